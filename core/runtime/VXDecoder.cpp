@@ -1,10 +1,10 @@
 #include "runtime/VXDecoder.h"
 
 #include "runtime/VXMemoryReader.h"
+#include "vocabulary/VXNumbers.h"
 
 #include <bit>
 #include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -179,7 +179,7 @@ bool VXDecoder::readField()
 double VXDecoder::doubleValue() const
 {
     double const d = std::bit_cast<double>(_value);
-    if (std::isnan(d) || std::isinf(d))
+    if (xisnan(d) || xisinf(d))
         return DBL_MAX;
     return d;
 }

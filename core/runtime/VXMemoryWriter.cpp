@@ -1,6 +1,7 @@
 #include "runtime/VXMemoryWriter.h"
 
-#include <cmath>
+#include "vocabulary/VXNumbers.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,11 +12,11 @@ namespace {
 constexpr double growthFactor = 1.618;
 constexpr std::uint64_t sizeLimit = std::numeric_limits<unsigned int>::max();
 
-// Halves round up; computed wide so that a huge product saturates instead of wrapping.
+// Halves round up; a product past the 32-bit range saturates instead of wrapping around.
 std::uint64_t grown(std::uint64_t n)
 {
-    double const x = std::floor(static_cast<double>(n) * growthFactor + 0.5);
-    return x >= static_cast<double>(sizeLimit) ? sizeLimit : static_cast<std::uint64_t>(x);
+    double const x = static_cast<double>(n) * growthFactor;
+    return x >= static_cast<double>(sizeLimit) ? sizeLimit : roundToUnsigned(x);
 }
 
 } // namespace
