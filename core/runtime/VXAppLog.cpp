@@ -104,7 +104,9 @@ void VXApp::log(char const* format, ...)
 
     std::string const path = appendToPath(logsPath(), "zyl4.log");
     VXDateTime const now = VXDateTime::currentDateTime();
-    std::string const stamp = now.date().displayDateShort() + " " + now.time().displayTimeLong();
+    std::string stamp = now.date().displayDateShort();
+    stamp += ' ';
+    stamp += now.time().displayTimeLong();
 
     // One stamped line per non-empty piece between line feeds.
     char const* const end = buffer + (length < 0 ? 0 : std::min(length, size - 1));
@@ -138,5 +140,10 @@ void VXApp::logMessage(char const* format, ...)
         trimPartialCharacter(text);
 
     std::string const path = appendToPath(removeLastPathComponent(settingsPath()), "zyl4log.txt");
-    appendToFile(path, "[" + VXDateTime::currentDateTime().displayDateTime() + "] " + text + "\n");
+    std::string line = "[";
+    line += VXDateTime::currentDateTime().displayDateTime();
+    line += "] ";
+    line += text;
+    line += '\n';
+    appendToFile(path, line);
 }
