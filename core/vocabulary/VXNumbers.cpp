@@ -1,6 +1,7 @@
 #include "vocabulary/VXNumbers.h"
 
 #include "runtime/VXApp.h"
+#include "runtime/VXPoint.h"
 
 #include <bit>
 #include <cfloat>
@@ -176,4 +177,15 @@ int vxrandom()
     static std::mt19937 generator{std::random_device{}()};
     std::lock_guard<std::mutex> lock(mutex);
     return static_cast<int>(generator());
+}
+
+bool isStraightLine(VXPoint const& p1, VXPoint const& p2, VXPoint const& p3)
+{
+    if (p1 == maxPoint || p2 == maxPoint || p3 == maxPoint)
+        return false;
+    if (almostEqual(static_cast<double>(p3.x()), static_cast<double>(p1.x())))
+        return false;
+    float slope = (p3.y() - p1.y()) / (p3.x() - p1.x());
+    float expected = slope * (p2.x() - p1.x()) + p1.y();
+    return almostEqual(static_cast<double>(p2.y()), static_cast<double>(expected));
 }

@@ -44,5 +44,11 @@ float roundDownToFloat(float x);
 // A step of pleasant size near x > 0 (one significant digit, quarters from 100 upwards).
 double prettyRound(double x);
 
+class VXPoint;
+
+// True when p2 lies on the straight line through p1 and p3, computed in single precision;
+// a vertical line, or maxPoint as any argument, gives false.
+bool isStraightLine(VXPoint const& p1, VXPoint const& p2, VXPoint const& p3);
+
 // A pseudo-random number from the application object's generator.
 int vxrandom();
