@@ -6,18 +6,6 @@
 #include <string>
 #include <vector>
 
-// The value types these operations return are built separately; the operations appear as the
-// types do, so that hosts can always be completed.
-#if __has_include("runtime/VXDateTime.h")
-#define VXAPP_HAS_DATETIME 1
-#endif
-#if __has_include("runtime/VXRect.h")
-#define VXAPP_HAS_RECT 1
-#endif
-#if __has_include("runtime/VXPoint.h")
-#define VXAPP_HAS_POINT 1
-#endif
-
 class VXAthleteDocument;
 class VXChartDocument;
 class VXDate;
@@ -169,12 +157,8 @@ public:
     virtual std::string localizedMonth(VXDate const& date, bool shortForm) const = 0;
     virtual int utf8CompareNoCase(std::string const& a, std::string const& b) const = 0;
     virtual int findNoCase(std::string const& text, std::string const& pattern) = 0;
-#ifdef VXAPP_HAS_DATETIME
     virtual VXDateTime stringToLocalizedDateTime(std::string const& text) const = 0;
-#endif
-#ifdef VXAPP_HAS_RECT
     virtual VXRect textBoundsX(std::string text, VXFont const* font, VXSize const& size) const = 0;
-#endif
     virtual std::string asciiToUTF8(char const* text) const = 0;
     virtual int utf8Strlen(std::string const& text) const = 0;
     virtual std::string utf8Substr(std::string const& text, int start, int length) const = 0;
@@ -198,9 +182,7 @@ public:
                            std::string const& buttons) const = 0;
     virtual int localTimeBias() const = 0;
     virtual int random() const = 0;
-#ifdef VXAPP_HAS_DATETIME
     virtual VXDateTime now() const = 0;
-#endif
     virtual std::string applicationName() const = 0;
     virtual std::string applicationVersion() const = 0;
     virtual std::string md5sum(std::string const& text) const = 0;
@@ -211,9 +193,7 @@ public:
     virtual void updateColors() const = 0;
     virtual VXRootWidget* activeRoot() const = 0;
     virtual VXDialogFrameBase* findDialog(std::string const& tag) const = 0;
-#ifdef VXAPP_HAS_POINT
     virtual VXPoint mousePosition(VXWidgetBase* widget) const = 0;
-#endif
     virtual bool isInternetReachable() = 0;
 
     // --- Delivery to the user interface ---

@@ -3,15 +3,9 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
 
-#ifdef VXAPP_HAS_DATETIME
 #include "runtime/VXDateTime.h"
-#endif
-#ifdef VXAPP_HAS_RECT
 #include "runtime/VXRect.h"
-#endif
-#ifdef VXAPP_HAS_POINT
 #include "runtime/VXPoint.h"
-#endif
 
 #include <cxxabi.h>
 #include <pthread.h>
@@ -860,19 +854,15 @@ int TestApp::findNoCase(std::string const& text, std::string const& pattern)
     return it == haystack.end() && !needle.empty() ? -1 : static_cast<int>(it - haystack.begin());
 }
 
-#ifdef VXAPP_HAS_DATETIME
 VXDateTime TestApp::stringToLocalizedDateTime(std::string const&) const
 {
     return VXDateTime();
 }
-#endif
 
-#ifdef VXAPP_HAS_RECT
 VXRect TestApp::textBoundsX(std::string, VXFont const*, VXSize const&) const
 {
     return VXRect();
 }
-#endif
 
 std::string TestApp::asciiToUTF8(char const* text) const
 {
@@ -1023,12 +1013,10 @@ int TestApp::random() const
     return static_cast<int>(device());
 }
 
-#ifdef VXAPP_HAS_DATETIME
 VXDateTime TestApp::now() const
 {
     return VXDateTime();
 }
-#endif
 
 std::string TestApp::applicationName() const
 {
@@ -1073,12 +1061,10 @@ VXDialogFrameBase* TestApp::findDialog(std::string const&) const
     return nullptr;
 }
 
-#ifdef VXAPP_HAS_POINT
 VXPoint TestApp::mousePosition(VXWidgetBase*) const
 {
     return VXPoint();
 }
-#endif
 
 bool TestApp::isInternetReachable()
 {

@@ -134,12 +134,8 @@ public:
     std::string localizedMonth(VXDate const& date, bool shortForm) const override;
     int utf8CompareNoCase(std::string const& a, std::string const& b) const override;
     int findNoCase(std::string const& text, std::string const& pattern) override;
-#ifdef VXAPP_HAS_DATETIME
     VXDateTime stringToLocalizedDateTime(std::string const& text) const override;
-#endif
-#ifdef VXAPP_HAS_RECT
     VXRect textBoundsX(std::string text, VXFont const* font, VXSize const& size) const override;
-#endif
     std::string asciiToUTF8(char const* text) const override;
     int utf8Strlen(std::string const& text) const override;
     std::string utf8Substr(std::string const& text, int start, int length) const override;
@@ -156,9 +152,7 @@ public:
                    std::string const& buttons) const override;
     int localTimeBias() const override;
     int random() const override;
-#ifdef VXAPP_HAS_DATETIME
     VXDateTime now() const override;
-#endif
     std::string applicationName() const override;
     std::string applicationVersion() const override;
     std::string md5sum(std::string const& text) const override;
@@ -169,9 +163,7 @@ public:
     void updateColors() const override;
     VXRootWidget* activeRoot() const override;
     VXDialogFrameBase* findDialog(std::string const& tag) const override;
-#ifdef VXAPP_HAS_POINT
     VXPoint mousePosition(VXWidgetBase* widget) const override;
-#endif
     bool isInternetReachable() override;
 
     void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
