@@ -1,5 +1,8 @@
 #include "runtime/VXDateRange.h"
 
+#include "runtime/VXDecoder.h"
+#include "runtime/VXEncoder.h"
+
 
 #include <cstdint>
 
@@ -55,6 +58,37 @@ bool VXDateRange::isInRange(VXDate const& date) const
         return false;
     uint64_t const last = uint64_t(_from.serial()) + _length - 1;
     return _from.serial() <= date.serial() && date.serial() <= last;
+}
+
+void VXDateRange::encode(VXEncoder* encoder) const
+{
+    encoder->encode(fieldFrom, _from.serial());
+    encoder->encode(fieldLength, _length);
+}
+
+bool VXDateRange::decode(VXStructValue const& value)
+{
+    _from = nullDate;
+    _length = 0;
+    unsigned int length = 0;
+    VXDecoder decoder(value);
+    while (decoder.decodeNext()) {
+        if (decoder.type() != 0)
+            continue;
+        switch (decoder.id()) {
+        case fieldFrom:
+            _from.setDate(decoder.unsignedValue());
+            break;
+        case fieldLength:
+            length = decoder.unsignedValue();
+            break;
+        default:
+            break;
+        }
+    }
+    // A stored length never runs past the calendar; bound what a damaged file may claim.
+    _length = length > maxLengthFrom(_from) ? maxLengthFrom(_from) : length;
+    return true;
 }
 
 bool operator==(VXDateRange const& a, VXDateRange const& b)

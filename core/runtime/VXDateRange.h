@@ -32,6 +32,10 @@ public:
     bool isInRange(VXDate const& date) const;
 
 
+    void encode(VXEncoder* encoder) const override;
+    // Starts from the default value; missing, invalid or unknown fields are ignored.
+    bool decode(VXStructValue const& value) override;
+
 private:
     VXDate _from;
     unsigned int _length = 0;

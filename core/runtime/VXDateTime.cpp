@@ -1,6 +1,8 @@
 #include "runtime/VXDateTime.h"
 
 #include "runtime/VXApp.h"
+#include "runtime/VXDecoder.h"
+#include "runtime/VXEncoder.h"
 #include "vocabulary/VXNumbers.h"
 
 #include <cstdint>
@@ -183,6 +185,34 @@ VXDateTime VXDateTime::currentDateTime()
 {
     VXApp* app = theVXApp();
     return app ? app->now() : VXDateTime();
+}
+
+void VXDateTime::encode(VXEncoder* encoder) const
+{
+    encoder->encode(fieldDate, _date.serial());
+    encoder->encode(fieldTime, _time.serial());
+}
+
+bool VXDateTime::decode(VXStructValue const& value)
+{
+    _date.setDate(0u);
+    _time.setTime(0u);
+    VXDecoder decoder(value);
+    while (decoder.decodeNext()) {
+        if (decoder.type() != 0)
+            continue;
+        switch (decoder.id()) {
+        case fieldDate:
+            _date.setDate(decoder.unsignedValue());
+            break;
+        case fieldTime:
+            _time.setTime(decoder.unsignedValue());
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 void VXDateTime::test()

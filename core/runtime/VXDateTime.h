@@ -64,6 +64,10 @@ public:
     static VXDateTime currentDateTime();
 
 
+    void encode(VXEncoder* encoder) const override;
+    // Starts from the default value; missing, invalid or unknown fields are ignored.
+    bool decode(VXStructValue const& value) override;
+
     // Runs the time-zone conversions once on today's values; the results are discarded.
     static void test();
 

@@ -1,6 +1,8 @@
 #include "vocabulary/VXNumbers.h"
 
 #include "runtime/VXApp.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXPoint.h"
 
 #include <bit>
 #include <cfloat>
@@ -176,4 +178,31 @@ int vxrandom()
     static std::mt19937 generator{std::random_device{}()};
     std::lock_guard<std::mutex> lock(mutex);
     return static_cast<int>(generator());
+}
+
+bool isStraightLine(VXPoint const& p1, VXPoint const& p2, VXPoint const& p3)
+{
+    if (p1 == maxPoint || p2 == maxPoint || p3 == maxPoint)
+        return false;
+    if (almostEqual(static_cast<double>(p3.x()), static_cast<double>(p1.x())))
+        return false;
+    float slope = (p3.y() - p1.y()) / (p3.x() - p1.x());
+    float expected = slope * (p2.x() - p1.x()) + p1.y();
+    return almostEqual(static_cast<double>(p2.y()), static_cast<double>(expected));
+}
+
+unsigned int ageFromDateOfBirth(VXDate const& birth)
+{
+    VXDate const today = VXDate::currentDate();
+    unsigned int age = 0;
+    if (birth != nullDate)
+        age = today.year() - birth.year(); // wraps for a later birth year and is refused below
+    if (age > 100)
+        return 0;
+    VXDate birthday;
+    if (!birthday.setDate(today.year(), birth.month(), birth.day()) && birth.month() == 2 && birth.day() == 29)
+        birthday.setDate(today.year(), 2, 28);
+    if (birthday > today && age > 0)
+        --age;
+    return age;
 }

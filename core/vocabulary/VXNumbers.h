@@ -44,5 +44,16 @@ float roundDownToFloat(float x);
 // A step of pleasant size near x > 0 (one significant digit, quarters from 100 upwards).
 double prettyRound(double x);
 
+class VXDate;
+class VXPoint;
+
+// Age in whole years on today's date; 0 for nullDate, for a birth date after today and for an
+// age above 100. A 29 February birthday falls on 28 February in years without that day.
+unsigned int ageFromDateOfBirth(VXDate const& birth);
+
+// True when p2 lies on the straight line through p1 and p3, computed in single precision;
+// a vertical line, or maxPoint as any argument, gives false.
+bool isStraightLine(VXPoint const& p1, VXPoint const& p2, VXPoint const& p3);
+
 // A pseudo-random number from the application object's generator.
 int vxrandom();

@@ -1,5 +1,7 @@
 #include "vocabulary/VXNumbers.h"
 
+#include "runtime/VXPoint.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -176,6 +178,18 @@ TEST(VXNumbers, PrettyRound)
         EXPECT_DOUBLE_EQ(prettyRound(c.x), c.expected) << c.x;
     EXPECT_TRUE(std::isnan(prettyRound(0)));
     EXPECT_TRUE(std::isnan(prettyRound(-5)));
+}
+
+TEST(VXNumbers, IsStraightLine)
+{
+    EXPECT_TRUE(isStraightLine(VXPoint(0, 5), VXPoint(3, 5), VXPoint(10, 5)));
+    EXPECT_TRUE(isStraightLine(VXPoint(0, 0), VXPoint(2, 4), VXPoint(4, 8)));
+    EXPECT_TRUE(isStraightLine(VXPoint(1, 1), VXPoint(7, 7), VXPoint(4, 4))); // beyond the end still counts
+    EXPECT_FALSE(isStraightLine(VXPoint(0, 0), VXPoint(2, 4.5f), VXPoint(4, 8)));
+    EXPECT_FALSE(isStraightLine(VXPoint(3, 0), VXPoint(3, 1), VXPoint(3, 2))); // vertical
+    EXPECT_FALSE(isStraightLine(maxPoint, VXPoint(1, 1), VXPoint(2, 2)));
+    EXPECT_FALSE(isStraightLine(VXPoint(0, 0), maxPoint, VXPoint(2, 2)));
+    EXPECT_FALSE(isStraightLine(VXPoint(0, 0), VXPoint(1, 1), maxPoint));
 }
 
 TEST(VXNumbers, RandomWorksWithoutApplicationObject)
