@@ -2,6 +2,7 @@
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileList.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <zlib.h>
 
@@ -132,7 +133,7 @@ std::string systemMessage(int err)
 
 std::string cannotWrite(std::string const& path, int err)
 {
-    return "The file \"" + path + "\" cannot be written: " + systemMessage(err) + ".";
+    return stringFormat(translate("The file \"%s\" cannot be written: %s."), path.c_str(), systemMessage(err).c_str());
 }
 
 bool writeAll(int fd, char const* bytes, std::size_t count)

@@ -383,7 +383,7 @@ TEST(StringToFile, MissingFolderOrFolderTargetFails)
     for (fs::path const& path : {missing, folder.path() / "a folder"}) {
         std::string error;
         EXPECT_FALSE(stringToFile(path.string(), "bytes", error)) << path;
-        EXPECT_FALSE(error.empty()) << path;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     }
     EXPECT_FALSE(fs::exists(missing.parent_path()));
     EXPECT_TRUE(fs::is_directory(folder.path() / "a folder"));
