@@ -3,12 +3,19 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
 
+#include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
-#include "runtime/VXRect.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXFileList.h"
 #include "runtime/VXPoint.h"
+#include "runtime/VXRect.h"
+#include "runtime/VXTime.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <langinfo.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -172,6 +180,52 @@ size_t extensionDot(std::string const& path)
 std::string errorText(std::error_code const& ec)
 {
     return ec.message();
+}
+
+// Local date-time of a moment; null outside the calendar's range.
+VXDateTime localDateTime(std::time_t seconds, long nanoseconds)
+{
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return nullDateTime;
+    VXDateTime result;
+    if (!result.setDateTime(static_cast<unsigned int>(local.tm_year + 1900), static_cast<unsigned int>(local.tm_mon + 1),
+                            static_cast<unsigned int>(local.tm_mday), static_cast<unsigned int>(local.tm_hour),
+                            static_cast<unsigned int>(local.tm_min), static_cast<unsigned int>(std::min(local.tm_sec, 59)),
+                            static_cast<unsigned int>(nanoseconds / 1000000)))
+        return nullDateTime;
+    return result;
+}
+
+// The date's own calendar day, formatted with strftime under the process locale. The fields
+// are normalised as UTC, so no time-zone shift applies.
+std::string formatDate(VXDate const& date, VXTime const& time, char const* format)
+{
+    std::tm fields{};
+    fields.tm_year = static_cast<int>(date.year()) - 1900;
+    fields.tm_mon = static_cast<int>(date.month()) - 1;
+    fields.tm_mday = static_cast<int>(date.day());
+    fields.tm_hour = static_cast<int>(time.hour());
+    fields.tm_min = static_cast<int>(time.minute());
+    fields.tm_sec = static_cast<int>(time.second());
+    timegm(&fields);
+    char text[256];
+    size_t const length = std::strftime(text, sizeof text, format, &fields);
+    return std::string(text, length);
+}
+
+bool statPath(std::string const& path, struct stat& info)
+{
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+VXFileAttributes::FileType fileTypeOf(struct stat const& info)
+{
+    if (S_ISREG(info.st_mode))
+        return VXFileAttributes::RegularFile;
+    if (S_ISDIR(info.st_mode))
+        return VXFileAttributes::Directory;
+    return VXFileAttributes::OtherFile;
 }
 
 } // namespace
@@ -639,14 +693,23 @@ bool TestApp::isFileInSubdirectory(std::string const& file, std::string const& f
     return false;
 }
 
-bool TestApp::fileAttributes(std::string const&, VXFileAttributes&) const
+bool TestApp::fileAttributes(std::string const& path, VXFileAttributes& attributes) const
 {
-    return false;
+    struct stat info {};
+    if (!statPath(path, info))
+        return false;
+    attributes.setPath(path);
+    attributes.setSize(static_cast<uint64_t>(info.st_size));
+    attributes.setLastModified(localDateTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec));
+    attributes.setFileType(fileTypeOf(info));
+    return true;
 }
 
-bool TestApp::touchFile(std::string const&, VXFileAttributes&) const
+bool TestApp::touchFile(std::string const& path, VXFileAttributes& attributes) const
 {
-    return false;
+    if (path.empty() || utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0)
+        return false;
+    return fileAttributes(path, attributes);
 }
 
 std::string TestApp::demangle(char const* typeName) const
@@ -660,10 +723,49 @@ std::string TestApp::demangle(char const* typeName) const
     return result;
 }
 
-bool TestApp::contentsOfDirectory(std::string const&, std::string const&, unsigned int, unsigned int,
-                                  VXFileList&) const
+bool TestApp::contentsOfDirectory(std::string const& folder, std::string const& extension, unsigned int depth,
+                                  unsigned int kinds, VXFileList& list) const
 {
-    return false;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return false;
+    std::string wanted = extension;
+    if (!wanted.empty() && wanted[0] == '.')
+        wanted.erase(0, 1);
+
+    // Folders to list: relative path and level (0 for the folder itself). Links to folders are
+    // not followed, so the walk cannot loop.
+    std::vector<std::pair<std::string, unsigned int>> pending{{"", 0}};
+    while (!pending.empty()) {
+        auto const [relative, level] = pending.back();
+        pending.pop_back();
+        std::string const absolute = relative.empty() ? folder : appendToPath(folder, relative);
+        std::vector<std::string> names;
+        for (fs::directory_iterator it(absolute, ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::pair<std::string, unsigned int>> subfolders;
+        for (std::string const& name : names) {
+            std::string const entryPath = appendToPath(absolute, name);
+            struct stat info {};
+            if (::lstat(entryPath.c_str(), &info) != 0)
+                continue;
+            VXFileAttributes::FileType const type = fileTypeOf(info);
+            std::string const entryRelative = relative.empty() ? name : appendToPath(relative, name);
+            bool const kindWanted = (type == VXFileAttributes::RegularFile && (kinds & 1)) ||
+                                    (type == VXFileAttributes::Directory && (kinds & 2));
+            bool const extensionWanted = wanted.empty() || utf8CompareNoCase(pathExtension(name), wanted) == 0;
+            if (kindWanted && extensionWanted) {
+                list.emplace_back(entryRelative, static_cast<uint64_t>(info.st_size),
+                                  localDateTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec), type);
+            }
+            if (type == VXFileAttributes::Directory && (depth == 0xFFFFFFFFu || level < depth))
+                subfolders.emplace_back(entryRelative, level + 1);
+        }
+        // Depth first, in name order.
+        pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
+    }
+    return true;
 }
 
 bool TestApp::copyFile(std::string const& from, std::string const& to, std::string& error) const
@@ -808,34 +910,56 @@ VXWorkoutDocument* TestApp::openWorkoutDocument(std::string const&, VXAthleteDoc
 // ----------------------------------------------------------------------------------------------
 // Localized dates and texts
 
-std::string TestApp::localizedDisplayDate(VXDate const&) const
+std::string TestApp::localizedDisplayDate(VXDate const& date) const
 {
-    return "";
+    VXDate const today = now().date();
+    if (date == today)
+        return "Today";
+    if (date == today - 1)
+        return "Yesterday";
+    if (date == today + 1)
+        return "Tomorrow";
+    return localizedShortDate(date);
 }
 
-std::string TestApp::localizedLongDate(VXDate const&) const
+std::string TestApp::localizedLongDate(VXDate const& date) const
 {
-    return "";
+    VXDate const today = now().date();
+    if (date == today)
+        return "Today";
+    if (date == today - 1)
+        return "Yesterday";
+    if (date == today + 1)
+        return "Tomorrow";
+    return formatDate(date, nullTime, "%a, %b ") + std::to_string(date.day()) + formatDate(date, nullTime, ", %Y");
 }
 
-std::string TestApp::localizedShortDate(VXDate const&) const
+std::string TestApp::localizedShortDate(VXDate const& date) const
 {
-    return "";
+    return formatDate(date, nullTime, "%x");
 }
 
-std::string TestApp::localizedTimeOfDay(VXTime const&) const
+std::string TestApp::localizedTimeOfDay(VXTime const& time) const
 {
-    return "";
+    // Twelve-hour clock where the locale has AM and PM.
+    char const* am = nl_langinfo(AM_STR);
+    if (am && *am) {
+        std::string text = formatDate(nullDate, time, "%I:%M %p");
+        if (text.size() > 1 && text[0] == '0')
+            text.erase(0, 1);
+        return text;
+    }
+    return formatDate(nullDate, time, "%H:%M");
 }
 
-std::string TestApp::localizedDayOfWeek(VXDate const&, bool) const
+std::string TestApp::localizedDayOfWeek(VXDate const& date, bool shortForm) const
 {
-    return "";
+    return formatDate(date, nullTime, shortForm ? "%a" : "%A");
 }
 
-std::string TestApp::localizedMonth(VXDate const&, bool) const
+std::string TestApp::localizedMonth(VXDate const& date, bool shortForm) const
 {
-    return "";
+    return formatDate(date, nullTime, shortForm ? "%b" : "%B");
 }
 
 int TestApp::utf8CompareNoCase(std::string const& a, std::string const& b) const
@@ -854,9 +978,18 @@ int TestApp::findNoCase(std::string const& text, std::string const& pattern)
     return it == haystack.end() && !needle.empty() ? -1 : static_cast<int>(it - haystack.begin());
 }
 
-VXDateTime TestApp::stringToLocalizedDateTime(std::string const&) const
+VXDateTime TestApp::stringToLocalizedDateTime(std::string const& text) const
 {
-    return VXDateTime();
+    // The test host's date detector knows ISO dates, with an optional time of day.
+    static std::regex const pattern(R"((\d{4})-(\d{1,2})-(\d{1,2})(?:[T ](\d{1,2}):(\d{2})(?::(\d{2}))?)?)");
+    std::smatch match;
+    if (!std::regex_search(text, match, pattern))
+        return nullDateTime;
+    auto number = [&match](size_t i) { return match[i].matched ? static_cast<unsigned int>(std::stoul(match[i])) : 0u; };
+    VXDateTime result;
+    if (!result.setDateTime(number(1), number(2), number(3), number(4), number(5), number(6), 0))
+        return nullDateTime;
+    return result;
 }
 
 VXRect TestApp::textBoundsX(std::string, VXFont const*, VXSize const&) const
@@ -1015,7 +1148,9 @@ int TestApp::random() const
 
 VXDateTime TestApp::now() const
 {
-    return VXDateTime();
+    std::timespec moment{};
+    clock_gettime(CLOCK_REALTIME, &moment);
+    return localDateTime(moment.tv_sec, moment.tv_nsec);
 }
 
 std::string TestApp::applicationName() const
