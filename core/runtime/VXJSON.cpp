@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace json {
@@ -46,74 +47,30 @@ float narrowToFloat(double x)
 
 // ---- Value ----
 
-Value::Value()
-    : mValueType(NullVal), mIntVal(0), mFloatVal(0), mBoolVal(false), mDoubleVal(0), mStringVal(nullptr)
+static_assert(sizeof(void*) <= sizeof(double), "the payload union is one double wide");
+
+Value::Value(char const* text) : mValueType(StringVal), mBoolVal(false), mStringVal(new std::string(text ? text : ""))
 {
 }
 
-Value::Value(int n) : Value() { setNumber(IntVal, n, static_cast<float>(n), static_cast<double>(n)); }
+Value::Value(std::string const& text) : mValueType(StringVal), mBoolVal(false), mStringVal(new std::string(text)) {}
 
-Value::Value(float x) : Value() { setNumber(FloatVal, truncateToInt(x), x, static_cast<double>(x)); }
-
-Value::Value(double x) : Value() { setNumber(DoubleVal, truncateToInt(x), narrowToFloat(x), x); }
-
-Value::Value(char const* text) : Value()
+Value::Value(std::string&& text)
+    : mValueType(StringVal), mBoolVal(false), mStringVal(new std::string(std::move(text)))
 {
-    mValueType = StringVal;
-    mStringVal = new std::string(text ? text : "");
 }
 
-Value::Value(std::string const& text) : Value()
+Value::Value(Object const& object) : mValueType(ObjectVal), mBoolVal(false), mObjectVal(new Object(object)) {}
+
+Value::Value(Array const& array) : mValueType(ArrayVal), mBoolVal(false), mArrayVal(new Array(array)) {}
+
+Value::Value(Object&& object) : mValueType(ObjectVal), mBoolVal(false), mObjectVal(new Object(std::move(object)))
 {
-    mValueType = StringVal;
-    mStringVal = new std::string(text);
 }
 
-Value::Value(std::string&& text) : Value()
-{
-    mValueType = StringVal;
-    mStringVal = new std::string(std::move(text));
-}
-
-Value::Value(bool b) : Value()
-{
-    mValueType = BoolVal;
-    mBoolVal = b;
-}
-
-Value::Value(Object const& object) : Value()
-{
-    mValueType = ObjectVal;
-    mObjectVal = new Object(object);
-}
-
-Value::Value(Array const& array) : Value()
-{
-    mValueType = ArrayVal;
-    mArrayVal = new Array(array);
-}
-
-Value::Value(Object&& object) : Value()
-{
-    mValueType = ObjectVal;
-    mObjectVal = new Object(std::move(object));
-}
-
-Value::Value(Array&& array) : Value()
-{
-    mValueType = ArrayVal;
-    mArrayVal = new Array(std::move(array));
-}
+Value::Value(Array&& array) : mValueType(ArrayVal), mBoolVal(false), mArrayVal(new Array(std::move(array))) {}
 
 Value::Value(Value const& other) : Value() { copyFrom(other); }
-
-Value::Value(Value&& other) noexcept
-    : mValueType(other.mValueType), mIntVal(other.mIntVal), mFloatVal(other.mFloatVal),
-      mBoolVal(other.mBoolVal), mDoubleVal(other.mDoubleVal), mStringVal(other.mStringVal)
-{
-    other.mValueType = NullVal;
-    other.mStringVal = nullptr;
-}
 
 Value& Value::operator=(Value const& other)
 {
@@ -124,29 +81,6 @@ Value& Value::operator=(Value const& other)
     }
     return *this;
 }
-
-Value& Value::operator=(Value&& other) noexcept
-{
-    if (this != &other) {
-        // Detach our payload before freeing it: other may live inside it.
-        ValueType oldType = mValueType;
-        std::string* oldPayload = mStringVal;
-        mValueType = other.mValueType;
-        mIntVal = other.mIntVal;
-        mFloatVal = other.mFloatVal;
-        mBoolVal = other.mBoolVal;
-        mDoubleVal = other.mDoubleVal;
-        mStringVal = other.mStringVal;
-        other.mValueType = NullVal;
-        other.mStringVal = nullptr;
-        Value old;
-        old.mValueType = oldType;
-        old.mStringVal = oldPayload;
-    }
-    return *this;
-}
-
-Value::~Value() { release(); }
 
 void Value::release()
 {
@@ -163,34 +97,14 @@ void Value::release()
     default:
         break;
     }
-    mStringVal = nullptr;
     mValueType = NullVal;
-}
-
-void Value::setNumber(ValueType type, int n, float f, double d)
-{
-    mValueType = type;
-    mIntVal = n;
-    mFloatVal = f;
-    mDoubleVal = d;
 }
 
 void Value::copyFrom(Value const& other)
 {
     switch (other.mValueType) {
-    case NullVal:
-        break;
     case StringVal:
         mStringVal = new std::string(*other.mStringVal);
-        break;
-    case IntVal:
-        setNumber(IntVal, other.mIntVal, static_cast<float>(other.mIntVal), static_cast<double>(other.mIntVal));
-        break;
-    case FloatVal:
-        setNumber(FloatVal, truncateToInt(other.mFloatVal), other.mFloatVal, static_cast<double>(other.mFloatVal));
-        break;
-    case DoubleVal:
-        setNumber(DoubleVal, truncateToInt(other.mDoubleVal), narrowToFloat(other.mDoubleVal), other.mDoubleVal);
         break;
     case ObjectVal:
         mObjectVal = new Object(*other.mObjectVal);
@@ -198,10 +112,11 @@ void Value::copyFrom(Value const& other)
     case ArrayVal:
         mArrayVal = new Array(*other.mArrayVal);
         break;
-    case BoolVal:
-        mBoolVal = other.mBoolVal;
+    default:
+        std::memcpy(static_cast<void*>(&mDoubleVal), &other.mDoubleVal, sizeof mDoubleVal);
         break;
     }
+    mBoolVal = other.mBoolVal;
     mValueType = other.mValueType;
 }
 
@@ -218,23 +133,44 @@ void Value::Clear() { release(); }
 
 int Value::ToInt() const
 {
-    if (!IsNumeric())
+    switch (mValueType) {
+    case IntVal:
+        return mIntVal;
+    case FloatVal:
+        return truncateToInt(mFloatVal);
+    case DoubleVal:
+        return truncateToInt(mDoubleVal);
+    default:
         throw std::runtime_error(kNumericRequired);
-    return mIntVal;
+    }
 }
 
 float Value::ToFloat() const
 {
-    if (!IsNumeric())
+    switch (mValueType) {
+    case IntVal:
+        return static_cast<float>(mIntVal);
+    case FloatVal:
+        return mFloatVal;
+    case DoubleVal:
+        return narrowToFloat(mDoubleVal);
+    default:
         throw std::runtime_error(kNumericRequired);
-    return mFloatVal;
+    }
 }
 
 double Value::ToDouble() const
 {
-    if (!IsNumeric())
+    switch (mValueType) {
+    case IntVal:
+        return static_cast<double>(mIntVal);
+    case FloatVal:
+        return static_cast<double>(mFloatVal);
+    case DoubleVal:
+        return mDoubleVal;
+    default:
         throw std::runtime_error(kNumericRequired);
-    return mDoubleVal;
+    }
 }
 
 bool Value::ToBool() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,23 +26,40 @@ class Array;
 
 class Value {
 public:
-    Value();
-    Value(int n);
-    Value(float x);
-    Value(double x);
+    Value() : mValueType(NullVal), mBoolVal(false), mDoubleVal(0) {}
+    Value(int n) : mValueType(IntVal), mBoolVal(false), mIntVal(n) {}
+    Value(float x) : mValueType(FloatVal), mBoolVal(false), mFloatVal(x) {}
+    Value(double x) : mValueType(DoubleVal), mBoolVal(false), mDoubleVal(x) {}
     Value(char const* text);
     Value(std::string const& text);
     Value(std::string&& text);
-    Value(bool b);
+    Value(bool b) : mValueType(BoolVal), mBoolVal(b), mDoubleVal(0) {}
     Value(Object const& object);
     Value(Array const& array);
     Value(Object&& object);
     Value(Array&& array);
     Value(Value const& other);
-    Value(Value&& other) noexcept;
+    Value(Value&& other) noexcept : mValueType(other.mValueType), mBoolVal(other.mBoolVal)
+    {
+        takePayload(other);
+    }
     Value& operator=(Value const& other);
-    Value& operator=(Value&& other) noexcept;
-    ~Value();
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other) {
+            // Free our payload only after taking other's: other may live inside it.
+            Value old(std::move(*this));
+            mValueType = other.mValueType;
+            mBoolVal = other.mBoolVal;
+            takePayload(other);
+        }
+        return *this;
+    }
+    ~Value()
+    {
+        if (ownsPayload())
+            release();
+    }
 
     ValueType GetType() const { return mValueType; }
     bool IsNumeric() const { return mValueType == IntVal || mValueType == FloatVal || mValueType == DoubleVal; }
@@ -85,19 +103,26 @@ public:
 
 protected:
     ValueType mValueType;
-    int mIntVal;
-    float mFloatVal;
     bool mBoolVal;
-    double mDoubleVal;
-    // Only the payload of the current kind is allocated; numbers need none.
+    // One number or one owned payload, by kind. The int, float and double forms of a number are
+    // derived from the form it was made with when asked for.
     union {
+        int mIntVal;
+        float mFloatVal;
+        double mDoubleVal;
         std::string* mStringVal;
         Object* mObjectVal;
         Array* mArrayVal;
     };
 
 private:
-    void setNumber(ValueType type, int n, float f, double d);
+    bool ownsPayload() const { return mValueType == StringVal || mValueType == ObjectVal || mValueType == ArrayVal; }
+    // Takes other's number or payload; other becomes null.
+    void takePayload(Value& other)
+    {
+        std::memcpy(static_cast<void*>(&mDoubleVal), &other.mDoubleVal, sizeof mDoubleVal);
+        other.mValueType = NullVal;
+    }
     void copyFrom(Value const& other);
     void release();
     Object& objectForWriting();

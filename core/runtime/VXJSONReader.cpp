@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,18 @@ void trimInPlace(std::string& text)
     if (begin > 0 || end < text.size())
         text = text.substr(begin, end - begin);
 }
+
+class ArrayBuilder : public json::Array {
+public:
+    // Moves the values from index first on out of pending, which shrinks back to first.
+    void take(std::vector<json::Value>& pending, size_t first)
+    {
+        mValues.reserve(pending.size() - first);
+        for (size_t i = first; i < pending.size(); ++i)
+            mValues.push_back(std::move(pending[i]));
+        pending.resize(first);
+    }
+};
 
 // One pass over the text, reading in place: no part of it is copied except the bytes of
 // strings. Any malformed stretch fails the whole parse.
@@ -152,32 +165,33 @@ private:
         if (depth > kMaxDepth)
             return false;
         ++mPos; // '['
-        json::Array array;
+        // Elements gather on a stack shared by all arrays of the text, so that each array is
+        // allocated once at its final size.
+        size_t const base = mPending.size();
         skipSpace();
-        if (mPos != mEnd && *mPos == ']') {
-            ++mPos;
-            result = json::Value(std::move(array));
-            return true;
-        }
-        for (;;) {
-            json::Value element;
-            if (!parseValue(element, depth))
-                return false;
-            // Null elements stay, so that sample arrays keep their positions.
-            array.push_back(std::move(element));
-            skipSpace();
-            if (mPos == mEnd)
-                return false;
-            if (*mPos == ']') {
+        if (mPos == mEnd || *mPos != ']') {
+            for (;;) {
+                json::Value element;
+                if (!parseValue(element, depth))
+                    return false;
+                // Null elements stay, so that sample arrays keep their positions.
+                mPending.push_back(std::move(element));
+                skipSpace();
+                if (mPos == mEnd)
+                    return false;
+                if (*mPos == ']')
+                    break;
+                if (*mPos != ',')
+                    return false;
                 ++mPos;
-                result = json::Value(std::move(array));
-                return true;
+                skipSpace();
             }
-            if (*mPos != ',')
-                return false;
-            ++mPos;
-            skipSpace();
         }
+        ++mPos; // ']'
+        ArrayBuilder array;
+        array.take(mPending, base);
+        result = json::Value(std::move(static_cast<json::Array&>(array)));
+        return true;
     }
 
     // Four hexadecimal digits at the position; -1 when any is missing.
@@ -376,6 +390,7 @@ private:
 
     char const* mPos;
     char const* mEnd;
+    std::vector<json::Value> mPending;
 };
 
 } // namespace

@@ -345,13 +345,15 @@ TEST(JSONReader, NestingIsBounded)
     for (int i = 0; i < 100000; ++i)
         objects += "{\"a\":";
     EXPECT_TRUE(isNull(json::Deserialize(objects)));
-    objects += "1" + std::string(100000, '}');
+    objects += '1';
+    objects.append(100000, '}');
     EXPECT_TRUE(isNull(json::Deserialize(objects)));
 
     std::string deepest;
     for (int i = 0; i < 255; ++i)
         deepest += "{\"a\":";
-    deepest += "[1]" + std::string(255, '}');
+    deepest += "[1]";
+    deepest.append(255, '}');
     json::Value value = json::Deserialize(deepest);
     ASSERT_EQ(value.GetType(), json::ObjectVal);
     json::Value const* walk = &value;
