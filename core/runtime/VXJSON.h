@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // JSON document model with its writer and reader. Every access states the kind it needs: asking

@@ -8,8 +8,9 @@ namespace {
 void appendValue(std::string& out, json::Value const& value);
 
 // JSON escapes of a string's bytes, without the quotes. Control bytes are always escaped so that
-// the text stays valid JSON; bytes from 128 up pass through, so UTF-8 text is unchanged.
-void appendEscaped(std::string& out, std::string const& text)
+// the text stays valid JSON; bytes from 128 up pass through, so UTF-8 text is unchanged. Names
+// keep their solidus raw.
+void appendEscaped(std::string& out, std::string const& text, bool escapeSolidus)
 {
     static char const hex[] = "0123456789abcdef";
     for (unsigned char c : text) {
@@ -33,7 +34,9 @@ void appendEscaped(std::string& out, std::string const& text)
             out += "\\\"";
             break;
         case '/':
-            out += "\\/";
+            if (escapeSolidus)
+                out += '\\';
+            out += '/';
             break;
         case '\\':
             out += "\\\\";
@@ -50,10 +53,10 @@ void appendEscaped(std::string& out, std::string const& text)
     }
 }
 
-void appendQuoted(std::string& out, std::string const& text)
+void appendQuoted(std::string& out, std::string const& text, bool escapeSolidus = true)
 {
     out += '"';
-    appendEscaped(out, text);
+    appendEscaped(out, text, escapeSolidus);
     out += '"';
 }
 
@@ -86,7 +89,7 @@ void appendObject(std::string& out, json::Object const& object)
             out += ',';
         first = false;
         // Names are escaped like strings, so that the reader gives back any name unchanged.
-        appendQuoted(out, member.first);
+        appendQuoted(out, member.first, false);
         out += ':';
         appendValue(out, member.second);
     }
