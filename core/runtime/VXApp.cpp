@@ -1,10 +1,33 @@
 #include "runtime/VXApp.h"
 
 #include "runtime/VXClass.h"
+#include "runtime/VXMutex.h"
+#include "runtime/VXThread.h"
+#include "widgets/VXFont.h"
+#include "widgets/VXFontFactory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
 
 namespace {
+
 VXApp* gApp = nullptr;
+
+// Font styles share cached fonts; retagging one must not race with another thread's retagging.
+std::mutex gFontTagMutex;
+
+char const* const kTagsHelpVideo = "https://www.youtube.com/watch?v=Zq4tG7sHlp1";
+char const* const kQuenlorHelpVideo = "https://www.youtube.com/watch?v=Qn7lKq2Hlp3";
+
+template <class T>
+void deleteAndClear(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
 }
+
+} // namespace
 
 VXApp* theVXApp()
 {
@@ -15,16 +38,46 @@ VXApp::VXApp()
 {
     if (!gApp)
         gApp = this;
+
+    VXObject* factory = VXClass::createObject("BVFontFactory");
+    _fontFactory = dynamic_cast<VXFontFactory*>(factory);
+    if (!_fontFactory)
+        delete factory;
+
+    VXObject* mutex = VXClass::createObject("BVMutex");
+    _documentMutex = dynamic_cast<VXMutex*>(mutex);
+    if (!_documentMutex)
+        delete mutex;
+    // Without a registered mutex class the application is unusable, but construction must not crash.
+    if (_documentMutex)
+        _documentMutex->setTag("document");
 }
 
 VXApp::~VXApp()
 {
+    deleteAndClear(_upgradeThread);
+    deleteAndClear(_importFilesThread);
+    deleteAndClear(_quenlorThread);
+    deleteAndClear(_documentMutex);
+    deleteAndClear(_fontFactory);
     if (gApp == this)
         gApp = nullptr;
 }
 
 VX_BEGIN_ACTIONMAP(VXApp, VXActionTarget)
+    VX_ACTION("tagshelp", "clicked", onTagHelpClicked)
+    VX_ACTION("qlhelp", "clicked", onQuenlorHelpClicked)
 VX_END_ACTIONMAP()
+
+void VXApp::onTagHelpClicked(std::string const&)
+{
+    launchBrowser(kTagsHelpVideo);
+}
+
+void VXApp::onQuenlorHelpClicked(std::string const&)
+{
+    launchBrowser(kQuenlorHelpVideo);
+}
 
 void VXApp::onReady() {}
 
@@ -35,7 +88,24 @@ bool VXApp::stopBackgroundThreads()
 
 int VXApp::comparePaths(std::string const& a, std::string const& b) const
 {
-    return a.compare(b);
+    if (utf8CompareNoCase(a, b) == 0)
+        return 0;
+
+    std::vector<std::string> const folderA = pathComponents(removeLastPathComponent(a));
+    std::vector<std::string> const folderB = pathComponents(removeLastPathComponent(b));
+    if (!folderA.empty() || !folderB.empty()) {
+        size_t const common = std::min(folderA.size(), folderB.size());
+        for (size_t i = 0; i < common; ++i) {
+            if (int result = utf8CompareNoCase(folderA[i], folderB[i]))
+                return result;
+        }
+        if (folderA.size() != folderB.size())
+            return folderA.size() < folderB.size() ? -1 : 1;
+    }
+
+    if (int result = utf8CompareNoCase(removePathExtension(a), removePathExtension(b)))
+        return result;
+    return utf8CompareNoCase(pathExtension(a), pathExtension(b));
 }
 
 std::string VXApp::searchForTessendorfiaDat()
@@ -53,14 +123,41 @@ std::string VXApp::uniformPathToPlatformPath(std::string const& path)
     return path;
 }
 
-VXFont* VXApp::font(float, bool, bool, bool)
+VXFont* VXApp::font(float size, bool bold, bool italic, bool fixedPitch)
 {
-    return nullptr;
+    return _fontFactory ? _fontFactory->font(size, bold, italic, fixedPitch) : nullptr;
 }
 
-VXFont* VXApp::font(std::string const&)
+VXFont* VXApp::font(std::string const& style)
 {
-    return nullptr;
+    if (!_fontFactory)
+        return nullptr;
+
+    float size = 100.0f;
+    bool bold = false;
+    if (style == "h1") {
+        size = 108.33333f;
+    } else if (style == "h2") {
+        size = 108.33333f;
+        bold = true;
+    } else if (style == "h3") {
+        size = 83.33333f;
+    } else if (style == "h4") {
+        size = 116.66667f;
+    } else if (style == "h5") {
+        size = 83.33333f;
+        bold = true;
+    } else if (style == "h6") {
+        size = 91.66667f;
+    }
+
+    VXFont* result = _fontFactory->font(size, bold, false, false);
+    if (result) {
+        std::lock_guard<std::mutex> guard(gFontTagMutex);
+        if (result->tag() != style)
+            result->setTag(style);
+    }
+    return result;
 }
 
 VXColor VXApp::color(ColorEnum index) const
@@ -68,6 +165,25 @@ VXColor VXApp::color(ColorEnum index) const
     if (index < 0 || static_cast<size_t>(index) >= _colors.size())
         return colorBlack;
     return _colors[static_cast<size_t>(index)];
+}
+
+void VXApp::setSettingsDocument(VXSettingsDocument* document)
+{
+    if (!document || !_settingsDocument)
+        _settingsDocument = document;
+}
+
+void VXApp::setHomeDocument(VXHomeDocument* document)
+{
+    if (!document || !_homeDocument)
+        _homeDocument = document;
+}
+
+bool VXApp::isDeveloperMachine() const
+{
+    // Developer mode is switched on from the environment: ZYL4_DEVELOPER set to anything but "" or "0".
+    char const* value = std::getenv("ZYL4_DEVELOPER");
+    return value && *value && std::string(value) != "0";
 }
 
 int VXApp::testHandler() const

@@ -18,17 +18,14 @@ class VXFileList;
 class VXFont;
 class VXFontFactory;
 class VXHomeDocument;
-class VXImportFilesThread;
 class VXMutex;
 class VXPoint;
-class VXQuenlorThread;
 class VXRect;
 class VXRootWidget;
 class VXSettingsDocument;
 class VXSize;
 class VXThread;
 class VXTime;
-class VXUpgradeZYL3;
 class VXWidgetBase;
 class VXWorkoutDocument;
 
@@ -249,9 +246,10 @@ protected:
     VXHomeDocument* _homeDocument = nullptr;
     std::vector<VXColor> _colors;
     VXFontFactory* _fontFactory = nullptr;
-    VXImportFilesThread* _importFilesThread = nullptr;
-    VXUpgradeZYL3* _upgradeThread = nullptr;
-    VXQuenlorThread* _quenlorThread = nullptr;
+    // Held through their common base, so the application can delete them without the worker classes.
+    VXThread* _importFilesThread = nullptr;
+    VXThread* _upgradeThread = nullptr;
+    VXThread* _quenlorThread = nullptr;
     VXMutex* _documentMutex = nullptr;
 };
 

@@ -1,0 +1,68 @@
+#include "runtime/VXFileReader.h"
+
+VXFileReader::VXFileReader(std::string const& path) : _path(path)
+{
+    _file = std::fopen(path.c_str(), "rb");
+    if (!_file)
+        return;
+    if (std::fseek(_file, 0, SEEK_END) == 0) {
+        long const end = std::ftell(_file);
+        if (end > 0)
+            _length = static_cast<unsigned int>(static_cast<unsigned long>(end));
+    }
+    std::rewind(_file);
+}
+
+VXFileReader::~VXFileReader()
+{
+    if (_file)
+        std::fclose(_file);
+}
+
+unsigned int VXFileReader::readBytes(unsigned char* destination, unsigned int length, bool peek)
+{
+    if (!_file || peek || length == 0)
+        return 0;
+    auto const n = static_cast<unsigned int>(std::fread(destination, 1, length, _file));
+    _position += n;
+    return n;
+}
+
+unsigned int VXFileReader::readAll(std::string& content)
+{
+    if (!_file)
+        return 0;
+    rewind();
+    if (_length == 0) {
+        content.clear();
+        return 0;
+    }
+    std::string bytes(_length, '\0');
+    unsigned int const n = readBytes(reinterpret_cast<unsigned char*>(bytes.data()), _length, false);
+    bytes.resize(n);
+    content.swap(bytes);
+    return static_cast<unsigned int>(content.size());
+}
+
+std::string VXFileReader::path() const
+{
+    return _path;
+}
+
+unsigned int VXFileReader::length() const
+{
+    return _length;
+}
+
+void VXFileReader::rewind()
+{
+    if (!_file)
+        return;
+    std::rewind(_file);
+    _position = 0;
+}
+
+unsigned int VXFileReader::remaining() const
+{
+    return _position < _length ? _length - _position : 0;
+}

@@ -1,0 +1,34 @@
+#include "runtime/VXFileWriter.h"
+
+VXFileWriter::VXFileWriter(std::string const& path) : _path(path)
+{
+    _file = std::fopen(path.c_str(), "wb");
+}
+
+VXFileWriter::~VXFileWriter()
+{
+    if (_file)
+        std::fclose(_file);
+}
+
+bool VXFileWriter::writeBytes(unsigned char const* bytes, unsigned int length)
+{
+    if (!_file)
+        return false;
+    if (length == 0)
+        return true;
+    // A short write (full disk, I/O error) must not pass for a saved file.
+    return std::fwrite(bytes, 1, length, _file) == length;
+}
+
+bool VXFileWriter::writeBytes(std::string const& bytes)
+{
+    if (bytes.size() > 0xFFFFFFFFu)
+        return false;
+    return writeBytes(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
+}
+
+std::string VXFileWriter::path() const
+{
+    return _path;
+}

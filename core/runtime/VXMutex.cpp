@@ -1,0 +1,5 @@
+#include "runtime/VXMutex.h"
+
+VXMutex::VXMutex() = default;
+
+VXMutex::~VXMutex() = default;

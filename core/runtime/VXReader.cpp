@@ -1,0 +1,5 @@
+#include "runtime/VXReader.h"
+
+VXReader::VXReader() = default;
+
+VXReader::~VXReader() = default;

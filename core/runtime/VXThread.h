@@ -1,0 +1,55 @@
+#pragma once
+
+#include "runtime/VXObject.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+// A named piece of work run on a worker thread that the application object supplies, with
+// cooperative cancellation through a quit flag. Nothing starts in a constructor: the owner (or
+// the most derived constructor, once everything is in place) calls run().
+class VXThread : public VXObject {
+public:
+    using Worker = unsigned int (*)(VXThread*);
+
+    VXThread(std::string const& name, Worker worker);
+    explicit VXThread(std::string const& name);
+    ~VXThread() override;
+
+    VXThread(VXThread const&) = delete;
+    VXThread& operator=(VXThread const&) = delete;
+
+    // The work of a subclass; the base has none.
+    virtual unsigned int thread();
+
+    // Hands the work to the application's worker dispatch; later calls do nothing.
+    void run();
+
+    void wait();
+    bool isFinished();
+    bool isQuit();
+    void quitNoWait();
+    void quitAndWait();
+
+    // The value the work returned; meaningful once isFinished() is true.
+    unsigned int result();
+
+private:
+    friend unsigned int threadHelper(VXThread* thread);
+    friend unsigned int startThreadHelper(VXThread* thread);
+
+    void finish(unsigned int result);
+
+    Worker _worker = nullptr;
+    bool _started = false;
+    bool _finished = false;
+    bool _quit = false;
+    unsigned int _result = 0;
+    std::mutex _mutex;
+    std::condition_variable _done;
+};
+
+// Run on the worker thread: the worker function, or the virtual thread() for startThreadHelper.
+unsigned int threadHelper(VXThread* thread);
+unsigned int startThreadHelper(VXThread* thread);

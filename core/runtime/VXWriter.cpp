@@ -1,0 +1,10 @@
+#include "runtime/VXWriter.h"
+
+VXWriter::VXWriter() = default;
+
+VXWriter::~VXWriter() = default;
+
+std::string VXWriter::path() const
+{
+    return std::string();
+}

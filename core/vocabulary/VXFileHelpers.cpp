@@ -1,0 +1,249 @@
+#include "vocabulary/VXFileHelpers.h"
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kDeflateChunk = 65536;
+constexpr std::size_t kInflateChunk = 32768;
+// Window bits 15 with 16 added: the gzip wrapper, and on inflate only that wrapper.
+constexpr int kGzipWindowBits = 15 + 16;
+
+// zlib counts in uInt; larger inputs are handed over in pieces.
+void feedInput(z_stream& zs, std::string const& input, std::size_t& fed)
+{
+    if (zs.avail_in != 0 || fed >= input.size())
+        return;
+    std::size_t const piece = std::min<std::size_t>(input.size() - fed, UINT_MAX);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + fed));
+    zs.avail_in = static_cast<uInt>(piece);
+    fed += piece;
+}
+
+// Appends without ever giving the string more capacity than the bound: std::string's own
+// growth may double past it, so a larger buffer is made here with exactly the size wanted.
+void appendBounded(std::string& output, char const* bytes, std::size_t count, std::size_t bound)
+{
+    std::size_t const needed = output.size() + count;
+    if (needed > output.capacity()) {
+        std::size_t const grown = output.capacity() > bound / 2 ? bound : output.capacity() * 2;
+        std::string larger;
+        larger.reserve(std::max(needed, grown));
+        larger.append(output);
+        output.swap(larger);
+    }
+    output.append(bytes, count);
+}
+
+} // namespace
+
+bool gzcompress(std::string const& input, std::string& output)
+{
+    output.clear();
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    std::unique_ptr<z_stream, int (*)(z_stream*)> const end(&zs, deflateEnd);
+
+    int rc = Z_OK;
+    try {
+        auto const buffer = std::make_unique<unsigned char[]>(kDeflateChunk);
+        std::size_t fed = 0;
+        do {
+            feedInput(zs, input, fed);
+            int const flush = fed == input.size() ? Z_FINISH : Z_NO_FLUSH;
+            zs.next_out = buffer.get();
+            zs.avail_out = kDeflateChunk;
+            rc = deflate(&zs, flush);
+            output.append(reinterpret_cast<char const*>(buffer.get()), kDeflateChunk - zs.avail_out);
+        } while (rc == Z_OK);
+    } catch (std::bad_alloc const&) {
+        rc = Z_MEM_ERROR;
+    }
+    if (rc != Z_STREAM_END) {
+        output.clear();
+        return false;
+    }
+    return true;
+}
+
+bool gzuncompress(std::string const& input, std::string& output, std::size_t maxOutput)
+{
+    output.clear();
+    z_stream zs{};
+    if (inflateInit2(&zs, kGzipWindowBits) != Z_OK)
+        return false;
+    std::unique_ptr<z_stream, int (*)(z_stream*)> const end(&zs, inflateEnd);
+
+    int rc = Z_OK;
+    try {
+        auto const buffer = std::make_unique<unsigned char[]>(kInflateChunk);
+        std::size_t fed = 0;
+        do {
+            feedInput(zs, input, fed);
+            // One byte more than the room left, so that a stream that goes past the bound shows
+            // it without being inflated any further.
+            std::size_t const room = maxOutput - output.size();
+            std::size_t const window = room < kInflateChunk ? room + 1 : kInflateChunk;
+            zs.next_out = buffer.get();
+            zs.avail_out = static_cast<uInt>(window);
+            rc = inflate(&zs, Z_NO_FLUSH);
+            std::size_t const produced = window - zs.avail_out;
+            if (produced > room) {
+                rc = Z_BUF_ERROR;
+                break;
+            }
+            appendBounded(output, reinterpret_cast<char const*>(buffer.get()), produced, maxOutput);
+        } while (rc == Z_OK);
+    } catch (std::bad_alloc const&) {
+        rc = Z_MEM_ERROR;
+    }
+    if (rc != Z_STREAM_END) {
+        output.clear();
+        output.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string systemMessage(int err)
+{
+    return std::system_category().message(err);
+}
+
+std::string cannotWrite(std::string const& path, int err)
+{
+    return "The file \"" + path + "\" cannot be written: " + systemMessage(err) + ".";
+}
+
+bool writeAll(int fd, char const* bytes, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t const n = ::write(fd, bytes, std::min<std::size_t>(count, std::size_t(1) << 30));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::atomic<unsigned> temporaryCounter{0};
+
+// Creates a new file beside the target, with a name no other writer uses.
+int createTemporary(std::string const& target, std::string& temporary)
+{
+    std::string::size_type const slash = target.rfind('/');
+    std::string const folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string const name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + "." + name + "." + std::to_string(::getpid()) + "." +
+                    std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
+        int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+bool stringToFile(std::string const& path, std::string const& contents, std::string& error)
+{
+    error.clear();
+    try {
+        // Writing through a link replaces what it points to, not the link itself.
+        std::string target = path;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(path, ec)) {
+            auto const resolved = std::filesystem::canonical(path, ec);
+            if (!ec)
+                target = resolved.string();
+        }
+
+        struct stat existing {};
+        bool const exists = ::stat(target.c_str(), &existing) == 0;
+        if (exists && S_ISDIR(existing.st_mode)) {
+            error = cannotWrite(path, EISDIR);
+            return false;
+        }
+
+        std::string temporary;
+        int const fd = createTemporary(target, temporary);
+        if (fd < 0) {
+            error = cannotWrite(path, errno);
+            return false;
+        }
+
+        int failure = 0;
+        // A replaced file keeps its permissions.
+        if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
+            failure = errno;
+        if (!failure && !writeAll(fd, contents.data(), contents.size()))
+            failure = errno;
+        if (!failure && ::fsync(fd) != 0)
+            failure = errno;
+        if (::close(fd) != 0 && !failure)
+            failure = errno;
+        if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0)
+            failure = errno;
+        if (failure) {
+            ::unlink(temporary.c_str());
+            error = cannotWrite(path, failure);
+            return false;
+        }
+        return true;
+    } catch (std::exception const& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+std::string md5format(std::string const& digest)
+{
+    static char const digits[] = "0123456789abcdef";
+    std::size_t const count = std::min<std::size_t>(digest.size(), 16);
+    std::string text;
+    text.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto const byte = static_cast<unsigned char>(digest[i]);
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+namespace {
+// Fixed for good: stored account texts were scrambled with it. Only its low five bits count.
+constexpr std::uint32_t kScrambleStep = 29;
+} // namespace
+
+std::string encodeDecode(std::string const& text)
+{
+    std::string result(text);
+    auto const length = static_cast<std::uint32_t>(text.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        auto const mask = static_cast<unsigned char>((length + static_cast<std::uint32_t>(i) * kScrambleStep) & 0x1F);
+        result[i] = static_cast<char>(static_cast<unsigned char>(result[i]) ^ mask);
+    }
+    return result;
+}

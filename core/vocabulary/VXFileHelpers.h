@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Largest output gzuncompress accepts unless the caller asks for another bound. Compressed
+// data come from the network and from documents, so inflating is always bounded.
+inline constexpr std::size_t gzDefaultMaxOutput = std::size_t(256) << 20;
+
+// Compresses the bytes into one gzip stream (RFC 1952, zlib's default level). On failure the
+// output is empty and the result false.
+bool gzcompress(std::string const& input, std::string& output);
+
+// Inflates the first gzip member of the input (the gzip wrapper only; zlib-wrapped and raw
+// deflate data are refused); bytes after it are ignored. Refuses a stream that would inflate to
+// more than maxOutput bytes. On failure the output is empty and the result false.
+bool gzuncompress(std::string const& input, std::string& output, std::size_t maxOutput = gzDefaultMaxOutput);
+
+// Replaces the file's contents with the bytes given (binary), or creates it. The bytes go to a
+// temporary file beside it first, so a failure leaves the old file as it was. On failure the
+// result is false and error holds a message for the user; error is emptied first.
+bool stringToFile(std::string const& path, std::string const& contents, std::string& error);
+
+// Copies the tree of the source folder into the destination folder (created when missing)
+// through the application object. False when the source cannot be listed (error empty) or when
+// a folder creation or copy fails (error from that step); what was copied stays.
+bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error);
+
+// The first 16 bytes of a digest as 32 lower-case hexadecimal digits.
+std::string md5format(std::string const& digest);
+
+// Keyless scramble of stored account texts; applying it twice gives the text back. It hides a
+// text from a casual look only: it is not encryption.
+std::string encodeDecode(std::string const& text);

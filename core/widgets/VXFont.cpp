@@ -1,0 +1,7 @@
+#include "widgets/VXFont.h"
+
+VXFont::VXFont(float size, bool bold, bool italic, bool fixed) : _size(size), _bold(bold), _italic(italic), _fixed(fixed)
+{
+}
+
+VXFont::~VXFont() = default;

@@ -1,0 +1,211 @@
+#include "TestApp.h"
+
+#include "runtime/VXDateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(std::string const& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string escaped(std::string const& text)
+{
+    static std::regex const special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+class AppLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logs = app.tempFolder() + "/Logs/ZYL4";
+        fs::create_directories(logs);
+        app.setLogsPath(logs);
+        settingsFolder = app.tempFolder() + "/Settings";
+        fs::create_directories(settingsFolder);
+        app.setSettingsPath(settingsFolder + "/zyl4.zyl4settings");
+    }
+
+    std::string logFile() const { return logs + "/zyl4.log"; }
+    std::string messageFile() const { return settingsFolder + "/zyl4log.txt"; }
+
+    // The stamp of the application log: short date, blank, hh:mm:ss.mmm.
+    std::string stampPattern() const
+    {
+        return "\\[" + escaped(VXDateTime::currentDateTime().date().displayDateShort()) +
+               " \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\] ";
+    }
+
+    void expectLogLines(std::vector<std::string> const& texts) const
+    {
+        std::vector<std::string> const lines = linesOf(readFile(logFile()));
+        ASSERT_EQ(lines.size(), texts.size());
+        std::regex const stamp(stampPattern());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(lines[i], match, stamp, std::regex_constants::match_continuous))
+                << lines[i];
+            EXPECT_EQ(match.suffix().str(), texts[i]);
+        }
+    }
+
+    TestApp app;
+    std::string logs;
+    std::string settingsFolder;
+};
+
+TEST_F(AppLog, OneStampedLinePerNonEmptyPiece)
+{
+    app.log("a\n\nb\n");
+    expectLogLines({"a", "b"});
+    app.log("%s=%d", "power", 250);
+    app.log("[SYNC] %s\r\n", "done");
+    app.log("%s", "");
+    app.log("\n\n");
+    expectLogLines({"a", "b", "power=250", "[SYNC] done\r"});
+
+    // The lines of one call share one stamp.
+    std::vector<std::string> const lines = linesOf(readFile(logFile()));
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(']')), lines[1].substr(0, lines[1].find(']')));
+}
+
+TEST_F(AppLog, MessagesOfEveryLengthAreWrittenWhole)
+{
+    // Around the first buffer of ten bytes and the following steps of 10240 bytes.
+    std::vector<std::string> texts;
+    for (size_t length : {1, 8, 9, 10, 11, 10248, 10249, 10250, 10251, 20489, 20490, 20491, 100000}) {
+        std::string text(length, 'x');
+        text[0] = 'A';
+        text[length - 1] = 'Z';
+        app.log("%s", text.c_str());
+        texts.push_back(text);
+    }
+    expectLogLines(texts);
+}
+
+TEST_F(AppLog, AppendsToWhatIsThere)
+{
+    {
+        std::ofstream out(logFile());
+        out << "earlier line\n";
+    }
+    app.log("later");
+    std::vector<std::string> const lines = linesOf(readFile(logFile()));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "earlier line");
+    EXPECT_NE(lines[1].find("] later"), std::string::npos);
+}
+
+TEST_F(AppLog, CallsFromManyThreadsKeepTheirLinesWhole)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 50; ++i)
+                app.log("thread %d line %d %s\n", t, i, std::string(300, char('a' + t)).c_str());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<std::string> const lines = linesOf(readFile(logFile()));
+    ASSERT_EQ(lines.size(), 200u);
+    std::regex const line(stampPattern() + "thread (\\d) line \\d+ ([a-d]{300})");
+    for (std::string const& text : lines) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+        EXPECT_EQ(match[2].str(), std::string(300, char('a' + std::stoi(match[1].str()))));
+    }
+}
+
+TEST_F(AppLog, UnwritableFoldersLoseTheMessageQuietly)
+{
+    // A plain file where the folders should be: nothing can be created below it.
+    std::string const blocker = app.tempFolder() + "/blocker";
+    std::ofstream(blocker) << "x";
+    app.setLogsPath(blocker + "/ZYL4");
+    app.setSettingsPath(blocker + "/zyl4.zyl4settings");
+    app.log("lost");
+    app.logMessage("lost");
+    EXPECT_EQ(readFile(blocker), "x");
+
+    // A log name taken by a folder cannot be opened for writing either.
+    app.setLogsPath(logs);
+    fs::create_directories(logFile());
+    app.log("lost");
+    EXPECT_TRUE(fs::is_directory(logFile()));
+}
+
+// The message log's stamp is the display date-time of the call; a minute may turn meanwhile.
+::testing::AssertionResult stampedWith(std::string const& line, std::string const& text,
+                                       std::vector<std::string> const& stamps)
+{
+    for (std::string const& stamp : stamps)
+        if (line == "[" + stamp + "] " + text)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "line: " << line;
+}
+
+TEST_F(AppLog, MessageLogLines)
+{
+    std::string const before = VXDateTime::currentDateTime().displayDateTime();
+    app.logMessage("%s %u", "started", 3u);
+    app.logMessage("%s", "");
+    app.logMessage("two\nlines");
+    std::string const after = VXDateTime::currentDateTime().displayDateTime();
+    std::vector<std::string> const lines = linesOf(readFile(messageFile()));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(stampedWith(lines[0], "started 3", {before, after}));
+    EXPECT_TRUE(stampedWith(lines[1], "", {before, after}));
+    EXPECT_TRUE(stampedWith(lines[2], "two", {before, after}));
+    EXPECT_EQ(lines[3], "lines");
+    EXPECT_FALSE(fs::exists(logFile()));
+}
+
+TEST_F(AppLog, MessageLogCutsLongTexts)
+{
+    std::string const before = VXDateTime::currentDateTime().displayDateTime();
+    std::string const longText(600, 'm');
+    app.log("%s", longText.c_str());
+    app.logMessage("%s", longText.c_str());
+    expectLogLines({longText});
+
+    // A cut through a two-byte character drops its first byte too.
+    std::string utf8(510, 'u');
+    utf8 += "\xC3\xA9\xC3\xA9"; // the cut at 511 bytes falls inside the first e-acute
+    app.logMessage("%s", utf8.c_str());
+    std::string const after = VXDateTime::currentDateTime().displayDateTime();
+
+    std::string const text = readFile(messageFile());
+    ASSERT_EQ(text.back(), '\n');
+    std::vector<std::string> const lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(stampedWith(lines[0], std::string(511, 'm'), {before, after}));
+    EXPECT_TRUE(stampedWith(lines[1], std::string(510, 'u'), {before, after}));
+}
+
+} // namespace

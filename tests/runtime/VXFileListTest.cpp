@@ -1,0 +1,138 @@
+#include "runtime/VXFileList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> paths(VXFileList const& list)
+{
+    std::vector<std::string> result;
+    for (VXFileAttributes const& entry : list)
+        result.push_back(entry.path());
+    return result;
+}
+
+VXFileList listOf(std::vector<std::string> const& names)
+{
+    VXFileList list;
+    for (std::string const& name : names)
+        list.push_back(VXFileAttributes(name, 0, nullDateTime, VXFileAttributes::RegularFile));
+    return list;
+}
+
+TEST(VXFileAttributes, DefaultsAndCopies)
+{
+    VXFileAttributes const none;
+    EXPECT_EQ(none.fileType(), VXFileAttributes::OtherFile);
+    EXPECT_EQ(int(none.fileType()), 2);
+    EXPECT_EQ(none.lastModified(), nullDateTime);
+    EXPECT_EQ(none.path(), "");
+    EXPECT_EQ(none.size(), 0u);
+
+    VXDateTime const when(2013, 9, 1, 10, 20, 30, 0);
+    VXFileAttributes entry("/a/b.fit", 5000000000ULL, when, VXFileAttributes::Directory);
+    entry.setTag("t");
+    VXFileAttributes const copy(entry);
+    EXPECT_EQ(copy.path(), "/a/b.fit");
+    EXPECT_EQ(copy.size(), 5000000000ULL);
+    EXPECT_EQ(copy.lastModified(), when);
+    EXPECT_EQ(copy.fileType(), VXFileAttributes::Directory);
+    EXPECT_EQ(copy.tag(), "t");
+
+    entry.setPath("/c");
+    entry.setSize(1);
+    entry.setLastModified(nullDateTime);
+    entry.setFileType(VXFileAttributes::RegularFile);
+    EXPECT_EQ(entry.path(), "/c");
+    EXPECT_EQ(entry.size(), 1u);
+    EXPECT_EQ(entry.lastModified(), nullDateTime);
+    EXPECT_EQ(entry.fileType(), VXFileAttributes::RegularFile);
+}
+
+TEST(VXFileList, WorkoutDateStringOfImportNames)
+{
+    struct Case {
+        char const* path;
+        size_t offset; // where the compared tail starts
+    } const cases[] = {
+        {"/imp/Ride_2013_09_01_10_20_30.fit", 10},
+        {"/imp/Ride_2013_09_01_10_20_30#2.fit", 10},
+        {"/imp/Ride_2013_09_01_10_20_30#12.fit", 10},
+        {"Ride_2013_09_01_10_20_30.fit", 5},
+        {"2013_09_01_10_20_30.fit", 0},
+        {"013_09_01_10_20_30.fit", 0},   // 18 characters before the dot: the whole text
+        {"/imp/ab.fit", 0},              // too short before the dot: the whole text
+        {"/some/folders/abcde.fit", 0},  // exactly 19 characters before the dot
+        {"/athletes/imports/ab.fit", 1}, // the window reaches into the folder part
+        {"no dot at all in this name", 0},
+        {"", 0},
+        {"/imp/Ride_2013_09_01_10_20_30.fit#3", 14}, // a '#' after the dot takes its place
+        {"/imp/x#1/Ride_2013_09_01_10_20_30.fit", 14}, // a '#' before the window is no counter
+    };
+    for (Case const& c : cases) {
+        char const* tail = VXFileList::findWorkoutDateString(c.path);
+        EXPECT_EQ(size_t(tail - c.path), c.offset) << c.path;
+    }
+}
+
+TEST(VXFileList, NewestFirstByTheDateInTheName)
+{
+    VXFileList list = listOf({
+        "/imp/Run_2013_09_01_10_20_30.fit",
+        "/imp/Run_2013_09_02_08_00_00.fit",
+        "/imp/Run_2013_09_01_10_20_30#1.fit",
+    });
+    list.sortDescendingByWorkoutDate();
+    EXPECT_EQ(paths(list), (std::vector<std::string>{
+                               "/imp/Run_2013_09_02_08_00_00.fit",
+                               "/imp/Run_2013_09_01_10_20_30.fit",
+                               "/imp/Run_2013_09_01_10_20_30#1.fit",
+                           }));
+
+    // The athlete name in front does not matter; counters compare as text; equal tails keep
+    // their listing order.
+    VXFileList mixed = listOf({
+        "/imp/Zed_2012_01_01_00_00_00.fit",
+        "/imp/Amy_2014_05_05_05_05_05#1.fit",
+        "/imp/Bob_2014_05_05_05_05_05#10.fit",
+        "/imp/Bob_2014_05_05_05_05_05#9.fit",
+        "/imp/Bob_2014_05_05_05_05_05#2.fit",
+        "/imp/Amy_2013_12_31_23_59_59.tcx",
+        "/imp/Bob_2013_12_31_23_59_59.tcx",
+        "/imp/Amy_2013_12_31_23_59_59.fit",
+    });
+    mixed.sortDescendingByWorkoutDate();
+    EXPECT_EQ(paths(mixed), (std::vector<std::string>{
+                                "/imp/Bob_2014_05_05_05_05_05#9.fit",
+                                "/imp/Bob_2014_05_05_05_05_05#2.fit",
+                                "/imp/Bob_2014_05_05_05_05_05#10.fit",
+                                "/imp/Amy_2014_05_05_05_05_05#1.fit",
+                                "/imp/Amy_2013_12_31_23_59_59.tcx",
+                                "/imp/Bob_2013_12_31_23_59_59.tcx",
+                                "/imp/Amy_2013_12_31_23_59_59.fit",
+                                "/imp/Zed_2012_01_01_00_00_00.fit",
+                            }));
+
+    // Names without any dot compare by the whole path.
+    VXFileList plain = listOf({"/imp/a", "/imp/c", "/imp/b"});
+    plain.sortDescendingByWorkoutDate();
+    EXPECT_EQ(paths(plain), (std::vector<std::string>{"/imp/c", "/imp/b", "/imp/a"}));
+
+    EXPECT_TRUE(VXFileList::sortDescendingByWorkoutDatePredicate(VXFileAttributes("/x/B_2014_01_01_00_00_00.fit", 0, nullDateTime, VXFileAttributes::RegularFile),
+                                                                 VXFileAttributes("/x/A_2013_01_01_00_00_00.fit", 0, nullDateTime, VXFileAttributes::RegularFile)));
+}
+
+TEST(VXFileList, ByNameWithoutApplicationObject)
+{
+    VXFileList list = listOf({"/b/x", "/a/z", "/a/y"});
+    list.sortByName();
+    EXPECT_EQ(paths(list), (std::vector<std::string>{"/a/y", "/a/z", "/b/x"}));
+    EXPECT_TRUE(VXFileAttributes("/a", 0, nullDateTime, VXFileAttributes::RegularFile) <
+                VXFileAttributes("/b", 0, nullDateTime, VXFileAttributes::RegularFile));
+    EXPECT_TRUE(VXFileList().empty());
+}
+
+} // namespace

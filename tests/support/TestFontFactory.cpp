@@ -1,0 +1,3 @@
+#include "TestFontFactory.h"
+
+VXClass TestFontFactory::classTestFontFactory("BVFontFactory", &TestFontFactory::createObject);

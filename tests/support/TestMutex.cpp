@@ -1,0 +1,3 @@
+#include "TestMutex.h"
+
+VXClass TestMutex::classTestMutex("BVMutex", &TestMutex::createObject);

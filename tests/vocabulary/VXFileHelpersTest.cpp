@@ -1,0 +1,475 @@
+#include "vocabulary/VXFileHelpers.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string randomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string bytes(count, '\0');
+    for (auto& c : bytes)
+        c = static_cast<char>(gen() & 0xFF);
+    return bytes;
+}
+
+std::string repeatedText(std::size_t count)
+{
+    static std::string const line = "2026-05-01 07:12:03 power=231 hr=142 cadence=88 speed=34.2\n";
+    std::string text;
+    while (text.size() < count)
+        text += line;
+    text.resize(count);
+    return text;
+}
+
+std::string gzipOf(std::string const& bytes)
+{
+    std::string out;
+    EXPECT_TRUE(gzcompress(bytes, out));
+    return out;
+}
+
+// zlib's own wrapper (RFC 1950) or raw deflate (negative window bits), not gzip.
+std::string deflateWith(std::string const& bytes, int windowBits)
+{
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&zs, bytes.size()) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string readFile(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(fs::path const& path, std::string const& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh folder below the temporary folder, removed with everything in it afterwards.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zyl4-filehelpers-XXXXXX").string();
+        char* made = ::mkdtemp(pattern.data());
+        EXPECT_NE(made, nullptr);
+        _path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::permissions(_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(_path, ec);
+    }
+    fs::path const& path() const { return _path; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (auto const& entry : fs::directory_iterator(_path))
+            result.push_back(entry.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+private:
+    fs::path _path;
+};
+
+bool haveGzipCommand()
+{
+    return std::system("command -v gzip >/dev/null 2>&1") == 0;
+}
+
+// ---------------------------------------------------------------- compression
+
+TEST(GzCompress, RoundTripsAnyBytes)
+{
+    std::string withZeros("a\0b\0\0c", 6);
+    struct Case {
+        char const* name;
+        std::string bytes;
+    } const cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"zero bytes inside", withZeros},
+        {"all byte values", [] {
+             std::string s;
+             for (int i = 0; i < 256; ++i)
+                 s += static_cast<char>(i);
+             return s;
+         }()},
+        {"random, larger than one work buffer", randomBytes(300000, 1)},
+        {"compressible text", repeatedText(1 << 20)},
+    };
+    for (auto const& c : cases) {
+        std::string packed;
+        ASSERT_TRUE(gzcompress(c.bytes, packed)) << c.name;
+        std::string unpacked;
+        ASSERT_TRUE(gzuncompress(packed, unpacked)) << c.name;
+        EXPECT_EQ(unpacked, c.bytes) << c.name;
+    }
+}
+
+TEST(GzCompress, EmptyInputIsACompleteTwentyByteStream)
+{
+    std::string packed;
+    ASSERT_TRUE(gzcompress("", packed));
+    ASSERT_EQ(packed.size(), 20u);
+    // Magic, deflate, no flags, no time stamp.
+    EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x1F);
+    EXPECT_EQ(static_cast<unsigned char>(packed[1]), 0x8B);
+    EXPECT_EQ(packed[2], 8);
+    EXPECT_EQ(packed[3], 0);
+    EXPECT_EQ(packed.substr(4, 4), std::string(4, '\0'));
+
+    std::string unpacked = "stale";
+    EXPECT_TRUE(gzuncompress(packed, unpacked));
+    EXPECT_TRUE(unpacked.empty());
+}
+
+TEST(GzCompress, ReplacesWhatTheOutputHeld)
+{
+    std::string packed = "leftover";
+    ASSERT_TRUE(gzcompress("abc", packed));
+    std::string unpacked = "leftover";
+    ASSERT_TRUE(gzuncompress(packed, unpacked));
+    EXPECT_EQ(unpacked, "abc");
+}
+
+TEST(GzUncompress, RefusesWhatIsNotOneCompleteGzipStream)
+{
+    std::string const text = repeatedText(5000);
+    std::string const good = gzipOf(text);
+    std::string badCrc = good;
+    badCrc[badCrc.size() - 6] ^= 0x01;
+    std::string badLength = good;
+    badLength[badLength.size() - 1] ^= 0x01;
+    std::string badMagic = good;
+    badMagic[1] = 0x00;
+
+    struct Case {
+        char const* name;
+        std::string bytes;
+    } const cases[] = {
+        {"empty", ""},
+        {"zlib wrapper", deflateWith(text, 15)},
+        {"raw deflate", deflateWith(text, -15)},
+        {"header only", good.substr(0, 10)},
+        {"cut before the trailer", good.substr(0, good.size() - 8)},
+        {"cut inside the trailer", good.substr(0, good.size() - 1)},
+        {"wrong CRC", badCrc},
+        {"wrong length", badLength},
+        {"wrong magic", badMagic},
+        {"plain text", text},
+    };
+    for (auto const& c : cases) {
+        std::string out = "stale";
+        EXPECT_FALSE(gzuncompress(c.bytes, out)) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+    }
+}
+
+TEST(GzUncompress, EveryTruncationIsRefused)
+{
+    std::string const good = gzipOf(randomBytes(2000, 7));
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        std::string out;
+        EXPECT_FALSE(gzuncompress(good.substr(0, n), out)) << n;
+        EXPECT_TRUE(out.empty()) << n;
+    }
+}
+
+TEST(GzUncompress, StopsAtTheEndOfTheFirstMember)
+{
+    std::string const first = gzipOf("first member");
+    for (std::string const& tail : {std::string("garbage after the stream"), gzipOf("second member")}) {
+        std::string out;
+        ASSERT_TRUE(gzuncompress(first + tail, out));
+        EXPECT_EQ(out, "first member");
+    }
+}
+
+TEST(GzUncompress, OutputIsBounded)
+{
+    std::string const text = repeatedText(100000);
+    std::string const packed = gzipOf(text);
+
+    std::string out;
+    ASSERT_TRUE(gzuncompress(packed, out, text.size()));
+    EXPECT_EQ(out, text);
+    // The string never got more room than the bound allowed.
+    EXPECT_LE(out.capacity(), text.size());
+
+    out = "stale";
+    EXPECT_FALSE(gzuncompress(packed, out, text.size() - 1));
+    EXPECT_TRUE(out.empty());
+
+    EXPECT_FALSE(gzuncompress(packed, out, 0));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(gzuncompress(gzipOf(""), out, 0));
+    EXPECT_TRUE(out.empty());
+}
+
+// A small stream that inflates to far more than the default bound, made piece by piece so
+// the test never holds the inflated bytes itself.
+std::string zeroBomb(std::size_t inflatedSize)
+{
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string const zeros(1 << 20, '\0');
+    std::string out;
+    std::vector<unsigned char> buffer(1 << 16);
+    std::size_t left = inflatedSize;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        std::size_t const piece = std::min(left, zeros.size());
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        zs.avail_in = static_cast<uInt>(piece);
+        left -= piece;
+        int const flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zs.next_out = buffer.data();
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            rc = deflate(&zs, flush);
+            out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+TEST(GzUncompress, DefaultBoundRefusesADecompressionBomb)
+{
+    std::string const bomb = zeroBomb(gzDefaultMaxOutput + 1);
+    ASSERT_LT(bomb.size(), 1u << 20);
+    std::string out;
+    EXPECT_FALSE(gzuncompress(bomb, out));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(GzInterop, GzipCommandReadsOurStream)
+{
+    if (!haveGzipCommand())
+        GTEST_SKIP() << "gzip is not installed";
+    TempFolder folder;
+    std::string const original = repeatedText(200000) + randomBytes(50000, 3);
+    fs::path const packedPath = folder.path() / "ours.gz";
+    writeFile(packedPath, gzipOf(original));
+    fs::path const outPath = folder.path() / "plain";
+    std::string const command = "gzip -dc '" + packedPath.string() + "' > '" + outPath.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(outPath), original);
+}
+
+TEST(GzInterop, WeReadTheGzipCommandsStream)
+{
+    if (!haveGzipCommand())
+        GTEST_SKIP() << "gzip is not installed";
+    TempFolder folder;
+    std::string const original = repeatedText(200000) + randomBytes(50000, 4);
+    fs::path const plainPath = folder.path() / "sample.txt";
+    writeFile(plainPath, original);
+    // gzip stores the file name and time stamp in the header; both must be skipped.
+    for (char const* options : {"-c", "-c -9 -N", "-c -1 -n"}) {
+        fs::path const packedPath = folder.path() / "theirs.gz";
+        std::string const command =
+            std::string("gzip ") + options + " '" + plainPath.string() + "' > '" + packedPath.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << options;
+        std::string out;
+        ASSERT_TRUE(gzuncompress(readFile(packedPath), out)) << options;
+        EXPECT_EQ(out, original) << options;
+    }
+}
+
+// ---------------------------------------------------------------- stringToFile
+
+TEST(StringToFile, CreatesAndReplacesWholeFiles)
+{
+    TempFolder folder;
+    fs::path const path = folder.path() / "chart.zyl4chart";
+    std::string error = "stale";
+
+    std::string const binary("\x1A\0\xFF\r\n\0end", 8);
+    ASSERT_TRUE(stringToFile(path.string(), binary, error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(readFile(path), binary);
+
+    // A shorter text replaces the whole of a longer file.
+    ASSERT_TRUE(stringToFile(path.string(), "short", error));
+    EXPECT_EQ(readFile(path), "short");
+
+    ASSERT_TRUE(stringToFile(path.string(), "", error));
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(fs::file_size(path), 0u);
+
+    // Nothing is left behind beside the file.
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"chart.zyl4chart"});
+}
+
+TEST(StringToFile, ReplacedFileKeepsItsPermissions)
+{
+    TempFolder folder;
+    fs::path const path = folder.path() / "photo.jpg";
+    writeFile(path, "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string error;
+    ASSERT_TRUE(stringToFile(path.string(), "new", error)) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(StringToFile, WritesThroughALink)
+{
+    TempFolder folder;
+    fs::path const real = folder.path() / "real.txt";
+    fs::path const link = folder.path() / "link.txt";
+    writeFile(real, "old");
+    fs::create_symlink(real, link);
+    std::string error;
+    ASSERT_TRUE(stringToFile(link.string(), "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(real), "new");
+}
+
+TEST(StringToFile, MissingFolderOrFolderTargetFails)
+{
+    TempFolder folder;
+    fs::path const missing = folder.path() / "no such folder" / "file.txt";
+    fs::create_directory(folder.path() / "a folder");
+
+    for (fs::path const& path : {missing, folder.path() / "a folder"}) {
+        std::string error;
+        EXPECT_FALSE(stringToFile(path.string(), "bytes", error)) << path;
+        EXPECT_FALSE(error.empty()) << path;
+    }
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "a folder"));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a folder"});
+}
+
+TEST(StringToFile, ReadOnlyFolderLeavesTheFileAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    TempFolder folder;
+    fs::path const path = folder.path() / "kept.txt";
+    writeFile(path, "original");
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error;
+    EXPECT_FALSE(stringToFile(path.string(), "replacement", error));
+    EXPECT_FALSE(error.empty());
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(readFile(path), "original");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+// The file-size limit makes the write itself fail half-way, whoever runs the test.
+TEST(StringToFile, FailedWriteLeavesTheOldFileWhole)
+{
+    TempFolder folder;
+    fs::path const path = folder.path() / "kept.txt";
+    writeFile(path, "original");
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::string error;
+    bool const written = stringToFile(path.string(), std::string(100000, 'x'), error);
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(path), "original");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+// ---------------------------------------------------------------- md5format, encodeDecode
+
+TEST(Md5Format, SixteenBytesAsLowerCaseHex)
+{
+    std::string digest;
+    for (int i = 0; i < 16; ++i)
+        digest += static_cast<char>(i);
+    EXPECT_EQ(md5format(digest), "000102030405060708090a0b0c0d0e0f");
+
+    std::string const high("\xAB\xFF\x80\x7F\x00\x10\xCD\xEF\x01\x23\x45\x67\x89\xAB\xCD\xEF", 16);
+    EXPECT_EQ(md5format(high), "abff807f0010cdef0123456789abcdef");
+    // Bytes after the sixteenth do not count; a short digest gives what is there.
+    EXPECT_EQ(md5format(high + "tail"), "abff807f0010cdef0123456789abcdef");
+    EXPECT_EQ(md5format("\xAB"), "ab");
+    EXPECT_EQ(md5format(""), "");
+}
+
+TEST(EncodeDecode, StoredFormIsFixed)
+{
+    // Account files already hold texts scrambled this way.
+    EXPECT_EQ(encodeDecode("secret"), std::string("\x75\x66\x63\x6f\x7f\x63"));
+    EXPECT_EQ(encodeDecode("Pa55w0rd!"), std::string("\x59\x67\x36\x35\x6a\x2a\x65\x70\x30"));
+    EXPECT_EQ(encodeDecode(""), "");
+}
+
+TEST(EncodeDecode, IsItsOwnInverseAndKeepsByteClasses)
+{
+    std::vector<std::string> texts = {"a", "password", "Pässwörd mit Ümlauten", std::string("\0\x01\x7F\x80\xFF", 5),
+                                      randomBytes(1000, 9)};
+    std::string printable;
+    for (int c = 32; c < 128; ++c)
+        printable += static_cast<char>(c);
+    texts.push_back(printable);
+
+    for (auto const& text : texts) {
+        std::string const scrambled = encodeDecode(text);
+        ASSERT_EQ(scrambled.size(), text.size());
+        EXPECT_EQ(encodeDecode(scrambled), text);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            auto const a = static_cast<unsigned char>(text[i]);
+            auto const b = static_cast<unsigned char>(scrambled[i]);
+            EXPECT_EQ(a & 0xE0, b & 0xE0) << i;
+            if (a >= 32 && a < 128) {
+                EXPECT_NE(b, 0) << i;
+            }
+        }
+    }
+    // The mask depends on the length: one more byte changes the first scrambled byte.
+    EXPECT_NE(encodeDecode("password")[0], encodeDecode("password1")[0]);
+}
+
+} // namespace
