@@ -40,6 +40,9 @@ public:
     VXEncoder* structArchive(unsigned int id);
     VXEncoder* vectorArchive(unsigned int id);
 
+    // The object's own encode stays visible beside the field overloads.
+    using VXObject::encode;
+
     // Tagged fields. There is an exact overload for each kind a caller may pass, so that a
     // bool stays a bool, a literal text stays a text and an int stays signed.
     void encode(unsigned int id, unsigned int value);

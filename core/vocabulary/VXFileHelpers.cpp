@@ -1,5 +1,9 @@
 #include "vocabulary/VXFileHelpers.h"
 
+#include "runtime/VXApp.h"
+#include "runtime/VXFileList.h"
+#include "vocabulary/VXTranslate.h"
+
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -10,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -33,16 +38,16 @@ void feedInput(z_stream& zs, std::string const& input, std::size_t& fed)
     fed += piece;
 }
 
-// Appends without ever giving the string more capacity than the bound: std::string's own
-// growth may double past it, so a larger buffer is made here with exactly the size wanted.
+// Appends without ever giving the string more capacity than the bound. std::string's own growth
+// (reserve included) may double past it; a string made with a length gets exactly that room.
 void appendBounded(std::string& output, char const* bytes, std::size_t count, std::size_t bound)
 {
     std::size_t const needed = output.size() + count;
     if (needed > output.capacity()) {
         std::size_t const grown = output.capacity() > bound / 2 ? bound : output.capacity() * 2;
-        std::string larger;
-        larger.reserve(std::max(needed, grown));
-        larger.append(output);
+        std::string larger(std::max(needed, grown), '\0');
+        std::memcpy(larger.data(), output.data(), output.size());
+        larger.resize(output.size());
         output.swap(larger);
     }
     output.append(bytes, count);
@@ -128,7 +133,7 @@ std::string systemMessage(int err)
 
 std::string cannotWrite(std::string const& path, int err)
 {
-    return "The file \"" + path + "\" cannot be written: " + systemMessage(err) + ".";
+    return stringFormat(translate("The file \"%s\" cannot be written: %s."), path.c_str(), systemMessage(err).c_str());
 }
 
 bool writeAll(int fd, char const* bytes, std::size_t count)
@@ -216,6 +221,36 @@ bool stringToFile(std::string const& path, std::string const& contents, std::str
         error = e.what();
         return false;
     }
+}
+
+bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)
+{
+    error.clear();
+    VXApp const* app = theVXApp();
+    if (!app)
+        return false;
+
+    // Every depth, files and folders; a folder is listed before what it holds, so each
+    // destination folder exists before its contents arrive.
+    constexpr unsigned int allDepths = 0xFFFFFFFFu;
+    constexpr unsigned int filesAndFolders = 1 | 2;
+    VXFileList list;
+    if (!app->contentsOfDirectory(source, "", allDepths, filesAndFolders, list))
+        return false;
+    if (!app->createDirectory(destination, error))
+        return false;
+
+    for (VXFileAttributes const& entry : list) {
+        std::string const to = app->appendToPath(destination, entry.path());
+        if (entry.fileType() == VXFileAttributes::Directory) {
+            if (!app->createDirectory(to, error))
+                return false;
+        } else if (entry.fileType() == VXFileAttributes::RegularFile) {
+            if (!app->copyFile(app->appendToPath(source, entry.path()), to, error))
+                return false;
+        }
+    }
+    return true;
 }
 
 std::string md5format(std::string const& digest)

@@ -1,5 +1,8 @@
 #include "vocabulary/VXFileHelpers.h"
 
+#include "TestApp.h"
+#include "runtime/VXFileList.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -236,6 +239,14 @@ TEST(GzUncompress, OutputIsBounded)
     EXPECT_FALSE(gzuncompress(packed, out, text.size() - 1));
     EXPECT_TRUE(out.empty());
 
+    // Also for bounds just above what fits in the string itself.
+    for (std::size_t bound : {16, 20, 29, 31, 100, 4097}) {
+        std::string const small = text.substr(0, bound);
+        ASSERT_TRUE(gzuncompress(gzipOf(small), out, bound)) << bound;
+        EXPECT_EQ(out, small);
+        EXPECT_LE(out.capacity(), bound);
+    }
+
     EXPECT_FALSE(gzuncompress(packed, out, 0));
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(gzuncompress(gzipOf(""), out, 0));
@@ -372,7 +383,7 @@ TEST(StringToFile, MissingFolderOrFolderTargetFails)
     for (fs::path const& path : {missing, folder.path() / "a folder"}) {
         std::string error;
         EXPECT_FALSE(stringToFile(path.string(), "bytes", error)) << path;
-        EXPECT_FALSE(error.empty()) << path;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     }
     EXPECT_FALSE(fs::exists(missing.parent_path()));
     EXPECT_TRUE(fs::is_directory(folder.path() / "a folder"));
@@ -419,6 +430,136 @@ TEST(StringToFile, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(path), "original");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+// ---------------------------------------------------------------- recursiveCopy
+
+// Lists a real folder the way the platform does (relative paths, folders before their contents)
+// and records the copies, failing the copy of one chosen file.
+class CopyApp : public TestApp {
+public:
+    bool contentsOfDirectory(std::string const& folder, std::string const& extension, unsigned int depth,
+                             unsigned int kinds, VXFileList& list) const override
+    {
+        EXPECT_EQ(extension, "");
+        EXPECT_EQ(depth, 0xFFFFFFFFu);
+        EXPECT_EQ(kinds, 3u);
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec))
+            return false;
+        std::vector<fs::path> entries;
+        for (auto const& entry : fs::recursive_directory_iterator(folder))
+            entries.push_back(entry.path());
+        std::sort(entries.begin(), entries.end());
+        for (auto const& entry : entries) {
+            VXFileAttributes attributes;
+            attributes.setPath(fs::relative(entry, folder).string());
+            attributes.setFileType(fs::is_symlink(entry)     ? VXFileAttributes::OtherFile
+                                   : fs::is_directory(entry) ? VXFileAttributes::Directory
+                                                             : VXFileAttributes::RegularFile);
+            list.push_back(attributes);
+        }
+        return true;
+    }
+    bool copyFile(std::string const& from, std::string const& to, std::string& error) const override
+    {
+        if (fs::path(from).filename() == failOn) {
+            error = "disk full";
+            return false;
+        }
+        copied.push_back(fs::path(to).filename().string());
+        return TestApp::copyFile(from, to, error);
+    }
+    std::string failOn;
+    mutable std::vector<std::string> copied;
+};
+
+std::vector<std::string> treeOf(fs::path const& folder)
+{
+    std::vector<std::string> result;
+    for (auto const& entry : fs::recursive_directory_iterator(folder)) {
+        std::string line = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file())
+            line += "=" + readFile(entry.path());
+        result.push_back(line);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+TEST(RecursiveCopy, CopiesTheWholeTree)
+{
+    CopyApp app;
+    TempFolder folder;
+    fs::path const source = folder.path() / "Default Library";
+    fs::create_directories(source / "Power" / "Intervals");
+    fs::create_directories(source / "Empty");
+    writeFile(source / "Summary.zyl4chart", "summary");
+    writeFile(source / "Power" / "Curve.zyl4chart", std::string("\0curve", 6));
+    writeFile(source / "Power" / "Intervals" / "Laps.zyl4chart", "laps");
+    fs::path const destination = folder.path() / "Charts" / "Library";
+
+    std::string error = "stale";
+    ASSERT_TRUE(recursiveCopy(source.string(), destination.string(), error)) << error;
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(treeOf(destination), treeOf(source));
+}
+
+TEST(RecursiveCopy, EmptyFolderCreatesTheDestination)
+{
+    CopyApp app;
+    TempFolder folder;
+    fs::create_directory(folder.path() / "empty");
+    std::string error;
+    ASSERT_TRUE(recursiveCopy((folder.path() / "empty").string(), (folder.path() / "copy").string(), error));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "copy"));
+    EXPECT_TRUE(fs::is_empty(folder.path() / "copy"));
+}
+
+TEST(RecursiveCopy, MissingSourceFailsWithoutText)
+{
+    CopyApp app;
+    TempFolder folder;
+    std::string error = "stale";
+    EXPECT_FALSE(recursiveCopy((folder.path() / "missing").string(), (folder.path() / "copy").string(), error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "copy"));
+}
+
+TEST(RecursiveCopy, FirstFailureEndsTheCopyAndKeepsWhatWasCopied)
+{
+    CopyApp app;
+    app.failOn = "b.txt";
+    TempFolder folder;
+    fs::path const source = folder.path() / "source";
+    fs::create_directories(source);
+    for (char const* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(source / name, name);
+    std::string error;
+    EXPECT_FALSE(recursiveCopy(source.string(), (folder.path() / "copy").string(), error));
+    EXPECT_EQ(error, "disk full");
+    EXPECT_EQ(app.copied, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(treeOf(folder.path() / "copy"), std::vector<std::string>{"a.txt=a.txt"});
+}
+
+TEST(RecursiveCopy, DestinationThatCannotBeCreatedFails)
+{
+    CopyApp app;
+    TempFolder folder;
+    fs::create_directory(folder.path() / "source");
+    writeFile(folder.path() / "plain file", "x");
+    std::string error;
+    EXPECT_FALSE(recursiveCopy((folder.path() / "source").string(), (folder.path() / "plain file" / "copy").string(),
+                               error));
+}
+
+TEST(RecursiveCopy, WithoutAnApplicationNothingHappens)
+{
+    TempFolder folder;
+    fs::create_directory(folder.path() / "source");
+    std::string error;
+    EXPECT_FALSE(recursiveCopy((folder.path() / "source").string(), (folder.path() / "copy").string(), error));
+    EXPECT_FALSE(fs::exists(folder.path() / "copy"));
 }
 
 // ---------------------------------------------------------------- md5format, encodeDecode
