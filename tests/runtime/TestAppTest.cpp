@@ -417,6 +417,31 @@ TEST(TestApp, Environment)
     EXPECT_EQ(app.clipboard(), "copied");
 }
 
+TEST(TestApp, Md5DigestIsRaw)
+{
+    TestApp app;
+    auto hexOf = [](std::string const& bytes) {
+        static char const digits[] = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    };
+    struct Case {
+        char const *text, *digest;
+    };
+    for (Case c : {Case{"", "d41d8cd98f00b204e9800998ecf8427e"}, Case{"abc", "900150983cd24fb0d6963f7d28e17f72"},
+                   Case{"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+                   Case{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                        "57edf4a22be3c955ac49da2e2107b67a"}}) {
+        std::string const digest = app.md5sum(c.text);
+        EXPECT_EQ(digest.size(), 16u);
+        EXPECT_EQ(hexOf(digest), c.digest) << c.text;
+    }
+}
+
 TEST(TestApp, SleepAssertionIsCounted)
 {
     TestApp app;

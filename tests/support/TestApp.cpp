@@ -10,6 +10,7 @@
 #include "runtime/VXPoint.h"
 #include "runtime/VXRect.h"
 #include "runtime/VXTime.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -212,6 +214,69 @@ std::string formatDate(VXDate const& date, VXTime const& time, char const* forma
     char text[256];
     size_t const length = std::strftime(text, sizeof text, format, &fields);
     return std::string(text, length);
+}
+
+// MD5 (RFC 1321) of a byte string: the 16 raw digest bytes.
+std::string md5Digest(std::string const& message)
+{
+    static constexpr uint32_t shifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+    uint32_t constants[64];
+    for (int i = 0; i < 64; ++i)
+        constants[i] = static_cast<uint32_t>(std::floor(std::fabs(std::sin(i + 1.0)) * 4294967296.0));
+
+    std::string data = message;
+    uint64_t const bitLength = static_cast<uint64_t>(message.size()) * 8;
+    data += static_cast<char>(0x80);
+    while (data.size() % 64 != 56)
+        data += '\0';
+    for (int i = 0; i < 8; ++i)
+        data += static_cast<char>((bitLength >> (8 * i)) & 0xFF);
+
+    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    for (size_t block = 0; block < data.size(); block += 64) {
+        uint32_t words[16];
+        for (int i = 0; i < 16; ++i) {
+            words[i] = 0;
+            for (int k = 0; k < 4; ++k)
+                words[i] |= static_cast<uint32_t>(static_cast<unsigned char>(data[block + 4 * i + k])) << (8 * k);
+        }
+        uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+        for (int i = 0; i < 64; ++i) {
+            uint32_t f;
+            int g;
+            if (i < 16) {
+                f = (b & c) | (~b & d);
+                g = i;
+            } else if (i < 32) {
+                f = (d & b) | (~d & c);
+                g = (5 * i + 1) % 16;
+            } else if (i < 48) {
+                f = b ^ c ^ d;
+                g = (3 * i + 5) % 16;
+            } else {
+                f = c ^ (b | ~d);
+                g = (7 * i) % 16;
+            }
+            uint32_t const rotated = a + f + constants[i] + words[g];
+            a = d;
+            d = c;
+            c = b;
+            b += (rotated << shifts[i]) | (rotated >> (32 - shifts[i]));
+        }
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+    }
+    std::string digest;
+    for (uint32_t word : state) {
+        for (int k = 0; k < 4; ++k)
+            digest += static_cast<char>((word >> (8 * k)) & 0xFF);
+    }
+    return digest;
 }
 
 bool statPath(std::string const& path, struct stat& info)
@@ -914,11 +979,11 @@ std::string TestApp::localizedDisplayDate(VXDate const& date) const
 {
     VXDate const today = now().date();
     if (date == today)
-        return "Today";
+        return translate("Today");
     if (date == today - 1)
-        return "Yesterday";
+        return translate("Yesterday");
     if (date == today + 1)
-        return "Tomorrow";
+        return translate("Tomorrow");
     return localizedShortDate(date);
 }
 
@@ -926,11 +991,11 @@ std::string TestApp::localizedLongDate(VXDate const& date) const
 {
     VXDate const today = now().date();
     if (date == today)
-        return "Today";
+        return translate("Today");
     if (date == today - 1)
-        return "Yesterday";
+        return translate("Yesterday");
     if (date == today + 1)
-        return "Tomorrow";
+        return translate("Tomorrow");
     return formatDate(date, nullTime, "%a, %b ") + std::to_string(date.day()) + formatDate(date, nullTime, ", %Y");
 }
 
@@ -1163,9 +1228,9 @@ std::string TestApp::applicationVersion() const
     return "0.0-test";
 }
 
-std::string TestApp::md5sum(std::string const&) const
+std::string TestApp::md5sum(std::string const& text) const
 {
-    return "";
+    return md5Digest(text);
 }
 
 void TestApp::launchBrowser(std::string const& address) const
