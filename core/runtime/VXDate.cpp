@@ -2,9 +2,11 @@
 
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <climits>
-#include <cstdio>
+#include <vector>
 
 int32_t const anSumDays[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 int32_t const anDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -112,9 +114,7 @@ std::string VXDate::displayDateShort() const
 
 std::string VXDate::displayISO() const
 {
-    char text[48];
-    std::snprintf(text, sizeof text, "%4u-%02u-%02u", _year, _month, _day);
-    return text;
+    return stringFormat("%4u-%02u-%02u", _year, _month, _day);
 }
 
 bool VXDate::setDateFromString(std::string const& text)
@@ -132,7 +132,7 @@ bool VXDate::setDateFromString(std::string const& text)
 bool VXDate::setDateFromISOString(std::string const& text)
 {
     std::vector<std::string> parts;
-    if (vxdate_detail::splitText(text, '-', parts) != 3)
+    if (splitString(text, '-', parts) != 3)
         return false;
     return setDate(vxdate_detail::readLeadingNumber(parts[0]), vxdate_detail::readLeadingNumber(parts[1]),
                    vxdate_detail::readLeadingNumber(parts[2]));
@@ -310,23 +310,6 @@ bool operator>=(VXDate const& a, VXDate const& b)
 }
 
 namespace vxdate_detail {
-
-size_t splitText(std::string const& text, char separator, std::vector<std::string>& pieces)
-{
-    pieces.clear();
-    std::string current;
-    for (char c : text) {
-        if (c == separator) {
-            pieces.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty())
-        pieces.push_back(current);
-    return pieces.size();
-}
 
 unsigned int readLeadingNumber(std::string const& text)
 {

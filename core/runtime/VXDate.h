@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // Calendar tables of a common year and of a leap year, month by month.
 extern int32_t const anSumDays[12];
@@ -98,8 +97,6 @@ extern VXDate const maxDate;
 extern VXDate const firstValidWorkoutDate;
 
 namespace vxdate_detail {
-// Splits at every separator byte; a separator at the end yields no empty last piece.
-size_t splitText(std::string const& text, char separator, std::vector<std::string>& pieces);
 // The leading decimal number of a text the way atoi reads it (white space, sign, digits), but
 // saturating instead of overflowing.
 unsigned int readLeadingNumber(std::string const& text);

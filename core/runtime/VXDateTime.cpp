@@ -4,9 +4,12 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 // Other libraries' static objects copy these constants; construct them before ordinary globals.
 VXDateTime const nullDateTime __attribute__((init_priority(102)));
@@ -109,7 +112,7 @@ void VXDateTime::setDateTime(VXDate const& date, VXTime const& time)
 bool VXDateTime::setDateTimeFromISOString(std::string const& text)
 {
     std::vector<std::string> parts;
-    if (vxdate_detail::splitText(text, 'T', parts) != 2)
+    if (splitString(text, 'T', parts) != 2)
         return false;
     VXDate date;
     if (!date.setDateFromISOString(parts[0]))
@@ -132,7 +135,7 @@ double VXDateTime::serial() const
 
 std::string VXDateTime::displayDateTime() const
 {
-    return _date.displayDateLong() + " at " + _time.displayTime();
+    return stringFormat(translate("%s at %s"), _date.displayDateLong().c_str(), _time.displayTime().c_str());
 }
 
 std::string VXDateTime::displayTimeLong() const
@@ -142,7 +145,7 @@ std::string VXDateTime::displayTimeLong() const
 
 std::string VXDateTime::displayISO() const
 {
-    return _date.displayISO() + "T" + _time.displayISO();
+    return stringFormat("%sT%s", _date.displayISO().c_str(), _time.displayISO().c_str());
 }
 
 int VXDateTime::compareNoMilliseconds(VXDateTime const& other) const

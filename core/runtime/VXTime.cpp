@@ -3,8 +3,10 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXDate.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
 
-#include <cstdio>
+#include <vector>
 
 VXTime const nullTime __attribute__((init_priority(101)));
 
@@ -65,25 +67,20 @@ std::string VXTime::displayTime() const
 
 std::string VXTime::displayISO() const
 {
-    char text[48];
     if (_millisecond == 0)
-        std::snprintf(text, sizeof text, "%02u:%02u:%02u", _hour, _minute, _second);
-    else
-        std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", _hour, _minute, _second, _millisecond);
-    return text;
+        return stringFormat("%02u:%02u:%02u", _hour, _minute, _second);
+    return stringFormat("%02u:%02u:%02u.%03u", _hour, _minute, _second, _millisecond);
 }
 
 std::string VXTime::displayTimeLong() const
 {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", _hour, _minute, _second, _millisecond);
-    return text;
+    return stringFormat("%02u:%02u:%02u.%03u", _hour, _minute, _second, _millisecond);
 }
 
 bool VXTime::setTimeFromString(std::string const& text)
 {
     std::vector<std::string> parts;
-    if (vxdate_detail::splitText(text, ':', parts) != 3)
+    if (splitString(text, ':', parts) != 3)
         return false;
     return setTime(vxdate_detail::readLeadingNumber(parts[0]), vxdate_detail::readLeadingNumber(parts[1]),
                    vxdate_detail::readLeadingNumber(parts[2]), 0);
