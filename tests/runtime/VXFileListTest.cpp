@@ -1,7 +1,10 @@
+#include "TestApp.h"
+
 #include "runtime/VXFileList.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,24 @@ TEST(VXFileList, ByNameWithoutApplicationObject)
     EXPECT_TRUE(VXFileAttributes("/a", 0, nullDateTime, VXFileAttributes::RegularFile) <
                 VXFileAttributes("/b", 0, nullDateTime, VXFileAttributes::RegularFile));
     EXPECT_TRUE(VXFileList().empty());
+}
+
+TEST(VXFileList, ByNameInTheApplicationsPathOrder)
+{
+    TestApp app;
+    VXFileList list = listOf({"/d/B.fit", "/d/a.fit", "/d/b.fit", "/c/z.fit", "/D/c.fit"});
+    list.sortByName();
+    // Paths equal but for letter case keep their listing order.
+    EXPECT_EQ(paths(list), (std::vector<std::string>{"/c/z.fit", "/d/a.fit", "/d/B.fit", "/d/b.fit", "/D/c.fit"}));
+
+    for (VXFileAttributes const& a : list)
+        for (VXFileAttributes const& b : list)
+            EXPECT_EQ(VXFileList::sortByPathPredicate(a, b), app.comparePaths(a.path(), b.path()) < 0)
+                << a.path() << " " << b.path();
+
+    // As keys of an ordered set, entries that the path order finds equal are one.
+    std::set<VXFileAttributes> keys(list.begin(), list.end());
+    EXPECT_EQ(keys.size(), 4u);
 }
 
 } // namespace
