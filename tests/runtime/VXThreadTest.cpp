@@ -245,14 +245,20 @@ TEST(VXLock, SecondLockOnAnotherThreadWaitsForTheFirst)
     TestMutex mutex;
     std::atomic<int> step{0};
     std::atomic<int> acquiredAt{-1};
+    std::promise<bool> triedWhileHeld;
     std::thread other;
     {
         VXLock lock("first", &mutex);
         other = std::thread([&] {
-            EXPECT_FALSE(mutex.tryLock());
+            bool const got = mutex.tryLock();
+            if (got)
+                mutex.unlock();
+            triedWhileHeld.set_value(got);
             VXLock second("second", &mutex);
             acquiredAt = step.load();
         });
+        EXPECT_FALSE(triedWhileHeld.get_future().get());
+        // Gives the other thread time to block; the order holds either way.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         step = 1;
     }

@@ -1,0 +1,429 @@
+#include "runtime/VXJSON.h"
+
+#include "TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool isNull(json::Value const& value) { return value.GetType() == json::NullVal; }
+
+// The single element of a one-element array text, or null when the text fails.
+json::Value element(std::string const& text)
+{
+    json::Value array = json::Deserialize("[" + text + "]");
+    if (array.GetType() != json::ArrayVal || array.size() != 1)
+        return json::Value();
+    return array[0ul];
+}
+
+// The string of {"s": text}; "<failed>" when it does not read.
+std::string stringOf(std::string const& quoted)
+{
+    json::Value object = json::Deserialize("{\"s\":" + quoted + "}");
+    if (object.GetType() != json::ObjectVal)
+        return "<failed>";
+    return object["s"].ToString();
+}
+
+// Equal structure, equal names, equal numbers to six decimals (what the writer keeps).
+bool nearlyEqual(json::Value const& a, json::Value const& b)
+{
+    if (a.IsNumeric() && b.IsNumeric())
+        return std::fabs(a.ToDouble() - b.ToDouble()) <= 5e-7 * std::max(1.0, std::fabs(a.ToDouble()));
+    if (a.GetType() != b.GetType())
+        return false;
+    if (a.GetType() == json::ArrayVal) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!nearlyEqual(a[i], b[i]))
+                return false;
+        }
+        return true;
+    }
+    if (a.GetType() == json::ObjectVal) {
+        if (a.size() != b.size())
+            return false;
+        for (auto const& member : a.ToObject()) {
+            if (!b.HasKey(member.first) || !nearlyEqual(member.second, b[member.first]))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+} // namespace
+
+TEST(JSONReader, WorkedExampleKeepsTheNullElement)
+{
+    json::Value value = json::Deserialize(R"({"id":42,"laps":[1,2.500000,null,false],"name":"Ride \"A\"\/1"})");
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    EXPECT_EQ(value.size(), 3u);
+    EXPECT_EQ(value["id"].GetType(), json::IntVal);
+    EXPECT_EQ(value["id"].ToInt(), 42);
+    json::Value const& laps = value["laps"];
+    ASSERT_EQ(laps.size(), 4u);
+    EXPECT_EQ(laps[0ul].GetType(), json::IntVal);
+    EXPECT_EQ(laps[1ul].GetType(), json::DoubleVal);
+    EXPECT_EQ(laps[1ul].ToDouble(), 2.5);
+    EXPECT_TRUE(isNull(laps[2ul]));
+    EXPECT_EQ(laps[3ul].GetType(), json::BoolVal);
+    EXPECT_FALSE(laps[3ul].ToBool());
+    EXPECT_EQ(value["name"].ToString(), "Ride \"A\"/1");
+}
+
+TEST(JSONReader, SecondWorkedExample)
+{
+    std::string const layout = "{ \"b\": [ \"x,y\", 1.5e2, null, TRUE ],\n"
+                               "  \"a\": { \"k\": %s },\n"
+                               "  \"c\": \"  two\\tspaces  \" }";
+    auto withK = [&](std::string const& k) {
+        std::string text = layout;
+        return text.replace(text.find("%s"), 2, k);
+    };
+
+    // The bare word fails the whole text.
+    EXPECT_TRUE(isNull(json::Deserialize(withK("oops"))));
+
+    json::Value value = json::Deserialize(withK("1"));
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    std::vector<std::string> names;
+    for (auto const& member : value.ToObject())
+        names.push_back(member.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(value["a"]["k"].ToInt(), 1);
+    json::Value const& b = value["b"];
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0ul].ToString(), "x,y");
+    EXPECT_EQ(b[1ul].GetType(), json::DoubleVal);
+    EXPECT_EQ(b[1ul].ToDouble(), 150.0);
+    EXPECT_TRUE(isNull(b[2ul]));
+    EXPECT_TRUE(b[3ul].ToBool());
+    EXPECT_EQ(value["c"].ToString(), "two\tspaces");
+}
+
+TEST(JSONReader, LayoutDoesNotMatter)
+{
+    std::string const compact = R"({"a":[1,{"b":"x"},[]],"c":{},"d":true})";
+    std::string const pretty = " \t\r\n{\n\t\"a\" :\v[ 1 ,\f{ \"b\" : \"x\" } ,\r\n [ ] ] ,\n \"c\" : { } ,"
+                               "\"d\"\t:\ttrue\n}\n\n";
+    json::Value a = json::Deserialize(compact);
+    ASSERT_EQ(a.GetType(), json::ObjectVal);
+    EXPECT_TRUE(a == json::Deserialize(pretty));
+    EXPECT_EQ(json::Serialize(json::Deserialize(pretty)), compact);
+}
+
+TEST(JSONReader, EmptyContainers)
+{
+    for (char const* text : {"{}", "[]", "{ \t\n }", "[\r\n ]", "  {}  "}) {
+        json::Value value = json::Deserialize(text);
+        EXPECT_TRUE(value.GetType() == json::ObjectVal || value.GetType() == json::ArrayVal) << text;
+        EXPECT_EQ(value.size(), 0u) << text;
+    }
+}
+
+TEST(JSONReader, MalformedTextGivesNull)
+{
+    std::vector<std::string> const cases = {
+        "",
+        "   ",
+        "\"text\"",
+        "12",
+        "true",
+        "null",
+        "{",
+        "[",
+        "}",
+        "\xef\xbb\xbf{}", // a byte-order mark
+        // trailing garbage
+        "{\"a\":1} x",
+        "[1] [2]",
+        "{\"a\":1}}",
+        "[1]]",
+        "{} {}",
+        // truncated
+        "{\"a\":[1,2",
+        "{\"a\":{\"b\":1}",
+        "[1,2",
+        "{\"a\"",
+        "{\"a\":",
+        "[\"abc",
+        // nested failures fail the whole text
+        "{\"a\":{\"k\":oops}}",
+        "[1,[2,oops],3]",
+        "[oops]",
+        "{\"a\":[1,2}}",
+        "[{\"a\":1]]",
+        // structure
+        "{\"a\" 1}",
+        "{\"a\":1 \"b\":2}",
+        "{\"a\":\"x\" \"b\":2}",
+        "[\"x\" \"y\"]",
+        "[{} {}]",
+        "{\"a\":1,}",
+        "[1,2,]",
+        "[1,,2]",
+        "[,]",
+        "{\"a\":,\"b\":1}",
+        "{\"a\":}",
+        "{a:1}",
+        "{'a':1}",
+        "{\"a\":1,,\"b\":2}",
+        "{,}",
+        "[1]x",
+        "[1 2]",
+        // strings
+        "[\"a\\qb\"]",
+        "[\"\\u12\"]",
+        "[\"\\u12G4\"]",
+        "[\"\\x41\"]",
+        "[\"ends with backslash\\\"]",
+        "{\"a\\q\":1}",
+        // literals and numbers
+        "[tru]",
+        "[truex]",
+        "[nul]",
+        "[inf]",
+        "[nan]",
+        "[-inf]",
+    };
+    for (auto const& text : cases)
+        EXPECT_TRUE(isNull(json::Deserialize(text))) << text;
+}
+
+TEST(JSONReader, Numbers)
+{
+    struct Case {
+        char const* text;
+        json::ValueType type;
+        double value;
+    };
+    std::vector<Case> const accepted = {
+        {"1", json::IntVal, 1},
+        {"-2", json::IntVal, -2},
+        {"+3", json::IntVal, 3},
+        {"007", json::IntVal, 7},
+        {"-0", json::IntVal, 0},
+        {"2147483647", json::IntVal, 2147483647.0},
+        {"-2147483648", json::IntVal, -2147483648.0},
+        // Whole numbers beyond the int are doubles.
+        {"2147483648", json::DoubleVal, 2147483648.0},
+        {"-2147483649", json::DoubleVal, -2147483649.0},
+        {"1700000000000", json::DoubleVal, 1700000000000.0},
+        {"9223372036854775808", json::DoubleVal, 9223372036854775808.0},
+        {"1.5", json::DoubleVal, 1.5},
+        {"5.", json::DoubleVal, 5},
+        {"1e3", json::DoubleVal, 1000},
+        {"1E+3", json::DoubleVal, 1000},
+        {"2.5e-1", json::DoubleVal, 0.25},
+        {"-0.0", json::DoubleVal, 0},
+        {"1.7976931348623157e308", json::DoubleVal, 1.7976931348623157e308},
+    };
+    for (auto const& c : accepted) {
+        json::Value value = element(c.text);
+        EXPECT_EQ(value.GetType(), c.type) << c.text;
+        if (value.IsNumeric()) {
+            EXPECT_EQ(value.ToDouble(), c.value) << c.text;
+        }
+        // The same inside an object, where the number ends at the brace.
+        json::Value object = json::Deserialize(std::string("{\"n\":") + c.text + "}");
+        ASSERT_EQ(object.GetType(), json::ObjectVal) << c.text;
+        EXPECT_EQ(object["n"].GetType(), c.type) << c.text;
+    }
+
+    std::vector<char const*> const refused = {
+        ".5", "-.5", "1e5e5", "1.5.5", "0x10", "0x1.8", "-", "+", "+-1", "--1", "1e", "1e+", "1 2",
+        "- 1", "1.5 e3", "1e400", "-1e400", "1e-400", "1_000", "١",
+    };
+    for (char const* text : refused)
+        EXPECT_TRUE(isNull(json::Deserialize(std::string("[") + text + "]"))) << text;
+}
+
+TEST(JSONReader, LiteralsInAnyLetterCase)
+{
+    json::Value value = json::Deserialize("[true,True,FALSE,false,NULL,Null,null]");
+    ASSERT_EQ(value.GetType(), json::ArrayVal);
+    ASSERT_EQ(value.size(), 7u);
+    EXPECT_TRUE(value[0ul].ToBool());
+    EXPECT_TRUE(value[1ul].ToBool());
+    EXPECT_FALSE(value[2ul].ToBool());
+    EXPECT_FALSE(value[3ul].ToBool());
+    for (unsigned long i = 4; i < 7; ++i)
+        EXPECT_TRUE(isNull(value[i])) << i;
+}
+
+TEST(JSONReader, NullSamplesKeepTheirPositions)
+{
+    json::Value value = json::Deserialize(R"({"watts":[null,200,null,null,215.5,null]})");
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    json::Value const& watts = value["watts"];
+    ASSERT_EQ(watts.size(), 6u);
+    std::vector<bool> const present = {false, true, false, false, true, false};
+    for (unsigned long i = 0; i < present.size(); ++i)
+        EXPECT_EQ(watts[i].IsNumeric(), present[i]) << i;
+    EXPECT_EQ(watts[4ul].ToDouble(), 215.5);
+}
+
+TEST(JSONReader, Strings)
+{
+    struct Case {
+        char const* quoted;
+        std::string value;
+    };
+    std::vector<Case> const cases = {
+        {R"("  padded\t")", "padded"},
+        {R"("\n\r\t x \t")", "x"},
+        {R"("in  side")", "in  side"},
+        {R"("\"\\\/\bx\f")", "\"\\/\bx"},
+        {R"("")", ""},
+        {R"("   ")", ""},
+        {R"("\u0041")", "A"},
+        {R"("\u00e9")", "\xc3\xa9"},
+        {R"("\u00E9")", "\xc3\xa9"},
+        {R"("\u20ac")", "\xe2\x82\xac"},
+        {R"("\u07ff\u0800\uffff")", "\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf"},
+        {R"("\ud83d\ude00")", "\xf0\x9f\x98\x80"},
+        {R"("\uDBFF\uDFFF")", "\xf4\x8f\xbf\xbf"},
+        // A surrogate without its partner becomes U+FFFD.
+        {R"("\ud83d")", "\xef\xbf\xbd"},
+        {R"("\ude00x")", "\xef\xbf\xbdx"},
+        {R"("\ud83dA")", "\xef\xbf\xbd" "A"},
+        {R"("\ud83d\u0041")", "\xef\xbf\xbd" "A"},
+        {R"("\ud83d\ud83d\ude00")", "\xef\xbf\xbd\xf0\x9f\x98\x80"},
+        {R"("a\u0000b")", std::string("a\0b", 3)},
+        // Raw bytes pass through: UTF-8, and control bytes that older side files hold raw.
+        {"\"caf\xc3\xa9\"", "caf\xc3\xa9"},
+        {"\"a\x01\x1f" "b\"", "a\x01\x1f" "b"},
+        {"\"line\nbreak\"", "line\nbreak"},
+        // Brackets and commas inside strings are text.
+        {R"("],[{")", "],[{"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(stringOf(c.quoted), c.value) << c.quoted;
+
+    json::Value array = json::Deserialize(R"(["a,b]", "c", "}{", 4])");
+    ASSERT_EQ(array.size(), 4u);
+    EXPECT_EQ(array[0ul].ToString(), "a,b]");
+    EXPECT_EQ(array[1ul].ToString(), "c");
+    EXPECT_EQ(array[2ul].ToString(), "}{");
+    EXPECT_EQ(array[3ul].ToInt(), 4);
+}
+
+TEST(JSONReader, Names)
+{
+    json::Value value = json::Deserialize(R"({"q\"k":1," spaced ":2,"caf\u00e9":3,"":4,"dup":5,"dup":"later"})");
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    EXPECT_EQ(value.size(), 5u);
+    EXPECT_EQ(value["q\"k"].ToInt(), 1);
+    // Names are not trimmed.
+    EXPECT_EQ(value[" spaced "].ToInt(), 2);
+    EXPECT_EQ(value["caf\xc3\xa9"].ToInt(), 3);
+    EXPECT_EQ(value[""].ToInt(), 4);
+    EXPECT_EQ(value["dup"].ToString(), "later");
+}
+
+TEST(JSONReader, NestingIsBounded)
+{
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(json::Deserialize(nested(1)).GetType(), json::ArrayVal);
+    EXPECT_EQ(json::Deserialize(nested(256)).GetType(), json::ArrayVal);
+    EXPECT_TRUE(isNull(json::Deserialize(nested(257))));
+    EXPECT_TRUE(isNull(json::Deserialize(nested(100000))));
+    EXPECT_TRUE(isNull(json::Deserialize(std::string(100000, '['))));
+    EXPECT_TRUE(isNull(json::Deserialize(std::string(100000, '{'))));
+
+    std::string objects;
+    for (int i = 0; i < 100000; ++i)
+        objects += "{\"a\":";
+    EXPECT_TRUE(isNull(json::Deserialize(objects)));
+    objects += '1';
+    objects.append(100000, '}');
+    EXPECT_TRUE(isNull(json::Deserialize(objects)));
+
+    std::string deepest;
+    for (int i = 0; i < 255; ++i)
+        deepest += "{\"a\":";
+    deepest += "[1]";
+    deepest.append(255, '}');
+    json::Value value = json::Deserialize(deepest);
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    json::Value const* walk = &value;
+    for (int i = 0; i < 255; ++i)
+        walk = &(*walk)["a"];
+    EXPECT_EQ((*walk)[0ul].ToInt(), 1);
+}
+
+TEST(JSONReader, LongSampleArrays)
+{
+    std::string text = "{\"power\":[";
+    for (int i = 0; i < 36000; ++i) {
+        if (i)
+            text += ',';
+        text += (i % 100 == 0) ? "null" : std::to_string(i % 700) + ".5";
+    }
+    text += "]}";
+    json::Value value = json::Deserialize(text);
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    json::Value const& power = value["power"];
+    ASSERT_EQ(power.size(), 36000u);
+    EXPECT_TRUE(isNull(power[35900ul]));
+    EXPECT_EQ(power[35999ul].ToDouble(), 299.5);
+    EXPECT_TRUE(json::Deserialize(json::Serialize(value)) == value);
+}
+
+TEST(JSONReader, RealDocumentsReadAndRoundTrip)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit/reference");
+    int documents = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        json::Value value = json::Deserialize(bytes.str());
+        ASSERT_EQ(value.GetType(), json::ObjectVal) << entry.path();
+        EXPECT_TRUE(value.HasKey("file")) << entry.path();
+        EXPECT_TRUE(nearlyEqual(json::Deserialize(json::Serialize(value)), value)) << entry.path();
+        ++documents;
+    }
+    EXPECT_GT(documents, 0);
+
+    ZYL4_REQUIRE_DATA(activity, "fit/reference/Activity.fit.summary.json");
+    std::ifstream file(activity, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    json::Value value = json::Deserialize(bytes.str());
+    ASSERT_EQ(value.GetType(), json::ObjectVal);
+    EXPECT_EQ(value["file"].ToString(), "Activity.fit");
+    EXPECT_EQ(value["errors"].GetType(), json::ArrayVal);
+    EXPECT_EQ(value["errors"].size(), 0u);
+    EXPECT_EQ(value["counts"]["recordMesgs"].ToInt(), 14);
+    EXPECT_EQ(value["fileId"]["serialNumber"].ToInt(), 2147483647);
+    EXPECT_EQ(value["sessions"][0ul]["totalElapsedTime"].ToDouble(), 13.749);
+}
+
+TEST(JSONReader, SideFileTexts)
+{
+    json::Object meta;
+    meta["dateTime"] = "2024-05-01T07:30:00";
+    meta["tssOverride"] = 85.0f;
+    meta["quenlorId"] = 123456;
+    std::string const text = json::Serialize(json::Value(meta));
+    EXPECT_EQ(text, R"({"dateTime":"2024-05-01T07:30:00","quenlorId":123456,"tssOverride":85.000000})");
+    json::Value back = json::Deserialize(text);
+    ASSERT_EQ(back.GetType(), json::ObjectVal);
+    EXPECT_EQ(back["dateTime"].ToString(), "2024-05-01T07:30:00");
+    EXPECT_EQ(back["quenlorId"].GetType(), json::IntVal);
+    EXPECT_EQ(back["tssOverride"].GetType(), json::DoubleVal);
+    EXPECT_EQ(back["tssOverride"].ToDouble(), 85.0);
+}
