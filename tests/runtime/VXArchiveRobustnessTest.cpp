@@ -327,6 +327,24 @@ TEST(VXArchiveLengths, AnnouncedLengthBeyondTheDataIsRefusedWithoutAllocating)
     EXPECT_EQ(watch.count(), 0u);
 }
 
+TEST(VXArchiveLengths, FirstBufferHoldsAtLeast512Bytes)
+{
+    if (!canWatchAllocations())
+        GTEST_SKIP() << "allocations can be watched only under the sanitizer runtime";
+    std::string bytes("\x0B\x00\x0B\x03" "abc", 7);
+    VXStructValue const value(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
+    VXDecoder decoder(value);
+    {
+        AllocationWatch watch;
+        EXPECT_TRUE(decoder.decodeNext());
+        EXPECT_EQ(watch.count(), 1u);
+        EXPECT_EQ(watch.largest(), 512u) << "an empty payload still creates the buffer";
+    }
+    AllocationWatch watch;
+    EXPECT_TRUE(decoder.decodeNext());
+    EXPECT_EQ(watch.count(), 0u) << "and later payloads reuse it";
+}
+
 TEST(VXArchiveLengths, BufferGrowthStaysWithinTheInput)
 {
     if (!canWatchAllocations())
