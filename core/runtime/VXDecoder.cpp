@@ -1,7 +1,6 @@
 #include "runtime/VXDecoder.h"
 
 #include "runtime/VXMemoryReader.h"
-#include "vocabulary/VXNumbers.h"
 
 #include <bit>
 #include <cfloat>
@@ -155,16 +154,10 @@ bool VXDecoder::readField()
         _value = (u >> 1) ^ (0u - (u & 1u));
         break;
     }
-    case 2: {
-        unsigned char bytes[8];
-        if (!readExact(bytes, 8))
+    case 2:
+        if (!readDouble())
             return false;
-        std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i)
-            bits = (bits << 8) | bytes[i];
-        _value = bits;
         break;
-    }
     default:
         // 3 to 5, and the never-written 6 and 7, carry a length and bytes.
         if (!readPayload())
@@ -178,10 +171,12 @@ bool VXDecoder::readField()
 
 double VXDecoder::doubleValue() const
 {
-    double const d = std::bit_cast<double>(_value);
-    if (xisnan(d) || xisinf(d))
+    // All exponent bits set is exactly xisnan or xisinf; tested inline since every element of
+    // a stored vector passes here.
+    constexpr std::uint64_t exponent = 0x7FF0000000000000ull;
+    if ((_value & exponent) == exponent)
         return DBL_MAX;
-    return d;
+    return std::bit_cast<double>(_value);
 }
 
 std::string VXDecoder::stringValue() const
@@ -241,11 +236,17 @@ bool VXDecoder::readInt()
 bool VXDecoder::readDouble()
 {
     unsigned char bytes[8];
-    if (!readExact(bytes, 8))
+    unsigned char const* from = bytes;
+    if (_memory && _memory->_size - _memory->_position >= sizeof bytes) {
+        // Straight from the source: vector bodies are runs of these.
+        from = _memory->_bytes + _memory->_position;
+        _memory->_position += sizeof bytes;
+    } else if (!readExact(bytes, sizeof bytes)) {
         return false;
+    }
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | bytes[i];
+        bits = (bits << 8) | from[i];
     _value = bits;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "runtime/VXEncoder.h"
 
+#include "runtime/VXMemoryWriter.h"
 #include "runtime/VXWriter.h"
 
 #include <bit>
@@ -149,12 +150,15 @@ void VXEncoder::encodeSigned(int value)
 void VXEncoder::encodeVectorT(double value)
 {
     auto bits = std::bit_cast<std::uint64_t>(value);
-    unsigned char buffer[8];
-    for (unsigned char& b : buffer) {
+    unsigned char bytes[8];
+    for (unsigned char& b : bytes) {
         b = static_cast<unsigned char>(bits);
         bits >>= 8;
     }
-    appendBytes(buffer, sizeof buffer);
+    // Appended in place: this runs once per element of every stored vector.
+    std::size_t const at = _bytes.size();
+    _bytes.resize(at + sizeof bytes);
+    std::memcpy(_bytes.data() + at, bytes, sizeof bytes);
 }
 
 void VXEncoder::encodeString(std::string const& value)
@@ -189,8 +193,12 @@ unsigned int VXEncoder::write(VXWriter* writer)
         return 0;
     // Tag and length go out in one call rather than a call per byte.
     unsigned char header[20];
+    unsigned int const body = size();
     unsigned int n = putVarint(header, tagOf(_id, _type));
-    n += putVarint(header + n, size());
+    n += putVarint(header + n, body);
+    // The whole size is known here: a memory writer grows once instead of step by step.
+    if (auto* memory = dynamic_cast<VXMemoryWriter*>(writer); memory && std::uint64_t(n) + body <= 0xFFFFFFFFu)
+        memory->checkSize(n + body);
     if (!writer->writeBytes(header, n))
         return 0;
     if (!writer->writeBytes(_bytes))
