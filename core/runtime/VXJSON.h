@@ -212,8 +212,9 @@ bool operator==(Array const& a, Array const& b);
 // Compact text of an object or array value; the empty text for every other kind.
 std::string Serialize(Value const& value);
 
-// The object or array that the text holds; the null value for anything else, including any
-// malformed text.
+// The object or array that the text holds; the null value for anything else and when the
+// outermost container cannot be read. A nested object or array that cannot be read is null in
+// its parent, and the rest is read.
 Value Deserialize(std::string const& text);
 
 } // namespace json

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Deeper text fails like any other malformed text; real documents nest a handful of levels,
-// and the limit keeps the recursion well inside a worker thread's stack.
+// Deeper text fails like any other malformed container; real documents nest a handful of
+// levels, and the limit keeps the recursion well inside a worker thread's stack.
 constexpr int kMaxDepth = 256;
 
 // The white space of the reader: the six bytes that isspace classifies in the C locale.
@@ -71,7 +71,9 @@ public:
 };
 
 // One pass over the text, reading in place: no part of it is copied except the bytes of
-// strings. Any malformed stretch fails the whole parse.
+// strings. A malformed stretch fails the innermost object or array that holds it; that container
+// becomes null in its parent, which goes on after the container's closing bracket. Only a
+// failure of the outermost container, or brackets that do not pair up, fail the whole text.
 class Parser {
 public:
     Parser(char const* begin, char const* end) : mPos(begin), mEnd(end) {}
@@ -79,9 +81,14 @@ public:
     bool parseDocument(json::Value& result)
     {
         skipSpace();
-        if (mPos == mEnd || (*mPos != '{' && *mPos != '['))
+        if (mPos == mEnd)
             return false;
-        if (!parseValue(result, 0))
+        bool parsed = false;
+        if (*mPos == '{')
+            parsed = parseObject(result, 1);
+        else if (*mPos == '[')
+            parsed = parseArray(result, 1);
+        if (!parsed)
             return false;
         skipSpace();
         return mPos == mEnd;
@@ -94,15 +101,16 @@ private:
             ++mPos;
     }
 
+    // False when the value fails, which fails the container that holds it. A nested container
+    // that fails is not such a failure: it gives null.
     bool parseValue(json::Value& result, int depth)
     {
         if (mPos == mEnd)
             return false;
         switch (*mPos) {
         case '{':
-            return parseObject(result, depth + 1);
         case '[':
-            return parseArray(result, depth + 1);
+            return parseNested(result, depth + 1);
         case '"': {
             std::string text;
             if (!parseString(text))
@@ -117,10 +125,74 @@ private:
         }
     }
 
+    // A nested object or array; null when it fails or nests too deep. False only when its
+    // brackets do not pair up, which nothing around it can recover from either.
+    bool parseNested(json::Value& result, int depth)
+    {
+        char const open = *mPos;
+        if (depth <= kMaxDepth) {
+            if (open == '{' ? parseObject(result, depth) : parseArray(result, depth))
+                return true;
+            if (mBroken)
+                return false;
+        } else {
+            ++mPos;
+        }
+        if (!skipToClose(open == '{' ? '}' : ']')) {
+            mBroken = true;
+            return false;
+        }
+        result = json::Value();
+        return true;
+    }
+
+    // After a failure inside a container, moves past the bracket that closes it. The scan goes
+    // on from the failure, inside the string that failed if it was one, so that every byte of
+    // the text is passed once. False at a bracket of the wrong kind or at the end of the text.
+    bool skipToClose(char close)
+    {
+        mCloseStack.assign(1, close);
+        bool inString = mFailedInString;
+        mFailedInString = false;
+        while (mPos != mEnd) {
+            char const c = *mPos++;
+            if (inString) {
+                if (c == '\\') {
+                    if (mPos == mEnd)
+                        return false;
+                    ++mPos;
+                } else if (c == '"') {
+                    inString = false;
+                }
+                continue;
+            }
+            switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '[':
+                mCloseStack += ']';
+                break;
+            case '{':
+                mCloseStack += '}';
+                break;
+            case ']':
+            case '}':
+                if (mCloseStack.back() != c)
+                    return false;
+                mCloseStack.pop_back();
+                if (mCloseStack.empty())
+                    return true;
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
     bool parseObject(json::Value& result, int depth)
     {
-        if (depth > kMaxDepth)
-            return false;
         ++mPos; // '{'
         json::Object object;
         skipSpace();
@@ -162,36 +234,46 @@ private:
 
     bool parseArray(json::Value& result, int depth)
     {
-        if (depth > kMaxDepth)
-            return false;
-        ++mPos; // '['
         // Elements gather on a stack shared by all arrays of the text, so that each array is
         // allocated once at its final size.
         size_t const base = mPending.size();
-        skipSpace();
-        if (mPos == mEnd || *mPos != ']') {
-            for (;;) {
-                json::Value element;
-                if (!parseValue(element, depth))
-                    return false;
-                // Null elements stay, so that sample arrays keep their positions.
-                mPending.push_back(std::move(element));
-                skipSpace();
-                if (mPos == mEnd)
-                    return false;
-                if (*mPos == ']')
-                    break;
-                if (*mPos != ',')
-                    return false;
-                ++mPos;
-                skipSpace();
-            }
+        if (!parseElements(depth)) {
+            mPending.resize(base);
+            return false;
         }
-        ++mPos; // ']'
         ArrayBuilder array;
         array.take(mPending, base);
         result = json::Value(std::move(static_cast<json::Array&>(array)));
         return true;
+    }
+
+    bool parseElements(int depth)
+    {
+        ++mPos; // '['
+        skipSpace();
+        if (mPos != mEnd && *mPos == ']') {
+            ++mPos;
+            return true;
+        }
+        for (;;) {
+            json::Value element;
+            if (!parseValue(element, depth))
+                return false;
+            // Null elements stay, also those of nested containers that failed, so that sample
+            // arrays keep their positions.
+            mPending.push_back(std::move(element));
+            skipSpace();
+            if (mPos == mEnd)
+                return false;
+            if (*mPos == ']') {
+                ++mPos;
+                return true;
+            }
+            if (*mPos != ',')
+                return false;
+            ++mPos;
+            skipSpace();
+        }
     }
 
     // Four hexadecimal digits at the position; -1 when any is missing.
@@ -220,15 +302,19 @@ private:
             while (mPos != mEnd && *mPos != '"' && *mPos != '\\')
                 ++mPos;
             out.append(run, mPos);
-            if (mPos == mEnd)
+            if (mPos == mEnd) {
+                mFailedInString = true;
                 return false;
+            }
             if (*mPos == '"') {
                 ++mPos;
                 return true;
             }
             ++mPos; // '\\'
-            if (mPos == mEnd)
+            if (mPos == mEnd) {
+                mFailedInString = true;
                 return false;
+            }
             char c = *mPos++;
             switch (c) {
             case '"':
@@ -252,11 +338,14 @@ private:
                 out += '\t';
                 break;
             case 'u':
-                if (!parseUnicodeEscape(out))
+                if (!parseUnicodeEscape(out)) {
+                    mFailedInString = true;
                     return false;
+                }
                 break;
             default:
-                return false;
+                // An unknown escape is dropped with its letter.
+                break;
             }
         }
     }
@@ -376,7 +465,7 @@ private:
                 return true;
             }
             // Whole numbers beyond the int (serial numbers, millisecond times) are kept as doubles
-            // rather than failing the whole text.
+            // rather than failing their container.
             if (error != std::errc() && error != std::errc::result_out_of_range)
                 return false;
         }
@@ -391,6 +480,9 @@ private:
     char const* mPos;
     char const* mEnd;
     std::vector<json::Value> mPending;
+    std::string mCloseStack;
+    bool mFailedInString = false;
+    bool mBroken = false;
 };
 
 } // namespace

@@ -83,24 +83,15 @@ TEST(JSONReader, WorkedExampleKeepsTheNullElement)
 
 TEST(JSONReader, SecondWorkedExample)
 {
-    std::string const layout = "{ \"b\": [ \"x,y\", 1.5e2, null, TRUE ],\n"
-                               "  \"a\": { \"k\": %s },\n"
-                               "  \"c\": \"  two\\tspaces  \" }";
-    auto withK = [&](std::string const& k) {
-        std::string text = layout;
-        return text.replace(text.find("%s"), 2, k);
-    };
-
-    // The bare word fails the whole text.
-    EXPECT_TRUE(isNull(json::Deserialize(withK("oops"))));
-
-    json::Value value = json::Deserialize(withK("1"));
+    json::Value value = json::Deserialize("{ \"b\": [ \"x,y\", 1.5e2, null, TRUE ],\n"
+                                          "  \"a\": { \"k\": oops },\n"
+                                          "  \"c\": \"  two\\tspaces  \" }");
     ASSERT_EQ(value.GetType(), json::ObjectVal);
     std::vector<std::string> names;
     for (auto const& member : value.ToObject())
         names.push_back(member.first);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(value["a"]["k"].ToInt(), 1);
+    EXPECT_TRUE(isNull(value["a"]));
     json::Value const& b = value["b"];
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b[0ul].ToString(), "x,y");
@@ -131,7 +122,7 @@ TEST(JSONReader, EmptyContainers)
     }
 }
 
-TEST(JSONReader, MalformedTextGivesNull)
+TEST(JSONReader, TextsThatGiveNull)
 {
     std::vector<std::string> const cases = {
         "",
@@ -150,23 +141,72 @@ TEST(JSONReader, MalformedTextGivesNull)
         "{\"a\":1}}",
         "[1]]",
         "{} {}",
-        // truncated
+        // brackets that do not pair up, however deep
         "{\"a\":[1,2",
         "{\"a\":{\"b\":1}",
         "[1,2",
+        "[1,[2,3]",
         "{\"a\"",
         "{\"a\":",
         "[\"abc",
-        // nested failures fail the whole text
-        "{\"a\":{\"k\":oops}}",
-        "[1,[2,oops],3]",
-        "[oops]",
+        "[1,[\"abc],2]",
+        "[1,[\"abc\\\"],2]",
         "{\"a\":[1,2}}",
         "[{\"a\":1]]",
+        "[[1,[2}],3]",
+        "[[[\"x\\",
+    };
+    for (auto const& text : cases)
+        EXPECT_TRUE(isNull(json::Deserialize(text))) << text;
+}
+
+TEST(JSONReader, NestedFailureGivesNullInTheParent)
+{
+    json::Value object = json::Deserialize(R"({"b":[1],"a":{"k":oops},"c":"x"})");
+    ASSERT_EQ(object.GetType(), json::ObjectVal);
+    EXPECT_EQ(object.size(), 3u);
+    EXPECT_TRUE(isNull(object["a"]));
+    EXPECT_EQ(object["b"][0ul].ToInt(), 1);
+    EXPECT_EQ(object["c"].ToString(), "x");
+
+    json::Value array = json::Deserialize("[1, [2, oops], 3]");
+    ASSERT_EQ(array.GetType(), json::ArrayVal);
+    ASSERT_EQ(array.size(), 3u);
+    EXPECT_EQ(array[0ul].ToInt(), 1);
+    EXPECT_TRUE(isNull(array[1ul]));
+    EXPECT_EQ(array[2ul].ToInt(), 3);
+
+    EXPECT_TRUE(isNull(json::Deserialize("[oops]")));
+    EXPECT_TRUE(isNull(json::Deserialize(R"({"a":1,"b":oops})")));
+
+    // Failures at several depths, each held by its own container.
+    json::Value deep = json::Deserialize(R"({"a":[{"x":[1,{"y":nope},2],"z":bad},{"w":[3]}],"b":[x],"c":true})");
+    ASSERT_EQ(deep.GetType(), json::ObjectVal);
+    ASSERT_EQ(deep["a"].size(), 2u);
+    EXPECT_TRUE(isNull(deep["a"][0ul]));
+    EXPECT_EQ(deep["a"][1ul]["w"][0ul].ToInt(), 3);
+    EXPECT_TRUE(isNull(deep["b"]));
+    EXPECT_TRUE(deep["c"].ToBool());
+
+    json::Value inner = json::Deserialize(R"([{"x":[1,{"y":nope},2]}])");
+    ASSERT_EQ(inner.GetType(), json::ArrayVal);
+    json::Value const& x = inner[0ul]["x"];
+    ASSERT_EQ(x.size(), 3u);
+    EXPECT_EQ(x[0ul].ToInt(), 1);
+    EXPECT_TRUE(isNull(x[1ul]));
+    EXPECT_EQ(x[2ul].ToInt(), 2);
+}
+
+TEST(JSONReader, MalformedContainerFailsOnlyItself)
+{
+    // Each text fails on its own; inside an array or an object it becomes null there, and the
+    // rest of the text is read.
+    std::vector<std::string> const containers = {
         // structure
         "{\"a\" 1}",
         "{\"a\":1 \"b\":2}",
         "{\"a\":\"x\" \"b\":2}",
+        "{\"a\":[1] \"b\":2}",
         "[\"x\" \"y\"]",
         "[{} {}]",
         "{\"a\":1,}",
@@ -179,25 +219,43 @@ TEST(JSONReader, MalformedTextGivesNull)
         "{'a':1}",
         "{\"a\":1,,\"b\":2}",
         "{,}",
-        "[1]x",
+        "{[1]:2}",
         "[1 2]",
+        "[1 \"]\"]",
+        "[1 \"]\" 2]",
+        "[\"x\" ,]",
         // strings
-        "[\"a\\qb\"]",
         "[\"\\u12\"]",
         "[\"\\u12G4\"]",
-        "[\"\\x41\"]",
-        "[\"ends with backslash\\\"]",
-        "{\"a\\q\":1}",
+        "[\"\\u12\\\"]\"]",
+        "{\"\\u12\":1}",
         // literals and numbers
         "[tru]",
         "[truex]",
         "[nul]",
+        "[oops]",
         "[inf]",
         "[nan]",
         "[-inf]",
+        "{\"a\":01x}",
     };
-    for (auto const& text : cases)
+    for (auto const& text : containers) {
         EXPECT_TRUE(isNull(json::Deserialize(text))) << text;
+
+        json::Value array = json::Deserialize("[0," + text + ",\"after\"]");
+        ASSERT_EQ(array.GetType(), json::ArrayVal) << text;
+        ASSERT_EQ(array.size(), 3u) << text;
+        EXPECT_EQ(array[0ul].ToInt(), 0) << text;
+        EXPECT_TRUE(isNull(array[1ul])) << text;
+        EXPECT_EQ(array[2ul].ToString(), "after") << text;
+
+        json::Value object = json::Deserialize("{\"m\":" + text + ",\"n\":[" + text + "],\"z\":2}");
+        ASSERT_EQ(object.GetType(), json::ObjectVal) << text;
+        EXPECT_TRUE(isNull(object["m"])) << text;
+        ASSERT_EQ(object["n"].size(), 1u) << text;
+        EXPECT_TRUE(isNull(object["n"][0ul])) << text;
+        EXPECT_EQ(object["z"].ToInt(), 2) << text;
+    }
 }
 
 TEST(JSONReader, Numbers)
@@ -244,8 +302,13 @@ TEST(JSONReader, Numbers)
         ".5", "-.5", "1e5e5", "1.5.5", "0x10", "0x1.8", "-", "+", "+-1", "--1", "1e", "1e+", "1 2",
         "- 1", "1.5 e3", "1e400", "-1e400", "1e-400", "1_000", "١",
     };
-    for (char const* text : refused)
+    for (char const* text : refused) {
         EXPECT_TRUE(isNull(json::Deserialize(std::string("[") + text + "]"))) << text;
+        json::Value held = json::Deserialize(std::string("[1,[") + text + "],3]");
+        ASSERT_EQ(held.size(), 3u) << text;
+        EXPECT_TRUE(isNull(held[1ul])) << text;
+        EXPECT_EQ(held[2ul].ToInt(), 3) << text;
+    }
 }
 
 TEST(JSONReader, LiteralsInAnyLetterCase)
@@ -306,6 +369,10 @@ TEST(JSONReader, Strings)
         {"\"line\nbreak\"", "line\nbreak"},
         // Brackets and commas inside strings are text.
         {R"("],[{")", "],[{"},
+        // Unknown escapes are dropped with their letter.
+        {R"("a\qb")", "ab"},
+        {R"("\x41\a\0")", "41"},
+        {R"("\ \q")", ""},
     };
     for (auto const& c : cases)
         EXPECT_EQ(stringOf(c.quoted), c.value) << c.quoted;
@@ -320,26 +387,57 @@ TEST(JSONReader, Strings)
 
 TEST(JSONReader, Names)
 {
-    json::Value value = json::Deserialize(R"({"q\"k":1," spaced ":2,"caf\u00e9":3,"":4,"dup":5,"dup":"later"})");
+    json::Value value =
+        json::Deserialize(R"({"q\"k":1," spaced ":2,"caf\u00e9":3,"":4,"dup":5,"dup":"later","a\qb":6})");
     ASSERT_EQ(value.GetType(), json::ObjectVal);
-    EXPECT_EQ(value.size(), 5u);
+    EXPECT_EQ(value.size(), 6u);
     EXPECT_EQ(value["q\"k"].ToInt(), 1);
     // Names are not trimmed.
     EXPECT_EQ(value[" spaced "].ToInt(), 2);
     EXPECT_EQ(value["caf\xc3\xa9"].ToInt(), 3);
     EXPECT_EQ(value[""].ToInt(), 4);
     EXPECT_EQ(value["dup"].ToString(), "later");
+    EXPECT_EQ(value["ab"].ToInt(), 6);
 }
 
 TEST(JSONReader, NestingIsBounded)
 {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-    EXPECT_EQ(json::Deserialize(nested(1)).GetType(), json::ArrayVal);
-    EXPECT_EQ(json::Deserialize(nested(256)).GetType(), json::ArrayVal);
-    EXPECT_TRUE(isNull(json::Deserialize(nested(257))));
-    EXPECT_TRUE(isNull(json::Deserialize(nested(100000))));
+    // The number of array levels down to the first one that is empty or holds null.
+    auto levels = [](json::Value const& value) {
+        int count = 0;
+        json::Value const* walk = &value;
+        while (walk->GetType() == json::ArrayVal) {
+            ++count;
+            if (walk->size() == 0)
+                break;
+            walk = &(*walk)[0ul];
+        }
+        return count;
+    };
+    EXPECT_EQ(levels(json::Deserialize(nested(1))), 1);
+    EXPECT_EQ(levels(json::Deserialize(nested(256))), 256);
+
+    // Deeper levels fail and become one null in the deepest level read.
+    for (int depth : {257, 300, 100000}) {
+        json::Value value = json::Deserialize(nested(depth));
+        EXPECT_EQ(levels(value), 256) << depth;
+        json::Value const* walk = &value;
+        for (int i = 0; i < 255; ++i)
+            walk = &(*walk)[0ul];
+        ASSERT_EQ(walk->size(), 1u) << depth;
+        EXPECT_TRUE(isNull((*walk)[0ul])) << depth;
+    }
+
+    std::string wide = "[" + nested(300) + ",7," + nested(300) + "]";
+    json::Value value = json::Deserialize(wide);
+    ASSERT_EQ(value.size(), 3u);
+    EXPECT_EQ(value[1ul].ToInt(), 7);
+    EXPECT_EQ(levels(value[2ul]), 255);
+
     EXPECT_TRUE(isNull(json::Deserialize(std::string(100000, '['))));
     EXPECT_TRUE(isNull(json::Deserialize(std::string(100000, '{'))));
+    EXPECT_TRUE(isNull(json::Deserialize(std::string(100000, '[') + std::string(99999, ']') + "}")));
 
     std::string objects;
     for (int i = 0; i < 100000; ++i)
@@ -347,19 +445,43 @@ TEST(JSONReader, NestingIsBounded)
     EXPECT_TRUE(isNull(json::Deserialize(objects)));
     objects += '1';
     objects.append(100000, '}');
-    EXPECT_TRUE(isNull(json::Deserialize(objects)));
+    json::Value chain = json::Deserialize(objects);
+    ASSERT_EQ(chain.GetType(), json::ObjectVal);
+    json::Value const* walk = &chain;
+    for (int i = 0; i < 255; ++i)
+        walk = &(*walk)["a"];
+    ASSERT_EQ(walk->GetType(), json::ObjectVal);
+    EXPECT_TRUE(isNull((*walk)["a"]));
 
     std::string deepest;
     for (int i = 0; i < 255; ++i)
         deepest += "{\"a\":";
     deepest += "[1]";
     deepest.append(255, '}');
-    json::Value value = json::Deserialize(deepest);
-    ASSERT_EQ(value.GetType(), json::ObjectVal);
-    json::Value const* walk = &value;
+    json::Value full = json::Deserialize(deepest);
+    ASSERT_EQ(full.GetType(), json::ObjectVal);
+    walk = &full;
     for (int i = 0; i < 255; ++i)
         walk = &(*walk)["a"];
     EXPECT_EQ((*walk)[0ul].ToInt(), 1);
+}
+
+TEST(JSONReader, ManyFailedContainers)
+{
+    // Failed siblings at every level: each one is passed over once.
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i)
+        text += "[1,[2,oops],{\"k\":x}],";
+    text += "3]";
+    json::Value value = json::Deserialize(text);
+    ASSERT_EQ(value.GetType(), json::ArrayVal);
+    ASSERT_EQ(value.size(), 20001u);
+    json::Value const& last = value[19999ul];
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[0ul].ToInt(), 1);
+    EXPECT_TRUE(isNull(last[1ul]));
+    EXPECT_TRUE(isNull(last[2ul]));
+    EXPECT_EQ(value[20000ul].ToInt(), 3);
 }
 
 TEST(JSONReader, LongSampleArrays)
