@@ -429,7 +429,11 @@ TEST(JSONReader, NestingIsBounded)
         EXPECT_TRUE(isNull((*walk)[0ul])) << depth;
     }
 
-    std::string wide = "[" + nested(300) + ",7," + nested(300) + "]";
+    std::string wide = "[";
+    wide += nested(300);
+    wide += ",7,";
+    wide += nested(300);
+    wide += ']';
     json::Value value = json::Deserialize(wide);
     ASSERT_EQ(value.size(), 3u);
     EXPECT_EQ(value[1ul].ToInt(), 7);
