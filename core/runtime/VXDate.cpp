@@ -162,16 +162,12 @@ VXDate& VXDate::operator--()
 
 VXDate VXDate::operator++(int)
 {
-    VXDate before(*this);
-    *this += 1;
-    return before;
+    return *this += 1;
 }
 
 VXDate VXDate::operator--(int)
 {
-    VXDate before(*this);
-    *this -= 1;
-    return before;
+    return *this -= 1;
 }
 
 VXDate VXDate::currentDate()

@@ -54,7 +54,7 @@ public:
     VXDate& operator-=(int32_t days);
     VXDate& operator++();
     VXDate& operator--();
-    // Postfix steps return the value before the step, as for built-in types.
+    // Postfix steps return a copy of the stepped date, like the prefix ones; callers rely on that.
     VXDate operator++(int);
     VXDate operator--(int);
 

@@ -8,7 +8,9 @@
 
 // A named piece of work run on a worker thread that the application object supplies, with
 // cooperative cancellation through a quit flag. Nothing starts in a constructor: the owner (or
-// the most derived constructor, once everything is in place) calls run().
+// the most derived constructor, once everything is in place) calls run(). Deleting a thread
+// waits for its work; a subclass whose work uses its own members must also wait in its own
+// destructor, since those members are gone by the time the base destructor runs.
 class VXThread : public VXObject {
 public:
     using Worker = unsigned int (*)(VXThread*);

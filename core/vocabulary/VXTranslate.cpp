@@ -29,9 +29,47 @@ TranslationTable& translationTable()
 
 // ---- Built-in UTF-8 fallback ------------------------------------------------------------------
 
-// Decodes one character at pos and advances pos. A malformed byte is taken alone and mapped
-// above the Unicode range, so it stays distinct from every real character.
-char32_t decodeNext(std::string_view text, size_t& pos)
+int fallbackStrlen(std::string_view text)
+{
+    int count = 0;
+    for (size_t pos = 0; pos < text.size(); ++count)
+        utf8DecodeNext(text, pos);
+    return count;
+}
+
+std::string fallbackSubstr(std::string_view text, int start, int count)
+{
+    size_t pos = 0;
+    for (int i = 0; i < start && pos < text.size(); ++i)
+        utf8DecodeNext(text, pos);
+    size_t begin = pos;
+    if (count < 0)
+        return std::string(text.substr(begin));
+    for (int i = 0; i < count && pos < text.size(); ++i)
+        utf8DecodeNext(text, pos);
+    return std::string(text.substr(begin, pos - begin));
+}
+
+int fallbackCompareNoCase(std::string_view a, std::string_view b)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t ca = utf8FoldCase(utf8DecodeNext(a, i));
+        char32_t cb = utf8FoldCase(utf8DecodeNext(b, j));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+char32_t utf8DecodeNext(std::string_view text, size_t& pos)
 {
     unsigned char lead = static_cast<unsigned char>(text[pos]);
     size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
@@ -57,8 +95,7 @@ char32_t decodeNext(std::string_view text, size_t& pos)
     return 0x110000 + lead;
 }
 
-// Simple case folding of the letters most texts of this application use.
-char32_t foldCase(char32_t c)
+char32_t utf8FoldCase(char32_t c)
 {
     if (c >= 'A' && c <= 'Z')
         return c + 32;
@@ -85,46 +122,6 @@ char32_t foldCase(char32_t c)
         return c + 32;
     return c;
 }
-
-int fallbackStrlen(std::string_view text)
-{
-    int count = 0;
-    for (size_t pos = 0; pos < text.size(); ++count)
-        decodeNext(text, pos);
-    return count;
-}
-
-std::string fallbackSubstr(std::string_view text, int start, int count)
-{
-    size_t pos = 0;
-    for (int i = 0; i < start && pos < text.size(); ++i)
-        decodeNext(text, pos);
-    size_t begin = pos;
-    if (count < 0)
-        return std::string(text.substr(begin));
-    for (int i = 0; i < count && pos < text.size(); ++i)
-        decodeNext(text, pos);
-    return std::string(text.substr(begin, pos - begin));
-}
-
-int fallbackCompareNoCase(std::string_view a, std::string_view b)
-{
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        char32_t ca = foldCase(decodeNext(a, i));
-        char32_t cb = foldCase(decodeNext(b, j));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
-}
-
-} // namespace
 
 char const* translate(char const* text)
 {

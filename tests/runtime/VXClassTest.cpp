@@ -45,7 +45,8 @@ TEST(VXObject, EqualityNeedsSameClassAndTag)
     EXPECT_TRUE(a != s);
     Fruit copy(a);
     EXPECT_EQ(copy.tag(), "x");
-    copy = copy;
+    Fruit& alias = copy;
+    copy = alias;
     EXPECT_EQ(copy.tag(), "x");
 }
 

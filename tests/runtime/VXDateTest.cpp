@@ -153,14 +153,14 @@ TEST(VXDate, ArithmeticStaysInTheCalendar)
     EXPECT_EQ(step, start);
 }
 
-TEST(VXDate, PostfixStepsReturnThePreviousValue)
+TEST(VXDate, PostfixStepsReturnTheSteppedValue)
 {
     VXDate d(2013, 9, 1);
-    VXDate const before = d++;
-    EXPECT_EQ(before.displayISO(), "2013-09-01");
+    VXDate const after = d++;
+    EXPECT_EQ(after.displayISO(), "2013-09-02");
     EXPECT_EQ(d.displayISO(), "2013-09-02");
     VXDate const again = d--;
-    EXPECT_EQ(again.displayISO(), "2013-09-02");
+    EXPECT_EQ(again.displayISO(), "2013-09-01");
     EXPECT_EQ(d.displayISO(), "2013-09-01");
 
     VXDate last = maxDate;

@@ -49,6 +49,8 @@ private:
 class LoopingThread : public VXThread {
 public:
     LoopingThread() : VXThread("looper") {}
+    // The work reads members of this class, so it must end before they are destroyed.
+    ~LoopingThread() override { wait(); }
     unsigned int thread() override
     {
         started.set_value();

@@ -40,10 +40,6 @@ thread_local std::string tlsThreadName;
 
 // --- UTF-8 ---
 
-// Bytes that are not valid UTF-8 stand for themselves above the Unicode range, so they compare
-// and count as one character each and never equal a real character.
-constexpr char32_t kInvalidByteBase = 0x110000;
-
 struct CodePoint {
     char32_t value;
     size_t begin;
@@ -54,82 +50,19 @@ std::vector<CodePoint> decodeUTF8(std::string const& text)
 {
     std::vector<CodePoint> result;
     result.reserve(text.size());
-    size_t i = 0;
-    size_t const n = text.size();
-    while (i < n) {
-        unsigned char const lead = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1;
-            value = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        }
-        bool valid = length > 0 && i + length <= n;
-        for (size_t k = 1; valid && k < length; ++k) {
-            unsigned char const c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80)
-                valid = false;
-            else
-                value = (value << 6) | (c & 0x3F);
-        }
-        if (valid && (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            result.push_back({kInvalidByteBase + lead, i, i + 1});
-            ++i;
-        } else {
-            result.push_back({value, i, i + length});
-            i += length;
-        }
+    for (size_t pos = 0; pos < text.size();) {
+        size_t const begin = pos;
+        char32_t const value = utf8DecodeNext(text, pos);
+        result.push_back({value, begin, pos});
     }
     return result;
-}
-
-// Simple case folding to lower case: ASCII, Latin-1, Latin Extended-A, basic Greek and Cyrillic.
-char32_t foldCase(char32_t c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c + 32;
-    if (c < 0xC0)
-        return c;
-    if (c <= 0xDE)
-        return c == 0xD7 ? c : c + 32;
-    if (c >= 0x100 && c <= 0x17F) {
-        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
-            return c;
-        if (c == 0x178)
-            return 0xFF;
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-            return (c & 1) ? c + 1 : c;
-        return (c & 1) ? c : c + 1;
-    }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return c + 32;
-    if (c >= 0x410 && c <= 0x42F)
-        return c + 32;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 80;
-    return c;
 }
 
 std::vector<char32_t> foldedCodePoints(std::string const& text)
 {
     std::vector<char32_t> result;
     for (CodePoint const& cp : decodeUTF8(text))
-        result.push_back(foldCase(cp.value));
+        result.push_back(utf8FoldCase(cp.value));
     return result;
 }
 
