@@ -205,7 +205,8 @@ private:
             if (mPos == mEnd || *mPos != '"')
                 return false;
             std::string name;
-            if (!parseString(name))
+            // An object with an empty name fails, like any other malformed member.
+            if (!parseString(name) || name.empty())
                 return false;
             skipSpace();
             if (mPos == mEnd || *mPos != ':')

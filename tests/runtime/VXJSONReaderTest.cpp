@@ -388,16 +388,22 @@ TEST(JSONReader, Strings)
 TEST(JSONReader, Names)
 {
     json::Value value =
-        json::Deserialize(R"({"q\"k":1," spaced ":2,"caf\u00e9":3,"":4,"dup":5,"dup":"later","a\qb":6})");
+        json::Deserialize(R"({"q\"k":1," spaced ":2,"caf\u00e9":3,"dup":5,"dup":"later","a\qb":6})");
     ASSERT_EQ(value.GetType(), json::ObjectVal);
-    EXPECT_EQ(value.size(), 6u);
+    EXPECT_EQ(value.size(), 5u);
     EXPECT_EQ(value["q\"k"].ToInt(), 1);
     // Names are not trimmed.
     EXPECT_EQ(value[" spaced "].ToInt(), 2);
     EXPECT_EQ(value["caf\xc3\xa9"].ToInt(), 3);
-    EXPECT_EQ(value[""].ToInt(), 4);
     EXPECT_EQ(value["dup"].ToString(), "later");
     EXPECT_EQ(value["ab"].ToInt(), 6);
+
+    // An empty name fails its object; the parent goes on.
+    EXPECT_EQ(json::Deserialize(R"({"":4})").GetType(), json::NullVal);
+    json::Value outer = json::Deserialize(R"({"a":{"":4,"k":1},"b":2})");
+    ASSERT_EQ(outer.GetType(), json::ObjectVal);
+    EXPECT_EQ(outer["a"].GetType(), json::NullVal);
+    EXPECT_EQ(outer["b"].ToInt(), 2);
 }
 
 TEST(JSONReader, NestingIsBounded)
