@@ -153,14 +153,14 @@ bool writeAll(int fd, char const* bytes, std::size_t count)
 
 std::atomic<unsigned> temporaryCounter{0};
 
-// Creates a new file beside the target, with a name no other writer uses.
+// Creates a new file beside the target, with a short name no other writer uses (a name derived
+// from a long target name could pass the file system's limit where the target itself does not).
 int createTemporary(std::string const& target, std::string& temporary)
 {
     std::string::size_type const slash = target.rfind('/');
     std::string const folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string const name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + "." + name + "." + std::to_string(::getpid()) + "." +
+        temporary = folder + ".zyl4-" + std::to_string(::getpid()) + "-" +
                     std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
         int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -170,6 +170,35 @@ int createTemporary(std::string const& target, std::string& temporary)
     return -1;
 }
 
+// The file a path names after following its links, also a link to a file not made yet.
+std::string followLinks(std::string const& path)
+{
+    namespace fs = std::filesystem;
+    fs::path target = path;
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && fs::is_symlink(target, ec); ++hop) {
+        fs::path const next = fs::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+// Writes the bytes into the file itself, cutting it to length first.
+int writeInPlace(std::string const& target, std::string const& contents)
+{
+    int const fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    if (!writeAll(fd, contents.data(), contents.size()))
+        failure = errno;
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    return failure;
+}
+
 } // namespace
 
 bool stringToFile(std::string const& path, std::string const& contents, std::string& error)
@@ -177,13 +206,7 @@ bool stringToFile(std::string const& path, std::string const& contents, std::str
     error.clear();
     try {
         // Writing through a link replaces what it points to, not the link itself.
-        std::string target = path;
-        std::error_code ec;
-        if (std::filesystem::is_symlink(path, ec)) {
-            auto const resolved = std::filesystem::canonical(path, ec);
-            if (!ec)
-                target = resolved.string();
-        }
+        std::string const target = followLinks(path);
 
         struct stat existing {};
         bool const exists = ::stat(target.c_str(), &existing) == 0;
@@ -191,11 +214,26 @@ bool stringToFile(std::string const& path, std::string const& contents, std::str
             error = cannotWrite(path, EISDIR);
             return false;
         }
+        // A file that may not be written keeps its contents, although the folder would let a
+        // new file take its place.
+        if (exists && ::access(target.c_str(), W_OK) != 0) {
+            error = cannotWrite(path, errno);
+            return false;
+        }
 
         std::string temporary;
         int const fd = createTemporary(target, temporary);
         if (fd < 0) {
-            error = cannotWrite(path, errno);
+            int const reason = errno;
+            // A folder that takes no new files may still hold a file that can be written.
+            if (exists && S_ISREG(existing.st_mode) && (reason == EACCES || reason == EPERM)) {
+                if (int const failure = writeInPlace(target, contents)) {
+                    error = cannotWrite(path, failure);
+                    return false;
+                }
+                return true;
+            }
+            error = cannotWrite(path, reason);
             return false;
         }
 

@@ -17,8 +17,9 @@ bool gzcompress(std::string const& input, std::string& output);
 bool gzuncompress(std::string const& input, std::string& output, std::size_t maxOutput = gzDefaultMaxOutput);
 
 // Replaces the file's contents with the bytes given (binary), or creates it. The bytes go to a
-// temporary file beside it first, so a failure leaves the old file as it was. On failure the
-// result is false and error holds a message for the user; error is emptied first.
+// temporary file beside it first, so a failure leaves the old file as it was (in a folder that
+// takes no new files, a file that may be written is written in place). On failure the result is
+// false and error holds a message for the user; error is emptied first.
 bool stringToFile(std::string const& path, std::string const& contents, std::string& error);
 
 // Copies the tree of the source folder into the destination folder (created when missing)

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,22 +137,18 @@ TEST(JSONReader, TextsThatGiveNull)
         "[",
         "}",
         "\xef\xbb\xbf{}", // a byte-order mark
-        // trailing garbage
+        // text after the container that does not end in its closing bracket
         "{\"a\":1} x",
-        "[1] [2]",
         "{\"a\":1}}",
-        "[1]]",
         "{} {}",
-        // brackets that do not pair up, however deep
+        "[1] x",
+        // the outermost container not closed
         "{\"a\":[1,2",
-        "{\"a\":{\"b\":1}",
         "[1,2",
-        "[1,[2,3]",
         "{\"a\"",
         "{\"a\":",
         "[\"abc",
-        "[1,[\"abc],2]",
-        "[1,[\"abc\\\"],2]",
+        // a closing bracket of the wrong kind, however deep
         "{\"a\":[1,2}}",
         "[{\"a\":1]]",
         "[[1,[2}],3]",
@@ -205,30 +203,25 @@ TEST(JSONReader, MalformedContainerFailsOnlyItself)
         // structure
         "{\"a\" 1}",
         "{\"a\":1 \"b\":2}",
-        "{\"a\":\"x\" \"b\":2}",
-        "{\"a\":[1] \"b\":2}",
-        "[\"x\" \"y\"]",
-        "[{} {}]",
+        "{\"a\":true \"b\":2}",
         "{\"a\":1,}",
-        "[1,2,]",
-        "[1,,2]",
-        "[,]",
-        "{\"a\":,\"b\":1}",
-        "{\"a\":}",
         "{a:1}",
         "{'a':1}",
-        "{\"a\":1,,\"b\":2}",
         "{,}",
         "{[1]:2}",
         "[1 2]",
         "[1 \"]\"]",
         "[1 \"]\" 2]",
-        "[\"x\" ,]",
-        // strings
-        "[\"\\u12\"]",
-        "[\"\\u12G4\"]",
-        "[\"\\u12\\\"]\"]",
-        "{\"\\u12\":1}",
+        "[[1] x]",
+        // A colon found after another quote belongs to a later name: taking it would file the
+        // value under the wrong name and lose that one.
+        "{\"a\" \"b\":2}",
+        "{\"a\" 1, \"b\":2}",
+        "{\"a\":1, \"b\" \"c\":3}",
+        // Text after a string element would be lost unread.
+        "[\"x\" \"y\"]",
+        "[\"x\" 5]",
+        "[\"x\" y, 2]",
         // literals and numbers
         "[tru]",
         "[truex]",
@@ -255,6 +248,59 @@ TEST(JSONReader, MalformedContainerFailsOnlyItself)
         ASSERT_EQ(object["n"].size(), 1u) << text;
         EXPECT_TRUE(isNull(object["n"][0ul])) << text;
         EXPECT_EQ(object["z"].ToInt(), 2) << text;
+    }
+}
+
+TEST(JSONReader, MalformedTextReadsAsItStands)
+{
+    // Text that is not strict JSON but that the reader reads, each with what it gives, written
+    // back compactly.
+    struct Case {
+        char const* text;
+        char const* read;
+    };
+    std::vector<Case> const cases = {
+        // Empty elements and a trailing comma in an array are passed over.
+        {"[1,2,]", "[1,2]"},
+        {"[1,,2]", "[1,2]"},
+        {"[1, ,2]", "[1,2]"},
+        {"[,]", "[]"},
+        {"[\"x\" ,]", "[\"x\"]"},
+        // Missing commas after strings, objects and arrays.
+        {"{\"a\":\"x\" \"b\":2}", "{\"a\":\"x\",\"b\":2}"},
+        {"{\"a\":[1] \"b\":2}", "{\"a\":[1],\"b\":2}"},
+        {"{\"a\":{} \"b\":2}", "{\"a\":{},\"b\":2}"},
+        {"[{} {}]", "[{},{}]"},
+        {"[[1] [2]]", "[[1],[2]]"},
+        {"[[1] 5]", "[[1],5]"},
+        {"[\"a\"[1]]", "[\"a\",[1]]"},
+        // Whatever stands before a name, or between a name and its colon, is passed over.
+        {"{ , \"a\":1}", "{\"a\":1}"},
+        {"{\"a\":1,,\"b\":2}", "{\"a\":1,\"b\":2}"},
+        {"{\"a\":\"x\" junk, \"b\":2}", "{\"a\":\"x\",\"b\":2}"},
+        {"{\"a\" x :1}", "{\"a\":1}"},
+        // An empty value is the int 0 before a comma and null at the end.
+        {"{\"a\":,\"b\":1}", "{\"a\":0,\"b\":1}"},
+        {"{\"a\": , \"b\":1}", "{\"a\":0,\"b\":1}"},
+        {"{\"a\":}", "{\"a\":null}"},
+        {"{\"b\":1,\"a\": }", "{\"a\":null,\"b\":1}"},
+        // A stray closing bracket in the outermost array ends an element like a comma.
+        {"[1]]", "[1]"},
+        {"[1]2]", "[1,2]"},
+        // A nested container that is not closed takes the rest of the text with it and is null.
+        {"{\"a\":{\"b\":1}", "{\"a\":null}"},
+        {"[1,[2,3]", "[1,null]"},
+        {"[1] [2]", "[1,null]"},
+        {"[1,[\"abc],2]", "[1,null]"},
+        {"[1,[\"abc\\\"],2]", "[1,null]"},
+        // An unterminated string fails the container that holds it, and takes the rest with it.
+        {"{\"a\":{\"b\":\"x}}", "{\"a\":null}"},
+        {"[0,[\"abc],\"after\"]", "[0,null]"},
+    };
+    for (auto const& c : cases) {
+        json::Value value = json::Deserialize(c.text);
+        EXPECT_NE(value.GetType(), json::NullVal) << c.text;
+        EXPECT_EQ(json::Serialize(value), c.read) << c.text;
     }
 }
 
@@ -285,6 +331,16 @@ TEST(JSONReader, Numbers)
         {"2.5e-1", json::DoubleVal, 0.25},
         {"-0.0", json::DoubleVal, 0},
         {"1.7976931348623157e308", json::DoubleVal, 1.7976931348623157e308},
+        // Leading zeros are not significant digits.
+        {"0000000000000000000000001", json::IntVal, 1},
+        {"-000", json::IntVal, 0},
+        {"000000000000000000000.5", json::DoubleVal, 0.5},
+        {"123456789012345678", json::DoubleVal, 123456789012345678.0},
+        {"12345678901234567890123", json::DoubleVal, 12345678901234567890123.0},
+        {"0.000000000000000000000000001", json::DoubleVal, 1e-27},
+        {"1e-22", json::DoubleVal, 1e-22},
+        {"4.9e-324", json::DoubleVal, 4.9e-324},
+        {"1.0e0000000000000000000002", json::DoubleVal, 100},
     };
     for (auto const& c : accepted) {
         json::Value value = element(c.text);
@@ -296,6 +352,21 @@ TEST(JSONReader, Numbers)
         json::Value object = json::Deserialize(std::string("{\"n\":") + c.text + "}");
         ASSERT_EQ(object.GetType(), json::ObjectVal) << c.text;
         EXPECT_EQ(object["n"].GetType(), c.type) << c.text;
+    }
+
+    // Every decimal reads as the nearest double, as strtod reads it in the C locale.
+    std::mt19937_64 gen(20240501);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = (gen() % 2) ? "-" : "";
+        text += std::to_string(gen() % (i % 3 == 0 ? 1000000000000000000ull : 100000ull));
+        text += '.';
+        std::string fraction = std::to_string(gen() % 10000000000ull);
+        text += std::string(gen() % 4, '0') + fraction;
+        if (i % 4 == 0)
+            text += "e" + std::to_string(static_cast<int>(gen() % 60) - 30);
+        json::Value value = element(text);
+        ASSERT_EQ(value.GetType(), json::DoubleVal) << text;
+        EXPECT_EQ(value.ToDouble(), std::strtod(text.c_str(), nullptr)) << text;
     }
 
     std::vector<char const*> const refused = {
@@ -363,6 +434,13 @@ TEST(JSONReader, Strings)
         {R"("\ud83d\u0041")", "\xef\xbf\xbd" "A"},
         {R"("\ud83d\ud83d\ude00")", "\xef\xbf\xbd\xf0\x9f\x98\x80"},
         {R"("a\u0000b")", std::string("a\0b", 3)},
+        // An escape without four hexadecimal digits becomes U+FFFD too; cut short by the end
+        // of the string, it ends the string.
+        {R"("\u12G4x")", "\xef\xbf\xbdx"},
+        {R"("x\u12")", "x\xef\xbf\xbd"},
+        {R"("x\u")", "x\xef\xbf\xbd"},
+        {R"("\u12\"]")", "\xef\xbf\xbd]"},
+        {R"("\ud83d\u12")", "\xef\xbf\xbd\xef\xbf\xbd"},
         // Raw bytes pass through: UTF-8, and control bytes that older side files hold raw.
         {"\"caf\xc3\xa9\"", "caf\xc3\xa9"},
         {"\"a\x01\x1f" "b\"", "a\x01\x1f" "b"},
@@ -397,6 +475,7 @@ TEST(JSONReader, Names)
     EXPECT_EQ(value["caf\xc3\xa9"].ToInt(), 3);
     EXPECT_EQ(value["dup"].ToString(), "later");
     EXPECT_EQ(value["ab"].ToInt(), 6);
+    EXPECT_EQ(json::Serialize(json::Deserialize(R"({"\u12":1})")), "{\"\xef\xbf\xbd\":1}");
 
     // An empty name fails its object; the parent goes on.
     EXPECT_EQ(json::Deserialize(R"({"":4})").GetType(), json::NullVal);

@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -390,20 +392,84 @@ TEST(StringToFile, MissingFolderOrFolderTargetFails)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a folder"});
 }
 
-TEST(StringToFile, ReadOnlyFolderLeavesTheFileAlone)
+// Runs the action as a user whom permissions bind: when the tests run as the superuser, in a
+// child process as "nobody", who then owns the folder and what it holds. Gives the action's
+// result; false when it could not run.
+bool asUnprivileged(fs::path const& folder, std::function<bool()> const& action)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    if (::geteuid() != 0)
+        return action();
+    uid_t const nobody = 65534;
+    for (auto const& entry : fs::recursive_directory_iterator(folder))
+        EXPECT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
+    EXPECT_EQ(::lchown(folder.c_str(), nobody, nobody), 0);
+    pid_t const child = ::fork();
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        ::_exit(action() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool refusedWithText(fs::path const& path, std::string const& contents)
+{
+    std::string error;
+    return !stringToFile(path.string(), contents, error) && !error.empty();
+}
+
+TEST(StringToFile, FileThatMayNotBeWrittenKeepsItsContents)
+{
+    TempFolder folder;
+    fs::path const path = folder.path() / "locked.txt";
+    writeFile(path, "original");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_TRUE(asUnprivileged(folder.path(), [&] { return refusedWithText(path, "replacement"); }));
+    EXPECT_EQ(readFile(path), "original");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"locked.txt"});
+}
+
+TEST(StringToFile, FolderThatTakesNoNewFilesStillHasItsFilesWritten)
+{
     TempFolder folder;
     fs::path const path = folder.path() / "kept.txt";
-    writeFile(path, "original");
+    writeFile(path, "original contents");
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    std::string error;
-    EXPECT_FALSE(stringToFile(path.string(), "replacement", error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(asUnprivileged(folder.path(), [&] {
+        std::string error = "stale";
+        return stringToFile(path.string(), "new", error) && error.empty() &&
+               refusedWithText(folder.path() / "new.txt", "bytes");
+    }));
     fs::permissions(folder.path(), fs::perms::owner_all);
-    EXPECT_EQ(readFile(path), "original");
+    EXPECT_EQ(readFile(path), "new");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+TEST(StringToFile, LongestFileName)
+{
+    TempFolder folder;
+    fs::path const path = folder.path() / (std::string(251, 'n') + ".txt");
+    std::string error;
+    ASSERT_TRUE(stringToFile(path.string(), "bytes", error)) << error;
+    EXPECT_EQ(readFile(path), "bytes");
+    ASSERT_TRUE(stringToFile(path.string(), "again", error)) << error;
+    EXPECT_EQ(readFile(path), "again");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{path.filename().string()});
+}
+
+TEST(StringToFile, LinkToAFileNotMadeYet)
+{
+    TempFolder folder;
+    fs::create_directory(folder.path() / "real");
+    fs::path const link = folder.path() / "link.txt";
+    fs::create_symlink(fs::path("real") / "made.txt", link);
+    std::string error;
+    ASSERT_TRUE(stringToFile(link.string(), "through", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(folder.path() / "real" / "made.txt"), "through");
 }
 
 // The file-size limit makes the write itself fail half-way, whoever runs the test.
