@@ -76,4 +76,29 @@ void BM_JSONSerializeServiceWorkout(benchmark::State& state)
 }
 BENCHMARK(BM_JSONSerializeServiceWorkout)->Unit(benchmark::kMillisecond);
 
+// Hostile text: about 10 MB of arrays nested as deep as the reader goes, each holding a number.
+// Reading it costs about as much as reading as many bytes of flat text.
+void BM_JSONParseDeepNesting(benchmark::State& state)
+{
+    static std::string const text = [] {
+        std::string const block = std::string(255, '[') + "1" + std::string(255, ']');
+        std::string out = "[";
+        while (out.size() < 10000000) {
+            if (out.size() > 1)
+                out += ',';
+            out += block;
+        }
+        out += ']';
+        return out;
+    }();
+    for (auto _ : state) {
+        json::Value value = json::Deserialize(text);
+        if (value.GetType() != json::ArrayVal)
+            state.SkipWithError("nested text did not parse");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_JSONParseDeepNesting)->Unit(benchmark::kMillisecond);
+
 } // namespace

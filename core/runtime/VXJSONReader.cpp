@@ -378,12 +378,17 @@ private:
         return json::Value();
     }
 
-    enum class EndKind : unsigned char { Closed, WrongBracket, Open };
-    // Where the container opened at a position of the outermost body ends.
+    enum class EndKind : uint32_t { Closed, WrongBracket, Open };
+    // Where a container opened in the outermost body ends: the kind of end in the top two bits,
+    // the distance from the opening bracket in the others. Bodies of 1 GiB and more are scanned
+    // container by container instead.
     struct End {
-        size_t open;
-        size_t at;
-        EndKind kind;
+        uint32_t open;
+        uint32_t end;
+        static constexpr uint32_t kDistance = (uint32_t(1) << 30) - 1;
+        EndKind kind() const { return static_cast<EndKind>(end >> 30); }
+        size_t distance() const { return end & kDistance; }
+        void set(EndKind kind, size_t at) { end = static_cast<uint32_t>(kind) << 30 | static_cast<uint32_t>(at - open); }
     };
 
     // Index of the bracket that closes the container opened at index 0; npos at a closing
@@ -394,15 +399,21 @@ private:
         // level that holds it; one pass over the outermost body answers for every container in
         // it. The answer holds for any container that the pass met outside a string, since from
         // its bracket on that pass and a scan of its own see the same bytes in the same state.
-        if (text.data() >= mBody.data() && text.data() < mBody.data() + mBody.size()) {
+        if (mBody.size() <= End::kDistance && text.data() >= mBody.data() &&
+            text.data() < mBody.data() + mBody.size()) {
             if (!mScanned)
                 pairBrackets();
-            size_t const open = static_cast<size_t>(text.data() - mBody.data());
-            auto const found = std::lower_bound(mEnds.begin(), mEnds.end(), open,
-                                                [](End const& end, size_t at) { return end.open < at; });
+            auto const open = static_cast<uint32_t>(text.data() - mBody.data());
+            // Containers are mostly asked for in the order of the text.
+            auto from = mEnds.begin() + static_cast<std::ptrdiff_t>(mNextEnd);
+            if (from == mEnds.end() || from->open > open)
+                from = mEnds.begin();
+            auto const found =
+                std::lower_bound(from, mEnds.end(), open, [](End const& end, uint32_t at) { return end.open < at; });
             if (found != mEnds.end() && found->open == open) {
-                if (found->kind != EndKind::Open && found->at - open < text.size())
-                    return found->kind == EndKind::Closed ? found->at - open : npos;
+                mNextEnd = static_cast<size_t>(found - mEnds.begin()) + 1;
+                if (found->kind() != EndKind::Open && found->distance() < text.size())
+                    return found->kind() == EndKind::Closed ? found->distance() : npos;
                 return text.size();
             }
         }
@@ -422,6 +433,7 @@ private:
     {
         mScanned = true;
         mEnds.clear();
+        mNextEnd = 0;
         mCloseStack.clear();
         pairFrom(mBody, true);
     }
@@ -467,22 +479,19 @@ private:
                 mCloseStack += c == '[' ? ']' : '}';
                 if (note && mCloseStack.size() <= static_cast<size_t>(kMaxDepth)) {
                     noted.push_back(mEnds.size());
-                    mEnds.push_back({i, 0, EndKind::Open});
+                    mEnds.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(EndKind::Open) << 30});
                 }
             } else if (!mCloseStack.empty()) {
                 if (mCloseStack.back() != c) {
                     if (!note)
                         return {EndKind::WrongBracket, i};
-                    for (size_t index : noted) {
-                        mEnds[index].at = i;
-                        mEnds[index].kind = EndKind::WrongBracket;
-                    }
+                    for (size_t index : noted)
+                        mEnds[index].set(EndKind::WrongBracket, i);
                     noted.clear();
                     mCloseStack.clear();
                 } else {
                     if (note && mCloseStack.size() <= static_cast<size_t>(kMaxDepth)) {
-                        mEnds[noted.back()].at = i;
-                        mEnds[noted.back()].kind = EndKind::Closed;
+                        mEnds[noted.back()].set(EndKind::Closed, i);
                         noted.pop_back();
                     }
                     mCloseStack.pop_back();
@@ -652,6 +661,7 @@ private:
     Text mBody; // the outermost container's text between its brackets
     bool mScanned = false;
     std::vector<End> mEnds;
+    size_t mNextEnd = 0;
     std::vector<size_t> mNoted;
     std::vector<json::Value> mPending;
     std::string mCloseStack;

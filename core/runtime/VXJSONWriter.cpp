@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +62,41 @@ void appendQuoted(std::string& out, std::string const& text, bool escapeSolidus 
     out += '"';
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+// The text of x with six decimals, for |x| below 1e12: x is a whole number times a power of two,
+// so a million times x is rounded exactly (halves to even, as printf does) in 128 bits.
+char* fixedSix(char* p, double x)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    int const biased = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t const mantissa = biased ? (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52)
+                                     : bits & ((uint64_t(1) << 52) - 1);
+    // Below 1e12 the power of two is negative.
+    int const shift = 1075 - (biased ? biased : 1);
+    Wide const scaled = static_cast<Wide>(mantissa) * 1000000u;
+    uint64_t millionths = 0;
+    if (shift < 128) {
+        Wide quotient = scaled >> shift;
+        Wide const remainder = scaled - (quotient << shift);
+        Wide const half = static_cast<Wide>(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (quotient & 1)))
+            ++quotient;
+        millionths = static_cast<uint64_t>(quotient);
+    }
+    if (bits >> 63)
+        *p++ = '-';
+    p = std::to_chars(p, p + 20, millionths / 1000000).ptr;
+    *p++ = '.';
+    uint64_t fraction = millionths % 1000000;
+    for (int i = 5; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return p + 6;
+}
+
 // Six decimals with a full stop whatever the locale. Infinities and NaN have no JSON form: null.
 void appendDouble(std::string& out, double x)
 {
@@ -69,8 +106,10 @@ void appendDouble(std::string& out, double x)
     }
     // The longest fixed text, that of -DBL_MAX, has 317 characters.
     char buffer[512];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
-    out.append(buffer, result.ptr);
+    char* const end = std::fabs(x) < 1e12
+                          ? fixedSix(buffer, x)
+                          : std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6).ptr;
+    out.append(buffer, end);
 }
 
 void appendInt(std::string& out, int n)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,22 @@ TEST(JSONWriter, DecimalNumbersMatchPrintfFixedNotation)
                                   1e15 + 0.3, 123456789.123456789, FLT_MAX, DBL_MIN, -1e300};
     for (int i = 1; i < 200; ++i)
         values.push_back(std::pow(-1.7, i % 60) * i / 7.0);
+    // Halves of the sixth decimal that a double holds exactly round to even, as printf does.
+    for (int odd = 1; odd < 400; odd += 2)
+        values.push_back(odd / 128.0);
+    values.push_back(-1.0 / 128.0);
+    values.push_back(-1e-7);
+    values.push_back(4.9e-324);
+    values.push_back(999999999999.9999);
+    values.push_back(1e12);
+    values.push_back(-1e12 + 0.0000005);
+    values.push_back(9007199254740993.0);
+    std::mt19937_64 gen(42);
+    for (int i = 0; i < 20000; ++i) {
+        double const scale = std::pow(10.0, static_cast<int>(gen() % 24) - 10);
+        double x = static_cast<double>(gen() >> 11) / static_cast<double>(uint64_t(1) << 53) * scale;
+        values.push_back(i % 2 ? -x : x);
+    }
     char expected[512];
     for (double x : values) {
         std::snprintf(expected, sizeof expected, "%f", x);
