@@ -107,12 +107,22 @@ bool VXDecoder::readPayload()
     unsigned int length;
     if (!_reader || !readVarint(length))
         return false;
+    if (_memory && length > _memory->_size - _memory->_position)
+        return false;
+    if (_buffer && length <= _capacity) {
+        // Nothing to allocate: a short read says as much as the reader's bound would, and
+        // another reader may have to ask the file system for that.
+        _length = 0;
+        if (!readExact(_buffer, length))
+            return false;
+        _length = length;
+        return true;
+    }
+
     unsigned int const left = _memory ? _memory->_size - _memory->_position : _reader->remaining();
     // Refused before any allocation: the data cannot hold what the length announces.
     if (length > left)
         return false;
-    _length = 0;
-
     // Grow by the golden ratio, but never past what the data can still deliver.
     std::uint64_t capacity = std::uint64_t(length) + std::uint64_t(length) * 618 / 1000;
     if (capacity > left)
@@ -120,10 +130,8 @@ bool VXDecoder::readPayload()
     if (capacity < 512)
         capacity = 512;
     bool const boundKnown = _memory || left != unknownRemaining;
-    if (_buffer && length <= _capacity) {
-        if (!readExact(_buffer, length))
-            return false;
-    } else if (boundKnown || capacity <= readStep) {
+    _length = 0;
+    if (boundKnown || capacity <= readStep) {
         if (!replaceBuffer(capacity) || !readExact(_buffer, length))
             return false;
     } else if (!readInSteps(length, capacity)) {
