@@ -198,10 +198,15 @@ Budget format_ll(char** sink, Budget budget, uint64_t value, int base, bool isSi
     char digits[72];
     char* p = digits + sizeof digits;
     *--p = 0;
-    while (value) {
-        unsigned remainder = static_cast<unsigned>(value % static_cast<unsigned>(base));
-        *--p = static_cast<char>(remainder < 10 ? '0' + remainder : letterBase + (remainder - 10));
-        value /= static_cast<unsigned>(base);
+    // The two bases spelled out: division by a constant compiles to a multiplication.
+    if (base == 16) {
+        for (; value; value >>= 4) {
+            unsigned remainder = static_cast<unsigned>(value & 15);
+            *--p = static_cast<char>(remainder < 10 ? '0' + remainder : letterBase + (remainder - 10));
+        }
+    } else {
+        for (; value; value /= 10)
+            *--p = static_cast<char>('0' + value % 10);
     }
 
     Budget produced = 0;
