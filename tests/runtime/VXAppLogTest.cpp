@@ -40,6 +40,16 @@ std::string escaped(std::string const& text)
     return std::regex_replace(text, special, R"(\$&)");
 }
 
+// The message log's stamp is the display date-time of the call; a minute may turn meanwhile.
+::testing::AssertionResult stampedWith(std::string const& line, std::string const& text,
+                                       std::vector<std::string> const& stamps)
+{
+    for (std::string const& stamp : stamps)
+        if (line == "[" + stamp + "] " + text)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "line: " << line;
+}
+
 class AppLog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,6 +119,14 @@ TEST_F(AppLog, MessagesOfEveryLengthAreWrittenWhole)
     expectLogLines(texts);
 }
 
+TEST_F(AppLog, TextTooLongForAnyBufferIsDropped)
+{
+    // The formatted length of the widest field saturates at INT_MAX; no buffer can hold it.
+    app.log("%2147483647d", 1);
+    app.log("kept");
+    expectLogLines({"kept"});
+}
+
 TEST_F(AppLog, AppendsToWhatIsThere)
 {
     {
@@ -158,16 +176,6 @@ TEST_F(AppLog, UnwritableFoldersLoseTheMessageQuietly)
     fs::create_directories(logFile());
     app.log("lost");
     EXPECT_TRUE(fs::is_directory(logFile()));
-}
-
-// The message log's stamp is the display date-time of the call; a minute may turn meanwhile.
-::testing::AssertionResult stampedWith(std::string const& line, std::string const& text,
-                                       std::vector<std::string> const& stamps)
-{
-    for (std::string const& stamp : stamps)
-        if (line == "[" + stamp + "] " + text)
-            return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "line: " << line;
 }
 
 TEST_F(AppLog, MessageLogLines)
