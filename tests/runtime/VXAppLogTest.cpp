@@ -206,14 +206,18 @@ TEST_F(AppLog, MessageLogCutsLongTexts)
     std::string utf8(510, 'u');
     utf8 += "\xC3\xA9\xC3\xA9"; // the cut at 511 bytes falls inside the first e-acute
     app.logMessage("%s", utf8.c_str());
+    // A four-byte character that ends exactly at the cut stays whole.
+    std::string const whole = std::string(507, 'w') + "\xF0\x9F\x98\x80";
+    app.logMessage("%s and more", whole.c_str());
     std::string const after = VXDateTime::currentDateTime().displayDateTime();
 
     std::string const text = readFile(messageFile());
     ASSERT_EQ(text.back(), '\n');
     std::vector<std::string> const lines = linesOf(text);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(stampedWith(lines[0], std::string(511, 'm'), {before, after}));
     EXPECT_TRUE(stampedWith(lines[1], std::string(510, 'u'), {before, after}));
+    EXPECT_TRUE(stampedWith(lines[2], whole, {before, after}));
 }
 
 } // namespace
