@@ -3,12 +3,16 @@
 
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
+#include "runtime/VXFileReader.h"
+#include "runtime/VXFileWriter.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,42 @@ void BM_ArchiveSmallFields(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes * 2));
 }
 BENCHMARK(BM_ArchiveSmallFields)->Unit(benchmark::kMillisecond);
+
+// Small records read straight from a file, as older files and probes are read: every tag and
+// varint byte goes through the file reader.
+void BM_ArchiveSmallFieldsFromFile(benchmark::State& state)
+{
+    std::string const path = (std::filesystem::temp_directory_path() / "zyl4-archive-bench.bin").string();
+    {
+        VXFileWriter file(path);
+        for (unsigned int i = 0; i < 50000; ++i) {
+            VXEncoder item(102);
+            item.encode(4802, i);
+            item.encode(4805, "name");
+            item.write(&file);
+        }
+        if (!file.close()) {
+            state.SkipWithError("cannot write the bench file");
+            return;
+        }
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        VXFileReader reader(path);
+        bytes = reader.length();
+        VXDecoder d(&reader);
+        unsigned int sum = 0;
+        while (d.decodeNext()) {
+            VXDecoder items(d.structValue());
+            while (items.decodeNext())
+                sum += items.unsignedValue();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ArchiveSmallFieldsFromFile)->Unit(benchmark::kMillisecond);
 
 // Memory writer growth from empty to 16 MB in writes of the given size.
 void BM_MemoryWriterGrowth(benchmark::State& state)

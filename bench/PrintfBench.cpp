@@ -1,10 +1,13 @@
 #include "runtime/VXPrintf.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <clocale>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +93,62 @@ void BM_StringFormatShort(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// Rounding of a block of samples, as the units do for every displayed value.
+void BM_RoundToDouble(benchmark::State& state)
+{
+    std::vector<double> const values = doubles();
+    std::vector<double> rounded(values.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < values.size(); ++i)
+            rounded[i] = roundToDouble(values[i], -2);
+        benchmark::DoNotOptimize(rounded.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+
+void BM_RoundToInt(benchmark::State& state)
+{
+    std::vector<double> const values = doubles();
+    std::vector<int> rounded(values.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < values.size(); ++i)
+            rounded[i] = roundToInt(values[i]);
+        benchmark::DoNotOptimize(rounded.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+
+// A comma-separated sample line of about 8 KB.
+std::string csvLine()
+{
+    std::string line;
+    for (int i = 0; i < 1000; ++i)
+        line += std::to_string(i * 37 % 1000) + ".25,";
+    return line;
+}
+
+void BM_SplitString(benchmark::State& state)
+{
+    std::string const line = csvLine();
+    std::vector<std::string> pieces;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(splitString(line, ',', pieces));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+
+// Many escapes in one text: must stay linear in the text's length.
+void BM_UnEscapeManyEscapes(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i)
+        text += "ab\\\"\\r\\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unEscapeQuenlorString(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_PrintfDouble, blanked, "%f");
@@ -99,3 +158,7 @@ BENCHMARK(BM_PrintfGroupedEnglish);
 BENCHMARK(BM_PrintfIntegers);
 BENCHMARK(BM_LibcIntegers);
 BENCHMARK(BM_StringFormatShort);
+BENCHMARK(BM_RoundToDouble);
+BENCHMARK(BM_RoundToInt);
+BENCHMARK(BM_SplitString);
+BENCHMARK(BM_UnEscapeManyEscapes)->Arg(1000)->Arg(20000);

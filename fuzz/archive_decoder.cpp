@@ -1,16 +1,46 @@
-// Decodes arbitrary bytes as an archive stream and as a nested struct, walking every field
-// recursively and reading every accessor.
+// Decodes arbitrary bytes as an archive stream (from memory and from a source that cannot tell
+// its end, as a pipe) and as a nested struct, walking every field recursively and reading every
+// accessor.
 
 #include "runtime/VXDecoder.h"
 #include "runtime/VXMemoryReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Hands out its bytes as a pipe would, without saying how many are left.
+class StreamReader : public VXReader {
+public:
+    StreamReader(std::uint8_t const* data, std::size_t size) : _data(data), _size(size) {}
+    unsigned int readBytes(unsigned char* destination, unsigned int length, bool peek) override
+    {
+        std::size_t const n = std::min<std::size_t>(length, _size - _position);
+        std::memcpy(destination, _data + _position, n);
+        if (!peek)
+            _position += n;
+        return static_cast<unsigned int>(n);
+    }
+    unsigned int readAll(std::string& content) override
+    {
+        content.assign(reinterpret_cast<char const*>(_data), _size);
+        return static_cast<unsigned int>(_size);
+    }
+    std::string path() const override { return "stream"; }
+    unsigned int length() const override { return 0; }
+    void rewind() override { _position = 0; }
+
+private:
+    std::uint8_t const* _data;
+    std::size_t _size;
+    std::size_t _position = 0;
+};
 
 std::uint64_t sink = 0;
 
@@ -87,6 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const length = static_cast<unsigned int>(size);
     {
         VXMemoryReader reader(data, length, "fuzz");
+        VXDecoder decoder(&reader);
+        walk(decoder);
+    }
+    {
+        StreamReader reader(data, size);
         VXDecoder decoder(&reader);
         walk(decoder);
     }

@@ -84,7 +84,7 @@ void VXApp::log(char const* format, ...)
         va_copy(pass, args);
         length = safe_vsnprintf(buffer, size, format, pass);
         va_end(pass);
-        if (length < 0 || length + 1 < size)
+        if (length < 0 || int64_t(length) + 1 < size)
             break;
         // Grow in steps of 10240 bytes, straight to the first step that holds the whole text.
         int64_t steps = (int64_t(length) + 1 - size) / kLogBufferGrowth + 1;

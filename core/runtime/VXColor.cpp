@@ -48,18 +48,27 @@ int hexDigit(char c)
     return -1;
 }
 
-// The leading hexadecimal digits of a two-byte group, as strtoul reads them; a sign or other
-// byte ends the number instead of wrapping it to a huge component.
+// A two-byte group read as strtoul reads it in base 16 (leading white space, a sign, then the
+// hexadecimal digits), without the locale. A minus sign gives 0: strtoul would wrap the
+// component round to about 16.8 million.
 float hexComponent(char const* group)
 {
+    int i = 0;
+    while (i < 2 && (group[i] == ' ' || (group[i] >= '\t' && group[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < 2 && (group[i] == '+' || group[i] == '-')) {
+        negative = group[i] == '-';
+        ++i;
+    }
     unsigned int value = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (; i < 2; ++i) {
         int const digit = hexDigit(group[i]);
         if (digit < 0)
             break;
         value = value * 16 + static_cast<unsigned int>(digit);
     }
-    return static_cast<float>(value) / 255.0f;
+    return negative ? 0.0f : static_cast<float>(value) / 255.0f;
 }
 
 } // namespace

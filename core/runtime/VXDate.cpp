@@ -275,36 +275,6 @@ int32_t operator-(VXDate const& a, VXDate const& b)
     return static_cast<int32_t>(a.serial()) - static_cast<int32_t>(b.serial());
 }
 
-bool operator==(VXDate const& a, VXDate const& b)
-{
-    return a.serial() == b.serial();
-}
-
-bool operator!=(VXDate const& a, VXDate const& b)
-{
-    return a.serial() != b.serial();
-}
-
-bool operator<(VXDate const& a, VXDate const& b)
-{
-    return a.serial() < b.serial();
-}
-
-bool operator<=(VXDate const& a, VXDate const& b)
-{
-    return a.serial() <= b.serial();
-}
-
-bool operator>(VXDate const& a, VXDate const& b)
-{
-    return a.serial() > b.serial();
-}
-
-bool operator>=(VXDate const& a, VXDate const& b)
-{
-    return a.serial() >= b.serial();
-}
-
 namespace vxdate_detail {
 
 unsigned int readLeadingNumber(std::string const& text)

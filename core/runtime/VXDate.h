@@ -82,12 +82,13 @@ VXDate operator-(int32_t days, VXDate const& d);
 // Days from b to a.
 int32_t operator-(VXDate const& a, VXDate const& b);
 
-bool operator==(VXDate const& a, VXDate const& b);
-bool operator!=(VXDate const& a, VXDate const& b);
-bool operator<(VXDate const& a, VXDate const& b);
-bool operator<=(VXDate const& a, VXDate const& b);
-bool operator>(VXDate const& a, VXDate const& b);
-bool operator>=(VXDate const& a, VXDate const& b);
+// Inline: sorting workouts and per-sample time stamps compare dates in bulk.
+inline bool operator==(VXDate const& a, VXDate const& b) { return a.serial() == b.serial(); }
+inline bool operator!=(VXDate const& a, VXDate const& b) { return a.serial() != b.serial(); }
+inline bool operator<(VXDate const& a, VXDate const& b) { return a.serial() < b.serial(); }
+inline bool operator<=(VXDate const& a, VXDate const& b) { return a.serial() <= b.serial(); }
+inline bool operator>(VXDate const& a, VXDate const& b) { return a.serial() > b.serial(); }
+inline bool operator>=(VXDate const& a, VXDate const& b) { return a.serial() >= b.serial(); }
 
 // 1901-01-01, the date that means "not set".
 extern VXDate const nullDate;

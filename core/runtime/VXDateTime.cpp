@@ -230,36 +230,6 @@ void VXDateTime::test()
     (void)endOfDay.localToUtc();
 }
 
-bool operator==(VXDateTime const& a, VXDateTime const& b)
-{
-    return a.date() == b.date() && a.time() == b.time();
-}
-
-bool operator!=(VXDateTime const& a, VXDateTime const& b)
-{
-    return !(a == b);
-}
-
-bool operator<(VXDateTime const& a, VXDateTime const& b)
-{
-    return a.date() == b.date() ? a.time() < b.time() : a.date() < b.date();
-}
-
-bool operator<=(VXDateTime const& a, VXDateTime const& b)
-{
-    return a.date() == b.date() ? a.time() <= b.time() : a.date() < b.date();
-}
-
-bool operator>(VXDateTime const& a, VXDateTime const& b)
-{
-    return a.date() == b.date() ? a.time() > b.time() : a.date() > b.date();
-}
-
-bool operator>=(VXDateTime const& a, VXDateTime const& b)
-{
-    return a.date() == b.date() ? a.time() >= b.time() : a.date() > b.date();
-}
-
 bool dateFromUnixTime(long seconds, VXDateTime& out)
 {
     // Floor division, so that times before 1970 keep a remainder within the day.

@@ -76,12 +76,36 @@ private:
     VXTime _time;
 };
 
-bool operator==(VXDateTime const& a, VXDateTime const& b);
-bool operator!=(VXDateTime const& a, VXDateTime const& b);
-bool operator<(VXDateTime const& a, VXDateTime const& b);
-bool operator<=(VXDateTime const& a, VXDateTime const& b);
-bool operator>(VXDateTime const& a, VXDateTime const& b);
-bool operator>=(VXDateTime const& a, VXDateTime const& b);
+// Inline: sorting workouts by their start compares date-times in bulk.
+inline bool operator==(VXDateTime const& a, VXDateTime const& b)
+{
+    return a.date() == b.date() && a.time() == b.time();
+}
+
+inline bool operator!=(VXDateTime const& a, VXDateTime const& b)
+{
+    return !(a == b);
+}
+
+inline bool operator<(VXDateTime const& a, VXDateTime const& b)
+{
+    return a.date() == b.date() ? a.time() < b.time() : a.date() < b.date();
+}
+
+inline bool operator<=(VXDateTime const& a, VXDateTime const& b)
+{
+    return a.date() == b.date() ? a.time() <= b.time() : a.date() < b.date();
+}
+
+inline bool operator>(VXDateTime const& a, VXDateTime const& b)
+{
+    return a.date() == b.date() ? a.time() > b.time() : a.date() > b.date();
+}
+
+inline bool operator>=(VXDateTime const& a, VXDateTime const& b)
+{
+    return a.date() == b.date() ? a.time() >= b.time() : a.date() > b.date();
+}
 
 // Unix time in seconds to a UTC date-time; false and out unchanged outside 1901 to 2099.
 bool dateFromUnixTime(long seconds, VXDateTime& out);

@@ -2,6 +2,7 @@
 
 #include "runtime/VXMemoryReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstring>
@@ -15,6 +16,10 @@ constexpr unsigned int wireString = 3;
 constexpr unsigned int wireStruct = 4;
 // A 32-bit value takes at most five groups of seven bits.
 constexpr unsigned int maxVarintBytes = 5;
+// What a reader answers for remaining when it cannot tell.
+constexpr unsigned int unknownRemaining = 0xFFFFFFFFu;
+// First buffer for a long payload from such a reader; it doubles as the bytes arrive.
+constexpr unsigned int readStep = 64 * 1024;
 
 } // namespace
 
@@ -46,13 +51,6 @@ VXDecoder::~VXDecoder()
     delete[] _buffer;
 }
 
-unsigned int VXDecoder::remaining() const
-{
-    if (!_reader)
-        return 0;
-    return _reader->remaining();
-}
-
 bool VXDecoder::readByte(unsigned char& byte)
 {
     if (_memory) {
@@ -61,7 +59,7 @@ bool VXDecoder::readByte(unsigned char& byte)
         byte = _memory->_bytes[_memory->_position++];
         return true;
     }
-    return readExact(&byte, 1);
+    return _reader && _reader->readBytes(&byte, 1, false) == 1;
 }
 
 bool VXDecoder::readExact(unsigned char* destination, unsigned int length)
@@ -75,9 +73,7 @@ bool VXDecoder::readExact(unsigned char* destination, unsigned int length)
         }
         return true;
     }
-    if (!_reader || length > remaining())
-        return false;
-    return length == 0 || _reader->readBytes(destination, length, false) == length;
+    return _reader && (length == 0 || _reader->readBytes(destination, length, false) == length);
 }
 
 bool VXDecoder::readVarint(unsigned int& value)
@@ -95,34 +91,79 @@ bool VXDecoder::readVarint(unsigned int& value)
     return true;
 }
 
+bool VXDecoder::replaceBuffer(std::uint64_t capacity)
+{
+    auto* buffer = new (std::nothrow) unsigned char[capacity];
+    if (!buffer)
+        return false;
+    delete[] _buffer;
+    _buffer = buffer;
+    _capacity = static_cast<unsigned int>(capacity);
+    return true;
+}
+
 bool VXDecoder::readPayload()
 {
     unsigned int length;
-    if (!readVarint(length))
+    if (!_reader || !readVarint(length))
         return false;
-    unsigned int const left = remaining();
+    if (_memory && length > _memory->_size - _memory->_position)
+        return false;
+    if (_buffer && length <= _capacity) {
+        // Nothing to allocate: a short read says as much as the reader's bound would, and
+        // another reader may have to ask the file system for that.
+        _length = 0;
+        if (!readExact(_buffer, length))
+            return false;
+        _length = length;
+        return true;
+    }
+
+    unsigned int const left = _memory ? _memory->_size - _memory->_position : _reader->remaining();
     // Refused before any allocation: the data cannot hold what the length announces.
     if (length > left)
         return false;
-    if (!_buffer || length > _capacity) {
-        // Grow by the golden ratio, but never past what the data can still deliver.
-        std::uint64_t capacity = std::uint64_t(length) + std::uint64_t(length) * 618 / 1000;
-        if (capacity > left)
-            capacity = left;
-        if (capacity < 512)
-            capacity = 512;
-        auto* buffer = new (std::nothrow) unsigned char[capacity];
-        if (!buffer)
+    // Grow by the golden ratio, but never past what the data can still deliver.
+    std::uint64_t capacity = std::uint64_t(length) + std::uint64_t(length) * 618 / 1000;
+    if (capacity > left)
+        capacity = left;
+    if (capacity < 512)
+        capacity = 512;
+    bool const boundKnown = _memory || left != unknownRemaining;
+    _length = 0;
+    if (boundKnown || capacity <= readStep) {
+        if (!replaceBuffer(capacity) || !readExact(_buffer, length))
             return false;
-        delete[] _buffer;
-        _buffer = buffer;
-        _capacity = static_cast<unsigned int>(capacity);
-    }
-    if (!readExact(_buffer, length)) {
-        _length = 0;
+    } else if (!readInSteps(length, capacity)) {
         return false;
     }
     _length = length;
+    return true;
+}
+
+// A reader that cannot tell where its data ends (a pipe) may announce any length: the buffer
+// grows only with the bytes that really arrived.
+bool VXDecoder::readInSteps(unsigned int length, std::uint64_t capacity)
+{
+    if ((!_buffer || _capacity < readStep) && !replaceBuffer(readStep))
+        return false;
+    unsigned int have = 0;
+    while (have < length) {
+        if (have == _capacity) {
+            std::uint64_t const next = std::min<std::uint64_t>(capacity, std::uint64_t(_capacity) * 2);
+            auto* buffer = new (std::nothrow) unsigned char[next];
+            if (!buffer)
+                return false;
+            std::memcpy(buffer, _buffer, have);
+            delete[] _buffer;
+            _buffer = buffer;
+            _capacity = static_cast<unsigned int>(next);
+        }
+        unsigned int const want = std::min(length, _capacity) - have;
+        if (_reader->readBytes(_buffer + have, want, false) != want)
+            return false;
+        have += want;
+    }
     return true;
 }
 

@@ -30,8 +30,9 @@ private:
 
 // Reads an archive one field at a time. It never reports an error: decodeNext is false at the
 // end of the data and at the first field that is cut short or malformed, and stays false after
-// that; readers treat both as the end. Lengths are checked against the bytes that remain before anything is
-// allocated for them.
+// that; readers treat both as the end. Lengths are checked against the bytes that remain before
+// anything is allocated for them; from a reader that cannot tell, a long payload is read in
+// steps so that the buffer never runs far ahead of the bytes that arrived.
 class VXDecoder : public VXObject {
 public:
     // Structs nested deeper than this read as empty.
@@ -76,9 +77,10 @@ private:
     bool readDouble();
     bool readByte(unsigned char& byte);
     bool readExact(unsigned char* destination, unsigned int length);
-    unsigned int remaining() const;
     bool readVarint(unsigned int& value);
+    bool replaceBuffer(std::uint64_t capacity);
     bool readPayload();
+    bool readInSteps(unsigned int length, std::uint64_t capacity);
     template <typename Collect> void collectStrings(Collect collect) const;
 
     VXReader* _reader;

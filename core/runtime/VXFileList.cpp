@@ -2,7 +2,10 @@
 
 #include "runtime/VXApp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 VXFileList::VXFileList() = default;
 
@@ -13,7 +16,18 @@ void VXFileList::sortByName()
 
 void VXFileList::sortDescendingByWorkoutDate()
 {
-    sort(&sortDescendingByWorkoutDatePredicate);
+    // Same order as sorting with sortDescendingByWorkoutDatePredicate, but each name's date text
+    // is found once instead of at every comparison. Entries are relinked, never copied, so the
+    // texts stay where they are.
+    std::vector<std::pair<char const*, iterator>> keys;
+    keys.reserve(size());
+    for (iterator entry = begin(); entry != end(); ++entry)
+        keys.emplace_back(findWorkoutDateString(entry->path().c_str()), entry);
+    std::stable_sort(keys.begin(), keys.end(), [](auto const& a, auto const& b) {
+        return std::strcmp(a.first, b.first) > 0;
+    });
+    for (auto const& key : keys)
+        splice(end(), *this, key.second);
 }
 
 bool VXFileList::sortByPathPredicate(VXFileAttributes const& a, VXFileAttributes const& b)

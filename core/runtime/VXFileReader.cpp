@@ -1,10 +1,23 @@
 #include "runtime/VXFileReader.h"
 
+#include <sys/stat.h>
+
 VXFileReader::VXFileReader(std::string const& path) : _path(path)
 {
     _file = std::fopen(path.c_str(), "rb");
     if (!_file)
         return;
+    struct stat info;
+    if (::fstat(::fileno(_file), &info) == 0) {
+        // A directory opens on some systems and seeks to a bogus end (2^63 - 1 on Linux),
+        // which would pass for a 4 GiB file.
+        if (S_ISDIR(info.st_mode)) {
+            std::fclose(_file);
+            _file = nullptr;
+            return;
+        }
+        _regular = S_ISREG(info.st_mode);
+    }
     if (std::fseek(_file, 0, SEEK_END) == 0) {
         long const end = std::ftell(_file);
         if (end > 0)
@@ -64,5 +77,14 @@ void VXFileReader::rewind()
 
 unsigned int VXFileReader::remaining() const
 {
-    return _position < _length ? _length - _position : 0;
+    if (!_file)
+        return 0;
+    struct stat info;
+    if (!_regular || ::fstat(::fileno(_file), &info) != 0)
+        return 0xFFFFFFFFu;
+    auto const size = static_cast<std::uint64_t>(info.st_size);
+    if (size <= _position)
+        return 0;
+    std::uint64_t const left = size - _position;
+    return left < 0xFFFFFFFFu ? static_cast<unsigned int>(left) : 0xFFFFFFFFu;
 }

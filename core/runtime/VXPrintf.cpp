@@ -159,18 +159,25 @@ Budget produceText(char** sink, Budget& budget, char const* text, size_t n)
     return static_cast<Budget>(n);
 }
 
-// One padded text field. A precision limits the text to its first bytes (and never reads past
-// them); the fill is counted from the text actually shown, as printf does.
+// One padded text field. The fill is counted from the whole text's length, also when a precision
+// cuts the text; left-aligned, the trailing blanks stop once precision characters are out. Without
+// a width, a precision keeps the scan within its first bytes.
 Budget format_s(char** sink, Budget budget, char const* text, int width, int precision, int padMode)
 {
-    size_t length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
+    size_t shown = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
+    size_t length = shown;
+    if (width > 0 && precision >= 0 && shown == static_cast<size_t>(precision))
+        length += std::strlen(text + shown);
     Budget fill = (width > 0 && static_cast<Budget>(length) < width) ? width - static_cast<Budget>(length) : 0;
     Budget produced = 0;
     if (padMode != 0)
         produced += produceRepeated(sink, budget, padMode == 2 ? '0' : ' ', fill);
-    produced += produceText(sink, budget, text, length);
-    if (padMode == 0)
+    produced += produceText(sink, budget, text, shown);
+    if (padMode == 0) {
+        if (precision >= 0)
+            fill = std::min(fill, std::max<Budget>(0, precision - static_cast<Budget>(shown)));
         produced += produceRepeated(sink, budget, ' ', fill);
+    }
     return produced;
 }
 
@@ -191,16 +198,23 @@ Budget format_ll(char** sink, Budget budget, uint64_t value, int base, bool isSi
     char digits[72];
     char* p = digits + sizeof digits;
     *--p = 0;
-    while (value) {
-        unsigned remainder = static_cast<unsigned>(value % static_cast<unsigned>(base));
-        *--p = static_cast<char>(remainder < 10 ? '0' + remainder : letterBase + (remainder - 10));
-        value /= static_cast<unsigned>(base);
+    // The two bases spelled out: division by a constant compiles to a multiplication.
+    if (base == 16) {
+        for (; value; value >>= 4) {
+            unsigned remainder = static_cast<unsigned>(value & 15);
+            *--p = static_cast<char>(remainder < 10 ? '0' + remainder : letterBase + (remainder - 10));
+        }
+    } else {
+        for (; value; value /= 10)
+            *--p = static_cast<char>('0' + value % 10);
     }
 
     Budget produced = 0;
     if (sign && padMode == 2 && width != 0) {
         produced += produceRepeated(sink, budget, sign, 1);
-        --width;
+        // A negative width gives no fill either way; not shrinking it keeps INT_MIN in range.
+        if (width > 0)
+            --width;
     } else if (sign) {
         *--p = sign;
     }
@@ -246,25 +260,12 @@ Budget format_f(char** sink, Budget budget, double x, int width, int precision, 
     return format_s(sink, budget, text, width, -1, padMode);
 }
 
+// "0x" and the digits are each padded to the width by themselves.
 Budget format_p(char** sink, Budget budget, void const* pointer, int width, int padMode)
 {
     uint64_t value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
-    if (padMode == 2) {
-        // Zeros go between the prefix and the digits.
-        Budget produced = produceText(sink, budget, "0x", 2);
-        return produced + format_ll(sink, budget, value, 16, false, width > 2 ? width - 2 : 0, padMode, false, 'a');
-    }
-    char text[24] = "0x";
-    char digits[21];
-    char* p = digits + sizeof digits;
-    *--p = 0;
-    do {
-        unsigned d = static_cast<unsigned>(value & 15);
-        *--p = static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10));
-        value >>= 4;
-    } while (value);
-    std::strcat(text, p);
-    return format_s(sink, budget, text, width, -1, padMode);
+    Budget produced = format_s(sink, budget, "0x", width, -1, padMode);
+    return produced + format_ll(sink, budget - produced, value, 16, false, width, padMode, false, 'a');
 }
 
 bool isDigit(char c)
@@ -401,7 +402,10 @@ int format_print(char* buffer, int size, char const* format, va_list args)
             produced = format_f(sink, field, va_arg(args, double), width, precision, padMode, plus, grouping);
             break;
         default:
-            // Unsupported conversion: no text, no argument.
+            // Unsupported conversion: no text, no argument, and the character after it is passed
+            // over too, but never the terminator.
+            if (*f)
+                ++f;
             break;
         }
         budget -= produced;

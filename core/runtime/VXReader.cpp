@@ -3,3 +3,8 @@
 VXReader::VXReader() = default;
 
 VXReader::~VXReader() = default;
+
+unsigned int VXReader::remaining() const
+{
+    return 0xFFFFFFFFu;
+}

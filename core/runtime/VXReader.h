@@ -17,7 +17,8 @@ public:
     virtual unsigned int length() const = 0;
     virtual void rewind() = 0;
 
-    // Bytes left between the position and the end, so that a length field read from the
-    // data can be checked against what is really there before anything is allocated for it.
-    virtual unsigned int remaining() const = 0;
+    // The most bytes that can still be read from the position, so that a length field read
+    // from the data can be refused before anything is allocated for it. A source that cannot
+    // tell (a pipe) answers 0xFFFFFFFF; the count readBytes returns is what really arrived.
+    virtual unsigned int remaining() const;
 };

@@ -3,6 +3,16 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 
+namespace {
+
+// Wire types 0 to 2 carry a number; every other one a length and bytes.
+bool hasPayload(unsigned int type)
+{
+    return type >= VXEncoder::wireString;
+}
+
+} // namespace
+
 VXStringPairs::VXStringPairs() = default;
 
 VXStringPairs::VXStringPairs(VXStringPairs const& other) = default;
@@ -47,15 +57,15 @@ bool VXStringPairs::decode(VXStructValue const& value)
     _pairs.clear();
     VXDecoder fields(value);
     while (fields.decodeNext()) {
-        // Only struct fields are pairs; a text or number under the pair id is skipped rather
-        // than parsed as fields.
-        if (fields.id() != fieldPair || fields.type() != VXEncoder::wireStruct)
+        // A number under the pair id has no payload of its own: reading it as a struct would
+        // read the previous field's bytes again.
+        if (fields.id() != fieldPair || !hasPayload(fields.type()))
             continue;
         std::string key;
         std::string text;
         VXDecoder pair(fields.structValue());
         while (pair.decodeNext()) {
-            if (pair.type() != VXEncoder::wireString)
+            if (!hasPayload(pair.type()))
                 continue;
             if (pair.id() == fieldKey)
                 key = pair.stringValue();

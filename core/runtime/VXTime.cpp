@@ -161,33 +161,3 @@ VXTime operator-(int32_t milliseconds, VXTime const& t)
 {
     return t - milliseconds;
 }
-
-bool operator==(VXTime const& a, VXTime const& b)
-{
-    return a.serial() == b.serial();
-}
-
-bool operator!=(VXTime const& a, VXTime const& b)
-{
-    return a.serial() != b.serial();
-}
-
-bool operator<(VXTime const& a, VXTime const& b)
-{
-    return a.serial() < b.serial();
-}
-
-bool operator<=(VXTime const& a, VXTime const& b)
-{
-    return a.serial() <= b.serial();
-}
-
-bool operator>(VXTime const& a, VXTime const& b)
-{
-    return a.serial() > b.serial();
-}
-
-bool operator>=(VXTime const& a, VXTime const& b)
-{
-    return a.serial() >= b.serial();
-}

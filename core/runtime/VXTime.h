@@ -75,12 +75,12 @@ VXTime operator+(int32_t milliseconds, VXTime const& t);
 VXTime operator-(VXTime const& t, int32_t milliseconds);
 VXTime operator-(int32_t milliseconds, VXTime const& t);
 
-bool operator==(VXTime const& a, VXTime const& b);
-bool operator!=(VXTime const& a, VXTime const& b);
-bool operator<(VXTime const& a, VXTime const& b);
-bool operator<=(VXTime const& a, VXTime const& b);
-bool operator>(VXTime const& a, VXTime const& b);
-bool operator>=(VXTime const& a, VXTime const& b);
+inline bool operator==(VXTime const& a, VXTime const& b) { return a.serial() == b.serial(); }
+inline bool operator!=(VXTime const& a, VXTime const& b) { return a.serial() != b.serial(); }
+inline bool operator<(VXTime const& a, VXTime const& b) { return a.serial() < b.serial(); }
+inline bool operator<=(VXTime const& a, VXTime const& b) { return a.serial() <= b.serial(); }
+inline bool operator>(VXTime const& a, VXTime const& b) { return a.serial() > b.serial(); }
+inline bool operator>=(VXTime const& a, VXTime const& b) { return a.serial() >= b.serial(); }
 
 // 00:00:00.000, the time that means "not set".
 extern VXTime const nullTime;

@@ -12,6 +12,12 @@
 #include <mutex>
 #include <random>
 
+// Roundings and the collinearity test depend on every product being rounded before the sum:
+// a fused multiply-add (clang contracts by default on arm64) would move results at the halves.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;
@@ -77,7 +83,8 @@ double roundToDouble(double x, int n)
 {
     if (x == kNotAvailable)
         return x;
-    double f = (n >= -7 && n <= 7) ? kPowers[n + 7] : std::pow(10.0, -n);
+    // -n taken in double: negating INT_MIN as an int would overflow.
+    double f = (n >= -7 && n <= 7) ? kPowers[n + 7] : std::pow(10.0, -static_cast<double>(n));
     if (x > 0)
         return std::floor(x * f + 0.5) / f;
     return std::ceil(x * f - 0.5) / f;
@@ -145,7 +152,7 @@ float roundToFloat(float x, int n)
 {
     if (x == FLT_MAX)
         return x;
-    float f = (n >= -7 && n <= 7) ? kPowersF[n + 7] : static_cast<float>(std::pow(10.0, -n));
+    float f = (n >= -7 && n <= 7) ? kPowersF[n + 7] : static_cast<float>(std::pow(10.0, -static_cast<double>(n)));
     float scaled = x * f;
     double r = x > 0 ? std::floor(static_cast<double>(scaled) + 0.5) : std::ceil(static_cast<double>(scaled) - 0.5);
     return static_cast<float>(r) / f;

@@ -3,6 +3,8 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -36,12 +38,15 @@ char toLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-// Replaces every occurrence of search, going on from the replacement's own position.
-void replaceInPlace(std::string& text, std::string const& search, std::string const& replacement)
+std::string_view trimmedView(std::string_view text)
 {
-    size_t pos = 0;
-    while ((pos = text.find(search, pos)) != std::string::npos)
-        text.replace(pos, search.size(), replacement);
+    size_t begin = 0;
+    while (begin < text.size() && isWhiteSpace(text[begin]))
+        ++begin;
+    size_t end = text.size();
+    while (end > begin && isWhiteSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 } // namespace
@@ -73,22 +78,22 @@ unsigned int splitString(std::string const& text, char separator, std::vector<st
                          unsigned int maximum)
 {
     pieces.clear();
-    std::string current;
-    bool stopped = false;
-    for (char c : text) {
-        if (c != separator) {
-            current += c;
-            continue;
-        }
-        pieces.push_back(std::move(current));
-        current.clear();
-        if (pieces.size() >= maximum) {
-            stopped = true;
+    char const* const data = text.data();
+    size_t const size = text.size();
+    size_t start = 0;
+    while (start < size) {
+        auto const* hit = static_cast<char const*>(std::memchr(data + start, separator, size - start));
+        if (!hit) {
+            // The last piece only when it is not empty.
+            pieces.emplace_back(data + start, size - start);
             break;
         }
+        size_t const end = static_cast<size_t>(hit - data);
+        pieces.emplace_back(data + start, end - start);
+        start = end + 1;
+        if (pieces.size() >= maximum)
+            break;
     }
-    if (!stopped && !current.empty())
-        pieces.push_back(std::move(current));
     return static_cast<unsigned int>(pieces.size());
 }
 
@@ -122,11 +127,21 @@ void replaceall(std::string& text, std::string const& search, std::string const&
 {
     if (search.empty())
         return;
-    size_t pos = 0;
-    while ((pos = text.find(search, pos)) != std::string::npos) {
-        text.replace(pos, search.size(), replacement);
-        pos += replacement.size();
-    }
+    size_t pos = text.find(search);
+    if (pos == std::string::npos)
+        return;
+    // Built into a new text: replacing in place moves the tail once per occurrence.
+    std::string result;
+    result.reserve(text.size());
+    size_t start = 0;
+    do {
+        result.append(text, start, pos - start);
+        result += replacement;
+        start = pos + search.size();
+        pos = text.find(search, start);
+    } while (pos != std::string::npos);
+    result.append(text, start, std::string::npos);
+    text.swap(result);
 }
 
 void splitNameString(std::string const& fullName, std::string& lastName, std::string& firstName)
@@ -147,11 +162,13 @@ void splitNameString(std::string const& fullName, std::string& lastName, std::st
 
 std::string unEscapeQuenlorString(std::string const& text)
 {
+    // No replacement holds a backslash, so searching on after it finds what searching on from
+    // its start would.
     std::string result = text;
-    replaceInPlace(result, "\\r\\n", "\r\n");
-    replaceInPlace(result, "\\r", "\r\n");
-    replaceInPlace(result, "\\n", "\r\n");
-    replaceInPlace(result, "\\\"", "\"");
+    replaceall(result, "\\r\\n", "\r\n");
+    replaceall(result, "\\r", "\r\n");
+    replaceall(result, "\\n", "\r\n");
+    replaceall(result, "\\\"", "\"");
     return result;
 }
 
@@ -194,35 +211,31 @@ std::string removeCountSuffix(std::string text)
 std::string extractLine(std::string text, int width, int n)
 {
     size_t const limitWidth = width < 1 ? 1 : static_cast<size_t>(width);
-    std::string line;
-    trim(text);
-    // Every pass consumes at least one byte of the (trimmed) text, so the loop ends.
-    while (n >= 0 && (!text.empty() || !line.empty())) {
-        size_t const length = text.size();
+    // Views into text: cutting a line off the front costs nothing, so one call stays linear.
+    std::string_view rest = trimmedView(text);
+    std::string_view line;
+    // Every pass consumes at least one byte of the (trimmed) rest, so the loop ends.
+    while (n >= 0 && (!rest.empty() || !line.empty())) {
+        size_t const length = rest.size();
         size_t const limit = std::min(limitWidth, length);
-        size_t breakPos = std::string::npos;
+        size_t breakPos = std::string_view::npos;
         size_t i = 0;
-        for (; i < limit && !isLineEnd(text[i]); ++i) {
+        for (; i < limit && !isLineEnd(rest[i]); ++i) {
             size_t k = i + 1;
-            if (k < length && isBlank(text[k]) && !isBlank(text[i]))
+            if (k < length && isBlank(rest[k]) && !isBlank(rest[i]))
                 breakPos = k;
         }
-        if (i < length && isLineEnd(text[i])) {
-            line = text.substr(0, i);
-            text.erase(0, i);
-        } else if (i < length) {
-            size_t cut = breakPos != std::string::npos ? breakPos : limitWidth;
-            line = text.substr(0, cut);
-            text.erase(0, cut);
-        } else {
-            line = std::move(text);
-            text.clear();
-        }
-        trim(text);
-        if (!trim(line).empty())
+        size_t cut = length;
+        if (i < length && isLineEnd(rest[i]))
+            cut = i;
+        else if (i < length)
+            cut = breakPos != std::string_view::npos ? breakPos : limitWidth;
+        line = trimmedView(rest.substr(0, cut));
+        rest = trimmedView(rest.substr(cut));
+        if (!line.empty())
             --n;
     }
-    return line;
+    return std::string(line);
 }
 
 std::string trimTrailingZeros(std::string const& text)

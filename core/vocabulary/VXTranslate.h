@@ -28,8 +28,8 @@ int utf8CompareNoCase(std::string const& a, std::string const& b);
 // True when the text begins with the prefix without regard to case; the empty prefix always matches.
 bool utf8StartsWithNoCase(std::string const& text, std::string const& prefix);
 
-// The built-in UTF-8 decoding behind the fallback: decodes the character at pos and advances
-// pos. A malformed byte is taken alone and mapped above the Unicode range (0x110000 + byte), so it
+// The built-in UTF-8 decoding behind the fallback: decodes the character at pos (which must be
+// below the text's size) and advances pos. A malformed byte is taken alone and mapped above the Unicode range (0x110000 + byte), so it
 // stays distinct from every real character.
 char32_t utf8DecodeNext(std::string_view text, size_t& pos);
 // Simple case folding to lower case: ASCII, Latin-1, Latin Extended-A, basic Greek and Cyrillic.

@@ -1,5 +1,6 @@
 // The test host is what every other test stands on, so its contracts are tested here.
 #include "TestApp.h"
+#include "TestMutex.h"
 
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -294,6 +296,23 @@ TEST(TestApp, Demangle)
     EXPECT_EQ(VXStringObject("x").typeName(), "VXStringObject");
     EXPECT_EQ(app.demangle("not a mangled name"), "not a mangled name");
     EXPECT_EQ(app.demangle(nullptr), "");
+}
+
+TEST(TestApp, MutexIsNotReentrant)
+{
+    TestApp app;
+    auto* mutex = dynamic_cast<TestMutex*>(app.documentMutex());
+    ASSERT_NE(mutex, nullptr);
+    mutex->lock();
+    // The host's lock would hang here; the test host's throws so the test fails instead.
+    EXPECT_THROW(mutex->lock(), std::logic_error);
+    EXPECT_FALSE(mutex->tryLock());
+    std::thread([mutex] { EXPECT_FALSE(mutex->tryLock()); }).join();
+    mutex->unlock();
+    std::thread([mutex] {
+        EXPECT_TRUE(mutex->tryLock());
+        mutex->unlock();
+    }).join();
 }
 
 // --- Texts ---

@@ -40,6 +40,16 @@ std::string escaped(std::string const& text)
     return std::regex_replace(text, special, R"(\$&)");
 }
 
+// The message log's stamp is the display date-time of the call; a minute may turn meanwhile.
+::testing::AssertionResult stampedWith(std::string const& line, std::string const& text,
+                                       std::vector<std::string> const& stamps)
+{
+    for (std::string const& stamp : stamps)
+        if (line == "[" + stamp + "] " + text)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "line: " << line;
+}
+
 class AppLog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,6 +119,14 @@ TEST_F(AppLog, MessagesOfEveryLengthAreWrittenWhole)
     expectLogLines(texts);
 }
 
+TEST_F(AppLog, TextTooLongForAnyBufferIsDropped)
+{
+    // The formatted length of the widest field saturates at INT_MAX; no buffer can hold it.
+    app.log("%2147483647d", 1);
+    app.log("kept");
+    expectLogLines({"kept"});
+}
+
 TEST_F(AppLog, AppendsToWhatIsThere)
 {
     {
@@ -160,16 +178,6 @@ TEST_F(AppLog, UnwritableFoldersLoseTheMessageQuietly)
     EXPECT_TRUE(fs::is_directory(logFile()));
 }
 
-// The message log's stamp is the display date-time of the call; a minute may turn meanwhile.
-::testing::AssertionResult stampedWith(std::string const& line, std::string const& text,
-                                       std::vector<std::string> const& stamps)
-{
-    for (std::string const& stamp : stamps)
-        if (line == "[" + stamp + "] " + text)
-            return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "line: " << line;
-}
-
 TEST_F(AppLog, MessageLogLines)
 {
     std::string const before = VXDateTime::currentDateTime().displayDateTime();
@@ -198,14 +206,18 @@ TEST_F(AppLog, MessageLogCutsLongTexts)
     std::string utf8(510, 'u');
     utf8 += "\xC3\xA9\xC3\xA9"; // the cut at 511 bytes falls inside the first e-acute
     app.logMessage("%s", utf8.c_str());
+    // A four-byte character that ends exactly at the cut stays whole.
+    std::string const whole = std::string(507, 'w') + "\xF0\x9F\x98\x80";
+    app.logMessage("%s and more", whole.c_str());
     std::string const after = VXDateTime::currentDateTime().displayDateTime();
 
     std::string const text = readFile(messageFile());
     ASSERT_EQ(text.back(), '\n');
     std::vector<std::string> const lines = linesOf(text);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(stampedWith(lines[0], std::string(511, 'm'), {before, after}));
     EXPECT_TRUE(stampedWith(lines[1], std::string(510, 'u'), {before, after}));
+    EXPECT_TRUE(stampedWith(lines[2], whole, {before, after}));
 }
 
 } // namespace

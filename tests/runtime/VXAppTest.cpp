@@ -147,6 +147,22 @@ TEST(VXApp, ColorsOutOfTableAreBlack)
     }
 }
 
+TEST(VXApp, ColorsComeFromAFilledTableAndOutOfRangeIsBlack)
+{
+    class FilledApp : public TestApp {
+    public:
+        FilledApp()
+        {
+            for (int i = 0; i < ColorCount; ++i)
+                _colors.push_back(VXColor::colorWithBytes(static_cast<unsigned char>(i), 0, 0, 255));
+        }
+    } app;
+    EXPECT_TRUE(app.color(VXApp::ColorText) == VXColor::colorWithBytes(0, 0, 0, 255));
+    EXPECT_TRUE(app.color(VXApp::ColorRoute) == VXColor::colorWithBytes(33, 0, 0, 255));
+    for (int index : {-1, 34})
+        EXPECT_TRUE(app.color(static_cast<VXApp::ColorEnum>(index)) == colorBlack) << index;
+}
+
 // --- Documents and flags ---
 
 TEST(VXApp, DocumentSettersKeepTheFirstUntilCleared)

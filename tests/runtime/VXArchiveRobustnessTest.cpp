@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -65,6 +66,35 @@ public:
 };
 
 std::string const magic("zyl4\x1A", 5);
+
+// A source that cannot tell how much is left, as a pipe or a reader of another kind.
+class StreamReader : public VXReader {
+public:
+    explicit StreamReader(std::string const& bytes) : _bytes(bytes) {}
+    unsigned int readBytes(unsigned char* destination, unsigned int length, bool peek) override
+    {
+        std::size_t const n = std::min<std::size_t>(length, _bytes.size() - _position);
+        std::memcpy(destination, _bytes.data() + _position, n);
+        if (!peek)
+            _position += n;
+        return static_cast<unsigned int>(n);
+    }
+    unsigned int readAll(std::string& content) override
+    {
+        content = _bytes;
+        return static_cast<unsigned int>(content.size());
+    }
+    std::string path() const override { return "stream"; }
+    unsigned int length() const override { return 0; }
+    void rewind() override { _position = 0; }
+
+private:
+    std::string _bytes;
+    std::size_t _position = 0;
+};
+
+// Largest buffer the decoder takes at once for a payload from such a source.
+constexpr std::size_t streamStep = 64 * 1024;
 
 // A document as the system writes one: the magic, then several top-level structs holding
 // every kind of field, nested structs, string sets and lists, and vector bodies.
@@ -240,16 +270,19 @@ protected:
     }
 
     // Decodes under watch: no allocation may exceed the input (or the decoder's fixed first buffer).
-    std::vector<std::uint64_t> decodeWatched(std::string const& bytes)
+    // From a source that cannot tell its end, a payload may take a fixed first step instead.
+    std::vector<std::uint64_t> decodeWatched(std::string const& bytes, bool fromStream = false)
     {
-        if (!canWatchAllocations())
+        if (!canWatchAllocations() && !fromStream)
             return decodeDocument(bytes);
         std::vector<std::uint64_t> hashes;
         hashes.reserve(8);
         std::size_t largest;
         {
+            StreamReader stream(bytes);
             AllocationWatch watch;
-            VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()), "");
+            VXMemoryReader memory(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()), "");
+            VXReader& reader = fromStream ? static_cast<VXReader&>(stream) : memory;
             unsigned char head[5];
             if (reader.readBytes(head, sizeof head, false) == sizeof head && std::memcmp(head, magic.data(), sizeof head) == 0) {
                 VXDecoder top(&reader);
@@ -265,7 +298,9 @@ protected:
             }
             largest = watch.largest();
         }
-        EXPECT_LE(largest, std::max<std::size_t>(512, bytes.size()));
+        if (canWatchAllocations()) {
+            EXPECT_LE(largest, std::max<std::size_t>(fromStream ? streamStep : 512, bytes.size()));
+        }
         return hashes;
     }
 
@@ -276,13 +311,15 @@ protected:
 
 TEST_F(VXArchiveDamage, EveryCutKeepsTheCompleteStructsBeforeIt)
 {
-    for (std::size_t cut = 0; cut <= document.size(); ++cut) {
-        std::vector<std::uint64_t> const got = decodeWatched(document.substr(0, cut));
-        std::size_t complete = 0;
-        while (complete < ends.size() && ends[complete] <= cut)
-            ++complete;
-        ASSERT_EQ(got, std::vector<std::uint64_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(complete)))
-            << "cut at " << cut;
+    for (bool fromStream : {false, true}) {
+        for (std::size_t cut = 0; cut <= document.size(); ++cut) {
+            std::vector<std::uint64_t> const got = decodeWatched(document.substr(0, cut), fromStream);
+            std::size_t complete = 0;
+            while (complete < ends.size() && ends[complete] <= cut)
+                ++complete;
+            ASSERT_EQ(got, std::vector<std::uint64_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(complete)))
+                << "cut at " << cut << (fromStream ? " from a stream" : "");
+        }
     }
 }
 
@@ -325,6 +362,51 @@ TEST(VXArchiveLengths, AnnouncedLengthBeyondTheDataIsRefusedWithoutAllocating)
     AllocationWatch watch;
     EXPECT_FALSE(decoder.decodeNext());
     EXPECT_EQ(watch.count(), 0u);
+}
+
+TEST(VXArchiveLengths, FromASourceThatCannotTellItsEndTheBufferGrowsWithTheData)
+{
+    // 4 GiB - 1 announced, 3 bytes present.
+    {
+        StreamReader reader(std::string("\x0B\xFF\xFF\xFF\xFF\x0F" "abc", 9));
+        VXDecoder decoder(&reader);
+        AllocationWatch watch;
+        EXPECT_FALSE(decoder.decodeNext());
+        if (canWatchAllocations()) {
+            EXPECT_LE(watch.largest(), streamStep);
+        }
+    }
+    // Payloads around and well past the first step arrive whole, into a buffer that stays
+    // within the golden-ratio growth of what they need.
+    for (std::size_t size : {std::size_t(100), streamStep - 1, streamStep, streamStep + 1, std::size_t(1000000)}) {
+        std::string text(size, 's');
+        for (std::size_t i = 0; i < size; i += 4093)
+            text[i] = static_cast<char>(i >> 4);
+        VXEncoder top(1);
+        top.encode(1, text);
+        top.encode(2, 5u);
+        VXMemoryWriter writer("w");
+        top.write(&writer);
+        std::string bytes(reinterpret_cast<char const*>(writer.data()), writer.size());
+        bytes.append("\x13\x05" "ab", 4); // a second field, cut short
+        StreamReader reader(bytes);
+        VXDecoder decoder(&reader);
+        std::size_t largest;
+        {
+            AllocationWatch watch;
+            ASSERT_TRUE(decoder.decodeNext()) << size;
+            largest = watch.largest();
+        }
+        if (canWatchAllocations()) {
+            EXPECT_LE(largest, std::max<std::size_t>(512, size + size * 618 / 1000 + 16)) << size;
+        }
+        VXDecoder fields(decoder.structValue());
+        ASSERT_TRUE(fields.decodeNext());
+        EXPECT_TRUE(fields.stringValue() == text) << size;
+        ASSERT_TRUE(fields.decodeNext());
+        EXPECT_EQ(fields.unsignedValue(), 5u);
+        EXPECT_FALSE(decoder.decodeNext());
+    }
 }
 
 TEST(VXArchiveLengths, FirstBufferHoldsAtLeast512Bytes)

@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <list>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -684,6 +688,80 @@ TEST(VXDecoder, ReadsADocumentFileAfterItsMagic)
         EXPECT_EQ(second, "second");
         EXPECT_EQ(reader->remaining(), 0u) << "the decoder keeps the reader's position in step";
     }
+}
+
+// Top-level ids of a stream, and the text under id 1 of the struct with id 401.
+std::vector<unsigned int> topLevelIds(VXReader* reader, std::string& text)
+{
+    VXDecoder decoder(reader);
+    std::vector<unsigned int> ids;
+    while (decoder.decodeNext()) {
+        ids.push_back(decoder.id());
+        if (decoder.id() == 401) {
+            VXDecoder fields(decoder.structValue());
+            while (fields.decodeNext())
+                if (fields.id() == 1)
+                    text = fields.stringValue();
+        }
+    }
+    return ids;
+}
+
+TEST(VXDecoder, ReadsWhatAFileGainedAfterItWasOpened)
+{
+    std::string const path = (std::filesystem::path(::testing::TempDir()) / "zyl4-archive-growing.bin").string();
+    {
+        VXFileWriter file(path);
+        VXEncoder first(400);
+        fillWorkedExample(first);
+        ASSERT_EQ(first.write(&file), 15u);
+        ASSERT_TRUE(file.close());
+    }
+    VXFileReader reader(path);
+    {
+        VXMemoryWriter more("more");
+        VXEncoder second(401);
+        second.encode(1, std::string(3000, 'g'));
+        second.write(&more);
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<char const*>(more.data()), more.size());
+    }
+    ASSERT_EQ(reader.length(), 15u);
+    std::string text;
+    EXPECT_EQ(topLevelIds(&reader, text), (std::vector<unsigned int>{400, 401}));
+    EXPECT_EQ(text, std::string(3000, 'g'));
+}
+
+TEST(VXDecoder, ReadsAnArchiveFromAPipe)
+{
+    std::string const path = (std::filesystem::path(::testing::TempDir()) / "zyl4-archive.fifo").string();
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Long enough that the decoder takes it in several steps.
+    std::string long_text(300000, 'p');
+    for (std::size_t i = 0; i < long_text.size(); i += 997)
+        long_text[i] = static_cast<char>(i);
+    std::thread feeder([&] {
+        VXFileWriter pipe(path);
+        VXEncoder first(400);
+        fillWorkedExample(first);
+        first.write(&pipe);
+        VXEncoder second(401);
+        second.encode(1, long_text);
+        second.write(&pipe);
+        pipe.close();
+    });
+    VXFileReader reader(path);
+    std::string text;
+    std::vector<unsigned int> const ids = topLevelIds(&reader, text);
+    // Whatever the decoder left, so that the feeder can finish.
+    unsigned char rest[4096];
+    while (reader.readBytes(rest, sizeof rest, false))
+        ;
+    feeder.join();
+    std::filesystem::remove(path);
+    EXPECT_EQ(ids, (std::vector<unsigned int>{400, 401}));
+    EXPECT_TRUE(text == long_text);
 }
 
 // Random trees of every kind of field, written and read back.

@@ -1,4 +1,6 @@
 #include "runtime/VXClass.h"
+#include "runtime/VXDecoder.h"
+#include "runtime/VXEncoder.h"
 #include "runtime/VXObject.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,41 @@ TEST(VXClass, FirstRegistrationWinsAndNamesAreExact)
 
     for (char const* name : {"testfruit", "TESTFRUIT", "", "Unregistered", "TestNoFactory"})
         EXPECT_EQ(VXClass::createObject(name), nullptr) << name;
+}
+
+TEST(VXClass, DeallocEmptiesTheRegistryAndALaterRegistrationStartsAfresh)
+{
+    // The registry of the whole test program is put back afterwards.
+    ASSERT_NE(VXClass::_mapClasses, nullptr);
+    std::map<std::string, VXClass*> const saved = *VXClass::_mapClasses;
+
+    VXClass::dealloc();
+    EXPECT_EQ(VXClass::_mapClasses, nullptr);
+    EXPECT_EQ(VXClass::createObject("TestFruit"), nullptr);
+
+    static VXClass classLate("TestLate", &Fruit::createOther);
+    ASSERT_NE(VXClass::_mapClasses, nullptr);
+    EXPECT_EQ(VXClass::_mapClasses->size(), 1u);
+    EXPECT_EQ(VXClass::createObject("TestFruit"), nullptr);
+    std::unique_ptr<VXObject> late(VXClass::createObject("TestLate"));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->tag(), "second");
+
+    VXClass::dealloc();
+    VXClass::_mapClasses = new std::map<std::string, VXClass*>(saved);
+}
+
+TEST(VXObject, RootStoresNothingAndAcceptsAnyArchive)
+{
+    Fruit fruit("tagged");
+    VXEncoder encoder(1);
+    fruit.encode(&encoder);
+    EXPECT_EQ(encoder.size(), 0u);
+
+    unsigned char bytes[] = {0x10, 0x07, 0x1B, 0x02, 'h', 'i'};
+    EXPECT_TRUE(fruit.decode(VXStructValue(bytes, sizeof bytes)));
+    EXPECT_TRUE(fruit.decode(VXStructValue(bytes, 0)));
+    EXPECT_EQ(fruit.tag(), "tagged");
 }
 
 TEST(VXObject, EqualityNeedsSameClassAndTag)

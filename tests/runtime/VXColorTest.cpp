@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -106,12 +107,25 @@ TEST(VXColor, ColourTextsAreHashAndSixHexDigits)
     EXPECT_NEAR(power.v(), 0.90196, 1e-5);
 }
 
-TEST(VXColor, OddBytesInAColourTextStopTheirGroup)
+TEST(VXColor, ColourTextGroupsReadLikeStrtoul)
 {
-    // Each group counts its leading hexadecimal digits; a minus sign no longer wraps a component
-    // round to about 16.8 million.
+    // A minus sign no longer wraps a component round to about 16.8 million.
     expectRGBA(VXColor::colorWithString("#-1F-00", 1), 0, 15 / 255.0f, 0, 1);
     expectRGBA(VXColor::colorWithString("#GG8z0x", 1), 0, 8 / 255.0f, 0, 1);
+    expectRGBA(VXColor::colorWithString("# F+a\t3", 1), 15 / 255.0f, 10 / 255.0f, 3 / 255.0f, 1);
+
+    // Every other group reads as strtoul in base 16 reads it.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            char const group[3] = {static_cast<char>(a), static_cast<char>(b), 0};
+            char const* rest = group;
+            while (*rest == ' ' || (*rest >= '\t' && *rest <= '\r'))
+                ++rest;
+            float const expected = *rest == '-' ? 0.0f : static_cast<float>(std::strtoul(group, nullptr, 16)) / 255.0f;
+            std::string const text = std::string("#") + group[0] + group[1] + "0000";
+            ASSERT_EQ(VXColor::colorWithString(text, 1).red(), expected) << a << " " << b;
+        }
+    }
 }
 
 TEST(VXColor, HSVToColour)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,6 +128,37 @@ TEST(VXFileList, NewestFirstByTheDateInTheName)
 
     EXPECT_TRUE(VXFileList::sortDescendingByWorkoutDatePredicate(VXFileAttributes("/x/B_2014_01_01_00_00_00.fit", 0, nullDateTime, VXFileAttributes::RegularFile),
                                                                  VXFileAttributes("/x/A_2013_01_01_00_00_00.fit", 0, nullDateTime, VXFileAttributes::RegularFile)));
+}
+
+TEST(VXFileList, NewestFirstMatchesThePredicateOnALargeListing)
+{
+    // Many equal tails, counters, short names and names without a dot: the sort must give
+    // exactly the stable order of its predicate.
+    std::vector<std::string> names;
+    char const* const suffixes[] = {".fit", "#1.fit", "#10.fit", "#2.tcx", ".gpx", ""};
+    for (unsigned int i = 0; i < 600; ++i) {
+        char name[96];
+        std::snprintf(name, sizeof name, "/imp/%s_%04u_%02u_%02u_10_%02u_00%s", i % 3 ? "Run" : "A", 2010 + i % 4,
+                      1 + i % 12, 1 + i % 5, i % 7, suffixes[i % 6]);
+        names.push_back(name);
+    }
+    names.push_back("/imp/ab.fit");
+    names.push_back("/imp/c");
+    VXFileList list = listOf(names);
+    unsigned int order = 0;
+    for (VXFileAttributes& entry : list)
+        entry.setSize(order++);
+    std::list<VXFileAttributes> expected(list.begin(), list.end());
+    expected.sort(&VXFileList::sortDescendingByWorkoutDatePredicate);
+
+    list.sortDescendingByWorkoutDate();
+    ASSERT_EQ(list.size(), expected.size());
+    auto want = expected.begin();
+    for (VXFileAttributes const& entry : list) {
+        EXPECT_EQ(entry.path(), want->path());
+        EXPECT_EQ(entry.size(), want->size()) << entry.path();
+        ++want;
+    }
 }
 
 TEST(VXFileList, ByNameWithoutApplicationObject)

@@ -65,14 +65,20 @@ Case const kCases[] = {
     PRINTF_CASE("%+u %+x", "5 a", 3, 5u, 10u),
     PRINTF_CASE("%05d %05u %-3d|", "00000 00000 0  |", 16, 0, 0u, 0),
     PRINTF_CASE("%p %p", "0x1f2e 0x0", 10, kPointer, static_cast<void*>(nullptr)),
-    PRINTF_CASE("[%8p][%-8p][%08p]", "[  0x1f2e][0x1f2e  ][0x001f2e]", 30, kPointer, kPointer, kPointer),
+    // A width pads "0x" and the digits each by themselves.
+    PRINTF_CASE("[%8p][%-8p][%08p]", "[      0x    1f2e][0x      1f2e    ][0000000x00001f2e]", 54, kPointer, kPointer,
+                kPointer),
     PRINTF_CASE("%c|%c", "|A", 2, 0, 0x141), // zero byte: empty; only the low byte counts
-    PRINTF_CASE("%5.2s|%-5.2s|", "   ab|ab   |", 12, "abc", "abc"),
+    // With a precision the fill still counts from the whole text; left-aligned blanks stop once
+    // precision characters are out.
+    PRINTF_CASE("%5.2s|%-5.2s|%8.3s|%-8.3s|%08.2s|", "  ab|ab|  abc|ab |00000ab|", 26, "abc", "abc", "abcdef", "ab",
+                "abc"),
     PRINTF_CASE("%*d|", "7|", 2, -5, 7), // a negative width means no fill
     PRINTF_CASE("%.*s|", "abc|", 4, -1, "abc"),
     PRINTF_CASE("%.3s", "ab", 2, "ab"),
     PRINTF_CASE("100%% %d%%", "100% 5%", 7, 5),
-    PRINTF_CASE("%y!%d", "!3", 2, 3), // unsupported conversion: no text, no argument
+    PRINTF_CASE("%y!%d", "3", 1, 3), // unsupported conversion: no text, no argument, next character passed over
+    PRINTF_CASE("%0*d|%0*d", "-5|-0005", 8, INT_MIN, -5, 5, -5), // a negative width from '*' gives no fill
     PRINTF_CASE("%.f|%.0f|%.1f", "2|2|0.1", 7, 2.5, 2.4999, 0.05), // printf's rounding of exact halves
     PRINTF_CASE("%f|%f|%f", "0.000001|100|-7.25", 18, 0.000001, 100.0, -7.25),
     PRINTF_CASE("%.15f", "0.100000000000000", 17, 0.1),
@@ -140,7 +146,7 @@ TEST(VXPrintf, CutTextReportsCompleteLength)
 
 TEST(VXPrintf, FormatEndingInsideAConversionStopsThere)
 {
-    char const* formats[] = {"ab%", "ab%-", "ab%05", "ab%5.", "ab%.3", "ab%l", "ab%ll", "ab%'"};
+    char const* formats[] = {"ab%", "ab%-", "ab%05", "ab%5.", "ab%.3", "ab%l", "ab%ll", "ab%'", "ab%y"};
     for (char const* format : formats) {
         // Copy to an exact-size heap block: reading past the terminator would be caught.
         size_t n = std::strlen(format) + 1;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,6 +144,67 @@ TEST(VXFileReader, EmptyFile)
     EXPECT_EQ(content, "");
 }
 
+TEST(VXFileReader, DirectoryCountsAsAFileThatDidNotOpen)
+{
+    // A directory opens for reading on Linux and seeks to an end of 2^63 - 1: taken as the
+    // length, readAll would ask for 4 GiB.
+    VXFileReader reader(::testing::TempDir());
+    ASSERT_EQ(reader.length(), 0u);
+    EXPECT_EQ(reader.remaining(), 0u);
+    unsigned char c[4];
+    EXPECT_EQ(reader.readBytes(c, 4, false), 0u);
+    std::string content = "untouched";
+    EXPECT_EQ(reader.readAll(content), 0u);
+    EXPECT_EQ(content, "untouched");
+}
+
+TEST(VXFileReader, RemainingFollowsTheFileWhileLengthStaysAsMeasured)
+{
+    std::string const path = tempPath("changing.bin");
+    writeFile(path, "12345678");
+    VXFileReader reader(path);
+    unsigned char c[16];
+    ASSERT_EQ(reader.readBytes(c, 3, false), 3u);
+    EXPECT_EQ(reader.remaining(), 5u);
+
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "abcdefghij";
+    }
+    EXPECT_EQ(reader.length(), 8u);
+    EXPECT_EQ(reader.remaining(), 15u) << "a file that grew has more to read";
+    EXPECT_EQ(reader.readBytes(c, 16, false), 15u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(c), 15), "45678abcdefghij");
+
+    reader.rewind();
+    std::filesystem::resize_file(path, 2);
+    EXPECT_EQ(reader.remaining(), 2u);
+    ASSERT_EQ(reader.readBytes(c, 1, false), 1u);
+    std::filesystem::resize_file(path, 0);
+    EXPECT_EQ(reader.remaining(), 0u) << "a file cut below the position has nothing left";
+}
+
+TEST(VXFileReader, PipeReadsButCannotTellItsLength)
+{
+    std::string const path = tempPath("reader.fifo");
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::thread feeder([&] {
+        std::ofstream out(path, std::ios::binary);
+        out << "piped bytes";
+    });
+    VXFileReader reader(path);
+    EXPECT_EQ(reader.length(), 0u);
+    EXPECT_EQ(reader.remaining(), 0xFFFFFFFFu);
+    unsigned char c[32];
+    unsigned int got = 0;
+    while (unsigned int n = reader.readBytes(c + got, sizeof c - got, false))
+        got += n;
+    feeder.join();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(c), got), "piped bytes");
+    std::filesystem::remove(path);
+}
+
 class CountingFileWriter : public VXFileWriter {
 public:
     using VXFileWriter::VXFileWriter;
@@ -185,6 +249,43 @@ TEST(VXFileWriter, ShortWriteIsAFailure)
     // Larger than any stdio buffer, so the device refuses it at once.
     std::vector<unsigned char> big(1 << 20, 0x55);
     EXPECT_FALSE(writer.writeBytes(big.data(), static_cast<unsigned int>(big.size())));
+}
+
+TEST(VXFileWriter, AFailedWriteStaysFailed)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    VXFileWriter writer("/dev/full");
+    std::vector<unsigned char> big(1 << 20, 0x55);
+    ASSERT_FALSE(writer.writeBytes(big.data(), static_cast<unsigned int>(big.size())));
+    // Small enough to sit in the stream's buffer, but the file already has a hole.
+    EXPECT_FALSE(writer.writeBytes(big.data(), 1));
+    EXPECT_FALSE(writer.close());
+}
+
+TEST(VXFileWriter, CloseReportsWhetherEverythingReachedTheFile)
+{
+    {
+        std::string const path = tempPath("closed.bin");
+        VXFileWriter writer(path);
+        ASSERT_TRUE(writer.writeBytes(std::string("saved")));
+        EXPECT_TRUE(writer.close());
+        EXPECT_TRUE(writer.close()) << "asked again, the same answer";
+        EXPECT_EQ(fileContent(path), "saved");
+        EXPECT_FALSE(writer.writeBytes(std::string("late"))) << "no writes after close";
+        EXPECT_EQ(fileContent(path), "saved");
+    }
+    {
+        VXFileWriter writer(tempPath("no-such-folder/out.bin"));
+        EXPECT_FALSE(writer.close());
+    }
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // A few bytes are taken into the stream's buffer; the full disk shows when they go out.
+    VXFileWriter writer("/dev/full");
+    EXPECT_TRUE(writer.writeBytes(std::string("short")));
+    EXPECT_FALSE(writer.close());
+    EXPECT_FALSE(writer.close());
 }
 
 TEST(VXMemoryWriter, GrowsByTheGoldenRatio)

@@ -150,8 +150,16 @@ TEST(VXStringPairs, DecodingIsTolerant)
          text(7, "x") + field(9, 4, text(101, "no")) + pair(text(103, "y") + text(101, "k") + field(55, 4, "")) +
              varint(13 * 8) + varint(5),
          {{"k", ""}}},
-        {"pair id with another wire type", text(108, "not a struct") + varint(108 * 8) + varint(3), {}},
-        {"key with another wire type", pair(varint(101 * 8) + varint(5) + text(102, "v")), {{"", "v"}}},
+        // Any payload under the pair id is read as a pair's fields; a number has none and is skipped
+        // rather than taken for the previous pair again.
+        {"pair id with a text payload", text(108, text(101, "k") + text(102, "v")), {{"k", "v"}}},
+        {"pair id with numbers", pair(text(101, "k") + text(102, "v")) + varint(108 * 8) + varint(3) +
+                                     varint(108 * 8 + 1) + varint(4) + varint(108 * 8 + 2) + std::string(8, '\0'),
+         {{"k", "v"}}},
+        {"pair id with bytes that are no fields", text(108, "\x0B\x09x"), {{"", ""}}},
+        {"key with a number", pair(text(102, "v") + varint(101 * 8) + varint(5)), {{"", "v"}}},
+        {"value as a number after a key text", pair(text(101, "k") + varint(102 * 8 + 1) + varint(2)), {{"k", ""}}},
+        {"key and value of other payload types", pair(field(101, 4, "kk") + field(102, 7, "vv")), {{"kk", "vv"}}},
         {"cut short", pair(text(101, "a")) + varint(108 * 8 + 4) + varint(50) + "xx", {{"a", ""}}},
     };
     for (Case const& c : cases)

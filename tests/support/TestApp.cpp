@@ -292,16 +292,6 @@ void TestApp::setSettingsPath(std::string const& path)
     _settingsPath = path;
 }
 
-void TestApp::setDefaultDataStorePath(std::string const& path)
-{
-    _dataStorePath = path;
-}
-
-void TestApp::setDefaultChartsPath(std::string const& path)
-{
-    _chartsPath = path;
-}
-
 void TestApp::setResourceFolder(std::string const& path)
 {
     _resourceFolder = path;

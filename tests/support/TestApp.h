@@ -25,8 +25,6 @@ public:
     void setLogsPath(std::string const& path);
     void setDesktopPath(std::string const& path);
     void setSettingsPath(std::string const& path);
-    void setDefaultDataStorePath(std::string const& path);
-    void setDefaultChartsPath(std::string const& path);
     void setResourceFolder(std::string const& path);
     void setInternetReachable(bool reachable);
 

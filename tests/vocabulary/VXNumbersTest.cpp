@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,11 @@ TEST(VXNumbers, RoundToDouble)
     EXPECT_TRUE(std::isnan(roundToDouble(kNaN, 0)));
     EXPECT_EQ(roundToDouble(kInf, -2), kInf);
     EXPECT_EQ(roundToDouble(-kInf, -2), -kInf);
+    // Extreme exponents are outside any caller's use but must stay defined.
+    // (The factor overflows to infinity or underflows to zero, which gives NaN.)
+    EXPECT_TRUE(std::isnan(roundToDouble(12.5, INT_MIN)));
+    EXPECT_TRUE(std::isnan(roundToDouble(12.5, INT_MAX)));
+    EXPECT_TRUE(std::isnan(roundToFloat(12.5f, INT_MIN)));
 }
 
 TEST(VXNumbers, RoundToDoubleOfZeroIsNegativeZero)

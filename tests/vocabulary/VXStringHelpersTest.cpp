@@ -40,6 +40,8 @@ TEST(VXStringHelpers, SplitString)
         {"||", 0xFFFFFFFFu, {"", ""}},
         {"a|b|c", 2, {"a", "b"}},
         {"a|b|c", 3, {"a", "b", "c"}},
+        {"|a|b", 1, {""}},
+        {"a||", 2, {"a", ""}},
     };
     for (Case const& c : cases) {
         Lines pieces = {"stale"};
@@ -76,6 +78,8 @@ TEST(VXStringHelpers, ReplaceAll)
         {"aaaa", "aa", "a", "aa"},
         {"1,234,567", ",", "", "1234567"},
         {"x", "xyz", "q", "x"},
+        {"a.b.c.", ".", "::", "a::b::c::"},
+        {"abab", "ab", "abab", "abababab"},
     };
     for (Case const& c : cases) {
         std::string text = c.text;
@@ -123,6 +127,7 @@ TEST(VXStringHelpers, UnEscapeQuenlorString)
     EXPECT_EQ(unEscapeQuenlorString("say \\\"hi\\\""), "say \"hi\"");
     EXPECT_EQ(unEscapeQuenlorString("tab\\t stays"), "tab\\t stays");
     EXPECT_EQ(unEscapeQuenlorString("\\"), "\\");
+    EXPECT_EQ(unEscapeQuenlorString("a\\r\\n\\r\\\"b\\n\\\\\""), "a\r\n\r\n\"b\r\n\\\"");
 }
 
 TEST(VXStringHelpers, IsValidEmail)
