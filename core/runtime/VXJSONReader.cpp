@@ -219,6 +219,8 @@ bool readNumber(Text text, json::Value& result)
     // from_chars takes no plus sign.
     char const* const start = negative ? p - 1 : p;
 
+    // Counts of digits stop here; a number counted that far goes to from_chars.
+    constexpr int kCountLimit = 100000;
     uint64_t mantissa = 0; // the first 19 significant digits
     int significant = 0;
     auto addDigit = [&](char c) {
@@ -239,7 +241,7 @@ bool readNumber(Text text, json::Value& result)
         whole = false;
         for (++p; p != end && isDigit(static_cast<unsigned char>(*p)); ++p) {
             addDigit(*p);
-            if (fractionDigits < 100000)
+            if (fractionDigits < kCountLimit)
                 ++fractionDigits;
         }
     }
@@ -252,7 +254,7 @@ bool readNumber(Text text, json::Value& result)
             ++p;
         char const* const exponentDigits = p;
         for (; p != end && isDigit(static_cast<unsigned char>(*p)); ++p) {
-            if (exponent < 100000)
+            if (exponent < kCountLimit)
                 exponent = exponent * 10 + (*p - '0');
         }
         if (p == exponentDigits)
@@ -274,7 +276,8 @@ bool readNumber(Text text, json::Value& result)
     // Up to 15 digits times an exact power of ten: one rounding, so the nearest double, as
     // from_chars gives it.
     int const power = exponent - fractionDigits;
-    if (significant <= 15 && power >= -22 && power <= 22) {
+    bool const counted = fractionDigits < kCountLimit && exponent < kCountLimit && exponent > -kCountLimit;
+    if (counted && significant <= 15 && power >= -22 && power <= 22) {
         double const m = static_cast<double>(mantissa);
         double const x = power < 0 ? m / kExact[-power] : m * kExact[power];
         result = json::Value(negative ? -x : x);

@@ -354,6 +354,12 @@ TEST(JSONReader, Numbers)
         EXPECT_EQ(object["n"].GetType(), c.type) << c.text;
     }
 
+    // Digit counts too long to keep exactly still put the point in its place.
+    std::string const zeros(100005, '0');
+    EXPECT_EQ(element("0." + zeros + "1e100004").ToDouble(), 0.01);
+    EXPECT_EQ(element("1" + zeros + "e-100003").ToDouble(), 100.0);
+    EXPECT_EQ(element("0." + zeros + "1e99999").ToDouble(), 1e-7);
+
     // Every decimal reads as the nearest double, as strtod reads it in the C locale.
     std::mt19937_64 gen(20240501);
     for (int i = 0; i < 20000; ++i) {
