@@ -4,6 +4,7 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXStringHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -37,17 +38,6 @@ float narrow(double x)
     return static_cast<float>(x);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A two-byte group read as strtoul reads it in base 16 (leading white space, a sign, then the
 // hexadecimal digits), without the locale. A minus sign gives 0: strtoul would wrap the
 // component round to about 16.8 million.
@@ -63,7 +53,7 @@ float hexComponent(char const* group)
     }
     unsigned int value = 0;
     for (; i < 2; ++i) {
-        int const digit = hexDigit(group[i]);
+        int const digit = hexDigitValue(static_cast<unsigned char>(group[i]));
         if (digit < 0)
             break;
         value = value * 16 + static_cast<unsigned int>(digit);

@@ -1,5 +1,7 @@
 #include "runtime/VXJSON.h"
 
+#include "vocabulary/VXStringHelpers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -57,23 +59,12 @@ size_t GetQuotePos(Text text, size_t start)
     return npos;
 }
 
-int hexDigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Four hexadecimal digits, or -1.
 long hex4(char const* p)
 {
     long code = 0;
     for (int i = 0; i < 4; ++i) {
-        int const digit = hexDigit(static_cast<unsigned char>(p[i]));
+        int const digit = hexDigitValue(static_cast<unsigned char>(p[i]));
         if (digit < 0)
             return -1;
         code = code * 16 + digit;

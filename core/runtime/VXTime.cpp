@@ -49,14 +49,7 @@ bool VXTime::setTime(unsigned int hour, unsigned int minute, unsigned int second
 bool VXTime::setTime(unsigned int serial)
 {
     unsigned int hour = 0, minute = 0, second = 0, millisecond = 0;
-    if (!computeTime(serial, hour, minute, second, millisecond))
-        return false;
-    _hour = hour;
-    _minute = minute;
-    _second = second;
-    _millisecond = millisecond;
-    _serial = serial;
-    return true;
+    return computeTime(serial, hour, minute, second, millisecond) && setTime(hour, minute, second, millisecond);
 }
 
 std::string VXTime::displayTime() const

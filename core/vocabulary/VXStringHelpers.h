@@ -48,6 +48,18 @@ std::string extractLine(std::string text, int width, int n);
 // "12.500" -> "12.5", "12.000" -> "12"; texts without a '.' are returned unchanged.
 std::string trimTrailingZeros(std::string const& text);
 
+// The value of one hexadecimal digit (either letter case), or -1.
+inline int hexDigitValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Orders texts by case-insensitive comparison of Unicode text (utf8CompareNoCase), so that tags
 // that differ only in letter case are one element of a tag set. Callable from any thread.
 struct InsensitiveCompare {
