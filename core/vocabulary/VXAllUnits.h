@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/VXApp.h" // UnitsSystem
 #include "runtime/VXObject.h"
 #include "vocabulary/VXUnitsByVariable.h"
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 class VXUnits;
-enum UnitsSystem : int;
 
 // The registry of units of measure: one unit object per tag, owned here, plus the unit of every
 // variable key in the English and the metric units system. A tag "CUSTOM<name>" stands for a
