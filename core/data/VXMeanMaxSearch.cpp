@@ -1,0 +1,186 @@
+#include "data/VXMeanMaxSearch.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+inline bool available(double v)
+{
+    return v != DBL_MAX && std::isfinite(v);
+}
+
+// positions[0] is the position before the first sample, positions[k + 1] that of sample k:
+// the running maximum of the available positions, so steps are never negative.
+void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions)
+{
+    positions.resize(n + 1);
+    double base = before;
+    if (!available(base)) {
+        base = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            if (available(source[k])) {
+                base = source[k];
+                break;
+            }
+        }
+    }
+    positions[0] = base;
+    double last = base;
+    for (size_t k = 0; k < n; ++k) {
+        double const p = source[k];
+        if (available(p) && p > last)
+            last = p;
+        positions[k + 1] = last;
+    }
+}
+
+} // namespace
+
+void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
+    double xBefore, double timeBefore, VXMeanMaxEntries& grid)
+{
+    if (!x || !values || grid.entries.empty())
+        return;
+    if (!time) {
+        time = x;
+        timeBefore = xBefore;
+    }
+    // Prefix sums: a window's extent, weights and sum are differences of two of them, so no
+    // running sum drifts over a long ride.
+    std::vector<double> px;
+    cleanPositions(x, n, xBefore, px);
+    std::vector<double> pt;
+    cleanPositions(time, n, timeBefore, pt);
+    std::vector<double> weight(n + 1);
+    std::vector<double> valid(n + 1);
+    std::vector<double> sum(n + 1);
+    weight[0] = valid[0] = sum[0] = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+        double const dt = pt[k + 1] - pt[k];
+        double const v = values[k];
+        bool const has = available(v);
+        weight[k + 1] = weight[k] + dt;
+        valid[k + 1] = valid[k] + (has ? dt : 0.0);
+        sum[k + 1] = sum[k] + (has ? v * dt : 0.0);
+    }
+    double const* const X = px.data();
+    double const* const W = weight.data();
+    double const* const V = valid.data();
+    double const* const S = sum.data();
+
+    for (VXMeanMaxEntry& entry : grid.entries) {
+        double const target = entry.target;
+        if (!(target > 0.0))
+            continue;
+        // Window of samples [s, e] is X[e + 1] - X[s] long; e is the last sample.
+        size_t e = 0;
+        while (e < n && X[e + 1] - X[0] < target)
+            ++e;
+        if (e >= n)
+            continue;
+        double best = DBL_MAX;
+        double bestStart = 0.0;
+        double bestEnd = 0.0;
+        for (size_t s = 0;; ++s) {
+            double const validWeight = V[e + 1] - V[s];
+            if (validWeight > 0.0) {
+                double const windowWeight = W[e + 1] - W[s];
+                // Up to 2 % of the time without values is left out; more counts as zero.
+                double const divisor = validWeight / windowWeight >= 0.98 ? validWeight : windowWeight;
+                double const mean = (S[e + 1] - S[s]) / divisor;
+                if (best == DBL_MAX || mean > best) {
+                    best = mean;
+                    bestStart = X[s];
+                    bestEnd = X[e + 1];
+                }
+            }
+            if (s + 1 >= n)
+                break;
+            while (e < n && X[e + 1] - X[s + 1] < target)
+                ++e;
+            if (e >= n)
+                break;
+        }
+        entry.endIndex = static_cast<int32_t>(std::min<size_t>(e, INT32_MAX));
+        if (best != DBL_MAX) {
+            entry.bestMean = best;
+            entry.bestStart = bestStart;
+            entry.bestEnd = bestEnd;
+        }
+    }
+}
+
+void searchMeanMaximalDate(double const* dates, double const* values, size_t n, VXMeanMaxEntries& grid)
+{
+    if (!dates || !values || grid.entries.empty())
+        return;
+    // Whole days with the sum of their available values, ascending; samples without a date
+    // take part in no window.
+    std::vector<std::pair<double, double>> samples;
+    samples.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (available(dates[k]))
+            samples.emplace_back(std::floor(dates[k]), available(values[k]) ? values[k] : 0.0);
+    }
+    if (samples.empty())
+        return;
+    if (!std::is_sorted(samples.begin(), samples.end(), [](auto const& a, auto const& b) { return a.first < b.first; }))
+        std::stable_sort(samples.begin(), samples.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::vector<double> days;
+    std::vector<double> prefix(1, 0.0);
+    for (auto const& [day, value] : samples) {
+        if (days.empty() || days.back() != day) {
+            days.push_back(day);
+            prefix.push_back(prefix.back());
+        }
+        prefix.back() += value;
+    }
+    size_t const u = days.size();
+    double const firstDay = days.front();
+    double const lastDay = days.back();
+
+    for (VXMeanMaxEntry& entry : grid.entries) {
+        if (!(entry.target > 0.0))
+            continue;
+        // Counting whole days rounds a fractional target up.
+        double const length = std::ceil(entry.target);
+        if (length > lastDay - firstDay + 1.0)
+            continue;
+        // The window's sum changes only where a day enters at its end or leaves at its start,
+        // so only those last days are looked at, however long the gaps between samples.
+        double last = firstDay + length - 1.0;
+        size_t enter = 0; // first day after the window
+        while (enter < u && days[enter] <= last)
+            ++enter;
+        size_t leave = 0; // first day inside the window
+        double best = (prefix[enter] - prefix[leave]) / length;
+        double bestEnd = last;
+        while (true) {
+            double next = enter < u ? days[enter] : DBL_MAX;
+            if (leave < u)
+                next = std::min(next, days[leave] + length);
+            if (!(next <= lastDay))
+                break;
+            last = next;
+            while (enter < u && days[enter] <= last)
+                ++enter;
+            while (leave < enter && days[leave] + length <= last)
+                ++leave;
+            double const mean = (prefix[enter] - prefix[leave]) / length;
+            if (mean > best) {
+                best = mean;
+                bestEnd = last;
+            }
+        }
+        entry.windowWeight = length;
+        entry.lastDay = last;
+        entry.endIndex = static_cast<int32_t>(std::min<size_t>(n, INT32_MAX));
+        entry.bestMean = best;
+        entry.bestEnd = bestEnd;
+        entry.bestStart = bestEnd - length;
+    }
+}
