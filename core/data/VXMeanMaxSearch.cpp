@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -50,66 +51,77 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         timeBefore = xBefore;
     }
     // Prefix sums: a window's extent, weights and sum are differences of two of them, so no
-    // running sum drifts over a long ride.
+    // running sum drifts over a long ride. One record per position keeps the two ends of a
+    // window in two cache lines.
+    struct Prefix {
+        double position; // x at the sample, running maximum
+        double weight;   // time up to and including the sample
+        double valid;    // time of the samples with a value
+        double sum;      // value times time
+    };
     std::vector<double> px;
     cleanPositions(x, n, xBefore, px);
     std::vector<double> pt;
     cleanPositions(time, n, timeBefore, pt);
-    std::vector<double> weight(n + 1);
-    std::vector<double> valid(n + 1);
-    std::vector<double> sum(n + 1);
-    weight[0] = valid[0] = sum[0] = 0.0;
+    std::vector<Prefix> prefix(n + 1);
+    prefix[0] = {px[0], 0.0, 0.0, 0.0};
     for (size_t k = 0; k < n; ++k) {
         double const dt = pt[k + 1] - pt[k];
         double const v = values[k];
         bool const has = available(v);
-        weight[k + 1] = weight[k] + dt;
-        valid[k + 1] = valid[k] + (has ? dt : 0.0);
-        sum[k + 1] = sum[k] + (has ? v * dt : 0.0);
+        Prefix const& before = prefix[k];
+        prefix[k + 1] = {px[k + 1], before.weight + dt, before.valid + (has ? dt : 0.0), before.sum + (has ? v * dt : 0.0)};
     }
-    double const* const X = px.data();
-    double const* const W = weight.data();
-    double const* const V = valid.data();
-    double const* const S = sum.data();
+    Prefix const* const P = prefix.data();
+    double const noneYet = -std::numeric_limits<double>::infinity();
 
     for (VXMeanMaxEntry& entry : grid.entries) {
         double const target = entry.target;
         if (!(target > 0.0))
             continue;
-        // Window of samples [s, e] is X[e + 1] - X[s] long; e is the last sample.
+        // The window of samples s..e spans P[e + 1].position - P[s].position.
         size_t e = 0;
-        while (e < n && X[e + 1] - X[0] < target)
+        while (e < n && P[e + 1].position - P[0].position < target)
             ++e;
         if (e >= n)
             continue;
-        double best = DBL_MAX;
-        double bestStart = 0.0;
-        double bestEnd = 0.0;
+        double best = noneYet;
+        size_t bestS = 0;
+        size_t bestE = 0;
         for (size_t s = 0;; ++s) {
-            double const validWeight = V[e + 1] - V[s];
+            Prefix const& from = P[s];
+            Prefix const& to = P[e + 1];
+            double const validWeight = to.valid - from.valid;
             if (validWeight > 0.0) {
-                double const windowWeight = W[e + 1] - W[s];
+                double const windowWeight = to.weight - from.weight;
                 // Up to 2 % of the time without values is left out; more counts as zero.
-                double const divisor = validWeight / windowWeight >= 0.98 ? validWeight : windowWeight;
-                double const mean = (S[e + 1] - S[s]) / divisor;
-                if (best == DBL_MAX || mean > best) {
-                    best = mean;
-                    bestStart = X[s];
-                    bestEnd = X[e + 1];
+                double const divisor =
+                    validWeight == windowWeight || validWeight / windowWeight >= 0.98 ? validWeight : windowWeight;
+                double const windowSum = to.sum - from.sum;
+                // Most windows lose by far: a product with a safe margin rules them out before
+                // the division that decides. Ties keep the earlier window.
+                double const bar = best * divisor;
+                if (windowSum >= bar - std::fabs(bar) * 1e-12) {
+                    double const mean = windowSum / divisor;
+                    if (mean > best) {
+                        best = mean;
+                        bestS = s;
+                        bestE = e + 1;
+                    }
                 }
             }
             if (s + 1 >= n)
                 break;
-            while (e < n && X[e + 1] - X[s + 1] < target)
+            while (e < n && P[e + 1].position - P[s + 1].position < target)
                 ++e;
             if (e >= n)
                 break;
         }
         entry.endIndex = static_cast<int32_t>(std::min<size_t>(e, INT32_MAX));
-        if (best != DBL_MAX) {
+        if (best != noneYet) {
             entry.bestMean = best;
-            entry.bestStart = bestStart;
-            entry.bestEnd = bestEnd;
+            entry.bestStart = P[bestS].position;
+            entry.bestEnd = P[bestE].position;
         }
     }
 }
