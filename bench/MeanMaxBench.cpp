@@ -1,4 +1,5 @@
 #include "data/VXMeanMaxSearch.h"
+#include "data/VXVector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,26 @@ void BM_MeanMaxDurationGrid(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 BENCHMARK(BM_MeanMaxDurationGrid)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same through sample vectors: the copies out of the storages are part of the cost.
+void BM_MeanMaxDurationGridVectors(benchmark::State& state)
+{
+    BenchRide const ride = makeRide(static_cast<int>(state.range(0)));
+    unsigned int const n = static_cast<unsigned int>(ride.time.size());
+    VXVector time(n, n, VXVectorStorageBase::storageDouble, 1);
+    time.setValues(0, n, ride.time.data());
+    VXVector power(n, n, VXVectorStorageBase::storageDouble, 1);
+    power.setValues(0, n, ride.power.data());
+    VXMeanMaxEntries grid;
+    for (auto _ : state) {
+        grid.setMaxDuration(n);
+        searchMeanMaximalTimeOrDistance(&time, &power, &time, grid);
+        benchmark::DoNotOptimize(grid.entries.data());
+    }
+    state.counters["entries"] = static_cast<double>(grid.entries.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_MeanMaxDurationGridVectors)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_MeanMaxDistanceGrid(benchmark::State& state)
 {

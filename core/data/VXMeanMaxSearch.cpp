@@ -1,5 +1,7 @@
 #include "data/VXMeanMaxSearch.h"
 
+#include "data/VXVector.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -195,4 +197,50 @@ void searchMeanMaximalDate(double const* dates, double const* values, size_t n, 
         entry.bestEnd = bestEnd;
         entry.bestStart = bestEnd - length;
     }
+}
+
+namespace {
+
+// The position before a vector's first sample: its value minus its first step.
+double positionBefore(VXVector const& vector)
+{
+    if (vector.length() == 0)
+        return 0.0;
+    double const first = vector.value(0);
+    double const step = vector.delta(0);
+    return available(first) && available(step) ? first - step : DBL_MAX;
+}
+
+} // namespace
+
+bool searchMeanMaximalTimeOrDistance(VXVector const* x, VXVector const* values, VXVector const* time, VXMeanMaxEntries& grid)
+{
+    if (!x || !values)
+        return false;
+    unsigned int const n = x->length();
+    std::vector<double> xs(n);
+    std::vector<double> vs(n);
+    x->values(0, n, xs.data());
+    values->values(0, n, vs.data());
+    if (!time || time == x) {
+        searchMeanMaximalTimeOrDistance(xs.data(), vs.data(), nullptr, n, positionBefore(*x), 0.0, grid);
+        return true;
+    }
+    std::vector<double> ts(n);
+    time->values(0, n, ts.data());
+    searchMeanMaximalTimeOrDistance(xs.data(), vs.data(), ts.data(), n, positionBefore(*x), positionBefore(*time), grid);
+    return true;
+}
+
+bool searchMeanMaximalDate(VXVector const* dates, VXVector const* values, VXMeanMaxEntries& grid)
+{
+    if (!dates || !values || dates->length() == 0)
+        return false;
+    unsigned int const n = dates->length();
+    std::vector<double> ds(n);
+    std::vector<double> vs(n);
+    dates->values(0, n, ds.data());
+    values->values(0, n, vs.data());
+    searchMeanMaximalDate(ds.data(), vs.data(), n, grid);
+    return true;
 }

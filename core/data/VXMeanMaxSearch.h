@@ -4,6 +4,15 @@
 
 #include <cstddef>
 
+class VXVector;
+
+// Searches over sample vectors: each vector is copied once, in bulk, and searched as below.
+// The time or distance search is false when x or values is null (a null time means x); the
+// date search is false when either vector is null or the dates are empty. A value vector or
+// time vector shorter than x reads as not available past its end.
+bool searchMeanMaximalTimeOrDistance(VXVector const* x, VXVector const* values, VXVector const* time, VXMeanMaxEntries& grid);
+bool searchMeanMaximalDate(VXVector const* dates, VXVector const* values, VXMeanMaxEntries& grid);
+
 // Mean-maximal searches over plain arrays. A value is not available when it is DBL_MAX or not
 // finite. Positions (x, time, dates) that are not available, or that step backwards, add no
 // extent: a series is read as its running maximum, so one bad sample cannot poison the sums.
