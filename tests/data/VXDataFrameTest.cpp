@@ -115,8 +115,9 @@ TEST(VXDataFrameTest, StorageFollowsTheChannelName)
         EXPECT_EQ(v->storage()->multiplier(), c.multiplier);
         EXPECT_EQ(v->length(), 2u);
         EXPECT_EQ(v->storage()->count(), 4u);
-        if (c.kind != S)
+        if (c.kind != S) {
             EXPECT_TRUE(v->isNA(0));
+        }
     }
 }
 
@@ -196,7 +197,7 @@ TEST(VXDataFrameTest, FramesFromValues)
     EXPECT_EQ(number.vectorByName("y")->value(0), 2.5);
     EXPECT_EQ(number.vectorByName("y")->storage()->type(), VXVectorStorageBase::storageDouble);
 
-    for (double bad : {std::nan(""), INFINITY, -INFINITY}) {
+    for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
         VXDataFrame frame(bad);
         ASSERT_EQ(frame.vectorByName("y")->length(), 1u);
         EXPECT_TRUE(frame.vectorByName("y")->isNA(0));
