@@ -80,10 +80,15 @@ void BM_DataFrameDecode(benchmark::State& state)
     VXDecoder outer(VXStructValue(reinterpret_cast<unsigned char*>(all.data()), static_cast<unsigned int>(all.size())));
     outer.decodeNext();
     VXStructValue const body = outer.structValue();
+    unsigned int length = 0;
+    bool ok = false;
     for (auto _ : state) {
         VXDataFrame frame;
-        benchmark::DoNotOptimize(frame.decode(body));
+        ok = frame.decode(body);
+        length = frame.length() * frame.count();
     }
+    state.counters["ok"] = ok;
+    state.counters["samples"] = length;
 }
 BENCHMARK(BM_DataFrameDecode)->Unit(benchmark::kMillisecond);
 
