@@ -287,15 +287,17 @@ bool VXExpressionParser::range(VXVector& listY, VXVector const& startY)
         errorText = translate("The step of a range must lead from its start to its end.");
         return false;
     }
-    if (validateMode || !upwards)
+    if (!upwards)
         return true;
-
     double const room = maximumListLength - listY.length();
     double const span = (last - first) / step;
     if (!(span < room)) {
         errorText = translate("A range or repetition makes too many values.");
         return false;
     }
+    if (validateMode)
+        return true;
+
     std::vector<double> values;
     values.reserve(static_cast<size_t>(span) + 2);
     for (unsigned int i = 0;; ++i) {
@@ -341,13 +343,15 @@ bool VXExpressionParser::repetition(VXVector& listY, VXVector const& valueY)
         errorText = translate("A repetition needs a count.");
         return false;
     }
-    if (validateMode || count <= 0)
+    if (count <= 0)
         return true;
     double const copies = std::ceil(count);
     if (!(copies <= maximumListLength - listY.length())) {
         errorText = translate("A range or repetition makes too many values.");
         return false;
     }
+    if (validateMode)
+        return true;
     auto const n = static_cast<unsigned int>(copies);
     if (valueY.hasStrings())
         listY.insert(listY.length(), n, valueY.stringValue(0));
