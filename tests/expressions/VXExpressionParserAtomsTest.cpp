@@ -1,5 +1,7 @@
 #include "ParserTestHelpers.h"
 
+#include "runtime/VXThread.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -274,6 +276,36 @@ TEST(ExpressionAtoms, ALongRangeWithinTheBoundIsGenerated)
     ASSERT_EQ(y.size(), 100000u);
     EXPECT_EQ(y.front(), 1);
     EXPECT_EQ(y.back(), 100000);
+}
+
+} // namespace
+
+namespace {
+
+// Asks its own thread to quit while a long range is being read.
+class QuittingParser : public VXExpressionParser {
+public:
+    explicit QuittingParser(VXThread* t) : VXExpressionParser("", t), worker(t) {}
+    VXDataFrame* symbol(std::string const& name) override
+    {
+        if (name == "stop") {
+            worker->quitNoWait();
+            auto* frame = new VXDataFrame(900000.0);
+            frame->createStringVector("unitsy", 1, 0)->add("NONE");
+            return frame;
+        }
+        return VXExpressionParser::symbol(name);
+    }
+    VXThread* worker;
+};
+
+TEST(ExpressionAtoms, ALongRangeStopsWhenTheThreadIsToldToQuit)
+{
+    VXThread worker("worker");
+    QuittingParser parser(&worker);
+    Outcome o = evaluate(parser, "{0:stop}");
+    EXPECT_EQ(o.frame, nullptr);
+    EXPECT_TRUE(worker.isQuit());
 }
 
 } // namespace
