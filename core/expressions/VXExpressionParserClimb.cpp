@@ -1,6 +1,8 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "data/VXDataFrame.h"
+#include "runtime/VXApp.h"
+#include "vocabulary/VXUnits.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
@@ -174,9 +176,16 @@ VXDataFrame* VXExpressionParser::unaryOperator()
     return result;
 }
 
+// The tag of the units a name gives. Validation runs as the user types, so it never registers
+// a custom unit: only an evaluation adds one to the registry.
 std::string VXExpressionParser::unitTagForName(std::string const& name)
 {
     std::string trimmed = name;
     trim(trimmed);
-    return "CUSTOM" + trimmed;
+    std::string const custom = "CUSTOM" + trimmed;
+    VXApp* app = theVXApp();
+    if (!app)
+        return custom;
+    VXUnits const* units = app->unitsWithName(name, validateMode == 0);
+    return units ? units->tag() : custom;
 }

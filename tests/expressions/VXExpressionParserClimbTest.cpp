@@ -209,3 +209,60 @@ TEST(ExpressionAnnotation, ASecondLiteralIsLeftAtTheTopLevel)
 }
 
 } // namespace
+
+#include "vocabulary/VXUnits.h"
+
+#include <TestApp.h>
+
+namespace {
+
+TEST(ExpressionAnnotation, NamesFindTheRegisteredUnits)
+{
+    TestApp app;
+    struct Row {
+        char const* text;
+        char const* tag;
+    };
+    Row const rows[] = {{"1 \"W/kg\"", "WATTSKG"}, {"1 \"w/KG\"", "WATTSKG"}, {"1 \" bpm \"", "BPM"},
+                        {"1 \"W\"", "WATTS"},       {"(2 \"W\")", "WATTS"},     {"1 \"\"", "NONE"}};
+    for (bool validating : {false, true}) {
+        for (Row const& r : rows) {
+            Outcome o = run(r.text, validating);
+            ASSERT_TRUE(o.frame) << r.text << ": " << o.error;
+            EXPECT_EQ(units(o.frame.get()), r.tag) << r.text;
+        }
+    }
+}
+
+// Validation runs at every keystroke: it must not fill the registry with every half-typed name.
+TEST(ExpressionAnnotation, OnlyEvaluationRegistersCustomUnits)
+{
+    TestApp app;
+    for (char const* partial : {"l", "la", "lap", "laps"}) {
+        Outcome o = run(std::string("3 \"") + partial + "\"", true);
+        ASSERT_TRUE(o.frame) << o.error;
+        EXPECT_EQ(units(o.frame.get()), std::string("CUSTOM") + partial);
+        EXPECT_EQ(app.unitsWithName(partial, false), nullptr) << partial;
+    }
+
+    Outcome o = run("3 \" laps \"");
+    ASSERT_TRUE(o.frame) << o.error;
+    EXPECT_EQ(units(o.frame.get()), "CUSTOMlaps");
+    VXUnits const* made = app.unitsWithName("laps", false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->tag(), "CUSTOMlaps");
+
+    // Once registered, validation finds the custom unit by its name in any letter case.
+    o = run("3 \"LAPS\"", true);
+    ASSERT_TRUE(o.frame) << o.error;
+    EXPECT_EQ(units(o.frame.get()), "CUSTOMlaps");
+}
+
+TEST(ExpressionAnnotation, WithoutAnApplicationTheNameIsACustomUnit)
+{
+    Outcome o = run("1 \" W \"");
+    ASSERT_TRUE(o.frame) << o.error;
+    EXPECT_EQ(units(o.frame.get()), "CUSTOMW");
+}
+
+} // namespace
