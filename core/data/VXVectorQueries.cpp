@@ -40,7 +40,9 @@ VXVector VXVector::convertedV(VXUnits const& units, bool scale) const
         out[i] = convert(x);
     }
     VXVector result(new VXVectorStorageX(std::move(out)));
-    result._valueBefore = _offset > 0 && _storage ? convert(_storage->value(_offset - 1)) : 0;
+    // The vector's own value before: for a plain slice the sample before it, for a cut slice or
+    // a slice read back from an archive the position of the cut.
+    result._valueBefore = convert(_valueBefore);
     result._lastValue = convert(_lastValue);
     return result;
 }
