@@ -5,29 +5,43 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
-// CRC-16 with the reflected polynomial 0xA001 and start value 0, as the FIT header and file use.
-constexpr std::array<uint16_t, 256> makeCrcTable()
+// CRC-16 with the reflected polynomial 0xA001 and start value 0, as the FIT header and file use;
+// eight bytes at a time through eight tables (table k: a byte followed by k zero bytes).
+using CrcTables = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr CrcTables makeCrcTables()
 {
-    std::array<uint16_t, 256> table{};
+    CrcTables tables{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t crc = static_cast<uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-        table[i] = crc;
+        tables[0][i] = crc;
     }
-    return table;
+    for (unsigned k = 1; k < 8; ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            tables[k][i] = static_cast<uint16_t>((tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF]);
+    return tables;
 }
 
-constexpr std::array<uint16_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrc = makeCrcTables();
 
-inline uint16_t crcUpdate(uint16_t crc, uint8_t const* bytes, size_t count)
+uint16_t crcUpdate(uint16_t crc, uint8_t const* bytes, size_t count)
 {
+    while (count >= 8) {
+        uint32_t const lo = (uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8)) ^ crc;
+        crc = static_cast<uint16_t>(kCrc[7][lo & 0xFF] ^ kCrc[6][lo >> 8] ^ kCrc[5][bytes[2]] ^ kCrc[4][bytes[3]] ^
+                                    kCrc[3][bytes[4]] ^ kCrc[2][bytes[5]] ^ kCrc[1][bytes[6]] ^ kCrc[0][bytes[7]]);
+        bytes += 8;
+        count -= 8;
+    }
     for (size_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ bytes[i]) & 0xFF]);
+        crc = static_cast<uint16_t>((crc >> 8) ^ kCrc[0][(crc ^ bytes[i]) & 0xFF]);
     return crc;
 }
 
@@ -143,46 +157,42 @@ void convertValue(uint8_t const* source, unsigned sourceType, bool bigEndian, un
     storeUnsigned(target, targetSize, stored);
 }
 
-template <typename T>
-void fill(T& enhanced, T const value, uint32_t plainInvalid)
+// A 32-bit member that the file left out takes the raw value of its 16-bit partner.
+inline void fill(unsigned char* message, size_t enhanced, size_t plain)
 {
-    if (enhanced == kFitUInt32Invalid && value != plainInvalid)
-        enhanced = value;
+    uint32_t wide;
+    std::memcpy(&wide, message + enhanced, 4);
+    if (wide != kFitUInt32Invalid)
+        return;
+    uint16_t narrow;
+    std::memcpy(&narrow, message + plain, 2);
+    if (narrow == kFitUInt16Invalid)
+        return;
+    wide = narrow;
+    std::memcpy(message + enhanced, &wide, 4);
 }
 
 // Older devices write only the 16-bit speeds and altitudes; the 32-bit fields share their scale
 // and offset, so they take the same raw value when the file lacks them.
-void fillEnhanced(uint16_t number, unsigned char* message)
+void fillEnhanced(uint16_t number, unsigned char* m)
 {
     switch (number) {
-    case FIT_MESG_NUM_RECORD: {
-        FIT_RECORD_MESG m;
-        std::memcpy(&m, message, sizeof m);
-        fill<uint32_t>(m.enhanced_speed, m.speed, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_altitude, m.altitude, kFitUInt16Invalid);
-        std::memcpy(message, &m, sizeof m);
+    case FIT_MESG_NUM_RECORD:
+        fill(m, offsetof(FIT_RECORD_MESG, enhanced_speed), offsetof(FIT_RECORD_MESG, speed));
+        fill(m, offsetof(FIT_RECORD_MESG, enhanced_altitude), offsetof(FIT_RECORD_MESG, altitude));
         break;
-    }
-    case FIT_MESG_NUM_LAP: {
-        FIT_LAP_MESG m;
-        std::memcpy(&m, message, sizeof m);
-        fill<uint32_t>(m.enhanced_avg_speed, m.avg_speed, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_max_speed, m.max_speed, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_avg_altitude, m.avg_altitude, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_max_altitude, m.max_altitude, kFitUInt16Invalid);
-        std::memcpy(message, &m, sizeof m);
+    case FIT_MESG_NUM_LAP:
+        fill(m, offsetof(FIT_LAP_MESG, enhanced_avg_speed), offsetof(FIT_LAP_MESG, avg_speed));
+        fill(m, offsetof(FIT_LAP_MESG, enhanced_max_speed), offsetof(FIT_LAP_MESG, max_speed));
+        fill(m, offsetof(FIT_LAP_MESG, enhanced_avg_altitude), offsetof(FIT_LAP_MESG, avg_altitude));
+        fill(m, offsetof(FIT_LAP_MESG, enhanced_max_altitude), offsetof(FIT_LAP_MESG, max_altitude));
         break;
-    }
-    case FIT_MESG_NUM_SESSION: {
-        FIT_SESSION_MESG m;
-        std::memcpy(&m, message, sizeof m);
-        fill<uint32_t>(m.enhanced_avg_speed, m.avg_speed, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_max_speed, m.max_speed, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_avg_altitude, m.avg_altitude, kFitUInt16Invalid);
-        fill<uint32_t>(m.enhanced_max_altitude, m.max_altitude, kFitUInt16Invalid);
-        std::memcpy(message, &m, sizeof m);
+    case FIT_MESG_NUM_SESSION:
+        fill(m, offsetof(FIT_SESSION_MESG, enhanced_avg_speed), offsetof(FIT_SESSION_MESG, avg_speed));
+        fill(m, offsetof(FIT_SESSION_MESG, enhanced_max_speed), offsetof(FIT_SESSION_MESG, max_speed));
+        fill(m, offsetof(FIT_SESSION_MESG, enhanced_avg_altitude), offsetof(FIT_SESSION_MESG, avg_altitude));
+        fill(m, offsetof(FIT_SESSION_MESG, enhanced_max_altitude), offsetof(FIT_SESSION_MESG, max_altitude));
         break;
-    }
     default: break;
     }
 }
@@ -210,8 +220,18 @@ void VXFitDecoder::reset(bool readFileHeader)
     startFile();
 }
 
+// The file CRC runs over the consumed bytes of the chunk in long stretches.
+void VXFitDecoder::syncCrc()
+{
+    if (m_pos != m_crcPos) {
+        m_crc = crcUpdate(m_crc, m_crcPos, static_cast<size_t>(m_pos - m_crcPos));
+        m_crcPos = m_pos;
+    }
+}
+
 void VXFitDecoder::startFile()
 {
+    m_crcPos = m_pos;
     m_state = m_readHeader ? State::kHeaderSize : State::kRecordHeader;
     m_limited = false;
     m_dataLeft = 0;
@@ -240,7 +260,6 @@ uint8_t const* VXFitDecoder::take(size_t count)
     if (m_have == 0 && available >= count) {
         uint8_t const* p = m_pos;
         m_pos += count;
-        m_crc = crcUpdate(m_crc, p, count);
         m_consumed += count;
         return p;
     }
@@ -250,7 +269,6 @@ uint8_t const* VXFitDecoder::take(size_t count)
     // The buffer grows only by the bytes that actually arrived.
     m_pending.resize(m_have + part);
     std::memcpy(m_pending.data() + m_have, m_pos, part);
-    m_crc = crcUpdate(m_crc, m_pos, part);
     m_consumed += part;
     m_pos += part;
     m_have += part;
@@ -281,7 +299,9 @@ VXFitDecoder::Result VXFitDecoder::read(void const* data, size_t size)
     uint8_t const* const begin = static_cast<uint8_t const*>(data);
     m_pos = begin + m_chunkOffset;
     m_end = begin + size;
+    m_crcPos = m_pos;
     Result const result = run();
+    syncCrc();
     m_chunkUsedUp = m_pos == m_end;
     // After a message the caller passes the same chunk again, used up or not; after the end of a
     // file it passes the same chunk only while bytes are left in it.
@@ -301,8 +321,6 @@ VXFitDecoder::Result VXFitDecoder::run()
         case State::kHeaderSize: {
             if (m_pos == m_end)
                 return kContinue;
-            if (m_have == 0)
-                m_crc = 0;
             uint8_t const* p = take(1);
             if (!p)
                 return kContinue;
@@ -343,7 +361,6 @@ VXFitDecoder::Result VXFitDecoder::run()
             if (m_pos == m_end)
                 return kContinue;
             uint8_t const header = *m_pos;
-            m_crc = crcUpdate(m_crc, m_pos, 1);
             ++m_pos;
             ++m_consumed;
             if (m_limited)
@@ -473,6 +490,7 @@ VXFitDecoder::Result VXFitDecoder::run()
             if (!take(2))
                 return kContinue;
             // The CRC over the data and the CRC stored after it is zero.
+            syncCrc();
             if (m_crc != 0)
                 return fail(Failure::kFileCRC, kError);
             ++m_filesCompleted;

@@ -101,12 +101,14 @@ private:
     bool takeRecordBytes(size_t count);
     Result fail(Failure failure, Result result);
     void startFile();
+    void syncCrc();
     void compileDefinition(Definition& definition, uint8_t const* fields, unsigned fieldCount);
     void decodeMessage(Definition const& definition, uint8_t const* record, bool compressed);
 
     // Input of the current read().
     uint8_t const* m_pos = nullptr;
     uint8_t const* m_end = nullptr;
+    uint8_t const* m_crcPos = nullptr; // consumed bytes from here on are not in m_crc yet
     size_t m_chunkOffset = 0;
     bool m_chunkUsedUp = true;
 
