@@ -256,6 +256,16 @@ VXUnits const* VXAllUnits::unitsForVariable(std::string const& key, UnitsSystem 
     return _unitsBySystem[index].unitsForVariable(key);
 }
 
+void VXAllUnits::fillUnitsByVariable(VXUnitsByVariable& map, UnitsSystem system)
+{
+    map.clear();
+    int const index = static_cast<int>(system);
+    if (index != 0 && index != 1)
+        return;
+    for (VXVariablesToUnits const& row : variablesToUnits())
+        map.setUnitsForVariable(row.variable, unitsWithTag(index == 1 ? row.metricTag : row.englishTag));
+}
+
 std::vector<std::pair<std::string, VXUnits const*>> VXAllUnits::allUnits() const
 {
     std::shared_lock lock(_mutex);
