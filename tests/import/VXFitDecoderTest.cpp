@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -467,6 +468,29 @@ TEST(VXFitDecoder, AnErrorIsFinal)
     while ((result = decoder.read(good.data(), good.size())) == R::kMessageAvailable) {
     }
     EXPECT_EQ(result, R::kEndOfFile) << "reset starts over";
+}
+
+// Decodings on different threads share nothing but the constant profile tables.
+TEST(VXFitDecoder, DecodersOnSeveralThreadsAgree)
+{
+    std::vector<uint8_t> const bytes = smallActivity().file();
+    Decoded const expected = decodeWhole(bytes);
+    std::vector<int> wrong(6, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                Decoded const d = fittest::decode(bytes, 1 + (t + size_t(i)) % 9);
+                if (d.counts != expected.counts || d.last != R::kEndOfFile ||
+                    std::memcmp(d.records.data(), expected.records.data(), sizeof(FIT_RECORD_MESG) * 2) != 0)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : wrong)
+        EXPECT_EQ(count, 0);
 }
 
 // The calls as the FIT import drives them: chunks of at most 8 bytes, every message read before
