@@ -63,10 +63,10 @@ void rescale(double* values, size_t begin, size_t end, double factor, bool divid
 
 // The row pairs of a join of two ascending axes on almost equal values. availableA(i) and
 // availableB(j) say whether a row holds a value; matched rows where either side has none are
-// dropped. Cursors only move forward.
-template <class AvailableA, class AvailableB>
-void joinAxes(double const* ax, size_t nax, double const* bx, size_t nbx, AvailableA availableA,
-              AvailableB availableB, std::vector<uint32_t>& rowsA, std::vector<uint32_t>& rowsB);
+// dropped. Cursors only move forward. quit() is asked now and then; false when it said yes.
+template <class AvailableA, class AvailableB, class Quit>
+bool joinAxes(double const* ax, size_t nax, double const* bx, size_t nbx, AvailableA availableA,
+              AvailableB availableB, std::vector<uint32_t>& rowsA, std::vector<uint32_t>& rowsB, Quit quit);
 
 // Exact membership of numbers: for each left value 1 when an equal value occurs on the right,
 // else 0. Not-available takes part as an ordinary value; 0 and -0 are equal.
@@ -93,13 +93,17 @@ bool almostZero(double v);
 
 } // namespace exprkernels
 
-template <class AvailableA, class AvailableB>
-void exprkernels::joinAxes(double const* ax, size_t nax, double const* bx, size_t nbx, AvailableA availableA,
-                           AvailableB availableB, std::vector<uint32_t>& rowsA, std::vector<uint32_t>& rowsB)
+template <class AvailableA, class AvailableB, class Quit>
+bool exprkernels::joinAxes(double const* ax, size_t nax, double const* bx, size_t nbx, AvailableA availableA,
+                           AvailableB availableB, std::vector<uint32_t>& rowsA, std::vector<uint32_t>& rowsB,
+                           Quit quit)
 {
     size_t i = 0;
     size_t j = 0;
+    size_t steps = 0;
     while (i < nax && j < nbx) {
+        if ((++steps & 0x3FFF) == 0 && quit())
+            return false;
         if (almostEqual(ax[i], bx[j])) {
             if (availableA(i) && availableB(j)) {
                 rowsA.push_back(static_cast<uint32_t>(i));
@@ -113,4 +117,5 @@ void exprkernels::joinAxes(double const* ax, size_t nax, double const* bx, size_
             ++j;
         }
     }
+    return true;
 }

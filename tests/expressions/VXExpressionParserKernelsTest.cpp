@@ -175,21 +175,36 @@ TEST(ExpressionKernels, JoinOnAlmostEqualAxisValuesDropsUnavailableRows)
     std::vector<double> const ax{0, 1, 2, 3}, bx{1, 3 + 1e-16, 5};
     std::vector<uint32_t> ra, rb;
     joinAxes(ax.data(), ax.size(), bx.data(), bx.size(), [](size_t) { return true; }, [](size_t) { return true; },
-             ra, rb);
+             ra, rb, [] { return false; });
     EXPECT_EQ(ra, (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(rb, (std::vector<uint32_t>{0, 1}));
 
     ra.clear();
     rb.clear();
     joinAxes(ax.data(), ax.size(), bx.data(), bx.size(), [](size_t i) { return i != 3; }, [](size_t) { return true; },
-             ra, rb);
+             ra, rb, [] { return false; });
     EXPECT_EQ(ra, (std::vector<uint32_t>{1}));
     EXPECT_EQ(rb, (std::vector<uint32_t>{0}));
 
     ra.clear();
     rb.clear();
-    joinAxes(ax.data(), 0, bx.data(), bx.size(), [](size_t) { return true; }, [](size_t) { return true; }, ra, rb);
+    joinAxes(ax.data(), 0, bx.data(), bx.size(), [](size_t) { return true; }, [](size_t) { return true; }, ra, rb,
+             [] { return false; });
     EXPECT_TRUE(ra.empty());
+}
+
+TEST(ExpressionKernels, JoinStopsWhenToldToQuit)
+{
+    std::vector<double> ax(100000), bx(100000);
+    for (size_t i = 0; i < ax.size(); ++i)
+        ax[i] = bx[i] = double(i);
+    std::vector<uint32_t> ra, rb;
+    int asked = 0;
+    bool done = joinAxes(ax.data(), ax.size(), bx.data(), bx.size(), [](size_t) { return true; },
+                         [](size_t) { return true; }, ra, rb, [&] { return ++asked == 2; });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(asked, 2);
+    EXPECT_LT(ra.size(), ax.size());
 }
 
 TEST(ExpressionKernels, NumberSetUsesExactEquality)
