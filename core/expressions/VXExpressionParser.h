@@ -1,0 +1,154 @@
+#pragma once
+
+#include "expressions/VXTokenizer.h"
+#include "vocabulary/VXStringHelpers.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class VXDataFrame;
+class VXDocumentBase;
+class VXRangeItemBase;
+class VXThread;
+struct VXFunctionTable;
+
+// The expression engine: parses and evaluates in one left-to-right pass by precedence climbing,
+// without a syntax tree. Every operand is evaluated to a new frame the moment it is read; every
+// operator is applied as soon as its right operand is complete. Frames passed to an operation
+// stay the caller's; every frame returned is new and owned by the caller, or null for no value
+// (the error text then says why, or is empty after cancellation).
+//
+// Document-level evaluators derive from this class and replace the virtual operations, which
+// keep this order: run, tokFunction, unaryOperator, symbol, function, newInstance, merge.
+class VXExpressionParser : public VXTokenizer {
+public:
+    VXExpressionParser(std::string const& xName, VXThread* thread);
+    virtual ~VXExpressionParser();
+
+    VXExpressionParser(VXExpressionParser const&) = delete;
+    VXExpressionParser& operator=(VXExpressionParser const&) = delete;
+
+    // --- Entry points: the result is a new frame the caller deletes, or null ---
+    VXDataFrame* evaluate(std::string const& text, VXDocumentBase* document, VXRangeItemBase const* rangeItem,
+                          std::set<std::string, InsensitiveCompare> const& tags);
+    VXDataFrame* validate(std::string const& text, VXDocumentBase* document, VXRangeItemBase const* rangeItem,
+                          std::set<std::string, InsensitiveCompare> const& tags);
+
+    void setMinX(double value) { minX = value; }
+    void setMaxX(double value) { maxX = value; }
+
+    // True once the worker thread, if any, has been told to quit.
+    bool isQuit() const;
+
+    // --- Virtual operations (this order is the slot order) ---
+    virtual VXDataFrame* run();
+    virtual VXDataFrame* tokFunction(std::vector<std::string>& argumentTexts);
+    virtual VXDataFrame* unaryOperator();
+    virtual VXDataFrame* symbol(std::string const& name);
+    virtual VXDataFrame* function(std::string const& name, std::vector<VXDataFrame*> const& arguments);
+    virtual VXExpressionParser* newInstance();
+
+    // Operator members take their operands as constant frames and return a new frame or null.
+    // --- operators (alignment, arithmetic, comparison, numeric, conditional, pairing) ---
+    // --- end operators ---
+
+    // --- Parsing ---
+    // Moves to the next token; the token start marks where the scan for it begins.
+    void advance();
+    // One operand and every binary operator binding at least as tightly as minimum.
+    VXDataFrame* expression(int minimum);
+    VXDataFrame* atom();
+
+    // Calls a record's operation on this evaluator; the argument count is checked first.
+    VXDataFrame* callFunction(VXFunctionTable const* record, std::vector<VXDataFrame*> const& arguments);
+
+    // --- Statistics functions (built by their own subsystem) ---
+    VXDataFrame* avg(VXDataFrame const* a);
+    VXDataFrame* bin(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* count(VXDataFrame const* a);
+    VXDataFrame* date(VXDataFrame const* year, VXDataFrame const* month, VXDataFrame const* day);
+    VXDataFrame* english(VXDataFrame const* a);
+    VXDataFrame* ewma(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* filter(VXDataFrame const* data, VXDataFrame const* kernel, VXDataFrame const* sides);
+    VXDataFrame* first(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* gaussian(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* greatest(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* hastag(VXDataFrame const* a);
+    VXDataFrame* last(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* least(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* levelfrom(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* levelto(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* levelname(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* limit(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* maxval(VXDataFrame const* a);
+    VXDataFrame* metric(VXDataFrame const* a);
+    VXDataFrame* minval(VXDataFrame const* a);
+    VXDataFrame* shift(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* slr(VXDataFrame const* a);
+    VXDataFrame* sortascending(VXDataFrame const* a);
+    VXDataFrame* sortdescending(VXDataFrame const* a);
+    VXDataFrame* sum(VXDataFrame const* a);
+
+    // --- Mean-maximal and power-duration functions (built by their own subsystem) ---
+    VXDataFrame* dmax(VXDataFrame const* a);
+    VXDataFrame* dmaxe(VXDataFrame const* a);
+    VXDataFrame* frc(VXDataFrame const* a);
+    VXDataFrame* frccurve(VXDataFrame const* a);
+    VXDataFrame* frce(VXDataFrame const* a);
+    VXDataFrame* ftp(VXDataFrame const* a);
+    VXDataFrame* ftpcurve(VXDataFrame const* a);
+    VXDataFrame* ftpe(VXDataFrame const* a);
+    VXDataFrame* meanmaxvalue(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* meanmaxcurve(VXDataFrame const* a);
+    VXDataFrame* phenotype(VXDataFrame const* a);
+    VXDataFrame* pdcurve(VXDataFrame const* a);
+    VXDataFrame* pdcurve2(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* pdprofile(VXDataFrame const* a);
+    VXDataFrame* pmax(VXDataFrame const* a);
+    VXDataFrame* pmaxe(VXDataFrame const* a);
+    VXDataFrame* s(VXDataFrame const* a);
+    VXDataFrame* se(VXDataFrame const* a);
+    VXDataFrame* sumsqr(VXDataFrame const* a);
+    VXDataFrame* tau1(VXDataFrame const* a);
+    VXDataFrame* tau1e(VXDataFrame const* a);
+    VXDataFrame* tau2(VXDataFrame const* a);
+    VXDataFrame* tau2e(VXDataFrame const* a);
+
+protected:
+    VXThread* thread = nullptr;
+    VXDocumentBase* document = nullptr;
+    VXRangeItemBase const* rangeItem = nullptr;
+    std::set<std::string, InsensitiveCompare> tags;
+    VXToken* currentToken = nullptr;
+    int validateMode = 0;
+    std::string xName;
+    double minX;
+    double maxX;
+
+private:
+    VXDataFrame* start(std::string const& text, VXDocumentBase* document, VXRangeItemBase const* rangeItem,
+                       std::set<std::string, InsensitiveCompare> const& tags, int mode);
+};
+
+// One record of a function table: a name, an exact argument count and the member it calls.
+struct VXFunctionTable {
+    using Operation0 = VXDataFrame* (VXExpressionParser::*)();
+    using Operation1 = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*);
+    using Operation2 = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*, VXDataFrame const*);
+    using Operation3 = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*, VXDataFrame const*,
+                                                            VXDataFrame const*);
+
+    VXFunctionTable(char const* name, Operation0 operation);
+    VXFunctionTable(char const* name, Operation1 operation);
+    VXFunctionTable(char const* name, Operation2 operation);
+    VXFunctionTable(char const* name, Operation3 operation);
+
+    std::string name;
+    unsigned int argumentCount;
+    // Exactly one is set, the one of argumentCount.
+    Operation0 operation0 = nullptr;
+    Operation1 operation1 = nullptr;
+    Operation2 operation2 = nullptr;
+    Operation3 operation3 = nullptr;
+};
