@@ -67,6 +67,12 @@ inline double flag(bool b)
     return b ? 1.0 : 0.0;
 }
 
+// Equal values are almost equal; most pairs that are equal are exactly so, without the call.
+inline bool same(double x, double y)
+{
+    return x == y || almostEqual(x, y);
+}
+
 } // namespace
 
 bool almostZero(double v)
@@ -103,26 +109,26 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
 {
     switch (op) {
     case Comparison::Equal:
-        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(almostEqual(x, y)); });
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(same(x, y)); });
         break;
     case Comparison::NotEqual:
-        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(!almostEqual(x, y)); });
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(!same(x, y)); });
         break;
     case Comparison::Less:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x < y && !almostEqual(x, y)); });
+                    [](double x, double y) { return flag(x < y && !same(x, y)); });
         break;
     case Comparison::LessEqual:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x < y || almostEqual(x, y)); });
+                    [](double x, double y) { return flag(x < y || same(x, y)); });
         break;
     case Comparison::Greater:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x > y && !almostEqual(x, y)); });
+                    [](double x, double y) { return flag(x > y && !same(x, y)); });
         break;
     case Comparison::GreaterEqual:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x > y || almostEqual(x, y)); });
+                    [](double x, double y) { return flag(x > y || same(x, y)); });
         break;
     case Comparison::And:
         pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) && truth(y)); });

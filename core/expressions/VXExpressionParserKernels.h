@@ -104,7 +104,7 @@ bool exprkernels::joinAxes(double const* ax, size_t nax, double const* bx, size_
     while (i < nax && j < nbx) {
         if ((++steps & 0x3FFF) == 0 && quit())
             return false;
-        if (almostEqual(ax[i], bx[j])) {
+        if (ax[i] == bx[j] || almostEqual(ax[i], bx[j])) {
             if (availableA(i) && availableB(j)) {
                 rowsA.push_back(static_cast<uint32_t>(i));
                 rowsB.push_back(static_cast<uint32_t>(j));

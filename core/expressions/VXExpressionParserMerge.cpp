@@ -28,6 +28,8 @@ struct Rows {
 bool addColumn(VXExpressionParser const& parser, VXDataFrame* R, std::string const& name, VXVector const& source,
                Rows const& rows, bool appendTexts, bool forceNumbers = false)
 {
+    if (parser.isQuit())
+        return false;
     auto const n = static_cast<unsigned int>(rows.n);
     bool const textColumn = !forceNumbers && source.hasStrings();
     if (textColumn != appendTexts) {
@@ -60,18 +62,20 @@ bool addColumn(VXExpressionParser const& parser, VXDataFrame* R, std::string con
             column->setStringValues(0, n, out.data());
         return true;
     }
-    std::vector<double> out(n);
+    Scratch out;
+    out->resize(n);
     if (rows.kind == Rows::repeatFirst) {
-        std::fill(out.begin(), out.end(), numberAt(source, 0));
+        std::fill(out->begin(), out->end(), numberAt(source, 0));
     } else if (rows.kind == Rows::sequence) {
         if (n)
-            source.values(0, n, out.data());
+            source.values(0, n, out->data());
     } else {
-        std::vector<double> all = numbersOf(source);
+        Scratch all;
+        readNumbers(source, *all);
         bool const done = inChunks(parser, n, [&](size_t begin, size_t end) {
             for (size_t k = begin; k < end; ++k) {
                 uint32_t row = (*rows.list)[k];
-                out[k] = row < all.size() ? all[row] : kNA;
+                (*out)[k] = row < all->size() ? (*all)[row] : kNA;
             }
         });
         if (!done)
@@ -79,7 +83,7 @@ bool addColumn(VXExpressionParser const& parser, VXDataFrame* R, std::string con
     }
     VXVector* column = R->createVector(name, n, n);
     if (column && n)
-        column->setValues(0, n, out.data());
+        column->setValues(0, n, out->data());
     return true;
 }
 
@@ -181,14 +185,16 @@ VXDataFrame* VXExpressionParser::merge(VXDataFrame const* first, VXDataFrame con
             delete R;
             return nullptr;
         }
-        std::vector<double> const axisA = numbersOf(*xA);
-        std::vector<double> const axisB = numbersOf(*xB);
+        Scratch axisA;
+        Scratch axisB;
+        readNumbers(*xA, *axisA);
+        readNumbers(*xB, *axisB);
         std::vector<bool> const hasA = availability(*A);
         std::vector<bool> const hasB = availability(*B);
         std::vector<uint32_t> rowsA;
         std::vector<uint32_t> rowsB;
         ok = exprkernels::joinAxes(
-            axisA.data(), axisA.size(), axisB.data(), axisB.size(), [&](size_t i) { return i < hasA.size() && hasA[i]; },
+            axisA->data(), axisA->size(), axisB->data(), axisB->size(), [&](size_t i) { return i < hasA.size() && hasA[i]; },
             [&](size_t j) { return j < hasB.size() && hasB[j]; }, rowsA, rowsB, [this] { return isQuit(); });
         size_t const rows = rowsA.size();
         // Joined rows go in as numbers on both sides.

@@ -21,6 +21,47 @@ std::vector<double> numbersOf(VXVector const& v)
     return out;
 }
 
+void readNumbers(VXVector const& v, std::vector<double>& into)
+{
+    into.resize(v.length());
+    if (!into.empty())
+        v.values(0, v.length(), into.data());
+}
+
+namespace {
+
+// Arrays above this many elements go back to the system after use.
+constexpr size_t kKeptScratch = size_t(1) << 22;
+
+std::vector<std::unique_ptr<std::vector<double>>>& scratchPool()
+{
+    thread_local std::vector<std::unique_ptr<std::vector<double>>> pool;
+    return pool;
+}
+
+} // namespace
+
+Scratch::Scratch()
+{
+    auto& pool = scratchPool();
+    if (pool.empty()) {
+        _array = std::make_unique<std::vector<double>>();
+    } else {
+        _array = std::move(pool.back());
+        pool.pop_back();
+    }
+}
+
+Scratch::~Scratch()
+{
+    if (_array->capacity() > kKeptScratch)
+        return;
+    _array->clear();
+    auto& pool = scratchPool();
+    if (pool.size() < 8)
+        pool.push_back(std::move(_array));
+}
+
 std::vector<std::string> textsOf(VXVector const& v)
 {
     std::vector<std::string> out(v.length());
@@ -62,19 +103,22 @@ VXVector copyOf(VXVector const& v)
 bool alignedArithmetic(VXExpressionParser const& parser, VXDataFrame const& aligned, VXDataFrame& result,
                        exprkernels::Arithmetic op)
 {
-    std::vector<double> const a = numbersOf(*aligned.vectorByName("y1"));
-    std::vector<double> const b = numbersOf(*aligned.vectorByName("y2"));
-    size_t const n = exprkernels::pairedLength(a.size(), b.size());
+    Scratch a;
+    Scratch b;
+    Scratch out;
+    readNumbers(*aligned.vectorByName("y1"), *a);
+    readNumbers(*aligned.vectorByName("y2"), *b);
+    size_t const n = exprkernels::pairedLength(a->size(), b->size());
     if (n == 0) {
         put(&result, "y", VXVector());
         return true;
     }
-    std::vector<double> out(n);
+    out->resize(n);
     bool const done = inChunks(parser, n, [&](size_t begin, size_t end) {
-        exprkernels::arithmetic(op, a.data(), a.size(), b.data(), b.size(), out.data(), begin, end);
+        exprkernels::arithmetic(op, a->data(), a->size(), b->data(), b->size(), out->data(), begin, end);
     });
     if (done)
-        put(&result, "y", numberVector(out));
+        put(&result, "y", numberVector(*out));
     return done;
 }
 
@@ -90,23 +134,26 @@ bool alignedComparison(VXExpressionParser const& parser, VXDataFrame const& alig
         put(&result, "y", VXVector());
         return true;
     }
-    std::vector<double> out(n);
+    Scratch out;
+    out->resize(n);
     bool done;
     if (texts) {
         std::vector<std::string> const a = textsOf(y1);
         std::vector<std::string> const b = textsOf(y2);
         done = inChunks(parser, n, [&](size_t begin, size_t end) {
-            exprkernels::compareTexts(op, a.data(), a.size(), b.data(), b.size(), out.data(), begin, end);
+            exprkernels::compareTexts(op, a.data(), a.size(), b.data(), b.size(), out->data(), begin, end);
         });
     } else {
-        std::vector<double> const a = numbersOf(y1);
-        std::vector<double> const b = numbersOf(y2);
+        Scratch a;
+        Scratch b;
+        readNumbers(y1, *a);
+        readNumbers(y2, *b);
         done = inChunks(parser, n, [&](size_t begin, size_t end) {
-            exprkernels::compareNumbers(op, a.data(), a.size(), b.data(), b.size(), out.data(), begin, end);
+            exprkernels::compareNumbers(op, a->data(), a->size(), b->data(), b->size(), out->data(), begin, end);
         });
     }
     if (done)
-        put(&result, "y", numberVector(out));
+        put(&result, "y", numberVector(*out));
     return done;
 }
 

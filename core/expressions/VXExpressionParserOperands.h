@@ -6,6 +6,7 @@
 #include "expressions/VXExpressionParserKernels.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,24 @@ std::string unitTag(VXVector const* units);
 
 // All values of a vector, one lock for the lot; texts read as not-available numbers.
 std::vector<double> numbersOf(VXVector const& v);
+void readNumbers(VXVector const& v, std::vector<double>& into);
+
+// An array borrowed from a pool of the thread for the length of a loop. Fresh arrays of long
+// series cost a page fault per page at every operator; borrowed ones are warm. Very large
+// arrays are not kept.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(Scratch const&) = delete;
+    Scratch& operator=(Scratch const&) = delete;
+
+    std::vector<double>& operator*() { return *_array; }
+    std::vector<double>* operator->() { return _array.get(); }
+
+private:
+    std::unique_ptr<std::vector<double>> _array;
+};
 std::vector<std::string> textsOf(VXVector const& v);
 // One element, read as the vector's bulk accessor reads it.
 double numberAt(VXVector const& v, unsigned int i);

@@ -21,8 +21,8 @@ using Result = std::unique_ptr<VXDataFrame>;
 // An evaluator whose mode and error text a test can set.
 class Parser : public VXExpressionParser {
 public:
-    Parser()
-        : VXExpressionParser("", nullptr)
+    explicit Parser(VXThread* thread = nullptr)
+        : VXExpressionParser("", thread)
     {
     }
     void setValidate(bool on) { validateMode = on ? 1 : 0; }
