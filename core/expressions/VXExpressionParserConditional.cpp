@@ -68,8 +68,8 @@ void copyAll(VXDataFrame* R, VXDataFrame const* from)
 struct Side {
     VXVector const* y;
     VXVector const* units;
-    std::vector<double> axis;
-    std::vector<double> numbers;
+    Scratch axis;
+    Scratch numbers;
     std::vector<std::string> texts;
     size_t cursor = 0;
 };
@@ -138,12 +138,21 @@ VXDataFrame* VXExpressionParser::iffn3(VXDataFrame const* condition, VXDataFrame
             return fail("True and false X units mismatch.");
 
         bool const withX = Tx && Fx;
-        std::vector<double> const tv = numbersOf(*Ty);
-        std::vector<double> const fv = numbersOf(*Fy);
-        std::vector<double> const tx = withX ? numbersOf(*Tx) : std::vector<double>();
-        std::vector<double> const fx = withX ? numbersOf(*Fx) : std::vector<double>();
-        std::vector<double> y(n);
-        std::vector<double> x(withX ? n : 0);
+        Scratch tvArray, fvArray, txArray, fxArray, yArray, xArray;
+        readNumbers(*Ty, *tvArray);
+        readNumbers(*Fy, *fvArray);
+        if (withX) {
+            readNumbers(*Tx, *txArray);
+            readNumbers(*Fx, *fxArray);
+        }
+        std::vector<double> const& tv = *tvArray;
+        std::vector<double> const& fv = *fvArray;
+        std::vector<double> const& tx = *txArray;
+        std::vector<double> const& fx = *fxArray;
+        std::vector<double>& y = *yArray;
+        std::vector<double>& x = *xArray;
+        y.resize(n);
+        x.resize(withX ? n : 0);
         bool const done = inChunks(*this, n, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 size_t const ti = nt == 1 ? 0 : i;
@@ -206,54 +215,62 @@ VXDataFrame* VXExpressionParser::iffn3(VXDataFrame const* condition, VXDataFrame
     }
 
     bool const texts = Ty->hasStrings();
-    Side sides[2] = {{Fy, Fux, {}, {}, {}}, {Ty, Tux, {}, {}, {}}};
+    Side sides[2];
+    sides[0].y = Fy;
+    sides[0].units = Fux;
+    sides[1].y = Ty;
+    sides[1].units = Tux;
     for (Side& side : sides) {
         VXVector const* sideX = &side == &sides[1] ? Tx : Fx;
         if (side.units && sideX)
-            side.axis = numbersOf(*sideX);
+            readNumbers(*sideX, *side.axis);
         if (texts)
             side.texts = textsOf(*side.y);
         else
-            side.numbers = numbersOf(*side.y);
+            readNumbers(*side.y, *side.numbers);
     }
-    std::vector<double> const axis = numbersOf(*Px);
-    std::vector<double> outX;
-    std::vector<double> outY;
+    Scratch axis;
+    readNumbers(*Px, *axis);
+    Scratch outX;
+    Scratch outY;
     std::vector<std::string> outTexts;
-    outX.reserve(n);
+    outX->reserve(n);
+    if (!texts)
+        outY->reserve(n);
 
-    auto append = [&](Side const& side, size_t index, double axisValue) {
-        outX.push_back(axisValue);
+    auto append = [&](Side& side, size_t index, double axisValue) {
+        outX->push_back(axisValue);
         if (texts)
             outTexts.push_back(textAt(side.texts, index));
         else
-            outY.push_back(at(side.numbers, index));
+            outY->push_back(at(*side.numbers, index));
     };
     bool const done = inChunks(*this, n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             if (conditions[i] == conditionNA)
                 continue;
             Side& side = sides[conditions[i] == conditionTrue ? 1 : 0];
-            double const value = at(axis, i);
+            double const value = at(*axis, i);
             if (!side.units) {
                 append(side, 0, value);
                 continue;
             }
             // Exact matches only; the cursor stays on a match so a repeated axis value finds it again.
-            while (side.cursor < side.axis.size() && value > side.axis[side.cursor])
+            std::vector<double> const& sideAxis = *side.axis;
+            while (side.cursor < sideAxis.size() && value > sideAxis[side.cursor])
                 ++side.cursor;
-            if (side.cursor < side.axis.size() && side.axis[side.cursor] == value)
-                append(side, side.cursor, side.axis[side.cursor]);
+            if (side.cursor < sideAxis.size() && sideAxis[side.cursor] == value)
+                append(side, side.cursor, sideAxis[side.cursor]);
         }
     });
     if (!done) {
         delete R;
         return nullptr;
     }
-    put(R, "y", texts ? textVector(outTexts) : numberVector(outY));
+    put(R, "y", texts ? textVector(outTexts) : numberVector(*outY));
     if (Tuy)
         put(R, "unitsy", copyOf(*Tuy));
-    put(R, "x", numberVector(outX));
+    put(R, "x", numberVector(*outX));
     put(R, "unitsx", copyOf(Tux ? *Tux : (Fux ? *Fux : *Pux)));
     return R;
 }

@@ -23,16 +23,18 @@ VXDataFrame* VXExpressionParser::numericFunction(VXDataFrame const* a, int opera
         if (validateMode) {
             put(R, "y", VXVector());
         } else {
-            std::vector<double> const in = numbersOf(*y);
-            std::vector<double> out(in.size());
-            bool const done = inChunks(*this, in.size(), [&](size_t begin, size_t end) {
-                exprkernels::unary(static_cast<Unary>(operation), in.data(), out.data(), begin, end);
+            Scratch in;
+            Scratch out;
+            readNumbers(*y, *in);
+            out->resize(in->size());
+            bool const done = inChunks(*this, in->size(), [&](size_t begin, size_t end) {
+                exprkernels::unary(static_cast<Unary>(operation), in->data(), out->data(), begin, end);
             });
             if (!done) {
                 delete R;
                 return nullptr;
             }
-            put(R, "y", numberVector(out));
+            put(R, "y", numberVector(*out));
         }
         put(R, "unitsy", dimensionless ? VXVector::repV(1, uNONE) : copyOf(*unitsy));
         VXVector const* x = vectorOf(a, "x");

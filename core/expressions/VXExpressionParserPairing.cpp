@@ -66,15 +66,18 @@ VXDataFrame* VXExpressionParser::in(VXDataFrame const* left, VXDataFrame const* 
         // Exact equality, looked up in a sorted copy of the right values rather than by a scan
         // per left element; the answers are the same.
         size_t const n = yLeft->length();
-        std::vector<double> found(n, 0.0);
+        Scratch found;
+        found->assign(n, 0.0);
         bool done = true;
         if (yRight && yLeft->hasNumbers() && yRight->hasNumbers()) {
-            std::vector<double> const rightValues = numbersOf(*yRight);
-            std::vector<double> const leftValues = numbersOf(*yLeft);
-            exprkernels::NumberSet const set(rightValues.data(), rightValues.size());
+            Scratch rightValues;
+            Scratch leftValues;
+            readNumbers(*yRight, *rightValues);
+            readNumbers(*yLeft, *leftValues);
+            exprkernels::NumberSet const set(rightValues->data(), rightValues->size());
             done = inChunks(*this, n, [&](size_t begin, size_t end) {
                 for (size_t i = begin; i < end; ++i)
-                    found[i] = set.contains(leftValues[i]) ? 1.0 : 0.0;
+                    (*found)[i] = set.contains((*leftValues)[i]) ? 1.0 : 0.0;
             });
         } else if (yRight && yLeft->hasStrings() && yRight->hasStrings()) {
             std::vector<std::string> const rightTexts = textsOf(*yRight);
@@ -82,7 +85,7 @@ VXDataFrame* VXExpressionParser::in(VXDataFrame const* left, VXDataFrame const* 
             exprkernels::TextSet const set(rightTexts.data(), rightTexts.size());
             done = inChunks(*this, n, [&](size_t begin, size_t end) {
                 for (size_t i = begin; i < end; ++i)
-                    found[i] = set.contains(leftTexts[i]) ? 1.0 : 0.0;
+                    (*found)[i] = set.contains(leftTexts[i]) ? 1.0 : 0.0;
             });
         }
         if (!done) {
@@ -92,14 +95,15 @@ VXDataFrame* VXExpressionParser::in(VXDataFrame const* left, VXDataFrame const* 
         auto const count = static_cast<unsigned int>(n);
         VXVector* y = R->createVector("y", count, count);
         if (y && count)
-            y->setValues(0, count, found.data());
+            y->setValues(0, count, found->data());
         if (xLeft) {
-            std::vector<double> axis(n);
+            Scratch axis;
+            axis->resize(n);
             if (count)
-                xLeft->values(0, count, axis.data());
+                xLeft->values(0, count, axis->data());
             VXVector* x = R->createVector("x", count, count);
             if (x && count)
-                x->setValues(0, count, axis.data());
+                x->setValues(0, count, axis->data());
         }
     }
     put(R, "unitsy", VXVector::repV(1, uNONE));

@@ -5,6 +5,7 @@
 #include "expressions/VXExpressionParser.h"
 
 #include <cfloat>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,49 @@ inline VXVector textVector(Texts const& values)
         v.set(i, values[i]);
     return v;
 }
+
+// An evaluator with a few named series over elapsed time, for texts like "60 / speed".
+class SeriesParser : public VXExpressionParser {
+public:
+    SeriesParser()
+        : VXExpressionParser("", nullptr)
+    {
+    }
+    void define(std::string const& name, Numbers const& y, std::string const& unitsy, Numbers const& x = {})
+    {
+        _series[name] = {y, unitsy, x};
+    }
+    VXDataFrame* symbol(std::string const& name) override
+    {
+        auto it = _series.find(name);
+        if (it == _series.end())
+            return VXExpressionParser::symbol(name);
+        auto* frame = new VXDataFrame;
+        frame->addVector("y", numberVector(it->second.y));
+        frame->addVector("unitsy", VXVector::repV(1, it->second.unitsy));
+        if (!it->second.x.empty()) {
+            frame->addVector("x", numberVector(it->second.x));
+            frame->addVector("unitsx", VXVector::repV(1, std::string("SECONDS")));
+        }
+        return frame;
+    }
+    Result run(std::string const& text)
+    {
+        return Result(evaluate(text, nullptr, nullptr, {}));
+    }
+    Result check(std::string const& text)
+    {
+        return Result(validate(text, nullptr, nullptr, {}));
+    }
+
+private:
+    struct Series {
+        Numbers y;
+        std::string unitsy;
+        Numbers x;
+    };
+    std::map<std::string, Series> _series;
+};
 
 // An operand: Frame().y({1, 2}).unitsy("WATTS").x({0, 1}).unitsx("SECONDS").
 class Frame {
