@@ -1,6 +1,7 @@
 #include "data/VXPowerDuration.h"
 
 #include "data/VXPowerDurationState.h"
+#include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
 
@@ -156,7 +157,7 @@ std::string VXPowerDuration::phenotypeString(PhenotypeEnum phenotype)
     case phenotypePursuiter:
         return translate("Pursuiter");
     default:
-        return "--";
+        return xNA;
     }
 }
 

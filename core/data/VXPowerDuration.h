@@ -68,6 +68,8 @@ public:
     // Iterations of the last stage, and whether it converged before the iteration limit.
     unsigned int lastStageIterations() const { return _lastStageIterations; }
     bool lastStageConverged() const { return _lastStageConverged; }
+    // The most iterations any stage of the last solve needed.
+    unsigned int mostStageIterations() const { return _mostStageIterations; }
 
     // --- Accessors ---
     double pmax() const { return _pmax; }
@@ -112,6 +114,7 @@ private:
     double _dmaxError;
     double _sError;
     unsigned int _lastStageIterations = 0;
+    unsigned int _mostStageIterations = 0;
     bool _lastStageConverged = false;
     bool _stagesConverged = true;
 };

@@ -3,6 +3,8 @@
 #include "runtime/VXClass.h"
 #include "runtime/VXMutex.h"
 #include "runtime/VXThread.h"
+#include "vocabulary/VXAllUnits.h"
+#include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXFontFactory.h"
 
@@ -51,6 +53,8 @@ VXApp::VXApp()
     // Without a registered mutex class the application is unusable, but construction must not crash.
     if (_documentMutex)
         _documentMutex->setTag("document");
+
+    _allUnits = new VXAllUnits();
 }
 
 VXApp::~VXApp()
@@ -60,6 +64,7 @@ VXApp::~VXApp()
     deleteAndClear(_quenlorThread);
     deleteAndClear(_documentMutex);
     deleteAndClear(_fontFactory);
+    deleteAndClear(_allUnits);
     if (gApp == this)
         gApp = nullptr;
 }
@@ -177,6 +182,16 @@ void VXApp::setHomeDocument(VXHomeDocument* document)
 {
     if (!document || !_homeDocument)
         _homeDocument = document;
+}
+
+VXUnits const* VXApp::unitsWithTag(std::string const& tag)
+{
+    return _allUnits ? _allUnits->unitsWithTag(tag) : &nullUnits;
+}
+
+VXUnits const* VXApp::unitsForVariable(std::string const& key, UnitsSystem system)
+{
+    return _allUnits ? _allUnits->unitsForVariable(key, system) : &nullUnits;
 }
 
 bool VXApp::isDeveloperMachine() const

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class VXAllUnits;
 class VXAthleteDocument;
 class VXChartDocument;
 class VXDate;
@@ -26,6 +27,7 @@ class VXSettingsDocument;
 class VXSize;
 class VXThread;
 class VXTime;
+class VXUnits;
 class VXWidgetBase;
 class VXWorkoutDocument;
 
@@ -215,6 +217,11 @@ public:
     VXMutex* documentMutex() const { return _documentMutex; }
     bool isDeveloperMachine() const;
 
+    // Units of measure from the application's own registry; never null (nullUnits when not
+    // found). Any thread.
+    VXUnits const* unitsWithTag(std::string const& tag);
+    VXUnits const* unitsForVariable(std::string const& key, UnitsSystem system);
+
     // Start-up, documents and background threads.
     VXSettingsDocument* openSettingsDocument();
     VXHomeDocument* openHomeDocument();
@@ -251,6 +258,7 @@ protected:
     VXThread* _upgradeThread = nullptr;
     VXThread* _quenlorThread = nullptr;
     VXMutex* _documentMutex = nullptr;
+    VXAllUnits* _allUnits = nullptr;
 };
 
 // The one application object; null before its construction and after its destruction.

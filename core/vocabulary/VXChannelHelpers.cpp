@@ -9,7 +9,6 @@
 extern std::string const& rINTERVALS;
 extern std::string const& rCLIMBS;
 extern std::string const& rSEGMENTS;
-extern std::string const& rMATCHES;
 
 namespace {
 

@@ -16,6 +16,35 @@ namespace {
 
 constexpr double kNA = DBL_MAX;
 
+// First in this file, so that the tables are built while several threads race for them.
+TEST(VXChannelHelpers, TablesAreBuiltAndReadConcurrently)
+{
+    constexpr int kThreads = 8;
+    std::atomic<bool> go{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 2000; ++i) {
+                if (displayNameFromVariableName(t % 2 ? "torqueleft" : "60/speed") != (t % 2 ? "Left Torque" : "Pace"))
+                    ++failures;
+                if (fixChannelValue(kPOWER, 5000 + i) != 4094)
+                    ++failures;
+                if (convertOldUnitsToNewUnits(i % 70) != oldUnitsToNewUnits[i % 70].tag)
+                    ++failures;
+                if (orderFromChannelName(kSWIMPACE) != 3)
+                    ++failures;
+            }
+        });
+    }
+    go = true;
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
 TEST(VXChannelHelpers, DisplayNamesOfEveryKey)
 {
     struct Row {
@@ -330,34 +359,6 @@ TEST(VXChannelHelpers, VersionAndArchiveTypeTexts)
         EXPECT_STREQ(archiveTypeToString(type), names[type]);
     for (unsigned int type : {6u, 7u, 255u, 0xFFFFFFFFu})
         EXPECT_STREQ(archiveTypeToString(type), "?");
-}
-
-TEST(VXChannelHelpers, TablesAreReadConcurrently)
-{
-    constexpr int kThreads = 8;
-    std::atomic<bool> go{false};
-    std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
-            for (int i = 0; i < 2000; ++i) {
-                if (displayNameFromVariableName(t % 2 ? "torqueleft" : "60/speed") != (t % 2 ? "Left Torque" : "Pace"))
-                    ++failures;
-                if (fixChannelValue(kPOWER, 5000 + i) != 4094)
-                    ++failures;
-                if (convertOldUnitsToNewUnits(i % 70) != oldUnitsToNewUnits[i % 70].tag)
-                    ++failures;
-                if (orderFromChannelName(kSWIMPACE) != 3)
-                    ++failures;
-            }
-        });
-    }
-    go = true;
-    for (auto& th : threads)
-        th.join();
-    EXPECT_EQ(failures.load(), 0);
 }
 
 } // namespace

@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// Range tags kept out of the public header.
+extern std::string const& rREVIEW;
+extern std::string const& rINTERVALS;
+extern std::string const& rCLIMBS;
+extern std::string const& rSEGMENTS;
+extern std::string const& rMATCHES;
+
 namespace {
 
 // Built during static initialisation of this file: the texts must already hold their values.
@@ -133,6 +140,11 @@ std::vector<Expected> const& expectedTexts()
         {rUSER, "rUSER", "\tuser"},
         {rBESTS, "rBESTS", "\tbest"},
         {rDEVICE, "rDEVICE", "\tdevice"},
+        {rINTERVALS, "rINTERVALS", "\tintervals"},
+        {rCLIMBS, "rCLIMBS", "\tclimbs"},
+        {rSEGMENTS, "rSEGMENTS", "\tsegments"},
+        {rMATCHES, "rMATCHES", "\tmatches"},
+        {rREVIEW, "rREVIEW", "review"},
         // action messages and metric ids
         {mCLICKED, "mCLICKED", "clicked"},
         {mLONGCLICKED, "mLONGCLICKED", "longclick"},
@@ -202,7 +214,7 @@ TEST(VXGlobals, TextsAreReadyDuringStaticInitialisation)
 
 TEST(VXGlobals, BuiltInRangeTagsBeginWithOneTab)
 {
-    for (std::string const* tag : {&rTRANSIENT, &rUSER, &rBESTS, &rDEVICE}) {
+    for (std::string const* tag : {&rTRANSIENT, &rUSER, &rBESTS, &rDEVICE, &rINTERVALS, &rCLIMBS, &rSEGMENTS, &rMATCHES}) {
         ASSERT_GE(tag->size(), 2u);
         EXPECT_EQ((*tag)[0], '\x09') << *tag;
         EXPECT_NE((*tag)[1], '\t') << *tag;
@@ -210,7 +222,7 @@ TEST(VXGlobals, BuiltInRangeTagsBeginWithOneTab)
     EXPECT_EQ(rUSER.size(), 5u);
     EXPECT_NE(rUSER, "user");
     EXPECT_EQ(rUSER.substr(1), "user");
-    for (std::string const* period : {&rALL, &rTHISWEEK, &rLASTWEEK, &rTHISYEAR, &rPAST, &rFUTURE})
+    for (std::string const* period : {&rALL, &rTHISNEXTWEEK, &rTHISWEEK, &rLASTWEEK, &rLAST30DAYS, &rLAST90DAYS, &rTHISYEAR, &rYEARPREFIX, &rREVIEW, &rPAST, &rFUTURE})
         EXPECT_EQ(period->find('\t'), std::string::npos) << *period;
 }
 

@@ -1,0 +1,246 @@
+#include "data/VXMeanMaxSearch.h"
+
+#include "data/VXVector.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+inline bool available(double v)
+{
+    return v != DBL_MAX && std::isfinite(v);
+}
+
+// positions[0] is the position before the first sample, positions[k + 1] that of sample k:
+// the running maximum of the available positions, so steps are never negative.
+void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions)
+{
+    positions.resize(n + 1);
+    double base = before;
+    if (!available(base)) {
+        base = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            if (available(source[k])) {
+                base = source[k];
+                break;
+            }
+        }
+    }
+    positions[0] = base;
+    double last = base;
+    for (size_t k = 0; k < n; ++k) {
+        double const p = source[k];
+        if (available(p) && p > last)
+            last = p;
+        positions[k + 1] = last;
+    }
+}
+
+} // namespace
+
+void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
+    double xBefore, double timeBefore, VXMeanMaxEntries& grid)
+{
+    if (!x || !values || grid.entries.empty())
+        return;
+    if (!time) {
+        time = x;
+        timeBefore = xBefore;
+    }
+    // Prefix sums: a window's extent, weights and sum are differences of two of them, so no
+    // running sum drifts over a long ride. One record per position keeps the two ends of a
+    // window in two cache lines.
+    struct Prefix {
+        double position; // x at the sample, running maximum
+        double weight;   // time up to and including the sample
+        double valid;    // time of the samples with a value
+        double sum;      // value times time
+    };
+    std::vector<double> px;
+    cleanPositions(x, n, xBefore, px);
+    std::vector<double> pt;
+    cleanPositions(time, n, timeBefore, pt);
+    std::vector<Prefix> prefix(n + 1);
+    prefix[0] = {px[0], 0.0, 0.0, 0.0};
+    for (size_t k = 0; k < n; ++k) {
+        double const dt = pt[k + 1] - pt[k];
+        double const v = values[k];
+        bool const has = available(v);
+        Prefix const& before = prefix[k];
+        prefix[k + 1] = {px[k + 1], before.weight + dt, before.valid + (has ? dt : 0.0), before.sum + (has ? v * dt : 0.0)};
+    }
+    Prefix const* const P = prefix.data();
+    double const noneYet = -std::numeric_limits<double>::infinity();
+
+    for (VXMeanMaxEntry& entry : grid.entries) {
+        double const target = entry.target;
+        if (!(target > 0.0))
+            continue;
+        // The window of samples s..e spans P[e + 1].position - P[s].position.
+        size_t e = 0;
+        while (e < n && P[e + 1].position - P[0].position < target)
+            ++e;
+        if (e >= n)
+            continue;
+        double best = noneYet;
+        size_t bestS = 0;
+        size_t bestE = 0;
+        for (size_t s = 0;; ++s) {
+            Prefix const& from = P[s];
+            Prefix const& to = P[e + 1];
+            double const validWeight = to.valid - from.valid;
+            if (validWeight > 0.0) {
+                double const windowWeight = to.weight - from.weight;
+                // Up to 2 % of the time without values is left out; more counts as zero.
+                double const divisor =
+                    validWeight == windowWeight || validWeight / windowWeight >= 0.98 ? validWeight : windowWeight;
+                double const windowSum = to.sum - from.sum;
+                // Most windows lose by far: a product with a safe margin rules them out before
+                // the division that decides. Ties keep the earlier window.
+                double const bar = best * divisor;
+                if (windowSum >= bar - std::fabs(bar) * 1e-12) {
+                    double const mean = windowSum / divisor;
+                    if (mean > best) {
+                        best = mean;
+                        bestS = s;
+                        bestE = e + 1;
+                    }
+                }
+            }
+            if (s + 1 >= n)
+                break;
+            while (e < n && P[e + 1].position - P[s + 1].position < target)
+                ++e;
+            if (e >= n)
+                break;
+        }
+        entry.endIndex = static_cast<int32_t>(std::min<size_t>(e, INT32_MAX));
+        if (best != noneYet) {
+            entry.bestMean = best;
+            entry.bestStart = P[bestS].position;
+            entry.bestEnd = P[bestE].position;
+        }
+    }
+}
+
+void searchMeanMaximalDate(double const* dates, double const* values, size_t n, VXMeanMaxEntries& grid)
+{
+    if (!dates || !values || grid.entries.empty())
+        return;
+    // Whole days with the sum of their available values, ascending; samples without a date
+    // take part in no window.
+    std::vector<std::pair<double, double>> samples;
+    samples.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (available(dates[k]))
+            samples.emplace_back(std::floor(dates[k]), available(values[k]) ? values[k] : 0.0);
+    }
+    if (samples.empty())
+        return;
+    if (!std::is_sorted(samples.begin(), samples.end(), [](auto const& a, auto const& b) { return a.first < b.first; }))
+        std::stable_sort(samples.begin(), samples.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::vector<double> days;
+    std::vector<double> prefix(1, 0.0);
+    for (auto const& [day, value] : samples) {
+        if (days.empty() || days.back() != day) {
+            days.push_back(day);
+            prefix.push_back(prefix.back());
+        }
+        prefix.back() += value;
+    }
+    size_t const u = days.size();
+    double const firstDay = days.front();
+    double const lastDay = days.back();
+
+    for (VXMeanMaxEntry& entry : grid.entries) {
+        if (!(entry.target > 0.0))
+            continue;
+        // Counting whole days rounds a fractional target up.
+        double const length = std::ceil(entry.target);
+        if (length > lastDay - firstDay + 1.0)
+            continue;
+        // The window's sum changes only where a day enters at its end or leaves at its start,
+        // so only those last days are looked at, however long the gaps between samples.
+        double last = firstDay + length - 1.0;
+        size_t enter = 0; // first day after the window
+        while (enter < u && days[enter] <= last)
+            ++enter;
+        size_t leave = 0; // first day inside the window
+        double best = (prefix[enter] - prefix[leave]) / length;
+        double bestEnd = last;
+        while (true) {
+            double next = enter < u ? days[enter] : DBL_MAX;
+            if (leave < u)
+                next = std::min(next, days[leave] + length);
+            if (!(next <= lastDay))
+                break;
+            last = next;
+            while (enter < u && days[enter] <= last)
+                ++enter;
+            while (leave < enter && days[leave] + length <= last)
+                ++leave;
+            double const mean = (prefix[enter] - prefix[leave]) / length;
+            if (mean > best) {
+                best = mean;
+                bestEnd = last;
+            }
+        }
+        entry.windowWeight = length;
+        entry.lastDay = last;
+        entry.endIndex = static_cast<int32_t>(std::min<size_t>(n, INT32_MAX));
+        entry.bestMean = best;
+        entry.bestEnd = bestEnd;
+        entry.bestStart = bestEnd - length;
+    }
+}
+
+namespace {
+
+// The position before a vector's first sample: its value minus its first step.
+double positionBefore(VXVector const& vector)
+{
+    if (vector.length() == 0)
+        return 0.0;
+    double const first = vector.value(0);
+    double const step = vector.delta(0);
+    return available(first) && available(step) ? first - step : DBL_MAX;
+}
+
+} // namespace
+
+bool searchMeanMaximalTimeOrDistance(VXVector const* x, VXVector const* values, VXVector const* time, VXMeanMaxEntries& grid)
+{
+    if (!x || !values)
+        return false;
+    unsigned int const n = x->length();
+    std::vector<double> xs(n);
+    std::vector<double> vs(n);
+    x->values(0, n, xs.data());
+    values->values(0, n, vs.data());
+    if (!time || time == x) {
+        searchMeanMaximalTimeOrDistance(xs.data(), vs.data(), nullptr, n, positionBefore(*x), 0.0, grid);
+        return true;
+    }
+    std::vector<double> ts(n);
+    time->values(0, n, ts.data());
+    searchMeanMaximalTimeOrDistance(xs.data(), vs.data(), ts.data(), n, positionBefore(*x), positionBefore(*time), grid);
+    return true;
+}
+
+bool searchMeanMaximalDate(VXVector const* dates, VXVector const* values, VXMeanMaxEntries& grid)
+{
+    if (!dates || !values || dates->length() == 0)
+        return false;
+    unsigned int const n = dates->length();
+    std::vector<double> ds(n);
+    std::vector<double> vs(n);
+    dates->values(0, n, ds.data());
+    values->values(0, n, vs.data());
+    searchMeanMaximalDate(ds.data(), vs.data(), n, grid);
+    return true;
+}

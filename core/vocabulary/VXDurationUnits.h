@@ -1,0 +1,19 @@
+#pragma once
+
+#include "vocabulary/VXUnits.h"
+
+// A duration in seconds, shown by tag: "HHMMSS" as a clock (1:02:05), "HMSLONG" in words
+// (1 hour 2 minutes 5) and "HMSSHORT" compact (1h2m5s). Only the clock form is read back.
+class VXDurationUnits : public VXUnits {
+public:
+    VXDurationUnits(std::string const& tag, std::string const& name, int rounding);
+    ~VXDurationUnits() override;
+
+    std::string format(double x, int rounding) const override;
+    // Clock form only: "h:mm:ss[.s]", "h:mm", or one number (hours below 10, minutes up to 300,
+    // seconds above), with an optional leading minus for the forms with colons. Not available
+    // for anything else, and for every text of the long and short forms.
+    double unformat(std::string text) const override;
+    // The clock text carries no name: it reads as a duration on its own.
+    std::string scaleAndFormatWithUnits(double x, int rounding) const override;
+};
