@@ -65,7 +65,10 @@ bool VXPowerDuration::solve()
     std::vector<double> powers;
     durations.reserve(_points.size());
     powers.reserve(_points.size());
+    // A point without a power (a mean-max entry that found no window) would poison the sums.
     for (auto const& [duration, power] : _points) {
+        if (power == DBL_MAX || !std::isfinite(power))
+            continue;
         durations.push_back(duration);
         powers.push_back(power);
     }

@@ -22,8 +22,7 @@ namespace {
 char const* const kCustomPrefix = "CUSTOM";
 constexpr size_t kCustomPrefixLength = 6;
 
-// The unit of every variable key in the metric and the English system. Built on first use:
-// the vocabulary constants it copies belong to another translation unit.
+// The unit of every variable key in the metric and the English system.
 std::vector<VXVariablesToUnits> const& variablesToUnits()
 {
     static std::vector<VXVariablesToUnits> const table = {
@@ -254,6 +253,16 @@ VXUnits const* VXAllUnits::unitsForVariable(std::string const& key, UnitsSystem 
     if (index != 0 && index != 1)
         return &nullUnits;
     return _unitsBySystem[index].unitsForVariable(key);
+}
+
+void VXAllUnits::fillUnitsByVariable(VXUnitsByVariable& map, UnitsSystem system)
+{
+    map.clear();
+    int const index = static_cast<int>(system);
+    if (index != 0 && index != 1)
+        return;
+    for (VXVariablesToUnits const& row : variablesToUnits())
+        map.setUnitsForVariable(row.variable, unitsWithTag(index == 1 ? row.metricTag : row.englishTag));
 }
 
 std::vector<std::pair<std::string, VXUnits const*>> VXAllUnits::allUnits() const

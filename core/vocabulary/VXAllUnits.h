@@ -36,6 +36,10 @@ public:
     // By display name, ignoring case and white space at both ends; a custom unit when none has it.
     VXUnits const* unitsWithName(std::string const& name);
     VXUnits const* unitsForVariable(std::string const& key, UnitsSystem system) const;
+    // Clears the map and fills it with this registry's unit of every variable key in the units
+    // system (left empty for a system other than English and metric). A home document keeps its
+    // own map filled this way for its data store's units system.
+    void fillUnitsByVariable(VXUnitsByVariable& map, UnitsSystem system);
 
     // Every unit in byte order of its tag. Iterating must not overlap with a lookup on another
     // thread that may make a custom unit; allUnits() is the copy for such threads.

@@ -6,6 +6,7 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <climits>
+#include <string_view>
 #include <cmath>
 #include <vector>
 
@@ -81,11 +82,20 @@ std::string VXDurationUnits::format(double x, int rounding) const
 
 double VXDurationUnits::unformat(std::string text) const
 {
-    if (tag() != uHHMMSS)
-        return kNA;
-    std::string plain = withoutName(text);
+    std::string const plain = withoutName(text);
     if (plain.empty() || plain == xNA)
         return kNA;
+    if (tag() == uHHMMSS)
+        return unformatClock(plain);
+    if (tag() == uHMSLONG)
+        return unformatWords(plain, true);
+    if (tag() == uHMSSHORT)
+        return unformatWords(plain, false);
+    return kNA;
+}
+
+double VXDurationUnits::unformatClock(std::string plain) const
+{
     bool negative = false;
     if (plain[0] == '-' && plain.find(':') != std::string::npos) {
         negative = true;
@@ -122,6 +132,69 @@ double VXDurationUnits::unformat(std::string text) const
     if (seconds == kNA)
         return kNA;
     return negative ? -seconds : seconds;
+}
+
+double VXDurationUnits::unformatWords(std::string const& plain, bool longForm) const
+{
+    // Hours, minutes and seconds in that order, each at most once; whole hours and minutes.
+    std::string_view rest(plain);
+    bool negative = false;
+    if (rest.front() == '-') {
+        negative = true;
+        rest.remove_prefix(1);
+    }
+    auto skipBlanks = [&rest] {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+    };
+    auto takeNumber = [&rest](double& value) {
+        size_t n = 0;
+        while (n < rest.size() && rest[n] != ' ' && rest[n] != 'h' && rest[n] != 'm' && rest[n] != 's')
+            ++n;
+        if (n == 0 || !parseLocaleNumber(rest.substr(0, n), value) || value < 0.0)
+            return false;
+        rest.remove_prefix(n);
+        return true;
+    };
+    auto takeWord = [&rest](std::string_view singular, double count) {
+        std::string word(singular);
+        if (count > 1.0)
+            word += 's';
+        if (rest.substr(0, word.size()) != word)
+            return false;
+        rest.remove_prefix(word.size());
+        return true;
+    };
+    static constexpr std::string_view kLongWords[] = {"hour", "minute", ""};
+    static constexpr std::string_view kShortWords[] = {"h", "m", "s"};
+    static constexpr double kSeconds[] = {3600.0, 60.0, 1.0};
+    double total = 0.0;
+    int next = 0; // the first part that may still follow
+    bool any = false;
+    skipBlanks();
+    while (!rest.empty()) {
+        double value = 0.0;
+        if (!takeNumber(value))
+            return kNA;
+        if (longForm)
+            skipBlanks();
+        int part = next;
+        for (; part < 3; ++part) {
+            std::string_view const word = longForm ? kLongWords[part] : kShortWords[part];
+            if (word.empty() ? (rest.empty() || rest.front() == ' ') : takeWord(word, longForm ? value : 0.0))
+                break;
+        }
+        // Only seconds may have decimals; no part may repeat or come out of order.
+        if (part == 3 || (part < 2 && value != std::floor(value)))
+            return kNA;
+        total += value * kSeconds[part];
+        next = part + 1;
+        any = true;
+        skipBlanks();
+    }
+    if (!any)
+        return kNA;
+    return negative ? -total : total;
 }
 
 std::string VXDurationUnits::scaleAndFormatWithUnits(double x, int rounding) const

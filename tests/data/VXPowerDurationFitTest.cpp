@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -163,6 +164,23 @@ TEST(VXPowerDurationFit, FailedStagesAreReportedAsFailure)
     }
     EXPECT_FALSE(oneLong.solve());
     EXPECT_EQ(oneLong.sumsqr(), DBL_MAX);
+}
+
+TEST(VXPowerDurationFit, PointsWithoutAPowerAreLeftOut)
+{
+    Parameters const truth = {20000, 15, 250, 25, 2400, -30};
+    VXPowerDuration model = pointsFrom(modelWith(truth), 7185);
+    model.set(60, DBL_MAX);
+    model.set(1241, std::numeric_limits<double>::quiet_NaN());
+    model.set(3, std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(model.solve());
+    expectRelativelyNear(model.ftp(), 250, 1e-5, "FTP");
+    expectRelativelyNear(model.frc(), 20000, 1e-5, "FRC");
+
+    // Without a power at the long end there is nothing long enough to fit.
+    VXPowerDuration shortOnly = pointsFrom(modelWith(truth), 2339);
+    shortOnly.set(2456, DBL_MAX);
+    EXPECT_FALSE(shortOnly.solve());
 }
 
 TEST(VXPowerDurationFit, GuessesWithoutShortOrThresholdPoints)

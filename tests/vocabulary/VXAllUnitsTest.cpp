@@ -450,3 +450,25 @@ TEST(VXApp, UnitsLookupsForwardToTheApplicationsRegistry)
 }
 
 } // namespace
+
+#include "vocabulary/VXChannelHelpers.h"
+
+namespace {
+
+TEST(VXAllUnits, EveryLegacyUnitCodeFindsARegisteredUnit)
+{
+    VXAllUnits registry;
+    for (std::uint32_t code = 0; code < 70; ++code) {
+        std::string const tag = convertOldUnitsToNewUnits(code);
+        VXUnits const* units = registry.unitsWithTag(tag);
+        EXPECT_NE(units, &nullUnits) << code;
+        EXPECT_EQ(units->tag(), tag) << code;
+    }
+    EXPECT_EQ(registry.unitsWithTag(convertOldUnitsToNewUnits(0))->tag(), uINVALID);
+    EXPECT_EQ(registry.unitsWithTag(convertOldUnitsToNewUnits(3)), registry.unitsWithTag(uWATTSLB));
+    EXPECT_EQ(registry.unitsWithTag(convertOldUnitsToNewUnits(56)), registry.unitsWithTag(uSECONDS));
+    // Codes past the table give the empty tag: the registered "no valid unit".
+    EXPECT_EQ(registry.unitsWithTag(convertOldUnitsToNewUnits(70)), registry.unitsWithTag(uINVALID));
+}
+
+} // namespace

@@ -21,6 +21,11 @@ VXDurationUnits const& clock()
 
 class DurationInLocale : public testing::TestWithParam<LocaleCase> {};
 
+struct DurationParse {
+    char const* english;
+    double seconds;
+};
+
 struct DurationText {
     double seconds;
     int rounding;
@@ -79,16 +84,60 @@ TEST_P(DurationInLocale, LongAndShortForms)
     };
     for (DurationText const& c : shortCases)
         EXPECT_EQ(shortForm.format(c.seconds, c.rounding), inLocale(c.english, locale)) << c.seconds;
-    for (char const* text : {"1h2m5s", "5", "", "1 hour"}) {
-        EXPECT_EQ(longForm.unformat(text), kNA) << text;
-        EXPECT_EQ(shortForm.unformat(text), kNA) << text;
-    }
 }
 
-struct DurationParse {
-    char const* english;
-    double seconds;
-};
+TEST_P(DurationInLocale, LongAndShortFormsReadBack)
+{
+    LocaleCase const& locale = GetParam();
+    ZYL4_USE_LOCALE(scoped, locale.name);
+    VXDurationUnits const longForm(uHMSLONG, "hmslong", 0);
+    VXDurationUnits const shortForm(uHMSSHORT, "hms", 0);
+    DurationParse const longCases[] = {
+        {"1 hour 2 minutes 5", 3725},
+        {"2 hours 1 minute", 7260},
+        {"5", 5},
+        {"5.5", 5.5},
+        {"- 5", -5},
+        {"1 hours", kNA},
+        {"2 hour", kNA},
+        {"5 minutes 1 hour", kNA},
+        {"1 hour 1 hour", kNA},
+        {"1.5 hours", kNA},
+        {"1h2m5s", kNA},
+        {"", kNA},
+        {"-", kNA},
+        {"abc", kNA},
+    };
+    for (DurationParse const& c : longCases)
+        EXPECT_EQ(longForm.unformat(inLocale(c.english, locale)), c.seconds) << c.english;
+    DurationParse const shortCases[] = {
+        {"1h2m5s", 3725},
+        {"1h5s", 3605},
+        {"5.5s", 5.5},
+        {"-2m5s", -125},
+        {"2m", 120},
+        {"5s1h", kNA},
+        {"1h1h", kNA},
+        {"1.5h", kNA},
+        {"5", kNA},
+        {"1 hour", kNA},
+        {"", kNA},
+        {"hms", kNA},
+    };
+    for (DurationParse const& c : shortCases)
+        EXPECT_EQ(shortForm.unformat(inLocale(c.english, locale)), c.seconds) << c.english;
+    // Every shown value reads back; zero shows as the empty text, which reads as no value.
+    for (double seconds = -7300; seconds <= 100000; seconds += 7.25) {
+        if (seconds == 0)
+            continue;
+        for (VXDurationUnits const* units : {&longForm, &shortForm}) {
+            std::string const text = units->format(seconds, -2);
+            ASSERT_NEAR(units->unformat(text), seconds, 1e-9) << text;
+            std::string const named = units->formatWithUnits(seconds, -2);
+            ASSERT_NEAR(units->unformat(named), seconds, 1e-9) << named;
+        }
+    }
+}
 
 TEST_P(DurationInLocale, ClockParsing)
 {

@@ -90,4 +90,21 @@ TEST(VXUnitsByVariable, ShortestPrefixWins)
     EXPECT_EQ(map.unitsForVariable("smoothnes"), &nullUnits);
 }
 
+TEST(VXUnitsByVariable, FilledForOneSystemLikeTheRegistrysOwnMap)
+{
+    VXAllUnits registry;
+    VXUnits const watts(uWATTS, 0, "W", 1.0);
+    VXUnitsByVariable map;
+    map.setUnitsForVariable("stale", &watts);
+    for (UnitsSystem system : {UnitsEnglish, UnitsMetric}) {
+        registry.fillUnitsByVariable(map, system);
+        EXPECT_EQ(map.unitsForVariable("stale"), &nullUnits);
+        EXPECT_EQ(map.size(), 94u);
+        for (char const* key : {"speed", "weight", "temperature", "pace", "power", "if", "distance", "heartrate2"})
+            EXPECT_EQ(map.unitsForVariable(key), registry.unitsForVariable(key, system)) << key;
+    }
+    registry.fillUnitsByVariable(map, static_cast<UnitsSystem>(2));
+    EXPECT_EQ(map.size(), 0u);
+}
+
 } // namespace
