@@ -71,7 +71,8 @@ TEST_F(ArithmeticText, PowerUnits)
     EXPECT_EQ(tag(r.get(), "unitsy"), "WATTS4");
     r = parser.run("(power ^ 4) ^ 0.25");
     EXPECT_EQ(tag(r.get(), "unitsy"), "WATTS");
-    EXPECT_EQ(values(r.get(), "y")[1], 200);
+    ASSERT_EQ(values(r.get(), "y").size(), 3u);
+    EXPECT_DOUBLE_EQ(values(r.get(), "y")[1], 200);
     r = parser.check("power ^ 4");
     ASSERT_TRUE(r);
     EXPECT_TRUE(values(r.get(), "y").empty());
