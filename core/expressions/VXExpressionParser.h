@@ -11,6 +11,7 @@ class VXDataFrame;
 class VXDocumentBase;
 class VXRangeItemBase;
 class VXThread;
+class VXVector;
 struct VXFunctionTable;
 
 // The expression engine: parses and evaluates in one left-to-right pass by precedence climbing,
@@ -129,6 +130,19 @@ protected:
 private:
     VXDataFrame* start(std::string const& text, VXDocumentBase* document, VXRangeItemBase const* rangeItem,
                        std::set<std::string, InsensitiveCompare> const& tags, int mode);
+    VXDataFrame* applyBinary(std::string const& op, VXDataFrame const* left, VXDataFrame const* right);
+    void annotateUnits(VXDataFrame* frame, std::string const& name);
+    std::string unitTagForName(std::string const& name);
+    VXDataFrame* parenthesis();
+    VXDataFrame* list();
+    bool range(VXVector& listY, VXVector const& startY);
+    bool repetition(VXVector& listY, VXVector const& valueY);
+    VXDataFrame* crossPair(VXDataFrame const* left, VXDataFrame const* right);
+    VXDataFrame* generatedAxis() const;
+    VXDataFrame* notAvailableYet(std::string const& name);
+
+    // Nesting of expression() calls in progress; bounded so hostile text cannot exhaust the stack.
+    unsigned int depth = 0;
 };
 
 // One record of a function table: a name, an exact argument count and the member it calls.
@@ -143,6 +157,8 @@ struct VXFunctionTable {
     VXFunctionTable(char const* name, Operation1 operation);
     VXFunctionTable(char const* name, Operation2 operation);
     VXFunctionTable(char const* name, Operation3 operation);
+    // A function whose operation is not built yet: calling it reports that.
+    VXFunctionTable(char const* name, unsigned int argumentCount);
 
     std::string name;
     unsigned int argumentCount;

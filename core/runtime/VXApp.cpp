@@ -4,6 +4,8 @@
 #include "runtime/VXMutex.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXAllUnits.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXFontFactory.h"
@@ -192,6 +194,20 @@ VXUnits const* VXApp::unitsWithTag(std::string const& tag)
 VXUnits const* VXApp::unitsForVariable(std::string const& key, UnitsSystem system)
 {
     return _allUnits ? _allUnits->unitsForVariable(key, system) : &nullUnits;
+}
+
+VXUnits const* VXApp::unitsWithName(std::string const& name, bool registerCustom)
+{
+    if (!_allUnits)
+        return registerCustom ? &nullUnits : nullptr;
+    if (registerCustom)
+        return _allUnits->unitsWithName(name);
+    std::string trimmed = name;
+    trim(trimmed);
+    for (auto const& [tag, units] : _allUnits->allUnits())
+        if (!tag.empty() && utf8CompareNoCase(units->name(), trimmed) == 0)
+            return units;
+    return nullptr;
 }
 
 bool VXApp::isDeveloperMachine() const

@@ -221,6 +221,9 @@ public:
     // found). Any thread.
     VXUnits const* unitsWithTag(std::string const& tag);
     VXUnits const* unitsForVariable(std::string const& key, UnitsSystem system);
+    // By display name, ignoring case and white space at both ends. A name no unit bears gives a
+    // custom unit, registered on first use; with register false it gives null and adds nothing.
+    VXUnits const* unitsWithName(std::string const& name, bool registerCustom = true);
 
     // Start-up, documents and background threads.
     VXSettingsDocument* openSettingsDocument();

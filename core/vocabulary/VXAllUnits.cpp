@@ -22,8 +22,7 @@ namespace {
 char const* const kCustomPrefix = "CUSTOM";
 constexpr size_t kCustomPrefixLength = 6;
 
-// The unit of every variable key in the metric and the English system. Built on first use:
-// the vocabulary constants it copies belong to another translation unit.
+// The unit of every variable key in the metric and the English system.
 std::vector<VXVariablesToUnits> const& variablesToUnits()
 {
     static std::vector<VXVariablesToUnits> const table = {

@@ -6,8 +6,10 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <langinfo.h>
 #include <locale.h>
@@ -15,9 +17,8 @@
 #include <xlocale.h>
 #endif
 
-// Built from a literal rather than from uNONE: the vocabulary constants live in another
-// translation unit, whose static initialisation may come later.
-VXUnits const nullUnits("NONE", -7, std::string(), 1.0);
+// The vocabulary is built before the static objects of every file that includes its header.
+VXUnits const nullUnits(uNONE, -7, std::string(), 1.0);
 
 namespace {
 
@@ -32,6 +33,7 @@ bool isBlank(char c)
 struct NumberSeparators {
     std::string decimalPoint = ".";
     std::string thousandsSep;
+    std::string grouping; // sizes of the digit groups from the right, as the locale gives them
 };
 
 // The calling thread's numeric separators. nl_langinfo reads the thread's locale without the
@@ -43,20 +45,46 @@ NumberSeparators numberSeparators()
     struct lconv const* lc = localeconv_l(uselocale(nullptr));
     char const* point = lc ? lc->decimal_point : nullptr;
     char const* sep = lc ? lc->thousands_sep : nullptr;
+    char const* grouping = lc ? lc->grouping : nullptr;
 #else
     char const* point = nl_langinfo(RADIXCHAR);
     char const* sep = nl_langinfo(THOUSEP);
+    char const* grouping = nl_langinfo(GROUPING);
 #endif
     if (point && *point)
         result.decimalPoint = point;
     if (sep)
         result.thousandsSep = sep;
+    if (grouping)
+        result.grouping = grouping;
     if (result.thousandsSep == result.decimalPoint)
         result.thousandsSep.clear();
     return result;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when digit runs split by separators have the sizes the locale's grouping gives: every
+// run but the leftmost exactly its group's size, the leftmost 1 up to that size. A grouping
+// without sizes leaves separators anywhere between digits.
+bool validGrouping(std::vector<size_t> const& groups, std::string const& grouping)
+{
+    if (grouping.empty() || grouping[0] <= 0 || grouping[0] == CHAR_MAX)
+        return true;
+    size_t index = 0;
+    size_t size = static_cast<unsigned char>(grouping[0]);
+    for (size_t run = groups.size() - 1; run > 0; --run) {
+        if (groups[run] != size)
+            return false;
+        // A terminating zero repeats the last size; CHAR_MAX ends grouping.
+        if (index + 1 < grouping.size() && grouping[index + 1] != 0) {
+            if (grouping[index + 1] == CHAR_MAX)
+                return run == 1;
+            size = static_cast<unsigned char>(grouping[++index]);
+        }
+    }
+    return groups[0] >= 1 && groups[0] <= size;
+}
 
 // Strips one blank, thin space or no-break space (the texts that may stand between a number and
 // its unit name) from the end of the text.
@@ -240,17 +268,24 @@ bool VXUnits::parseLocaleNumber(std::string_view text, double& value)
         ++pos;
     }
     size_t digits = 0;
+    std::vector<size_t> groups; // digits of each run between separators, left to right
+    groups.push_back(0);
     while (pos < text.size()) {
         if (isDigit(text[pos])) {
             plain += text[pos++];
             ++digits;
+            ++groups.back();
         } else if (!sep.empty() && digits > 0 && text.substr(pos, sep.size()) == sep &&
                    pos + sep.size() < text.size() && isDigit(text[pos + sep.size()])) {
             pos += sep.size();
+            groups.push_back(0);
         } else {
             break;
         }
     }
+    // Separators must stand where the locale groups digits: "1,5" is no number in English.
+    if (groups.size() > 1 && !validGrouping(groups, separators.grouping))
+        return false;
     if (pos < text.size() && text.substr(pos, point.size()) == point) {
         pos += point.size();
         plain += '.';

@@ -149,6 +149,9 @@ TEST_P(DateUnitsInLocale, FormatShowsDatesMonthsAndYears)
     EXPECT_EQ(dateUnits.scaleAndFormat(41711, kOwn), texts.date);
     EXPECT_EQ(yearUnits.scaleAndFormat(41711, kOwn), "2015");
     EXPECT_EQ(monthUnits.scaleAndFormat(41711, kOwn), texts.month);
+    // A date text is never taken for a grouped number.
+    EXPECT_EQ(dateUnits.unformat(texts.date), kNA);
+    EXPECT_EQ(dateUnits.unformat("41711"), 41711);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DateUnitsInLocale,

@@ -1,0 +1,174 @@
+#include "expressions/VXExpressionParser.h"
+
+#include "data/VXDataFrame.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <iterator>
+
+VXFunctionTable::VXFunctionTable(char const* n, Operation0 operation)
+    : name(n), argumentCount(0), operation0(operation)
+{
+}
+
+VXFunctionTable::VXFunctionTable(char const* n, Operation1 operation)
+    : name(n), argumentCount(1), operation1(operation)
+{
+}
+
+VXFunctionTable::VXFunctionTable(char const* n, Operation2 operation)
+    : name(n), argumentCount(2), operation2(operation)
+{
+}
+
+VXFunctionTable::VXFunctionTable(char const* n, Operation3 operation)
+    : name(n), argumentCount(3), operation3(operation)
+{
+}
+
+VXFunctionTable::VXFunctionTable(char const* n, unsigned int count) : name(n), argumentCount(count) {}
+
+namespace {
+
+using P = VXExpressionParser;
+
+// Built on first use under the guard of a function-local static: a call arriving during the
+// build waits for it, a build that throws is undone and tried again by the next call, and the
+// records are destroyed at exit, last first. Read-only afterwards, so shared without a lock.
+VXFunctionTable const* functionTable(size_t& count)
+{
+    static VXFunctionTable const table[] = {
+        {"abs", 1u},
+        {"add", 2u},
+        {"avg", 1u},
+        {"bin", 2u},
+        {"ceil", 1u},
+        {"count", 1u},
+        {"cross", 2u},
+        {"date", 3u},
+        {"divide", 2u},
+        {"dmax", 1u},
+        {"dmaxe", 1u},
+        {"english", 1u},
+        {"ewma", 2u},
+        {"filter", 3u},
+        {"first", 2u},
+        {"floor", 1u},
+        {"frac", 1u},
+        {"frc", 1u},
+        {"frccurve", 1u},
+        {"frce", 1u},
+        {"ftp", 1u},
+        {"ftpcurve", 1u},
+        {"ftpe", 1u},
+        {"gaussian", 2u},
+        {"greatest", 2u},
+        {"hastag", 1u},
+        {"if", 2u},
+        {"if", 3u},
+        {"last", 2u},
+        {"least", 2u},
+        {"levelfrom", 2u},
+        {"levelto", 2u},
+        {"levelname", 2u},
+        {"limit", 2u},
+        {"logicaland", 2u},
+        {"logicalor", 2u},
+        {"max", 1u},
+        {"meanmax", 2u},
+        {"meanmax", 1u},
+        {"metric", 1u},
+        {"min", 1u},
+        {"multiply", 2u},
+        {"nozero", 1u},
+        {"phenotype", 1u},
+        {"pdcurve", 1u},
+        {"pdcurve", 2u},
+        {"pdprofile", 1u},
+        {"pmax", 1u},
+        {"pmaxe", 1u},
+        {"power", 2u},
+        {"s", 1u},
+        {"se", 1u},
+        {"shift", 2u},
+        {"sign", 1u},
+        {"slr", 1u},
+        {"sort", 1u},
+        {"sortd", 1u},
+        {"sqrt", 1u},
+        {"subtract", 2u},
+        {"sum", 1u},
+        {"sumsqr", 1u},
+        {"tau1", 1u},
+        {"tau1e", 1u},
+        {"tau2", 1u},
+        {"tau2e", 1u},
+        {"trunc", 1u},
+    };
+    count = std::size(table);
+    return table;
+}
+
+} // namespace
+
+VXDataFrame* VXExpressionParser::function(std::string const& name, std::vector<VXDataFrame*> const& arguments)
+{
+    size_t count = 0;
+    VXFunctionTable const* table = functionTable(count);
+    bool known = false;
+    for (size_t i = 0; i < count; ++i) {
+        VXFunctionTable const& record = table[i];
+        if (!asciiEqualNoCase(record.name, name))
+            continue;
+        known = true;
+        if (arguments.size() == record.argumentCount)
+            return callFunction(&record, arguments);
+    }
+    errorText = stringFormat(translate(known ? "Incorrect number of arguments to '%s'." : "Unrecognized function '%s'."),
+                             name.c_str());
+    return nullptr;
+}
+
+VXDataFrame* VXExpressionParser::callFunction(VXFunctionTable const* record, std::vector<VXDataFrame*> const& arguments)
+{
+    if (arguments.size() != record->argumentCount) {
+        if (record->argumentCount == 1)
+            errorText = stringFormat(translate("Expected 1 parameter for '%s'"), record->name.c_str());
+        else
+            errorText = stringFormat(translate("Expected %u parameters for '%s'"), record->argumentCount,
+                                     record->name.c_str());
+        return nullptr;
+    }
+    switch (record->argumentCount) {
+    case 0:
+        if (record->operation0)
+            return (this->*record->operation0)();
+        break;
+    case 1:
+        if (record->operation1)
+            return (this->*record->operation1)(arguments[0]);
+        break;
+    case 2:
+        if (record->operation2)
+            return (this->*record->operation2)(arguments[0], arguments[1]);
+        break;
+    case 3:
+        if (record->operation3)
+            return (this->*record->operation3)(arguments[0], arguments[1], arguments[2]);
+        break;
+    default:
+        break;
+    }
+    return notAvailableYet(record->name);
+}
+
+VXDataFrame* VXExpressionParser::notAvailableYet(std::string const& name)
+{
+    errorText = stringFormat(translate("The function '%s' is not available yet."), name.c_str());
+    return nullptr;
+}
+
+VXDataFrame* VXExpressionParser::crossPair(VXDataFrame const*, VXDataFrame const*)
+{
+    return notAvailableYet("cross");
+}
