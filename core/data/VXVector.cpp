@@ -414,8 +414,7 @@ bool VXVector::remove(unsigned int first, unsigned int n)
         } else {
             std::vector<double> numbers = values();
             numbers.erase(numbers.begin() + first, numbers.begin() + first + n);
-            own = new VXVectorStorageX(kept, VXVectorStorageBase::storageDouble, 1);
-            own->setValues(0, kept, numbers.data());
+            own = new VXVectorStorageX(std::move(numbers));
         }
         detach();
         attach(own);
@@ -524,9 +523,7 @@ VXVector VXVector::emptyV(unsigned int count, double x)
 
 VXVector VXVector::repV(unsigned int count, double x)
 {
-    auto* storage = new VXVectorStorageX(count, VXVectorStorageBase::storageDouble, 1);
-    storage->fillValue(0, count, x);
-    return VXVector(storage);
+    return VXVector(new VXVectorStorageX(std::vector<double>(count, x)));
 }
 
 VXVector VXVector::repV(unsigned int count, std::string const& s)
@@ -548,9 +545,7 @@ VXVector VXVector::seqV(double from, double to, double step)
     std::vector<double> numbers(n);
     for (unsigned int k = 0; k < n; ++k)
         numbers[k] = from + step * k;
-    auto* storage = new VXVectorStorageX(n, VXVectorStorageBase::storageDouble, 1);
-    storage->setValues(0, n, numbers.data());
-    return VXVector(storage);
+    return VXVector(new VXVectorStorageX(std::move(numbers)));
 }
 
 // --- Archive ---

@@ -1,4 +1,5 @@
 #include "data/VXVector.h"
+#include "data/VXVectorStorageX.h"
 
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
@@ -9,53 +10,109 @@
 #include <cstdlib>
 #include <vector>
 
-// Element-wise operators. Each operand is read in bulk (one storage lock per operand), the
-// result is computed on plain arrays and stored with one more lock.
+// Element-wise operators. Operands are read in blocks (one storage lock per block and operand)
+// and the result is computed into one array that becomes the result's storage.
 
 namespace {
 
 constexpr double NA = VXVector::notAvailable;
+constexpr unsigned int blockSize = 1024;
 
-// An operand's elements as the element rule sees them: value (the last index reads the
-// vector's last value), whether the element is not available, and the texts of a text vector.
-struct Operand {
-    std::vector<double> values;
-    std::vector<char> missing;
-    std::vector<std::string> texts;
-    bool isText = false;
+// An element as the number rule sees it: its value (the last index reads the vector's last
+// value) and whether it is not available.
+struct Number {
+    double value;
+    bool missing;
 };
 
-void readNumbers(VXVector const& v, Operand& operand)
-{
-    unsigned int const n = v.length();
-    operand.values.assign(n, NA);
-    operand.missing.assign(n, 1);
-    if (n == 0)
-        return;
-    if (v.hasStrings()) {
-        // A text is not a number: in arithmetic every text element is not available.
-        operand.values[n - 1] = v.value(n - 1);
-        return;
+class NumberReader {
+public:
+    using Item = Number;
+    explicit NumberReader(VXVector const& v) : _v(v), _text(v.hasStrings()) {}
+
+    void read(unsigned int first, unsigned int count, Number* out) const
+    {
+        double values[blockSize];
+        if (_text) {
+            // A text is not a number: in arithmetic every text element is not available.
+            std::fill_n(out, count, Number{NA, true});
+            return;
+        }
+        _v.storage()->values(_v.beginSlice() + first, count, values);
+        for (unsigned int k = 0; k < count; ++k)
+            out[k] = {values[k], values[k] == NA};
+        if (first + count == _v.length())
+            out[count - 1].value = _v.value(_v.length() - 1);
     }
-    v.storage()->values(v.beginSlice(), n, operand.values.data());
-    for (unsigned int i = 0; i < n; ++i)
-        operand.missing[i] = operand.values[i] == NA;
-    operand.values[n - 1] = v.value(n - 1);
-}
 
-void readTexts(VXVector const& v, Operand& operand)
-{
-    operand.isText = true;
-    operand.texts.resize(v.length());
-    v.stringValues(0, v.length(), operand.texts.data());
-}
+private:
+    VXVector const& _v;
+    bool _text;
+};
 
-VXVector numberVector(std::vector<double> const& values)
+class TextReader {
+public:
+    using Item = std::string;
+    explicit TextReader(VXVector const& v) : _v(v) {}
+    void read(unsigned int first, unsigned int count, std::string* out) const { _v.stringValues(first, count, out); }
+
+private:
+    VXVector const& _v;
+};
+
+enum class Mismatch { allNA, emptyVector, pairShortest };
+
+// The shape rule: broadcast a one-element operand, pair equal lengths, and otherwise what the
+// function says. combine(x, y) gives the result element of a's element x and b's element y.
+template <typename Reader, typename Combine>
+VXVector elementWise(VXVector const& a, VXVector const& b, Mismatch mismatch, Combine combine)
 {
-    auto const n = static_cast<unsigned int>(values.size());
-    VXVector result(n, n, VXVectorStorageBase::storageDouble, 1);
-    result.setValues(0, n, values.data());
-    return result;
+    unsigned int const la = a.length();
+    unsigned int const lb = b.length();
+    unsigned int const n = std::max(la, lb);
+    enum { same, broadcastB, broadcastA } pairing = same;
+    unsigned int paired = n;
+    if (mismatch == Mismatch::pairShortest && !(la > 1 && lb == 1) && !(lb > 1 && la == 1))
+        paired = std::min(la, lb);
+    else if (la == lb)
+        pairing = same;
+    else if (la > 1 && lb == 1)
+        pairing = broadcastB;
+    else if (lb > 1 && la == 1)
+        pairing = broadcastA;
+    else if (mismatch == Mismatch::emptyVector)
+        return VXVector();
+    else
+        paired = 0;
+
+    std::vector<double> out(n, NA);
+    Reader const readA(a), readB(b);
+    using Item = typename Reader::Item;
+    std::vector<Item> blockA(std::min(paired, blockSize)), blockB(std::min(paired, blockSize));
+    Item single{};
+    if (pairing == broadcastA)
+        readA.read(0, 1, &single);
+    else if (pairing == broadcastB)
+        readB.read(0, 1, &single);
+    for (unsigned int first = 0; first < paired; first += blockSize) {
+        unsigned int const count = std::min(blockSize, paired - first);
+        double* const to = out.data() + first;
+        if (pairing == broadcastA) {
+            readB.read(first, count, blockB.data());
+            for (unsigned int k = 0; k < count; ++k)
+                to[k] = combine(single, blockB[k]);
+        } else if (pairing == broadcastB) {
+            readA.read(first, count, blockA.data());
+            for (unsigned int k = 0; k < count; ++k)
+                to[k] = combine(blockA[k], single);
+        } else {
+            readA.read(first, count, blockA.data());
+            readB.read(first, count, blockB.data());
+            for (unsigned int k = 0; k < count; ++k)
+                to[k] = combine(blockA[k], blockB[k]);
+        }
+    }
+    return VXVector(new VXVectorStorageX(std::move(out)));
 }
 
 bool isTrue(double x)
@@ -63,70 +120,30 @@ bool isTrue(double x)
     return roundToInt(x) != 0;
 }
 
-enum class Mismatch { allNA, emptyVector, pairShortest };
-
-// The shape rule: broadcast a one-element operand, pair equal lengths, and otherwise what the
-// function says. combine(i, j) gives the element for a's element i and b's element j.
-template <typename Combine>
-VXVector elementWise(unsigned int la, unsigned int lb, Mismatch mismatch, Combine combine)
-{
-    unsigned int const n = std::max(la, lb);
-    std::vector<double> out(n, NA);
-    if (mismatch == Mismatch::pairShortest && !(la > 1 && lb == 1) && !(lb > 1 && la == 1)) {
-        for (unsigned int i = 0, m = std::min(la, lb); i < m; ++i)
-            out[i] = combine(i, i);
-    } else if (la == lb) {
-        for (unsigned int i = 0; i < n; ++i)
-            out[i] = combine(i, i);
-    } else if (la > 1 && lb == 1) {
-        for (unsigned int i = 0; i < n; ++i)
-            out[i] = combine(i, 0);
-    } else if (lb > 1 && la == 1) {
-        for (unsigned int i = 0; i < n; ++i)
-            out[i] = combine(0, i);
-    } else if (mismatch == Mismatch::emptyVector) {
-        return VXVector();
-    }
-    return numberVector(out);
-}
-
-template <typename Number>
-VXVector arithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Number number)
+template <typename Operation>
+VXVector arithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Operation operation)
 {
     if (a.length() == 0 || b.length() == 0)
         return VXVector();
-    Operand x, y;
-    readNumbers(a, x);
-    readNumbers(b, y);
-    return elementWise(a.length(), b.length(), mismatch, [&](unsigned int i, unsigned int j) {
-        if (x.missing[i] || y.missing[j])
-            return NA;
-        return number(x.values[i], y.values[j]);
+    return elementWise<NumberReader>(a, b, mismatch, [&](Number const& x, Number const& y) {
+        return x.missing || y.missing ? NA : operation(x.value, y.value);
     });
 }
 
 // Logic and comparisons: both operands numbers, or both texts.
-template <typename Number, typename Text>
-VXVector logical(VXVector const& a, VXVector const& b, Number number, Text text)
+template <typename NumberTest, typename TextTest>
+VXVector logical(VXVector const& a, VXVector const& b, NumberTest number, TextTest text)
 {
     if (a.length() == 0 || b.length() == 0)
         return VXVector();
     if ((a.hasNumbers() && !b.hasNumbers()) || (a.hasStrings() && !b.hasStrings()))
         return VXVector();
-    Operand x, y;
-    if (a.hasStrings()) {
-        readTexts(a, x);
-        readTexts(b, y);
-        return elementWise(a.length(), b.length(), Mismatch::allNA, [&](unsigned int i, unsigned int j) {
-            return text(x.texts[i], y.texts[j]) ? 1.0 : 0.0;
+    if (a.hasStrings())
+        return elementWise<TextReader>(a, b, Mismatch::allNA, [&](std::string const& s, std::string const& t) {
+            return text(s, t) ? 1.0 : 0.0;
         });
-    }
-    readNumbers(a, x);
-    readNumbers(b, y);
-    return elementWise(a.length(), b.length(), Mismatch::allNA, [&](unsigned int i, unsigned int j) {
-        if (x.missing[i] || y.missing[j])
-            return NA;
-        return number(x.values[i], y.values[j]) ? 1.0 : 0.0;
+    return elementWise<NumberReader>(a, b, Mismatch::allNA, [&](Number const& x, Number const& y) {
+        return x.missing || y.missing ? NA : number(x.value, y.value) ? 1.0 : 0.0;
     });
 }
 
@@ -145,13 +162,18 @@ VXVector comparison(VXVector const& a, VXVector const& b, Comparison test)
 template <typename Unary>
 VXVector unary(VXVector const& a, Unary op)
 {
-    Operand x;
-    readNumbers(a, x);
-    std::vector<double> out(a.length(), NA);
-    for (unsigned int i = 0; i < out.size(); ++i)
-        if (!x.missing[i])
-            out[i] = op(x.values[i]);
-    return numberVector(out);
+    unsigned int const n = a.length();
+    std::vector<double> out(n, NA);
+    NumberReader const read(a);
+    Number block[blockSize];
+    for (unsigned int first = 0; first < n; first += blockSize) {
+        unsigned int const count = std::min(blockSize, n - first);
+        read.read(first, count, block);
+        for (unsigned int k = 0; k < count; ++k)
+            if (!block[k].missing)
+                out[first + k] = op(block[k].value);
+    }
+    return VXVector(new VXVectorStorageX(std::move(out)));
 }
 
 } // namespace
@@ -245,7 +267,7 @@ VXVector concatV(VXVector const& a, VXVector const& b)
     std::vector<double> out = a.values();
     std::vector<double> const tail = b.values();
     out.insert(out.end(), tail.begin(), tail.end());
-    return numberVector(out);
+    return VXVector(new VXVectorStorageX(std::move(out)));
 }
 
 VXVector levenshteinDistanceV(VXVector const& a, VXVector const& b, VXVector limit)

@@ -1,8 +1,11 @@
 #include "data/VXVector.h"
+#include "data/VXVectorStorageX.h"
 
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXUnits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -13,7 +16,6 @@
 namespace {
 
 constexpr double NA = VXVector::notAvailable;
-constexpr unsigned int notFound = VXVector::notFound;
 
 bool isMissing(double x)
 {
@@ -21,6 +23,39 @@ bool isMissing(double x)
 }
 
 } // namespace
+
+VXVector VXVector::convertedV(VXUnits const& units, bool scale) const
+{
+    auto convert = [&](double x) {
+        if (x == NA)
+            return NA;
+        double const y = scale ? units.scale(x) : units.unscale(x);
+        return std::isfinite(y) ? y : NA;
+    };
+    std::vector<double> out;
+    storageValues(out);
+    // A text has no number to convert: storageValues reads every text as NA.
+    for (unsigned int i = 0; i < _length; ++i) {
+        double const x = out[i] == NA ? NA : i + 1 == _length ? _lastValue : out[i];
+        out[i] = convert(x);
+    }
+    VXVector result(new VXVectorStorageX(std::move(out)));
+    // The vector's own value before: for a plain slice the sample before it, for a cut slice or
+    // a slice read back from an archive the position of the cut.
+    result._valueBefore = convert(_valueBefore);
+    result._lastValue = convert(_lastValue);
+    return result;
+}
+
+VXVector VXVector::scaleV(VXUnits const& units) const
+{
+    return convertedV(units, true);
+}
+
+VXVector VXVector::unscaleV(VXUnits const& units) const
+{
+    return convertedV(units, false);
+}
 
 VXVector VXVector::lengthV() const
 {
@@ -386,9 +421,6 @@ VXVector VXVector::descendingV(double threshold) const
 VXVector VXVector::reverseV() const
 {
     std::vector<double> v = values();
-    std::vector<double> reversed(v.rbegin(), v.rend());
-    auto const n = static_cast<unsigned int>(reversed.size());
-    VXVector result(n, n, VXVectorStorageBase::storageDouble, 1);
-    result.setValues(0, n, reversed.data());
-    return result;
+    std::reverse(v.begin(), v.end());
+    return VXVector(new VXVectorStorageX(std::move(v)));
 }

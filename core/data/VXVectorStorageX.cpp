@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -75,6 +76,17 @@ VXVectorStorageX::VXVectorStorageX(unsigned int count, StorageType type, double 
         throw std::bad_alloc();
 }
 
+VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values)
+    : _doubles(std::move(values)), _elementSize(8), _type(storageDouble), _multiplier(1)
+{
+    if (_doubles.size() > 0xFFFFFFFFu)
+        throw std::length_error("vector storage");
+    for (double& x : _doubles)
+        if (hasNoValue(x))
+            x = notAvailable;
+    _count = static_cast<unsigned int>(_doubles.size());
+}
+
 VXVectorStorageX::~VXVectorStorageX()
 {
     release();
@@ -95,40 +107,33 @@ unsigned int VXVectorStorageX::elementSizeOf(StorageType type)
 
 void VXVectorStorageX::release()
 {
-    if (_texts)
-        for (unsigned int i = 0; i < _count; ++i)
-            delete[] _texts[i];
-    delete[] _integers;
-    delete[] _doubles;
-    delete[] _texts;
-    _integers = nullptr;
-    _doubles = nullptr;
-    _texts = nullptr;
+    for (char* text : _texts)
+        delete[] text;
+    // Swapped out so that the memory goes too, not only the elements.
+    std::vector<std::int32_t>().swap(_integers);
+    std::vector<double>().swap(_doubles);
+    std::vector<char*>().swap(_texts);
     _count = 0;
 }
 
 // A fresh array of count elements, NA or without text; the old one must be released first.
 bool VXVectorStorageX::allocate(unsigned int count)
 {
-    switch (_type) {
-    case storageInteger:
-        _integers = new (std::nothrow) std::int32_t[count];
-        if (!_integers)
+    try {
+        switch (_type) {
+        case storageInteger:
+            _integers.assign(count, integerNotAvailable);
+            break;
+        case storageDouble:
+            _doubles.assign(count, notAvailable);
+            break;
+        case storageString:
+            _texts.assign(count, nullptr);
+            break;
+        default:
             return false;
-        std::fill_n(_integers, count, integerNotAvailable);
-        break;
-    case storageDouble:
-        _doubles = new (std::nothrow) double[count];
-        if (!_doubles)
-            return false;
-        std::fill_n(_doubles, count, notAvailable);
-        break;
-    case storageString:
-        _texts = new (std::nothrow) char*[count]();
-        if (!_texts)
-            return false;
-        break;
-    default:
+        }
+    } catch (std::bad_alloc const&) {
         return false;
     }
     _count = count;
@@ -252,29 +257,15 @@ void VXVectorStorageX::growCapacity(unsigned int n)
     if (n <= _count || _elementSize == 0)
         return;
     switch (_type) {
-    case storageInteger: {
-        auto* grown = new std::int32_t[n];
-        std::copy_n(_integers, _count, grown);
-        std::fill(grown + _count, grown + n, integerNotAvailable);
-        delete[] _integers;
-        _integers = grown;
+    case storageInteger:
+        _integers.resize(n, integerNotAvailable);
         break;
-    }
-    case storageDouble: {
-        auto* grown = new double[n];
-        std::copy_n(_doubles, _count, grown);
-        std::fill(grown + _count, grown + n, notAvailable);
-        delete[] _doubles;
-        _doubles = grown;
+    case storageDouble:
+        _doubles.resize(n, notAvailable);
         break;
-    }
-    case storageString: {
-        auto* grown = new char*[n]();
-        std::copy_n(_texts, _count, grown);
-        delete[] _texts;
-        _texts = grown;
+    case storageString:
+        _texts.resize(n, nullptr);
         break;
-    }
     default:
         return;
     }
@@ -286,7 +277,7 @@ void VXVectorStorageX::values(unsigned int first, unsigned int count, double* ou
     VXLock lock("vector", mutex());
     switch (_type) {
     case storageInteger: {
-        std::int32_t const* from = _integers + first;
+        std::int32_t const* from = _integers.data() + first;
         if (_multiplier == 1) {
             for (unsigned int k = 0; k < count; ++k)
                 out[k] = from[k] == integerNotAvailable ? notAvailable : from[k];
@@ -297,7 +288,7 @@ void VXVectorStorageX::values(unsigned int first, unsigned int count, double* ou
         break;
     }
     case storageDouble:
-        std::copy_n(_doubles + first, count, out);
+        std::copy_n(_doubles.data() + first, count, out);
         break;
     default:
         std::fill_n(out, count, notAvailable);
@@ -321,9 +312,9 @@ void VXVectorStorageX::fillValue(unsigned int first, unsigned int count, double 
 {
     VXLock lock("vector", mutex());
     if (_type == storageInteger)
-        std::fill_n(_integers + first, count, toInteger(x));
+        std::fill_n(_integers.data() + first, count, toInteger(x));
     else if (_type == storageDouble)
-        std::fill_n(_doubles + first, count, hasNoValue(x) ? notAvailable : x);
+        std::fill_n(_doubles.data() + first, count, hasNoValue(x) ? notAvailable : x);
 }
 
 void VXVectorStorageX::stringValues(unsigned int first, unsigned int count, std::string* out) const
@@ -364,10 +355,10 @@ void VXVectorStorageX::moveElements(unsigned int from, unsigned int to, unsigned
         return;
     switch (_type) {
     case storageInteger:
-        std::memmove(_integers + to, _integers + from, count * sizeof(std::int32_t));
+        std::memmove(_integers.data() + to, _integers.data() + from, count * sizeof(std::int32_t));
         break;
     case storageDouble:
-        std::memmove(_doubles + to, _doubles + from, count * sizeof(double));
+        std::memmove(_doubles.data() + to, _doubles.data() + from, count * sizeof(double));
         break;
     case storageString: {
         // Each slot keeps a text of its own: copies, in the order of an overlapping move.

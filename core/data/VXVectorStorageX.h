@@ -3,12 +3,15 @@
 #include "data/VXVectorStorageBase.h"
 
 #include <cstdint>
+#include <vector>
 
 // The concrete storage: one owned array of int32 (scaled integers), doubles or owned
 // zero-terminated texts.
 class VXVectorStorageX : public VXVectorStorageBase {
 public:
     VXVectorStorageX(unsigned int count, StorageType type, double multiplier);
+    // A double storage (multiplier 1) that takes over the values; NaN and infinities become NA.
+    explicit VXVectorStorageX(std::vector<double>&& values);
     ~VXVectorStorageX() override;
 
     using VXVectorStorageBase::encode;
@@ -49,10 +52,10 @@ private:
     double fromInteger(std::int32_t e) const;
     std::string formatElement(unsigned int i) const;
 
-    // One of the three is set, by kind, while the count is above 0.
-    std::int32_t* _integers = nullptr;
-    double* _doubles = nullptr;
-    char** _texts = nullptr;
+    // The array of the storage's kind; the other two stay empty.
+    std::vector<std::int32_t> _integers;
+    std::vector<double> _doubles;
+    std::vector<char*> _texts;
     unsigned int _count = 0;
     unsigned int _elementSize = 0;
     StorageType _type = storageNone;

@@ -1,4 +1,5 @@
 #include "data/VXVector.h"
+#include "vocabulary/VXUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -227,4 +228,30 @@ TEST(VXVectorQueries, SearchesEndOnAnyData)
             }
         }
     }
+}
+
+TEST(VXVectorQueries, ScaleAndUnscale)
+{
+    VXUnits const kilo("TESTKILO", 0, "k", 0.001);
+    VXVector const v = num({1000, NA, 2000});
+    VXVector const scaled = v.scaleV(kilo);
+    EXPECT_EQ(scaled.values(), (Numbers{1, NA, 2}));
+    EXPECT_EQ(scaled.storage()->type(), Kind::storageDouble);
+    EXPECT_EQ(scaled.unscaleV(kilo).values(), (Numbers{1000, NA, 2000}));
+    EXPECT_EQ(scaled.delta(0), 1);
+
+    // A slice keeps its boundary values, in the new unit.
+    VXVector const cut = VXVector::seqV(1000, 10000, 1000).sliceAndInterpolateV(2.5, 5.5);
+    VXVector const shown = cut.scaleV(kilo);
+    EXPECT_DOUBLE_EQ(shown.value(3), 5.5);
+    EXPECT_DOUBLE_EQ(shown.delta(0), 0.5);
+    EXPECT_DOUBLE_EQ(shown.delta(3), 0.5);
+    EXPECT_DOUBLE_EQ(VXVector::seqV(1000, 10000, 1000).sliceV(4, 6).scaleV(kilo).delta(0), 1);
+
+    VXVector const scaledInts = num({12.3, 4}, Kind::storageInteger, 10).scaleV(kilo);
+    EXPECT_DOUBLE_EQ(scaledInts.value(0), 0.0123);
+    EXPECT_EQ(txt({"a", "--"}).scaleV(kilo).values(), (Numbers{NA, NA}));
+    EXPECT_EQ(VXVector().scaleV(kilo).length(), 0u);
+    VXVector const huge = num({1e308, 5}).scaleV(VXUnits("TESTHUGE", 0, "h", 1e10));
+    EXPECT_EQ(huge.values(), (Numbers{NA, 5e10}));
 }
