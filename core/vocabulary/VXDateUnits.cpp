@@ -1,5 +1,6 @@
 #include "vocabulary/VXDateUnits.h"
 
+#include "runtime/VXApp.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXTime.h"
@@ -161,4 +162,30 @@ std::string VXDateUnits::format(double x, int) const
         break;
     }
     return std::string();
+}
+
+double VXDateUnits::unformat(std::string text) const
+{
+    std::string const plain = withoutName(text);
+    Form const form = formOf(tag());
+    if (plain.empty() || plain == xNA || form == Form::None)
+        return kNA;
+    double number = 0.0;
+    if (parseLocaleNumber(plain, number)) {
+        if (form != Form::Year)
+            return number;
+        // A year unit shows the year itself.
+        if (number == std::floor(number) && number >= 1901.0 && number <= 2099.0)
+            return number - 1901.0;
+        return kNA;
+    }
+    VXApp* app = theVXApp();
+    if (!app)
+        return kNA;
+    VXDateTime const when = app->stringToLocalizedDateTime(plain);
+    if (when == nullDateTime)
+        return kNA;
+    if (form == Form::Date)
+        return when.serial();
+    return scale(when.date().serial());
 }

@@ -14,6 +14,9 @@ public:
     double scale(double x) const override;
     double unscale(double x) const override;
     std::string format(double x, int rounding) const override;
+    // A number in the unit's terms (for "YEAR" the year shown, 1901 ... 2099), else a date the
+    // application's date reader finds in the text; not available for anything else.
+    double unformat(std::string text) const override;
 
     // Where weeks begin (0 = Sunday ... 6 = Saturday) is asked anew on every week conversion.
     // The home document installs the source that reads its setting; without a source, or when

@@ -122,6 +122,28 @@ TEST(VXDateUnits, NotAvailableAndOtherTags)
     EXPECT_EQ(other.format(kNA, kOwn), "--");
 }
 
+TEST(VXDateUnits, UnformatReadsNumbersYearsAndDates)
+{
+    WeekStart start(0);
+    EXPECT_EQ(dateUnits.unformat("41711"), 41711);
+    EXPECT_EQ(monthUnits.unformat("1370.5"), 1370.5);
+    EXPECT_EQ(yearUnits.unformat("2015"), 114);
+    EXPECT_EQ(yearUnits.unformat(yearUnits.format(114.2, kOwn)), 114);
+    for (char const* bad : {"1900", "2100", "2015.5", "--", "", "soon"})
+        EXPECT_EQ(yearUnits.unformat(bad), kNA) << bad;
+    // Without an application there is no date reader.
+    EXPECT_EQ(dateUnits.unformat("2015-03-15"), kNA);
+
+    TestApp app;
+    EXPECT_EQ(dateUnits.unformat("2015-03-15"), 41711);
+    EXPECT_NEAR(dateUnits.unformat("2015-03-15 13:30"), 41711 + 13.5 / 24, 1e-5);
+    EXPECT_EQ(weekUnits.unformat("2015-03-15"), 5960);
+    EXPECT_DOUBLE_EQ(monthUnits.unformat("2015-03-15"), 1370 + 14.0 / 31);
+    EXPECT_EQ(yearUnits.unformat("2015-01-01"), 114);
+    EXPECT_EQ(dateUnits.unformat("someday"), kNA);
+    EXPECT_EQ(VXDateUnits("DAY", "day").unformat("41711"), kNA);
+}
+
 struct DateTexts {
     LocaleCase locale;
     char const* date;     // 2015-03-15
@@ -149,8 +171,10 @@ TEST_P(DateUnitsInLocale, FormatShowsDatesMonthsAndYears)
     EXPECT_EQ(dateUnits.scaleAndFormat(41711, kOwn), texts.date);
     EXPECT_EQ(yearUnits.scaleAndFormat(41711, kOwn), "2015");
     EXPECT_EQ(monthUnits.scaleAndFormat(41711, kOwn), texts.month);
-    // A date text is never taken for a grouped number.
-    EXPECT_EQ(dateUnits.unformat(texts.date), kNA);
+    // A date text is never taken for a grouped number: the date itself, or nothing where the
+    // host's date reader does not know the form.
+    double const read = dateUnits.unformat(texts.date);
+    EXPECT_TRUE(read == kNA || read == 41711) << read;
     EXPECT_EQ(dateUnits.unformat("41711"), 41711);
 }
 
