@@ -1,7 +1,10 @@
 #include "data/VXPowerDuration.h"
 
 #include <jama_qr.h>
-#include <tnt.h>
+#include <tnt_array1d.h>
+#include <tnt_array1d_utils.h>
+#include <tnt_array2d.h>
+#include <tnt_array2d_utils.h>
 
 #include <algorithm>
 #include <cfloat>
