@@ -1,0 +1,166 @@
+#include "FitTestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace fittest {
+
+namespace {
+
+template <typename T>
+void keep(std::vector<T>& list, void const* data)
+{
+    T message;
+    std::memcpy(&message, data, sizeof message);
+    list.push_back(message);
+}
+
+void collect(Decoded& out, VXFitDecoder const& decoder)
+{
+    uint16_t const number = decoder.messageNumber();
+    void const* data = decoder.messageData();
+    ++out.counts[number];
+    switch (number) {
+    case FIT_MESG_NUM_FILE_ID: keep(out.fileIds, data); break;
+    case FIT_MESG_NUM_SESSION: keep(out.sessions, data); break;
+    case FIT_MESG_NUM_LAP: keep(out.laps, data); break;
+    case FIT_MESG_NUM_RECORD: keep(out.records, data); break;
+    case FIT_MESG_NUM_EVENT: keep(out.events, data); break;
+    case FIT_MESG_NUM_DEVICE_INFO: keep(out.deviceInfos, data); break;
+    case FIT_MESG_NUM_ACTIVITY: keep(out.activities, data); break;
+    case FIT_MESG_NUM_LENGTH: keep(out.lengths, data); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+Decoded decode(std::vector<uint8_t> const& bytes, size_t chunk)
+{
+    Decoded out;
+    VXFitDecoder decoder;
+    size_t pos = 0;
+    VXFitDecoder::Result result = VXFitDecoder::kContinue;
+    while (pos < bytes.size()) {
+        size_t const length = std::min(chunk, bytes.size() - pos);
+        for (;;) {
+            result = decoder.read(bytes.data() + pos, length);
+            if (result == VXFitDecoder::kMessageAvailable) {
+                collect(out, decoder);
+                continue;
+            }
+            if (result == VXFitDecoder::kEndOfFile && !decoder.chunkUsedUp())
+                continue;
+            break;
+        }
+        if (result != VXFitDecoder::kContinue && result != VXFitDecoder::kEndOfFile)
+            break;
+        pos += length;
+    }
+    out.last = result;
+    out.failure = decoder.failure();
+    out.consumed = decoder.bytesConsumed();
+    out.files = decoder.filesCompleted();
+    return out;
+}
+
+std::vector<uint8_t> readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint16_t crc16(uint8_t const* bytes, size_t count, uint16_t crc)
+{
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+std::vector<uint8_t> u16(uint16_t value, bool bigEndian)
+{
+    return bigEndian ? std::vector<uint8_t>{uint8_t(value >> 8), uint8_t(value)}
+                     : std::vector<uint8_t>{uint8_t(value), uint8_t(value >> 8)};
+}
+
+std::vector<uint8_t> u32(uint32_t value, bool bigEndian)
+{
+    std::vector<uint8_t> out{uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    if (bigEndian)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (auto const& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+void FitWriter::define(uint8_t local, uint16_t global, std::vector<FieldDef> const& fields,
+                       std::vector<FieldDef> const& developerFields)
+{
+    m_records.push_back(uint8_t(0x40 | (developerFields.empty() ? 0 : 0x20) | (local & 0x0F)));
+    m_records.push_back(0);
+    m_records.push_back(m_bigEndian ? 1 : 0);
+    auto const number = u16(global, m_bigEndian);
+    m_records.insert(m_records.end(), number.begin(), number.end());
+    m_records.push_back(uint8_t(fields.size()));
+    for (FieldDef const& f : fields) {
+        m_records.push_back(f.number);
+        m_records.push_back(f.size);
+        m_records.push_back(f.baseType);
+    }
+    if (!developerFields.empty()) {
+        m_records.push_back(uint8_t(developerFields.size()));
+        for (FieldDef const& f : developerFields) {
+            m_records.push_back(f.number);
+            m_records.push_back(f.size);
+            m_records.push_back(f.baseType); // developer data index
+        }
+    }
+}
+
+void FitWriter::data(uint8_t local, std::vector<uint8_t> const& bytes)
+{
+    m_records.push_back(local & 0x0F);
+    m_records.insert(m_records.end(), bytes.begin(), bytes.end());
+}
+
+void FitWriter::compressed(uint8_t local, uint8_t timeOffset, std::vector<uint8_t> const& bytes)
+{
+    m_records.push_back(uint8_t(0x80 | ((local & 0x03) << 5) | (timeOffset & 0x1F)));
+    m_records.insert(m_records.end(), bytes.begin(), bytes.end());
+}
+
+void FitWriter::raw(std::vector<uint8_t> const& bytes)
+{
+    m_records.insert(m_records.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> FitWriter::file(unsigned headerSize, uint8_t protocol) const
+{
+    std::vector<uint8_t> out{uint8_t(headerSize), protocol, 0x08, 0x08};
+    auto const size = u32(uint32_t(m_records.size()));
+    out.insert(out.end(), size.begin(), size.end());
+    out.insert(out.end(), {'.', 'F', 'I', 'T'});
+    if (headerSize >= 14) {
+        auto const crc = u16(crc16(out.data(), 12));
+        out.insert(out.end(), crc.begin(), crc.end());
+    }
+    while (out.size() < headerSize)
+        out.push_back(0);
+    out.insert(out.end(), m_records.begin(), m_records.end());
+    auto const crc = u16(crc16(out.data(), out.size()));
+    out.insert(out.end(), crc.begin(), crc.end());
+    return out;
+}
+
+} // namespace fittest
