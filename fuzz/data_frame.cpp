@@ -7,6 +7,7 @@
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXDecoder.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ void use(VXDataFrame& frame)
     for (auto it = frame.beginVector(); it != frame.endVector(); ++it) {
         VXVector const& v = *it->second;
         for (unsigned int i = 0; i < v.length(); ++i) {
-            sink += static_cast<std::uint64_t>(v.value(i));
+            sink += std::bit_cast<std::uint64_t>(v.value(i));
             sink += v.stringValue(i).size();
         }
     }

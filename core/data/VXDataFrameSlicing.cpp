@@ -332,18 +332,24 @@ void VXDataFrame::sortRows(std::string const& name, bool ascending)
             std::swap(perm[a], perm[b]);
         });
 
-    // Views of one storage at one place are moved once; the others re-read their last value.
-    std::map<std::pair<VXVectorStorageBase const*, unsigned int>, unsigned int> moved;
+    // Views of one storage at one place are moved once, through the longest of them; the others
+    // re-read their last value.
+    using Place = std::pair<VXVectorStorageBase const*, unsigned int>;
+    std::map<Place, VXVector*> longest;
     for (auto& entry : _vectors) {
-        VXVector& v = *entry.second;
-        auto const place = std::make_pair(static_cast<VXVectorStorageBase const*>(v.storage()), v.beginSlice());
-        auto const it = moved.find(place);
-        if (v.storage() && it != moved.end() && it->second >= std::min(v.length(), n)) {
-            v.setLength(v.length());
+        VXVector* v = entry.second;
+        if (!v->storage())
             continue;
-        }
-        permuteVector(v, perm);
-        moved[place] = std::min(v.length(), n);
+        VXVector*& chosen = longest[Place(v->storage(), v->beginSlice())];
+        if (!chosen || std::min(v->length(), n) > std::min(chosen->length(), n))
+            chosen = v;
+    }
+    for (auto const& [place, v] : longest)
+        permuteVector(*v, perm);
+    for (auto& entry : _vectors) {
+        VXVector* v = entry.second;
+        if (v->storage() && longest[Place(v->storage(), v->beginSlice())] != v)
+            v->setLength(v->length());
     }
 }
 

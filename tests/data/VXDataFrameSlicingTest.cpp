@@ -294,6 +294,17 @@ TEST(VXDataFrameSlicingTest, SortEdgeCases)
     shared.quickSortAscending("a");
     EXPECT_EQ(valuesOf(shared.vectorByName("a")), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(valuesOf(shared.vectorByName("b")), (std::vector<double>{1, 2, 3}));
+
+    // A shorter view met first does not move the storage a second time.
+    VXDataFrame views;
+    VXVector const whole = VXVector::seqV(1, 3, 1);
+    views.addVector("b", whole);
+    views.vectorByName("b")->set(0, 3.0);
+    views.vectorByName("b")->set(2, 1.0);
+    views.addVector("a", whole.sliceV(0, 1));
+    views.quickSortAscending("b");
+    EXPECT_EQ(valuesOf(views.vectorByName("b")), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(valuesOf(views.vectorByName("a")), (std::vector<double>{1, 2}));
 }
 
 // The order is total, so any correct sort gives the stable sort's order.
