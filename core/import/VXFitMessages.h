@@ -5,6 +5,10 @@
 // Plain-data structures of the FIT messages the workout import reads. Every field holds the raw
 // stored value (no scale or offset applied); a field that the file does not carry holds the invalid
 // value of its base type. The structures may be copied byte for byte.
+//
+// The 32-bit enhanced speeds and altitudes share the scale and offset of their 16-bit partners;
+// when a file carries only the 16-bit field, the 32-bit member holds the same raw value, so a
+// reader that takes the enhanced members serves old and new devices alike.
 
 // Global message numbers.
 enum : uint16_t {

@@ -131,9 +131,7 @@ std::string fitManufacturerToString(uint16_t manufacturer)
     return find(lookup, manufacturer, std::string());
 }
 
-namespace {
-
-std::string garminProduct(uint16_t product)
+std::string fitProductToString(uint16_t manufacturer, uint16_t product)
 {
     static VXLookupProduct const lookupGarmin[] = {
         {65535, "INVALID"},
@@ -201,57 +199,26 @@ std::string garminProduct(uint16_t product)
         {65534, "CONNECT"},
         {0, ""},
     };
-    static_assert(std::size(lookupGarmin) == 64);
-    return findProduct(lookupGarmin, product);
-}
-
-std::string sarisProduct(uint16_t product)
-{
     static VXLookupProduct const lookupSaris[] = {
         {14, "Joule 2.0"}, {15, "Joule 3.0"}, {18, "Joule 1.0"}, {19, "Joule GPS"}, {0, ""},
     };
-    return findProduct(lookupSaris, product);
-}
-
-std::string cateyeProduct(uint16_t product)
-{
     static VXLookupProduct const lookupCateye[] = {
         {21, "MSC-xxx"},    {22, "MSC-2Dx"},    {23, "MSC-3Dx"},    {24, "CC-TR100"}, {25, "MSC-CYxxx"},
         {26, "MSC-CY200"},  {27, "MSC-CY300"},  {28, "Stealth 10"}, {29, "Stealth 50"}, {30, "CC_RD500B"},
         {31, "CC-xx100"},   {32, "CC-PW100"},   {0, ""},
     };
-    return findProduct(lookupCateye, product);
-}
-
-std::string magellanProduct(uint16_t product)
-{
     static VXLookupProduct const lookupMagellan[] = {{1580, "Switch"}, {1590, "Switch Up"}, {0, ""}};
-    return findProduct(lookupMagellan, product);
-}
-
-std::string timexProduct(uint16_t product)
-{
     static VXLookupProduct const lookupTimex[] = {{255, "Run Trainer 2.0"}, {0, ""}};
-    return findProduct(lookupTimex, product);
-}
-
-std::string osynceProduct(uint16_t product)
-{
     static VXLookupProduct const lookupOSynce[] = {{1, "navi2coach"}, {0, ""}};
-    return findProduct(lookupOSynce, product);
-}
+    static_assert(std::size(lookupGarmin) == 64);
 
-} // namespace
-
-std::string fitProductToString(uint16_t manufacturer, uint16_t product)
-{
     switch (manufacturer) {
-    case 1: return garminProduct(product);
-    case 9: return sarisProduct(product);
-    case 37: return magellanProduct(product);
-    case 16: return timexProduct(product);
-    case 68: return cateyeProduct(product);
-    case 38: return osynceProduct(product);
+    case 1: return findProduct(lookupGarmin, product);
+    case 9: return findProduct(lookupSaris, product);
+    case 37: return findProduct(lookupMagellan, product);
+    case 16: return findProduct(lookupTimex, product);
+    case 68: return findProduct(lookupCateye, product);
+    case 38: return findProduct(lookupOSynce, product);
     default: return {};
     }
 }

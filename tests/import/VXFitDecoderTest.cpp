@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -177,6 +178,31 @@ TEST(VXFitDecoder, ReadsEachDefinitionInItsOwnByteOrder)
     EXPECT_EQ(d.records[0].grade, -250);
     EXPECT_EQ(d.records[0].enhanced_speed, 98765u) << "a 32-bit speed in the file is kept as it is";
     EXPECT_EQ(d.records[1].timestamp, 1000000002u);
+}
+
+TEST(VXFitDecoder, EnhancedSpeedAndAltitudeServeOldAndNewDevices)
+{
+    FitWriter w;
+    // A newer device: only the 32-bit fields.
+    w.define(0, FIT_MESG_NUM_RECORD, {{73, 4, kUInt32}, {78, 4, kUInt32}});
+    w.data(0, cat({u32(70000), u32(2600)}));
+    // An older one: only the 16-bit fields, in the record and in the session.
+    w.define(1, FIT_MESG_NUM_RECORD, {{6, 2, kUInt16}, {2, 2, kUInt16}});
+    w.data(1, cat({u16(5890), u16(2550)}));
+    w.define(2, FIT_MESG_NUM_SESSION, {{14, 2, kUInt16}, {15, 2, kUInt16}, {49, 2, kUInt16}});
+    w.data(2, cat({u16(4000), u16(9000), u16(kFitUInt16Invalid)}));
+    Decoded const d = decodeWhole(w.file());
+    ASSERT_EQ(d.records.size(), 2u);
+    EXPECT_EQ(d.records[0].enhanced_speed, 70000u);
+    EXPECT_EQ(d.records[0].enhanced_altitude, 2600u);
+    EXPECT_EQ(d.records[0].speed, kFitUInt16Invalid) << "the 16-bit field is not made up";
+    EXPECT_EQ(d.records[0].altitude, kFitUInt16Invalid);
+    EXPECT_EQ(d.records[1].enhanced_speed, 5890u);
+    EXPECT_EQ(d.records[1].enhanced_altitude, 2550u);
+    ASSERT_EQ(d.sessions.size(), 1u);
+    EXPECT_EQ(d.sessions[0].enhanced_avg_speed, 4000u);
+    EXPECT_EQ(d.sessions[0].enhanced_max_speed, 9000u);
+    EXPECT_EQ(d.sessions[0].enhanced_avg_altitude, kFitUInt32Invalid) << "an invalid 16-bit value stays invalid";
 }
 
 TEST(VXFitDecoder, ConvertsFieldsStoredWithAnotherBaseType)
@@ -442,6 +468,29 @@ TEST(VXFitDecoder, AnErrorIsFinal)
     while ((result = decoder.read(good.data(), good.size())) == R::kMessageAvailable) {
     }
     EXPECT_EQ(result, R::kEndOfFile) << "reset starts over";
+}
+
+// Decodings on different threads share nothing but the constant profile tables.
+TEST(VXFitDecoder, DecodersOnSeveralThreadsAgree)
+{
+    std::vector<uint8_t> const bytes = smallActivity().file();
+    Decoded const expected = decodeWhole(bytes);
+    std::vector<int> wrong(6, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                Decoded const d = fittest::decode(bytes, 1 + (t + size_t(i)) % 9);
+                if (d.counts != expected.counts || d.last != R::kEndOfFile ||
+                    std::memcmp(d.records.data(), expected.records.data(), sizeof(FIT_RECORD_MESG) * 2) != 0)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : wrong)
+        EXPECT_EQ(count, 0);
 }
 
 // The calls as the FIT import drives them: chunks of at most 8 bytes, every message read before
