@@ -499,6 +499,21 @@ TEST(VXFitDecoder, DamagedInputGivesAResultCodeAndKeepsWhatCameBefore)
     EXPECT_EQ(d.fileIds.size(), 1u);
 }
 
+// The file CRC catches a changed byte anywhere after the header, however the chunks fall
+// around the messages.
+TEST(VXFitDecoder, EveryChangedByteOfTheRecordsIsAnError)
+{
+    std::vector<uint8_t> const good = smallActivity().file();
+    for (size_t at = 14; at + 2 < good.size(); ++at) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0x01;
+        for (size_t chunk : {size_t(1), size_t(3), size_t(8), bytes.size()}) {
+            Decoded const d = fittest::decode(bytes, chunk);
+            EXPECT_EQ(d.last, R::kError) << "byte " << at << ", chunks of " << chunk;
+        }
+    }
+}
+
 TEST(VXFitDecoder, AnErrorIsFinal)
 {
     std::vector<uint8_t> bytes = smallActivity().file();
