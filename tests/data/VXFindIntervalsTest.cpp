@@ -343,3 +343,38 @@ TEST(VXFindIntervalsTest, FindsKnownIntervals)
         }
     }
 }
+
+// The smoothing sees nothing outside the series, so even a constant ride has edges at its ends:
+// it is analysed, not refused.
+TEST(VXFindIntervalsTest, ConstantRideIsAnalysed)
+{
+    VXDataFrame frame = session({{1200, 300}}, 1, 0);
+    std::vector<VXInterval> out;
+    EXPECT_TRUE(analyzeForIntervals(&frame, 1, 50, 10, out));
+    for (VXInterval const& interval : out)
+        EXPECT_LE(interval.endTime, 1200);
+}
+
+// Gaps in the power and uneven time steps: every record stays inside the ride, in order.
+TEST(VXFindIntervalsTest, GapsAndUnevenSteps)
+{
+    VXDataFrame frame = session({{900, 120}, {300, 330}, {300, 110}, {300, 330}, {600, 100}}, 4);
+    VXVector* p = frame.vectorByName("power");
+    VXVector* t = frame.vectorByName("elapsedtime");
+    // A dropout in the warm-up.
+    for (unsigned int i = 400; i < 430; ++i)
+        p->set(i, NA);
+    for (unsigned int i = 0; i < t->length(); ++i)
+        t->set(i, t->value(i) + (i > 1500 ? 0.5 * (i - 1500) : 0));
+    std::vector<VXInterval> out;
+    ASSERT_TRUE(analyzeForIntervals(&frame, 1, 50, 10, out));
+    ASSERT_EQ(out.size(), 3u);
+    double previous = 0;
+    for (VXInterval const& interval : out) {
+        EXPECT_GE(interval.endTime, previous);
+        EXPECT_LE(interval.endTime, t->value(t->length() - 1));
+        previous = interval.endTime;
+    }
+    EXPECT_NEAR(out[1].workPower, 330, 10);
+    EXPECT_NEAR(out[2].workPower, 330, 10);
+}
