@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+
+// Little-endian values are copied into the message structures as they are, and the structures of
+// invalid values are built the same way.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
