@@ -475,6 +475,10 @@ TEST(VXDataFrameSlicingTest, SelectExamples)
 
     std::unique_ptr<VXDataFrame> all(frame->select("y", 6, greatest));
     EXPECT_EQ(valuesOf(all->vectorByName("row")), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+    // Keeping every row is a copy of the frame: views on its samples.
+    all->vectorByName("row")->set(0, 42.0);
+    EXPECT_EQ(frame->vectorByName("row")->value(0), 42);
+    frame->vectorByName("row")->set(0, 0.0);
     EXPECT_EQ(frame->select("absent", 2, greatest), nullptr);
     std::unique_ptr<VXDataFrame> none(frame->select("y", 0, greatest));
     ASSERT_NE(none, nullptr);
