@@ -41,6 +41,15 @@ void cleanPositions(double const* source, size_t n, double before, std::vector<d
     }
 }
 
+// validWeight / windowWeight >= 0.98, decided by a product unless it is too close to call.
+inline bool leavesOutGaps(double validWeight, double windowWeight)
+{
+    double const margin = validWeight - 0.98 * windowWeight;
+    if (std::fabs(margin) > 1e-12 * windowWeight)
+        return margin > 0.0;
+    return validWeight / windowWeight >= 0.98;
+}
+
 } // namespace
 
 void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
@@ -65,7 +74,9 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
     cleanPositions(x, n, xBefore, px);
     std::vector<double> pt;
     cleanPositions(time, n, timeBefore, pt);
-    std::vector<Prefix> prefix(n + 1);
+    // One more record past the end whose position no window reaches, so the scans for a
+    // window's end need no bounds test.
+    std::vector<Prefix> prefix(n + 2);
     prefix[0] = {px[0], 0.0, 0.0, 0.0};
     for (size_t k = 0; k < n; ++k) {
         double const dt = pt[k + 1] - pt[k];
@@ -74,6 +85,8 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         Prefix const& before = prefix[k];
         prefix[k + 1] = {px[k + 1], before.weight + dt, before.valid + (has ? dt : 0.0), before.sum + (has ? v * dt : 0.0)};
     }
+    prefix[n + 1] = prefix[n];
+    prefix[n + 1].position = std::numeric_limits<double>::infinity();
     Prefix const* const P = prefix.data();
     double const noneYet = -std::numeric_limits<double>::infinity();
 
@@ -81,49 +94,50 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         double const target = entry.target;
         if (!(target > 0.0))
             continue;
-        // The window of samples s..e spans P[e + 1].position - P[s].position.
-        size_t e = 0;
-        while (e < n && P[e + 1].position - P[0].position < target)
-            ++e;
-        if (e >= n)
+        // The window after position `from` up to position `to` holds the samples from..to-1
+        // and spans P[to].position - P[from].position; P[0] is the position before the first.
+        size_t to = 1;
+        while (P[to].position - P[0].position < target)
+            ++to;
+        if (to > n)
             continue;
         double best = noneYet;
-        size_t bestS = 0;
-        size_t bestE = 0;
-        for (size_t s = 0;; ++s) {
-            Prefix const& from = P[s];
-            Prefix const& to = P[e + 1];
-            double const validWeight = to.valid - from.valid;
+        double bestLow = noneYet; // best less a margin, for the cheap test below
+        size_t bestFrom = 0;
+        size_t bestTo = 0;
+        for (size_t from = 0;;) {
+            double const validWeight = P[to].valid - P[from].valid;
             if (validWeight > 0.0) {
-                double const windowWeight = to.weight - from.weight;
+                double const windowWeight = P[to].weight - P[from].weight;
                 // Up to 2 % of the time without values is left out; more counts as zero.
-                double const divisor =
-                    validWeight == windowWeight || validWeight / windowWeight >= 0.98 ? validWeight : windowWeight;
-                double const windowSum = to.sum - from.sum;
+                double divisor = windowWeight;
+                if (validWeight != windowWeight && leavesOutGaps(validWeight, windowWeight))
+                    divisor = validWeight;
+                double const windowSum = P[to].sum - P[from].sum;
                 // Most windows lose by far: a product with a safe margin rules them out before
                 // the division that decides. Ties keep the earlier window.
-                double const bar = best * divisor;
-                if (windowSum >= bar - std::fabs(bar) * 1e-12) {
+                if (windowSum >= bestLow * divisor) {
                     double const mean = windowSum / divisor;
                     if (mean > best) {
                         best = mean;
-                        bestS = s;
-                        bestE = e + 1;
+                        bestLow = best - std::fabs(best) * 1e-12;
+                        bestFrom = from;
+                        bestTo = to;
                     }
                 }
             }
-            if (s + 1 >= n)
+            if (++from >= n)
                 break;
-            while (e < n && P[e + 1].position - P[s + 1].position < target)
-                ++e;
-            if (e >= n)
+            while (P[to].position - P[from].position < target)
+                ++to;
+            if (to > n)
                 break;
         }
-        entry.endIndex = static_cast<int32_t>(std::min<size_t>(e, INT32_MAX));
+        entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
         if (best != noneYet) {
             entry.bestMean = best;
-            entry.bestStart = P[bestS].position;
-            entry.bestEnd = P[bestE].position;
+            entry.bestStart = P[bestFrom].position;
+            entry.bestEnd = P[bestTo].position;
         }
     }
 }

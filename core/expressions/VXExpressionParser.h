@@ -52,6 +52,58 @@ public:
 
     // Operator members take their operands as constant frames and return a new frame or null.
     // --- operators (alignment, arithmetic, comparison, numeric, conditional, pairing) ---
+    // Lines two operands up for a binary operation: "y1" and "y2" of one length, and "x" for
+    // series; null when they cannot be lined up.
+    virtual VXDataFrame* merge(VXDataFrame const* first, VXDataFrame const* second);
+
+    // Element-wise arithmetic with the unit algebra of the result.
+    VXDataFrame* add(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* subtract(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* power(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* multiply(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* divide(VXDataFrame const* a, VXDataFrame const* b);
+
+    // Comparisons and logical operators: 1, 0 or not-available per element, dimensionless.
+    VXDataFrame* equal(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* notequal(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* lessthan(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* lessthanequal(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* greaterthan(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* greaterthanequal(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* logicaland(VXDataFrame const* a, VXDataFrame const* b);
+    VXDataFrame* logicalor(VXDataFrame const* a, VXDataFrame const* b);
+
+    // Element-wise numeric functions.
+    VXDataFrame* abs(VXDataFrame const* a);
+    VXDataFrame* ceil(VXDataFrame const* a);
+    VXDataFrame* floor(VXDataFrame const* a);
+    VXDataFrame* frac(VXDataFrame const* a);
+    VXDataFrame* nozero(VXDataFrame const* a);
+    VXDataFrame* sign(VXDataFrame const* a);
+    VXDataFrame* sqrt(VXDataFrame const* a);
+    VXDataFrame* trunc(VXDataFrame const* a);
+
+    // "if": the condition picks the value if true or if false (a not-available default).
+    VXDataFrame* iffn2(VXDataFrame const* condition, VXDataFrame const* value);
+    VXDataFrame* iffn3(VXDataFrame const* condition, VXDataFrame const* whenTrue, VXDataFrame const* whenFalse);
+
+    // Pairing of two quantities on their common axis, and exact membership.
+    VXDataFrame* cross(VXDataFrame const* first, VXDataFrame const* second);
+    VXDataFrame* in(VXDataFrame const* left, VXDataFrame const* right);
+    VXDataFrame* matches(VXDataFrame const* left, VXDataFrame const* right);
+
+private:
+    // Sets a result's "y" from an aligned frame's "y1" and "y2"; false when told to quit.
+    using AlignedOperation = bool (*)(VXExpressionParser const& parser, VXDataFrame const& aligned,
+                                      VXDataFrame& result);
+    // The steps the binary operators share: "y" and "x" from alignment (empty in validate mode),
+    // "unitsx" of the first operand, else of the second. The caller adds "unitsy".
+    VXDataFrame* alignedResult(VXDataFrame const* a, VXDataFrame const* b, AlignedOperation operation);
+    VXDataFrame* sumOrDifference(VXDataFrame const* a, VXDataFrame const* b, bool difference);
+    VXDataFrame* truthResult(VXDataFrame const* a, VXDataFrame const* b, AlignedOperation operation);
+    VXDataFrame* numericFunction(VXDataFrame const* a, int operation, bool dimensionless);
+
+public:
     // --- end operators ---
 
     // --- Parsing ---
@@ -137,12 +189,13 @@ private:
     VXDataFrame* list();
     bool range(VXVector& listY, VXVector const& startY);
     bool repetition(VXVector& listY, VXVector const& valueY);
-    VXDataFrame* crossPair(VXDataFrame const* left, VXDataFrame const* right);
     VXDataFrame* generatedAxis() const;
     VXDataFrame* notAvailableYet(std::string const& name);
 
     // Nesting of expression() calls in progress; bounded so hostile text cannot exhaust the stack.
     unsigned int depth = 0;
+    // Values that ranges and repetitions have made in this evaluation; bounded.
+    double generated = 0;
 };
 
 // One record of a function table: a name, an exact argument count and the member it calls.

@@ -1,0 +1,259 @@
+#include "expressions/VXExpressionParserKernels.h"
+
+#include "vocabulary/VXTranslate.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace exprkernels {
+
+namespace {
+
+// Pairs a with b over out[begin, end): equal lengths element by element, a one-element side
+// against every element of the other; any element not available on either side gives
+// not-available, and so does every element of an unpaired shape.
+template <class F>
+void pairNumbers(double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end, F f)
+{
+    if (na == nb) {
+        for (size_t i = begin; i < end; ++i)
+            out[i] = (a[i] == kNA || b[i] == kNA) ? kNA : f(a[i], b[i]);
+    } else if (nb == 1) {
+        double const v = b[0];
+        if (v == kNA) {
+            std::fill(out + begin, out + end, kNA);
+            return;
+        }
+        for (size_t i = begin; i < end; ++i)
+            out[i] = a[i] == kNA ? kNA : f(a[i], v);
+    } else if (na == 1) {
+        double const v = a[0];
+        if (v == kNA) {
+            std::fill(out + begin, out + end, kNA);
+            return;
+        }
+        for (size_t i = begin; i < end; ++i)
+            out[i] = b[i] == kNA ? kNA : f(v, b[i]);
+    } else {
+        std::fill(out + begin, out + end, kNA);
+    }
+}
+
+template <class F>
+void pairTexts(std::string const* a, size_t na, std::string const* b, size_t nb, double* out, size_t begin, size_t end, F f)
+{
+    if (na == nb) {
+        for (size_t i = begin; i < end; ++i)
+            out[i] = f(a[i], b[i]);
+    } else if (nb == 1) {
+        for (size_t i = begin; i < end; ++i)
+            out[i] = f(a[i], b[0]);
+    } else if (na == 1) {
+        for (size_t i = begin; i < end; ++i)
+            out[i] = f(a[0], b[i]);
+    } else {
+        std::fill(out + begin, out + end, kNA);
+    }
+}
+
+inline bool truth(double v)
+{
+    return roundToInt(v) != 0;
+}
+
+inline double flag(bool b)
+{
+    return b ? 1.0 : 0.0;
+}
+
+// Equal values are almost equal; most pairs that are equal are exactly so, without the call.
+inline bool same(double x, double y)
+{
+    return x == y || almostEqual(x, y);
+}
+
+} // namespace
+
+bool almostZero(double v)
+{
+    // almostEqual(v, 0) holds exactly below the smallest normal magnitude.
+    return std::fabs(v) < DBL_MIN;
+}
+
+void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
+                size_t end)
+{
+    switch (op) {
+    case Arithmetic::Add:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(x + y); });
+        break;
+    case Arithmetic::Subtract:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(x - y); });
+        break;
+    case Arithmetic::Multiply:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(x * y); });
+        break;
+    case Arithmetic::Divide:
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return almostZero(y) ? kNA : finiteOrNA(x / y); });
+        break;
+    case Arithmetic::Power:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(std::pow(x, y)); });
+        break;
+    }
+}
+
+void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
+                    size_t end)
+{
+    switch (op) {
+    case Comparison::Equal:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(same(x, y)); });
+        break;
+    case Comparison::NotEqual:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(!same(x, y)); });
+        break;
+    case Comparison::Less:
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag(x < y && !same(x, y)); });
+        break;
+    case Comparison::LessEqual:
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag(x < y || same(x, y)); });
+        break;
+    case Comparison::Greater:
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag(x > y && !same(x, y)); });
+        break;
+    case Comparison::GreaterEqual:
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag(x > y || same(x, y)); });
+        break;
+    case Comparison::And:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) && truth(y)); });
+        break;
+    case Comparison::Or:
+        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) || truth(y)); });
+        break;
+    }
+}
+
+void compareTexts(Comparison op, std::string const* a, size_t na, std::string const* b, size_t nb, double* out,
+                  size_t begin, size_t end)
+{
+    using S = std::string const&;
+    switch (op) {
+    case Comparison::Equal:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(utf8CompareNoCase(x, y) == 0); });
+        break;
+    case Comparison::NotEqual:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(utf8CompareNoCase(x, y) != 0); });
+        break;
+    case Comparison::Less:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(utf8CompareNoCase(x, y) < 0); });
+        break;
+    case Comparison::LessEqual:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(utf8CompareNoCase(x, y) <= 0); });
+        break;
+    case Comparison::Greater:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(utf8CompareNoCase(x, y) > 0); });
+        break;
+    case Comparison::GreaterEqual:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(utf8CompareNoCase(x, y) >= 0); });
+        break;
+    case Comparison::And:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(!x.empty() && !y.empty()); });
+        break;
+    case Comparison::Or:
+        pairTexts(a, na, b, nb, out, begin, end, [](S x, S y) { return flag(!x.empty() || !y.empty()); });
+        break;
+    }
+}
+
+namespace {
+
+template <class F>
+void mapNumbers(double const* in, double* out, size_t begin, size_t end, F f)
+{
+    for (size_t i = begin; i < end; ++i)
+        out[i] = in[i] == kNA ? kNA : f(in[i]);
+}
+
+} // namespace
+
+void unary(Unary op, double const* in, double* out, size_t begin, size_t end)
+{
+    switch (op) {
+    case Unary::Abs:
+        mapNumbers(in, out, begin, end, [](double v) { return std::fabs(v); });
+        break;
+    case Unary::Ceil:
+        mapNumbers(in, out, begin, end, [](double v) { return std::ceil(v); });
+        break;
+    case Unary::Floor:
+        mapNumbers(in, out, begin, end, [](double v) { return std::floor(v); });
+        break;
+    case Unary::Frac:
+        mapNumbers(in, out, begin, end, [](double v) { return v - std::trunc(v); });
+        break;
+    case Unary::Trunc:
+        mapNumbers(in, out, begin, end, [](double v) { return std::trunc(v); });
+        break;
+    case Unary::NoZero:
+        mapNumbers(in, out, begin, end, [](double v) { return almostZero(v) ? kNA : v; });
+        break;
+    case Unary::Sign:
+        mapNumbers(in, out, begin, end, [](double v) { return almostZero(v) ? 0.0 : (v > 0 ? 1.0 : -1.0); });
+        break;
+    case Unary::Sqrt:
+        mapNumbers(in, out, begin, end, [](double v) { return v < 0 ? kNA : std::sqrt(v); });
+        break;
+    }
+}
+
+void rescale(double* values, size_t begin, size_t end, double factor, bool divide)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (values[i] != kNA)
+            values[i] = finiteOrNA(divide ? values[i] / factor : values[i] * factor);
+    }
+}
+
+namespace {
+
+// A NaN would break the ordering; storage never holds one, but a raw array might.
+inline double orderable(double v)
+{
+    return v != v ? kNA : v;
+}
+
+} // namespace
+
+NumberSet::NumberSet(double const* values, size_t n)
+    : _sorted(values, values + n)
+{
+    for (double& v : _sorted)
+        v = orderable(v);
+    std::sort(_sorted.begin(), _sorted.end());
+}
+
+bool NumberSet::contains(double v) const
+{
+    return std::binary_search(_sorted.begin(), _sorted.end(), orderable(v));
+}
+
+TextSet::TextSet(std::string const* values, size_t n)
+{
+    _sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        _sorted.emplace_back(values[i]);
+    std::sort(_sorted.begin(), _sorted.end());
+}
+
+bool TextSet::contains(std::string_view v) const
+{
+    return std::binary_search(_sorted.begin(), _sorted.end(), v);
+}
+
+} // namespace exprkernels

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "vocabulary/VXNumbers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Element-wise loops of the expression operators over plain arrays of doubles. The operators
+// fetch their operands' values in bulk, run these over ranges of the result (so that they can
+// poll for cancellation between ranges) and store the result in bulk.
+//
+// Conventions: the not-available number is the largest finite double; a NaN or an infinity
+// produced by a computation is stored as not-available. An operand of one element is repeated
+// against a longer one; two operands longer than one element with different lengths give a
+// result of the longer length, all not-available.
+namespace exprkernels {
+
+constexpr double kNA = 1.7976931348623157e308;
+
+// Result values go through this: what is not finite is not available.
+inline double finiteOrNA(double v)
+{
+    return (v - v) == 0.0 ? v : kNA;
+}
+
+// Number of elements an element-wise operation of operands of these lengths yields: none when
+// either is empty, else the longer length.
+inline size_t pairedLength(size_t na, size_t nb)
+{
+    if (na == 0 || nb == 0)
+        return 0;
+    return na > nb ? na : nb;
+}
+
+enum class Arithmetic { Add, Subtract, Multiply, Divide, Power };
+
+enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, And, Or };
+
+enum class Unary { Abs, Ceil, Floor, Frac, Trunc, NoZero, Sign, Sqrt };
+
+// out[begin, end) of a pairing of a (na elements) with b (nb elements); out has room for
+// pairedLength(na, nb) elements.
+void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                size_t begin, size_t end);
+
+// Numeric comparisons and logical operators: 1, 0, or not-available where either element is.
+void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                    size_t begin, size_t end);
+
+// Text comparisons without regard to case (utf8CompareNoCase); the logical operators test for
+// non-empty texts. Text pairs never give not-available.
+void compareTexts(Comparison op, std::string const* a, size_t na, std::string const* b, size_t nb,
+                  double* out, size_t begin, size_t end);
+
+// One argument functions; not-available stays not-available.
+void unary(Unary op, double const* in, double* out, size_t begin, size_t end);
+
+// Multiplies (or divides, when divide is set) every available element by factor.
+void rescale(double* values, size_t begin, size_t end, double factor, bool divide);
+
+// The row pairs of a join of two ascending axes on almost equal values. availableA(i) and
+// availableB(j) say whether a row holds a value; matched rows where either side has none are
+// dropped. Cursors only move forward. quit() is asked now and then; false when it said yes.
+template <class AvailableA, class AvailableB, class Quit>
+bool joinAxes(double const* ax, size_t nax, double const* bx, size_t nbx, AvailableA availableA,
+              AvailableB availableB, std::vector<uint32_t>& rowsA, std::vector<uint32_t>& rowsB, Quit quit);
+
+// Exact membership of numbers: for each left value 1 when an equal value occurs on the right,
+// else 0. Not-available takes part as an ordinary value; 0 and -0 are equal.
+class NumberSet {
+public:
+    NumberSet(double const* values, size_t n);
+    bool contains(double v) const;
+
+private:
+    std::vector<double> _sorted;
+};
+
+// Exact, byte for byte membership of texts.
+class TextSet {
+public:
+    TextSet(std::string const* values, size_t n);
+    bool contains(std::string_view v) const;
+
+private:
+    std::vector<std::string_view> _sorted;
+};
+
+bool almostZero(double v);
+
+} // namespace exprkernels
+
+template <class AvailableA, class AvailableB, class Quit>
+bool exprkernels::joinAxes(double const* ax, size_t nax, double const* bx, size_t nbx, AvailableA availableA,
+                           AvailableB availableB, std::vector<uint32_t>& rowsA, std::vector<uint32_t>& rowsB,
+                           Quit quit)
+{
+    size_t i = 0;
+    size_t j = 0;
+    size_t steps = 0;
+    while (i < nax && j < nbx) {
+        if ((++steps & 0x3FFF) == 0 && quit())
+            return false;
+        if (ax[i] == bx[j] || almostEqual(ax[i], bx[j])) {
+            if (availableA(i) && availableB(j)) {
+                rowsA.push_back(static_cast<uint32_t>(i));
+                rowsB.push_back(static_cast<uint32_t>(j));
+            }
+            ++i;
+            ++j;
+        } else if (bx[j] > ax[i]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return true;
+}
