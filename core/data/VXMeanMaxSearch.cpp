@@ -16,11 +16,19 @@ inline bool available(double v)
     return v != DBL_MAX && std::isfinite(v);
 }
 
-// positions[0] is the position before the first sample, positions[k + 1] that of sample k:
-// the running maximum of the available positions, so steps are never negative.
-void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions)
+// positions[0] is the position before the first sample, positions[k + 1] that of sample k,
+// never below the one before, so steps are never negative. A position that is not available,
+// or a lone sample out of line with its neighbours (a glitch), holds the last position. A drop
+// that the next sample confirms is a restart of the series (a device reset): later steps count
+// from the new level, so the rest of the workout keeps its windows. Where asked, reported gets
+// each position back on the series' own scale (less the restarts before it), for callers that
+// look the window up in the series.
+void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions,
+    std::vector<double>* reported = nullptr)
 {
     positions.resize(n + 1);
+    if (reported)
+        reported->resize(n + 1);
     double base = before;
     if (!available(base)) {
         base = 0.0;
@@ -32,12 +40,33 @@ void cleanPositions(double const* source, size_t n, double before, std::vector<d
         }
     }
     positions[0] = base;
+    if (reported)
+        (*reported)[0] = base;
     double last = base;
+    double offset = 0.0;
+    size_t next = 0; // next sample with an available position, n when none
+    while (next < n && !available(source[next]))
+        ++next;
     for (size_t k = 0; k < n; ++k) {
-        double const p = source[k];
-        if (available(p) && p > last)
-            last = p;
+        if (k == next) {
+            do
+                ++next;
+            while (next < n && !available(source[next]));
+            double const p = source[k] + offset;
+            bool const hasNext = next < n;
+            double const following = hasNext ? source[next] + offset : 0.0;
+            if (p >= last) {
+                // Above both neighbours, which are in order: a spike.
+                if (!(hasNext && following < p && following >= last))
+                    last = p;
+            } else if (!(hasNext && following >= last)) {
+                // Below, and the next sample stays below: the series restarted lower.
+                offset += last - p;
+            }
+        }
         positions[k + 1] = last;
+        if (reported)
+            (*reported)[k + 1] = last - offset;
     }
 }
 
@@ -71,7 +100,8 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         double sum;      // value times time
     };
     std::vector<double> px;
-    cleanPositions(x, n, xBefore, px);
+    std::vector<double> reported;
+    cleanPositions(x, n, xBefore, px, &reported);
     std::vector<double> pt;
     cleanPositions(time, n, timeBefore, pt);
     // One more record past the end whose position no window reaches, so the scans for a
@@ -136,8 +166,8 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
         if (best != noneYet) {
             entry.bestMean = best;
-            entry.bestStart = P[bestFrom].position;
-            entry.bestEnd = P[bestTo].position;
+            entry.bestStart = reported[bestFrom];
+            entry.bestEnd = reported[bestTo];
         }
     }
 }
