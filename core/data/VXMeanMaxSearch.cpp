@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -126,6 +127,7 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
             continue;
         // The window after position `from` up to position `to` holds the samples from..to-1
         // and spans P[to].position - P[from].position; P[0] is the position before the first.
+        // Both ends only move forward; the end stops at the record past the end at the latest.
         size_t to = 1;
         while (P[to].position - P[0].position < target)
             ++to;
@@ -137,27 +139,27 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         size_t bestTo = 0;
         for (size_t from = 0;;) {
             double const validWeight = P[to].valid - P[from].valid;
-            if (validWeight > 0.0) {
-                double const windowWeight = P[to].weight - P[from].weight;
-                // Up to 2 % of the time without values is left out; more counts as zero.
-                double divisor = windowWeight;
-                if (validWeight != windowWeight && leavesOutGaps(validWeight, windowWeight))
-                    divisor = validWeight;
-                double const windowSum = P[to].sum - P[from].sum;
-                // Most windows lose by far: a product with a safe margin rules them out before
-                // the division that decides. Ties keep the earlier window.
-                if (windowSum >= bestLow * divisor) {
-                    double const mean = windowSum / divisor;
-                    if (mean > best) {
-                        best = mean;
-                        bestLow = best - std::fabs(best) * 1e-12;
-                        bestFrom = from;
-                        bestTo = to;
-                    }
+            double const windowWeight = P[to].weight - P[from].weight;
+            double const windowSum = P[to].sum - P[from].sum;
+            double divisor = windowWeight;
+            // Up to 2 % of the time without values is left out; more counts as zero.
+            if (validWeight != windowWeight && validWeight > 0.0 && leavesOutGaps(validWeight, windowWeight))
+                divisor = validWeight;
+            // Most windows lose by far: a product with a safe margin rules them out before the
+            // division that decides. Ties keep the earlier window. A window without values
+            // fails the product test at first (0 times minus infinity) and the weight test after.
+            if (windowSum >= bestLow * divisor && validWeight > 0.0) {
+                double const mean = windowSum / divisor;
+                if (mean > best) {
+                    best = mean;
+                    bestLow = best - std::fabs(best) * 1e-12;
+                    bestFrom = from;
+                    bestTo = to;
                 }
             }
-            if (++from >= n)
-                break;
+            // The window is never empty (to > from), so an end within the samples means the
+            // next start is within them too.
+            ++from;
             while (P[to].position - P[from].position < target)
                 ++to;
             if (to > n)
