@@ -499,8 +499,9 @@ VXVector VXVector::copyV(unsigned int first, unsigned int last) const
         auto* own = new VXVectorStorageX(n, type, _storage->multiplier());
         own->setValues(0, n, numbers.data());
         VXVector copy(own);
-        if (first > 0)
-            copy._valueBefore = _storage->value(_offset + first - 1);
+        // From the first element on, a copy keeps this vector's own value before, so that the
+        // first step of a copied slice stays a step and not the whole value.
+        copy._valueBefore = first > 0 ? _storage->value(_offset + first - 1) : _valueBefore;
         return copy;
     }
     if (type == VXVectorStorageBase::storageString) {

@@ -189,7 +189,6 @@ private:
     VXDataFrame* list();
     bool range(VXVector& listY, VXVector const& startY);
     bool repetition(VXVector& listY, VXVector const& valueY);
-    VXDataFrame* crossPair(VXDataFrame const* left, VXDataFrame const* right);
     VXDataFrame* generatedAxis() const;
     VXDataFrame* notAvailableYet(std::string const& name);
 

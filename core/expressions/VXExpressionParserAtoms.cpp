@@ -176,7 +176,7 @@ VXDataFrame* VXExpressionParser::parenthesis()
             right.reset(expression(1));
         std::unique_ptr<VXDataFrame> pair;
         if (right)
-            pair.reset(crossPair(value.get(), right.get()));
+            pair.reset(cross(value.get(), right.get()));
         value = std::move(pair);
     }
 

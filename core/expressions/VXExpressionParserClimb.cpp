@@ -19,12 +19,27 @@ struct BinaryRow {
     VXFunctionTable::Operation2 member;
 };
 
-// The member behind each binary operator; a null member is one not built yet.
+// The member behind each binary operator.
 BinaryRow const binaryRows[] = {
-    {"or", nullptr}, {"||", nullptr}, {"and", nullptr}, {"&&", nullptr}, {"in", nullptr},
-    {"matches", nullptr}, {"==", nullptr}, {"=", nullptr}, {"!=", nullptr}, {"<>", nullptr},
-    {"<", nullptr}, {"<=", nullptr}, {">", nullptr}, {">=", nullptr}, {"+", nullptr},
-    {"-", nullptr}, {"*", nullptr}, {"/", nullptr}, {"^", nullptr},
+    {"or", &VXExpressionParser::logicalor},
+    {"||", &VXExpressionParser::logicalor},
+    {"and", &VXExpressionParser::logicaland},
+    {"&&", &VXExpressionParser::logicaland},
+    {"in", &VXExpressionParser::in},
+    {"matches", &VXExpressionParser::matches},
+    {"==", &VXExpressionParser::equal},
+    {"=", &VXExpressionParser::equal},
+    {"!=", &VXExpressionParser::notequal},
+    {"<>", &VXExpressionParser::notequal},
+    {"<", &VXExpressionParser::lessthan},
+    {"<=", &VXExpressionParser::lessthanequal},
+    {">", &VXExpressionParser::greaterthan},
+    {">=", &VXExpressionParser::greaterthanequal},
+    {"+", &VXExpressionParser::add},
+    {"-", &VXExpressionParser::subtract},
+    {"*", &VXExpressionParser::multiply},
+    {"/", &VXExpressionParser::divide},
+    {"^", &VXExpressionParser::power},
 };
 
 // A copy of a vector, so that changing it cannot reach another frame sharing the storage.
@@ -90,10 +105,6 @@ VXDataFrame* VXExpressionParser::applyBinary(std::string const& op, VXDataFrame 
     for (BinaryRow const& row : binaryRows) {
         if (op != row.op)
             continue;
-        if (!row.member) {
-            errorText = stringFormat(translate("Operator '%s' is not available yet."), op.c_str());
-            return nullptr;
-        }
         return (this->*row.member)(left, right);
     }
     // Not a binary operator: only reached inside the operand of a prefix operator that is not

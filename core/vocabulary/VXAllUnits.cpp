@@ -129,7 +129,7 @@ std::vector<VXVariablesToUnits> const& variablesToUnits()
 VXAllUnits::VXAllUnits()
 {
     // Base units: power W, mass kg, energy J, distance km, altitude m, time s (stance time ms),
-    // crank length mm, pace min/km, temperature °C, fractions for percentages.
+    // crank length m, pace min/km, temperature °C, fractions for percentages.
     addUnits(new VXUnits(uWATTS, 0, "W", 1.0));
     addUnits(new VXUnits(uWATTSKG, -1, "W/kg", 1.0));
     // A pound is 0.45359237 kg, so one W/kg is 0.45359237 W/lb.
@@ -157,8 +157,8 @@ VXAllUnits::VXAllUnits()
     addUnits(new VXMetricDistanceUnits(-1));
     addUnits(new VXUnits(uIN, -1, "in", 39.37008));
     addUnits(new VXUnits(uCM, 0, "cm", 100.0));
-    // Crank lengths are kept in millimetres (172.5), so millimetres show unscaled.
-    addUnits(new VXUnits(uMM, -1, "mm", 1.0));
+    // Crank lengths are kept in metres (the expressions' 0.1725 shows as 172.5 mm).
+    addUnits(new VXUnits(uMM, -1, "mm", 1000.0));
     addUnits(new VXDurationUnits(uHHMMSS, "h:m:s", 0));
     addUnits(new VXDurationUnits(uHMSLONG, "hmslong", 0));
     addUnits(new VXDurationUnits(uHMSSHORT, "hms", 0));
@@ -207,7 +207,8 @@ void VXAllUnits::addUnits(VXUnits const* units)
         return;
     std::unique_lock lock(_mutex);
     auto const [it, inserted] = _unitsByTag.emplace(units->tag(), units);
-    if (!inserted)
+    // The registered object handed in again must stay alive: units handed out point at it.
+    if (!inserted && it->second != units)
         delete units;
 }
 
@@ -227,6 +228,11 @@ VXUnits const* VXAllUnits::unitsWithTag(std::string const& tag)
     // Two threads may ask for the same new tag at once: the one that inserts second finds the
     // first one's unit, and every caller gets the registered object.
     std::unique_lock lock(_mutex);
+    return customWithTag(tag);
+}
+
+VXUnits const* VXAllUnits::customWithTag(std::string const& tag)
+{
     auto it = _unitsByTag.find(tag);
     if (it == _unitsByTag.end())
         it = _unitsByTag.emplace(tag, new VXUnits(tag, -3, tag.substr(kCustomPrefixLength), 1.0)).first;
@@ -239,12 +245,24 @@ VXUnits const* VXAllUnits::unitsWithName(std::string const& name)
     trim(trimmed);
     {
         std::shared_lock lock(_mutex);
-        for (auto const& [tag, units] : _unitsByTag) {
-            if (!tag.empty() && utf8CompareNoCase(units->name(), trimmed) == 0)
-                return units;
-        }
+        if (VXUnits const* units = findWithName(trimmed))
+            return units;
     }
-    return unitsWithTag(kCustomPrefix + trimmed);
+    // Searched again under the write lock: another thread may have made the unit in another
+    // letter case meanwhile, and one name must give one custom unit.
+    std::unique_lock lock(_mutex);
+    if (VXUnits const* units = findWithName(trimmed))
+        return units;
+    return customWithTag(kCustomPrefix + trimmed);
+}
+
+VXUnits const* VXAllUnits::findWithName(std::string const& name) const
+{
+    for (auto const& [tag, units] : _unitsByTag) {
+        if (!tag.empty() && utf8CompareNoCase(units->name(), name) == 0)
+            return units;
+    }
+    return nullptr;
 }
 
 VXUnits const* VXAllUnits::unitsForVariable(std::string const& key, UnitsSystem system) const

@@ -49,6 +49,12 @@ public:
 
 private:
     VXUnits const* findWithTag(std::string const& tag) const;
+    // The first unit in tag order with that display name, the empty tag passed over; the caller
+    // holds the lock.
+    VXUnits const* findWithName(std::string const& name) const;
+    // The registered unit of a tag beginning "CUSTOM", made now if needed; the caller holds the
+    // write lock.
+    VXUnits const* customWithTag(std::string const& tag);
 
     mutable std::shared_mutex _mutex; // guards _unitsByTag
     UnitsMap _unitsByTag;

@@ -80,7 +80,8 @@ double VXDateUnits::scale(double x) const
         return 1.0 + (x + 2.0 - weekStart()) / 7.0;
     case Form::Month:
     case Form::Year: {
-        unsigned int d = roundToUnsigned(x);
+        // Checked before rounding: a day count beyond 32 bits would wrap into the calendar.
+        unsigned int d = x < kLastSerial + 0.5 ? roundToUnsigned(x) : 0;
         if (d > kLastSerial)
             d = 0;
         VXDate const date(d);

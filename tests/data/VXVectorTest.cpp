@@ -497,7 +497,11 @@ TEST(VXVector, CopyV)
     EXPECT_EQ(v.copyV(10, 12).length(), 0u);
 
     VXVector slice = v.sliceV(4, 6);
-    EXPECT_EQ(elements(slice.copyV(0, 100)), (std::vector<double>{5, 6, 7}));
+    VXVector copiedSlice = slice.copyV(0, 100);
+    EXPECT_EQ(elements(copiedSlice), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(copiedSlice.delta(0), 1);
+    EXPECT_EQ(VXVector::seqV(1, 10, 1).sliceAndInterpolateV(2.5, 5.5).copyV(0, 9).delta(0), 0.5);
+    EXPECT_EQ(v.copyV(0, 2).delta(0), 1);
 
     VXVector t = texts({"a", "b", "c"});
     VXVector tc = t.copyV(1, 2);

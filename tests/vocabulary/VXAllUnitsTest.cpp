@@ -106,7 +106,7 @@ std::vector<UnitRow> const& unitTable()
         {uKM, Kind::MetricDistanceUnits, "km", -1, 1},
         {uIN, Kind::Units, "in", -1, 39.37008},
         {uCM, Kind::Units, "cm", 0, 100},
-        {uMM, Kind::Units, "mm", -1, 1}, // crank lengths are kept in millimetres
+        {uMM, Kind::Units, "mm", -1, 1000}, // crank lengths are kept in metres
         {uHHMMSS, Kind::DurationUnits, "h:m:s", 0, 1},
         {uHMSLONG, Kind::DurationUnits, "hmslong", 0, 1},
         {uHMSSHORT, Kind::DurationUnits, "hms", 0, 1},
@@ -274,7 +274,9 @@ TEST(VXAllUnits, ConversionsOfStoredBaseUnits)
     EXPECT_EQ(registry.unitsWithTag(uKJ)->scaleAndFormat(20000, kOwn), "20");
     EXPECT_EQ(registry.unitsWithTag(uSECONDS)->scaleAndFormat(1800, kOwn), "1800");
     EXPECT_EQ(registry.unitsWithTag(uMILLISECONDS)->scaleAndFormat(250, kOwn), "250");
-    EXPECT_EQ(registry.unitsWithTag(uMM)->scaleAndFormat(172.5, kOwn), "172.5");
+    // The crank length symbol of the expressions is 0.1725 m scaled to 172.5 mm.
+    EXPECT_EQ(registry.unitsWithTag(uMM)->scaleAndFormat(0.1725, kOwn), "172.5");
+    EXPECT_DOUBLE_EQ(registry.unitsWithTag(uMM)->unformatAndUnscale("172.5"), 0.1725);
     EXPECT_NEAR(registry.unitsWithTag(uMETERSPERSECOND)->scale(36), 10, 1e-12);
 }
 
@@ -375,6 +377,38 @@ TEST(VXAllUnits, AddUnitsKeepsTheUnitAlreadyRegistered)
     registry.addUnits(new VXUnits("EXTRA", 0, "x", 1.0));
     EXPECT_EQ(registry.unitsWithTag("EXTRA")->name(), "x");
     registry.addUnits(nullptr);
+    // The registered object itself handed in again stays registered and alive (ASan).
+    registry.addUnits(watts);
+    EXPECT_EQ(registry.unitsWithTag(uWATTS), watts);
+    EXPECT_EQ(watts->name(), "W");
+}
+
+TEST(VXAllUnits, ConcurrentNameLookupsInAnyCaseMakeOneCustomUnit)
+{
+    TestApp app;
+    VXAllUnits registry;
+    constexpr int kThreads = 4;
+    constexpr int kNames = 100;
+    char const* const spellings[kThreads] = {"reps", "REPS", "Reps", "rEPS"};
+    std::vector<std::vector<VXUnits const*>> found(kThreads, std::vector<VXUnits const*>(kNames));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) {
+            }
+            for (int n = 0; n < kNames; ++n)
+                found[t][n] = registry.unitsWithName(spellings[t] + std::to_string(n));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // Whichever spelling came first made the unit; the others found it.
+    for (int n = 0; n < kNames; ++n)
+        for (int t = 1; t < kThreads; ++t)
+            EXPECT_EQ(found[t][n], found[0][n]) << n;
+    EXPECT_EQ(registry.allUnits().size(), unitTable().size() + kNames);
 }
 
 TEST(VXAllUnits, ConcurrentLookupsAndCustomUnits)

@@ -61,6 +61,9 @@ TEST(VXDateUnits, MonthScale)
     EXPECT_EQ(monthUnits.scale(100.5), monthUnits.scale(101));
     EXPECT_EQ(monthUnits.scale(-3), 0);
     EXPECT_EQ(monthUnits.scale(80000), 0);
+    // Far beyond the calendar is day 0 too, never a day that a wrapped day count lands on.
+    for (double far : {4294967296.0 + 31, 8589934592.0 + 365, 1e300})
+        EXPECT_EQ(monthUnits.scale(far), 0) << far;
 }
 
 TEST(VXDateUnits, YearScale)
@@ -71,6 +74,7 @@ TEST(VXDateUnits, YearScale)
     EXPECT_DOUBLE_EQ(yearUnits.scale(41711), 114.2);
     EXPECT_DOUBLE_EQ(yearUnits.scale(72682), 198 + 363.0 / 365);
     EXPECT_EQ(yearUnits.scale(100.5), yearUnits.scale(101));
+    EXPECT_EQ(yearUnits.scale(4294967296.0 + 365), 0);
 }
 
 TEST(VXDateUnits, WeekScaleFollowsTheWeekStart)
