@@ -43,6 +43,7 @@ VXDataFrame* VXExpressionParser::start(std::string const& expressionText, VXDocu
     position = 0;
     depth = 0;
     generated = 0;
+    generatedTextBytes = 0;
 
     VXDataFrame* result = run();
     // A message means failure, even where a value was built before the failure was noticed

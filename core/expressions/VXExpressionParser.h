@@ -196,6 +196,8 @@ private:
     unsigned int depth = 0;
     // Values that ranges and repetitions have made in this evaluation; bounded.
     double generated = 0;
+    // Bytes of the texts that repetitions have made in this evaluation; bounded.
+    double generatedTextBytes = 0;
 };
 
 // One record of a function table: a name, an exact argument count and the member it calls.

@@ -5,6 +5,7 @@
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,10 @@ namespace {
 // must not be able to exhaust memory or keep a worker busy for minutes, also not by spreading
 // its ranges over many lists.
 constexpr double maximumGenerated = 1000000;
+
+// Repeated texts are bounded by their bytes too: a long text repeated within the value bound
+// would still take gigabytes.
+constexpr double maximumGeneratedTextBytes = 64.0 * 1024 * 1024;
 
 // How often long loops look at the quit flag.
 constexpr unsigned int quitPollInterval = 65536;
@@ -291,7 +296,8 @@ bool VXExpressionParser::range(VXVector& listY, VXVector const& startY)
     if (!upwards)
         return true;
     double const room = maximumGenerated - generated;
-    double const span = (last - first) / step;
+    // Ends that are almost equal may still lie the wrong way round: no negative span.
+    double const span = std::max(0.0, (last - first) / step);
     if (!(span < room)) {
         errorText = translate("A range or repetition makes too many values.");
         return false;
@@ -350,11 +356,13 @@ bool VXExpressionParser::repetition(VXVector& listY, VXVector const& valueY)
     if (count <= 0)
         return true;
     double const copies = std::ceil(count);
-    if (!(copies <= maximumGenerated - generated)) {
+    double const bytes = valueY.hasStrings() ? copies * static_cast<double>(valueY.stringValue(0).size()) : 0;
+    if (!(copies <= maximumGenerated - generated) || !(bytes <= maximumGeneratedTextBytes - generatedTextBytes)) {
         errorText = translate("A range or repetition makes too many values.");
         return false;
     }
     generated += copies;
+    generatedTextBytes += bytes;
     if (validateMode)
         return true;
     auto const n = static_cast<unsigned int>(copies);

@@ -7,12 +7,16 @@
 #include "vocabulary/VXGlobals.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace exprops;
 using exprkernels::kNA;
 
 namespace {
+
+constexpr double maximumSelectedTextBytes = 64.0 * 1024 * 1024;
 
 enum Condition : uint8_t { conditionNA, conditionFalse, conditionTrue };
 
@@ -238,12 +242,25 @@ VXDataFrame* VXExpressionParser::iffn3(VXDataFrame const* condition, VXDataFrame
     if (!texts)
         outY->reserve(n);
 
+    // A one-element text side is picked once per condition element: bound the bytes, so that
+    // a long text over a long axis cannot take gigabytes.
+    double textBytes = 0;
+    bool tooLarge = false;
     auto append = [&](Side& side, size_t index, double axisValue) {
-        outX->push_back(axisValue);
-        if (texts)
-            outTexts.push_back(textAt(side.texts, index));
-        else
+        if (tooLarge)
+            return;
+        if (texts) {
+            std::string text = textAt(side.texts, index);
+            textBytes += static_cast<double>(text.size());
+            if (textBytes > maximumSelectedTextBytes) {
+                tooLarge = true;
+                return;
+            }
+            outTexts.push_back(std::move(text));
+        } else {
             outY->push_back(at(*side.numbers, index));
+        }
+        outX->push_back(axisValue);
     };
     bool const done = inChunks(*this, n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
@@ -267,6 +284,8 @@ VXDataFrame* VXExpressionParser::iffn3(VXDataFrame const* condition, VXDataFrame
         delete R;
         return nullptr;
     }
+    if (tooLarge)
+        return fail("The texts selected are too long.");
     put(R, "y", texts ? textVector(outTexts) : numberVector(*outY));
     if (Tuy)
         put(R, "unitsy", copyOf(*Tuy));

@@ -87,6 +87,13 @@ bool addColumn(VXExpressionParser const& parser, VXDataFrame* R, std::string con
     return true;
 }
 
+constexpr double maximumRepeatedTextBytes = 64.0 * 1024 * 1024;
+
+bool tooManyTextBytes(std::string const& text, size_t copies)
+{
+    return static_cast<double>(text.size()) * static_cast<double>(copies) > maximumRepeatedTextBytes;
+}
+
 // Whether each element holds a value, from one bulk read.
 std::vector<bool> availability(VXVector const& v)
 {
@@ -160,6 +167,15 @@ VXDataFrame* VXExpressionParser::merge(VXDataFrame const* first, VXDataFrame con
     bool const aTexts = A->hasStrings();
     bool const bTexts = B->hasStrings();
     bool ok = true;
+
+    // A text repeated along a long operand is made in full: bound its bytes, so that a long
+    // typed text against a long series cannot take gigabytes.
+    if ((na == 1 && nb > 1 && aTexts && tooManyTextBytes(A->stringValue(0), n)) ||
+        (nb == 1 && na > 1 && bTexts && tooManyTextBytes(B->stringValue(0), n))) {
+        errorText = "A text is too long to repeat along the values.";
+        delete R;
+        return nullptr;
+    }
 
     if (na == 1) {
         ok = addColumn(*this, R, "y1", *A, {Rows::repeatFirst, n}, aTexts) &&

@@ -255,7 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GenerationCase{"{{0:599999}, {0:599999}}", tooMany, true},
                       GenerationCase{"{0:599999} + {7;599999}", tooMany, true},
                       // Rounding holds the values on the end: the bound stops it.
-                      GenerationCase{"{100000000000000000000:100000000000000000000:0.001}", tooMany, false}));
+                      GenerationCase{"{100000000000000000000:100000000000000000000:0.001}", tooMany, false},
+                      // Almost equal ends the wrong way round, with a tiny step.
+                      GenerationCase{"{100000000000000131072:100000000000000000000:0.0000000001}", tooMany, false}));
 
 TEST(ExpressionAtoms, ValidateModeChecksRangesWithoutGeneratingValues)
 {
@@ -278,6 +280,27 @@ TEST(ExpressionAtoms, TheBoundIsPerEvaluation)
         ASSERT_TRUE(o.frame) << o.error;
         EXPECT_EQ(numbers(o.frame.get()).size(), 600000u);
     }
+}
+
+// A long text repeated within the value bound would still take gigabytes: its bytes are
+// bounded as well, also spread over several repetitions.
+TEST(ExpressionAtoms, RepeatedTextsAreBoundedByTheirBytes)
+{
+    std::string const longText = "\"" + std::string(4000, 'a') + "\"";
+    for (std::string const& text : {"{" + longText + ";1000000}", "{" + longText + ";10000, " + longText + ";10000}"}) {
+        Outcome o = evaluate(text);
+        EXPECT_EQ(o.frame, nullptr);
+        EXPECT_EQ(o.error, tooMany);
+        o = validate(text);
+        EXPECT_EQ(o.frame, nullptr);
+        EXPECT_EQ(o.error, tooMany);
+    }
+    Outcome o = evaluate("{" + longText + ";1000}");
+    ASSERT_TRUE(o.frame) << o.error;
+    EXPECT_EQ(texts(o.frame.get()).size(), 1000u);
+    o = evaluate("{\"ab\";999999}");
+    ASSERT_TRUE(o.frame) << o.error;
+    EXPECT_EQ(texts(o.frame.get()).size(), 999999u);
 }
 
 TEST(ExpressionAtoms, ALongRangeWithinTheBoundIsGenerated)

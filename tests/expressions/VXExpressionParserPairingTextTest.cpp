@@ -101,6 +101,29 @@ TEST_F(OperatorText, PairAndCross)
     EXPECT_EQ(parser.error(), "Mismatched count while merging.");
 }
 
+// One long text repeated along many values would take gigabytes: refused, while a short one
+// is repeated as usual.
+TEST_F(OperatorText, ALongTextIsNotRepeatedAlongManyValues)
+{
+    std::string const longText = "\"" + std::string(4000, 'a') + "\"";
+    struct Case {
+        std::string text;
+        char const* message;
+    };
+    for (Case const& c : {Case{longText + " = {0:99999}", "A text is too long to repeat along the values."},
+                          Case{"({0:99999}, " + longText + ")", "A text is too long to repeat along the values."},
+                          Case{"if(({0:99999}, {0:99999}), " + longText + ")", "The texts selected are too long."}}) {
+        EXPECT_FALSE(parser.run(c.text)) << c.text.substr(0, 12);
+        EXPECT_EQ(parser.error(), c.message) << c.text.substr(0, 12);
+    }
+    Result r = parser.run("({0:99999}, \"ab\")");
+    ASSERT_TRUE(r) << parser.error();
+    EXPECT_EQ(texts(r.get(), "y").size(), 100000u);
+    r = parser.run("if(({0:99999}, {0:99999}), \"ab\")");
+    ASSERT_TRUE(r) << parser.error();
+    EXPECT_EQ(texts(r.get(), "y").size(), 100000u);
+}
+
 TEST_F(OperatorText, ConditionalAndNumericFunctions)
 {
     struct Case {
