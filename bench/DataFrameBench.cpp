@@ -66,9 +66,13 @@ void BM_DataFrameEncode(benchmark::State& state)
     VXDataFrame const& frame = rideFrame();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string const body = encodeBody(frame);
-        bytes = body.size();
-        benchmark::DoNotOptimize(body.data());
+        // Encoded and written out, as a document save does; no further copy of the result.
+        VXEncoder encoder(1);
+        frame.encode(&encoder);
+        VXMemoryWriter writer("bench");
+        encoder.write(&writer);
+        bytes = writer.size();
+        benchmark::DoNotOptimize(writer.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }

@@ -80,28 +80,39 @@ bool isExactName(std::string const& name)
 }
 
 // Rows k < min(length, n) of a vector take the old row perm[k]; a row past the vector's end
-// reads as not available. Rows from n on stay.
+// reads as not available. Rows from n on stay, and so do rows outside the span that moves: the
+// last row of a slice may show an interpolated value that its storage does not hold, and that
+// value must not be written over the sample. What moves is the stored samples.
 void permuteVector(VXVector& v, std::vector<unsigned int> const& perm)
 {
     unsigned int const length = v.length();
     auto const n = static_cast<unsigned int>(perm.size());
     unsigned int const m = std::min(length, n);
-    if (m == 0)
+    unsigned int lo = 0;
+    while (lo < m && perm[lo] == lo)
+        ++lo;
+    if (lo == m)
         return;
+    unsigned int hi = m - 1;
+    while (perm[hi] == hi)
+        --hi;
+    unsigned int const span = hi - lo + 1;
     if (v.hasStrings()) {
         std::vector<std::string> old(length);
         v.stringValues(0, length, old.data());
-        std::vector<std::string> moved(m);
-        for (unsigned int k = 0; k < m; ++k)
-            moved[k] = perm[k] < length ? std::move(old[perm[k]]) : xNA;
-        v.setStringValues(0, m, moved.data());
+        std::vector<std::string> moved(span);
+        for (unsigned int k = lo; k <= hi; ++k)
+            moved[k - lo] = perm[k] < length ? std::move(old[perm[k]]) : std::string(xNA);
+        v.setStringValues(lo, span, moved.data());
     } else if (v.hasNumbers()) {
         std::vector<double> old(length);
         v.values(0, length, old.data());
-        std::vector<double> moved(m);
-        for (unsigned int k = 0; k < m; ++k)
-            moved[k] = perm[k] < length ? old[perm[k]] : notAvailable;
-        v.setValues(0, m, moved.data());
+        if (unsigned int const at = v.beginSlice() + length - 1; at < v.storage()->count())
+            old[length - 1] = v.storage()->value(at);
+        std::vector<double> moved(span);
+        for (unsigned int k = lo; k <= hi; ++k)
+            moved[k - lo] = perm[k] < length ? old[perm[k]] : notAvailable;
+        v.setValues(lo, span, moved.data());
     }
 }
 
@@ -163,7 +174,8 @@ VXDataFrame* VXDataFrame::sliceOnElapsedTime(std::string const& xName, double st
     VXVector const* x = vectorByName(xName);
     if (!x)
         return nullptr;
-    if (x->length() == 0 || !(length > 0) || !std::isfinite(start) || !std::isfinite(length))
+    // An endless length is cut at the last sample below; an endless start has no row.
+    if (x->length() == 0 || !(length > 0) || !std::isfinite(start))
         return emptiedCopy();
     unsigned int const i0 = x->findGreaterThan(start);
     if (i0 == notFound)

@@ -42,6 +42,7 @@ VXDataFrame* VXExpressionParser::start(std::string const& expressionText, VXDocu
     errorText.clear();
     position = 0;
     depth = 0;
+    generated = 0;
 
     VXDataFrame* result = run();
     // A message means failure, even where a value was built before the failure was noticed

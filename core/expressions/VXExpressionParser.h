@@ -194,6 +194,8 @@ private:
 
     // Nesting of expression() calls in progress; bounded so hostile text cannot exhaust the stack.
     unsigned int depth = 0;
+    // Values that ranges and repetitions have made in this evaluation; bounded.
+    double generated = 0;
 };
 
 // One record of a function table: a name, an exact argument count and the member it calls.

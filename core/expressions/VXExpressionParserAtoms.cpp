@@ -13,9 +13,10 @@
 
 namespace {
 
-// Ranges and repetitions may not make a list longer than this: typed text must not be able to
-// exhaust memory or keep a worker busy for minutes.
-constexpr double maximumListLength = 1000000;
+// Ranges and repetitions of one evaluation make at most this many values together: typed text
+// must not be able to exhaust memory or keep a worker busy for minutes, also not by spreading
+// its ranges over many lists.
+constexpr double maximumGenerated = 1000000;
 
 // How often long loops look at the quit flag.
 constexpr unsigned int quitPollInterval = 65536;
@@ -289,14 +290,16 @@ bool VXExpressionParser::range(VXVector& listY, VXVector const& startY)
     }
     if (!upwards)
         return true;
-    double const room = maximumListLength - listY.length();
+    double const room = maximumGenerated - generated;
     double const span = (last - first) / step;
     if (!(span < room)) {
         errorText = translate("A range or repetition makes too many values.");
         return false;
     }
-    if (validateMode)
+    if (validateMode) {
+        generated += std::floor(span) + 1;
         return true;
+    }
 
     std::vector<double> values;
     values.reserve(static_cast<size_t>(span) + 2);
@@ -313,6 +316,7 @@ bool VXExpressionParser::range(VXVector& listY, VXVector const& startY)
             return false;
         values.push_back(v);
     }
+    generated += static_cast<double>(values.size());
     unsigned int const at = listY.length();
     auto const n = static_cast<unsigned int>(values.size());
     listY.setLength(at + n);
@@ -346,10 +350,11 @@ bool VXExpressionParser::repetition(VXVector& listY, VXVector const& valueY)
     if (count <= 0)
         return true;
     double const copies = std::ceil(count);
-    if (!(copies <= maximumListLength - listY.length())) {
+    if (!(copies <= maximumGenerated - generated)) {
         errorText = translate("A range or repetition makes too many values.");
         return false;
     }
+    generated += copies;
     if (validateMode)
         return true;
     auto const n = static_cast<unsigned int>(copies);

@@ -146,6 +146,18 @@ TEST(VXDataFrameSlicingTest, SliceOnElapsedTime)
         EXPECT_EQ(s->count(), 2u);
         EXPECT_EQ(s->length(), 0u);
     }
+    {
+        // An endless range runs to the last sample.
+        std::unique_ptr<VXDataFrame> s(frame.sliceOnElapsedTime("elapsedtime", 1, INFINITY));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(valuesOf(s->vectorByName("power")), (std::vector<double>{120, 130, 140, 150}));
+        EXPECT_EQ(valuesOf(s->vectorByName("elapsedtime")), (std::vector<double>{2, 3, 4, 5}));
+    }
+    for (double start : {std::nan(""), -double(INFINITY), double(INFINITY)}) {
+        std::unique_ptr<VXDataFrame> s(frame.sliceOnElapsedTime("elapsedtime", start, 2));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->length(), 0u);
+    }
     EXPECT_EQ(frame.sliceOnElapsedTime("x", 0, 1), nullptr);
 
     VXDataFrame emptyTime;
@@ -307,6 +319,28 @@ TEST(VXDataFrameSlicingTest, SortEdgeCases)
     EXPECT_EQ(valuesOf(views.vectorByName("a")), (std::vector<double>{1, 2}));
 }
 
+// A time slice ends on an interpolated value that its storage does not hold. Sorting the slice
+// moves the recording's own samples (the storage is shared), and never writes that value over one.
+TEST(VXDataFrameSlicingTest, SortingATimeSliceMovesTheRecordedSamples)
+{
+    VXDataFrame const frame = ride();
+    {
+        std::unique_ptr<VXDataFrame> s(frame.sliceOnElapsedTime("elapsedtime", 1.5, 2));
+        ASSERT_NE(s, nullptr);
+        s->quickSortAscending("power");
+        EXPECT_EQ(valuesOf(frame.vectorByName("elapsedtime")), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(valuesOf(s->vectorByName("elapsedtime")), (std::vector<double>{2, 3, 3.5}));
+        EXPECT_DOUBLE_EQ(s->vectorByName("elapsedtime")->delta(0), 0.5);
+    }
+    {
+        std::unique_ptr<VXDataFrame> s(frame.sliceOnElapsedTime("elapsedtime", 1.5, 2));
+        s->quickSortDescending("power");
+        EXPECT_EQ(valuesOf(frame.vectorByName("power")), (std::vector<double>{100, 110, 140, 130, 120, 150}));
+        EXPECT_EQ(valuesOf(frame.vectorByName("elapsedtime")), (std::vector<double>{0, 1, 4, 3, 2, 5}));
+        EXPECT_EQ(valuesOf(s->vectorByName("elapsedtime")), (std::vector<double>{4, 3, 2}));
+    }
+}
+
 // The order is total, so any correct sort gives the stable sort's order.
 TEST(VXDataFrameSlicingTest, SortMatchesStableSortOnRandomData)
 {
@@ -441,6 +475,10 @@ TEST(VXDataFrameSlicingTest, SelectExamples)
 
     std::unique_ptr<VXDataFrame> all(frame->select("y", 6, greatest));
     EXPECT_EQ(valuesOf(all->vectorByName("row")), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+    // Keeping every row is a copy of the frame: views on its samples.
+    all->vectorByName("row")->set(0, 42.0);
+    EXPECT_EQ(frame->vectorByName("row")->value(0), 42);
+    frame->vectorByName("row")->set(0, 0.0);
     EXPECT_EQ(frame->select("absent", 2, greatest), nullptr);
     std::unique_ptr<VXDataFrame> none(frame->select("y", 0, greatest));
     ASSERT_NE(none, nullptr);

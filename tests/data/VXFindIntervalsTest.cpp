@@ -184,6 +184,10 @@ TEST(VXFindIntervalsTest, Thresholds)
     double const iso = isoDataThreshold(vec({0, 0, 1, 1, 10, 10}), 0.01, false);
     EXPECT_GT(iso, 1);
     EXPECT_LT(iso, 10);
+    // The minimum is added in every round, so 1, 2, 3 never settles: its threshold cycles 3,
+    // 3.5, 2 from the start 2, and the 39th round ends on 2.
+    EXPECT_EQ(isoDataThreshold(vec({1, 2, 3}), 0.01, false), 2);
+    EXPECT_EQ(isoDataThreshold(vec({0, 1, 2, 3}), 0.01, true), 2);
     // Zeros left out move the threshold up.
     EXPECT_GT(isoDataThreshold(vec({0, 0, 0, 0, 0, 0, 1, 10}), 0.01, true),
               isoDataThreshold(vec({0, 0, 0, 0, 0, 0, 1, 10}), 0.01, false));

@@ -249,9 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GenerationCase{"{0:1:0.0000000001}", tooMany, true},
                       GenerationCase{"{7;100000000000000000000}", tooMany, true},
                       GenerationCase{"{7;4294967296}", tooMany, true},
-                      // Each range fits, together they do not: values are only counted when made.
-                      GenerationCase{"{0:999999, 0:999999}", tooMany, false},
-                      GenerationCase{"{7;999999, 7;999999}", tooMany, false},
+                      // Each range fits, together they do not, also spread over several lists.
+                      GenerationCase{"{0:999999, 0:999999}", tooMany, true},
+                      GenerationCase{"{7;999999, 7;999999}", tooMany, true},
+                      GenerationCase{"{{0:599999}, {0:599999}}", tooMany, true},
+                      GenerationCase{"{0:599999} + {7;599999}", tooMany, true},
                       // Rounding holds the values on the end: the bound stops it.
                       GenerationCase{"{100000000000000000000:100000000000000000000:0.001}", tooMany, false}));
 
@@ -266,6 +268,16 @@ TEST(ExpressionAtoms, ValidateModeChecksRangesWithoutGeneratingValues)
     o = validate("{7;3, 1, 2}");
     ASSERT_TRUE(o.frame) << o.error;
     EXPECT_EQ(numbers(o.frame.get()).size(), 0u);
+}
+
+TEST(ExpressionAtoms, TheBoundIsPerEvaluation)
+{
+    VXExpressionParser parser("", nullptr);
+    for (int i = 0; i < 3; ++i) {
+        Outcome o = evaluate(parser, "{0:599999}");
+        ASSERT_TRUE(o.frame) << o.error;
+        EXPECT_EQ(numbers(o.frame.get()).size(), 600000u);
+    }
 }
 
 TEST(ExpressionAtoms, ALongRangeWithinTheBoundIsGenerated)

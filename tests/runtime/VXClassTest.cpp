@@ -38,24 +38,29 @@ TEST(VXClass, FirstRegistrationWinsAndNamesAreExact)
 
 TEST(VXClass, DeallocEmptiesTheRegistryAndALaterRegistrationStartsAfresh)
 {
-    // The registry of the whole test program is put back afterwards.
+    // The registry of the whole test program is put back afterwards, even when an assertion
+    // ends the test early, so that repeated and shuffled runs see it whole.
     ASSERT_NE(VXClass::_mapClasses, nullptr);
-    std::map<std::string, VXClass*> const saved = *VXClass::_mapClasses;
+    struct Restore {
+        std::map<std::string, VXClass*> saved = *VXClass::_mapClasses;
+        ~Restore()
+        {
+            VXClass::dealloc();
+            VXClass::_mapClasses = new std::map<std::string, VXClass*>(saved);
+        }
+    } restore;
 
     VXClass::dealloc();
     EXPECT_EQ(VXClass::_mapClasses, nullptr);
     EXPECT_EQ(VXClass::createObject("TestFruit"), nullptr);
 
-    static VXClass classLate("TestLate", &Fruit::createOther);
+    VXClass classLate("TestLate", &Fruit::createOther);
     ASSERT_NE(VXClass::_mapClasses, nullptr);
     EXPECT_EQ(VXClass::_mapClasses->size(), 1u);
     EXPECT_EQ(VXClass::createObject("TestFruit"), nullptr);
     std::unique_ptr<VXObject> late(VXClass::createObject("TestLate"));
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->tag(), "second");
-
-    VXClass::dealloc();
-    VXClass::_mapClasses = new std::map<std::string, VXClass*>(saved);
 }
 
 TEST(VXObject, RootStoresNothingAndAcceptsAnyArchive)
