@@ -506,4 +506,20 @@ TEST(VXVectorStorage, SharedAcrossThreads)
     EXPECT_EQ(source.value(250), 1000.0);
     EXPECT_EQ(source.value(999), 0.0); // the last value is the source's own
     EXPECT_EQ(source.stringValue(999), "3249.000000");
+
+    // Copies and slices of one vector object made and dropped on several threads at once.
+    VXVector const shared = VXVector::seqV(1, 100, 1);
+    threads.clear();
+    for (unsigned int t = 0; t < 4; ++t)
+        threads.emplace_back([&shared] {
+            for (unsigned int round = 0; round < 2000; ++round) {
+                VXVector copy = shared;
+                VXVector slice = shared.sliceV(round % 100, 99);
+                copy = slice;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(shared.storage()->refCount(), 1);
+    EXPECT_EQ(shared.value(99), 100);
 }
