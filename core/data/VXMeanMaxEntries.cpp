@@ -28,10 +28,14 @@ void replaceEntries(std::vector<VXMeanMaxEntry>& entries, std::vector<double>& t
 void VXMeanMaxEntries::setMaxDuration(double maxDuration)
 {
     std::vector<double> targets;
-    // 1.05^k passes every unsigned value near k = 455, so the loop ends for any maximum.
+    // Durations end where whole seconds leave the unsigned range (k near 455), so the loop
+    // ends for any maximum and no rounded value wraps around.
     for (int k = 0;; ++k) {
-        unsigned int const d = roundToUnsigned(std::pow(1.05, k));
-        if (!(maxDuration >= d) || d == 0xffffffffu)
+        double const power = std::pow(1.05, k);
+        if (!(power < 4294967295.0))
+            break;
+        unsigned int const d = roundToUnsigned(power);
+        if (!(maxDuration >= d))
             break;
         targets.push_back(d);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -16,11 +17,19 @@ inline bool available(double v)
     return v != DBL_MAX && std::isfinite(v);
 }
 
-// positions[0] is the position before the first sample, positions[k + 1] that of sample k:
-// the running maximum of the available positions, so steps are never negative.
-void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions)
+// positions[0] is the position before the first sample, positions[k + 1] that of sample k,
+// never below the one before, so steps are never negative. A position that is not available,
+// or a lone sample out of line with its neighbours (a glitch), holds the last position. A drop
+// that the next sample confirms is a restart of the series (a device reset): later steps count
+// from the new level, so the rest of the workout keeps its windows. Where asked, reported gets
+// each position back on the series' own scale (less the restarts before it), for callers that
+// look the window up in the series.
+void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions,
+    std::vector<double>* reported = nullptr)
 {
     positions.resize(n + 1);
+    if (reported)
+        reported->resize(n + 1);
     double base = before;
     if (!available(base)) {
         base = 0.0;
@@ -32,12 +41,33 @@ void cleanPositions(double const* source, size_t n, double before, std::vector<d
         }
     }
     positions[0] = base;
+    if (reported)
+        (*reported)[0] = base;
     double last = base;
+    double offset = 0.0;
+    size_t next = 0; // next sample with an available position, n when none
+    while (next < n && !available(source[next]))
+        ++next;
     for (size_t k = 0; k < n; ++k) {
-        double const p = source[k];
-        if (available(p) && p > last)
-            last = p;
+        if (k == next) {
+            do
+                ++next;
+            while (next < n && !available(source[next]));
+            double const p = source[k] + offset;
+            bool const hasNext = next < n;
+            double const following = hasNext ? source[next] + offset : 0.0;
+            if (p >= last) {
+                // Above both neighbours, which are in order: a spike.
+                if (!(hasNext && following < p && following >= last))
+                    last = p;
+            } else if (!(hasNext && following >= last)) {
+                // Below, and the next sample stays below: the series restarted lower.
+                offset += last - p;
+            }
+        }
         positions[k + 1] = last;
+        if (reported)
+            (*reported)[k + 1] = last - offset;
     }
 }
 
@@ -71,7 +101,8 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         double sum;      // value times time
     };
     std::vector<double> px;
-    cleanPositions(x, n, xBefore, px);
+    std::vector<double> reported;
+    cleanPositions(x, n, xBefore, px, &reported);
     std::vector<double> pt;
     cleanPositions(time, n, timeBefore, pt);
     // One more record past the end whose position no window reaches, so the scans for a
@@ -96,6 +127,7 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
             continue;
         // The window after position `from` up to position `to` holds the samples from..to-1
         // and spans P[to].position - P[from].position; P[0] is the position before the first.
+        // Both ends only move forward; the end stops at the record past the end at the latest.
         size_t to = 1;
         while (P[to].position - P[0].position < target)
             ++to;
@@ -107,27 +139,27 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         size_t bestTo = 0;
         for (size_t from = 0;;) {
             double const validWeight = P[to].valid - P[from].valid;
-            if (validWeight > 0.0) {
-                double const windowWeight = P[to].weight - P[from].weight;
-                // Up to 2 % of the time without values is left out; more counts as zero.
-                double divisor = windowWeight;
-                if (validWeight != windowWeight && leavesOutGaps(validWeight, windowWeight))
-                    divisor = validWeight;
-                double const windowSum = P[to].sum - P[from].sum;
-                // Most windows lose by far: a product with a safe margin rules them out before
-                // the division that decides. Ties keep the earlier window.
-                if (windowSum >= bestLow * divisor) {
-                    double const mean = windowSum / divisor;
-                    if (mean > best) {
-                        best = mean;
-                        bestLow = best - std::fabs(best) * 1e-12;
-                        bestFrom = from;
-                        bestTo = to;
-                    }
+            double const windowWeight = P[to].weight - P[from].weight;
+            double const windowSum = P[to].sum - P[from].sum;
+            double divisor = windowWeight;
+            // Up to 2 % of the time without values is left out; more counts as zero.
+            if (validWeight != windowWeight && validWeight > 0.0 && leavesOutGaps(validWeight, windowWeight))
+                divisor = validWeight;
+            // Most windows lose by far: a product with a safe margin rules them out before the
+            // division that decides. Ties keep the earlier window. A window without values
+            // fails the product test at first (0 times minus infinity) and the weight test after.
+            if (windowSum >= bestLow * divisor && validWeight > 0.0) {
+                double const mean = windowSum / divisor;
+                if (mean > best) {
+                    best = mean;
+                    bestLow = best - std::fabs(best) * 1e-12;
+                    bestFrom = from;
+                    bestTo = to;
                 }
             }
-            if (++from >= n)
-                break;
+            // The window is never empty (to > from), so an end within the samples means the
+            // next start is within them too.
+            ++from;
             while (P[to].position - P[from].position < target)
                 ++to;
             if (to > n)
@@ -136,8 +168,8 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
         if (best != noneYet) {
             entry.bestMean = best;
-            entry.bestStart = P[bestFrom].position;
-            entry.bestEnd = P[bestTo].position;
+            entry.bestStart = reported[bestFrom];
+            entry.bestEnd = reported[bestTo];
         }
     }
 }

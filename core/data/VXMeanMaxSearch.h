@@ -14,8 +14,10 @@ bool searchMeanMaximalTimeOrDistance(VXVector const* x, VXVector const* values, 
 bool searchMeanMaximalDate(VXVector const* dates, VXVector const* values, VXMeanMaxEntries& grid);
 
 // Mean-maximal searches over plain arrays. A value is not available when it is DBL_MAX or not
-// finite. Positions (x, time, dates) that are not available, or that step backwards, add no
-// extent: a series is read as its running maximum, so one bad sample cannot poison the sums.
+// finite. Positions (x, time) never step backwards: one that is not available, or a lone sample
+// out of line with its neighbours, adds no extent; a drop that lasts (a device restart) adds none
+// either, and the steps after it count from the new level. Dates that are not available take
+// part in no window.
 // Every entry is searched on its own, so the grid's order does not matter, and a search gives
 // the same results when run again on the same grid.
 

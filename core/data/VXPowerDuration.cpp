@@ -40,16 +40,29 @@ VXPowerDuration::VXPowerDuration()
 
 VXPowerDuration::~VXPowerDuration() = default;
 
+namespace {
+
+// Rounds to whole seconds; durations past the table (whose rounding would wrap) give 0, which
+// no point has.
+unsigned int tableDuration(double duration)
+{
+    if (!(duration < VXPowerDuration::durationsZYL3[VXPowerDuration::durationCount - 1] + 1.0))
+        return 0;
+    return roundToUnsigned(duration);
+}
+
+} // namespace
+
 void VXPowerDuration::set(double duration, double power)
 {
-    unsigned int const rounded = roundToUnsigned(duration);
+    unsigned int const rounded = tableDuration(duration);
     if (std::binary_search(std::begin(durationsZYL3), std::end(durationsZYL3), rounded))
         _points[rounded] = power;
 }
 
 double VXPowerDuration::value(double duration) const
 {
-    auto const found = _points.find(roundToUnsigned(duration));
+    auto const found = _points.find(tableDuration(duration));
     return found == _points.end() ? DBL_MAX : found->second;
 }
 

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+
+// Little-endian values are copied into the message structures as they are, and the structures of
+// invalid values are built the same way.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -208,6 +213,7 @@ void VXFitDecoder::reset(bool readFileHeader)
 {
     m_pos = m_end = nullptr;
     m_chunkOffset = 0;
+    m_crcOffset = 0;
     m_chunkUsedUp = true;
     m_pending.clear();
     m_have = 0;
@@ -266,8 +272,9 @@ uint8_t const* VXFitDecoder::take(size_t count)
     size_t const part = std::min(count - m_have, available);
     if (part == 0)
         return nullptr;
-    // The buffer grows only by the bytes that actually arrived.
-    m_pending.resize(m_have + part);
+    // The buffer grows only by the bytes that actually arrived, and then stays for later parts.
+    if (m_pending.size() < m_have + part)
+        m_pending.resize(m_have + part);
     std::memcpy(m_pending.data() + m_have, m_pos, part);
     m_consumed += part;
     m_pos += part;
@@ -295,20 +302,25 @@ VXFitDecoder::Result VXFitDecoder::read(void const* data, size_t size)
     if (data == nullptr)
         size = 0;
     if (m_chunkOffset > size)
-        m_chunkOffset = 0;
+        m_chunkOffset = m_crcOffset = 0;
     uint8_t const* const begin = static_cast<uint8_t const*>(data);
     m_pos = begin + m_chunkOffset;
     m_end = begin + size;
-    m_crcPos = m_pos;
+    m_crcPos = begin + m_crcOffset;
     Result const result = run();
-    syncCrc();
+    // After a message the caller passes the same chunk again, so the file CRC can wait and run
+    // over the whole chunk at once.
+    if (result != kMessageAvailable)
+        syncCrc();
     m_chunkUsedUp = m_pos == m_end;
     // After a message the caller passes the same chunk again, used up or not; after the end of a
     // file it passes the same chunk only while bytes are left in it.
-    if (result == kContinue || (result == kEndOfFile && m_chunkUsedUp))
-        m_chunkOffset = 0;
-    else
+    if (result == kContinue || (result == kEndOfFile && m_chunkUsedUp)) {
+        m_chunkOffset = m_crcOffset = 0;
+    } else {
         m_chunkOffset = static_cast<size_t>(m_pos - begin);
+        m_crcOffset = static_cast<size_t>(m_crcPos - begin);
+    }
     return result;
 }
 

@@ -110,6 +110,7 @@ private:
     uint8_t const* m_end = nullptr;
     uint8_t const* m_crcPos = nullptr; // consumed bytes from here on are not in m_crc yet
     size_t m_chunkOffset = 0;
+    size_t m_crcOffset = 0;            // of m_crcPos in the chunk, while a message holds it
     bool m_chunkUsedUp = true;
 
     // Bytes of a part that arrived across chunks.

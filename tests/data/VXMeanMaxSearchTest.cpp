@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -55,9 +56,15 @@ TEST(VXMeanMaxEntries, DurationGrid)
         EXPECT_EQ(entry.windowSum, 0);
     }
 
-    // A huge maximum ends, with a grid of reasonable size.
+    // A huge maximum ends, with a grid of reasonable size whose every duration is a rounded
+    // power of 1.05 (none wrapped around the unsigned range).
     grid.setMaxDuration(1e300);
     EXPECT_LT(grid.entries.size(), 1000u);
+    for (VXMeanMaxEntry const& entry : grid.entries) {
+        double const k = std::round(std::log(entry.target) / std::log(1.05));
+        bool const fixed = std::count(std::begin(VXMeanMaxEntries::otherDurations), std::end(VXMeanMaxEntries::otherDurations), entry.target) > 0;
+        EXPECT_TRUE(fixed || entry.target == std::floor(std::pow(1.05, k) + 0.5)) << entry.target;
+    }
     EXPECT_TRUE(std::is_sorted(grid.entries.begin(), grid.entries.end(),
         [](VXMeanMaxEntry const& a, VXMeanMaxEntry const& b) { return a.target < b.target; }));
 }
@@ -250,22 +257,28 @@ TEST(VXMeanMaxSearch, SearchingAgainGivesTheSameResults)
 TEST(VXMeanMaxSearch, BadPositionsDoNotPoisonTheSums)
 {
     // Elapsed time 1..20 at 100 W with one stretch of 300 W; x holds an unavailable position,
-    // a NaN and a step backwards. Distance is read as the running maximum of what is there.
-    Ride ride = constantRide(20, 100);
-    for (int k = 10; k < 13; ++k)
-        ride.values[k] = 300;
-    ride.x[5] = NA;
-    ride.x[6] = std::numeric_limits<double>::quiet_NaN();
-    ride.x[15] = 3; // backwards
-    VXMeanMaxEntries grid = gridOf({1, 3, 5, 19});
-    searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), ride.time.data(), ride.x.size(), 0, 0, grid);
-    EXPECT_DOUBLE_EQ(grid.entries[1].bestMean, 300);
-    EXPECT_EQ(grid.entries[1].bestStart, 10);
-    EXPECT_EQ(grid.entries[1].bestEnd, 13);
-    for (VXMeanMaxEntry const& entry : grid.entries) {
-        EXPECT_TRUE(std::isfinite(entry.bestMean)) << entry.target;
-        EXPECT_GE(entry.bestMean, 100) << entry.target;
-        EXPECT_LE(entry.bestMean, 300) << entry.target;
+    // a NaN and one sample out of line (backwards, or far ahead), which add no extent.
+    Ride ride;
+    VXMeanMaxEntries grid;
+    for (double const glitch : {3.0, 1000.0}) {
+        ride = constantRide(20, 100);
+        for (int k = 10; k < 13; ++k)
+            ride.values[k] = 300;
+        ride.x[5] = NA;
+        ride.x[6] = std::numeric_limits<double>::quiet_NaN();
+        ride.x[15] = glitch;
+        grid = gridOf({1, 3, 5, 19});
+        searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), ride.time.data(), ride.x.size(), 0, 0, grid);
+        EXPECT_DOUBLE_EQ(grid.entries[1].bestMean, 300) << glitch;
+        EXPECT_EQ(grid.entries[1].bestStart, 10) << glitch;
+        EXPECT_EQ(grid.entries[1].bestEnd, 13) << glitch;
+        // The glitch moves no later position: 19 samples still span 19.
+        EXPECT_DOUBLE_EQ(grid.entries[3].bestMean, (16 * 100 + 3 * 300) / 19.0) << glitch;
+        for (VXMeanMaxEntry const& entry : grid.entries) {
+            EXPECT_TRUE(std::isfinite(entry.bestMean)) << entry.target;
+            EXPECT_GE(entry.bestMean, 100) << entry.target;
+            EXPECT_LE(entry.bestMean, 300) << entry.target;
+        }
     }
     // The same with bad elapsed times: their weight is zero, not NaN or huge.
     ride = constantRide(20, 100);
@@ -275,6 +288,33 @@ TEST(VXMeanMaxSearch, BadPositionsDoNotPoisonTheSums)
     searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), ride.time.data(), ride.x.size(), 0, 0, grid);
     for (VXMeanMaxEntry const& entry : grid.entries)
         EXPECT_DOUBLE_EQ(entry.bestMean, 100) << entry.target;
+}
+
+TEST(VXMeanMaxSearch, RestartedSeriesKeepsTheWindowsAfterTheRestart)
+{
+    // 200 samples at 100 W with 10 at 400 W late in the ride; the device restarts after 100
+    // samples, so distance (and in the second case elapsed time too) starts again from 1.
+    for (bool const timeRestarts : {false, true}) {
+        Ride ride = constantRide(200, 100);
+        for (int k = 150; k < 160; ++k)
+            ride.values[k] = 400;
+        for (int k = 100; k < 200; ++k) {
+            ride.x[k] = k - 99.0;
+            if (timeRestarts)
+                ride.time[k] = k - 99.0;
+        }
+        VXMeanMaxEntries grid = gridOf({10, 50, 150});
+        searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), ride.time.data(), ride.x.size(), 0, 0, grid);
+        // Positions are reported as the series has them, so the window can be found in it.
+        EXPECT_DOUBLE_EQ(grid.entries[0].bestMean, 400) << timeRestarts;
+        EXPECT_EQ(grid.entries[0].bestStart, 50) << timeRestarts;
+        EXPECT_EQ(grid.entries[0].bestEnd, 60) << timeRestarts;
+        EXPECT_DOUBLE_EQ(grid.entries[1].bestMean, 160) << timeRestarts; // 10 of 50 s at 400 W
+        // A window across the restart: the sample at the restart adds no extent (and no time
+        // when the time restarts as well).
+        double const expected = timeRestarts ? (140 * 100 + 10 * 400) / 150.0 : (141 * 100 + 10 * 400) / 151.0;
+        EXPECT_NEAR(grid.entries[2].bestMean, expected, 1e-9) << timeRestarts;
+    }
 }
 
 // The search as defined, window by window: for each start, the shortest run of samples whose

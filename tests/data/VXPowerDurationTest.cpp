@@ -70,9 +70,12 @@ TEST(VXPowerDuration, SetKeepsOnlyTableDurationsRoundedToSeconds)
     model.set(1, 950);
     EXPECT_EQ(model.value(1), 950);
     EXPECT_EQ(model.size(), 2u);
-    for (double const ignored : {120.0, 3600.0, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), 1e300})
+    // 2^32 + 1 and + 2 s would wrap to 1 and 2 s when rounded to an unsigned.
+    for (double const ignored : {120.0, 3600.0, 0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), 1e300, 4294967297.0, 4294967298.0})
         model.set(ignored, 100);
     EXPECT_EQ(model.size(), 2u);
+    EXPECT_EQ(model.value(1), 950);
+    EXPECT_EQ(model.value(4294967298.0), DBL_MAX);
 }
 
 TEST(VXPowerDuration, ModelValuesOfTheReferenceRider)

@@ -78,6 +78,9 @@ TEST(VXBase32, RefusesImpossibleLengths)
     EXPECT_EQ(base32_encode(reinterpret_cast<unsigned char const*>("abc"), -1, out, 4), -1);
     EXPECT_EQ(base32_encode(reinterpret_cast<unsigned char const*>("abc"), (1 << 28) + 1, out, 4), -1);
     EXPECT_EQ(out[0], '#');
+    // 2^28 itself is allowed; one output character needs only the first input byte.
+    EXPECT_EQ(base32_encode(reinterpret_cast<unsigned char const*>("f"), 1 << 28, out, 1), 1);
+    EXPECT_EQ(out[0], 'M');
 }
 
 TEST(VXBase32, DecodingIsLenient)

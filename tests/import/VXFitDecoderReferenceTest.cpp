@@ -41,7 +41,8 @@ std::vector<std::string> splitCells(std::string const& line)
 }
 
 // Reference numbers are written with a few decimals; a raw value scaled the same way agrees
-// within the last printed digit.
+// within half a unit of the last printed digit (integers, such as time stamps and positions,
+// exactly).
 void expectScaled(std::string const& cell, bool valid, double scaled, std::string const& what)
 {
     if (cell.empty()) {
@@ -50,7 +51,10 @@ void expectScaled(std::string const& cell, bool valid, double scaled, std::strin
     }
     ASSERT_TRUE(valid) << what << ": the reference has " << cell;
     double const expected = std::stod(cell);
-    EXPECT_NEAR(scaled, expected, 1e-3 + std::fabs(expected) * 1e-6) << what;
+    size_t const point = cell.find('.');
+    int const decimals = point == std::string::npos ? 0 : int(cell.size() - point - 1);
+    double const tolerance = decimals == 0 ? 1e-9 : 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
+    EXPECT_NEAR(scaled, expected, tolerance) << what << " (reference " << cell << ")";
 }
 
 struct Expectation {
@@ -140,7 +144,9 @@ void checkSession(json::Value const& ref, FIT_SESSION_MESG const& s)
     value("totalDistance", s.total_distance != kFitUInt32Invalid, s.total_distance / 100.0);
 }
 
-void checkRecords(std::string const& csvPath, std::vector<FIT_RECORD_MESG> const& records)
+// Every reference row agrees with the decoded record of its place; unless we read further than
+// the reference, there are as many rows as records.
+void checkRecords(std::string const& csvPath, std::vector<FIT_RECORD_MESG> const& records, bool decodesFurther)
 {
     std::istringstream csv(readText(csvPath));
     std::string line;
@@ -184,6 +190,18 @@ void checkRecords(std::string const& csvPath, std::vector<FIT_RECORD_MESG> const
             return; // one broken row says enough
         ++row;
     }
+    if (!decodesFurther) {
+        EXPECT_EQ(row, records.size()) << "reference rows";
+    }
+}
+
+template <typename Message>
+void expectSameMessages(std::vector<Message> const& a, std::vector<Message> const& b, char const* what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    if (!a.empty()) {
+        EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(Message))) << what;
+    }
 }
 
 class FitReferenceFiles : public ::testing::TestWithParam<std::string> {};
@@ -208,10 +226,15 @@ TEST_P(FitReferenceFiles, AgreesWithTheReferenceDecoder)
     Decoded const whole = fittest::decode(bytes, bytes.size());
     EXPECT_EQ(d.counts, whole.counts);
     EXPECT_EQ(d.last, whole.last);
-    ASSERT_EQ(d.records.size(), whole.records.size());
-    if (!d.records.empty()) {
-        EXPECT_EQ(0, std::memcmp(d.records.data(), whole.records.data(), d.records.size() * sizeof(FIT_RECORD_MESG)));
-    }
+    EXPECT_EQ(d.consumed, whole.consumed);
+    expectSameMessages(d.fileIds, whole.fileIds, "file_id");
+    expectSameMessages(d.sessions, whole.sessions, "session");
+    expectSameMessages(d.laps, whole.laps, "lap");
+    expectSameMessages(d.records, whole.records, "record");
+    expectSameMessages(d.events, whole.events, "event");
+    expectSameMessages(d.deviceInfos, whole.deviceInfos, "device_info");
+    expectSameMessages(d.activities, whole.activities, "activity");
+    expectSameMessages(d.lengths, whole.lengths, "length");
 
     if (expected.last == VXFitDecoder::kContinue && endsPastItsDataSize(bytes, d)) {
         EXPECT_LT(d.consumed, bytes.size());
@@ -246,7 +269,7 @@ TEST_P(FitReferenceFiles, AgreesWithTheReferenceDecoder)
 
     std::string const csv = folder + "/reference/" + name + ".records.csv";
     if (std::filesystem::exists(csv))
-        checkRecords(csv, d.records);
+        checkRecords(csv, d.records, expected.decodesFurther);
 }
 
 std::vector<std::string> realFiles()

@@ -253,6 +253,38 @@ TEST(VXFitDecoder, TakesByteArraysAndFirstElementsOfArrays)
     EXPECT_EQ(d.records[1].compressed_speed_distance[2], 0xFF);
 }
 
+// Definitions a damaged or careless writer makes: unknown base types, sizes that are not a
+// multiple of the type's size or smaller than it, empty fields. Each field still takes the bytes
+// its size says, so the fields after it are read in their place.
+TEST(VXFitDecoder, ReadsPastOddFieldDefinitions)
+{
+    FitWriter w;
+    w.define(0, FIT_MESG_NUM_RECORD,
+             {{3, 1, 0x1F},      // heart_rate of an unknown base type
+              {6, 3, kUInt16},   // speed: one and a half values
+              {4, 0, kUInt8},    // cadence without bytes
+              {253, 6, kUInt32}, // time stamp with two spare bytes
+              {7, 1, kUInt16},   // power: too short for one value
+              {2, 5, 0x91},      // altitude of base type 17, one past the last known
+              {13, 1, kSInt8}});
+    w.data(0, cat({{150}, u16(4000), {0xAA}, u32(1000000010), {1, 2}, {0x30}, {1, 2, 3, 4, 5}, {uint8_t(-7)}}));
+    w.define(1, FIT_MESG_NUM_RECORD, {{13, 1, kSInt8}});
+    w.compressed(1, (1000000010 + 3) & 0x1F, {uint8_t(-8)});
+    Decoded const d = decodeWhole(w.file());
+    EXPECT_EQ(d.last, R::kEndOfFile);
+    ASSERT_EQ(d.records.size(), 2u);
+    FIT_RECORD_MESG const& r = d.records[0];
+    EXPECT_EQ(r.heart_rate, kFitUInt8Invalid);
+    EXPECT_EQ(r.speed, 4000);
+    EXPECT_EQ(r.cadence, kFitUInt8Invalid);
+    EXPECT_EQ(r.timestamp, 1000000010u);
+    EXPECT_EQ(r.power, kFitUInt16Invalid);
+    EXPECT_EQ(r.altitude, kFitUInt16Invalid);
+    EXPECT_EQ(r.temperature, -7);
+    EXPECT_EQ(d.records[1].timestamp, 1000000013u) << "the odd time stamp field still sets the time base";
+    EXPECT_EQ(d.records[1].temperature, -8);
+}
+
 TEST(VXFitDecoder, CompressedTimestampsCountFromTheLastFullOne)
 {
     FitWriter w;
@@ -382,6 +414,14 @@ std::vector<uint8_t> withFinalCrc(std::vector<uint8_t> bytes)
     return bytes;
 }
 
+std::vector<uint8_t> withHeaderCrc(std::vector<uint8_t> bytes)
+{
+    auto const crc = u16(fittest::crc16(bytes.data(), 12));
+    bytes[12] = crc[0];
+    bytes[13] = crc[1];
+    return bytes;
+}
+
 std::vector<BadInput> badInputs()
 {
     std::vector<BadInput> cases;
@@ -430,6 +470,10 @@ std::vector<BadInput> badInputs()
     developer.raw({0x60, 0, 0, 20, 0, 0, 100, 1, 2});
     cases.push_back({"developer fields past the data", developer.file(), R::kError, F::kRecordPastEnd});
 
+    bytes = good;
+    bytes[4] = bytes[5] = bytes[6] = bytes[7] = 0xFF; // a data size of 4 GB: the file never ends
+    cases.push_back({"data size past the file", withHeaderCrc(bytes), R::kContinue, F::kNone});
+
     cases.push_back({"empty", {}, R::kContinue, F::kNone});
     cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 14), R::kContinue, F::kNone});
     cases.push_back({"cut in a record", std::vector<uint8_t>(good.begin(), good.begin() + 60), R::kContinue, F::kNone});
@@ -453,6 +497,21 @@ TEST(VXFitDecoder, DamagedInputGivesAResultCodeAndKeepsWhatCameBefore)
     EXPECT_EQ(d.last, R::kContinue);
     EXPECT_EQ(d.records.size(), 2u);
     EXPECT_EQ(d.fileIds.size(), 1u);
+}
+
+// The file CRC catches a changed byte anywhere after the header, however the chunks fall
+// around the messages.
+TEST(VXFitDecoder, EveryChangedByteOfTheRecordsIsAnError)
+{
+    std::vector<uint8_t> const good = smallActivity().file();
+    for (size_t at = 14; at + 2 < good.size(); ++at) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0x01;
+        for (size_t chunk : {size_t(1), size_t(3), size_t(8), bytes.size()}) {
+            Decoded const d = fittest::decode(bytes, chunk);
+            EXPECT_EQ(d.last, R::kError) << "byte " << at << ", chunks of " << chunk;
+        }
+    }
 }
 
 TEST(VXFitDecoder, AnErrorIsFinal)
