@@ -30,8 +30,9 @@ void readNumbers(VXVector const& v, std::vector<double>& into)
 
 namespace {
 
-// Arrays above this many elements go back to the system after use.
-constexpr size_t kKeptScratch = size_t(1) << 22;
+// Arrays above this many elements (8 MB) go back to the system after use, so that a thread
+// keeps at most a few tens of megabytes however long the series it once worked on.
+constexpr size_t kKeptScratch = size_t(1) << 20;
 
 std::vector<std::unique_ptr<std::vector<double>>>& scratchPool()
 {
