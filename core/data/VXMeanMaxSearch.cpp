@@ -24,12 +24,9 @@ inline bool available(double v)
 // from the new level, so the rest of the workout keeps its windows. Where asked, reported gets
 // each position back on the series' own scale (less the restarts before it), for callers that
 // look the window up in the series.
-void cleanPositions(double const* source, size_t n, double before, std::vector<double>& positions,
-    std::vector<double>* reported = nullptr)
+// Both arrays hold n + 1 positions.
+void cleanPositions(double const* source, size_t n, double before, double* positions, double* reported = nullptr)
 {
-    positions.resize(n + 1);
-    if (reported)
-        reported->resize(n + 1);
     double base = before;
     if (!available(base)) {
         base = 0.0;
@@ -42,7 +39,7 @@ void cleanPositions(double const* source, size_t n, double before, std::vector<d
     }
     positions[0] = base;
     if (reported)
-        (*reported)[0] = base;
+        reported[0] = base;
     double last = base;
     double offset = 0.0;
     size_t next = 0; // next sample with an available position, n when none
@@ -67,8 +64,32 @@ void cleanPositions(double const* source, size_t n, double before, std::vector<d
         }
         positions[k + 1] = last;
         if (reported)
-            (*reported)[k + 1] = last - offset;
+            reported[k + 1] = last - offset;
     }
+}
+
+// Prefix sums at a position: a window's extent, weights and sum are differences of two of them,
+// so no running sum drifts over a long ride. One record per position keeps the two ends of a
+// window in two cache lines.
+struct Prefix {
+    double position; // x at the sample, never decreasing
+    double weight;   // time up to and including the sample
+    double valid;    // time of the samples with a value
+    double sum;      // value times time
+};
+
+// Working arrays kept per thread between searches: a search of every workout of a history
+// would otherwise fault fresh pages in for each one, which cost as much as the search.
+struct Scratch {
+    std::vector<double> copies;    // samples copied out of vectors
+    std::vector<double> positions; // cleaned x, reported x, cleaned time
+    std::vector<Prefix> prefix;
+};
+
+Scratch& threadScratch()
+{
+    thread_local Scratch scratch;
+    return scratch;
 }
 
 // validWeight / windowWeight >= 0.98, decided by a product unless it is too close to call.
@@ -91,23 +112,17 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         time = x;
         timeBefore = xBefore;
     }
-    // Prefix sums: a window's extent, weights and sum are differences of two of them, so no
-    // running sum drifts over a long ride. One record per position keeps the two ends of a
-    // window in two cache lines.
-    struct Prefix {
-        double position; // x at the sample, running maximum
-        double weight;   // time up to and including the sample
-        double valid;    // time of the samples with a value
-        double sum;      // value times time
-    };
-    std::vector<double> px;
-    std::vector<double> reported;
-    cleanPositions(x, n, xBefore, px, &reported);
-    std::vector<double> pt;
+    Scratch& scratch = threadScratch();
+    scratch.positions.resize(3 * (n + 1));
+    double* const px = scratch.positions.data();
+    double* const reported = px + (n + 1);
+    double* const pt = reported + (n + 1);
+    cleanPositions(x, n, xBefore, px, reported);
     cleanPositions(time, n, timeBefore, pt);
     // One more record past the end whose position no window reaches, so the scans for a
     // window's end need no bounds test.
-    std::vector<Prefix> prefix(n + 2);
+    std::vector<Prefix>& prefix = scratch.prefix;
+    prefix.resize(n + 2);
     prefix[0] = {px[0], 0.0, 0.0, 0.0};
     for (size_t k = 0; k < n; ++k) {
         double const dt = pt[k + 1] - pt[k];
@@ -263,18 +278,21 @@ bool searchMeanMaximalTimeOrDistance(VXVector const* x, VXVector const* values, 
 {
     if (!x || !values)
         return false;
-    unsigned int const n = x->length();
-    std::vector<double> xs(n);
-    std::vector<double> vs(n);
-    x->values(0, n, xs.data());
-    values->values(0, n, vs.data());
-    if (!time || time == x) {
-        searchMeanMaximalTimeOrDistance(xs.data(), vs.data(), nullptr, n, positionBefore(*x), 0.0, grid);
+    size_t const n = x->length();
+    bool const ownTime = time && time != x;
+    std::vector<double>& copies = threadScratch().copies;
+    copies.resize((ownTime ? 3 : 2) * n);
+    double* const xs = copies.data();
+    double* const vs = xs + n;
+    x->values(0, static_cast<unsigned int>(n), xs);
+    values->values(0, static_cast<unsigned int>(n), vs);
+    if (!ownTime) {
+        searchMeanMaximalTimeOrDistance(xs, vs, nullptr, n, positionBefore(*x), 0.0, grid);
         return true;
     }
-    std::vector<double> ts(n);
-    time->values(0, n, ts.data());
-    searchMeanMaximalTimeOrDistance(xs.data(), vs.data(), ts.data(), n, positionBefore(*x), positionBefore(*time), grid);
+    double* const ts = vs + n;
+    time->values(0, static_cast<unsigned int>(n), ts);
+    searchMeanMaximalTimeOrDistance(xs, vs, ts, n, positionBefore(*x), positionBefore(*time), grid);
     return true;
 }
 

@@ -421,7 +421,10 @@ bool VXVector::remove(unsigned int first, unsigned int n)
         _offset = 0;
         _length = kept;
     }
-    refreshLastValue();
+    // The last value is the vector's own (an interpolated cut, an archived value): it is read
+    // again only when the removal reached the end.
+    if (std::uint64_t(first) + n > kept && hasNumbers())
+        refreshLastValue();
     return true;
 }
 

@@ -103,19 +103,20 @@ void VXVectorStorageBase::moveElements(unsigned int from, unsigned int to, unsig
 void VXVectorStorageBase::addReference()
 {
     VXLock lock("vector", _mutex);
-    ++_refCount;
+    _refCount.fetch_add(1);
 }
 
 bool VXVectorStorageBase::removeReference()
 {
     VXLock lock("vector", _mutex);
-    if (_refCount > 0)
-        --_refCount;
-    return _refCount > 0;
+    int count = _refCount.load();
+    while (count > 0 && !_refCount.compare_exchange_weak(count, count - 1)) {
+    }
+    return count > 1;
 }
 
 int VXVectorStorageBase::refCount() const
 {
     VXLock lock("vector", _mutex);
-    return _refCount;
+    return _refCount.load();
 }

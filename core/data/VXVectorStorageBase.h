@@ -2,6 +2,7 @@
 
 #include "runtime/VXObject.h"
 
+#include <atomic>
 #include <cfloat>
 #include <string>
 
@@ -67,6 +68,8 @@ protected:
     VXMutex* mutex() const { return _mutex; }
 
 private:
-    int _refCount = 0;
+    // Atomic as well as locked: without a host mutex copies of one vector on several threads
+    // must still count right, or the storage is freed twice.
+    std::atomic<int> _refCount{0};
     VXMutex* _mutex = nullptr;
 };

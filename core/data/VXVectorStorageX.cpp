@@ -401,26 +401,36 @@ void VXVectorStorageX::encode(VXEncoder* encoder, unsigned int first, unsigned i
     encoder->encode(idElementSize, _elementSize);
     encoder->encode(idMultiplier, _multiplier);
     VXEncoder* body = encoder->vectorArchive(idBody);
+    // Whole bodies go to the encoder at once, so that its buffer grows once per body.
     switch (_type) {
     case storageInteger: {
+        std::vector<std::int32_t> differences(count);
         std::uint32_t previous = 0;
         for (unsigned int k = 0; k < count; ++k) {
             auto const e = static_cast<std::uint32_t>(_integers[first + k]);
-            body->encodeSigned(static_cast<std::int32_t>(e - previous));
+            differences[k] = static_cast<std::int32_t>(e - previous);
             previous = e;
         }
+        body->encodeSigned(differences.data(), count);
         break;
     }
     case storageDouble:
-        for (unsigned int k = 0; k < count; ++k)
-            body->encodeVectorT(_doubles[first + k]);
+        body->encodeVectorT(_doubles.data() + first, count);
         break;
-    case storageString:
+    case storageString: {
+        std::vector<unsigned int> lengths(count);
+        std::size_t bytes = 0;
         for (unsigned int k = 0; k < count; ++k) {
             char const* text = _texts[first + k];
-            body->encodeString(text ? std::string(text) : std::string());
+            lengths[k] = text ? static_cast<unsigned int>(std::strlen(text)) : 0;
+            bytes += lengths[k] + 1 + (lengths[k] >= 1u << 7) + (lengths[k] >= 1u << 14) +
+                     (lengths[k] >= 1u << 21) + (lengths[k] >= 1u << 28);
         }
+        body->reserve(bytes);
+        for (unsigned int k = 0; k < count; ++k)
+            body->encodeString(_texts[first + k] ? _texts[first + k] : "", lengths[k]);
         break;
+    }
     default:
         break;
     }

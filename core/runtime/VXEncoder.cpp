@@ -167,6 +167,46 @@ void VXEncoder::encodeString(std::string const& value)
     appendBytes(value.data(), value.size());
 }
 
+void VXEncoder::encodeSigned(int const* values, unsigned int count)
+{
+    // Written in place at the most a varint can take, then cut to what was written.
+    std::size_t const at = _bytes.size();
+    _bytes.resize(at + std::size_t(count) * 5);
+    auto* const start = reinterpret_cast<unsigned char*>(_bytes.data() + at);
+    unsigned char* out = start;
+    for (unsigned int k = 0; k < count; ++k)
+        out += putVarint(out, zigzag(values[k]));
+    _bytes.resize(at + static_cast<std::size_t>(out - start));
+}
+
+void VXEncoder::encodeVectorT(double const* values, unsigned int count)
+{
+    std::size_t const at = _bytes.size();
+    _bytes.resize(at + std::size_t(count) * 8);
+    auto* out = reinterpret_cast<unsigned char*>(_bytes.data() + at);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count)
+            std::memcpy(out, values, std::size_t(count) * 8);
+    } else {
+        for (unsigned int k = 0; k < count; ++k) {
+            auto bits = std::bit_cast<std::uint64_t>(values[k]);
+            for (unsigned int b = 0; b < 8; ++b, bits >>= 8)
+                *out++ = static_cast<unsigned char>(bits);
+        }
+    }
+}
+
+void VXEncoder::encodeString(char const* bytes, unsigned int length)
+{
+    appendVarint(length);
+    appendBytes(bytes, length);
+}
+
+void VXEncoder::reserve(std::size_t bytes)
+{
+    _bytes.reserve(_bytes.size() + bytes);
+}
+
 unsigned int VXEncoder::size() const
 {
     auto total = static_cast<unsigned int>(_bytes.size());

@@ -67,6 +67,14 @@ public:
     void encodeSigned(int value);
     void encodeVectorT(double value);
     void encodeString(std::string const& value);
+    // Bulk forms for whole vector bodies: the same bytes as one call per element.
+    void encodeSigned(int const* values, unsigned int count);
+    void encodeVectorT(double const* values, unsigned int count);
+    void encodeString(char const* bytes, unsigned int length);
+
+    // Room for this many more bytes of this archive's own fields, for a caller that knows the
+    // size of a body up front; the bytes written do not change.
+    void reserve(std::size_t bytes);
 
     // Length of this archive's body, children included with their tags and lengths.
     unsigned int size() const;

@@ -169,6 +169,32 @@ TEST(VXDataFrameSlicingTest, SliceOnElapsedTime)
     EXPECT_EQ(emptyTime.vectorByName("power")->length(), 2u);
 }
 
+// A step of zero or a missing time makes the fraction of a step 0/0 or x/0: the cut falls on
+// the row itself instead of an undefined position.
+TEST(VXDataFrameSlicingTest, SliceOverZeroAndMissingSteps)
+{
+    VXDataFrame frame;
+    fill(frame.createVector("elapsedtime", 0, 0), {0, 0, 1, 2});
+    fill(frame.createVector("power", 0, 0), {10, 20, 30, 40});
+    std::unique_ptr<VXDataFrame> s(frame.sliceOnElapsedTime("elapsedtime", -1, 1));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(valuesOf(s->vectorByName("power")), (std::vector<double>{10}));
+    EXPECT_EQ(valuesOf(s->vectorByName("elapsedtime")), (std::vector<double>{0}));
+
+    VXDataFrame gaps;
+    fill(gaps.createVector("elapsedtime", 0, 0), {NA, 1, NA, 3, 4});
+    fill(gaps.createVector("power", 0, 0), {10, 20, 30, 40, 50});
+    for (double start : {-1.0, 0.5, 1.0, 2.5, 3.5})
+        for (double length : {0.5, 1.0, 2.0, 10.0}) {
+            std::unique_ptr<VXDataFrame> t(gaps.sliceOnElapsedTime("elapsedtime", start, length));
+            ASSERT_NE(t, nullptr);
+            EXPECT_LE(t->length(), 5u);
+            VXVector const* time = t->vectorByName("elapsedtime");
+            for (unsigned int i = 0; i < time->length(); ++i)
+                EXPECT_FALSE(std::isnan(time->value(i)));
+        }
+}
+
 TEST(VXDataFrameSlicingTest, SliceInterpolatesDistanceAtTheCuts)
 {
     VXDataFrame frame;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -424,6 +425,42 @@ TEST(VXMeanMaxSearch, ExtentIsMeasuredBetweenPositionsNotSummedFromSteps)
     searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), ride.time.data(), ride.x.size(), 0, 0, grid);
     EXPECT_EQ(grid.entries[0].bestEnd, 100);
     EXPECT_EQ(grid.entries[0].bestStart, 0);
+}
+
+TEST(VXMeanMaxSearch, ThreadsSearchingAtOnceGetTheirOwnResults)
+{
+    // Working arrays are reused between searches; threads must not share them.
+    std::vector<Ride> rides;
+    std::vector<VXMeanMaxEntries> expected;
+    for (int r = 0; r < 4; ++r) {
+        Ride ride = constantRide(2000 + 500 * r, 100 + r);
+        for (int k = 100 * r; k < 100 * r + 30; ++k)
+            ride.values[k] = 300 + 50 * r;
+        VXMeanMaxEntries grid;
+        grid.setMaxDuration(ride.x.size());
+        search(ride, grid);
+        rides.push_back(ride);
+        expected.push_back(grid);
+    }
+    std::vector<VXMeanMaxEntries> results(rides.size());
+    std::vector<std::thread> threads;
+    for (size_t r = 0; r < rides.size(); ++r) {
+        threads.emplace_back([&, r] {
+            for (int repeat = 0; repeat < 20; ++repeat) {
+                results[r].setMaxDuration(rides[r].x.size());
+                search(rides[r], results[r]);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t r = 0; r < rides.size(); ++r) {
+        ASSERT_EQ(results[r].entries.size(), expected[r].entries.size());
+        for (size_t i = 0; i < results[r].entries.size(); ++i) {
+            EXPECT_EQ(results[r].entries[i].bestMean, expected[r].entries[i].bestMean) << r << " " << i;
+            EXPECT_EQ(results[r].entries[i].bestStart, expected[r].entries[i].bestStart) << r << " " << i;
+        }
+    }
 }
 
 // --- Date search ---

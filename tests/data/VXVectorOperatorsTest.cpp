@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -204,6 +205,28 @@ TEST(VXVectorOperators, SlicesReadTheirOwnLastValue)
     EXPECT_EQ(elements(time * num({2})), (Numbers{6, 8, 10, 11}));
     VXVector const slice = VXVector::seqV(1, 10, 1).sliceV(2, 4);
     EXPECT_EQ(elements(slice + slice), (Numbers{6, 8, 10}));
+}
+
+// Operands that share one storage, or two storages used in both orders from two threads: no
+// operator may hold one storage's lock while it reads the other (the host's lock is not
+// re-entrant, and two locks taken in opposite orders deadlock).
+TEST(VXVectorOperators, OperandsSharingOrCrossingStorages)
+{
+    VXVector const a = VXVector::seqV(1, 3000, 1);
+    VXVector const b = num(Numbers(3000, 2), Kind::storageInteger, 10);
+    EXPECT_EQ(elements(a + a)[2999], 6000);
+    EXPECT_EQ(elements(a * a.sliceV(0, 0))[4], 5);
+    EXPECT_EQ(elements(equal(a, a.copyV(0, 2999)))[1234], 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&a, &b, t] {
+            for (int round = 0; round < 20; ++round) {
+                VXVector const r = t % 2 ? a - b : b - a;
+                EXPECT_EQ(r.value(99), t % 2 ? 98 : -98);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 TEST(VXVectorOperators, Concat)

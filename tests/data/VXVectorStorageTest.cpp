@@ -304,6 +304,43 @@ TEST(VXVectorStorage, NotAvailableTakesPartInTheDifferences)
     EXPECT_EQ(back.value(2), 103);
 }
 
+// Bodies are written in bulk; they must hold the bytes of one encoder call per element, for
+// every kind and for a range that starts inside the storage.
+TEST(VXVectorStorage, BulkBodiesMatchElementByElementEncoding)
+{
+    std::vector<double> const numbers = {5, 0, -1, 2147483646, -2147483648.0, NA, 300000, -7, 0.25};
+    std::vector<std::string> const words = {"x", "", std::string(200, 'w'), "Road Bike", "--", "", "z"};
+    for (Kind kind : {Kind::storageInteger, Kind::storageDouble, Kind::storageString}) {
+        unsigned int const n = kind == Kind::storageString ? 7 : 9;
+        Storage s(n, kind, 1);
+        for (unsigned int i = 0; i < n; ++i) {
+            if (kind == Kind::storageString) {
+                if (i != 5) // element 5 keeps no text at all
+                    s.set(i, words[i]);
+            } else {
+                s.set(i, numbers[i]);
+            }
+        }
+        VXEncoder expected(1);
+        VXEncoder* body = expected.vectorArchive(115);
+        std::uint32_t previous = 0;
+        for (unsigned int i = 1; i + 1 < n; ++i) {
+            if (kind == Kind::storageInteger) {
+                auto const e = static_cast<std::uint32_t>(s.isNA(i) ? 2147483647 : static_cast<std::int32_t>(s.value(i)));
+                body->encodeSigned(static_cast<std::int32_t>(e - previous));
+                previous = e;
+            } else if (kind == Kind::storageDouble) {
+                body->encodeVectorT(s.value(i));
+            } else {
+                body->encodeString(s.stringValue(i));
+            }
+        }
+        std::vector<Field> const f = fields(rangeBody(s, 1, n - 2));
+        ASSERT_EQ(f.size(), 5u) << kind;
+        EXPECT_EQ(f[4].bytes, fields(archiveBodyOf(expected))[0].bytes) << kind;
+    }
+}
+
 TEST(VXVectorStorage, EncodesARange)
 {
     Storage s(6, Kind::storageDouble, 1);
@@ -469,4 +506,20 @@ TEST(VXVectorStorage, SharedAcrossThreads)
     EXPECT_EQ(source.value(250), 1000.0);
     EXPECT_EQ(source.value(999), 0.0); // the last value is the source's own
     EXPECT_EQ(source.stringValue(999), "3249.000000");
+
+    // Copies and slices of one vector object made and dropped on several threads at once.
+    VXVector const shared = VXVector::seqV(1, 100, 1);
+    threads.clear();
+    for (unsigned int t = 0; t < 4; ++t)
+        threads.emplace_back([&shared] {
+            for (unsigned int round = 0; round < 2000; ++round) {
+                VXVector copy = shared;
+                VXVector slice = shared.sliceV(round % 100, 99);
+                copy = slice;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(shared.storage()->refCount(), 1);
+    EXPECT_EQ(shared.value(99), 100);
 }

@@ -312,6 +312,19 @@ TEST(VXVector, Remove)
     EXPECT_EQ(v.value(8), 9);
     EXPECT_EQ(v.delta(8), 1);
 
+    // A cut slice keeps its interpolated end while samples before it go; removing the end
+    // reads the new last sample.
+    for (bool shared : {false, true}) {
+        VXVector cut = VXVector::seqV(1, 10, 1).sliceAndInterpolateV(2.5, 5.5);
+        VXVector other = shared ? cut : VXVector();
+        ASSERT_EQ(cut.storage()->refCount(), shared ? 2 : 1);
+        EXPECT_TRUE(cut.remove(0, 1));
+        EXPECT_EQ(elements(cut), (std::vector<double>{4, 5, 5.5})) << "shared " << shared;
+        EXPECT_EQ(cut.delta(2), 0.5) << "shared " << shared;
+        EXPECT_TRUE(cut.remove(2, 1));
+        EXPECT_EQ(elements(cut), (std::vector<double>{4, 5})) << "shared " << shared;
+    }
+
     VXVector t = texts({"a", "b", "c", "d"});
     VXVector keeper = t;
     EXPECT_TRUE(t.remove(1, 2));
