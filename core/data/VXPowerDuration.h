@@ -97,6 +97,7 @@ public:
     void setS(double value) { _s = value; }
 
 private:
+    bool fitAllWithDmaxPinned(int all, double const* durations, double const* powers, bool freeParameters[6]);
     std::map<unsigned int, double> _points;
     double _pmax;
     double _frc;

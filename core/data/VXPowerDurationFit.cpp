@@ -114,20 +114,7 @@ bool VXPowerDuration::solveMethod4(unsigned int n, double const* durations, doub
     _sumsqr = solvLSF(static_cast<int>(m), durations, powers, freeParameters);
     if (_sumsqr == DBL_MAX)
         return false;
-    freeParameters[pDMAX] = freeParameters[pS] = true;
-    _sumsqr = solvLSF(all, durations, powers, freeParameters);
-    if (_sumsqr == DBL_MAX)
-        return false;
-    for (double const pin : {1800.0, 3600.0}) {
-        if ((pin == 1800.0 && _dmax < pin) || (pin == 3600.0 && _dmax > pin)) {
-            _dmax = pin;
-            freeParameters[pDMAX] = false;
-            _sumsqr = solvLSF(all, durations, powers, freeParameters);
-            if (_sumsqr == DBL_MAX)
-                return false;
-        }
-    }
-    return true;
+    return fitAllWithDmaxPinned(all, durations, powers, freeParameters);
 }
 
 double VXPowerDuration::solvLSF(int m, double const* durations, double const* powers, bool const freeParameters[6])
@@ -277,6 +264,27 @@ double VXPowerDuration::solvLSF(int m, double const* durations, double const* po
     return sumsq;
 }
 
+// The last stages of methods 1, 2 and 4: Dmax and S join the free parameters over every point,
+// then a Dmax outside 1800 ... 3600 s is pinned to the nearer end and the rest fitted again.
+bool VXPowerDuration::fitAllWithDmaxPinned(int all, double const* durations, double const* powers,
+                                           bool freeParameters[6])
+{
+    freeParameters[pDMAX] = freeParameters[pS] = true;
+    _sumsqr = solvLSF(all, durations, powers, freeParameters);
+    if (_sumsqr == DBL_MAX)
+        return false;
+    for (double const pin : {1800.0, 3600.0}) {
+        if ((pin == 1800.0 && _dmax < pin) || (pin == 3600.0 && _dmax > pin)) {
+            _dmax = pin;
+            freeParameters[pDMAX] = false;
+            _sumsqr = solvLSF(all, durations, powers, freeParameters);
+            if (_sumsqr == DBL_MAX)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool VXPowerDuration::solveMethod1(unsigned int n, double const* durations, double const* powers)
 {
     if (n == 0)
@@ -323,20 +331,7 @@ bool VXPowerDuration::solveMethod1(unsigned int n, double const* durations, doub
         if (solvLSF(static_cast<int>(m2), durations, powers, freeParameters) == DBL_MAX)
             return false;
     }
-    freeParameters[pDMAX] = freeParameters[pS] = true;
-    _sumsqr = solvLSF(all, durations, powers, freeParameters);
-    if (_sumsqr == DBL_MAX)
-        return false;
-    for (double const pin : {1800.0, 3600.0}) {
-        if ((pin == 1800.0 && _dmax < pin) || (pin == 3600.0 && _dmax > pin)) {
-            _dmax = pin;
-            freeParameters[pDMAX] = false;
-            _sumsqr = solvLSF(all, durations, powers, freeParameters);
-            if (_sumsqr == DBL_MAX)
-                return false;
-        }
-    }
-    return true;
+    return fitAllWithDmaxPinned(all, durations, powers, freeParameters);
 }
 
 bool VXPowerDuration::solveMethod2(unsigned int n, double const* durations, double const* powers)
@@ -365,20 +360,7 @@ bool VXPowerDuration::solveMethod2(unsigned int n, double const* durations, doub
     _sumsqr = solvLSF(static_cast<int>(m2), durations, powers, freeParameters);
     if (_sumsqr == DBL_MAX)
         return false;
-    freeParameters[pDMAX] = freeParameters[pS] = true;
-    _sumsqr = solvLSF(all, durations, powers, freeParameters);
-    if (_sumsqr == DBL_MAX)
-        return false;
-    for (double const pin : {1800.0, 3600.0}) {
-        if ((pin == 1800.0 && _dmax < pin) || (pin == 3600.0 && _dmax > pin)) {
-            _dmax = pin;
-            freeParameters[pDMAX] = false;
-            _sumsqr = solvLSF(all, durations, powers, freeParameters);
-            if (_sumsqr == DBL_MAX)
-                return false;
-        }
-    }
-    return true;
+    return fitAllWithDmaxPinned(all, durations, powers, freeParameters);
 }
 
 bool VXPowerDuration::solveMethod3(unsigned int n, double const* durations, double const* powers)
