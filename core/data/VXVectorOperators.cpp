@@ -259,6 +259,18 @@ VXVector operator-(VXVector const& a)
 
 VXVector operator!(VXVector const& a)
 {
+    // A text's numeric value is not available, which counts as true: "not" of a text is 0,
+    // while the text "--" stays not available.
+    if (a.hasStrings()) {
+        unsigned int const n = a.length();
+        std::vector<std::string> texts(n);
+        a.stringValues(0, n, texts.data());
+        std::vector<double> out(n, 0.0);
+        for (unsigned int i = 0; i < n; ++i)
+            if (texts[i] == xNA)
+                out[i] = NA;
+        return VXVector(new VXVectorStorageX(std::move(out)));
+    }
     return unary(a, [](double x) { return isTrue(x) ? 0.0 : 1.0; });
 }
 

@@ -182,7 +182,9 @@ TEST(VXVectorOperators, TextOperands)
     EXPECT_EQ(elements(txt({"a"}) - txt({"a"})), (Numbers{NA}));
     EXPECT_EQ(elements(num({1, 2}) * txt({"a"})), (Numbers{NA, NA}));
     EXPECT_EQ(elements(-txt({"a"})), (Numbers{NA}));
-    EXPECT_EQ(elements(!txt({"a"})), (Numbers{NA}));
+    // A text's numeric value is not available, which counts as true, so "not" gives 0; the
+    // text "--" itself stays not available.
+    EXPECT_EQ(elements(!txt({"a", "", "--"})), (Numbers{0, 0, NA}));
 }
 
 TEST(VXVectorOperators, ResultsAreDoublesWhateverTheOperands)

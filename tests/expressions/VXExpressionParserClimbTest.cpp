@@ -76,7 +76,8 @@ TEST(ExpressionPrefix, Values)
     Row const rows[] = {{"-5", -5},     {"+5", 5},      {"- -3", 3},    {"--3", 3},       {"!0", 1},
                         {"! 0.4", 1},   {"!-0.4", 1},   {"!0.5", 0},    {"!-0.5", 0},     {"!7", 0},
                         {"not 0", 1},   {"NOT 2", 0},   {"-na", NA},    {"!na", NA},      {"+na", NA},
-                        {"!!3", 1},     {"-(-(4))", 4}, {"not not 0", 0}};
+                        {"!!3", 1},     {"-(-(4))", 4}, {"not not 0", 0}, {"!\"abc\"", 0},
+                        {"not \"\"", 0}};
     for (Row const& r : rows) {
         Outcome o = run(r.text);
         ASSERT_TRUE(o.frame) << r.text << ": " << o.error;
