@@ -22,6 +22,21 @@ bool isMissing(double x)
     return x == NA || std::isnan(x);
 }
 
+// The first and last elements that are available; false when none is.
+bool availableEnds(VXVector const& v, std::int64_t& lo, std::int64_t& hi)
+{
+    std::int64_t const n = v.length();
+    lo = 0;
+    while (lo < n && v.isNA(static_cast<unsigned int>(lo)))
+        ++lo;
+    if (lo == n)
+        return false;
+    hi = n - 1;
+    while (hi > lo && v.isNA(static_cast<unsigned int>(hi)))
+        --hi;
+    return true;
+}
+
 } // namespace
 
 VXVector VXVector::convertedV(VXUnits const& units, bool scale) const
@@ -191,13 +206,9 @@ unsigned int VXVector::findGreaterThanOrEqualTo(double x) const
     unsigned int const n = _length;
     if (isMissing(x) || n == 0)
         return notFound;
-    std::int64_t lo = 0, hi = std::int64_t(n) - 1;
-    while (lo < n && isNA(static_cast<unsigned int>(lo)))
-        ++lo;
-    if (lo == n)
+    std::int64_t lo = 0, hi = 0;
+    if (!availableEnds(*this, lo, hi))
         return notFound;
-    while (hi > lo && isNA(static_cast<unsigned int>(hi)))
-        --hi;
     auto v = [this](std::int64_t i) { return value(static_cast<unsigned int>(i)); };
 
     if (almostEqual(x, v(hi))) {
@@ -250,13 +261,9 @@ unsigned int VXVector::findLessThanOrEqualTo(double x) const
     unsigned int const n = _length;
     if (isMissing(x) || n == 0)
         return notFound;
-    std::int64_t lo = 0, hi = std::int64_t(n) - 1;
-    while (lo < n && isNA(static_cast<unsigned int>(lo)))
-        ++lo;
-    if (lo == n)
+    std::int64_t lo = 0, hi = 0;
+    if (!availableEnds(*this, lo, hi))
         return notFound;
-    while (hi > lo && isNA(static_cast<unsigned int>(hi)))
-        --hi;
     auto v = [this](std::int64_t i) { return value(static_cast<unsigned int>(i)); };
 
     if (almostEqual(x, v(lo))) {

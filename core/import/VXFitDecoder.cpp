@@ -286,13 +286,18 @@ uint8_t const* VXFitDecoder::take(size_t count)
 }
 
 // Record bytes must lie inside the data size that the header gives.
-bool VXFitDecoder::takeRecordBytes(size_t count)
+// Bytes of the current record, counted against the data size of the header. Null with
+// `pastEnd` set when the record would run past that size (checked once, before its first
+// part), null alone while more bytes are needed.
+uint8_t const* VXFitDecoder::takeRecord(size_t count, bool& pastEnd)
 {
-    if (!m_limited || m_have != 0)
-        return true;
-    if (count > m_dataLeft)
-        return false;
-    return true;
+    pastEnd = m_limited && m_have == 0 && count > m_dataLeft;
+    if (pastEnd)
+        return nullptr;
+    uint8_t const* p = take(count);
+    if (p && m_limited)
+        m_dataLeft -= static_cast<uint32_t>(count);
+    return p;
 }
 
 VXFitDecoder::Result VXFitDecoder::read(void const* data, size_t size)
@@ -400,13 +405,12 @@ VXFitDecoder::Result VXFitDecoder::run()
         }
 
         case State::kDefinitionFixed: {
-            if (!takeRecordBytes(5))
+            bool pastEnd = false;
+            uint8_t const* p = takeRecord(5, pastEnd);
+            if (pastEnd)
                 return fail(Failure::kRecordPastEnd, kError);
-            uint8_t const* p = take(5);
             if (!p)
                 return kContinue;
-            if (m_limited)
-                m_dataLeft -= 5;
             std::memcpy(m_definitionFixed, p, 5);
             if (p[1] > 1)
                 return fail(Failure::kBadDefinition, kError);
@@ -418,13 +422,12 @@ VXFitDecoder::Result VXFitDecoder::run()
         case State::kDefinitionFields: {
             size_t const count = size_t(m_definitionFixed[4]) * 3;
             if (count) {
-                if (!takeRecordBytes(count))
+                bool pastEnd = false;
+                uint8_t const* p = takeRecord(count, pastEnd);
+                if (pastEnd)
                     return fail(Failure::kRecordPastEnd, kError);
-                uint8_t const* p = take(count);
                 if (!p)
                     return kContinue;
-                if (m_limited)
-                    m_dataLeft -= static_cast<uint32_t>(count);
                 m_definitionFields.assign(p, p + count);
             }
             m_developerCount = 0;
@@ -438,13 +441,12 @@ VXFitDecoder::Result VXFitDecoder::run()
         }
 
         case State::kDeveloperCount: {
-            if (!takeRecordBytes(1))
+            bool pastEnd = false;
+            uint8_t const* p = takeRecord(1, pastEnd);
+            if (pastEnd)
                 return fail(Failure::kRecordPastEnd, kError);
-            uint8_t const* p = take(1);
             if (!p)
                 return kContinue;
-            if (m_limited)
-                --m_dataLeft;
             m_developerCount = p[0];
             m_state = State::kDeveloperFields;
             break;
@@ -454,13 +456,12 @@ VXFitDecoder::Result VXFitDecoder::run()
             size_t const count = size_t(m_developerCount) * 3;
             uint32_t developerSize = 0;
             if (count) {
-                if (!takeRecordBytes(count))
+                bool pastEnd = false;
+                uint8_t const* p = takeRecord(count, pastEnd);
+                if (pastEnd)
                     return fail(Failure::kRecordPastEnd, kError);
-                uint8_t const* p = take(count);
                 if (!p)
                     return kContinue;
-                if (m_limited)
-                    m_dataLeft -= static_cast<uint32_t>(count);
                 for (size_t i = 0; i < count; i += 3)
                     developerSize += p[i + 1];
             }
@@ -475,13 +476,12 @@ VXFitDecoder::Result VXFitDecoder::run()
             Definition const& definition = m_definitions[m_local];
             uint8_t const* record = nullptr;
             if (definition.dataSize) {
-                if (!takeRecordBytes(definition.dataSize))
+                bool pastEnd = false;
+                record = takeRecord(definition.dataSize, pastEnd);
+                if (pastEnd)
                     return fail(Failure::kRecordPastEnd, kError);
-                record = take(definition.dataSize);
                 if (!record)
                     return kContinue;
-                if (m_limited)
-                    m_dataLeft -= definition.dataSize;
             }
             m_state = State::kRecordHeader;
             bool const compressed = m_compressed;

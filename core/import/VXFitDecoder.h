@@ -98,7 +98,7 @@ private:
 
     Result run();
     uint8_t const* take(size_t count);
-    bool takeRecordBytes(size_t count);
+    uint8_t const* takeRecord(size_t count, bool& pastEnd);
     Result fail(Failure failure, Result result);
     void startFile();
     void syncCrc();
