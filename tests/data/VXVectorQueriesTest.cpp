@@ -1,6 +1,8 @@
 #include "data/VXVector.h"
 #include "vocabulary/VXUnits.h"
 
+#include "VectorTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,24 +14,11 @@ namespace {
 
 constexpr double NA = DBL_MAX;
 constexpr unsigned int none = VXVector::notFound;
-using Kind = VXVectorStorageBase::StorageType;
-using Numbers = std::vector<double>;
+using Kind = vectortest::Kind;
+using Numbers = vectortest::Numbers;
 
-VXVector num(Numbers const& values, Kind kind = Kind::storageDouble, double multiplier = 1)
-{
-    auto const n = static_cast<unsigned int>(values.size());
-    VXVector v(n, n, kind, multiplier);
-    v.setValues(0, n, values.data());
-    return v;
-}
-
-VXVector txt(std::vector<std::string> const& values)
-{
-    auto const n = static_cast<unsigned int>(values.size());
-    VXVector v(n, n, Kind::storageString, 1);
-    v.setStringValues(0, n, values.data());
-    return v;
-}
+using vectortest::num;
+using vectortest::txt;
 
 // A one-element result over a double storage of one element.
 double one(VXVector const& v)
