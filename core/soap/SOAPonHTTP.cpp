@@ -35,6 +35,9 @@ bool SOAPonHTTP::setHostAndPort(std::string host, long port)
         return false;
     try {
         IpAddress const address(host);
+        // The any-address is no peer: connecting to it would reach this machine instead.
+        if (!address.isDefined())
+            return false;
         _target.setIpAddress(address);
         _target.setPort(static_cast<uint16_t>(port));
         return true;

@@ -18,7 +18,7 @@ public:
     ~SOAPonHTTP() override;
 
     // Resolves the host (dotted quad, or a name looked up over IPv4); false, with the target
-    // left as it was, when it does not resolve or the port is outside 0 to 65535.
+    // left as it was, when it is empty or does not resolve, or the port is outside 0 to 65535.
     bool setHostAndPort(std::string host, long port);
     SocketAddress const& target() const { return _target; }
 

@@ -125,6 +125,8 @@ TEST(SOAPonHTTP, HostAndPort)
     EXPECT_FALSE(transport.setHostAndPort("999.1.1.1", 80));
     EXPECT_FALSE(transport.setHostAndPort("no-such-host.invalid", 80));
     EXPECT_FALSE(transport.setHostAndPort("127.0.0.1", 70000));
+    EXPECT_FALSE(transport.setHostAndPort("", 80));
+    EXPECT_FALSE(transport.setHostAndPort("0.0.0.0", 80));
     EXPECT_EQ(transport.target().getPort(), 81);
 }
 
