@@ -123,7 +123,7 @@ void VXWorkoutDocument::correctElevation()
     }
 
     std::string const name = "_" + kALTITUDE;
-    std::unique_lock<std::shared_mutex> const lock(_contentMutex);
+    std::lock_guard<std::mutex> const lock(_contentMutex);
     frame->deleteVector(name);
     VXVector* corrected = frame->createVector(name, rows, rows);
     if (!corrected)
