@@ -141,6 +141,11 @@ public:
     VXDataFrameList::const_iterator beginFrame() const { return _frames.begin(); }
     VXDataFrameList::const_iterator endFrame() const { return _frames.end(); }
     int frameCount() const { return _frames.size(); }
+    // Asks the elevation service for the ground elevation at every sample with a position and
+    // stores the answers in the hidden "_elevation" channel of the frame that holds the
+    // elevation; the recorded elevation stays. Without an answer the workout is left unchanged.
+    // Connect and write failures throw NetworkException. Blocks for the whole exchange.
+    void correctElevation();
 
     // --- Ranges ---
     // Appends a range whose key is new and not empty, giving it the workout's sport; the document

@@ -1,0 +1,8 @@
+#include "soap/SocketLayer.h"
+
+int initSocketLayer()
+{
+    return 0;
+}
+
+void closeSocketLayer() {}
