@@ -6,6 +6,7 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -79,41 +80,59 @@ VXDataFrame* VXExpressionParser::ewma(VXDataFrame const* a, VXDataFrame const* b
 
 namespace {
 
-// Weighted window of kernel over data: out[i] = sum of w[j] * y[i + j - r] over the elements
-// inside the series and available, divided by the weights used unless they sum to 0. Works one
-// kernel weight at a time over the whole series, so each inner loop is a plain array sweep;
-// every output still adds its terms in kernel order. False when told to quit.
+// Outputs computed together; their running sums stay in the first-level cache.
+constexpr size_t kOutputs = 1024;
+
+// One kernel weight over a stretch of outputs: a plain array sweep that the compiler vectorises.
+// Not-available samples are masked to +0 by their bits, so the sweep has no branch.
+__attribute__((target_clones("avx2", "default"))) void addTap(double const* __restrict from, double w, size_t count,
+                                                              double* __restrict sum, double* __restrict weight,
+                                                              double* __restrict used)
+{
+    std::uint64_t const na = std::bit_cast<std::uint64_t>(NA);
+    std::uint64_t const wBits = std::bit_cast<std::uint64_t>(w);
+    std::uint64_t const oneBits = std::bit_cast<std::uint64_t>(1.0);
+    for (size_t i = 0; i < count; ++i) {
+        std::uint64_t const bits = std::bit_cast<std::uint64_t>(from[i]);
+        std::uint64_t const keep = bits == na ? 0 : ~std::uint64_t(0);
+        sum[i] += w * std::bit_cast<double>(bits & keep);
+        weight[i] += std::bit_cast<double>(wBits & keep);
+        used[i] += std::bit_cast<double>(oneBits & keep);
+    }
+}
+
+// Weighted window of kernel over data: out[i] is the sum of w[j] * y[i + j - r] over the
+// elements inside the series and available, divided by the weights used unless they sum to 0.
+// Every output adds its terms in kernel order. False when told to quit.
 bool convolve(VXExpressionParser const& parser, double const* y, size_t n, double const* w, size_t K, size_t r,
               double* out)
 {
-    std::vector<double> sum(n, 0.0);
-    std::vector<double> weight(n, 0.0);
-    std::vector<unsigned char> used(n, 0);
-    for (size_t j = 0; j < K; ++j) {
+    double sum[kOutputs];
+    double weight[kOutputs];
+    double used[kOutputs]; // terms added
+    auto const N = static_cast<std::int64_t>(n);
+    auto const R = static_cast<std::int64_t>(r);
+    for (std::int64_t b0 = 0; b0 < N; b0 += kOutputs) {
         if (parser.isQuit())
             return false;
-        // u = i + j - r must lie in [0, n).
-        std::int64_t const offset = static_cast<std::int64_t>(j) - static_cast<std::int64_t>(r);
-        std::int64_t const lo = std::max<std::int64_t>(0, -offset);
-        std::int64_t const hi = std::min<std::int64_t>(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n) - offset);
-        if (hi <= lo)
-            continue;
-        double const wj = w[j];
-        double const* from = y + offset;
-        for (std::int64_t i = lo; i < hi; ++i) {
-            double const v = from[i];
-            bool const ok = v != NA;
-            sum[i] += ok ? wj * v : 0.0;
-            weight[i] += ok ? wj : 0.0;
-            used[i] |= ok;
+        std::int64_t const b1 = std::min<std::int64_t>(N, b0 + kOutputs);
+        std::fill_n(sum, b1 - b0, 0.0);
+        std::fill_n(weight, b1 - b0, 0.0);
+        std::fill_n(used, b1 - b0, 0.0);
+        // Taps that reach the series for some output of the block: 0 <= i + j - r < n.
+        std::int64_t const j0 = std::max<std::int64_t>(0, R - (b1 - 1));
+        std::int64_t const j1 = std::min<std::int64_t>(static_cast<std::int64_t>(K), R + N - b0);
+        for (std::int64_t j = j0; j < j1; ++j) {
+            std::int64_t const lo = std::max(b0, R - j);
+            std::int64_t const hi = std::min(b1, N + R - j);
+            if (hi > lo)
+                addTap(y + (lo + j - R), w[j], static_cast<size_t>(hi - lo), sum + (lo - b0), weight + (lo - b0),
+                       used + (lo - b0));
         }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (!used[i]) {
-            out[i] = NA;
-            continue;
+        for (std::int64_t i = b0; i < b1; ++i) {
+            std::int64_t const k = i - b0;
+            out[i] = used[k] == 0 ? NA : almostEqual(weight[k], 0) ? sum[k] : sum[k] / weight[k];
         }
-        out[i] = almostEqual(weight[i], 0) ? sum[i] : sum[i] / weight[i];
     }
     return true;
 }
@@ -159,18 +178,24 @@ VXDataFrame* VXExpressionParser::filter(VXDataFrame const* data, VXDataFrame con
         R->addVector("y", y->copyV(0, kWhole));
         return R;
     }
-    std::vector<double> const values = y->values();
-    std::vector<double> out(values.size(), NA);
-    std::vector<double> const w = weights->values();
-    size_t const K = w.size();
+    unsigned int const n = y->length();
+    Scratch values, out, w;
+    values->resize(n);
+    out->assign(n, NA);
+    if (n)
+        y->values(0, n, values->data());
+    size_t const K = weights->length();
+    w->resize(K);
+    if (K)
+        weights->values(0, static_cast<unsigned int>(K), w->data());
     if (K > 0) {
         size_t const r = S == 2.0 ? (K - 1) / 2 : K - 1;
-        if (!convolve(*this, values.data(), values.size(), w.data(), K, r, out.data())) {
+        if (!convolve(*this, values->data(), n, w->data(), K, r, out->data())) {
             delete R;
             return nullptr;
         }
     }
-    R->addVector("y", numberVector(out));
+    R->addVector("y", numberVector(*out));
     return R;
 }
 

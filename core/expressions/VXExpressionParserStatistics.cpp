@@ -11,6 +11,40 @@ using namespace exprstats;
 
 namespace exprstats {
 
+namespace {
+
+// Arrays above this many elements are not kept for the next call.
+constexpr size_t kKeptElements = size_t(1) << 22;
+constexpr size_t kKeptArrays = 8;
+
+std::vector<std::unique_ptr<std::vector<double>>>& poolOfThread()
+{
+    thread_local std::vector<std::unique_ptr<std::vector<double>>> pool;
+    return pool;
+}
+
+} // namespace
+
+Scratch::Scratch()
+{
+    auto& pool = poolOfThread();
+    if (pool.empty()) {
+        _array = std::make_unique<std::vector<double>>();
+    } else {
+        _array = std::move(pool.back());
+        pool.pop_back();
+    }
+}
+
+Scratch::~Scratch()
+{
+    auto& pool = poolOfThread();
+    if (_array->capacity() <= kKeptElements && pool.size() < kKeptArrays) {
+        _array->clear();
+        pool.push_back(std::move(_array));
+    }
+}
+
 VXVector numberVector(double const* values, size_t n)
 {
     auto const count = static_cast<unsigned int>(n);
@@ -81,7 +115,7 @@ VXDataFrame* emptyFrame(std::string const& unit)
 namespace {
 
 // Reads a numeric vector in blocks that stay in cache and hands each block to f(values, count).
-constexpr unsigned int kBlock = 4096;
+constexpr unsigned int kBlock = 1024;
 
 template <class F>
 void forEachBlock(VXVector const& v, F f)
@@ -155,24 +189,39 @@ double plainMean(VXVector const& y)
 // the first one with the time since the range start.
 double timeWeightedMean(VXVector const& y, VXVector const& x, double start)
 {
-    std::vector<double> values;
-    std::vector<unsigned char> available;
-    readAvailable(y, values, available);
     unsigned int const n = y.length();
-    std::vector<double> times(n);
-    if (n)
-        x.values(0, n, times.data());
     double p = start;
     double weights = 0;
     double weighted = 0;
-    for (unsigned int i = 0; i < n; ++i) {
-        double const t = times[i];
-        if (available[i]) {
-            double const d = t - p;
-            weights += d;
-            weighted += values[i] * d;
+    if (y.hasStrings()) {
+        std::vector<double> values;
+        std::vector<unsigned char> available;
+        readAvailable(y, values, available);
+        for (unsigned int i = 0; i < n; ++i) {
+            double const t = x.value(i);
+            if (available[i]) {
+                weights += t - p;
+                weighted += values[i] * (t - p);
+            }
+            p = t;
         }
-        p = t;
+    } else {
+        double values[kBlock];
+        double times[kBlock];
+        for (unsigned int first = 0; first < n; first += kBlock) {
+            unsigned int const count = std::min(kBlock, n - first);
+            y.values(first, count, values);
+            x.values(first, count, times);
+            for (unsigned int i = 0; i < count; ++i) {
+                double const t = times[i];
+                if (values[i] != NA) {
+                    double const d = t - p;
+                    weights += d;
+                    weighted += values[i] * d;
+                }
+                p = t;
+            }
+        }
     }
     return weights > 0 ? weighted / weights : NA;
 }

@@ -4,6 +4,7 @@
 #include "data/VXVector.h"
 #include "runtime/VXDate.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,23 @@ inline bool usableUnits(VXVector const* units)
 {
     return units && units->length() == 1 && units->hasStrings();
 }
+
+// An array of doubles borrowed from a pool of the calling thread for the length of a call. Fresh
+// arrays of a long series cost a page fault per page on every call; borrowed ones are warm.
+// Very large arrays go back to the system.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(Scratch const&) = delete;
+    Scratch& operator=(Scratch const&) = delete;
+
+    std::vector<double>& operator*() { return *_array; }
+    std::vector<double>* operator->() { return _array.get(); }
+
+private:
+    std::unique_ptr<std::vector<double>> _array;
+};
 
 // A new vector of doubles (multiplier 1) holding exactly these values; infinities and NaN
 // become not available.
