@@ -22,8 +22,8 @@ public:
     Parser() : VXExpressionParser("", nullptr) {}
     void setValidate(bool on) { validateMode = on ? 1 : 0; }
     void setError(std::string const& text) { errorText = text; }
-    // Only the presence of a range is read by the functions that take one here.
     void setRange(VXRangeItemBase const* range) { rangeItem = range; }
+    void setDocument(VXDocumentBase* doc) { document = doc; }
 };
 
 inline VXVector numbers(std::vector<double> const& values)

@@ -1,5 +1,7 @@
 #include "StatisticsTestHelpers.h"
 
+#include "workout/VXWorkoutRangeItem.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -175,8 +177,8 @@ TEST(ExpressionSelection, GreatestCarriesEveryVector)
 
 TEST(ExpressionSelection, Shift)
 {
-    int range = 0; // only its presence is read
-    auto const* someRange = reinterpret_cast<VXRangeItemBase const*>(&range);
+    VXWorkoutRangeItem const lap("Lap", "lap", 0, 4, true);
+    auto const* someRange = &lap;
     struct Row {
         double amount;
         std::vector<double> expected;
@@ -216,7 +218,7 @@ TEST(ExpressionSelection, Shift)
 
 TEST(ExpressionSelection, ShiftFailures)
 {
-    int range = 0;
+    VXWorkoutRangeItem const lap("Lap", "lap", 0, 4, true);
     VXDataFrame const a = value({5, 6});
     VXDataFrame const two = value({1, 2});
     VXDataFrame const one = scalar(1);
@@ -241,7 +243,7 @@ TEST(ExpressionSelection, ShiftFailures)
     for (Row const& r : rows) {
         Parser parser;
         if (r.range)
-            parser.setRange(reinterpret_cast<VXRangeItemBase const*>(&range));
+            parser.setRange(&lap);
         Frame out(parser.shift(r.values, r.amount));
         EXPECT_FALSE(out);
         EXPECT_EQ(parser.error(), r.message);
