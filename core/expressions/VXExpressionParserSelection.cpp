@@ -17,6 +17,8 @@ constexpr unsigned int kWhole = 0xFFFFFFFFu;
 // Ranking rules of greatest and least: a not-available value ranks below every other value.
 int compareGeatest(double a, double b)
 {
+    if (a == b)
+        return 0;
     bool const aNA = a == NA;
     bool const bNA = b == NA;
     if (aNA || bNA)
@@ -28,6 +30,8 @@ int compareGeatest(double a, double b)
 
 int compareLeast(double a, double b)
 {
+    if (a == b)
+        return 0;
     bool const aNA = a == NA;
     bool const bNA = b == NA;
     if (aNA || bNA)
@@ -52,6 +56,118 @@ bool elementCount(VXDataFrame const* countArgument, unsigned int length, unsigne
     }
     n = std::min(n, length);
     return true;
+}
+
+// The n rows that greatest or least keeps, in input order: the rows that VXDataFrame::select
+// keeps with the same comparator, worked out on a plain array with the comparator inlined. The
+// lowest-ranked kept row is the first of equal ones at the start and the last one after each
+// replacement; a heap ordered that way finds it in log n steps.
+template <class Compare>
+void keptRows(double const* keys, unsigned int total, unsigned int n, Compare compare, std::vector<unsigned int>& rows)
+{
+    rows.resize(n);
+    for (unsigned int i = 0; i < n; ++i)
+        rows[i] = i;
+    if (n == 0)
+        return;
+    auto worse = [&](unsigned int a, unsigned int b) {
+        int const c = compare(keys[a], keys[b]);
+        return c < 0 || (c == 0 && a > b);
+    };
+    auto siftDown = [&](size_t at) {
+        size_t const size = rows.size();
+        for (;;) {
+            size_t worst = at;
+            size_t const left = 2 * at + 1;
+            size_t const right = left + 1;
+            if (left < size && worse(rows[left], rows[worst]))
+                worst = left;
+            if (right < size && worse(rows[right], rows[worst]))
+                worst = right;
+            if (worst == at)
+                return;
+            std::swap(rows[at], rows[worst]);
+            at = worst;
+        }
+    };
+    unsigned int w = 0;
+    for (unsigned int i = 1; i < n; ++i)
+        if (compare(keys[i], keys[w]) < 0)
+            w = i;
+    unsigned int i = n;
+    for (; i < total; ++i)
+        if (compare(keys[w], keys[i]) < 0) {
+            rows[w] = i++;
+            break;
+        }
+    for (size_t at = rows.size() / 2; at-- > 0;)
+        siftDown(at);
+    for (; i < total; ++i)
+        if (compare(keys[rows[0]], keys[i]) < 0) {
+            rows[0] = i;
+            siftDown(0);
+        }
+    std::sort(rows.begin(), rows.end());
+}
+
+// The kept rows of a vector as long as the key, in storage of its own: numbers in the kind that
+// the name gets, texts as texts.
+void addKeptRows(VXDataFrame& frame, std::string const& name, VXVector const& source,
+                 std::vector<unsigned int> const& rows)
+{
+    auto const n = static_cast<unsigned int>(rows.size());
+    unsigned int const length = source.length();
+    if (source.hasStrings()) {
+        std::vector<std::string> all(length);
+        source.stringValues(0, length, all.data());
+        std::vector<std::string> picked(n);
+        for (unsigned int k = 0; k < n; ++k)
+            picked[k] = std::move(all[rows[k]]);
+        if (VXVector* target = frame.createStringVector(name, n, n))
+            target->setStringValues(0, n, picked.data());
+        return;
+    }
+    Scratch all, picked;
+    all->resize(length);
+    source.values(0, length, all->data());
+    picked->resize(n);
+    for (unsigned int k = 0; k < n; ++k)
+        (*picked)[k] = (*all)[rows[k]];
+    double multiplier = 1;
+    VXVector* target = VXDataFrame::storageTypeForName(name, multiplier) == VXVectorStorageBase::storageString
+                           ? frame.addVector(name, VXVector(n, n, VXVectorStorageBase::storageDouble, 1))
+                           : frame.createVector(name, n, n);
+    if (target)
+        target->setValues(0, n, picked->data());
+}
+
+// The frame of the n best rows of "y": rows marked once on the key, every vector compacted once.
+VXDataFrame* selectRows(VXDataFrame const& a, unsigned int n, bool greatest)
+{
+    VXVector const* key = a.vectorByName("y");
+    unsigned int const total = key->length();
+    if (n >= total)
+        return new VXDataFrame(a);
+    Scratch keys;
+    keys->resize(total);
+    key->values(0, total, keys->data());
+    std::vector<unsigned int> rows;
+    if (greatest)
+        keptRows(keys->data(), total, n, compareGeatest, rows);
+    else
+        keptRows(keys->data(), total, n, compareLeast, rows);
+    auto* frame = new VXDataFrame;
+    addKeptRows(*frame, "y", *key, rows);
+    for (auto it = a.beginVector(); it != a.endVector(); ++it) {
+        if (it->first == "y")
+            continue;
+        VXVector const& v = *it->second;
+        if (v.length() == total)
+            addKeptRows(*frame, it->first, v, rows);
+        else
+            frame->addVector(it->first, v.copyV(0, v.length() - 1));
+    }
+    return frame;
 }
 
 VXDataFrame* resultRule(VXDataFrame* frame, std::string const& errorText)
@@ -132,7 +248,7 @@ VXDataFrame* selection(VXDataFrame const* a, VXDataFrame const* b, bool greatest
         }
         return resultRule(R, errorText);
     }
-    VXDataFrame* R = a->select("y", n, greatest ? &compareGeatest : &compareLeast);
+    VXDataFrame* R = selectRows(*a, n, greatest);
     return resultRule(R, errorText);
 }
 

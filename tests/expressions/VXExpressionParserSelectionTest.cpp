@@ -1,5 +1,6 @@
 #include "StatisticsTestHelpers.h"
 
+#include "vocabulary/VXNumbers.h"
 #include "workout/VXWorkoutRangeItem.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,67 @@ TEST(ExpressionSelection, ThroughExpressions)
     EXPECT_EQ(ys(o.frame.get()), (std::vector<double>{9, 7, 3, 1}));
     o = parsertest::evaluate("last({3, 9, 1, 7}, 0)");
     EXPECT_EQ(o.error, "Count of elements must be 1 or greater.");
+}
+
+} // namespace
+
+namespace {
+
+// The ranking rules, as a table would state them.
+int rankGreatest(double a, double b)
+{
+    if (a == NA || b == NA)
+        return a == b ? 0 : (a == NA ? -1 : 1);
+    if (almostEqual(a, b))
+        return 0;
+    return b > a ? -1 : 1;
+}
+
+int rankLeast(double a, double b)
+{
+    if (a == NA || b == NA)
+        return a == b ? 0 : (a == NA ? -1 : 1);
+    if (almostEqual(a, b))
+        return 0;
+    return b > a ? 1 : -1;
+}
+
+// greatest and least keep exactly the rows that the frame's own selection keeps, ties, gaps and
+// near-equal values included, and carry every other vector the same way.
+TEST(ExpressionSelection, SameRowsAsTheFramesSelection)
+{
+    unsigned int seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 1000;
+    };
+    for (int round = 0; round < 60; ++round) {
+        unsigned int const total = 1 + next() % 300;
+        std::vector<double> y(total), x(total);
+        std::vector<std::string> names(total);
+        for (unsigned int i = 0; i < total; ++i) {
+            unsigned int const r = next();
+            y[i] = r < 100 ? NA : r < 300 ? 5 : r < 350 ? 5 * (1 + 1e-16) : static_cast<double>(r % 40);
+            x[i] = i;
+            names[i] = std::to_string(i);
+        }
+        VXDataFrame a = series(y, x, "WATTS", "SECONDS");
+        a.addVector("names", texts(names));
+        a.addVector("other", numbers({1, 2}));
+        unsigned int const n = 1 + next() % total;
+        for (bool greatest : {true, false}) {
+            Parser parser;
+            VXDataFrame const count = scalar(n);
+            std::unique_ptr<VXDataFrame> ours(greatest ? parser.greatest(&a, &count) : parser.least(&a, &count));
+            std::unique_ptr<VXDataFrame> theirs(a.select("y", n, greatest ? &rankGreatest : &rankLeast));
+            ASSERT_TRUE(ours && theirs);
+            EXPECT_EQ(ys(ours.get()), ys(theirs.get())) << round;
+            EXPECT_EQ(ys(ours.get(), "x"), ys(theirs.get(), "x")) << round;
+            EXPECT_EQ(parsertest::texts(ours.get(), "names"), parsertest::texts(theirs.get(), "names")) << round;
+            EXPECT_EQ(ys(ours.get(), "other"), ys(theirs.get(), "other")) << round;
+            EXPECT_EQ(ours->count(), theirs->count());
+        }
+    }
 }
 
 } // namespace
