@@ -152,20 +152,40 @@ double total(VXVector const& y)
     return sum;
 }
 
+// Largest (or smallest) available number: four independent lanes, since the order of a
+// maximum does not matter; gaps read as the lane's starting value.
+template <bool Largest>
+double extremeOf(VXVector const& y)
+{
+    double const start = Largest ? -NA : NA;
+    double lane[4] = {start, start, start, start};
+    forEachBlock(y, [&](double const* v, unsigned int n) {
+        unsigned int i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (unsigned int k = 0; k < 4; ++k) {
+                double const x = v[i + k] == NA ? start : v[i + k];
+                lane[k] = Largest ? std::max(lane[k], x) : std::min(lane[k], x);
+            }
+        for (; i < n; ++i) {
+            double const x = v[i] == NA ? start : v[i];
+            lane[0] = Largest ? std::max(lane[0], x) : std::min(lane[0], x);
+        }
+    });
+    double best = start;
+    for (double x : lane)
+        best = Largest ? std::max(best, x) : std::min(best, x);
+    return best;
+}
+
 double extreme(VXVector const& y, bool largest)
 {
     if (!y.hasNumbers())
         return NA;
-    double best = largest ? -NA : NA;
-    forEachBlock(y, [&](double const* v, unsigned int n) {
-        for (unsigned int i = 0; i < n; ++i) {
-            double const x = v[i];
-            if (x == NA)
-                continue;
-            best = largest ? std::max(best, x) : std::min(best, x);
-        }
-    });
-    return best == -NA ? NA : best;
+    if (largest) {
+        double const best = extremeOf<true>(y);
+        return best == -NA ? NA : best;
+    }
+    return extremeOf<false>(y);
 }
 
 double plainMean(VXVector const& y)
