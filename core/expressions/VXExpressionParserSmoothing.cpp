@@ -123,6 +123,9 @@ bool convolve(VXExpressionParser const& parser, double const* y, size_t n, doubl
         std::int64_t const j0 = std::max<std::int64_t>(0, R - (b1 - 1));
         std::int64_t const j1 = std::min<std::int64_t>(static_cast<std::int64_t>(K), R + N - b0);
         for (std::int64_t j = j0; j < j1; ++j) {
+            // Long kernels: a hostile one may hold as many weights as the series has samples.
+            if ((j & 4095) == 4095 && parser.isQuit())
+                return false;
             std::int64_t const lo = std::max(b0, R - j);
             std::int64_t const hi = std::min(b1, N + R - j);
             if (hi > lo)

@@ -302,3 +302,28 @@ TEST(ExpressionSmoothing, ThroughExpressions)
 }
 
 } // namespace
+
+#include "runtime/VXThread.h"
+
+namespace {
+
+// Filtering is the one long loop here: a parser whose thread was told to quit stops it and gives
+// no value and no message, also with a kernel as long as the series.
+TEST(ExpressionSmoothing, FilterStopsOnceTheThreadIsToldToQuit)
+{
+    std::vector<double> y(20000, 1.0);
+    VXDataFrame const data = value(y, "WATTS");
+    VXDataFrame const kernel = value(y);
+    VXDataFrame const sides = scalar(2);
+    VXThread thread("evaluation");
+    thread.quitNoWait();
+    class QuittingParser : public VXExpressionParser {
+    public:
+        explicit QuittingParser(VXThread* t) : VXExpressionParser("", t) {}
+    } parser(&thread);
+    Frame out(parser.filter(&data, &kernel, &sides));
+    EXPECT_FALSE(out);
+    EXPECT_EQ(parser.error(), "");
+}
+
+} // namespace
