@@ -5,6 +5,7 @@
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
@@ -368,7 +369,7 @@ bool VXVector::insert(unsigned int at, unsigned int n, double x)
         // Rows stay aligned in a text vector too: it gets the number's text.
         _storage->fillString(_offset + at, n, x == notAvailable || !std::isfinite(x)
                                                    ? xNA
-                                                   : stringFormat("%.6f", x));
+                                                   : decimalText(x));
     else
         _storage->fillValue(_offset + at, n, x);
     refreshLastValue();

@@ -4,6 +4,7 @@
 #include "runtime/VXEncoder.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
@@ -199,11 +200,11 @@ std::string VXVectorStorageX::formatElement(unsigned int i) const
     case storageInteger:
         if (_integers[i] == integerNotAvailable)
             return translate(xNA);
-        return stringFormat("%.6f", fromInteger(_integers[i]));
+        return decimalText(fromInteger(_integers[i]));
     case storageDouble:
         if (_doubles[i] == notAvailable)
             return translate(xNA);
-        return stringFormat("%.6f", _doubles[i]);
+        return decimalText(_doubles[i]);
     case storageString:
         return _texts[i] ? std::string(_texts[i]) : std::string();
     default:

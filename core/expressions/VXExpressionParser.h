@@ -142,6 +142,10 @@ public:
     VXDataFrame* sortascending(VXDataFrame const* a);
     VXDataFrame* sortdescending(VXDataFrame const* a);
     VXDataFrame* sum(VXDataFrame const* a);
+    // One series into the English or the metric units system; target receives the unit tag of
+    // the result (empty when the units vector is not one text).
+    static VXVector toEnglish(VXVector const& values, VXVector const& units, std::string& target);
+    static VXVector toMetric(VXVector const& values, VXVector const& units, std::string& target);
 
     // --- Mean-maximal and power-duration functions (built by their own subsystem) ---
     VXDataFrame* dmax(VXDataFrame const* a);

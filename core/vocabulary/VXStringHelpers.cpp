@@ -3,6 +3,7 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -253,4 +254,12 @@ std::string trimTrailingZeros(std::string const& text)
 bool InsensitiveCompare::operator()(std::string const& a, std::string const& b) const
 {
     return utf8CompareNoCase(a, b) < 0;
+}
+
+std::string decimalText(double x)
+{
+    // The largest double has 309 integer digits.
+    char buffer[400];
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+    return std::string(buffer, result.ptr);
 }

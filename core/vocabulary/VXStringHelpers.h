@@ -45,6 +45,9 @@ std::string removeCountSuffix(std::string text);
 // when there is no such line. A width below 1 is taken as 1.
 std::string extractLine(std::string text, int width, int n);
 
+// x with six decimals and a '.' in every locale: the form in which numbers are kept as text.
+std::string decimalText(double x);
+
 // "12.500" -> "12.5", "12.000" -> "12"; texts without a '.' are returned unchanged.
 std::string trimTrailingZeros(std::string const& text);
 

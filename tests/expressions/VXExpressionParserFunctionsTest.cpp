@@ -272,20 +272,15 @@ TEST(ExpressionFunctions, ConcurrentFirstUse)
 
 namespace {
 
-// Functions of the statistics and power-duration families answer, until they are built, with a
-// message that names them; in validate mode as well.
+// Functions of the power-duration family answer, until they are built, with a message that
+// names them; in validate mode as well.
 TEST(ExpressionFunctions, FunctionsNotBuiltYetSaySo)
 {
-    Entry const pending[] = {{"avg", 1},       {"bin", 2},       {"count", 1},     {"date", 3},      {"english", 1},
-                             {"ewma", 2},      {"filter", 3},    {"first", 2},     {"gaussian", 2},  {"greatest", 2},
-                             {"hastag", 1},    {"last", 2},      {"least", 2},     {"levelfrom", 2}, {"levelto", 2},
-                             {"levelname", 2}, {"limit", 2},     {"max", 1},       {"metric", 1},    {"min", 1},
-                             {"shift", 2},     {"slr", 1},       {"sort", 1},      {"sortd", 1},     {"sum", 1},
-                             {"dmax", 1},      {"dmaxe", 1},     {"frc", 1},       {"frccurve", 1},  {"frce", 1},
-                             {"ftp", 1},       {"ftpcurve", 1},  {"ftpe", 1},      {"meanmax", 2},   {"meanmax", 1},
-                             {"phenotype", 1}, {"pdcurve", 1},   {"pdcurve", 2},   {"pdprofile", 1}, {"pmax", 1},
-                             {"pmaxe", 1},     {"s", 1},         {"se", 1},        {"sumsqr", 1},    {"tau1", 1},
-                             {"tau1e", 1},     {"tau2", 1},      {"tau2e", 1}};
+    Entry const pending[] = {{"dmax", 1},      {"dmaxe", 1},    {"frc", 1},       {"frccurve", 1},  {"frce", 1},
+                             {"ftp", 1},       {"ftpcurve", 1}, {"ftpe", 1},      {"meanmax", 2},   {"meanmax", 1},
+                             {"phenotype", 1}, {"pdcurve", 1},  {"pdcurve", 2},   {"pdprofile", 1}, {"pmax", 1},
+                             {"pmaxe", 1},     {"s", 1},        {"se", 1},        {"sumsqr", 1},    {"tau1", 1},
+                             {"tau1e", 1},     {"tau2", 1},     {"tau2e", 1}};
     for (Entry const& e : pending) {
         for (bool validating : {false, true}) {
             std::string const text = call(e.name, e.count);
@@ -295,7 +290,7 @@ TEST(ExpressionFunctions, FunctionsNotBuiltYetSaySo)
         }
     }
     // The record's own name is quoted, whatever case was written.
-    EXPECT_EQ(evaluate("AVG(1)").error, "The function 'avg' is not available yet.");
+    EXPECT_EQ(evaluate("PMAX(1)").error, "The function 'pmax' is not available yet.");
 }
 
 } // namespace
