@@ -5,3 +5,10 @@ VXFont::VXFont(float size, bool bold, bool italic, bool fixed) : _size(size), _b
 }
 
 VXFont::~VXFont() = default;
+
+void VXFont::setMetrics(float averageWidth, float lineHeight, float baseline)
+{
+    _averageWidth = averageWidth;
+    _lineHeight = lineHeight;
+    _baseline = baseline;
+}
