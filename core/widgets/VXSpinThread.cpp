@@ -1,0 +1,28 @@
+#include "widgets/VXSpinThread.h"
+
+#include "runtime/VXApp.h"
+#include "widgets/VXSpinContent.h"
+
+VXSpinThread::VXSpinThread(VXSpinContent* spin) : VXThread("spin"), _spin(spin)
+{
+    run();
+}
+
+VXSpinThread::~VXSpinThread()
+{
+    quitAndWait();
+}
+
+unsigned int VXSpinThread::thread()
+{
+    VXApp* app = theVXApp();
+    while (!isQuit()) {
+        if (app)
+            app->sleep(0.1f);
+        if (isQuit())
+            break;
+        if (_spin)
+            _spin->bump();
+    }
+    return 0;
+}
