@@ -44,7 +44,8 @@ TEST_F(XAxisTest, LinearScaleAfterLayout)
     EXPECT_DOUBLE_EQ(a->unscale(100), 25);
     EXPECT_DOUBLE_EQ(a->scaleMultiplier(), 4);
     EXPECT_EQ(a->tag(), "xaxisTESTPLAIN");
-    EXPECT_EQ(tickTexts(a), (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}));
+    // Labels of "100" are 30 wide: 9 ticks wanted, raw step 101 / 9 rounds up to 15.
+    EXPECT_EQ(tickTexts(a), (std::vector<std::string>{"0", "15", "30", "45", "60", "75", "90"}));
 }
 
 TEST_F(XAxisTest, LogarithmicScaleAfterLayout)
@@ -116,7 +117,7 @@ TEST_F(XAxisTest, AwkwardRangesEndWithBoundedTicks)
         {5, 5, 0},                // zero width: no range
         {0, 1e-9, 1},             // one tick at 0
         {0, 1e12, 0},             // beyond a day per tick
-        {-100, -10, 5},           // negative values
+        {-100, -10, 6},           // negative values: -90 to -15 in steps of 15
         {std::nan(""), 10, 0},
         {0, std::nan(""), 0},
         {NA, 10, 0},
