@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -106,6 +107,9 @@ void VXLinePlotContent::layoutSamples(bool steps)
     std::vector<float> px(n), py(n);
     xAxis->scaleValues(xs.data(), n, x.hasNumbers() ? shift().x() : 0.0, px.data());
     yAxis->scaleValues(ys.data(), n, shift().y(), py.data());
+    // Whole pixels, halves away from zero, as the node's alignToPixel rounds.
+    VXLinePlotPath::roundToPixels(px.data(), n);
+    VXLinePlotPath::roundToPixels(py.data(), n);
 
     // Only an ascending series can stop at the first sample right of the plot; a scatter line
     // may come back.
@@ -122,7 +126,7 @@ void VXLinePlotContent::layoutSamples(bool steps)
         _path.startRun();
         VXPoint q = maxPoint;
         for (; i < n && xs[i] != kNA && ys[i] != kNA; ++i) {
-            VXPoint const p = alignToPixel(VXPoint(px[i], py[i]));
+            VXPoint const p(px[i], py[i]);
             if (steps) {
                 if (q.x() != FLT_MAX && q.y() != FLT_MAX)
                     _path.addPoint(VXPoint(p.x(), q.y()));

@@ -4,6 +4,7 @@
 #include "vocabulary/VXNumbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 void VXLinePlotPath::reset(float width, float height)
 {
@@ -54,7 +55,15 @@ void VXLinePlotPath::flushColumn()
     _columnCount = 0;
 }
 
-void VXLinePlotPath::addPoint(VXPoint const& p)
+__attribute__((target_clones("avx2", "default"))) void VXLinePlotPath::roundToPixels(float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        double const x = values[i];
+        values[i] = static_cast<float>(x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5));
+    }
+}
+
+void VXLinePlotPath::addPointSlowly(VXPoint const& p)
 {
     VXPoint const last = _lastPoint;
     if (last == maxPoint || p == last) {

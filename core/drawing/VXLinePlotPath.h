@@ -4,6 +4,7 @@
 #include "runtime/VXRect.h"
 
 #include <cfloat>
+#include <cstddef>
 #include <vector>
 
 // Builds a line plot's polyline from sample points in plot-area pixels. Every pixel column keeps
@@ -17,7 +18,24 @@ public:
     // Forgets the previous point, so the next point starts a new piece of line.
     void startRun();
     // Adds one point (whole pixels) to the polyline.
-    void addPoint(VXPoint const& p);
+    void addPoint(VXPoint const& p)
+    {
+        // The common case of a dense series: a step inside the plot within one pixel column
+        // only widens the column's extent (what the clipping path does for it, without the clip).
+        VXPoint const last = _lastPoint;
+        if (last.x() == p.x() && last.y() != p.y() && contains(last) && contains(p)) {
+            _columnMinY = p.y() < _columnMinY ? p.y() : _columnMinY;
+            _columnMaxY = p.y() > _columnMaxY ? p.y() : _columnMaxY;
+            ++_columnCount;
+            _lastVisibleEnd = p;
+            _lastPoint = p;
+            return;
+        }
+        addPointSlowly(p);
+    }
+
+    // Rounds positions to whole pixels, halves away from zero, in bulk.
+    static void roundToPixels(float* values, size_t count);
     // Draws the extent still pending in the last column; called at the end of a run.
     void flushColumn();
 
@@ -25,7 +43,12 @@ public:
     std::vector<VXPoint>& points() { return _points; }
 
 private:
+    void addPointSlowly(VXPoint const& p);
     void appendBreak();
+    bool contains(VXPoint const& p) const
+    {
+        return p.x() >= 0 && p.x() <= _bounds.width() && p.y() >= 0 && p.y() <= _bounds.height();
+    }
     void emitColumn(float x);
 
     std::vector<VXPoint> _points;
