@@ -1,0 +1,77 @@
+#pragma once
+
+#include "widgets/VXCustomWidget.h"
+
+#include <cstdint>
+
+class VXSplitterWidget;
+
+// Two pane widgets side by side or stacked with a draggable splitter between them. The
+// division follows the maintain mode when the container is resized; either pane can be
+// collapsed and restored to its remembered extent; every change of the division is reported
+// as (own tag, "changed").
+class VXTwoUpWidget : public VXCustomWidget {
+public:
+    enum Orientation : std::int32_t { Horizontal = 0, Vertical = 1 };
+    enum Maintain : std::int32_t { MaintainRatio = 0, MaintainFirst = 1, MaintainSecond = 2 };
+
+    VXTwoUpWidget(VXCustomWidget* parent, Orientation orientation, Maintain maintain);
+    ~VXTwoUpWidget() override;
+
+    // The splitter carries the same tag.
+    void setTag(std::string const& tag) override;
+    void layoutThis() override;
+    void dragSplitterTo(float position) override;
+    void beginDragSplitter() override;
+    void endDragSplitter() override;
+    void splitterDoubleClicked() override;
+    virtual void setRatio(float ratio);
+    virtual void setFirstDimension(float extent);
+    virtual void setSecondDimension(float extent);
+
+    // Panes must be children of this container.
+    void setFirst(VXWidgetBase* widget);
+    void setSecond(VXWidgetBase* widget);
+    VXWidgetBase* first() const { return _first; }
+    VXWidgetBase* second() const { return _second; }
+    float firstDimension() const;
+    float secondDimension() const;
+    // First extent over both; 0.5 when both are 0.
+    float ratio() const;
+    bool firstCollapsed() const;
+    bool secondCollapsed() const;
+    void collapseFirst();
+    void collapseSecond();
+    void restoreFirst();
+    void restoreSecond();
+    // Divides the interior between the two pane rectangles by the maintain mode.
+    void calculateSplit(VXRect const& interior, VXRect& firstRect, VXRect& secondRect) const;
+
+    VXSplitterWidget* splitter() const { return _splitter; }
+    float splitterThickness() const { return _splitterThickness; }
+    float minimumPaneSize() const { return _minimumPaneSize; }
+    VXRect const& firstRect() const { return _firstRect; }
+    VXRect const& secondRect() const { return _secondRect; }
+    float rememberedFirst() const { return _rememberedFirst; }
+    float rememberedSecond() const { return _rememberedSecond; }
+    bool dragging() const { return _dragging; }
+
+private:
+    float extentOf(VXRect const& rect) const;
+    void setExtent(VXRect& rect, float extent) const;
+    float interiorExtent() const;
+    void sendChanged();
+
+    Orientation _orientation;
+    Maintain _maintain;
+    float _splitterThickness = 0;
+    float _minimumPaneSize = 0;
+    VXSplitterWidget* _splitter = nullptr;
+    VXWidgetBase* _first = nullptr;
+    VXRect _firstRect{0, 0, 1, 1};
+    float _rememberedFirst = 1;
+    VXWidgetBase* _second = nullptr;
+    VXRect _secondRect{0, 0, 1, 1};
+    float _rememberedSecond = 1;
+    bool _dragging = false;
+};

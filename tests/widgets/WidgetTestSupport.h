@@ -1,0 +1,107 @@
+#pragma once
+
+#include "FakePeers.h"
+#include "RecordingDrawingContext.h"
+#include "TestApp.h"
+#include "TestFontFactory.h"
+
+#include "widgets/VXContent.h"
+#include "widgets/VXCustomWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+struct SeenAction {
+    std::string sender, message, extra;
+    bool operator==(SeenAction const&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, SeenAction const& a)
+{
+    return out << "(" << a.sender << ", " << a.message << ", " << a.extra << ")";
+}
+
+// A window root stand-in: a custom widget that is its own root and lists every action that
+// reaches it.
+class RecordingRoot : public VXCustomWidget {
+public:
+    RecordingRoot() : VXCustomWidget("BVNativeCustomWidget", nullptr) { setTag("root"); }
+    VXWidgetBase* root() override { return this; }
+    bool action(std::string const& sender, std::string const& message, std::string const& extra) override
+    {
+        seen.push_back({sender, message, extra});
+        return VXCustomWidget::action(sender, message, extra);
+    }
+    std::vector<SeenAction> seen;
+};
+
+// The test host with a recognisable colour table: entry i is (i / 100, 0, 0, 1).
+class WidgetTestApp : public TestApp {
+public:
+    WidgetTestApp()
+    {
+        _colors.clear();
+        for (int i = 0; i < VXApp::ColorCount; ++i)
+            _colors.push_back(VXColor::colorWithFloats(static_cast<float>(i) / 100.0f, 0, 0, 1));
+    }
+    void setColour(VXApp::ColorEnum index, VXColor const& c) { _colors[static_cast<size_t>(index)] = c; }
+};
+
+// Every widget test runs with the test host, the test fonts (line height 16, average width 8,
+// baseline 12) and a root widget 400 x 300.
+struct WidgetTest : ::testing::Test {
+    WidgetTestApp app;
+    RecordingRoot* root = nullptr;
+
+    void SetUp() override
+    {
+        root = new RecordingRoot;
+        root->setExteriorRect(VXRect(0, 0, 400, 300));
+    }
+    void TearDown() override
+    {
+        delete root;
+        FakePeers::pump();
+    }
+    VXColor colour(VXApp::ColorEnum index) const { return app.color(index); }
+};
+// A custom widget hosting a given content tree.
+class HostWidget : public VXCustomWidget {
+public:
+    explicit HostWidget(VXWidgetBase* parent) : VXCustomWidget("BVNativeCustomWidget", parent) {}
+    std::vector<std::string> events;
+    void onMouseEnterContent(VXContent* node) override
+    {
+        events.push_back("enter " + node->tag());
+        VXCustomWidget::onMouseEnterContent(node);
+    }
+    void onMouseLeaveContent(VXContent* node) override
+    {
+        events.push_back("leave " + node->tag());
+        VXCustomWidget::onMouseLeaveContent(node);
+    }
+    void onMouseDownContent(VXPoint, unsigned int, VXContent* node) override { events.push_back("down " + node->tag()); }
+    void onMouseDoubleClickContent(VXPoint, unsigned int, VXContent* node) override
+    {
+        events.push_back("double " + node->tag());
+    }
+    void onMouseUpContent(VXContent* node) override
+    {
+        events.push_back("up " + node->tag());
+        if (onUp)
+            onUp(node);
+    }
+    std::function<void(VXContent*)> onUp;
+};
+
+inline VXContent* makeNode(VXContent* parent, std::string const& tag, VXRect const& rect)
+{
+    auto* node = new VXContent(parent);
+    node->setTag(tag);
+    node->setRect(rect);
+    return node;
+}
