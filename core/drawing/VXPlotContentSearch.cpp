@@ -85,13 +85,16 @@ unsigned int VXPlotContent::scatterClosestToPoint(VXPoint const& point, double& 
     unsigned int const n = std::min(_x.length(), _y.length());
     std::vector<double> const xs = positionsOf(_x, n);
     std::vector<double> const ys = positionsOf(_y, n);
+    std::vector<float> px(n), py(n);
+    _xAxis->scaleValues(xs.data(), n, _shift.x(), px.data());
+    _yAxis->scaleValues(ys.data(), n, _shift.y(), py.data());
     double best = kNA;
     unsigned int index = notFound;
     for (unsigned int i = 0; i < n; ++i) {
         if (xs[i] == kNA || ys[i] == kNA)
             continue;
-        float const dx = std::fabs(_xAxis->scale(xs[i] + _shift.x()) - point.x());
-        float const dy = std::fabs(_yAxis->scale(ys[i] + _shift.y()) - point.y());
+        float const dx = std::fabs(px[i] - point.x());
+        float const dy = std::fabs(py[i] - point.y());
         // The larger difference alone is a lower bound of the distance.
         if (best == kNA || std::max(dx, dy) < best) {
             double const d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
