@@ -2,6 +2,7 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "runtime/VXApp.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXStringHelpers.h"
 
 #include "AxisTestHelpers.h"
 #include "DrawingTestApp.h"
@@ -252,4 +253,66 @@ TEST_F(XAxisTest, ProxyForwardsToTheAxisItFollows)
     EXPECT_EQ(*a->beginPlot(), &plot);
     proxy.layoutContent();
     EXPECT_EQ(proxy.countChildren(), 0);
+}
+
+TEST_F(XAxisTest, DistanceAxesUseTheGenericDecades)
+{
+    VXUnits const* km = theVXApp()->unitsWithTag(uKM);
+    // Decades of the shown values, placed where their stored values fall.
+    VXXAxisGraphContent* a = axis(*km, 100, 50000, 600, VXXAxisGraphContent::ScaleLogarithmic);
+    a->layoutContent();
+    std::vector<VXTickContent*> const ticks = ticksOf(a);
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0]->text(), trimTrailingZeros(km->format(km->scale(100), VXUnits::kUnitsRounding)));
+    EXPECT_EQ(ticks[2]->text(), trimTrailingZeros(km->format(km->scale(10000), VXUnits::kUnitsRounding)));
+    EXPECT_NEAR(ticks[1]->rect().x() + ticks[1]->rect().width() / 2, a->scale(km->unscale(1000)), 1);
+}
+
+TEST_F(XAxisTest, DateMarkerShowsTheDay)
+{
+    VXUnits const* date = theVXApp()->unitsWithTag(uDATE);
+    VXXAxisGraphContent* a = axis(*date, 40000, 40030, 600);
+    a->layoutContent();
+    VXTickContent* marker = markerOf(a, "cursorX");
+    ASSERT_NE(marker, nullptr);
+    a->setHighlight(40010.75, "");
+    EXPECT_EQ(marker->text(), date->format(40010, VXUnits::kUnitsRounding));
+}
+
+TEST_F(XAxisTest, AwkwardLogarithmicRangesEnd)
+{
+    struct Case {
+        double minimum, maximum;
+        float width;
+    } const cases[] = {
+        {1e-9, 1, 400}, {1, 1e12, 400}, {1, 1e300, 50}, {5, 5, 400}, {1, 1 + 1e-15, 400},
+        {std::nan(""), 10, 400}, {NA, 10, 400}, {-5, -1, 400}, {1, 10, 1},
+    };
+    for (auto const& c : cases) {
+        VXXAxisGraphContent* a = axis(unnamed, c.minimum, c.maximum, c.width, VXXAxisGraphContent::ScaleLogarithmic);
+        a->layoutContent();
+        EXPECT_LE(ticksOf(a).size(), 400u) << c.minimum << " " << c.maximum;
+        VXXAxisGraphContent* d = axis(*theVXApp()->unitsWithTag(uHMSSHORT), c.minimum, c.maximum, c.width,
+                                      VXXAxisGraphContent::ScaleLogarithmic);
+        d->layoutContent();
+        EXPECT_LE(ticksOf(d).size(), 19u) << c.minimum << " " << c.maximum;
+    }
+}
+
+TEST_F(XAxisTest, ProxyIgnoresColourUpdatesAndForwardsSettings)
+{
+    VXXAxisGraphContent* a = axis(seconds, 0, 3600, 500);
+    VXXAxisGraphContent proxy(nullptr, a);
+    proxy.setTextColor(colorBlue); // lands on the followed axis
+    proxy.onUpdateColors();
+    EXPECT_FALSE(a->textColor() != colorBlue);
+    proxy.setDisplayLabel(false);
+    proxy.setEnableTicks(false);
+    a->layoutContent();
+    EXPECT_TRUE(ticksOf(a).empty());
+    proxy.setEnableTicks(true);
+    a->layoutContent();
+    EXPECT_FALSE(ticksOf(a).empty());
+    for (auto it = a->firstChild(); it != a->lastChild(); ++it)
+        EXPECT_NE((*it)->text(), "s"); // no caption
 }
