@@ -1,0 +1,8 @@
+#include "FakeButtonPeer.h"
+
+void FakeButtonPeer::userClicks()
+{
+    if (VXWidgetBase* owner = widget())
+        action(owner->tag(), "clicked", "");
+}
+
