@@ -70,7 +70,8 @@ void VXBarPlotContent::layoutContent()
         if (x.hasNumbers())
             x.values(0, n, xs.data());
         for (unsigned int i = 0; i < n; ++i) {
-            if (ys[i] == kNA)
+            // A missing x value would place its bar far outside the plot.
+            if (ys[i] == kNA || (x.hasNumbers() && xs[i] == kNA))
                 continue;
             float const top = yAxis->scale(ys[i] + shift().y());
             if (almostEqual(top, baseline))

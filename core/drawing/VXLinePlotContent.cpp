@@ -115,9 +115,13 @@ void VXLinePlotContent::layoutSamples(bool steps)
     // may come back.
     bool const stopAtRightEdge = xAscending();
     float const width = r.width();
+    // Missing values break the line; so does a value that is not a number.
+    auto const drawable = [&](unsigned int k) {
+        return xs[k] != kNA && ys[k] != kNA && !std::isnan(px[k]) && !std::isnan(py[k]);
+    };
     unsigned int i = 0;
     while (i < n) {
-        while (i < n && (xs[i] == kNA || ys[i] == kNA))
+        while (i < n && !drawable(i))
             ++i;
         if (i >= n)
             break;
@@ -125,7 +129,7 @@ void VXLinePlotContent::layoutSamples(bool steps)
         _path.flushColumn();
         _path.startRun();
         VXPoint q = maxPoint;
-        for (; i < n && xs[i] != kNA && ys[i] != kNA; ++i) {
+        for (; i < n && drawable(i); ++i) {
             VXPoint const p(px[i], py[i]);
             if (steps) {
                 if (q.x() != FLT_MAX && q.y() != FLT_MAX)

@@ -57,8 +57,11 @@ void VXLinePlotPath::flushColumn()
 
 __attribute__((target_clones("avx2", "default"))) void VXLinePlotPath::roundToPixels(float* values, size_t count)
 {
+    // Far outside the plot only the direction matters; a bound keeps the clipping arithmetic finite.
+    constexpr double bound = 1e15;
     for (size_t i = 0; i < count; ++i) {
-        double const x = values[i];
+        double x = values[i];
+        x = x > bound ? bound : x < -bound ? -bound : x;
         values[i] = static_cast<float>(x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5));
     }
 }

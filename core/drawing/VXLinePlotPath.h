@@ -34,7 +34,8 @@ public:
         addPointSlowly(p);
     }
 
-    // Rounds positions to whole pixels, halves away from zero, in bulk.
+    // Rounds positions to whole pixels, halves away from zero, in bulk; positions beyond 1e15
+    // pixels stop there, and NaN stays NaN.
     static void roundToPixels(float* values, size_t count);
     // Draws the extent still pending in the last column; called at the end of a run.
     void flushColumn();

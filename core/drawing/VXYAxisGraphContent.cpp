@@ -6,9 +6,21 @@
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kNA = DBL_MAX;
+
+// A pixel position as float; positions beyond the float range saturate to infinity.
+float toPixel(double position)
+{
+    if (position > FLT_MAX)
+        return INFINITY;
+    if (position < -FLT_MAX)
+        return -INFINITY;
+    return static_cast<float>(position);
+}
 
 } // namespace
 
@@ -125,9 +137,9 @@ float VXYAxisGraphContent::scale(double value) const
     if (VXYAxisGraphContent const* d = delegate())
         return d->scale(value);
     if (_invert)
-        return static_cast<float>((value - _minimum) * _multiplier);
+        return toPixel((value - _minimum) * _multiplier);
     float const h = const_cast<VXYAxisGraphContent*>(this)->rect().height();
-    return static_cast<float>((h - _endPadding) - (value - _minimum) * _multiplier);
+    return toPixel((h - _endPadding) - (value - _minimum) * _multiplier);
 }
 
 double VXYAxisGraphContent::unscale(float position) const
@@ -191,10 +203,10 @@ void VXYAxisGraphContent::scaleValues(double const* values, size_t count, double
     double const multiplier = axis->_multiplier;
     if (axis->_invert) {
         for (size_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>((values[i] + shift - minimum) * multiplier);
+            out[i] = toPixel((values[i] + shift - minimum) * multiplier);
     } else {
         double const bottom = const_cast<VXYAxisGraphContent*>(axis)->rect().height() - axis->_endPadding;
         for (size_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(bottom - (values[i] + shift - minimum) * multiplier);
+            out[i] = toPixel(bottom - (values[i] + shift - minimum) * multiplier);
     }
 }

@@ -82,6 +82,9 @@ TEST_F(BarPlotTest, BarsRiseAndFallFromTheZeroLine)
     VXBarPlotContent* p = bars(num({1, 2}), num({20, -30}));
     EXPECT_EQ(rectsOf(p), (std::vector<VXRect>{{16.5f, 50, 27, 20}, {46.5f, 20, 27, 30}}));
 
+    // A missing x value makes no bar.
+    EXPECT_EQ(rectsOf(bars(num({NA, 2}), num({20, 30}))), (std::vector<VXRect>{{46.5f, 50, 27, 30}}));
+
     // Text x values stand at their index, cut at the plot's edge; samples without a y value
     // make no bar.
     VXBarPlotContent* q = bars(txt({"a", "b", "c"}), num({10, NA}));

@@ -260,3 +260,21 @@ TEST_F(LinePlotTest, TenHourRideKeepsToThePixelColumns)
     EXPECT_EQ(hi, std::round(top));
     EXPECT_EQ(lo, std::round(bottom));
 }
+
+TEST_F(LinePlotTest, ValuesBeyondThePixelRangeAreClipped)
+{
+    VXLinePlotContent* p = plot(num({10, 20, 30}), num({10, 1e300, 10}));
+    for (VXPoint const& q : p->linePoints()) {
+        if (q == maxPoint)
+            continue;
+        EXPECT_TRUE(q.x() >= 0 && q.x() <= 100 && q.y() >= 0 && q.y() <= 50) << q.x() << " " << q.y();
+    }
+    EXPECT_FALSE(p->linePoints().empty());
+    EXPECT_TRUE(std::isinf(yAxis->scale(1e300)));
+}
+
+TEST_F(LinePlotTest, NotANumberBreaksTheLine)
+{
+    VXLinePlotContent* p = plot(num({10, 20, 30, 40}), num({10, std::nan(""), 10, 20}));
+    EXPECT_EQ(p->linePoints(), (std::vector<VXPoint>{{30, 10}, {40, 20}}));
+}
