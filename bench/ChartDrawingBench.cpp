@@ -87,8 +87,14 @@ void BM_LinePlotTenHours(benchmark::State& state)
 
     size_t points = 0;
     size_t segments = 0;
+    bool const drawing = state.range(0) != 0;
     for (auto _ : state) {
         plot->layoutContent();
+        if (!drawing) {
+            points = plot->linePoints().size();
+            benchmark::DoNotOptimize(points);
+            continue;
+        }
         RecordingDrawingContext dc(VXRect(0, 0, 1000, 300), VXRect(0, 0, 1000, 300));
         plot->draw(&dc);
         auto const lines = dc.opsOfKind(RecordingDrawingContext::Lines);
@@ -99,9 +105,11 @@ void BM_LinePlotTenHours(benchmark::State& state)
         benchmark::DoNotOptimize(points);
     }
     state.counters["points"] = static_cast<double>(points);
-    state.counters["segments"] = static_cast<double>(segments);
+    if (drawing)
+        state.counters["segments"] = static_cast<double>(segments);
     state.SetItemsProcessed(state.iterations() * samples);
 }
-BENCHMARK(BM_LinePlotTenHours)->Unit(benchmark::kMicrosecond);
+// Argument 0: layout only; 1: layout and drawing into the recording context.
+BENCHMARK(BM_LinePlotTenHours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
