@@ -1,5 +1,7 @@
 #include "athlete/VXAthleteVariables.h"
 
+#include "AthleteTestSupport.h"
+
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "runtime/VXDecoder.h"
@@ -15,23 +17,10 @@
 
 namespace {
 
-constexpr double NA = DBL_MAX;
+using athletetest::archiveOf;
+using athletetest::structOf;
 
-// Archive body of an encoded object, ready for decode.
-std::string archiveOf(VXObject const& object)
-{
-    VXEncoder encoder(1);
-    object.encode(&encoder);
-    VXMemoryWriter writer("");
-    encoder.write(&writer);
-    std::string bytes(reinterpret_cast<char const*>(writer.data()), writer.size());
-    // Strip the outer tag and length: decode the struct body the way a reader hands it over.
-    VXDecoder decoder(VXStructValue(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size())));
-    if (!decoder.decodeNext())
-        return "";
-    VXStructValue const body = decoder.structValue();
-    return std::string(reinterpret_cast<char const*>(body.buffer()), body.size());
-}
+constexpr double NA = DBL_MAX;
 
 double day(unsigned int year, unsigned int month, unsigned int dayOfMonth)
 {
@@ -126,7 +115,7 @@ TEST(VXAthleteVariables, ArchiveRoundTrip)
     std::string body = archiveOf(variables);
 
     VXAthleteVariables read;
-    EXPECT_TRUE(read.decode(VXStructValue(reinterpret_cast<unsigned char*>(body.data()), static_cast<unsigned int>(body.size()))));
+    EXPECT_TRUE(read.decode(structOf(body)));
     EXPECT_EQ(read.count(), 2);
     EXPECT_EQ(read.variableValue(vWEIGHT, VXDate(2014, 5, 1), false), 72.5);
     EXPECT_EQ(read.variableValue(vWEIGHT, VXDate(2014, 6, 1), true), 70.25);
@@ -152,7 +141,7 @@ TEST(VXAthleteVariables, DamagedFramesAreRepairedOrDropped)
     std::string body = archiveOf(list);
 
     VXAthleteVariables read;
-    EXPECT_FALSE(read.decode(VXStructValue(reinterpret_cast<unsigned char*>(body.data()), static_cast<unsigned int>(body.size()))));
+    EXPECT_FALSE(read.decode(structOf(body)));
     EXPECT_EQ(read.count(), 1);
     EXPECT_EQ(column(read.variables(vWEIGHT), vDATE),
               (std::vector<double>{day(2014, 1, 1), day(2014, 6, 1)}));
