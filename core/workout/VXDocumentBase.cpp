@@ -1,0 +1,392 @@
+#include "workout/VXDocumentBase.h"
+
+#include "runtime/VXApp.h"
+#include "runtime/VXClass.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXLock.h"
+#include "runtime/VXMutex.h"
+#include "vocabulary/VXUnits.h"
+#include "workout/VXRangeItemBase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+
+namespace {
+
+std::atomic<VXDocumentBase::ViewUpdate> viewUpdate{nullptr};
+std::atomic<VXDocumentBase::ViewDeleter> viewDeleter{nullptr};
+
+} // namespace
+
+VX_BEGIN_ACTIONMAP(VXDocumentBase, VXActionTarget)
+VX_END_ACTIONMAP()
+
+VXDocumentBase::VXDocumentBase()
+{
+    _updateMutex = dynamic_cast<VXMutex*>(VXClass::createObject("BVMutex"));
+}
+
+VXDocumentBase::~VXDocumentBase()
+{
+    // A child leaves the tree before it is closed, so that its close never reaches back into this
+    // half-destroyed document: no second close of it, and no call of an operation whose class part
+    // is already gone.
+    while (!_children.empty()) {
+        VXDocumentBase* child = _children.front();
+        std::erase(_children, child);
+        child->_parent = nullptr;
+        // Release every reference the child holds. The release that finds one reference or none
+        // deletes the child, or hands it to the main thread; it is not touched after that.
+        for (;;) {
+            unsigned int const before = child->_referenceCount;
+            child->unsafeCloseDocument();
+            if (before <= 1 || child->_referenceCount >= before)
+                break;
+        }
+    }
+    if (_parent) {
+        _parent->removeChildDocument(this);
+        _parent = nullptr;
+    }
+    ViewDeleter const deleter = viewDeleter.load();
+    while (!_views.empty()) {
+        VXRootWidget* widget = _views.front();
+        removeWidget(widget);
+        if (deleter)
+            deleter(widget);
+    }
+    delete _updateMutex;
+    _updateMutex = nullptr;
+}
+
+void VXDocumentBase::setViewHandlers(ViewUpdate update, ViewDeleter deleter)
+{
+    viewUpdate = update;
+    viewDeleter = deleter;
+}
+
+// --- Virtual operations with a base behaviour ---
+
+void VXDocumentBase::unsafeUpdateFromChildDocument(VXDocumentBase* child)
+{
+    if (!child || child->_parent != this)
+        return;
+    VXDocumentBase* current = this;
+    VXDocumentBase* ancestor = _parent;
+    while (ancestor) {
+        ancestor->unsafeUpdateFromChildDocument(current);
+        current = ancestor;
+        ancestor = ancestor->_parent;
+    }
+}
+
+VXChartDocument* VXDocumentBase::newChartDocument()
+{
+    return nullptr;
+}
+
+std::string VXDocumentBase::documentLevel() const
+{
+    return "invaliddocument";
+}
+
+void VXDocumentBase::safeCloseDocument()
+{
+    VXApp* app = theVXApp();
+    VXLock lock("close " + absolutePath(), app->documentMutex());
+    if (app->unsafeIsValidDocument(this))
+        unsafeCloseDocument();
+}
+
+VXChartList* VXDocumentBase::linkedCharts(std::string const&, std::string const&)
+{
+    return nullptr;
+}
+
+void VXDocumentBase::clearDocument() {}
+
+void VXDocumentBase::documentClosing()
+{
+    VXApp* app = theVXApp();
+    if (documentModified()) {
+        std::string error;
+        if (!saveDocument(error))
+            app->log("[DOCUMENT] Saving %s while closing failed: %s", absolutePath().c_str(), error.c_str());
+    }
+    app->onUpdateWidgets(HINT_DOCUMENTCLOSING, this);
+}
+
+void VXDocumentBase::postOpenDocument() {}
+
+std::string VXDocumentBase::keyForView() const
+{
+    return std::string();
+}
+
+VXDocumentBase* VXDocumentBase::parentDocument() const
+{
+    return _parent;
+}
+
+void VXDocumentBase::onUpdateWidgets(unsigned int hints, VXObject* extra)
+{
+    if (!theVXApp()->isMainThread())
+        return;
+    ViewUpdate const update = viewUpdate.load();
+    if (!update)
+        return;
+    // A view may leave the list while it handles the update.
+    std::vector<VXRootWidget*> const views = _views;
+    for (VXRootWidget* widget : views)
+        update(widget, hints, extra);
+}
+
+void VXDocumentBase::postUpdateWidgets(unsigned int hints, VXObject* extra)
+{
+    theVXApp()->postUpdateWidgets(this, hints, extra);
+}
+
+void VXDocumentBase::safeUpdateFromChildDocument(VXDocumentBase*) {}
+
+VXUnits const* VXDocumentBase::unitsForVariable(std::string const& name) const
+{
+    if (_parent)
+        return _parent->unitsForVariable(name);
+    // TODO(home document): a document without a parent asks the application's home document,
+    // which keeps the user's units system; until that document exists there is no answer.
+    return &nullUnits;
+}
+
+VXUnits const* VXDocumentBase::unitsWithTag(std::string const& tag)
+{
+    if (_parent)
+        return _parent->unitsWithTag(tag);
+    return &nullUnits;
+}
+
+VXRangeItemBase* VXDocumentBase::findRangeByTag(std::string const&)
+{
+    return nullptr;
+}
+
+VXRangeItemBase const* VXDocumentBase::findRangeByTag(std::string const&) const
+{
+    return nullptr;
+}
+
+VXRangeItemBase* VXDocumentBase::transientRange()
+{
+    return nullptr;
+}
+
+VXRangeItemBase const* VXDocumentBase::transientRange() const
+{
+    return nullptr;
+}
+
+void VXDocumentBase::setTransientRange(double, double) {}
+
+VXDataFrame* VXDocumentBase::query(VXThread*, VXRangeItemBase const*, VXTagSet const&, std::string const&)
+{
+    return nullptr;
+}
+
+VXRangeItemBase* VXDocumentBase::copyRangeByTag(std::string const& tag) const
+{
+    VXRangeItemBase const* range = findRangeByTag(tag);
+    return range ? range->clone() : nullptr;
+}
+
+VXAthleteDocument* VXDocumentBase::asAthleteDocument()
+{
+    return nullptr;
+}
+
+VXAthleteDocument const* VXDocumentBase::asAthleteDocument() const
+{
+    return nullptr;
+}
+
+double VXDocumentBase::athleteValueOnDate(std::string const&, VXDate const&, bool) const
+{
+    return DBL_MAX;
+}
+
+std::string VXDocumentBase::athleteGivenName() const
+{
+    return std::string();
+}
+
+std::string VXDocumentBase::athleteFamilyName() const
+{
+    return std::string();
+}
+
+std::string VXDocumentBase::athleteDisplayName() const
+{
+    return std::string();
+}
+
+std::string VXDocumentBase::athleteFolderName() const
+{
+    return std::string();
+}
+
+std::string VXDocumentBase::athleteServiceUserName() const
+{
+    return std::string();
+}
+
+bool VXDocumentBase::serviceUserIdForUserName(std::string const&, int&) const
+{
+    return false;
+}
+
+// --- Opens and closes ---
+
+unsigned int VXDocumentBase::incrementReference()
+{
+    return ++_referenceCount;
+}
+
+unsigned int VXDocumentBase::decrementReference()
+{
+    if (_referenceCount > 0)
+        --_referenceCount;
+    return _referenceCount;
+}
+
+void VXDocumentBase::unsafeReleaseDocument(std::function<void()> const& destroy)
+{
+    VXDocumentBase* const formerParent = _parent;
+    if (decrementReference() == 0) {
+        documentClosing();
+        destroy();
+    }
+    if (formerParent)
+        formerParent->unsafeCloseDocument();
+}
+
+// --- Views ---
+
+void VXDocumentBase::addWidget(VXRootWidget* widget)
+{
+    _views.push_back(widget);
+}
+
+void VXDocumentBase::removeWidget(VXRootWidget* widget)
+{
+    std::erase(_views, widget);
+}
+
+bool VXDocumentBase::hasWidget(VXRootWidget* widget) const
+{
+    return std::find(_views.begin(), _views.end(), widget) != _views.end();
+}
+
+// --- Tree ---
+
+void VXDocumentBase::addChildDocument(VXDocumentBase* child)
+{
+    _children.push_back(child);
+    child->_parent = this;
+}
+
+void VXDocumentBase::removeChildDocument(VXDocumentBase* child)
+{
+    auto const it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end())
+        return;
+    _children.erase(it);
+    child->_parent = nullptr;
+}
+
+bool VXDocumentBase::hasChildDocument(VXDocumentBase* child) const
+{
+    return std::find(_children.begin(), _children.end(), child) != _children.end();
+}
+
+VXDocumentBase* VXDocumentBase::findChildDocument(std::string const& path) const
+{
+    VXApp* app = theVXApp();
+    for (VXDocumentBase* child : _children) {
+        if (app->comparePaths(child->absolutePath(), path) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+std::string VXDocumentBase::absoluteDirectory() const
+{
+    return theVXApp()->removeLastPathComponent(absolutePath());
+}
+
+std::string VXDocumentBase::relativePath() const
+{
+    VXApp* app = theVXApp();
+    std::string folder;
+    if (_parent)
+        folder = app->removeLastPathComponent(_parent->absolutePath());
+    // TODO(settings document): without a parent the path is relative to the data store that the
+    // settings document names; until that document exists the whole path is returned.
+    return app->removeDirectoryFromPath(absolutePath(), folder);
+}
+
+// --- Linked charts ---
+
+namespace {
+
+bool sameChart(std::string const& a, std::string const& b)
+{
+    return theVXApp()->comparePaths(a, b) == 0;
+}
+
+} // namespace
+
+void VXDocumentBase::setChartOrder(std::string const& level, std::string const& sport, VXChartList const& order)
+{
+    VXChartList* list = linkedCharts(level, sport);
+    if (list && list != &order)
+        *list = order;
+}
+
+void VXDocumentBase::addChart(std::string const& level, std::string const& sport, std::string const& chart,
+                              std::string const& after)
+{
+    VXChartList* list = linkedCharts(level, sport);
+    if (!list || isChartLinked(level, sport, chart))
+        return;
+    if (!after.empty()) {
+        auto const it = std::find_if(list->begin(), list->end(),
+                                     [&after](std::string const& entry) { return sameChart(entry, after); });
+        if (it != list->end()) {
+            list->insert(std::next(it), chart);
+            return;
+        }
+    }
+    list->push_back(chart);
+}
+
+bool VXDocumentBase::isChartLinked(std::string const& level, std::string const& sport, std::string const& chart)
+{
+    VXChartList* list = linkedCharts(level, sport);
+    if (!list)
+        return false;
+    return std::any_of(list->begin(), list->end(),
+                       [&chart](std::string const& entry) { return sameChart(entry, chart); });
+}
+
+void VXDocumentBase::unlinkChart(std::string const& level, std::string const& sport, std::string const& chart)
+{
+    if (VXChartList* list = linkedCharts(level, sport))
+        list->remove_if([&chart](std::string const& entry) { return sameChart(entry, chart); });
+    setDocumentModified(true);
+    std::string error;
+    saveDocument(error);
+}
+
+void VXDocumentBase::clearTransientRange()
+{
+    setTransientRange(DBL_MAX, DBL_MAX);
+}
