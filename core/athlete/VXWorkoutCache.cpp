@@ -131,9 +131,9 @@ void VXWorkoutCache::encode(VXEncoder* encoder) const
 {
     if (!encoder)
         return;
-    VXEncoder* archive = encoder->structArchive(archiveId);
+    encoder->reserve(_items.size() * 200);
     for (VXWorkoutCacheItem const* item : _items)
-        item->encode(archive);
+        item->encode(encoder);
 }
 
 bool VXWorkoutCache::decode(VXStructValue const& value)
@@ -166,6 +166,14 @@ bool VXWorkoutCache::isWorkoutPath(std::string const& relativePath)
     return first != "trash" && first != "cache" && first != "charts";
 }
 
+VXWorkoutCache::RefreshPlan::~RefreshPlan()
+{
+    for (VXWorkoutCacheItem* item : kept)
+        delete item;
+    for (VXWorkoutCacheItem* item : previous)
+        delete item;
+}
+
 VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listing) const
 {
     RefreshPlan plan;
@@ -188,6 +196,7 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
         }
         if (item && item->lastModified() == file.lastModified()) {
             plan.kept.push_back(new VXWorkoutCacheItem(*item));
+            plan.keptIndex.push_back(position);
             continue;
         }
         VXWorkoutCacheItem fresh;
@@ -197,6 +206,7 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
             fresh.setDocumentViewed(item->documentViewed());
         plan.stale.push_back(std::move(fresh));
         plan.staleIndex.push_back(position);
+        plan.previous.push_back(item ? new VXWorkoutCacheItem(*item) : nullptr);
     }
     plan.removed = static_cast<unsigned int>(_items.size()) - matched;
     return plan;

@@ -63,6 +63,7 @@ public:
     // Date of the last workout, the null date when none lies on or after the first valid date.
     VXDate lastWorkoutDate() const;
 
+    // Writes the items into the encoder given (the cache archive's body).
     void encode(VXEncoder* encoder) const override;
     // Reads the items of a cache archive in date order. Items without a path and second items
     // for a path already read are dropped; false when anything was dropped.
@@ -78,9 +79,20 @@ public:
     // carried over to the entry in stale (by relative path).
     struct RefreshPlan {
         List kept;
+        std::vector<unsigned int> keptIndex;  // positions in the listing
         std::vector<VXWorkoutCacheItem> stale;
         std::vector<unsigned int> staleIndex; // positions in the listing
+        // Copies of the items of changed files (null for a new file), by stale position, so
+        // that a file that cannot be read again keeps its last entry.
+        List previous;
         unsigned int removed = 0;
+
+        RefreshPlan() = default;
+        RefreshPlan(RefreshPlan const&) = delete;
+        RefreshPlan& operator=(RefreshPlan const&) = delete;
+        RefreshPlan(RefreshPlan&&) = default;
+        RefreshPlan& operator=(RefreshPlan&&) = default;
+        ~RefreshPlan();
     };
     RefreshPlan planRefresh(VXFileList const& listing) const;
 

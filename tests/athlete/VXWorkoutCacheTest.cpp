@@ -93,7 +93,7 @@ TEST_F(VXWorkoutCacheTest, ArchiveIsReadInDateOrderWithoutDuplicates)
     cache.append(item("2014/a.zyl4", VXDateTime(2014, 1, 1, 0, 0, 0, 0)));
     cache.append(item("2014/B.zyl4", VXDateTime(2014, 3, 1, 0, 0, 0, 0)));
     cache.append(item("", VXDateTime(2014, 3, 1, 0, 0, 0, 0)));
-    std::string body = athletetest::innerArchiveOf(cache);
+    std::string body = archiveOf(cache);
 
     VXWorkoutCache read;
     EXPECT_FALSE(read.decode(structOf(body)));
@@ -128,9 +128,12 @@ TEST_F(VXWorkoutCacheTest, RefreshPlanKeepsUnchangedFilesOnly)
     EXPECT_EQ(plan.stale[1].relativePath(), "2015/new.zyl4");
     EXPECT_FALSE(plan.stale[1].documentViewed());
     EXPECT_EQ(plan.staleIndex, (std::vector<unsigned int>{1, 2}));
+    EXPECT_EQ(plan.keptIndex, (std::vector<unsigned int>{0}));
+    ASSERT_EQ(plan.previous.size(), 2u);
+    ASSERT_NE(plan.previous[0], nullptr);
+    EXPECT_EQ(plan.previous[0]->dateTime(), VXDateTime(2014, 1, 2, 0, 0, 0, 0));
+    EXPECT_EQ(plan.previous[1], nullptr);
     EXPECT_EQ(plan.removed, 1u);
-    for (VXWorkoutCacheItem* kept : plan.kept)
-        delete kept;
 }
 
 // Readers on worker threads and a writer that replaces the list, all under the cache lock: the
