@@ -4,6 +4,8 @@
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentBase.h"
+#include "workout/VXRangeItemBase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -382,8 +384,21 @@ VXDataFrame* VXExpressionParser::tokFunction(std::vector<std::string>& argumentT
 
     std::vector<VXDataFrame*> arguments;
     bool failed = false;
+    // The first argument of "tl" covers the document's whole range "all" rather than the range
+    // being shown. The range is a copy, so that the document may change its ranges meanwhile.
+    bool wholeRangeArgument = utf8CompareNoCase(name, vTL) == 0;
     while (!failed && currentToken && currentToken->kind != tokenCloseParen) {
-        VXDataFrame* argument = expression(1);
+        VXDataFrame* argument;
+        if (wholeRangeArgument && document) {
+            std::unique_ptr<VXRangeItemBase> const all(document->copyRangeByTag(rALL));
+            VXRangeItemBase const* const shown = rangeItem;
+            rangeItem = all.get();
+            argument = expression(1);
+            rangeItem = shown;
+        } else {
+            argument = expression(1);
+        }
+        wholeRangeArgument = false;
 
         // The argument as written, up to the separator that ends it.
         bool const separator =

@@ -2,6 +2,7 @@
 
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <array>
 
@@ -233,6 +234,12 @@ bool isPositionChannel(std::string const& name)
 bool isHiddenChannel(std::string const& name)
 {
     return !name.empty() && name[0] == '_';
+}
+
+bool isGraphChannel(std::string const& name)
+{
+    return VXWorkoutDocument::isChannel(name) && !isTimeChannel(name) && !isDistanceChannel(name) &&
+           !isPositionChannel(name) && !isHiddenChannel(name);
 }
 
 unsigned int orderFromRangeTag(std::string const& tag)

@@ -30,6 +30,9 @@ bool isDistanceChannel(std::string const& name);
 bool isPositionChannel(std::string const& name);
 // Hidden derived channels begin with an underscore.
 bool isHiddenChannel(std::string const& name);
+// A channel of the workout model that charts show as a series: not a time, distance, position or
+// hidden channel.
+bool isGraphChannel(std::string const& name);
 
 // Sort order of a built-in range tag (whole text); 99 for any other tag.
 unsigned int orderFromRangeTag(std::string const& tag);

@@ -1,0 +1,286 @@
+#pragma once
+
+#include "data/VXDataFrameList.h"
+#include "runtime/VXDateTime.h"
+#include "workout/VXDocumentBase.h"
+#include "workout/VXWorkoutNote.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+class VXDataFrame;
+
+// One workout: start, title, sport, tags, planned and override values, the recording device, the
+// sample frames, the ranges with their metrics, the notes, the athlete values at the workout's
+// date, the online service's view of it as of the last sync and the imported device file.
+//
+// Threads. The document's own thread (the main thread for open documents, the import or sync
+// thread for the workouts they load) is the only one that changes it. Chart threads read ranges
+// and frames while that happens: the range list and the frame list are guarded by a
+// reader-writer lock, taken by every operation that adds, removes or frees a range or a frame and
+// by the copy operations (copyRangeByTag, copyFrameWithVector), which are the ones for other
+// threads. The iterators and the pointers that findRangeByTag and findVector return are for the
+// document's own thread.
+class VXWorkoutDocument : public VXDocumentBase {
+public:
+    using NoteList = std::list<VXWorkoutNote>;
+    using RangeList = std::vector<VXWorkoutRangeItem*>;
+
+    VXWorkoutDocument();
+    ~VXWorkoutDocument() override;
+
+    static std::string defaultExtension();
+    // Whether a name begins with one of the channel keys that a workout stores.
+    static bool isChannel(std::string const& name);
+
+    // --- Document base ---
+    std::string documentLevel() const override;
+    std::string documentTitle() const override;
+    void clearDocument() override;
+    std::string keyForView() const override;
+    VXRangeItemBase* findRangeByTag(std::string const& tag) override;
+    VXRangeItemBase const* findRangeByTag(std::string const& tag) const override;
+    VXRangeItemBase* transientRange() override { return &_transientRange; }
+    VXRangeItemBase const* transientRange() const override { return &_transientRange; }
+    void setTransientRange(double from, double length) override;
+    VXDataFrame* query(VXThread* thread, VXRangeItemBase const* range, VXTagSet const& tags,
+                       std::string const& expression) override;
+    VXRangeItemBase* copyRangeByTag(std::string const& tag) const override;
+
+    // The parent document when it is an athlete document, else null.
+    VXAthleteDocument* athleteDocument() const;
+
+    // --- Titles ---
+    std::string workoutTitle() const;
+    std::string workoutTitleNoDefault() const { return _title; }
+    void setWorkoutTitle(std::string const& title) { _title = title; }
+    std::string formattedName() const;
+
+    // --- Summary ---
+    VXDateTime const& dateTime() const { return _dateTime; }
+    // A start at exactly midnight is kept as 00:00:01.
+    void setDateTimeX(VXDateTime const& dateTime);
+    std::string description() const { return _description; }
+    void setDescription(std::string const& text) { _description = text; }
+    std::string sportType() const { return _sportType; }
+    std::string workoutCode() const { return _workoutCode; }
+    void setWorkoutCode(std::string const& code) { _workoutCode = code; }
+    std::string deviceMake() const { return _deviceMake; }
+    void setDeviceMake(std::string const& make) { _deviceMake = make; }
+    std::string deviceModel() const { return _deviceModel; }
+    void setDeviceModel(std::string const& model) { _deviceModel = model; }
+    std::string createdByBuild() const { return _createdByBuild; }
+    int calculationVersion() const { return _calculationVersion; }
+    bool needsUpdate() const { return _needsUpdate; }
+    void setNeedsUpdate(bool needsUpdate) { _needsUpdate = needsUpdate; }
+    double crankLength() const { return 172.5; }
+
+    // --- Planned values (never mark the workout stale) ---
+    double plannedTss() const { return _plannedTss; }
+    void setPlannedTss(double v) { _plannedTss = v; }
+    double plannedDuration() const { return _plannedDuration; }
+    void setPlannedDuration(double v) { _plannedDuration = v; }
+    double plannedDistance() const { return _plannedDistance; }
+    void setPlannedDistance(double v) { _plannedDistance = v; }
+    double plannedWork() const { return _plannedWork; }
+    void setPlannedWork(double v) { _plannedWork = v; }
+
+    // --- Override values (a changed value marks the workout stale) ---
+    double overrideTss() const { return _overrideTss; }
+    void setOverrideTss(double v);
+    double overrideDuration() const { return _overrideDuration; }
+    void setOverrideDuration(double v);
+    double overrideDistance() const { return _overrideDistance; }
+    void setOverrideDistance(double v);
+    double overrideWork() const { return _overrideWork; }
+    void setOverrideWork(double v);
+
+    // --- Athlete values at the workout's date: the athlete document's when there is one, else
+    // the stored copies. A changed stored value marks the workout stale. ---
+    std::string athleteLastName() const;
+    std::string athleteFirstName() const;
+    void setAthleteLastName(std::string const& name) { _storedAthleteLastName = name; }
+    void setAthleteFirstName(std::string const& name) { _storedAthleteFirstName = name; }
+    double athleteWeight() const;
+    double ftp() const;
+    double maxHeartRate() const;
+    double thresholdHeartRate() const;
+    double thresholdRunPace() const;
+    double thresholdSwimPace() const;
+    void setAthleteWeight(double v);
+    void setFtp(double v);
+    void setMaxHeartRate(double v);
+    void setThresholdHeartRate(double v);
+    void setThresholdRunPace(double v);
+    void setThresholdSwimPace(double v);
+
+    // --- Tags (case is ignored) ---
+    void addTag(std::string const& tag) { _tags.insert(tag); }
+    bool hasTag(std::string const& tag) const { return _tags.count(tag) > 0; }
+    VXTagSet tags() const { return _tags; }
+    void setTags(VXTagSet const& tags) { _tags = tags; }
+    VXTagSet::const_iterator beginTag() const { return _tags.begin(); }
+    VXTagSet::const_iterator endTag() const { return _tags.end(); }
+
+    // --- Sample frames and channels ---
+    bool addFrame(VXDataFrame* frame);
+    VXDataFrame* findVector(std::string const& name);
+    VXDataFrame const* findVector(std::string const& name) const;
+    void deleteVector(std::string const& name);
+    void vectorNames(std::vector<std::string>& names) const;
+    // A copy of the frame that holds the channel, owned by the caller; null when none does. Safe
+    // on any thread while the document's own thread changes the frames.
+    VXDataFrame* copyFrameWithVector(std::string const& name) const;
+    static uint32_t indexFromTime(VXDataFrame const* frame, double time);
+    VXDataFrameList::iterator beginFrame() { return _frames.begin(); }
+    VXDataFrameList::iterator endFrame() { return _frames.end(); }
+    VXDataFrameList::const_iterator beginFrame() const { return _frames.begin(); }
+    VXDataFrameList::const_iterator endFrame() const { return _frames.end(); }
+    int frameCount() const { return _frames.size(); }
+
+    // --- Ranges ---
+    // Appends a range whose key is new and not empty, giving it the workout's sport; the document
+    // then owns it. False leaves the range with the caller.
+    bool addWorkoutRange(VXWorkoutRangeItem* range);
+    std::string uniqueRangeTag();
+    bool rangeVisible(std::string const& tag) const;
+    VXTagSet rangeTags() const;
+    unsigned int countRangesWithTag(std::string const& tag) const;
+    // Takes the first range with that key off the list and frees it.
+    bool deleteRangeByTag(std::string const& tag);
+    RangeList::iterator beginRange() { return _ranges.begin(); }
+    RangeList::iterator endRange() { return _ranges.end(); }
+    RangeList::const_iterator beginRange() const { return _ranges.begin(); }
+    RangeList::const_iterator endRange() const { return _ranges.end(); }
+
+    // --- Notes ---
+    std::string addNote(std::string const& text);
+    void addNote(VXWorkoutNote const& note);
+    bool deleteNote(std::string const& tag);
+    std::string noteWithTag(std::string const& tag) const;
+    bool setNoteWithTag(std::string const& tag, std::string const& text);
+    void setNotes(NoteList const& notes);
+    void removeAllNotes() { _notes.clear(); }
+    // Appends the notes of the previous edition's single notes text.
+    void parseOldNotes(std::string const& text);
+    NoteList::iterator beginNote() { return _notes.begin(); }
+    NoteList::iterator endNote() { return _notes.end(); }
+    NoteList::const_iterator beginNote() const { return _notes.begin(); }
+    NoteList::const_iterator endNote() const { return _notes.end(); }
+
+    // --- Classification ---
+    std::string compliance() const;
+    void setSportType(std::string const& sport);
+    std::string guessSportType() const;
+
+    // --- Original device file, kept gzip-compressed ---
+    void setOriginalFile(std::string const& type, std::string const& bytes);
+    std::string originalFileContents() const;
+    std::string originalFileType() const { return _originalFileType; }
+
+    // --- The online service's view as of the last sync ---
+    int qlWorkoutId() const { return _qlWorkoutId; }
+    void setQlWorkoutId(int v) { _qlWorkoutId = v; }
+    int qlAthleteId() const { return _qlAthleteId; }
+    void setQlAthleteId(int v) { _qlAthleteId = v; }
+    std::string qlDateTime() const { return _qlDateTime; }
+    void setQlDateTime(std::string const& v) { _qlDateTime = v; }
+    std::string qlWorkoutTitle() const { return _qlWorkoutTitle; }
+    void setQlWorkoutTitle(std::string const& v) { _qlWorkoutTitle = v; }
+    std::string qlDescription() const { return _qlDescription; }
+    void setQlDescription(std::string const& v) { _qlDescription = v; }
+    std::string qlCoachComments() const { return _qlCoachComments; }
+    void setQlCoachComments(std::string const& v) { _qlCoachComments = v; }
+    int qlSportType() const { return _qlSportType; }
+    void setQlSportType(int v) { _qlSportType = v; }
+    std::string qlWorkoutCode() const { return _qlWorkoutCode; }
+    void setQlWorkoutCode(std::string const& v) { _qlWorkoutCode = v; }
+    bool qlHasDeviceFile() const { return _qlHasDeviceFile; }
+    void setQlHasDeviceFile(bool v) { _qlHasDeviceFile = v; }
+    double qlPlannedTss() const { return _qlPlannedTss; }
+    void setQlPlannedTss(double v) { _qlPlannedTss = v; }
+    double qlPlannedDuration() const { return _qlPlannedDuration; }
+    void setQlPlannedDuration(double v) { _qlPlannedDuration = v; }
+    double qlPlannedDistance() const { return _qlPlannedDistance; }
+    void setQlPlannedDistance(double v) { _qlPlannedDistance = v; }
+    double qlPlannedWork() const { return _qlPlannedWork; }
+    void setQlPlannedWork(double v) { _qlPlannedWork = v; }
+    double qlOverrideTss() const { return _qlOverrideTss; }
+    void setQlOverrideTss(double v) { _qlOverrideTss = v; }
+    double qlOverrideDuration() const { return _qlOverrideDuration; }
+    void setQlOverrideDuration(double v) { _qlOverrideDuration = v; }
+    double qlOverrideDistance() const { return _qlOverrideDistance; }
+    void setQlOverrideDistance(double v) { _qlOverrideDistance = v; }
+    double qlOverrideWork() const { return _qlOverrideWork; }
+    void setQlOverrideWork(double v) { _qlOverrideWork = v; }
+    double qlOriginalTss() const { return _qlOriginalTss; }
+    void setQlOriginalTss(double v) { _qlOriginalTss = v; }
+    double qlOriginalDuration() const { return _qlOriginalDuration; }
+    void setQlOriginalDuration(double v) { _qlOriginalDuration = v; }
+    double qlOriginalDistance() const { return _qlOriginalDistance; }
+    void setQlOriginalDistance(double v) { _qlOriginalDistance = v; }
+    double qlOriginalWork() const { return _qlOriginalWork; }
+    void setQlOriginalWork(double v) { _qlOriginalWork = v; }
+    std::string qlLastModifiedDate() const { return _qlLastModifiedDate; }
+    void setQlLastModifiedDate(std::string const& v) { _qlLastModifiedDate = v; }
+    void setQlLastSync(VXDateTime const& v) { _qlLastSync = v; }
+
+private:
+    // The parent when it is an athlete document, through which the athlete's values are read.
+    VXDocumentBase const* athleteParent() const;
+    double athleteValue(std::string const& variable, double stored) const;
+    void setStale(double& field, double value);
+    VXWorkoutRangeItem* findListedRange(std::string const& tag) const;
+    VXWorkoutRangeItem const* findRange(std::string const& tag) const;
+
+    VXDateTime _dateTime;
+    std::string _title;
+    std::string _description;
+    NoteList _notes;
+    std::string _sportType;
+    std::string _workoutCode;
+    double _plannedTss, _plannedDuration, _plannedDistance, _plannedWork;
+    double _overrideTss, _overrideDuration, _overrideDistance, _overrideWork;
+    VXTagSet _tags;
+    std::string _deviceMake;
+    std::string _deviceModel;
+    VXDataFrameList _frames;
+    RangeList _ranges;
+    std::string _createdByBuild;
+    int _calculationVersion = 0;
+    bool _needsUpdate = true;
+    std::string _storedAthleteLastName;
+    std::string _storedAthleteFirstName;
+    double _storedAthleteWeight, _storedFtp, _storedMaxHeartRate, _storedThresholdHeartRate;
+    double _storedThresholdRunPace, _storedThresholdSwimPace;
+    std::string _originalFileType;
+    int _qlWorkoutId = 0;
+    int _qlAthleteId = 0;
+    std::string _qlDateTime;
+    std::string _qlWorkoutTitle;
+    std::string _qlDescription;
+    std::string _qlCoachComments;
+    int _qlSportType = 100;
+    std::string _qlWorkoutCode;
+    bool _qlHasDeviceFile = false;
+    double _qlPlannedTss, _qlPlannedDuration, _qlPlannedDistance, _qlPlannedWork;
+    double _qlOverrideTss, _qlOverrideDuration, _qlOverrideDistance, _qlOverrideWork;
+    double _qlOriginalTss, _qlOriginalDuration, _qlOriginalDistance, _qlOriginalWork;
+    std::string _qlLastModifiedDate;
+    VXWorkoutRangeItem _transientRange;
+    // Kept for the native file and the update cycle.
+    std::string _savedByBuild;
+    uint32_t _nextRangeNumber = 13;
+    int _qlSpare = 0;
+    VXDateTime _qlLastSync;
+    std::string _originalFile;
+
+    // Guards the membership of the range and frame lists, the ranges' contents and the transient
+    // range against the copy operations of other threads.
+    mutable std::shared_mutex _contentMutex;
+};
