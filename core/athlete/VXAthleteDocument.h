@@ -29,9 +29,8 @@ class VXWorkoutDocument;
 //
 // Completed by later subsystems: the chart documents (findChart, newChart, deleteChart,
 // checkoutChartTop, checkoutDefaultCharts, renameChart), the expression caches (openExprCache,
-// newExprCache), the athlete expression parser (query, updateMetrics), the workout document
-// (addWorkout, filling a cache item from a workout file), the home document (first day of the
-// week, refreshing the athlete summary) and the previous edition's athlete file.
+// newExprCache), the athlete expression parser (query, updateMetrics), the home document (first
+// day of the week, refreshing the athlete summary) and the previous edition's athlete file.
 class VXAthleteDocument : public VXDocumentBase {
 public:
     // The calculation version of the current edition.
@@ -281,8 +280,11 @@ private:
     void clearAll();
     // The refresh of updateDocument; refreshAll brings every workout up to date again.
     void runUpdate(bool refreshAll);
-    // Fills a cache entry from an open workout document; completed by the workout document.
+    // Fills a cache entry from an open workout document; false for another kind of document.
     bool fillCacheItemFromWorkout(VXDocumentBase& workout, VXWorkoutCacheItem& item);
+    // Opens a document under the application's document mutex; null with an error on failure.
+    VXDocumentBase* openDocumentFile(std::string const& path, std::string& error);
+    void closeDocumentFile(VXDocumentBase* document);
     void encodeProfile(VXEncoder* encoder) const;
     void decodeProfile(VXStructValue const& value);
     void encodeRanges(VXEncoder* encoder) const;

@@ -78,18 +78,6 @@ bool VXAthleteDocument::athleteValuesChanged(VXWorkoutCacheItem const& item) con
     return false;
 }
 
-bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem&, VXFileAttributes const&)
-{
-    // Completed by the workout document: open the file, bring it up to date, fill the item.
-    return false;
-}
-
-bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase&, VXWorkoutCacheItem&)
-{
-    // Completed by the workout document.
-    return false;
-}
-
 bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
 {
     changed = false;
@@ -241,13 +229,6 @@ std::string VXAthleteDocument::workoutBaseName(VXDateTime const& dateTime) const
     std::string const name = folderNameForAthlete(_lastName, _firstName);
     return stringFormat("%s_%04u_%02u_%02u_%02u_%02u_%02u", name.c_str(), dateTime.year(), dateTime.month(),
                         dateTime.day(), dateTime.hour(), dateTime.minute(), dateTime.second());
-}
-
-VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const&)
-{
-    // Completed by the workout document: newWorkoutDocument, its date-time, a free name from
-    // workoutBaseName in the year folder ("#%u" from 2, at most 100 tries), save, open, cache.
-    return nullptr;
 }
 
 // --- Trash ---

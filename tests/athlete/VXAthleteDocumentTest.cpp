@@ -1,10 +1,12 @@
 #include "TestAthlete.h"
+#include "TestWorkoutDocument.h"
 
 #include "runtime/VXFileReader.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
 
 #include <gtest/gtest.h>
 
@@ -498,6 +500,57 @@ TEST_F(VXAthleteDocumentTest, TrashAndDelete)
     // The cache follows the folder at the next refresh; the trash is not read.
     athlete->updateDocument();
     EXPECT_EQ(athlete->countWorkouts(), 0u);
+    close(athlete);
+}
+
+} // namespace
+
+namespace {
+
+// A changed workout refreshes its cache entry, the order, the sports and the totals of its dates.
+TEST_F(VXAthleteDocumentTest, ChangedWorkoutUpdatesItsEntry)
+{
+    writeTestWorkout(folder, "2014/a.zyl4", "2014-05-01T08:00:00", "Run", 40, 2400);
+    writeTestWorkout(folder, "2014/b.zyl4", "2014-05-03T08:00:00", "Run", 40, 2400);
+    TestAthlete* athlete = makeAthlete();
+    athlete->updateDocument();
+    app.pumpDocumentUpdates();
+
+    auto* workout = new TestWorkoutDocument((fs::path(folder) / "2014" / "a.zyl4").string());
+    athlete->addChildDocument(workout);
+    workout->incrementReference();
+    workout->setDateTimeX(VXDateTime(2014, 5, 5, 8, 0, 0, 0));
+    workout->setSportType("Swim");
+    workout->setTags({"pool"});
+    auto* all = new VXWorkoutRangeItem("Entire Workout", rALL, 0, 1800, true);
+    all->setTss(33);
+    all->setRecordingDuration(1790);
+    ASSERT_TRUE(workout->addWorkoutRange(all));
+    athlete->setDocumentModified(false);
+    athlete->safeUpdateFromChildDocument(workout);
+
+    EXPECT_EQ(cachedPaths(*athlete), (std::vector<std::string>{"2014/b.zyl4", "2014/a.zyl4"}));
+    VXWorkoutCacheItem const* item = athlete->findWorkoutByRelativePath("2014/a.zyl4");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->sportType(), "Swim");
+    EXPECT_EQ(item->valueForVariable(vTSS), 33);
+    EXPECT_EQ(item->valueForVariable(vRECORDINGDURATION), 1790);
+    EXPECT_EQ(item->totalDuration(), 1800);
+    EXPECT_TRUE(item->documentViewed());
+    EXPECT_EQ(athlete->workoutTags(), (VXTagSet{"pool"}));
+    EXPECT_TRUE(athlete->sportTypesInUse().count("swim"));
+    EXPECT_TRUE(athlete->documentModified());
+    auto const* whole = dynamic_cast<VXAthleteRangeItem const*>(athlete->findRangeByTag(rALL));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->dateRange().to(), VXDate(2014, 5, 5));
+    EXPECT_EQ(whole->metricsBySportType("Swim").tss, 33);
+    EXPECT_EQ(whole->metricsBySportType("Run").workoutCount, 1);
+    EXPECT_EQ(app.pumpDocumentUpdates(), 1u); // the sports changed
+
+    // A document of another level is not a workout of this athlete.
+    TestDocument other((fs::path(folder) / "x.zyl4").string());
+    athlete->safeUpdateFromChildDocument(&other);
+    EXPECT_EQ(athlete->countWorkouts(), 2u);
     close(athlete);
 }
 
