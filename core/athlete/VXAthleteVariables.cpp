@@ -45,11 +45,21 @@ VXAthleteVariables::VXAthleteVariables() = default;
 
 VXAthleteVariables::~VXAthleteVariables() = default;
 
+VXAthleteVariables::Entry const* VXAthleteVariables::findEntry(std::string const& name) const
+{
+    auto const it = _entries.find(name);
+    return it == _entries.end() ? nullptr : &it->second;
+}
+
 VXDataFrame* VXAthleteVariables::findFrame(std::string const& name) const
 {
-    if (name.empty() || name == vDATE)
-        return nullptr;
-    return const_cast<VXDataFrameList&>(_frames).findVector(name);
+    Entry const* entry = findEntry(name);
+    return entry ? entry->frame : nullptr;
+}
+
+void VXAthleteVariables::indexFrame(VXDataFrame* frame, std::string const& name)
+{
+    _entries[name] = Entry{frame, frame->vectorByName(vDATE), frame->vectorByName(name)};
 }
 
 VXDataFrame const* VXAthleteVariables::variables(std::string const& name) const
@@ -58,16 +68,13 @@ VXDataFrame const* VXAthleteVariables::variables(std::string const& name) const
     return findFrame(name);
 }
 
-long VXAthleteVariables::lastOnOrBefore(VXDataFrame const& frame, unsigned int serial)
+long VXAthleteVariables::lastOnOrBefore(VXVector const& dates, unsigned int serial)
 {
-    VXVector const* dates = frame.vectorByName(vDATE);
-    if (!dates)
-        return -1;
     // Dates are ascending: binary search for the last one not after the serial.
-    long lo = 0, hi = static_cast<long>(dates->length()) - 1, found = -1;
+    long lo = 0, hi = static_cast<long>(dates.length()) - 1, found = -1;
     while (lo <= hi) {
         long const mid = lo + (hi - lo) / 2;
-        double const day = dates->value(static_cast<unsigned int>(mid));
+        double const day = dates.value(static_cast<unsigned int>(mid));
         if (day != DBL_MAX && day <= serial) {
             found = mid;
             lo = mid + 1;
@@ -81,14 +88,12 @@ long VXAthleteVariables::lastOnOrBefore(VXDataFrame const& frame, unsigned int s
 double VXAthleteVariables::variableValue(std::string const& name, VXDate const& date, bool exact) const
 {
     std::lock_guard<std::mutex> guard(_mutex);
-    VXDataFrame const* frame = findFrame(name);
-    if (!frame)
+    Entry const* entry = findEntry(name);
+    if (!entry || !entry->dates || !entry->values)
         return DBL_MAX;
-    VXVector const* dates = frame->vectorByName(vDATE);
-    VXVector const* values = frame->vectorByName(name);
-    if (!dates || !values)
-        return DBL_MAX;
-    long const index = lastOnOrBefore(*frame, date.serial());
+    VXVector const* dates = entry->dates;
+    VXVector const* values = entry->values;
+    long const index = lastOnOrBefore(*dates, date.serial());
     if (index < 0 || static_cast<unsigned long>(index) >= values->length())
         return DBL_MAX;
     if (exact && dates->value(static_cast<unsigned int>(index)) != date.serial())
@@ -110,13 +115,14 @@ bool VXAthleteVariables::setVariable(std::string const& name, VXDate const& date
             delete created;
             return false;
         }
+        indexFrame(created, name);
         frame = created;
     }
     VXVector* dates = frame->vectorByName(vDATE);
     VXVector* values = frame->vectorByName(name);
     if (!dates || !values)
         return false;
-    long const index = lastOnOrBefore(*frame, date.serial());
+    long const index = lastOnOrBefore(*dates, date.serial());
     if (index >= 0 && dates->value(static_cast<unsigned int>(index)) == date.serial()) {
         values->set(static_cast<unsigned int>(index), value);
         return true;
@@ -136,7 +142,7 @@ bool VXAthleteVariables::deleteVariableValue(std::string const& name, VXDate con
     if (!frame)
         return false;
     VXVector const* dates = frame->vectorByName(vDATE);
-    long const index = lastOnOrBefore(*frame, date.serial());
+    long const index = dates ? lastOnOrBefore(*dates, date.serial()) : -1;
     if (!dates || index < 0 || dates->value(static_cast<unsigned int>(index)) != date.serial())
         return false;
     return frame->removeRows(static_cast<unsigned int>(index), 1);
@@ -158,6 +164,7 @@ bool VXAthleteVariables::initializeMissingVariables(VXDate const& date)
 void VXAthleteVariables::clear()
 {
     std::lock_guard<std::mutex> guard(_mutex);
+    _entries.clear();
     _frames.clear();
 }
 
@@ -203,6 +210,7 @@ bool VXAthleteVariables::decode(VXStructValue const& value)
     }
 
     std::lock_guard<std::mutex> guard(_mutex);
+    _entries.clear();
     _frames.clear();
     for (auto const& [name, entries] : rows) {
         auto* frame = new VXDataFrame;
@@ -218,7 +226,9 @@ bool VXAthleteVariables::decode(VXStructValue const& value)
         }
         dates->setValues(0, n, days.data());
         values->setValues(0, n, numbers.data());
-        if (!_frames.addFrame(frame))
+        if (_frames.addFrame(frame))
+            indexFrame(frame, name);
+        else
             delete frame;
     }
     return ok;

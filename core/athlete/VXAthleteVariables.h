@@ -6,9 +6,11 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 class VXDataFrame;
 class VXEncoder;
+class VXVector;
 class VXStructValue;
 
 // An athlete's dated settings (weight, thresholds, paces). Each variable is a frame of its own
@@ -49,11 +51,22 @@ public:
     bool decode(VXStructValue const& value) override;
 
 private:
+    // A variable's frame and its two vectors, found by name at once: every workout of an
+    // athlete's refresh asks for several variables.
+    struct Entry {
+        VXDataFrame* frame;
+        VXVector* dates;
+        VXVector* values;
+    };
+
+    Entry const* findEntry(std::string const& name) const;
     VXDataFrame* findFrame(std::string const& name) const;
+    void indexFrame(VXDataFrame* frame, std::string const& name);
     // Index of the last entry dated on or before the serial, or -1.
-    static long lastOnOrBefore(VXDataFrame const& frame, unsigned int serial);
+    static long lastOnOrBefore(VXVector const& dates, unsigned int serial);
 
     VXDataFrameList _frames;
+    std::unordered_map<std::string, Entry> _entries;
     // Guards the rows against a change while another thread reads them.
     mutable std::mutex _mutex;
 };
