@@ -1,6 +1,6 @@
 #include "TestAthlete.h"
 
-#include "TestMutex.h"
+#include "runtime/VXMutex.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 bool TestAthlete::open(std::string const& path, std::string& error)
 {
@@ -43,11 +44,14 @@ bool TestAthlete::saveDocument(std::string& error)
 bool TestAthlete::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file)
 {
     ++workoutReads;
-    if (auto* mutex = dynamic_cast<TestMutex*>(workoutCacheMutex())) {
-        if (mutex->tryLock())
+    // The host's mutex throws when the thread that holds it locks it again.
+    if (VXMutex* mutex = workoutCacheMutex()) {
+        try {
+            mutex->lock();
             mutex->unlock();
-        else
+        } catch (std::logic_error const&) {
             readUnderCacheLock = true;
+        }
     }
     std::ifstream in(theVXApp()->appendToPath(absoluteDirectory(), file.path()));
     std::string line;

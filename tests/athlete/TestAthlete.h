@@ -3,6 +3,7 @@
 #include "TestDocument.h"
 #include "athlete/VXAthleteDocument.h"
 
+#include <atomic>
 #include <string>
 
 // An athlete document of the test host: the platform operations over plain fields, saving
@@ -25,9 +26,9 @@ public:
 
     bool updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file) override;
 
-    int workoutReads = 0;
+    std::atomic<int> workoutReads{0};
     // Set when a workout file was read while the cache lock was held.
-    bool readUnderCacheLock = false;
+    std::atomic<bool> readUnderCacheLock{false};
 
 private:
     std::string _path;

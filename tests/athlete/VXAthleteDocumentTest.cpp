@@ -13,6 +13,10 @@
 #include <cfloat>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <thread>
+
+#include "runtime/VXLock.h"
 
 namespace fs = std::filesystem;
 
@@ -551,6 +555,47 @@ TEST_F(VXAthleteDocumentTest, ChangedWorkoutUpdatesItsEntry)
     TestDocument other((fs::path(folder) / "x.zyl4").string());
     athlete->safeUpdateFromChildDocument(&other);
     EXPECT_EQ(athlete->countWorkouts(), 2u);
+    close(athlete);
+}
+
+} // namespace
+
+namespace {
+
+// The import thread refreshes the athlete while chart threads read the cache under its lock:
+// readers always see a whole, date-ordered list, and no lock is taken twice by one thread (the
+// test host's mutex throws on that).
+TEST_F(VXAthleteDocumentTest, RefreshOnAWorkerWhileOthersRead)
+{
+    for (int i = 0; i < 30; ++i)
+        writeTestWorkout(folder, "2014/w" + std::to_string(10 + i) + ".zyl4",
+                         "2014-0" + std::to_string(1 + i % 9) + "-" + std::to_string(10 + i % 18) + "T08:00:00", "Run", 10, 600);
+    TestAthlete* athlete = makeAthlete();
+    std::atomic<bool> stop{false};
+    std::atomic<int> broken{0};
+    std::thread reader([&] {
+        while (!stop) {
+            VXLock lock("workout cache", athlete->workoutCacheMutex());
+            if (!athlete->workoutCache().isSortedByDate())
+                ++broken;
+            for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it)
+                if ((*it)->relativePath().empty())
+                    ++broken;
+        }
+    });
+    std::thread importer([&] {
+        for (int round = 0; round < 20; ++round) {
+            athlete->setNeedsUpdate(true);
+            athlete->updateDocument();
+        }
+    });
+    importer.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(athlete->countWorkouts(), 30u);
+    EXPECT_FALSE(athlete->readUnderCacheLock);
+    app.pumpDocumentUpdates();
     close(athlete);
 }
 
