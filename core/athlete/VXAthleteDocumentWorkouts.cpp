@@ -42,7 +42,9 @@ bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase& document, VXWor
     item.setCompliance(workout->compliance());
     item.setTags(workout->tags());
     item.setQlWorkoutId(workout->qlWorkoutId());
-    item.setCalculationVersion(static_cast<unsigned int>(std::max(0, workout->calculationVersion())));
+    // The entry is as current as this edition's calculations: a workout that still needs its own
+    // update is brought up to date when it is opened, not reopened at every refresh.
+    item.setCalculationVersion(currentCalculationVersion);
     item.setPlanned(workout->plannedDuration(), workout->plannedDistance(), workout->plannedTss(), workout->plannedWork());
     item.setOverride(workout->overrideDuration(), workout->overrideDistance(), workout->overrideTss(),
                      workout->overrideWork());

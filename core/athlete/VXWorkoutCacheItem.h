@@ -35,6 +35,8 @@ public:
     void setRelativePath(std::string const& path) { _relativePath = path; }
     VXDateTime const& lastModified() const { return _lastModified; }
     void setLastModified(VXDateTime const& time) { _lastModified = time; }
+    // The calculation version under which the entry was made; an entry of another version is
+    // made again from its workout.
     unsigned int calculationVersion() const { return _calculationVersion; }
     void setCalculationVersion(unsigned int version) { _calculationVersion = version; }
 
