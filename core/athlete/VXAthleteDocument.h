@@ -157,8 +157,9 @@ public:
     // Callers hold the cache lock.
     unsigned int countWorkouts() const { return _cache.count(); }
     VXWorkoutCache& workoutCache() { return _cache; }
-    // Case-insensitive set of the sports of the cached workouts, as of the last change.
-    VXTagSet const& sportTypesInUse() const { return _cache.sportTypesInUse(); }
+    // Case-insensitive set of the sports of the cached workouts, as of the last change; a copy,
+    // safe on any thread without the cache lock.
+    VXTagSet sportTypesInUse() const { return _cache.sportTypesInUse(); }
     // These take the cache lock themselves.
     VXWorkoutCacheItem* findWorkoutByRelativePath(std::string const& path) const;
     VXTagSet workoutTags() const;

@@ -89,11 +89,19 @@ bool VXWorkoutCache::refreshSportTypes()
     for (VXWorkoutCacheItem const* item : _items)
         if (!item->sportType().empty())
             sports.insert(item->sportType());
+    std::lock_guard<std::mutex> guard(_sportsMutex);
     bool const changed = sports.size() != _sports.size() ||
                          !std::equal(sports.begin(), sports.end(), _sports.begin(),
                                      [](std::string const& a, std::string const& b) { return a == b; });
-    _sports = std::move(sports);
+    if (changed)
+        _sports = std::move(sports);
     return changed;
+}
+
+VXTagSet VXWorkoutCache::sportTypesInUse() const
+{
+    std::lock_guard<std::mutex> guard(_sportsMutex);
+    return _sports;
 }
 
 VXTagSet VXWorkoutCache::workoutTags() const

@@ -4,6 +4,7 @@
 #include "runtime/VXObject.h"
 #include "vocabulary/VXStringHelpers.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ public:
     // The item whose relative path names the same file (the application's path comparison).
     VXWorkoutCacheItem* findByRelativePath(std::string const& path) const;
 
-    // Sport types present in the cache, as of the last refreshSportTypes; true when they changed.
-    VXTagSet const& sportTypesInUse() const { return _sports; }
+    // Sport types present in the cache, as of the last refreshSportTypes (a copy: it needs no
+    // cache lock, and a refresh on another thread may replace the set meanwhile).
+    VXTagSet sportTypesInUse() const;
+    // Recomputes them from the items (under the cache lock); true when they changed.
     bool refreshSportTypes();
     // Union of the tags of every cached workout.
     VXTagSet workoutTags() const;
@@ -100,4 +103,5 @@ private:
     VXMutex* _mutex = nullptr;
     List _items;
     VXTagSet _sports;
+    mutable std::mutex _sportsMutex;
 };
