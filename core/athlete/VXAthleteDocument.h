@@ -297,8 +297,9 @@ private:
     VXAthleteRangeItem* findRange(std::string const& tag) const;
     // Whether the cached athlete values of a workout differ from the athlete's at its date.
     bool athleteValuesChanged(VXWorkoutCacheItem const& item) const;
-    // Totals of a range from the cache; the caller holds the cache lock.
-    void computeRangeMetrics(VXAthleteRangeItem& range) const;
+    // Totals of a range from the cache; the caller holds the cache lock and tells whether the
+    // cache is in date order.
+    void computeRangeMetrics(VXAthleteRangeItem& range, bool sorted) const;
     // Marks the ranges that hold the date as needing new totals.
     void markRangesOfDate(VXDate const& date);
     // Sets or adds one standard range; true when its dates changed.

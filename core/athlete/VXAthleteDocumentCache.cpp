@@ -122,11 +122,16 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
     }
     plan.kept.clear();
 
-    // Workouts are opened with no cache lock held.
+    // Workouts are opened with no cache lock held. The ranges that hold the dates of changed
+    // workouts, old and new, and of removed ones need new totals.
+    std::vector<VXDate> touched = plan.removedDates;
     for (size_t i = 0; i < plan.stale.size(); ++i) {
         VXWorkoutCacheItem& item = plan.stale[i];
         VXFileAttributes const& file = files[plan.staleIndex[i]];
+        if (plan.previous[i])
+            touched.push_back(plan.previous[i]->dateTime().date());
         if (updateWorkoutCacheItem(item, file)) {
+            touched.push_back(item.dateTime().date());
             item.setRelativePath(file.path());
             // The workout was brought up to date with the athlete's values at its date.
             VXDate const date = item.dateTime().date();
@@ -152,6 +157,10 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
         _cache.replace(std::move(next));
         sportsChanged = _cache.refreshSportTypes();
     }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (VXDate const& date : touched)
+        markRangesOfDate(date);
     if (sportsChanged) {
         changed = true;
         postUpdateWidgets(HINT_SPORTTYPESCHANGED, new VXDocumentWrapper(this));
@@ -171,9 +180,12 @@ void VXAthleteDocument::runUpdate(bool refreshAll)
     bool changed = false;
     if (!refreshWorkoutCache(changed, refreshAll))
         return;
+    bool const recompute = refreshAll || _calculationVersion != currentCalculationVersion || _needsUpdate;
+    // Ranges marked by the refresh, and those whose dates moved, get new totals here.
     updateAthleteRangeList();
-    if (changed || refreshAll || _calculationVersion != currentCalculationVersion || _needsUpdate) {
-        updateAllRangeMetrics(false);
+    if (changed || recompute) {
+        if (recompute)
+            updateAllRangeMetrics(false);
         updateMetrics(7);
         _calculationVersion = currentCalculationVersion;
         setDocumentModified(true);

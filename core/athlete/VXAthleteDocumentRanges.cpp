@@ -217,14 +217,27 @@ void VXAthleteDocument::updateAthleteRangeList()
 
 // --- Totals ---
 
-void VXAthleteDocument::computeRangeMetrics(VXAthleteRangeItem& range) const
+void VXAthleteDocument::computeRangeMetrics(VXAthleteRangeItem& range, bool sorted) const
 {
     range.clearMetrics();
-    if (range.dateRange().length() > 0)
-        for (VXWorkoutCacheItem const* item : _cache)
+    if (range.dateRange().length() > 0) {
+        auto first = _cache.begin(), last = _cache.end();
+        // The cache is in date order except for a moment after a new workout was appended; in
+        // order, only the workouts of the range's days are visited.
+        if (sorted) {
+            VXDateTime const start(range.dateRange().from(), VXTime());
+            first = std::lower_bound(_cache.begin(), _cache.end(), start,
+                                     [](VXWorkoutCacheItem const* item, VXDateTime const& t) { return item->dateTime() < t; });
+        }
+        for (auto it = first; it != last; ++it) {
+            VXWorkoutCacheItem const* item = *it;
             if (range.isInRange(item->dateTime()))
                 range.addToMetrics(item->sportType(), item->valueForVariable(vTSS),
                                    item->valueForVariable(vRECORDINGDURATION), item->valueForVariable(vDISTANCE));
+            else if (sorted && item->dateTime().date() > range.dateRange().to())
+                break;
+        }
+    }
     range.setNeedsUpdate(false);
 }
 
@@ -234,18 +247,19 @@ void VXAthleteDocument::updateAthleteRangeMetrics(VXAthleteRangeItem* range)
         return;
     VXLock lock("workout cache", _cache.mutex());
     std::lock_guard<std::mutex> guard(_rangesMutex);
-    computeRangeMetrics(*range);
+    computeRangeMetrics(*range, _cache.isSortedByDate());
 }
 
 void VXAthleteDocument::updateAllRangeMetrics(bool onlyThoseNeedingUpdate)
 {
     VXLock lock("workout cache", _cache.mutex());
     std::lock_guard<std::mutex> guard(_rangesMutex);
+    bool const sorted = _cache.isSortedByDate();
     for (VXAthleteRangeItem* range : _ranges)
         if (!onlyThoseNeedingUpdate || range->needsUpdate())
-            computeRangeMetrics(*range);
+            computeRangeMetrics(*range, sorted);
     if (!onlyThoseNeedingUpdate || _transientRange.needsUpdate())
-        computeRangeMetrics(_transientRange);
+        computeRangeMetrics(_transientRange, sorted);
 }
 
 void VXAthleteDocument::markRangesOfDate(VXDate const& date)

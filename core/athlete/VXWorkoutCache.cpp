@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -85,9 +86,12 @@ VXWorkoutCacheItem* VXWorkoutCache::findByRelativePath(std::string const& path) 
 
 bool VXWorkoutCache::refreshSportTypes()
 {
+    // Each spelling is compared once: the case-insensitive comparison is far dearer than hashing.
+    // The first spelling in cache order is the one kept.
+    std::unordered_set<std::string> spellings;
     VXTagSet sports;
     for (VXWorkoutCacheItem const* item : _items)
-        if (!item->sportType().empty())
+        if (!item->sportType().empty() && spellings.insert(item->sportType()).second)
             sports.insert(item->sportType());
     std::lock_guard<std::mutex> guard(_sportsMutex);
     bool const changed = sports.size() != _sports.size() ||
@@ -217,5 +221,7 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
         plan.previous.push_back(item ? new VXWorkoutCacheItem(*item) : nullptr);
     }
     plan.removed = static_cast<unsigned int>(_items.size()) - matched;
+    for (auto const& [key, item] : byPath)
+        plan.removedDates.push_back(item->dateTime().date());
     return plan;
 }

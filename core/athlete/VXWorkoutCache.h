@@ -1,6 +1,7 @@
 #pragma once
 
 #include "athlete/VXWorkoutCacheItem.h"
+#include "runtime/VXDate.h"
 #include "runtime/VXObject.h"
 #include "vocabulary/VXStringHelpers.h"
 
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class VXDate;
 class VXEncoder;
 class VXFileList;
 class VXMutex;
@@ -89,6 +89,8 @@ public:
         // that a file that cannot be read again keeps its last entry.
         List previous;
         unsigned int removed = 0;
+        // Start dates of the items whose file is gone.
+        std::vector<VXDate> removedDates;
 
         RefreshPlan() = default;
         RefreshPlan(RefreshPlan const&) = delete;

@@ -361,6 +361,15 @@ TEST_F(VXAthleteDocumentTest, RefreshReadsOnlyWhatChanged)
     EXPECT_TRUE(moved->documentViewed());
     EXPECT_EQ(moved, *(athlete->endWorkout() - 1)); // re-sorted by its new date
     EXPECT_TRUE(athlete->documentModified());
+    // The totals follow: the removed workout and the changed one left May, one swim came in.
+    auto const* year = dynamic_cast<VXAthleteRangeItem const*>(athlete->findRangeByTag("year2014"));
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->metricsBySportType("Run").workoutCount, 18);
+    EXPECT_EQ(year->metricsBySportType("Swim").workoutCount, 1);
+    auto const* all = dynamic_cast<VXAthleteRangeItem const*>(athlete->findRangeByTag(rALL));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->dateRange(), VXDateRange(VXDate(2014, 5, 12), VXDate(2014, 6, 30)));
+    EXPECT_EQ(all->metricsBySportType("Run").tss, 180);
 
     // A new threshold at a workout's date brings those workouts up to date.
     athlete->workoutReads = 0;
