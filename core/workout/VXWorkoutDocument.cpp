@@ -52,7 +52,7 @@ void VXWorkoutDocument::clearDocument()
     VXDocumentBase::clearDocument();
     std::string const build = theVXApp()->applicationVersion();
 
-    std::unique_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     _dateTime = VXDateTime();
     _title.clear();
     _description.clear();
@@ -268,25 +268,25 @@ double VXWorkoutDocument::thresholdSwimPace() const
 
 bool VXWorkoutDocument::addFrame(VXDataFrame* frame)
 {
-    std::unique_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     return _frames.addFrame(frame);
 }
 
 VXDataFrame* VXWorkoutDocument::findVector(std::string const& name)
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     return _frames.findVector(name);
 }
 
 VXDataFrame const* VXWorkoutDocument::findVector(std::string const& name) const
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     return _frames.findVector(name);
 }
 
 void VXWorkoutDocument::deleteVector(std::string const& name)
 {
-    std::unique_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     VXDataFrame* frame = _frames.findVector(name);
     if (!frame)
         return;
@@ -300,7 +300,7 @@ void VXWorkoutDocument::deleteVector(std::string const& name)
 void VXWorkoutDocument::vectorNames(std::vector<std::string>& names) const
 {
     names.clear();
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     for (VXDataFrame const* frame : _frames) {
         for (auto it = frame->beginVector(); it != frame->endVector(); ++it)
             names.push_back(it->first);
@@ -309,7 +309,7 @@ void VXWorkoutDocument::vectorNames(std::vector<std::string>& names) const
 
 VXDataFrame* VXWorkoutDocument::copyFrameWithVector(std::string const& name) const
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     VXDataFrame const* frame = _frames.findVector(name);
     return frame ? new VXDataFrame(*frame) : nullptr;
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,11 +21,10 @@ class VXDataFrame;
 //
 // Threads. The document's own thread (the main thread for open documents, the import or sync
 // thread for the workouts they load) is the only one that changes it. Chart threads read ranges
-// and frames while that happens: the range list and the frame list are guarded by a
-// reader-writer lock, taken by every operation that adds, removes or frees a range or a frame and
-// by the copy operations (copyRangeByTag, copyFrameWithVector), which are the ones for other
-// threads. The iterators and the pointers that findRangeByTag and findVector return are for the
-// document's own thread.
+// and frames while that happens: the range list and the frame list are guarded by a lock, taken
+// by every operation that adds, removes or frees a range or a frame and by the copy operations
+// (copyRangeByTag, copyFrameWithVector), which are the ones for other threads. The iterators and
+// the pointers that findRangeByTag and findVector return are for the document's own thread.
 class VXWorkoutDocument : public VXDocumentBase {
 public:
     using NoteList = std::list<VXWorkoutNote>;
@@ -282,5 +281,5 @@ private:
 
     // Guards the membership of the range and frame lists, the ranges' contents and the transient
     // range against the copy operations of other threads.
-    mutable std::shared_mutex _contentMutex;
+    mutable std::mutex _contentMutex;
 };

@@ -51,7 +51,7 @@ std::string VXWorkoutDocument::compliance() const
 
 void VXWorkoutDocument::setSportType(std::string const& sport)
 {
-    std::unique_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     if (sport != _sportType) {
         _needsUpdate = true;
         _sportType = sport;

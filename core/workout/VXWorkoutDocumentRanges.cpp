@@ -39,19 +39,19 @@ VXWorkoutRangeItem const* VXWorkoutDocument::findRange(std::string const& tag) c
 
 VXRangeItemBase* VXWorkoutDocument::findRangeByTag(std::string const& tag)
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     return const_cast<VXWorkoutRangeItem*>(findRange(tag));
 }
 
 VXRangeItemBase const* VXWorkoutDocument::findRangeByTag(std::string const& tag) const
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     return findRange(tag);
 }
 
 VXRangeItemBase* VXWorkoutDocument::copyRangeByTag(std::string const& tag) const
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     VXWorkoutRangeItem const* range = findRange(tag);
     return range ? new VXWorkoutRangeItem(*range) : nullptr;
 }
@@ -60,7 +60,7 @@ bool VXWorkoutDocument::addWorkoutRange(VXWorkoutRangeItem* range)
 {
     if (!range || range->tag().empty() || findRangeByTag(range->tag()))
         return false;
-    std::unique_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     range->setSportType(_sportType);
     _ranges.push_back(range);
     return true;
@@ -79,7 +79,7 @@ std::string VXWorkoutDocument::uniqueRangeTag()
 
 bool VXWorkoutDocument::rangeVisible(std::string const& tag) const
 {
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     VXWorkoutRangeItem const* range = findRange(tag);
     return range && range->visible();
 }
@@ -87,7 +87,7 @@ bool VXWorkoutDocument::rangeVisible(std::string const& tag) const
 VXTagSet VXWorkoutDocument::rangeTags() const
 {
     VXTagSet result;
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     for (VXWorkoutRangeItem const* range : _ranges)
         result.insert(range->beginTag(), range->endTag());
     return result;
@@ -96,7 +96,7 @@ VXTagSet VXWorkoutDocument::rangeTags() const
 unsigned int VXWorkoutDocument::countRangesWithTag(std::string const& tag) const
 {
     unsigned int count = 0;
-    std::shared_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     for (VXWorkoutRangeItem const* range : _ranges) {
         if (range->hasTag(tag))
             ++count;
@@ -108,7 +108,7 @@ bool VXWorkoutDocument::deleteRangeByTag(std::string const& tag)
 {
     VXWorkoutRangeItem* removed = nullptr;
     {
-        std::unique_lock<std::shared_mutex> lock(_contentMutex);
+        std::lock_guard<std::mutex> lock(_contentMutex);
         for (auto it = _ranges.begin(); it != _ranges.end(); ++it) {
             if ((*it)->tag() == tag) {
                 removed = *it;
@@ -124,7 +124,7 @@ bool VXWorkoutDocument::deleteRangeByTag(std::string const& tag)
 
 void VXWorkoutDocument::setTransientRange(double from, double length)
 {
-    std::unique_lock<std::shared_mutex> lock(_contentMutex);
+    std::lock_guard<std::mutex> lock(_contentMutex);
     _transientRange.setFrom(from);
     _transientRange.setLength(length);
     _transientRange.setSportType(_sportType);

@@ -5,6 +5,7 @@
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
