@@ -5,6 +5,7 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
+#include "runtime/VXEncoder.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutRangeItem.h"
 
@@ -260,6 +261,25 @@ TEST_F(VXAthleteDocumentTest, LoadRefusesOtherFilesAndSurvivesDamage)
     std::string const previous = std::string("Tessendorfia Athlete File\x1A") + std::string(40, '\0');
     VXMemoryReader previousReader(reinterpret_cast<unsigned char const*>(previous.data()), static_cast<unsigned int>(previous.size()), "");
     EXPECT_FALSE(athlete.loadDocument(&previousReader, "zyl4athlete", error));
+
+    // Fields and archives of a later edition are skipped.
+    {
+        VXMemoryWriter later("");
+        later.writeBytes(reinterpret_cast<unsigned char const*>("zyl4athlete\x1A"), 12);
+        VXEncoder unknown(9999);
+        unknown.encode(1, "from the future");
+        unknown.write(&later);
+        VXEncoder profile(3001);
+        profile.encode(3999, 7u);
+        profile.encode(3002, "Later");
+        profile.encode(3004, "unknown gender");
+        profile.write(&later);
+        VXMemoryReader reader(later.data(), later.size(), "");
+        TestAthlete read;
+        ASSERT_TRUE(read.loadDocument(&reader, "zyl4athlete", error)) << error;
+        EXPECT_EQ(read.lastName(), "Later");
+        EXPECT_EQ(read.gender(), xMALE);
+    }
 
     // A full athlete, cut at every length and with bytes flipped, loads without harm.
     athlete.setLastName("Smith");
