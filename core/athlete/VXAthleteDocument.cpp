@@ -1,0 +1,292 @@
+#include "athlete/VXAthleteDocument.h"
+
+#include "runtime/VXApp.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentWrapper.h"
+
+#include <cfloat>
+#include <cmath>
+
+VX_BEGIN_ACTIONMAP(VXAthleteDocument, VXDocumentBase)
+    VX_ACTION("burgermenu", mCLICKED, onBurgermenuClicked)
+VX_END_ACTIONMAP()
+
+namespace {
+
+bool available(double value)
+{
+    return std::isfinite(value) && value != DBL_MAX && value != -DBL_MAX;
+}
+
+} // namespace
+
+VXAthleteDocument::VXAthleteDocument()
+{
+    clearAll();
+}
+
+VXAthleteDocument::~VXAthleteDocument()
+{
+    std::lock_guard<std::mutex> guard(_rangesMutex);
+    for (VXAthleteRangeItem* range : _ranges)
+        delete range;
+    _ranges.clear();
+}
+
+void VXAthleteDocument::clearAll()
+{
+    _firstName.clear();
+    _lastName.clear();
+    _gender = xMALE;
+    _dateOfBirth = nullDate;
+    _photoPath.clear();
+    _tags.clear();
+    _calculationVersion = 0;
+    _needsUpdate = false;
+    _rangeCounter = 1;
+    _training.fill(DBL_MAX);
+    _qlAccountUserName.clear();
+    _qlLinkedAthleteId = 0;
+    _qlLinkedFirstName.clear();
+    _qlLinkedLastName.clear();
+    _qlLinkedUserName.clear();
+    _qlLinkedUserType = 0;
+    _qlLastFullSync = nullDateTime;
+    _qlLastQuickSync = nullDateTime;
+    _qlFirstName.clear();
+    _qlLastName.clear();
+    _qlGender.clear();
+    _qlDateOfBirth.clear();
+    _qlProfilePhotoUrl.clear();
+    _deletedQuenlorIds.clear();
+    _variables.clear();
+    {
+        VXLock lock("workout cache", _cache.mutex());
+        _cache.clear();
+        _cache.refreshSportTypes();
+    }
+    {
+        std::lock_guard<std::mutex> guard(_rangesMutex);
+        for (VXAthleteRangeItem* range : _ranges)
+            delete range;
+        _ranges.clear();
+        _transientRange = VXAthleteRangeItem(translate("Selection"), rTRANSIENT, nullDateRange, true);
+        _transientRange.addTag(rTRANSIENT);
+    }
+    _athleteCharts.clear();
+    _workoutCharts.clear();
+    std::lock_guard<std::mutex> guard(_metricsMutex);
+    _metrics.clear();
+}
+
+void VXAthleteDocument::clearDocument()
+{
+    clearAll();
+}
+
+// --- Names and places ---
+
+std::string VXAthleteDocument::defaultExtension()
+{
+    return "zyl4athlete";
+}
+
+std::string VXAthleteDocument::safePathComponent(std::string const& name)
+{
+    std::string result;
+    result.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char const c = static_cast<unsigned char>(name[i]);
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
+            result += '_';
+        } else if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') {
+            result += "__";
+            ++i;
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    if (!result.empty() && result[0] == '.')
+        result[0] = '_';
+    return result;
+}
+
+std::string VXAthleteDocument::folderNameForAthlete(std::string const& lastName, std::string const& firstName)
+{
+    std::string last = lastName, first = firstName;
+    trim(last);
+    trim(first);
+    std::string const joined = last.empty() || first.empty() ? last + first : last + "_" + first;
+    return safePathComponent(joined);
+}
+
+std::string VXAthleteDocument::athleteTagToTitle(std::string const& tag)
+{
+    return tag == rUSER ? translate("User Ranges") : tag;
+}
+
+std::string VXAthleteDocument::uniqueName() const
+{
+    VXApp* app = theVXApp();
+    std::string const relative = relativePath();
+    if (!app || relative.empty())
+        return "";
+    return app->removeLastPathComponent(relative);
+}
+
+// --- Document ---
+
+bool VXAthleteDocument::needsUpdateDocument()
+{
+    return _calculationVersion != currentCalculationVersion || _needsUpdate;
+}
+
+std::string VXAthleteDocument::documentLevel() const
+{
+    return xATHLETELEVEL;
+}
+
+std::string VXAthleteDocument::documentTitle() const
+{
+    return formattedName();
+}
+
+std::string VXAthleteDocument::keyForView() const
+{
+    return xATHLETELEVEL + "::" + uniqueName();
+}
+
+VXChartList* VXAthleteDocument::linkedCharts(std::string const& level, std::string const& sport)
+{
+    if (level == xATHLETELEVEL)
+        return &_athleteCharts;
+    if (level == xWORKOUTLEVEL)
+        return &_workoutCharts[sport];
+    return nullptr;
+}
+
+double VXAthleteDocument::athleteValueOnDate(std::string const& variable, VXDate const& date, bool exact) const
+{
+    return variableValue(variable, date, exact);
+}
+
+VXDataFrame* VXAthleteDocument::query(VXThread*, VXRangeItemBase const*, VXTagSet const&, std::string const&)
+{
+    // Completed by the athlete expression parser.
+    return nullptr;
+}
+
+VXExprCacheDocument* VXAthleteDocument::newExprCacheDocument()
+{
+    return nullptr;
+}
+
+VXWorkoutDocument* VXAthleteDocument::newWorkoutDocument()
+{
+    return nullptr;
+}
+
+// --- Profile ---
+
+std::string VXAthleteDocument::formattedName() const
+{
+    if (_firstName.empty() || _lastName.empty())
+        return _firstName + _lastName;
+    return _firstName + " " + _lastName;
+}
+
+double VXAthleteDocument::age() const
+{
+    if (_dateOfBirth == nullDate)
+        return DBL_MAX;
+    VXDate const today = VXDate::currentDate();
+    if (_dateOfBirth > today)
+        return 0;
+    int years = static_cast<int>(today.year()) - static_cast<int>(_dateOfBirth.year());
+    // The birthday has come when this year's month and day are reached (29 February counts as
+    // reached on 1 March in other years).
+    if (today.month() < _dateOfBirth.month() || (today.month() == _dateOfBirth.month() && today.day() < _dateOfBirth.day()))
+        --years;
+    return years;
+}
+
+// --- Online service ---
+
+void VXAthleteDocument::setDeletedQuenlorWorkoutId(int id)
+{
+    _deletedQuenlorIds.insert(id);
+}
+
+bool VXAthleteDocument::isDeletedQuenlorId(int id) const
+{
+    return _deletedQuenlorIds.count(id) > 0;
+}
+
+// --- Training load ---
+
+std::string VXAthleteDocument::complianceState(double value, double alertLow, double alertHigh, double warnLow,
+                                               double warnHigh)
+{
+    // A value that is not available is no reading at all: it must not pass a high bound as if it
+    // were the largest number.
+    if (!available(value))
+        return xCOMPLIANCENONE;
+    auto below = [value](double bound) { return available(bound) && value < bound; };
+    auto above = [value](double bound) { return available(bound) && value > bound; };
+    if (below(alertLow) || above(alertHigh))
+        return xCOMPLIANCEALERT;
+    if (below(warnLow) || above(warnHigh))
+        return xCOMPLIANCEWARN;
+    return xCOMPLIANCEGOOD;
+}
+
+// --- Metrics ---
+
+double VXAthleteDocument::metric(std::string const& key) const
+{
+    std::lock_guard<std::mutex> guard(_metricsMutex);
+    auto const it = _metrics.find(key);
+    return it == _metrics.end() ? DBL_MAX : it->second;
+}
+
+void VXAthleteDocument::setMetric(std::string const& key, double value)
+{
+    std::lock_guard<std::mutex> guard(_metricsMutex);
+    _metrics[key] = available(value) ? value : DBL_MAX;
+}
+
+// --- Charts ---
+
+std::string VXAthleteDocument::chartDirectory(std::string const& level, std::string const& subFolder)
+{
+    VXApp* app = theVXApp();
+    std::string const folder = absoluteDirectory();
+    if (!app || folder.empty() || (level != xATHLETELEVEL && level != xWORKOUTLEVEL))
+        return "";
+    std::string path = app->appendToPath(app->appendToPath(folder, "Charts"), level == xATHLETELEVEL ? "Athlete" : "Workout");
+    if (level == xWORKOUTLEVEL && !subFolder.empty())
+        path = app->appendToPath(path, safePathComponent(subFolder));
+    std::string error;
+    if (!app->createDirectory(path, error)) {
+        app->log("[ATHLETE] Cannot create the chart folder %s: %s", path.c_str(), error.c_str());
+        return "";
+    }
+    return path;
+}
+
+// --- Commands ---
+
+void VXAthleteDocument::onBurgermenuClicked(std::string const& extra)
+{
+    if (extra != xRECALCULATE)
+        return;
+    runUpdate(true);
+    // The home document's athlete summary follows when the home document refreshes.
+    VXDocumentWrapper wrapper(this);
+    onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
+}

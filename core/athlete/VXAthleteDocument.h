@@ -1,0 +1,353 @@
+#pragma once
+
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXAthleteVariables.h"
+#include "athlete/VXWorkoutCache.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
+#include "workout/VXDocumentBase.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class VXExprCacheDocument;
+class VXFileAttributes;
+class VXWorkoutDocument;
+
+// One athlete: profile, thresholds by date, the cache of the athlete's workouts, date ranges with
+// their per-sport totals, chart lists, fixed metrics and the link to the online service, stored
+// in "<folder>/<folder>.zyl4athlete" inside the data store. The athlete's workouts lie in year
+// folders below its folder.
+//
+// Locks: the workout cache has its own mutex (workoutCacheMutex, lock name "workout cache");
+// updateDocument holds the document's update mutex for its whole run and takes the cache lock
+// only to read or swap the list, never while opening a workout or evaluating an expression.
+//
+// Completed by later subsystems: the chart documents (findChart, newChart, deleteChart,
+// checkoutChartTop, checkoutDefaultCharts, renameChart), the expression caches (openExprCache,
+// newExprCache), the athlete expression parser (query, updateMetrics), the home document (first
+// day of the week, refreshing the athlete summary) and the previous edition's athlete file.
+class VXAthleteDocument : public VXDocumentBase {
+public:
+    // The calculation version of the current edition.
+    static constexpr unsigned int currentCalculationVersion = 14;
+
+    // Indices of the training-load constants and bounds.
+    enum TrainingValue : unsigned int {
+        tvCtlConstant, tvAtlConstant, tvRampConstant,
+        tvCtlAlertLow, tvCtlAlertHigh, tvCtlWarnLow, tvCtlWarnHigh,
+        tvAtlAlertLow, tvAtlAlertHigh, tvAtlWarnLow, tvAtlWarnHigh,
+        tvTsbAlertLow, tvTsbAlertHigh, tvTsbWarnLow, tvTsbWarnHigh,
+        tvRampAlertLow, tvRampAlertHigh, tvRampWarnLow, tvRampWarnHigh,
+        tvCount
+    };
+
+    VXAthleteDocument();
+    ~VXAthleteDocument() override;
+
+    VX_DECLARE_ACTIONMAP()
+
+    // --- Names and places ---
+    // "zyl4athlete", without the dot.
+    static std::string defaultExtension();
+    // The athlete's folder name: trimmed last name, "_" and trimmed first name (the "_" only when
+    // both are present), made safe as one path component (safePathComponent).
+    static std::string folderNameForAthlete(std::string const& lastName, std::string const& firstName);
+    // Replaces "/", "\", "..", control characters and a leading "." by "_"; any other
+    // character stays, so a name that is already safe comes back unchanged.
+    static std::string safePathComponent(std::string const& name);
+    // The title of a range tag in lists: "User Ranges" for the user tag, other tags unchanged.
+    static std::string athleteTagToTitle(std::string const& tag);
+
+    // The athlete's folder within the data store (the folder part of the athlete file's
+    // relative path).
+    std::string uniqueName() const;
+
+    // --- Document ---
+    bool needsUpdateDocument() override;
+    std::string documentLevel() const override;
+    VXChartList* linkedCharts(std::string const& level, std::string const& sport) override;
+    std::string documentTitle() const override;
+    void clearDocument() override;
+    void updateDocument() override;
+    std::string keyForView() const override;
+    bool loadDocument(VXReader* reader, std::string const& extension, std::string& error) override;
+    bool writeDocument(VXWriter* writer) override;
+    void safeUpdateFromChildDocument(VXDocumentBase* child) override;
+    VXRangeItemBase* findRangeByTag(std::string const& tag) override;
+    VXRangeItemBase const* findRangeByTag(std::string const& tag) const override;
+    VXRangeItemBase* transientRange() override;
+    VXRangeItemBase const* transientRange() const override;
+    void setTransientRange(double from, double length) override;
+    VXDataFrame* query(VXThread* thread, VXRangeItemBase const* range, VXTagSet const& tags,
+                       std::string const& expression) override;
+    VXRangeItemBase* copyRangeByTag(std::string const& tag) const override;
+
+    VXAthleteDocument* asAthleteDocument() override { return this; }
+    VXAthleteDocument const* asAthleteDocument() const override { return this; }
+    double athleteValueOnDate(std::string const& variable, VXDate const& date, bool exact) const override;
+    std::string athleteGivenName() const override { return _firstName; }
+    std::string athleteFamilyName() const override { return _lastName; }
+    std::string athleteDisplayName() const override { return formattedName(); }
+    std::string athleteFolderName() const override { return uniqueName(); }
+    std::string athleteServiceUserName() const override { return _qlAccountUserName; }
+
+    // Refreshes a cache entry from its workout file (the item's relative path and the file's
+    // attributes); false when the file could not be read. Any thread, no cache lock held.
+    virtual bool updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file);
+    // Platform makers of child documents; the core has none.
+    virtual VXExprCacheDocument* newExprCacheDocument();
+    virtual VXWorkoutDocument* newWorkoutDocument();
+
+    // --- Calculation state ---
+    unsigned int calculationVersion() const { return _calculationVersion; }
+    void setCalculationVersion(unsigned int version) { _calculationVersion = version; }
+    bool needsUpdate() const { return _needsUpdate; }
+    void setNeedsUpdate(bool needsUpdate) { _needsUpdate = needsUpdate; }
+
+    // --- Profile (plain fields: no lock, no modified mark) ---
+    std::string const& firstName() const { return _firstName; }
+    std::string const& lastName() const { return _lastName; }
+    void setFirstName(std::string const& name) { _firstName = name; }
+    void setLastName(std::string const& name) { _lastName = name; }
+    // First name, a blank and last name; the blank only when both are present.
+    std::string formattedName() const;
+    std::string const& gender() const { return _gender; }
+    void setGender(std::string const& gender) { _gender = gender; }
+    VXDate const& dateOfBirth() const { return _dateOfBirth; }
+    void setDateOfBirth(VXDate const& date) { _dateOfBirth = date; }
+    // Completed years at today's date; not available without a date of birth.
+    double age() const;
+    VXTagSet tags() const { return _tags; }
+    void setTags(VXTagSet const& tags) { _tags = tags; }
+    void addTag(std::string const& tag) { _tags.insert(tag); }
+    void removeAllTags() { _tags.clear(); }
+    VXTagSet::const_iterator beginTag() const { return _tags.begin(); }
+    VXTagSet::const_iterator endTag() const { return _tags.end(); }
+    std::string const& photoPath() const { return _photoPath; }
+    void setPhotoPath(std::string const& path) { _photoPath = path; }
+
+    // --- Dated variables ---
+    VXDataFrame const* variables(std::string const& name) const { return _variables.variables(name); }
+    double variableValue(std::string const& name, VXDate const& date, bool exact) const
+    {
+        return _variables.variableValue(name, date, exact);
+    }
+    bool setVariable(std::string const& name, VXDate const& date, double value)
+    {
+        return _variables.setVariable(name, date, value);
+    }
+    bool deleteVariableValue(std::string const& name, VXDate const& date)
+    {
+        return _variables.deleteVariableValue(name, date);
+    }
+    // The defaults at the first valid workout date for every standard variable without a value.
+    void initializeMissingVariables() { _variables.initializeMissingVariables(firstValidWorkoutDate); }
+
+    // --- Workout cache (see the lock rules above) ---
+    VXMutex* workoutCacheMutex() const { return _cache.mutex(); }
+    VXWorkoutCache::iterator beginWorkout() { return _cache.begin(); }
+    VXWorkoutCache::iterator endWorkout() { return _cache.end(); }
+    VXWorkoutCache::const_iterator beginWorkout() const { return _cache.begin(); }
+    VXWorkoutCache::const_iterator endWorkout() const { return _cache.end(); }
+    // Callers hold the cache lock.
+    unsigned int countWorkouts() const { return _cache.count(); }
+    VXWorkoutCache& workoutCache() { return _cache; }
+    // Case-insensitive set of the sports of the cached workouts, as of the last change; a copy,
+    // safe on any thread without the cache lock.
+    VXTagSet sportTypesInUse() const { return _cache.sportTypesInUse(); }
+    // These take the cache lock themselves.
+    VXWorkoutCacheItem* findWorkoutByRelativePath(std::string const& path) const;
+    VXTagSet workoutTags() const;
+    VXDate firstWorkoutDate() const;
+    VXDate lastWorkoutDate() const;
+    // A new workout at the date-time in its year folder, cached and open (the caller closes it);
+    // null on failure.
+    VXWorkoutDocument* addWorkout(VXDateTime const& dateTime);
+    // File name of a new workout: "<last>_<first>_YYYY_MM_DD_hh_mm_ss", made safe.
+    std::string workoutBaseName(VXDateTime const& dateTime) const;
+    // Refreshes the cache from the workout files; false when the athlete's folder could not be
+    // read (the cache is then left as it was). changed tells whether the list changed.
+    bool refreshWorkoutCache(bool& changed, bool refreshAll = false);
+
+    // --- Trash ---
+    std::string trashDirectory(std::string& error);
+    bool moveWorkoutToTrash(std::string const& relativePath, std::string& error);
+    bool permanentlyDeleteWorkout(std::string const& relativePath, std::string& error);
+
+    // --- Ranges (owned, main thread; other threads use copyRangeByTag) ---
+    std::vector<VXAthleteRangeItem*>::iterator beginRange() { return _ranges.begin(); }
+    std::vector<VXAthleteRangeItem*>::iterator endRange() { return _ranges.end(); }
+    std::vector<VXAthleteRangeItem*>::const_iterator beginRange() const { return _ranges.begin(); }
+    std::vector<VXAthleteRangeItem*>::const_iterator endRange() const { return _ranges.end(); }
+    VXTagSet rangeTags() const;
+    VXAthleteRangeItem const* findRangeByTitle(std::string const& title) const;
+    // "range%u" from the stored counter (skipping tags in use); marks the document modified.
+    std::string uniqueRangeTag();
+    // Takes ownership unless it refuses (an empty or used tag): then the caller keeps it.
+    bool addAthleteRange(VXAthleteRangeItem* range);
+    bool deleteRangeByTag(std::string const& tag);
+    // Rebuilds the standard ranges from the cache and today's date.
+    void updateAthleteRangeList();
+    // Recomputes a range's per-sport totals from the cache (takes the cache lock).
+    void updateAthleteRangeMetrics(VXAthleteRangeItem* range);
+    void updateAllRangeMetrics(bool onlyThoseNeedingUpdate);
+    // Monday; the home document's setting completes it.
+    unsigned int firstDayOfWeek() const;
+
+    // --- Metrics ---
+    // The stored metric; not available when absent.
+    double metric(std::string const& key) const;
+    void setMetric(std::string const& key, double value);
+    // Recomputes the fixed metrics: 1 training load, 2 power-duration model, 4 peaks.
+    void updateMetrics(unsigned int flags);
+
+    // --- Training load: nineteen plain values, not available when unset ---
+    double trainingValue(TrainingValue which) const { return _training[which]; }
+    void setTrainingValue(TrainingValue which, double value) { _training[which] = value; }
+    double ctlConstant() const { return _training[tvCtlConstant]; }
+    double atlConstant() const { return _training[tvAtlConstant]; }
+    double rampConstant() const { return _training[tvRampConstant]; }
+    void setCtlConstant(double value) { _training[tvCtlConstant] = value; }
+    void setAtlConstant(double value) { _training[tvAtlConstant] = value; }
+    void setRampConstant(double value) { _training[tvRampConstant] = value; }
+#define VX_ATHLETE_BOUND(Getter, Setter, Index)                                                      \
+    double Getter() const { return _training[Index]; }                                              \
+    void Setter(double value) { _training[Index] = value; }
+    VX_ATHLETE_BOUND(ctlAlertLow, setCtlAlertLow, tvCtlAlertLow)
+    VX_ATHLETE_BOUND(ctlAlertHigh, setCtlAlertHigh, tvCtlAlertHigh)
+    VX_ATHLETE_BOUND(ctlWarnLow, setCtlWarnLow, tvCtlWarnLow)
+    VX_ATHLETE_BOUND(ctlWarnHigh, setCtlWarnHigh, tvCtlWarnHigh)
+    VX_ATHLETE_BOUND(atlAlertLow, setAtlAlertLow, tvAtlAlertLow)
+    VX_ATHLETE_BOUND(atlAlertHigh, setAtlAlertHigh, tvAtlAlertHigh)
+    VX_ATHLETE_BOUND(atlWarnLow, setAtlWarnLow, tvAtlWarnLow)
+    VX_ATHLETE_BOUND(atlWarnHigh, setAtlWarnHigh, tvAtlWarnHigh)
+    VX_ATHLETE_BOUND(tsbAlertLow, setTsbAlertLow, tvTsbAlertLow)
+    VX_ATHLETE_BOUND(tsbAlertHigh, setTsbAlertHigh, tvTsbAlertHigh)
+    VX_ATHLETE_BOUND(tsbWarnLow, setTsbWarnLow, tvTsbWarnLow)
+    VX_ATHLETE_BOUND(tsbWarnHigh, setTsbWarnHigh, tvTsbWarnHigh)
+    VX_ATHLETE_BOUND(rampAlertLow, setRampAlertLow, tvRampAlertLow)
+    VX_ATHLETE_BOUND(rampAlertHigh, setRampAlertHigh, tvRampAlertHigh)
+    VX_ATHLETE_BOUND(rampWarnLow, setRampWarnLow, tvRampWarnLow)
+    VX_ATHLETE_BOUND(rampWarnHigh, setRampWarnHigh, tvRampWarnHigh)
+#undef VX_ATHLETE_BOUND
+    // The compliance state of a value against alert and warning bounds: an alert beats a
+    // warning; comparisons are strict; unset bounds and a value that is not available never
+    // trigger a state.
+    static std::string complianceState(double value, double alertLow, double alertHigh, double warnLow, double warnHigh);
+
+    // --- Online-service link (plain fields, stored with the file) ---
+    std::string qlAccountUserName() const { return _qlAccountUserName; }
+    void setQlAccountUserName(std::string const& name) { _qlAccountUserName = name; }
+    int qlLinkedAthleteId() const { return _qlLinkedAthleteId; }
+    void setQlLinkedAthleteId(int id) { _qlLinkedAthleteId = id; }
+    std::string qlLinkedAthleteFirstName() const { return _qlLinkedFirstName; }
+    void setQlLinkedAthleteFirstName(std::string const& name) { _qlLinkedFirstName = name; }
+    std::string qlLinkedAthleteLastName() const { return _qlLinkedLastName; }
+    void setQlLinkedAthleteLastName(std::string const& name) { _qlLinkedLastName = name; }
+    std::string qlLinkedAthleteUserName() const { return _qlLinkedUserName; }
+    void setQlLinkedAthleteUserName(std::string const& name) { _qlLinkedUserName = name; }
+    int qlLinkedAthleteUserType() const { return _qlLinkedUserType; }
+    void setQlLinkedAthleteUserType(int type) { _qlLinkedUserType = type; }
+    VXDateTime qlLastFullSync() const { return _qlLastFullSync; }
+    void setQlLastFullSync(VXDateTime const& time) { _qlLastFullSync = time; }
+    VXDateTime qlLastQuickSync() const { return _qlLastQuickSync; }
+    void setQlLastQuickSync(VXDateTime const& time) { _qlLastQuickSync = time; }
+    std::string qlFirstName() const { return _qlFirstName; }
+    void setQlFirstName(std::string const& text) { _qlFirstName = text; }
+    std::string qlLastName() const { return _qlLastName; }
+    void setQlLastName(std::string const& text) { _qlLastName = text; }
+    std::string qlGender() const { return _qlGender; }
+    void setQlGender(std::string const& text) { _qlGender = text; }
+    std::string qlDateOfBirth() const { return _qlDateOfBirth; }
+    void setQlDateOfBirth(std::string const& text) { _qlDateOfBirth = text; }
+    std::string qlProfilePhotoUrl() const { return _qlProfilePhotoUrl; }
+    void setQlProfilePhotoUrl(std::string const& text) { _qlProfilePhotoUrl = text; }
+    void setDeletedQuenlorWorkoutId(int id);
+    bool isDeletedQuenlorId(int id) const;
+
+    // --- Charts ---
+    // The athlete's chart folder for a level ("Charts/Athlete", or "Charts/Workout" and the
+    // sport's sub-folder), created when missing; empty when it cannot be made.
+    std::string chartDirectory(std::string const& level, std::string const& subFolder);
+
+    void onBurgermenuClicked(std::string const& extra);
+
+private:
+    void clearAll();
+    // The refresh of updateDocument; refreshAll brings every workout up to date again.
+    void runUpdate(bool refreshAll);
+    // Fills a cache entry from an open workout document; false for another kind of document.
+    bool fillCacheItemFromWorkout(VXDocumentBase& workout, VXWorkoutCacheItem& item);
+    // Opens a document under the application's document mutex; null with an error on failure.
+    VXDocumentBase* openDocumentFile(std::string const& path, std::string& error);
+    void closeDocumentFile(VXDocumentBase* document);
+    void encodeProfile(VXEncoder* encoder) const;
+    void decodeProfile(VXStructValue const& value);
+    void encodeRanges(VXEncoder* encoder) const;
+    void decodeRanges(VXStructValue const& value);
+    void encodeCharts(VXEncoder* encoder) const;
+    void decodeCharts(VXStructValue const& value);
+    void encodeMetrics(VXEncoder* encoder) const;
+    void decodeMetrics(VXStructValue const& value);
+    VXAthleteRangeItem* findRange(std::string const& tag) const;
+    // Whether the cached athlete values of a workout differ from the athlete's at its date.
+    bool athleteValuesChanged(VXWorkoutCacheItem const& item) const;
+    // Totals of a range from the cache; the caller holds the cache lock and tells whether the
+    // cache is in date order.
+    void computeRangeMetrics(VXAthleteRangeItem& range, bool sorted) const;
+    // Marks the ranges that hold the date as needing new totals.
+    void markRangesOfDate(VXDate const& date);
+    // Sets or adds one standard range; true when its dates changed.
+    bool placeStandardRange(std::string const& tag, std::string const& name, std::string const& group,
+                            VXDateRange const& dates);
+    // A metric's value from an athlete expression over a range; completed by the athlete
+    // expression parser.
+    bool evaluateMetric(std::string const& expression, VXAthleteRangeItem const& range, double& value);
+
+    // Profile.
+    std::string _firstName;
+    std::string _lastName;
+    std::string _gender;
+    VXDate _dateOfBirth;
+    std::string _photoPath;
+    VXTagSet _tags;
+    unsigned int _calculationVersion = 0;
+    bool _needsUpdate = false;
+    unsigned int _rangeCounter = 1;
+    std::array<double, tvCount> _training;
+
+    // Online service.
+    std::string _qlAccountUserName;
+    int _qlLinkedAthleteId = 0;
+    std::string _qlLinkedFirstName;
+    std::string _qlLinkedLastName;
+    std::string _qlLinkedUserName;
+    int _qlLinkedUserType = 0;
+    VXDateTime _qlLastFullSync;
+    VXDateTime _qlLastQuickSync;
+    std::string _qlFirstName;
+    std::string _qlLastName;
+    std::string _qlGender;
+    std::string _qlDateOfBirth;
+    std::string _qlProfilePhotoUrl;
+    std::set<int> _deletedQuenlorIds;
+
+    VXAthleteVariables _variables;
+    VXWorkoutCache _cache;
+
+    // Ranges: guarded by _rangesMutex against copies taken on other threads.
+    std::vector<VXAthleteRangeItem*> _ranges;
+    VXAthleteRangeItem _transientRange;
+    mutable std::mutex _rangesMutex;
+
+    VXChartList _athleteCharts;
+    std::map<std::string, VXChartList> _workoutCharts;
+
+    std::map<std::string, double> _metrics;
+    mutable std::mutex _metricsMutex;
+};

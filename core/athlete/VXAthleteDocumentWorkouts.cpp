@@ -1,0 +1,163 @@
+#include "athlete/VXAthleteDocument.h"
+
+#include "runtime/VXApp.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentWrapper.h"
+#include "workout/VXWorkoutDocument.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+namespace {
+
+// The notes of a workout as one text: each note with a body gives its heading and its body.
+std::string joinedNotes(VXWorkoutDocument const& workout)
+{
+    std::string text;
+    for (auto it = workout.beginNote(); it != workout.endNote(); ++it) {
+        std::string body = it->body();
+        if (trim(body).empty())
+            continue;
+        text += it->heading() + "\n" + it->body() + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase& document, VXWorkoutCacheItem& item)
+{
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(&document);
+    if (!workout)
+        return false;
+    item.setDateTime(workout->dateTime());
+    item.setSportType(workout->sportType());
+    item.setWorkoutTitle(workout->workoutTitle());
+    item.setDescription(workout->description());
+    item.setNotes(joinedNotes(*workout));
+    item.setWorkoutCode(workout->workoutCode());
+    item.setCompliance(workout->compliance());
+    item.setTags(workout->tags());
+    item.setQlWorkoutId(workout->qlWorkoutId());
+    // The entry is as current as this edition's calculations: a workout that still needs its own
+    // update is brought up to date when it is opened, not reopened at every refresh.
+    item.setCalculationVersion(currentCalculationVersion);
+    item.setPlanned(workout->plannedDuration(), workout->plannedDistance(), workout->plannedTss(), workout->plannedWork());
+    item.setOverride(workout->overrideDuration(), workout->overrideDistance(), workout->overrideTss(),
+                     workout->overrideWork());
+    item.clearAllRange();
+    if (auto const* all = dynamic_cast<VXWorkoutRangeItem const*>(workout->findRangeByTag(rALL))) {
+        item.setAllRangeLength(all->length());
+        for (std::string const* name : VXWorkoutCacheItem::rangeMetricNames())
+            item.setAllRangeMetric(*name, all->variableValue(*name));
+    }
+    return true;
+}
+
+VXDocumentBase* VXAthleteDocument::openDocumentFile(std::string const& path, std::string& error)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return nullptr;
+    VXLock lock("open " + path, app->documentMutex());
+    return app->unsafeOpenDocument(path, error);
+}
+
+void VXAthleteDocument::closeDocumentFile(VXDocumentBase* document)
+{
+    if (document)
+        document->safeCloseDocument();
+}
+
+bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file)
+{
+    VXApp* app = theVXApp();
+    std::string const folder = absoluteDirectory();
+    if (!app || folder.empty())
+        return false;
+    std::string const path = app->appendToPath(folder, file.path());
+    std::string error;
+    VXDocumentBase* document = openDocumentFile(path, error);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    if (!workout) {
+        // Another kind of document at a workout's path is given back, not kept.
+        closeDocumentFile(document);
+        return false;
+    }
+    // The workout's own update brings it in step with the athlete's values at its date.
+    if (workout->needsUpdateDocument()) {
+        workout->updateDocument();
+        if (workout->documentModified() && !workout->saveDocument(error))
+            app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
+    }
+    bool const filled = fillCacheItemFromWorkout(*workout, item);
+    closeDocumentFile(workout);
+    VXFileAttributes now;
+    item.setLastModified(app->fileAttributes(path, now) ? now.lastModified() : file.lastModified());
+    return filled;
+}
+
+VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
+{
+    VXApp* app = theVXApp();
+    std::string const folder = absoluteDirectory();
+    if (!app || folder.empty())
+        return nullptr;
+    std::string error;
+    std::string const yearFolder = app->appendToPath(folder, stringFormat("%04u", dateTime.year()));
+    if (!app->createDirectory(yearFolder, error)) {
+        app->log("[ATHLETE] Cannot create the folder %s: %s", yearFolder.c_str(), error.c_str());
+        return nullptr;
+    }
+    VXWorkoutDocument* created = newWorkoutDocument();
+    if (!created)
+        return nullptr;
+    created->setDateTimeX(dateTime);
+    std::string const base = workoutBaseName(dateTime);
+    std::string const extension = "." + VXWorkoutDocument::defaultExtension();
+    std::string path;
+    VXFileAttributes existing;
+    for (unsigned int n = 1; n <= 100; ++n) {
+        std::string const candidate =
+            app->appendToPath(yearFolder, (n == 1 ? base : base + stringFormat("#%u", n)) + extension);
+        if (!app->fileAttributes(candidate, existing)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.empty() || !created->saveDocumentAs(path, error)) {
+        app->log("[ATHLETE] Cannot save a new workout for %s: %s", formattedName().c_str(), error.c_str());
+        closeDocumentFile(created);
+        return nullptr;
+    }
+    // Opened through the application, the caller holds a reference that its close gives back.
+    VXDocumentBase* opened = openDocumentFile(path, error);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(opened);
+    if (!workout) {
+        closeDocumentFile(opened);
+        return nullptr;
+    }
+    auto* item = new VXWorkoutCacheItem;
+    item->setRelativePath(app->removeDirectoryFromPath(path, folder));
+    fillCacheItemFromWorkout(*workout, *item);
+    VXFileAttributes file;
+    if (app->fileAttributes(path, file))
+        item->setLastModified(file.lastModified());
+    item->setDocumentViewed(true);
+    VXDate const date = dateTime.date();
+    for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
+        item->setAthleteValue(*name, variableValue(*name, date, false));
+    bool sportsChanged;
+    {
+        VXLock lock("workout cache", _cache.mutex());
+        _cache.append(item);
+        sportsChanged = _cache.refreshSportTypes();
+    }
+    markRangesOfDate(date);
+    if (sportsChanged)
+        postUpdateWidgets(HINT_SPORTTYPESCHANGED, new VXDocumentWrapper(this));
+    return workout;
+}
