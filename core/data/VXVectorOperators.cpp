@@ -1,4 +1,6 @@
 #include "data/VXVector.h"
+#include "data/VXVectorBlockPool.h"
+#include "data/VXVectorBulkReader.h"
 #include "data/VXVectorStorageX.h"
 
 #include "vocabulary/VXGlobals.h"
@@ -6,6 +8,7 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -120,11 +123,87 @@ bool isTrue(double x)
     return roundToInt(x) != 0;
 }
 
+// What the storage keeps of a result: NaN and the infinities are not available. Free of
+// branches (x - x is 0 exactly for finite x), so that the loops around it use vector registers.
+inline double stored(double x)
+{
+    return x - x == 0.0 ? x : NA;
+}
+
+// An operand of one element as the element rule reads it: the vector's last value, missing when
+// the storage's element is NA.
+Number single(VXVector const& v)
+{
+    double raw = NA;
+    v.storage()->values(v.beginSlice(), 1, &raw);
+    return {v.value(0), raw == NA};
+}
+
+// The arithmetic of two number vectors over raw arrays, with the same results as elementWise:
+// every element from the storages, then the last index of an operand again with its last value.
+template <typename Operation>
+VXVector numberArithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Operation operation)
+{
+    unsigned int const la = a.length();
+    unsigned int const lb = b.length();
+    unsigned int const n = std::max(la, lb);
+    bool const broadcastB = la > 1 && lb == 1;
+    bool const broadcastA = lb > 1 && la == 1;
+    unsigned int paired = n;
+    if (mismatch == Mismatch::pairShortest && !broadcastA && !broadcastB)
+        paired = std::min(la, lb);
+    else if (la != lb && !broadcastA && !broadcastB) {
+        if (mismatch == Mismatch::emptyVector)
+            return VXVector();
+        paired = 0;
+    }
+    auto combine = [&](Number const& x, Number const& y) {
+        return x.missing || y.missing ? NA : stored(operation(x.value, y.value));
+    };
+
+    std::vector<double> out = VXVectorBlockPool::take(n);
+    double* const to = out.data();
+    std::fill(to + paired, to + n, NA);
+    if (broadcastA || broadcastB) {
+        Number const one = single(broadcastA ? a : b);
+        VXVector const& many = broadcastA ? b : a;
+        if (one.missing) {
+            std::fill(to, to + n, NA);
+        } else {
+            VXVectorBulkReader const reader(&many);
+            double const* x = reader.numbers(0);
+            double const v = one.value;
+            if (broadcastB)
+                for (unsigned int i = 0; i < n; ++i)
+                    to[i] = x[i] == NA ? NA : stored(operation(x[i], v));
+            else
+                for (unsigned int i = 0; i < n; ++i)
+                    to[i] = x[i] == NA ? NA : stored(operation(v, x[i]));
+            Number const last{many.value(n - 1), x[n - 1] == NA};
+            to[n - 1] = broadcastB ? combine(last, one) : combine(one, last);
+        }
+    } else if (paired) {
+        VXVectorBulkReader const reader(&a, &b);
+        double const* x = reader.numbers(0);
+        double const* y = reader.numbers(1);
+        for (unsigned int i = 0; i < paired; ++i)
+            to[i] = x[i] == NA || y[i] == NA ? NA : stored(operation(x[i], y[i]));
+        unsigned int const k = paired - 1;
+        // The vectors' last values where the pairing reaches an operand's end.
+        Number const lastX{k + 1 == la ? a.value(k) : x[k], x[k] == NA};
+        Number const lastY{k + 1 == lb ? b.value(k) : y[k], y[k] == NA};
+        to[k] = combine(lastX, lastY);
+    }
+    return VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{}));
+}
+
 template <typename Operation>
 VXVector arithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Operation operation)
 {
     if (a.length() == 0 || b.length() == 0)
         return VXVector();
+    if (a.hasNumbers() && b.hasNumbers())
+        return numberArithmetic(a, b, mismatch, operation);
     return elementWise<NumberReader>(a, b, mismatch, [&](Number const& x, Number const& y) {
         return x.missing || y.missing ? NA : operation(x.value, y.value);
     });
@@ -244,11 +323,20 @@ VXVector operator*(VXVector const& a, VXVector const& b)
 
 VXVector operator/(VXVector const& a, VXVector const& b)
 {
-    return arithmetic(a, b, Mismatch::allNA, [](double x, double y) { return almostEqual(y, 0) ? NA : x / y; });
+    // almostEqual(y, 0) holds exactly where |y| is below the smallest normal number.
+    return arithmetic(a, b, Mismatch::allNA, [](double x, double y) { return std::fabs(y) < DBL_MIN ? NA : x / y; });
 }
 
 VXVector pow(VXVector const& a, VXVector const& b)
 {
+    // A whole exponent of 1 or 2 for every element: the product is what pow gives, without the call.
+    if (b.length() == 1 && b.hasNumbers()) {
+        double const exponent = b.value(0);
+        if (exponent == 1)
+            return arithmetic(a, b, Mismatch::emptyVector, [](double x, double) { return x; });
+        if (exponent == 2)
+            return arithmetic(a, b, Mismatch::emptyVector, [](double x, double) { return x * x; });
+    }
     return arithmetic(a, b, Mismatch::emptyVector, [](double x, double y) { return std::pow(x, y); });
 }
 

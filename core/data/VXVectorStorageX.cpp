@@ -1,8 +1,11 @@
 #include "data/VXVectorStorageX.h"
 
+#include "data/VXVectorBlockPool.h"
+
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXLock.h"
+#include "runtime/VXMutex.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
 
@@ -77,13 +80,23 @@ VXVectorStorageX::VXVectorStorageX(unsigned int count, StorageType type, double 
 }
 
 VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values)
+    : VXVectorStorageX(std::move(values), Finite{})
+{
+    // Without branches, so that the loop runs in vector registers: x - x is 0 for every finite
+    // x (NA included) and NaN for NaN and the infinities.
+    double* const x = _doubles.data();
+    std::size_t const n = _doubles.size();
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = x[i] - x[i] == 0.0 ? x[i] : notAvailable;
+}
+
+VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values, Finite)
     : _doubles(std::move(values)), _elementSize(8), _type(storageDouble), _multiplier(1)
 {
-    if (_doubles.size() > 0xFFFFFFFFu)
+    if (_doubles.size() > 0xFFFFFFFFu) {
+        VXVectorBlockPool::give(std::move(_doubles));
         throw std::length_error("vector storage");
-    for (double& x : _doubles)
-        if (hasNoValue(x))
-            x = notAvailable;
+    }
     _count = static_cast<unsigned int>(_doubles.size());
 }
 
@@ -109,9 +122,11 @@ void VXVectorStorageX::release()
 {
     for (char* text : _texts)
         delete[] text;
-    // Swapped out so that the memory goes too, not only the elements.
+    // Swapped out so that the memory goes too, not only the elements; arrays of doubles go to
+    // the thread's pool for the next result of about that size.
     std::vector<std::int32_t>().swap(_integers);
-    std::vector<double>().swap(_doubles);
+    VXVectorBlockPool::give(std::move(_doubles));
+    _doubles = std::vector<double>();
     std::vector<char*>().swap(_texts);
     _count = 0;
 }
@@ -125,7 +140,8 @@ bool VXVectorStorageX::allocate(unsigned int count)
             _integers.assign(count, integerNotAvailable);
             break;
         case storageDouble:
-            _doubles.assign(count, notAvailable);
+            _doubles = VXVectorBlockPool::take(count);
+            std::fill(_doubles.begin(), _doubles.end(), notAvailable);
             break;
         case storageString:
             _texts.assign(count, nullptr);
@@ -277,13 +293,19 @@ void VXVectorStorageX::values(unsigned int first, unsigned int count, double* ou
     VXLock lock("vector", mutex());
     switch (_type) {
     case storageInteger: {
+        // Both loops are free of branches so that they run in vector registers; they give what
+        // fromInteger gives element by element.
         std::int32_t const* from = _integers.data() + first;
         if (_multiplier == 1) {
             for (unsigned int k = 0; k < count; ++k)
-                out[k] = from[k] == integerNotAvailable ? notAvailable : from[k];
+                out[k] = from[k] == integerNotAvailable ? notAvailable : double(from[k]);
         } else {
-            for (unsigned int k = 0; k < count; ++k)
-                out[k] = fromInteger(from[k]);
+            double const m = _multiplier;
+            for (unsigned int k = 0; k < count; ++k) {
+                double const x = from[k] / m;
+                double const finite = x - x == 0.0 ? x : notAvailable;
+                out[k] = from[k] == integerNotAvailable ? notAvailable : finite;
+            }
         }
         break;
     }
@@ -379,6 +401,24 @@ void VXVectorStorageX::moveElements(unsigned int from, unsigned int to, unsigned
     default:
         break;
     }
+}
+
+double const* VXVectorStorageX::lockDoubles() const
+{
+    VXMutex* const m = mutex();
+    if (m)
+        m->lock();
+    if (_type == storageDouble)
+        return _doubles.data();
+    if (m)
+        m->unlock();
+    return nullptr;
+}
+
+void VXVectorStorageX::unlockDoubles() const
+{
+    if (VXMutex* const m = mutex())
+        m->unlock();
 }
 
 void VXVectorStorageX::encode(VXEncoder* encoder) const

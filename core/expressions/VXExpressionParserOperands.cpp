@@ -1,7 +1,11 @@
 #include "expressions/VXExpressionParserOperands.h"
 
+#include "data/VXVectorBlockPool.h"
+#include "data/VXVectorBulkReader.h"
+#include "data/VXVectorStorageX.h"
 #include "vocabulary/VXGlobals.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace exprops {
@@ -101,25 +105,87 @@ VXVector copyOf(VXVector const& v)
     return v.copyV(0, UINT_MAX);
 }
 
+VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b)
+{
+    VXVector const* A = vectorOf(a, "y");
+    VXVector const* B = vectorOf(b, "y");
+    VXVector const* xA = vectorOf(a, "x");
+    VXVector const* xB = vectorOf(b, "x");
+    if (!A || !B || parser.isQuit())
+        return nullptr;
+    unsigned int const na = A->length();
+    unsigned int const nb = B->length();
+    if (na == 0 || nb == 0 || !A->hasNumbers() || !B->hasNumbers())
+        return nullptr;
+    if (!(na == 1 || nb == 1 || (na == nb && !(xA && xB))))
+        return nullptr;
+    unsigned int const n = std::max(na, nb);
+    auto* R = new VXDataFrame;
+    put(R, "y1", *A);
+    put(R, "y2", *B);
+    if (VXVector const* axis = xA ? xA : xB) {
+        // The axis of a single element is repeated along the other operand; a longer one is
+        // taken row by row (not available past its end).
+        std::vector<double> x = VXVectorBlockPool::take(n);
+        if ((xA ? na : nb) == 1)
+            std::fill(x.begin(), x.end(), numberAt(*axis, 0));
+        else
+            axis->values(0, n, x.data());
+        put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
+    }
+    return R;
+}
+
+namespace {
+
+// The operation of the aligned "y1" and "y2" into a new vector. Longer operands are read where
+// they are, a single element by its value; the last index reads each vector's last value, and
+// what is not finite there is not available, as a copy would store it.
+template <class Kernel>
+bool pairNumbersInto(VXExpressionParser const& parser, VXVector const& y1, VXVector const& y2, VXVector& into,
+                     Kernel kernel)
+{
+    size_t const na = y1.length();
+    size_t const nb = y2.length();
+    size_t const n = exprkernels::pairedLength(na, nb);
+    if (n == 0) {
+        into = VXVector();
+        return true;
+    }
+    double const lastA = exprkernels::finiteOrNA(y1.value(y1.length() - 1));
+    double const lastB = exprkernels::finiteOrNA(y2.value(y2.length() - 1));
+    std::vector<double> out = VXVectorBlockPool::take(n);
+    bool done;
+    {
+        VXVectorBulkReader const reader(na > 1 ? &y1 : nullptr, nb > 1 ? &y2 : nullptr);
+        double const* a = na > 1 ? reader.numbers(0) : &lastA;
+        double const* b = nb > 1 ? reader.numbers(1) : &lastB;
+        done = inChunks(parser, n, [&](size_t begin, size_t end) { kernel(a, na, b, nb, out.data(), begin, end); });
+    }
+    if (!done) {
+        VXVectorBlockPool::give(std::move(out));
+        return false;
+    }
+    if (na == nb || na == 1 || nb == 1)
+        kernel(&lastA, 1, &lastB, 1, out.data() + n - 1, 0, 1);
+    // The kernels store finite numbers or not-available only.
+    into = VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{}));
+    return true;
+}
+
+} // namespace
+
 bool alignedArithmetic(VXExpressionParser const& parser, VXDataFrame const& aligned, VXDataFrame& result,
                        exprkernels::Arithmetic op)
 {
-    Scratch a;
-    Scratch b;
-    Scratch out;
-    readNumbers(*aligned.vectorByName("y1"), *a);
-    readNumbers(*aligned.vectorByName("y2"), *b);
-    size_t const n = exprkernels::pairedLength(a->size(), b->size());
-    if (n == 0) {
-        put(&result, "y", VXVector());
-        return true;
-    }
-    out->resize(n);
-    bool const done = inChunks(parser, n, [&](size_t begin, size_t end) {
-        exprkernels::arithmetic(op, a->data(), a->size(), b->data(), b->size(), out->data(), begin, end);
-    });
+    VXVector y;
+    bool const done = pairNumbersInto(
+        parser, *aligned.vectorByName("y1"), *aligned.vectorByName("y2"), y,
+        [op](double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end) {
+            exprkernels::arithmetic(op, a, na, b, nb, out, begin, end);
+        });
     if (done)
-        put(&result, "y", numberVector(*out));
+        put(&result, "y", y);
     return done;
 }
 
@@ -135,24 +201,24 @@ bool alignedComparison(VXExpressionParser const& parser, VXDataFrame const& alig
         put(&result, "y", VXVector());
         return true;
     }
+    if (!texts) {
+        VXVector y;
+        bool const done = pairNumbersInto(
+            parser, y1, y2, y,
+            [op](double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end) {
+                exprkernels::compareNumbers(op, a, na, b, nb, out, begin, end);
+            });
+        if (done)
+            put(&result, "y", y);
+        return done;
+    }
     Scratch out;
     out->resize(n);
-    bool done;
-    if (texts) {
-        std::vector<std::string> const a = textsOf(y1);
-        std::vector<std::string> const b = textsOf(y2);
-        done = inChunks(parser, n, [&](size_t begin, size_t end) {
-            exprkernels::compareTexts(op, a.data(), a.size(), b.data(), b.size(), out->data(), begin, end);
-        });
-    } else {
-        Scratch a;
-        Scratch b;
-        readNumbers(y1, *a);
-        readNumbers(y2, *b);
-        done = inChunks(parser, n, [&](size_t begin, size_t end) {
-            exprkernels::compareNumbers(op, a->data(), a->size(), b->data(), b->size(), out->data(), begin, end);
-        });
-    }
+    std::vector<std::string> const a = textsOf(y1);
+    std::vector<std::string> const b = textsOf(y2);
+    bool const done = inChunks(parser, n, [&](size_t begin, size_t end) {
+        exprkernels::compareTexts(op, a.data(), a.size(), b.data(), b.size(), out->data(), begin, end);
+    });
     if (done)
         put(&result, "y", numberVector(*out));
     return done;
