@@ -61,6 +61,21 @@ void BM_VectorAdd(benchmark::State& state)
 }
 BENCHMARK(BM_VectorAdd)->Arg(Kind::storageInteger)->Arg(Kind::storageDouble)->Unit(benchmark::kMicrosecond);
 
+// The same sum in plain C++ over arrays of doubles, into a new array: the baseline for the above.
+void BM_VectorAddBaseline(benchmark::State& state)
+{
+    std::vector<double> const a = channel(Kind::storageDouble, 1, 0).values();
+    std::vector<double> const b = channel(Kind::storageDouble, 1, 1).values();
+    for (auto _ : state) {
+        std::vector<double> sum(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            sum[i] = a[i] + b[i];
+        benchmark::DoNotOptimize(sum.data());
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+BENCHMARK(BM_VectorAddBaseline)->Unit(benchmark::kMicrosecond);
+
 void BM_VectorEncode(benchmark::State& state)
 {
     VXVector const v = channel(static_cast<Kind>(state.range(0)), 1);

@@ -6,6 +6,7 @@
 #include "runtime/VXEncoder.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
 
@@ -63,6 +64,30 @@ bool readVarint(unsigned char const*& p, unsigned char const* end, unsigned int&
         }
     }
     return false;
+}
+
+// What fromInteger gives, for a whole range at once. Free of branches, so that the loops run in
+// vector registers.
+VX_TARGET_CLONES
+void integersToDoubles(std::int32_t const* from, unsigned int count, double multiplier, double* out)
+{
+    constexpr std::int32_t integerNA = VXVectorStorageBase::integerNotAvailable;
+    constexpr double NA = VXVectorStorageBase::notAvailable;
+    if (multiplier == 1) {
+        // A blend of bits: compilers keep a select of a constant here as a branch.
+        std::uint64_t const naBits = std::bit_cast<std::uint64_t>(NA);
+        for (unsigned int k = 0; k < count; ++k) {
+            std::uint64_t const mask = std::uint64_t(0) - std::uint64_t(from[k] == integerNA);
+            std::uint64_t const bits = std::bit_cast<std::uint64_t>(double(from[k]));
+            out[k] = std::bit_cast<double>((bits & ~mask) | (naBits & mask));
+        }
+    } else {
+        for (unsigned int k = 0; k < count; ++k) {
+            double const x = from[k] / multiplier;
+            double const finite = x - x == 0.0 ? x : NA;
+            out[k] = from[k] == integerNA ? NA : finite;
+        }
+    }
 }
 
 bool hasNoValue(double x)
@@ -293,20 +318,7 @@ void VXVectorStorageX::values(unsigned int first, unsigned int count, double* ou
     VXLock lock("vector", mutex());
     switch (_type) {
     case storageInteger: {
-        // Both loops are free of branches so that they run in vector registers; they give what
-        // fromInteger gives element by element.
-        std::int32_t const* from = _integers.data() + first;
-        if (_multiplier == 1) {
-            for (unsigned int k = 0; k < count; ++k)
-                out[k] = from[k] == integerNotAvailable ? notAvailable : double(from[k]);
-        } else {
-            double const m = _multiplier;
-            for (unsigned int k = 0; k < count; ++k) {
-                double const x = from[k] / m;
-                double const finite = x - x == 0.0 ? x : notAvailable;
-                out[k] = from[k] == integerNotAvailable ? notAvailable : finite;
-            }
-        }
+        integersToDoubles(_integers.data() + first, count, _multiplier, out);
         break;
     }
     case storageDouble:

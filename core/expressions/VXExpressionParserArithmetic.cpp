@@ -39,6 +39,8 @@ VXDataFrame* VXExpressionParser::alignedResult(VXDataFrame const* a, VXDataFrame
         // Operands whose rows pair as they stand are not copied into an aligned frame.
         VXDataFrame* aligned = pairedInPlace(*this, a, b);
         if (!aligned)
+            aligned = joinedNumbers(*this, a, b);
+        if (!aligned)
             aligned = merge(a, b);
         bool ok = aligned && aligned->vectorByName("y1") && aligned->vectorByName("y2") &&
                   operation(*this, *aligned, *R);

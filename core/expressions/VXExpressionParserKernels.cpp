@@ -1,5 +1,6 @@
 #include "expressions/VXExpressionParserKernels.h"
 
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
@@ -9,14 +10,6 @@
 namespace exprkernels {
 
 namespace {
-
-// The hot loops are built for AVX2 as well, chosen at run time where the processor has it. FMA
-// is left out on purpose: a fused multiply-add would round differently from the plain build.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__)
-#define VX_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VX_KERNEL_CLONES
-#endif
 
 // Pairs a with b over out[begin, end): equal lengths element by element, a one-element side
 // against every element of the other; any element not available on either side gives
@@ -106,7 +99,7 @@ bool almostZero(double v)
     return std::fabs(v) < DBL_MIN;
 }
 
-VX_KERNEL_CLONES
+VX_TARGET_CLONES
 void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                 size_t end)
 {
@@ -140,7 +133,7 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
     }
 }
 
-VX_KERNEL_CLONES
+VX_TARGET_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {

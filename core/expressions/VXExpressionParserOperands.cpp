@@ -7,8 +7,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace exprops {
+
+namespace {
+constexpr double kNAValue = exprkernels::kNA;
+}
 
 std::string unitTag(VXVector const* units)
 {
@@ -133,6 +140,147 @@ VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* 
             axis->values(0, n, x.data());
         put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
     }
+    return R;
+}
+
+namespace {
+
+// An array of the thread's pool for the length of a step.
+class Block {
+public:
+    explicit Block(size_t n) : _values(VXVectorBlockPool::take(n)) {}
+    ~Block() { VXVectorBlockPool::give(std::move(_values)); }
+    Block(Block const&) = delete;
+    Block& operator=(Block const&) = delete;
+
+    double* data() { return _values.data(); }
+    size_t size() const { return _values.size(); }
+    double operator[](size_t i) const { return _values[i]; }
+    // The array, for a storage to take over.
+    std::vector<double> release() { return std::move(_values); }
+
+private:
+    std::vector<double> _values;
+};
+
+// The row lists of a join, kept by the thread between joins like the pooled arrays (and as
+// bounded): fresh ones would take fresh pages at every operator.
+class RowLists {
+public:
+    RowLists() : _lists(take()) {}
+    ~RowLists()
+    {
+        if (_lists && _lists->first.capacity() <= VXVectorBlockPool::largestKept) {
+            _lists->first.clear();
+            _lists->second.clear();
+            kept() = std::move(_lists);
+        }
+    }
+    RowLists(RowLists const&) = delete;
+    RowLists& operator=(RowLists const&) = delete;
+
+    std::vector<uint32_t>& a() { return _lists->first; }
+    std::vector<uint32_t>& b() { return _lists->second; }
+
+private:
+    using Lists = std::pair<std::vector<uint32_t>, std::vector<uint32_t>>;
+    static std::unique_ptr<Lists>& kept()
+    {
+        thread_local std::unique_ptr<Lists> lists;
+        return lists;
+    }
+    static std::unique_ptr<Lists> take()
+    {
+        std::unique_ptr<Lists> lists = std::move(kept());
+        return lists ? std::move(lists) : std::make_unique<Lists>();
+    }
+
+    std::unique_ptr<Lists> _lists;
+};
+
+// The elements of all at the rows (not available past its end), stored as a new vector.
+VXVector gathered(Block const& all, std::vector<uint32_t> const& rows)
+{
+    std::vector<double> out = VXVectorBlockPool::take(rows.size());
+    size_t const n = all.size();
+    for (size_t k = 0; k < rows.size(); ++k)
+        out[k] = rows[k] < n ? all[rows[k]] : kNAValue;
+    return VXVector(new VXVectorStorageX(std::move(out)));
+}
+
+} // namespace
+
+VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b)
+{
+    VXVector const* A = vectorOf(a, "y");
+    VXVector const* B = vectorOf(b, "y");
+    VXVector const* xA = vectorOf(a, "x");
+    VXVector const* xB = vectorOf(b, "x");
+    VXVector const* unitsxA = vectorOf(a, "unitsx");
+    VXVector const* unitsxB = vectorOf(b, "unitsx");
+    if (!A || !B || !xA || !xB || parser.isQuit())
+        return nullptr;
+    unsigned int const na = A->length();
+    unsigned int const nb = B->length();
+    if (na <= 1 || nb <= 1 || !A->hasNumbers() || !B->hasNumbers())
+        return nullptr;
+    if (!unitsxA || !unitsxB || unitsxA->length() != 1 || unitsxB->length() != 1 ||
+        unitsxA->stringValue(0) != unitsxB->stringValue(0))
+        return nullptr;
+
+    Block axisA(xA->length());
+    Block axisB(xB->length());
+    if (axisA.size())
+        xA->values(0, xA->length(), axisA.data());
+    if (axisB.size())
+        xB->values(0, xB->length(), axisB.data());
+    // Whether a row holds a value is read from the storage, the last row included.
+    RowLists lists;
+    std::vector<uint32_t>& rowsA = lists.a();
+    std::vector<uint32_t>& rowsB = lists.b();
+    size_t const most = std::min(axisA.size(), axisB.size());
+    rowsA.reserve(most);
+    rowsB.reserve(most);
+    {
+        VXVectorBulkReader const reader(A, B);
+        double const* pa = reader.numbers(0);
+        double const* pb = reader.numbers(1);
+        auto availableA = [&](size_t i) { return i < na && pa[i] != kNAValue; };
+        auto availableB = [&](size_t j) { return j < nb && pb[j] != kNAValue; };
+        // Axes alike row by row (the same time stamps, as channels of one ride have) match
+        // every row with the same row: the join needs no search.
+        bool alike = axisA.size() == axisB.size();
+        for (size_t i = 0; alike && i < axisA.size(); ++i)
+            alike = axisA[i] == axisB[i];
+        if (alike) {
+            for (size_t i = 0; i < most; ++i)
+                if (availableA(i) && availableB(i)) {
+                    rowsA.push_back(static_cast<uint32_t>(i));
+                    rowsB.push_back(static_cast<uint32_t>(i));
+                }
+        } else if (!exprkernels::joinAxes(axisA.data(), axisA.size(), axisB.data(), axisB.size(), availableA,
+                                          availableB, rowsA, rowsB, [&parser] { return parser.isQuit(); })) {
+            return nullptr;
+        }
+    }
+    if (parser.isQuit())
+        return nullptr;
+    auto* R = new VXDataFrame;
+    if (rowsA.size() == na && na == nb && rowsA.size() == axisA.size()) {
+        // Every row of both: the operands pair as they stand.
+        put(R, "y1", *A);
+        put(R, "y2", *B);
+        std::vector<double> x = axisA.release();
+        put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
+        return R;
+    }
+    Block valuesA(na);
+    Block valuesB(nb);
+    A->values(0, na, valuesA.data());
+    B->values(0, nb, valuesB.data());
+    put(R, "y1", gathered(valuesA, rowsA));
+    put(R, "y2", gathered(valuesB, rowsB));
+    put(R, "x", gathered(axisA, rowsA));
     return R;
 }
 
