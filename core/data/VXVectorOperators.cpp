@@ -175,7 +175,7 @@ inline void combineLoop(double const* x, bool singleX, double const* y, bool sin
     } else {
         for (unsigned int i = 0; i < n; ++i) {
             double const r = stored(apply(op, x[i], y[i]));
-            to[i] = (x[i] == NA) | (y[i] == NA) ? NA : r;
+            to[i] = ((x[i] == NA) | (y[i] == NA)) ? NA : r;
         }
     }
 }

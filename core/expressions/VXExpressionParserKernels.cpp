@@ -22,7 +22,7 @@ inline void pairNumbers(double const* a, size_t na, double const* b, size_t nb, 
     if (na == nb) {
         for (size_t i = begin; i < end; ++i) {
             double const r = f(a[i], b[i]);
-            out[i] = (a[i] == kNA) | (b[i] == kNA) ? kNA : r;
+            out[i] = ((a[i] == kNA) | (b[i] == kNA)) ? kNA : r;
         }
     } else if (nb == 1) {
         double const v = b[0];
@@ -161,10 +161,12 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
                     [](double x, double y) { return flag((x > y) | same(x, y)); });
         break;
     case Comparison::And:
-        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) & truth(y)); });
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag((int(truth(x)) & int(truth(y))) != 0); });
         break;
     case Comparison::Or:
-        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) | truth(y)); });
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag((int(truth(x)) | int(truth(y))) != 0); });
         break;
     }
 }
