@@ -91,11 +91,10 @@ double numberAt(VXVector const& v, unsigned int i)
 
 VXVector numberVector(std::vector<double> const& values)
 {
-    auto n = static_cast<unsigned int>(values.size());
-    VXVector v(n, n, VXVectorStorageBase::storageDouble, 1.0);
-    if (n)
-        v.setValues(0, n, values.data());
-    return v;
+    // One copy into a pooled array that the storage takes over (and checks for what is not finite).
+    std::vector<double> copy = VXVectorBlockPool::take(values.size());
+    std::copy(values.begin(), values.end(), copy.begin());
+    return VXVector(new VXVectorStorageX(std::move(copy)));
 }
 
 VXVector textVector(std::vector<std::string> const& values)
