@@ -90,6 +90,18 @@ void integersToDoubles(std::int32_t const* from, unsigned int count, double mult
     }
 }
 
+// NaN and the infinities become NA. Without branches, so that the loop runs in vector
+// registers: x - x is 0 for every finite x (NA included) and NaN for NaN and the infinities.
+VX_TARGET_CLONES
+void keepFinite(double* x, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        double const v = x[i];
+        double const kept = v - v == 0.0 ? v : VXVectorStorageBase::notAvailable;
+        x[i] = kept;
+    }
+}
+
 bool hasNoValue(double x)
 {
     return !std::isfinite(x) || x == DBL_MAX;
@@ -107,12 +119,7 @@ VXVectorStorageX::VXVectorStorageX(unsigned int count, StorageType type, double 
 VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values)
     : VXVectorStorageX(std::move(values), Finite{})
 {
-    // Without branches, so that the loop runs in vector registers: x - x is 0 for every finite
-    // x (NA included) and NaN for NaN and the infinities.
-    double* const x = _doubles.data();
-    std::size_t const n = _doubles.size();
-    for (std::size_t i = 0; i < n; ++i)
-        x[i] = x[i] - x[i] == 0.0 ? x[i] : notAvailable;
+    keepFinite(_doubles.data(), _doubles.size());
 }
 
 VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values, Finite)

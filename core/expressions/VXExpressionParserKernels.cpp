@@ -66,11 +66,12 @@ void pairTexts(std::string const* a, size_t na, std::string const* b, size_t nb,
     }
 }
 
-// roundToInt(v) != 0 without the call: the rounding of v + 0.5 (or v - 0.5) reaches a whole
-// number other than 0 exactly when it is at least 1 (at most -1); NaN is false.
-inline bool truth(double v)
+// roundToInt(v) != 0 without the call: for v > 0 the rounding floor(v + 0.5) is not 0 exactly
+// when v + 0.5 is at least 1, for v <= 0 ceil(v - 0.5) exactly when v - 0.5 is at most -1. Either
+// test can hold only on its own side of 0, so both are taken without a branch; NaN is false.
+inline int truth(double v)
 {
-    return v > 0 ? v + 0.5 >= 1.0 : v - 0.5 <= -1.0;
+    return int(v + 0.5 >= 1.0) | int(v - 0.5 <= -1.0);
 }
 
 inline double flag(bool b)
@@ -162,11 +163,11 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
         break;
     case Comparison::And:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag((int(truth(x)) & int(truth(y))) != 0); });
+                    [](double x, double y) { return flag((truth(x) & truth(y)) != 0); });
         break;
     case Comparison::Or:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag((int(truth(x)) | int(truth(y))) != 0); });
+                    [](double x, double y) { return flag((truth(x) | truth(y)) != 0); });
         break;
     }
 }

@@ -249,14 +249,26 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
         // Axes alike row by row (the same time stamps, as channels of one ride have) match
         // every row with the same row: the join needs no search.
         bool alike = axisA.size() == axisB.size();
-        for (size_t i = 0; alike && i < axisA.size(); ++i)
-            alike = axisA[i] == axisB[i];
         if (alike) {
+            // Compared in full rather than to the first difference: the loop needs no branch.
+            int same = 1;
+            double const* ax = axisA.data();
+            double const* bx = axisB.data();
             for (size_t i = 0; i < most; ++i)
-                if (availableA(i) && availableB(i)) {
-                    rowsA.push_back(static_cast<uint32_t>(i));
-                    rowsB.push_back(static_cast<uint32_t>(i));
-                }
+                same &= int(ax[i] == bx[i]);
+            alike = same != 0;
+        }
+        if (alike) {
+            // The listed rows: every index is written, and kept where both sides hold a value.
+            size_t const both = std::min<size_t>(most, std::min(na, nb));
+            rowsA.resize(both);
+            size_t kept = 0;
+            for (size_t i = 0; i < both; ++i) {
+                rowsA[kept] = static_cast<uint32_t>(i);
+                kept += size_t((pa[i] != kNAValue) & (pb[i] != kNAValue));
+            }
+            rowsA.resize(kept);
+            rowsB = rowsA;
         } else if (!exprkernels::joinAxes(axisA.data(), axisA.size(), axisB.data(), axisB.size(), availableA,
                                           availableB, rowsA, rowsB, [&parser] { return parser.isQuit(); })) {
             return nullptr;
