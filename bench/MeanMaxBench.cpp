@@ -3,8 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -50,6 +52,57 @@ void BM_MeanMaxDurationGrid(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 BENCHMARK(BM_MeanMaxDurationGrid)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same by the loop for any steps, which the fast path replaces on even ones.
+void BM_MeanMaxDurationGridGeneralLoop(benchmark::State& state)
+{
+    BenchRide const ride = makeRide(static_cast<int>(state.range(0)));
+    size_t const n = ride.time.size();
+    VXMeanMaxEntries grid;
+    for (auto _ : state) {
+        grid.setMaxDuration(static_cast<double>(n));
+        searchMeanMaximalTimeOrDistance(ride.time.data(), ride.power.data(), ride.time.data(), n, 0, 0, grid,
+            VXMeanMaxMethod::general);
+        benchmark::DoNotOptimize(grid.entries.data());
+    }
+    state.counters["entries"] = static_cast<double>(grid.entries.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_MeanMaxDurationGridGeneralLoop)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The plain method to measure against: a cumulative sum of the values (missing ones as zero),
+// then for each duration of the same grid the largest difference of sums that many samples
+// apart, as a simple loop.
+void BM_MeanMaxCumulativeSumBaseline(benchmark::State& state)
+{
+    BenchRide const ride = makeRide(static_cast<int>(state.range(0)));
+    size_t const n = ride.power.size();
+    VXMeanMaxEntries grid;
+    grid.setMaxDuration(static_cast<double>(n));
+    std::vector<size_t> durations;
+    for (VXMeanMaxEntry const& entry : grid.entries) {
+        if (entry.target <= static_cast<double>(n))
+            durations.push_back(static_cast<size_t>(entry.target));
+    }
+    std::vector<double> sums(n + 1);
+    std::vector<double> best(durations.size());
+    for (auto _ : state) {
+        sums[0] = 0;
+        for (size_t k = 0; k < n; ++k)
+            sums[k + 1] = sums[k] + (ride.power[k] == DBL_MAX ? 0.0 : ride.power[k]);
+        for (size_t e = 0; e < durations.size(); ++e) {
+            size_t const d = durations[e];
+            double most = -std::numeric_limits<double>::infinity();
+            for (size_t i = 0; i + d <= n; ++i)
+                most = std::max(most, sums[i + d] - sums[i]);
+            best[e] = most / static_cast<double>(d);
+        }
+        benchmark::DoNotOptimize(best.data());
+    }
+    state.counters["entries"] = static_cast<double>(durations.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_MeanMaxCumulativeSumBaseline)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The same through sample vectors: the copies out of the storages are part of the cost.
 void BM_MeanMaxDurationGridVectors(benchmark::State& state)

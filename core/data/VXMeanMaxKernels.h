@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+// Bulk scans for the mean-maximal search over windows of a fixed number of samples: window i
+// holds the samples i..i+span-1, and its sums are differences of prefix arrays at i and i+span.
+// The scans only pick out windows worth a closer look; the caller decides on each exactly.
+
+// The first window from `first` (before `end`, which it returns when there is none) whose sum
+// reaches bound: sums[i + span] - sums[i] >= bound.
+size_t firstWindowReaching(double const* sums, size_t span, size_t first, size_t end, double bound);
+
+// The same where the windows may miss values: the bound is low times the window's divisor,
+// which is its time with values where that is at least least, and weight otherwise.
+size_t firstWindowReachingWithGaps(double const* sums, double const* valid, size_t span, size_t first, size_t end,
+    double low, double least, double weight);
+
+// The same scans without SIMD, which the fast ones are checked against.
+size_t firstWindowReachingPortable(double const* sums, size_t span, size_t first, size_t end, double bound);
+size_t firstWindowReachingWithGapsPortable(double const* sums, double const* valid, size_t span, size_t first,
+    size_t end, double low, double least, double weight);
