@@ -96,6 +96,40 @@ template <int Width, bool Gaps>
     return end;
 }
 
+template <int Width>
+[[gnu::always_inline]] inline double largest(double const* sums, size_t span, size_t i, size_t end)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    double most = sums[i + span] - sums[i];
+    // Four running maxima, so that the comparisons do not wait on each other.
+    if (i + 4 * Width <= end) {
+        Doubles const start = Doubles{} + most;
+        Doubles most4[4] = {start, start, start, start};
+        for (; i + 4 * Width <= end; i += 4 * Width) {
+            for (int k = 0; k < 4; ++k) {
+                Doubles ahead;
+                Doubles behind;
+                std::memcpy(&ahead, sums + i + k * Width + span, sizeof ahead);
+                std::memcpy(&behind, sums + i + k * Width, sizeof behind);
+                Doubles const sum = ahead - behind;
+                most4[k] = sum > most4[k] ? sum : most4[k];
+            }
+        }
+        Doubles const pair0 = most4[0] > most4[1] ? most4[0] : most4[1];
+        Doubles const pair1 = most4[2] > most4[3] ? most4[2] : most4[3];
+        Doubles const all = pair0 > pair1 ? pair0 : pair1;
+        double lanes[Width];
+        std::memcpy(lanes, &all, sizeof lanes);
+        for (double const lane : lanes)
+            most = lane > most ? lane : most;
+    }
+    for (; i < end; ++i) {
+        double const sum = sums[i + span] - sums[i];
+        most = sum > most ? sum : most;
+    }
+    return most;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VX_MEANMAX_AVX2 1
 
@@ -108,6 +142,11 @@ __attribute__((target("avx2"))) size_t scanWithGapsAvx2(double const* sums, doub
     size_t first, size_t end, double low, double least, double weight)
 {
     return scan<4, true>(sums, valid, span, first, end, 0.0, low, least, weight);
+}
+
+__attribute__((target("avx2"))) double largestAvx2(double const* sums, size_t span, size_t first, size_t end)
+{
+    return largest<4>(sums, span, first, end);
 }
 
 bool hasAvx2()
@@ -150,4 +189,18 @@ size_t firstWindowReachingWithGaps(double const* sums, double const* valid, size
         return scanWithGapsAvx2(sums, valid, span, first, end, low, least, weight);
 #endif
     return firstWindowReachingWithGapsPortable(sums, valid, span, first, end, low, least, weight);
+}
+
+double largestWindowSumPortable(double const* sums, size_t span, size_t first, size_t end)
+{
+    return largest<2>(sums, span, first, end);
+}
+
+double largestWindowSum(double const* sums, size_t span, size_t first, size_t end)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return largestAvx2(sums, span, first, end);
+#endif
+    return largestWindowSumPortable(sums, span, first, end);
 }

@@ -15,7 +15,13 @@ size_t firstWindowReaching(double const* sums, size_t span, size_t first, size_t
 size_t firstWindowReachingWithGaps(double const* sums, double const* valid, size_t span, size_t first, size_t end,
     double low, double least, double weight);
 
-// The same scans without SIMD, which the fast ones are checked against.
+// The largest window sum, sums[i + span] - sums[i] for i in first..end-1 (first < end). The sums
+// must be numbers: the order in which lanes are compared is not that of the windows.
+double largestWindowSum(double const* sums, size_t span, size_t first, size_t end);
+
+// The same scans in the form every processor runs (no AVX2), which the fast ones are checked
+// against.
 size_t firstWindowReachingPortable(double const* sums, size_t span, size_t first, size_t end, double bound);
 size_t firstWindowReachingWithGapsPortable(double const* sums, double const* valid, size_t span, size_t first,
     size_t end, double low, double least, double weight);
+double largestWindowSumPortable(double const* sums, size_t span, size_t first, size_t end);

@@ -121,6 +121,9 @@ void VXMeanMaxPrefix::assign(double const* x, double const* values, double const
         v[k + 1] = v[k] + (has ? dt : 0.0);
         s[k + 1] = s[k] + (has ? value * dt : 0.0);
     }
+    sumsAreSmall_ = true;
+    for (size_t k = 1; k <= n; ++k)
+        sumsAreSmall_ &= std::fabs(s[k]) <= 1e300;
     w[n + 1] = w[n];
     v[n + 1] = v[n];
     s[n + 1] = s[n];

@@ -24,6 +24,9 @@ public:
 
     void search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const;
 
+    // Whether positions step evenly enough for the fast path.
+    bool hasEvenSteps() const { return !uneven_.empty(); }
+
 private:
     struct Best;
 
@@ -45,4 +48,5 @@ private:
     // Samples without a value, ascending: between them a window moved by one sample keeps its
     // time with values.
     std::vector<size_t> missing_;
+    bool sumsAreSmall_ = false; // every prefix sum within +-1e300, so no window's sum overflows
 };

@@ -82,6 +82,37 @@ void VXMeanMaxPrefix::scanEqualWindows(size_t from, size_t span, size_t end, dou
 {
     double const* const sums = sum_.data();
     bool const portable = method == VXMeanMaxMethod::portable;
+    if (sumsAreSmall_) {
+        // Division by the same divisor keeps the order of the sums, so the windows' best mean is
+        // the largest sum's. Where it beats the best so far, the general loop ends up on the
+        // first window with that mean: those before it that beat the best only for a while are
+        // passed over. Sums that are numbers make the order of the comparisons free.
+        double const most = portable ? largestWindowSumPortable(sums, span, from, end)
+                                     : largestWindowSum(sums, span, from, end);
+        double const top = most / divisor;
+        if (!(top > best.mean))
+            return;
+        // No window with a sum below the bound has a mean of top. That takes a low below top:
+        // not so at zero or among the smallest numbers, which the loop below takes.
+        double const low = top - std::fabs(top) * 1e-12;
+        if (low < top) {
+            double const bound = low * divisor;
+            for (size_t i = from; i < end; ++i) {
+                i = portable ? firstWindowReachingPortable(sums, span, i, end, bound)
+                             : firstWindowReaching(sums, span, i, end, bound);
+                if (i == end)
+                    break;
+                double const mean = (sums[i + span] - sums[i]) / divisor;
+                if (mean == top) {
+                    best.mean = mean;
+                    best.low = mean - std::fabs(mean) * 1e-12;
+                    best.from = i;
+                    best.to = i + span;
+                    return;
+                }
+            }
+        }
+    }
     for (size_t i = from; i < end; ++i) {
         double const bound = best.low * divisor;
         i = portable ? firstWindowReachingPortable(sums, span, i, end, bound)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -192,6 +193,27 @@ TEST(VXMeanMaxFastPath, EveryWayOfPassingTheSamplesTakesTheSameResults)
     expectSameResults(grid, general, "vectors");
 }
 
+TEST(VXMeanMaxFastPath, AMeanOfMinusZeroBeforeZeroStaysTheBest)
+{
+    // The first 3 s window sums to the smallest negative number, whose mean rounds to -0; the
+    // later windows of zeros have a mean of +0, which is no better.
+    Ride ride;
+    for (int k = 1; k <= 400; ++k) {
+        ride.x.push_back(k);
+        ride.values.push_back(0);
+    }
+    ride.values[0] = -std::numeric_limits<double>::denorm_min();
+    VXMeanMaxPrefix prefix;
+    prefix.assign(ride.x.data(), ride.values.data(), nullptr, ride.x.size(), 0, 0);
+    ASSERT_TRUE(prefix.hasEvenSteps());
+    VXMeanMaxEntries grid;
+    grid.entries.emplace_back(3);
+    searchBothWays(prefix, grid, "minus zero");
+    prefix.search(grid.entries[0], VXMeanMaxMethod::automatic);
+    EXPECT_TRUE(std::signbit(grid.entries[0].bestMean));
+    EXPECT_EQ(grid.entries[0].bestStart, 0);
+}
+
 TEST(VXMeanMaxFastPath, TheDistanceGridKeepsTheGeneralLoop)
 {
     // Distance has weights of its own (time), so its windows are never of equal weight.
@@ -212,7 +234,8 @@ TEST(VXMeanMaxFastPath, TheDistanceGridKeepsTheGeneralLoop)
 }
 
 // The scans only pick windows out; both forms must pick the first one the plain test picks, at
-// any start, end and span, with bounds and sums that are not numbers or not finite.
+// any start, end and span, with bounds and sums that are not numbers or not finite, and find the
+// largest sum of windows.
 TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
 {
     std::mt19937 random(3);
@@ -232,6 +255,13 @@ TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
                 for (size_t const end : {first, first + 1, first + 4, first + 15, first + 33, n - span + 1}) {
                     if (end < first || end > n - span + 1)
                         continue;
+                    if (s == &sums && end > first) {
+                        double most = -inf;
+                        for (size_t i = first; i < end; ++i)
+                            most = std::max(most, sums[i + span] - sums[i]);
+                        EXPECT_EQ(largestWindowSum(sums.data(), span, first, end), most) << span << " " << first;
+                        EXPECT_EQ(largestWindowSumPortable(sums.data(), span, first, end), most) << span << " " << first;
+                    }
                     for (double const level : {-inf, 0.0, 40.0, 48.0, 60.0, inf, std::numeric_limits<double>::quiet_NaN()}) {
                         double const bound = level * static_cast<double>(span);
                         size_t expected = end;
