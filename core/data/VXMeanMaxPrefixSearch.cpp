@@ -182,6 +182,70 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
     }
 }
 
+// The loop for any steps: every window in turn, from the first, whose end is `to`.
+size_t VXMeanMaxPrefix::searchAllWindows(size_t to, double target, Best& result) const
+{
+    double const* const P = position_.data();
+    double const* const weight = weight_.data();
+    double const* const valid = valid_.data();
+    double const* const sums = sum_.data();
+    size_t const n = n_;
+    Best best = result; // kept in registers
+    for (size_t from = 0;;) {
+        double const validWeight = valid[to] - valid[from];
+        double const windowSum = sums[to] - sums[from];
+        double const divisor = divisorOf(validWeight, weight[to] - weight[from]);
+        // As consider.
+        if (windowSum >= best.low * divisor && validWeight > 0.0) {
+            double const mean = windowSum / divisor;
+            if (mean > best.mean) {
+                best.mean = mean;
+                best.low = mean - std::fabs(mean) * 1e-12;
+                best.from = from;
+                best.to = to;
+            }
+        }
+        // The window is never empty (to > from), so an end within the samples means the next
+        // start is within them too.
+        ++from;
+        while (P[to] - P[from] < target)
+            ++to;
+        if (to > n)
+            break;
+    }
+    result = best;
+    return to;
+}
+
+// The loop for even steps: stretches of windows of one span go through the bulk scans, the
+// windows between them through consider.
+size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const
+{
+    double const* const P = position_.data();
+    size_t const n = n_;
+    size_t cursors[3] = {0, 0, 0};
+    for (size_t from = 0;;) {
+        // While no step at the window's start, before its end or after it is uneven, the next
+        // window is this one moved by one sample.
+        size_t const span = to - from;
+        size_t const last = std::min({nextUneven(uneven_, cursors[0], from),
+            nextUneven(uneven_, cursors[1], to - 1) - (span - 1), nextUneven(uneven_, cursors[2], to) - span});
+        if (last + 1 - from >= shortestStretch) {
+            scanEvenWindows(from, span, last + 1, best, method);
+            to += last - from;
+            from = last;
+        } else {
+            consider(from, to, best);
+        }
+        ++from;
+        while (P[to] - P[from] < target)
+            ++to;
+        if (to > n)
+            break;
+    }
+    return to;
+}
+
 void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const
 {
     double const target = entry.target;
@@ -196,34 +260,11 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) cons
         std::partition_point(P + 1, P + n + 2, [&](double const& p) { return p - P[0] < target; }) - P);
     if (to > n)
         return;
-    bool const even = method != VXMeanMaxMethod::general && !uneven_.empty();
-    size_t cursors[3] = {0, 0, 0};
     Best best;
-    for (size_t from = 0;;) {
-        bool done = false;
-        if (even) {
-            // While no step at the window's start, before its end or after it is uneven, the
-            // next window is this one moved by one sample.
-            size_t const span = to - from;
-            size_t const last = std::min({nextUneven(uneven_, cursors[0], from),
-                nextUneven(uneven_, cursors[1], to - 1) - (span - 1), nextUneven(uneven_, cursors[2], to) - span});
-            if (last + 1 - from >= shortestStretch) {
-                scanEvenWindows(from, span, last + 1, best, method);
-                to += last - from;
-                from = last;
-                done = true;
-            }
-        }
-        if (!done)
-            consider(from, to, best);
-        // The window is never empty (to > from), so an end within the samples means the next
-        // start is within them too.
-        ++from;
-        while (P[to] - P[from] < target)
-            ++to;
-        if (to > n)
-            break;
-    }
+    if (method != VXMeanMaxMethod::general && !uneven_.empty())
+        to = searchEvenWindows(to, target, best, method);
+    else
+        to = searchAllWindows(to, target, best);
     entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
     if (best.mean != -std::numeric_limits<double>::infinity()) {
         entry.bestMean = best.mean;
