@@ -97,36 +97,65 @@ template <int Width, bool Gaps>
 }
 
 template <int Width>
+[[gnu::always_inline]] inline void windowSums(typename Lanes<Width>::Doubles& sum, double const* sums, size_t i,
+    size_t span)
+{
+    typename Lanes<Width>::Doubles ahead;
+    typename Lanes<Width>::Doubles behind;
+    std::memcpy(&ahead, sums + i + span, sizeof ahead);
+    std::memcpy(&behind, sums + i, sizeof behind);
+    sum = ahead - behind;
+}
+
+// The last vectors are taken ending at `end`, over windows already seen, which leaves the
+// largest as it is.
+template <int Width>
 [[gnu::always_inline]] inline double largest(double const* sums, size_t span, size_t i, size_t end)
 {
     using Doubles = typename Lanes<Width>::Doubles;
-    double most = sums[i + span] - sums[i];
-    // Four running maxima, so that the comparisons do not wait on each other.
-    if (i + 4 * Width <= end) {
-        Doubles const start = Doubles{} + most;
-        Doubles most4[4] = {start, start, start, start};
-        for (; i + 4 * Width <= end; i += 4 * Width) {
-            for (int k = 0; k < 4; ++k) {
-                Doubles ahead;
-                Doubles behind;
-                std::memcpy(&ahead, sums + i + k * Width + span, sizeof ahead);
-                std::memcpy(&behind, sums + i + k * Width, sizeof behind);
-                Doubles const sum = ahead - behind;
-                most4[k] = sum > most4[k] ? sum : most4[k];
-            }
+    if (end - i < Width) {
+        double most = sums[i + span] - sums[i];
+        for (++i; i < end; ++i) {
+            double const sum = sums[i + span] - sums[i];
+            most = sum > most ? sum : most;
         }
-        Doubles const pair0 = most4[0] > most4[1] ? most4[0] : most4[1];
-        Doubles const pair1 = most4[2] > most4[3] ? most4[2] : most4[3];
-        Doubles const all = pair0 > pair1 ? pair0 : pair1;
-        double lanes[Width];
-        std::memcpy(lanes, &all, sizeof lanes);
-        for (double const lane : lanes)
-            most = lane > most ? lane : most;
+        return most;
     }
-    for (; i < end; ++i) {
-        double const sum = sums[i + span] - sums[i];
-        most = sum > most ? sum : most;
+    Doubles all;
+    windowSums<Width>(all, sums, i, span);
+    if (end - i >= 4 * Width) {
+        // Four running maxima, so that the comparisons do not wait on each other.
+        Doubles most[4] = {all, all, all, all};
+        for (;; i += 4 * Width) {
+            if (i + 4 * Width > end)
+                i = end - 4 * Width;
+            for (int k = 0; k < 4; ++k) {
+                Doubles sum;
+                windowSums<Width>(sum, sums, i + k * Width, span);
+                most[k] = sum > most[k] ? sum : most[k];
+            }
+            if (i + 4 * Width == end)
+                break;
+        }
+        Doubles const pair0 = most[0] > most[1] ? most[0] : most[1];
+        Doubles const pair1 = most[2] > most[3] ? most[2] : most[3];
+        all = pair0 > pair1 ? pair0 : pair1;
+    } else {
+        for (;; i += Width) {
+            if (i + Width > end)
+                i = end - Width;
+            Doubles sum;
+            windowSums<Width>(sum, sums, i, span);
+            all = sum > all ? sum : all;
+            if (i + Width == end)
+                break;
+        }
     }
+    double lanes[Width];
+    std::memcpy(lanes, &all, sizeof lanes);
+    double most = lanes[0];
+    for (double const lane : lanes)
+        most = lane > most ? lane : most;
     return most;
 }
 

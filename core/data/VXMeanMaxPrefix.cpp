@@ -63,17 +63,30 @@ void cleanPositions(double const* source, size_t n, double before, double* posit
     }
 }
 
-// Positions that are whole multiples of 2^-20 below 2^32 in size: their differences, and the
+// Positions that are whole multiples of 2^-20 below 2^31 in size: their differences, and the
 // weights summed from them, are exact, so equal steps give windows of equal extent and weight.
+// Adding and taking away 1.5 * 2^52 rounds a number below 2^51 to a whole one.
 bool onExactGrid(double const* positions, size_t count)
 {
+    bool exact = true;
     for (size_t k = 0; k < count; ++k) {
         double const p = positions[k];
-        if (!(std::fabs(p) < 4294967296.0))
-            return false;
         double const scaled = p * 1048576.0;
-        if (static_cast<double>(static_cast<int64_t>(scaled)) != scaled)
-            return false;
+        exact &= std::fabs(p) < 2147483648.0 && (scaled + 6755399441055744.0) - 6755399441055744.0 == scaled;
+    }
+    return exact;
+}
+
+// The steps of positions other than step, ascending; false when there are more than most.
+bool findUneven(double const* positions, size_t n, double step, size_t most, std::vector<size_t>& uneven)
+{
+    uneven.clear();
+    for (size_t k = 0; k < n; ++k) {
+        if (positions[k + 1] - positions[k] != step) {
+            if (uneven.size() >= most)
+                return false;
+            uneven.push_back(k);
+        }
     }
     return true;
 }
@@ -135,34 +148,29 @@ void VXMeanMaxPrefix::findEvenSteps(bool timeIsX)
 {
     uneven_.clear();
     // Weights of their own (a distance grid) make every window's weight differ.
-    if (!timeIsX || n_ == 0 || !onExactGrid(position_.data(), n_ + 1))
+    if (!timeIsX || n_ < 2 || !onExactGrid(position_.data(), n_ + 1))
         return;
     double const* const p = position_.data();
-    // The common step, by majority vote.
-    double step = 0.0;
-    size_t votes = 0;
-    for (size_t k = 0; k < n_; ++k) {
-        double const d = p[k + 1] - p[k];
-        if (votes == 0) {
-            step = d;
-            votes = 1;
-        } else if (d == step) {
-            ++votes;
-        } else {
-            --votes;
-        }
-    }
-    if (!(step > 0.0))
-        return;
     // With many uneven steps the stretches of equal windows are too short to pay.
     size_t const most = n_ / 16;
-    for (size_t k = 0; k < n_; ++k) {
-        if (p[k + 1] - p[k] != step) {
-            if (uneven_.size() >= most) {
-                uneven_.clear();
-                return;
+    // The common step: most likely the one in the middle, else the one most samples have.
+    double step = p[n_ / 2 + 1] - p[n_ / 2];
+    if (!(step > 0.0) || !findUneven(p, n_, step, most, uneven_)) {
+        size_t votes = 0;
+        for (size_t k = 0; k < n_; ++k) {
+            double const d = p[k + 1] - p[k];
+            if (votes == 0) {
+                step = d;
+                votes = 1;
+            } else if (d == step) {
+                ++votes;
+            } else {
+                --votes;
             }
-            uneven_.push_back(k);
+        }
+        if (!(step > 0.0) || !findUneven(p, n_, step, most, uneven_)) {
+            uneven_.clear();
+            return;
         }
     }
     // The step to the position past the end.

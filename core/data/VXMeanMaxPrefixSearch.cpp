@@ -89,6 +89,9 @@ void VXMeanMaxPrefix::scanEqualWindows(size_t from, size_t span, size_t end, dou
         // passed over. Sums that are numbers make the order of the comparisons free.
         double const most = portable ? largestWindowSumPortable(sums, span, from, end)
                                      : largestWindowSum(sums, span, from, end);
+        // consider's product test, which spares the division for most stretches.
+        if (most < best.low * divisor)
+            return;
         double const top = most / divisor;
         if (!(top > best.mean))
             return;
