@@ -65,16 +65,17 @@ void cleanPositions(double const* source, size_t n, double before, double* posit
 
 // Positions that are whole multiples of 2^-20 below 2^31 in size: their differences, and the
 // weights summed from them, are exact, so equal steps give windows of equal extent and weight.
-// Adding and taking away 1.5 * 2^52 rounds a number below 2^51 to a whole one.
 bool onExactGrid(double const* positions, size_t count)
 {
-    bool exact = true;
     for (size_t k = 0; k < count; ++k) {
         double const p = positions[k];
+        if (!(std::fabs(p) < 2147483648.0))
+            return false;
         double const scaled = p * 1048576.0;
-        exact &= std::fabs(p) < 2147483648.0 && (scaled + 6755399441055744.0) - 6755399441055744.0 == scaled;
+        if (static_cast<double>(static_cast<int64_t>(scaled)) != scaled)
+            return false;
     }
-    return exact;
+    return true;
 }
 
 // The steps of positions other than step, ascending; false when there are more than most.

@@ -13,8 +13,9 @@
 //
 // Where positions step evenly (every sample of a 1 Hz recording) a window's end is a fixed
 // number of samples after its start, so whole stretches of windows are scanned in bulk and only
-// the few that may beat the best so far are looked at one by one, exactly as the general loop
-// does. Uneven steps, gaps and a distance grid keep the general loop.
+// the few that may beat the best so far are looked at one by one, with the general loop's
+// result. Windows at an uneven step (a pause, a glitch) go through the general loop one by one;
+// steps that are not exact in binary, many uneven steps and a distance grid keep it throughout.
 class VXMeanMaxPrefix {
 public:
     VXMeanMaxPrefix() = default;

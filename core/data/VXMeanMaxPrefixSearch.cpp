@@ -31,8 +31,8 @@ constexpr double belowLeastValid = 0.979;
 // Windows of one stretch below which the bulk scan does not pay.
 constexpr size_t shortestStretch = 4;
 
-// Windows per sample without a value above which the windows between such samples are scanned
-// apiece.
+// Windows per sample without a value from which on the windows between two such samples are
+// scanned as one stretch of equal divisor.
 constexpr size_t shortestEqualRun = 32;
 
 // The first element of `uneven` from `cursor` on that is at least k; cursors only move forward.
@@ -42,7 +42,6 @@ inline size_t nextUneven(std::vector<size_t> const& uneven, size_t& cursor, size
         ++cursor;
     return uneven[cursor];
 }
-
 
 // The time a window's sum is divided by: up to 2 % of the time without values is left out;
 // more counts as zero.
