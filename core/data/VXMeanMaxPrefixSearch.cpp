@@ -143,20 +143,24 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
     if (end - from >= shortestEqualRun * static_cast<size_t>(past - first)) {
         auto leave = first; // sample j leaves at window j + 1
         auto enter = std::lower_bound(first, past, from + span); // sample j enters at window j + 1 - span
+        // Samples leave and enter with the common step as their time (the steps at both ends of
+        // the windows are even), and all these sums are exact, so the time with values is
+        // followed without reading it.
+        double const step = position_[from + 1] - position_[from];
+        double validWeight = valid_[from + span] - valid_[from];
         for (size_t i = from; i < end;) {
             size_t next = end;
             if (leave != past)
                 next = std::min(next, *leave + 1);
             if (enter != past)
                 next = std::min(next, *enter + 1 - span);
-            double const validWeight = valid_[i + span] - valid_[i];
             if (validWeight > 0.0)
                 scanEqualWindows(i, span, next, divisorOf(validWeight, weight), best, method);
             i = next;
-            while (leave != past && *leave + 1 <= i)
-                ++leave;
-            while (enter != past && *enter + 1 - span <= i)
-                ++enter;
+            for (; leave != past && *leave + 1 <= i; ++leave)
+                validWeight += step;
+            for (; enter != past && *enter + 1 - span <= i; ++enter)
+                validWeight -= step;
         }
         return;
     }
