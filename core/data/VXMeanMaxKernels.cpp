@@ -1,6 +1,7 @@
 #include "data/VXMeanMaxKernels.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -15,6 +16,10 @@ struct Lanes {
 
 // Windows tested per step: enough to pay for the test of the combined mask.
 constexpr size_t block = 16;
+
+// Below the least share of time with values that the search leaves gaps out of, whatever the
+// rounding.
+constexpr double belowLeastValid = 0.979;
 
 template <bool Gaps>
 [[gnu::always_inline]] inline bool reaches(double const* sums, double const* valid, size_t i, size_t span,
@@ -91,6 +96,59 @@ template <int Width, bool Gaps>
     }
     for (; i < end; ++i) {
         if (reaches<Gaps>(sums, valid, i, span, bound, low, least, weight))
+            return i;
+    }
+    return end;
+}
+
+// Windows i..to-1 for i from `i` to end-1.
+template <int Width>
+[[gnu::always_inline]] inline size_t scanEnding(double const* sums, double const* valid, double const* weights,
+    size_t to, size_t i, size_t end, double low)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    using Masks = typename Lanes<Width>::Masks;
+    bool const gaps = low >= 0.0;
+    double const endSum = sums[to];
+    double const endValid = valid[to];
+    double const endWeight = weights[to];
+    auto reaches = [&](size_t k) {
+        double const weight = endWeight - weights[k];
+        double const validWeight = endValid - valid[k];
+        double const divisor = gaps && validWeight >= belowLeastValid * weight ? validWeight : weight;
+        return endSum - sums[k] >= low * divisor;
+    };
+    Doubles const zero = {};
+    Doubles const endSums = zero + endSum;
+    Doubles const endValids = zero + endValid;
+    Doubles const endWeights = zero + endWeight;
+    Doubles const lows = zero + low;
+    Doubles const leastShare = zero + (gaps ? belowLeastValid : std::numeric_limits<double>::infinity());
+    for (; i + Width <= end; i += Width) {
+        Doubles sum;
+        Doubles validWeight;
+        Doubles weight;
+        std::memcpy(&sum, sums + i, sizeof sum);
+        std::memcpy(&validWeight, valid + i, sizeof validWeight);
+        std::memcpy(&weight, weights + i, sizeof weight);
+        sum = endSums - sum;
+        validWeight = endValids - validWeight;
+        weight = endWeights - weight;
+        Masks const mask = sum >= lows * (validWeight >= leastShare * weight ? validWeight : weight);
+        long long lanes[Width];
+        std::memcpy(lanes, &mask, sizeof lanes);
+        long long any = 0;
+        for (long long const lane : lanes)
+            any |= lane;
+        if (any) {
+            for (int k = 0; k < Width; ++k) {
+                if (lanes[k])
+                    return i + k;
+            }
+        }
+    }
+    for (; i < end; ++i) {
+        if (reaches(i))
             return i;
     }
     return end;
@@ -178,6 +236,12 @@ __attribute__((target("avx2"))) double largestAvx2(double const* sums, size_t sp
     return largest<4>(sums, span, first, end);
 }
 
+__attribute__((target("avx2"))) size_t scanEndingAvx2(double const* sums, double const* valid, double const* weights,
+    size_t to, size_t first, size_t end, double low)
+{
+    return scanEnding<4>(sums, valid, weights, to, first, end, low);
+}
+
 bool hasAvx2()
 {
     static bool const has = [] {
@@ -232,4 +296,20 @@ double largestWindowSum(double const* sums, size_t span, size_t first, size_t en
         return largestAvx2(sums, span, first, end);
 #endif
     return largestWindowSumPortable(sums, span, first, end);
+}
+
+size_t firstEndingWindowReachingPortable(double const* sums, double const* valid, double const* weights, size_t to,
+    size_t first, size_t end, double low)
+{
+    return scanEnding<2>(sums, valid, weights, to, first, end, low);
+}
+
+size_t firstEndingWindowReaching(double const* sums, double const* valid, double const* weights, size_t to,
+    size_t first, size_t end, double low)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return scanEndingAvx2(sums, valid, weights, to, first, end, low);
+#endif
+    return firstEndingWindowReachingPortable(sums, valid, weights, to, first, end, low);
 }

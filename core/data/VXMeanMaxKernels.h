@@ -15,6 +15,12 @@ size_t firstWindowReaching(double const* sums, size_t span, size_t first, size_t
 size_t firstWindowReachingWithGaps(double const* sums, double const* valid, size_t span, size_t first, size_t end,
     double low, double least, double weight);
 
+// The same for windows that all end at `to` and start at i in first..end-1 (end <= to), whose
+// weights differ: the bound of window i is low times its time with values where that is at least
+// 0.979 of its weight, and its weight otherwise; a low below zero takes the weight throughout.
+size_t firstEndingWindowReaching(double const* sums, double const* valid, double const* weights, size_t to,
+    size_t first, size_t end, double low);
+
 // The largest window sum, sums[i + span] - sums[i] for i in first..end-1 (first < end). The sums
 // must be numbers: the order in which lanes are compared is not that of the windows.
 double largestWindowSum(double const* sums, size_t span, size_t first, size_t end);
@@ -25,3 +31,5 @@ size_t firstWindowReachingPortable(double const* sums, size_t span, size_t first
 size_t firstWindowReachingWithGapsPortable(double const* sums, double const* valid, size_t span, size_t first,
     size_t end, double low, double least, double weight);
 double largestWindowSumPortable(double const* sums, size_t span, size_t first, size_t end);
+size_t firstEndingWindowReachingPortable(double const* sums, double const* valid, double const* weights, size_t to,
+    size_t first, size_t end, double low);

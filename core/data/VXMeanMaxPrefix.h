@@ -37,6 +37,7 @@ private:
     size_t searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const;
     void scanEvenWindows(size_t from, size_t span, size_t end, Best& best, VXMeanMaxMethod method) const;
     void scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best, VXMeanMaxMethod method) const;
+    void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;
 
     size_t n_ = 0;
     std::vector<double> position_; // cleaned x, never decreasing; one more past the end that no window reaches

@@ -188,6 +188,20 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
     }
 }
 
+// Windows from..end-1 that all end at `to`: the bulk scan passes over those that fail consider's
+// product test for sure, every other one goes through it in order.
+void VXMeanMaxPrefix::scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const
+{
+    bool const portable = method == VXMeanMaxMethod::portable;
+    for (size_t i = from; i < end; ++i) {
+        i = portable ? firstEndingWindowReachingPortable(sum_.data(), valid_.data(), weight_.data(), to, i, end, best.low)
+                     : firstEndingWindowReaching(sum_.data(), valid_.data(), weight_.data(), to, i, end, best.low);
+        if (i == end)
+            break;
+        consider(i, to, best);
+    }
+}
+
 // The loop for any steps: every window in turn, from the first, whose end is `to`.
 size_t VXMeanMaxPrefix::searchAllWindows(size_t to, double target, Best& result) const
 {
@@ -240,6 +254,13 @@ size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, 
             scanEvenWindows(from, span, last + 1, best, method);
             to += last - from;
             from = last;
+        } else if (from + shortestStretch < to && P[to] - P[from + shortestStretch] >= target) {
+            // The end is held by a pause: the windows up to the one that no longer reaches the
+            // target from this end all end here.
+            size_t const end = static_cast<size_t>(
+                std::partition_point(P + from, P + to, [&](double const& p) { return P[to] - p >= target; }) - P);
+            scanEndingWindows(from, to, end, best, method);
+            from = end - 1;
         } else {
             consider(from, to, best);
         }

@@ -26,6 +26,7 @@ enum class Shape {
     even,             // 1 Hz, a few samples without a value
     evenComplete,     // 1 Hz, every sample with a value
     pauses,           // 1 Hz with a few pauses of the recording
+    longPauses,       // 1 Hz with a few pauses longer than many windows
     manyPauses,       // pauses too frequent for the fast path
     missingAtEnds,    // long runs without values at both ends
     denseMissing,     // a fifth of the samples without a value, some in runs over 2 %
@@ -50,6 +51,7 @@ Case const cases[] = {
     {Shape::even, "even", true},
     {Shape::evenComplete, "evenComplete", true},
     {Shape::pauses, "pauses", true},
+    {Shape::longPauses, "longPauses", true},
     {Shape::manyPauses, "manyPauses", false},
     {Shape::missingAtEnds, "missingAtEnds", true},
     {Shape::denseMissing, "denseMissing", true},
@@ -84,6 +86,8 @@ Ride makeRide(Shape shape, size_t n, std::mt19937& random)
         position += step;
         if ((shape == Shape::pauses && random() % 300 == 0) || (shape == Shape::manyPauses && random() % 5 == 0))
             position += static_cast<double>(1 + random() % 90);
+        if (shape == Shape::longPauses && random() % 400 == 0)
+            position += static_cast<double>(100 + random() % 3000);
         ride.x.push_back(position);
         double value = 100 + 250 * std::sin(static_cast<double>(k) / 97.0) + static_cast<double>(random() % 200);
         if (shape == Shape::negative || shape == Shape::negativeGaps)
@@ -288,6 +292,46 @@ TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
                                       least, weight),
                             expected) << what;
                     }
+                }
+            }
+        }
+    }
+}
+
+TEST(VXMeanMaxFastPath, BulkScanOfWindowsWithOneEnd)
+{
+    std::mt19937 random(5);
+    size_t const n = 120;
+    std::vector<double> sums(n + 1), valid(n + 1), weights(n + 1);
+    for (size_t k = 0; k < n; ++k) {
+        double const dt = 1 + static_cast<double>(random() % 3);
+        weights[k + 1] = weights[k] + dt;
+        bool const has = random() % 30 != 0;
+        valid[k + 1] = valid[k] + (has ? dt : 0.0);
+        sums[k + 1] = sums[k] + (has ? dt * static_cast<double>(random() % 100) : 0.0);
+    }
+    double const inf = std::numeric_limits<double>::infinity();
+    for (size_t const to : {1u, 9u, 64u, 120u}) {
+        for (size_t const first : {0u, 3u, 8u}) {
+            for (size_t const end : {first, first + 1, first + 5, to}) {
+                if (end < first || end > to)
+                    continue;
+                for (double const low : {-inf, -20.0, 0.0, 45.0, 52.0, inf}) {
+                    size_t expected = end;
+                    for (size_t i = first; i < end && expected == end; ++i) {
+                        double const weight = weights[to] - weights[i];
+                        double const v = valid[to] - valid[i];
+                        double const divisor = low >= 0 && v >= 0.979 * weight ? v : weight;
+                        if (sums[to] - sums[i] >= low * divisor)
+                            expected = i;
+                    }
+                    std::string const what = std::to_string(to) + " " + std::to_string(first) + " " +
+                        std::to_string(end) + " " + std::to_string(low);
+                    EXPECT_EQ(firstEndingWindowReaching(sums.data(), valid.data(), weights.data(), to, first, end, low),
+                        expected) << what;
+                    EXPECT_EQ(firstEndingWindowReachingPortable(sums.data(), valid.data(), weights.data(), to, first,
+                                  end, low),
+                        expected) << what;
                 }
             }
         }
