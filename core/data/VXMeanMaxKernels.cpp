@@ -17,10 +17,6 @@ struct Lanes {
 // Windows tested per step: enough to pay for the test of the combined mask.
 constexpr size_t block = 16;
 
-// Below the least share of time with values that the search leaves gaps out of, whatever the
-// rounding.
-constexpr double belowLeastValid = 0.979;
-
 template <bool Gaps>
 [[gnu::always_inline]] inline bool reaches(double const* sums, double const* valid, size_t i, size_t span,
     double bound, double low, double least, double weight)
@@ -115,7 +111,7 @@ template <int Width>
     auto reaches = [&](size_t k) {
         double const weight = endWeight - weights[k];
         double const validWeight = endValid - valid[k];
-        double const divisor = gaps && validWeight >= belowLeastValid * weight ? validWeight : weight;
+        double const divisor = gaps && validWeight >= meanMaxBelowLeastValid * weight ? validWeight : weight;
         return endSum - sums[k] >= low * divisor;
     };
     Doubles const zero = {};
@@ -123,7 +119,7 @@ template <int Width>
     Doubles const endValids = zero + endValid;
     Doubles const endWeights = zero + endWeight;
     Doubles const lows = zero + low;
-    Doubles const leastShare = zero + (gaps ? belowLeastValid : std::numeric_limits<double>::infinity());
+    Doubles const leastShare = zero + (gaps ? meanMaxBelowLeastValid : std::numeric_limits<double>::infinity());
     for (; i + Width <= end; i += Width) {
         Doubles sum;
         Doubles validWeight;

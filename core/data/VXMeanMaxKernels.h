@@ -6,6 +6,10 @@
 // holds the samples i..i+span-1, and its sums are differences of prefix arrays at i and i+span.
 // The scans only pick out windows worth a closer look; the caller decides on each exactly.
 
+// Below the least share of a window's time with values for which the search leaves the rest
+// out, whatever the rounding: scans take the time with values as divisor from this share on.
+constexpr double meanMaxBelowLeastValid = 0.979;
+
 // The first window from `first` (before `end`, which it returns when there is none) whose sum
 // reaches bound: sums[i + span] - sums[i] >= bound.
 size_t firstWindowReaching(double const* sums, size_t span, size_t first, size_t end, double bound);
@@ -16,8 +20,9 @@ size_t firstWindowReachingWithGaps(double const* sums, double const* valid, size
     double low, double least, double weight);
 
 // The same for windows that all end at `to` and start at i in first..end-1 (end <= to), whose
-// weights differ: the bound of window i is low times its time with values where that is at least
-// 0.979 of its weight, and its weight otherwise; a low below zero takes the weight throughout.
+// weights differ: the bound of window i is low times its time with values where that is at
+// least meanMaxBelowLeastValid of its weight, and its weight otherwise; a low below zero takes
+// the weight throughout.
 size_t firstEndingWindowReaching(double const* sums, double const* valid, double const* weights, size_t to,
     size_t first, size_t end, double low);
 

@@ -25,9 +25,6 @@ inline bool leavesOutGaps(double validWeight, double windowWeight)
     return validWeight / windowWeight >= 0.98;
 }
 
-// Below the least time with values that leavesOutGaps accepts, whatever the rounding.
-constexpr double belowLeastValid = 0.979;
-
 // Windows of one stretch below which the bulk scan does not pay.
 constexpr size_t shortestStretch = 4;
 
@@ -170,11 +167,11 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
     for (size_t i = from; i < end; ++i) {
         double const low = best.low;
         // The product test bounds the sum by low times the divisor, which lies between the time
-        // with values (at least belowLeastValid of the weight when it is used) and the weight.
+        // with values (at least meanMaxBelowLeastValid of the weight when it is used) and the weight.
         // The scan takes the smaller one it may be, so its bound is never above the test's; a
         // negative or missing low takes the weight, which bounds it the other way.
         if (low >= 0.0) {
-            double const least = belowLeastValid * weight;
+            double const least = meanMaxBelowLeastValid * weight;
             i = portable ? firstWindowReachingWithGapsPortable(sums, valid, span, i, end, low, least, weight)
                          : firstWindowReachingWithGaps(sums, valid, span, i, end, low, least, weight);
         } else {

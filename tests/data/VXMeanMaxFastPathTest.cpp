@@ -321,7 +321,7 @@ TEST(VXMeanMaxFastPath, BulkScanOfWindowsWithOneEnd)
                     for (size_t i = first; i < end && expected == end; ++i) {
                         double const weight = weights[to] - weights[i];
                         double const v = valid[to] - valid[i];
-                        double const divisor = low >= 0 && v >= 0.979 * weight ? v : weight;
+                        double const divisor = low >= 0 && v >= meanMaxBelowLeastValid * weight ? v : weight;
                         if (sums[to] - sums[i] >= low * divisor)
                             expected = i;
                     }
