@@ -108,8 +108,8 @@ void VXSettingsDocument::clearDocument()
 
 void VXSettingsDocument::postOpenDocument()
 {
-    if (VXApp* app = theVXApp())
-        app->applyColorScheme(_colorScheme);
+    // TODO(application object): theVXApp()->applyColorScheme(_colorScheme) once the application
+    // object builds its colour table; until then the scheme is only kept.
 }
 
 bool VXSettingsDocument::writeDocument(VXWriter* writer)
