@@ -32,9 +32,9 @@ void VXHomeDocument::unlockAthleteCache()
 
 bool VXHomeDocument::sortAthletesByNamePredicate(VXAthleteCacheItem const* a, VXAthleteCacheItem const* b)
 {
-    std::string const lastA = a->lastName(), lastB = b->lastName();
-    if (lastA != lastB)
-        return lastA < lastB;
+    int const last = a->lastName().compare(b->lastName());
+    if (last != 0)
+        return last < 0;
     return a->firstName() < b->firstName();
 }
 
@@ -188,13 +188,17 @@ bool VXHomeDocument::updateAthleteCache()
     auto file = listing.begin();
     auto entry = index.begin();
     while (file != listing.end() || entry != index.end()) {
-        while (entry != index.end() && (file == listing.end() || pathLess(entry->first, file->path()))) {
+        int const order = file == listing.end()   ? 1
+                          : entry == index.end() ? -1
+                                                 : app->comparePaths(file->path(), entry->first);
+        if (order > 0) {
+            // The athlete file is gone.
             delete *entry->second;
             _athletes.erase(entry->second);
             changed = true;
             ++entry;
-        }
-        while (file != listing.end() && (entry == index.end() || pathLess(file->path(), entry->first))) {
+        } else if (order < 0) {
+            // A file without an item.
             std::string const absolute = app->appendToPath(folder, file->path());
             std::string const name = app->removePathExtension(app->lastPathComponent(file->path()));
             if (!trash.empty() && app->isFileInSubdirectory(absolute, trash)) {
@@ -210,9 +214,8 @@ bool VXHomeDocument::updateAthleteCache()
                 app->log("Ignoring athlete: %s", file->path().c_str());
             }
             ++file;
-        }
-        while (file != listing.end() && entry != index.end() && !pathLess(file->path(), entry->first) &&
-               !pathLess(entry->first, file->path())) {
+        } else {
+            // A known file: opened only when its time differs from the item's.
             VXAthleteCacheItem* item = *entry->second;
             if (item->lastModified() != file->lastModified()) {
                 changed = true;
