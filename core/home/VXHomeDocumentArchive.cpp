@@ -4,7 +4,6 @@
 #include "home/VXAthleteCacheMutex.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "runtime/VXLock.h"
 #include "vocabulary/VXTranslate.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
@@ -113,9 +112,8 @@ bool VXHomeDocument::writeDocument(VXWriter* writer)
 
     VXEncoder athletes(idAthleteCache);
     {
-        // Refreshes on worker threads change the list under its lock.
-        bool const held = _athleteCacheMutex && holdsAthleteCache();
-        VXLock lock("athlete cache", held ? nullptr : athleteCacheMutex());
+        // A refresh on a worker thread may change the list meanwhile.
+        std::lock_guard<std::mutex> guard(_listMutex);
         for (VXAthleteCacheItem const* item : _athletes)
             item->encode(&athletes);
     }
@@ -201,12 +199,8 @@ bool VXHomeDocument::loadDocumentZYL4(VXReader* reader)
         }
     }
     // The cache of an older calculation is rebuilt by the update.
-    if (_calculationVersion != currentCalculationVersion) {
-        for (VXAthleteCacheItem* item : _athletes)
-            delete item;
-        _athletes.clear();
-        _athleteCount = 0;
-    }
+    if (_calculationVersion != currentCalculationVersion)
+        deleteAthletes();
     return result;
 }
 
@@ -297,9 +291,10 @@ bool VXHomeDocument::decodeAthleteCache(VXStructValue const& value)
         }
         auto* item = new VXAthleteCacheItem;
         item->decode(decoder.structValue());
+        std::lock_guard<std::mutex> guard(_listMutex);
         _athletes.push_back(item);
     }
-    _athleteCount = static_cast<unsigned int>(_athletes.size());
+    athletesChanged();
     sortAthletesByName();
     return result;
 }

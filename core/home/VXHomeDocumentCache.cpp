@@ -41,12 +41,31 @@ bool VXHomeDocument::sortAthletesByNamePredicate(VXAthleteCacheItem const* a, VX
 void VXHomeDocument::sortAthletesByName()
 {
     // std::list::sort is stable: equal names keep their order.
+    std::lock_guard<std::mutex> guard(_listMutex);
     _athletes.sort(&VXHomeDocument::sortAthletesByNamePredicate);
 }
 
 void VXHomeDocument::athletesChanged()
 {
+    std::lock_guard<std::mutex> guard(_listMutex);
     _athleteCount = static_cast<unsigned int>(_athletes.size());
+}
+
+void VXHomeDocument::deleteAthletes()
+{
+    std::lock_guard<std::mutex> guard(_listMutex);
+    for (VXAthleteCacheItem* item : _athletes)
+        delete item;
+    _athletes.clear();
+    _athleteCount = 0;
+}
+
+void VXHomeDocument::refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXDateTime const& lastModified)
+{
+    VXAthleteCacheItem fresh(*item);
+    fresh.updateFromDocument(athlete, lastModified);
+    std::lock_guard<std::mutex> guard(_listMutex);
+    *item = fresh;
 }
 
 // --- Items ---
@@ -56,14 +75,17 @@ void VXHomeDocument::addAthleteToCache(VXAthleteDocument* athlete)
     VXApp* app = theVXApp();
     if (!athlete || !app)
         return;
-    auto* item = new VXAthleteCacheItem;
-    _athletes.push_back(item);
-    athletesChanged();
     VXFileAttributes file;
     VXDateTime time;
     if (app->fileAttributes(athlete->absolutePath(), file))
         time = file.lastModified();
+    auto* item = new VXAthleteCacheItem;
     item->updateFromDocument(athlete, time);
+    {
+        std::lock_guard<std::mutex> guard(_listMutex);
+        _athletes.push_back(item);
+    }
+    athletesChanged();
     sortAthletesByName();
     setDocumentModified(true);
 }
@@ -86,7 +108,7 @@ bool VXHomeDocument::holdsAthleteCache() const
 void VXHomeDocument::refreshChildItem(VXAthleteDocument* athlete)
 {
     if (VXAthleteCacheItem* item = findAthleteByUniqueName(athlete->uniqueName()))
-        item->updateFromDocument(athlete, item->lastModified());
+        refillItem(item, athlete, item->lastModified());
     sortAthletesByName();
 }
 
@@ -168,6 +190,7 @@ bool VXHomeDocument::updateAthleteCache()
     for (auto it = _athletes.begin(); it != _athletes.end();) {
         std::string const relative = (*it)->relativePath();
         if (relative.empty()) {
+            std::lock_guard<std::mutex> guard(_listMutex);
             delete *it;
             it = _athletes.erase(it);
             changed = true;
@@ -193,8 +216,11 @@ bool VXHomeDocument::updateAthleteCache()
                                                  : app->comparePaths(file->path(), entry->first);
         if (order > 0) {
             // The athlete file is gone.
-            delete *entry->second;
-            _athletes.erase(entry->second);
+            {
+                std::lock_guard<std::mutex> guard(_listMutex);
+                delete *entry->second;
+                _athletes.erase(entry->second);
+            }
             changed = true;
             ++entry;
         } else if (order < 0) {
@@ -223,7 +249,7 @@ bool VXHomeDocument::updateAthleteCache()
                 if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
                     if (athlete->needsUpdateDocument())
                         athlete->updateDocument();
-                    item->updateFromDocument(athlete, file->lastModified());
+                    refillItem(item, athlete, file->lastModified());
                 }
                 if (document)
                     document->safeCloseDocument();
