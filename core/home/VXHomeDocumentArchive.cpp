@@ -151,7 +151,12 @@ bool VXHomeDocument::loadDocument(VXReader* reader, std::string const&, std::str
     bool result = false;
     if (reader) {
         unsigned char head[100] = {};
-        unsigned int const got = reader->readBytes(head, sizeof head, true);
+        unsigned int got = reader->readBytes(head, sizeof head, true);
+        if (got == 0) {
+            // A reader that cannot peek reads and goes back.
+            got = reader->readBytes(head, sizeof head, false);
+            reader->rewind();
+        }
         if (got >= nativeMagicLength && std::memcmp(head, nativeMagic, nativeMagicLength) == 0)
             result = loadDocumentZYL4(reader);
         else if (got >= previousMagicLength && std::memcmp(head, previousMagic, previousMagicLength) == 0)
@@ -206,8 +211,8 @@ bool VXHomeDocument::loadDocumentZYL4(VXReader* reader)
 
 bool VXHomeDocument::loadDocumentZYL3(VXReader*)
 {
-    // The previous edition's application file is read by the upgrade's reader, which is not
-    // part of this build yet.
+    // TODO(previous edition): the reader of the previous edition's application file fills the
+    // document here; until it is built such a file does not load.
     return false;
 }
 
