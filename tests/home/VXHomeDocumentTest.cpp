@@ -418,3 +418,15 @@ TEST_F(VXHomeDocumentTest, SharedTablesAreSafeAcrossThreads)
     for (std::thread& t : readers)
         t.join();
 }
+
+TEST_F(VXHomeDocumentTest, DocumentsWithoutParentArePlacedInTheDataStore)
+{
+    TestSettings settings;
+    settings.setDataDirectory("/stores/main");
+    app.setSettingsDocument(&settings);
+    TestDocument orphan("/stores/main/Lee_Ann/2024/ride.zyl4");
+    EXPECT_EQ(orphan.relativePath(), "Lee_Ann/2024/ride.zyl4");
+    TestDocument outside("/elsewhere/ride.zyl4");
+    EXPECT_EQ(outside.relativePath(), "/elsewhere/ride.zyl4");
+    app.setSettingsDocument(nullptr);
+}
