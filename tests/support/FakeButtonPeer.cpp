@@ -2,7 +2,9 @@
 
 void FakeButtonPeer::userClicks()
 {
-    if (VXWidgetBase* owner = widget())
-        action(owner->tag(), "clicked", "");
+    if (type() == ButtonToggle || type() == ButtonCheck)
+        on = !on;
+    else if (type() == ButtonRadio)
+        on = true;
+    buttonClicked();
 }
-
