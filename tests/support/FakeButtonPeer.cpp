@@ -1,5 +1,7 @@
 #include "FakeButtonPeer.h"
 
+bool FakeButtonPeer::acceptImages = true;
+
 void FakeButtonPeer::userClicks()
 {
     if (type() == ButtonToggle || type() == ButtonCheck)

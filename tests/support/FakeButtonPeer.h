@@ -13,7 +13,8 @@ public:
     std::string image;
     std::string title;
     bool on = false;
-    bool imageAccepted = true;     // answer of setImageUsingResource
+    static bool acceptImages;      // the answer of setImageUsingResource for new peers
+    bool imageAccepted = acceptImages;
     VXSize fittedSize{60, 21};     // what sizeToContent gives the frame (origin kept)
     int sizeToContents = 0;
 
