@@ -9,6 +9,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A widget whose peer could not be made never joins the frame; nothing would own it.
+template <class Widget>
+Widget* keptChild(Widget* widget, VXWidgetBase* frame)
+{
+    if (widget->parent() == frame)
+        return widget;
+    delete widget;
+    return nullptr;
+}
+
+} // namespace
+
 VX_BEGIN_ACTIONMAP(VXDialogFrameBase, VXCustomWidget)
 VX_ACTION("", "enddialog", onEndDialog)
 VX_ACTION("close", "clicked", onCloseClicked)
@@ -37,14 +51,17 @@ void VXDialogFrameBase::addChild(VXWidgetBase* child)
     if (auto* page = dynamic_cast<VXDialogPageBase*>(child)) {
         _pages.push_back(page);
         if (_pages.size() == 2) {
-            _rule = new VXHorzRuleWidget(this);
-            _counter = new VXStaticWidget(this);
-            _previousButton = new VXButtonWidget(this);
-            _previousButton->setTag("previous");
-            _nextButton = new VXButtonWidget(this);
-            _nextButton->setTag("next");
-            _cancelButton = new VXButtonWidget(this);
-            _cancelButton->setTag("cancel");
+            _rule = keptChild(new VXHorzRuleWidget(this), this);
+            _counter = keptChild(new VXStaticWidget(this), this);
+            _previousButton = keptChild(new VXButtonWidget(this), this);
+            if (_previousButton)
+                _previousButton->setTag("previous");
+            _nextButton = keptChild(new VXButtonWidget(this), this);
+            if (_nextButton)
+                _nextButton->setTag("next");
+            _cancelButton = keptChild(new VXButtonWidget(this), this);
+            if (_cancelButton)
+                _cancelButton->setTag("cancel");
         }
     }
     VXCustomWidget::addChild(child);

@@ -26,6 +26,11 @@ VXSegmentedWidget::~VXSegmentedWidget() = default;
 void VXSegmentedWidget::addChoiceButton(std::string const& tag, std::string const& title, bool image)
 {
     auto* button = new VXButtonWidget(this);
+    if (button->parent() != this) {
+        // No peer could be made for it: it never became a child, so nothing would own it.
+        delete button;
+        return;
+    }
     button->setType(ButtonToggle);
     if (image)
         button->setImageUsingResource(title);
