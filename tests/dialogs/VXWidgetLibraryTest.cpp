@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "TestImage.h"
 
 #include "ui/VXButtonWidget.h"
 #include "ui/VXComboWidget.h"
@@ -145,16 +146,19 @@ TEST_F(WidgetLibraryTest, StaticWidgetClicksColoursAndImage)
 
 TEST_F(WidgetLibraryTest, StaticWidgetFitsItsImage)
 {
+    std::string const path = app.tempFolder() + "/square.png";
+    ASSERT_TRUE(TestImage::writePng(path, 10, 10));
     auto* label = new VXStaticWidget(root);
     label->setVisible(true);
-    label->setImageUsingResource("square.png", colorBlack);
+    label->setImageUsingPath(path);
     ASSERT_NE(label->imageContent(), nullptr);
-    VXSize const image = label->imageSize();
-    if (image.width() <= 0 || image.height() <= 0)
-        GTEST_SKIP() << "the test host loads no pictures";
+    ASSERT_EQ(label->imageSize(), VXSize(10, 10));
     label->setExteriorRect(VXRect(0, 0, 200, 50));
     label->layout(true);
-    EXPECT_EQ(label->imageContent()->rect().height(), 50);
+    EXPECT_EQ(label->imageContent()->rect(), VXRect(75, 0, 50, 50));
+    label->setExteriorRect(VXRect(0, 0, 50, 200));
+    label->layout(true);
+    EXPECT_EQ(label->imageContent()->rect(), VXRect(0, 75, 50, 50));
 }
 
 TEST_F(WidgetLibraryTest, StaticTextFieldColoursByItsOwnState)
