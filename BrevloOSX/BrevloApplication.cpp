@@ -1,0 +1,85 @@
+#include "BrevloApplication.h"
+
+#include "BVApp.h"
+
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+
+BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName("ZYL4");
+    setApplicationVersion("1.0");
+    // Closing the last window goes through our own shut-down sequence.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::lastWindowClosed, this, [this] { terminate(); });
+    if (BVApp* app = theApp())
+        app->attachToApplication();
+}
+
+BrevloApplication::~BrevloApplication() = default;
+
+void BrevloApplication::startUp()
+{
+    BVApp* app = theApp();
+    app->log("Starting up %s", app->applicationName().c_str());
+    // The crash-report client has no counterpart here.
+    app->log("There is no crash-report client on this platform.");
+
+    // Documents, the first-run wizard and the main window come with later parts of the shell.
+    app->log("The settings document is not built yet; the crash counter is not kept.");
+    app->log("The home document and the first-run wizard are not built yet.");
+    app->log("The main window is not built yet; showing an empty window.");
+    app->log("The companion application's announcements are not built yet.");
+    app->checkForUpdates();
+
+    auto* window = new QMainWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QString::fromStdString(app->applicationName()));
+    auto* label = new QLabel(QStringLiteral("ZYL4: the main window is not built yet."), window);
+    label->setAlignment(Qt::AlignCenter);
+    window->setCentralWidget(label);
+    window->resize(960, 640);
+    window->show();
+    _window = window;
+}
+
+void BrevloApplication::terminate()
+{
+    if (_terminating)
+        return;
+    _terminating = true;
+    BVApp* app = theApp();
+    app->log("Shutting down.");
+    // Windows close from the last to the first.
+    QWidgetList const windows = topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if ((*it)->isVisible())
+            (*it)->close();
+    performTerminateLoop();
+}
+
+void BrevloApplication::performTerminateLoop()
+{
+    BVApp* app = theApp();
+    if (!app->stopBackgroundThreads()) {
+        QTimer::singleShot(1000, this, [this] { performTerminateLoop(); });
+        return;
+    }
+    performTerminate();
+}
+
+void BrevloApplication::performTerminate()
+{
+    BVApp* app = theApp();
+    // Closing the home and settings documents (and storing the crash counter as 0) comes with
+    // the documents.
+    if (app->homeDocument() || app->settingsDocument())
+        app->log("Closing documents at shut-down is not built yet.");
+    // Every worker has returned before the application object goes.
+    app->joinWorkerThreads();
+    app->log("App is shut down.");
+    quit();
+}
