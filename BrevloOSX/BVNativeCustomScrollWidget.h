@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BVNativeCustomWidget.h"
+#include "BVView.h"
 #include "BVScrollView.h"
 
 class BVScrollView;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class BVView;
+#include "BVView.h"
 class QWidget;
 
 // The peer of every custom-drawn core widget, owning its BVView.
