@@ -4,9 +4,29 @@
 
 
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QMainWindow>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    char const byte = 1;
+    // Only async-signal-safe work here: the event loop does the rest.
+    [[maybe_unused]] ssize_t const written = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
 
 BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -20,6 +40,25 @@ BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(argc
 }
 
 BrevloApplication::~BrevloApplication() = default;
+
+void BrevloApplication::watchQuitSignals()
+{
+    if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] ssize_t const got = ::read(signalPipe[0], &byte, 1);
+        terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = &onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 void BrevloApplication::startUp()
 {
@@ -81,5 +120,6 @@ void BrevloApplication::performTerminate()
     // Every worker has returned before the application object goes.
     app->joinWorkerThreads();
     app->log("App is shut down.");
+    emit terminated();
     quit();
 }

@@ -23,6 +23,14 @@ public:
     void performTerminateLoop();
     void performTerminate();
 
+signals:
+    // The sequence has ended; the event loop quits next.
+    void terminated();
+
+public:
+    // SIGTERM and SIGINT become an ordinary quit request (main thread).
+    void watchQuitSignals();
+
 private:
     bool _terminating = false;
     QPointer<QWidget> _window;

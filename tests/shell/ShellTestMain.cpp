@@ -1,4 +1,4 @@
-#include "BVApp.h"
+#include "ShellTestApp.h"
 #include "BrevloApplication.h"
 
 #include <QStandardPaths>
@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     // Settings, logs and data go to Qt's test folders, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
-    theApp();
+    static ShellTestApp app;
     BrevloApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int const result = RUN_ALL_TESTS();
