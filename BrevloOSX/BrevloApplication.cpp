@@ -1,11 +1,11 @@
 #include "BrevloApplication.h"
 
 #include "BVApp.h"
+#include "BVEmptyRootWidget.h"
 
 
-#include <QLabel>
 #include <QSocketNotifier>
-#include <QMainWindow>
+#include <QWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,12 +74,12 @@ void BrevloApplication::startUp()
     app->log("The companion application's announcements are not built yet.");
     app->checkForUpdates();
 
-    auto* window = new QMainWindow();
+    auto* window = new QWidget();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QString::fromStdString(app->applicationName()));
-    auto* label = new QLabel(QStringLiteral("ZYL4: the main window is not built yet."), window);
-    label->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(label);
+    // The root goes with its window.
+    auto* root = new BVEmptyRootWidget(window);
+    connect(window, &QObject::destroyed, this, [root] { delete root; });
     window->resize(960, 640);
     window->show();
     _window = window;
