@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -156,11 +157,17 @@ protected:
 
 TEST_P(ShellUnderLocale, WindowStateAndStartUpLocale)
 {
+    // Start-up keeps a locale that the environment names, also after Qt's constructor ran.
+    std::string const savedEnv = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    setenv("LC_ALL", GetParam(), 1);
+    std::setlocale(LC_ALL, "C");
     BVApp::applyStartupLocale();
-    // Start-up keeps a locale that the environment names... (the environment may name none here)
-    char const* now = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(now, nullptr);
-    EXPECT_STRNE(now, "C");
+    std::string const numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (savedEnv.empty())
+        unsetenv("LC_ALL");
+    else
+        setenv("LC_ALL", savedEnv.c_str(), 1);
+    EXPECT_EQ(numeric, GetParam());
     std::setlocale(LC_ALL, GetParam());
 
     QWidget window;
