@@ -6,7 +6,9 @@
 #include "runtime/VXStringObject.h"
 #include "runtime/VXThread.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QTest>
@@ -285,4 +287,16 @@ TEST(Mutex, SecondLockerWaitsAndTheCountShowsTheHolder)
     other.join();
     EXPECT_TRUE(got.load());
     EXPECT_EQ(mutex.lockCount(), 0);
+}
+
+TEST(Dispatch, ClipboardTextFromAWorkerIsSetOnTheMainThread)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    clipboard->setText(QStringLiteral("before"));
+    std::thread worker([] { theApp()->copyTextToClipboard("from a worker"); });
+    worker.join();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << "set off the main thread";
+    processUntil([&] { return clipboard->text() == QStringLiteral("from a worker"); });
+    EXPECT_EQ(clipboard->text(), QStringLiteral("from a worker"));
 }
