@@ -179,7 +179,7 @@ void BVApp::dispatchWorkerFunction(unsigned int (*worker)(VXThread*), VXThread* 
     if (!worker)
         return;
     reapFinishedWorkers();
-    // One thread per piece of work: long-running workers wait for each other, a pool would starve.
+    // One thread per worker: long-running workers wait for each other, a capped pool would starve.
     auto record = std::make_unique<Worker>();
     Worker* raw = record.get();
     std::string const name = threadNameForTag(thread ? thread->tag() : std::string());
