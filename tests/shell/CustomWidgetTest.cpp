@@ -5,6 +5,7 @@
 #include "BVView.h"
 #include "ShellTestSupport.h"
 
+#include "widgets/VXBusyWidget.h"
 #include "widgets/VXCustomScrollingWidget.h"
 #include "widgets/VXImage.h"
 
@@ -163,4 +164,16 @@ TEST(ScrollWidget, CannotBeMadeUnderAPeerThatIsNotCustom)
     // A widget without any parent peer: creation fails and no view is made.
     ScrollingRecorder orphan(nullptr);
     EXPECT_EQ(orphan.nativeWidget() ? orphan.nativeWidget()->handle() : nullptr, nullptr);
+}
+
+TEST(CustomWidget, BusyOverlayHasAPeerAndSpinnerRedrawsArriveSafely)
+{
+    HostWidget host;
+    RecordingWidget widget("BVNativeCustomWidget", &host);
+    widget.setBusy(true);
+    ASSERT_NE(widget.busyWidget(), nullptr);
+    ASSERT_NE(widget.busyWidget()->nativeWidget(), nullptr);
+    EXPECT_NE(widget.busyWidget()->nativeWidget()->handle(), nullptr);
+    widget.setBusy(false);
+    QTest::qWait(20);
 }
