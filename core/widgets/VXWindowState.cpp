@@ -1,0 +1,5 @@
+#include "widgets/VXWindowState.h"
+
+VXWindowState::VXWindowState() = default;
+
+VXWindowState::~VXWindowState() = default;
