@@ -1,0 +1,137 @@
+#include "calculations/VXWorkoutCalculations.h"
+
+#include "data/VXDataFrame.h"
+#include "data/VXMeanMaxEntries.h"
+#include "data/VXMeanMaxSearch.h"
+#include "runtime/VXApp.h"
+#include "vocabulary/VXChannelHelpers.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXTranslate.h"
+#include "vocabulary/VXUnits.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <cfloat>
+#include <vector>
+
+namespace {
+
+struct PeakTargets {
+    std::vector<double> durations;
+    std::vector<double> distances;
+};
+
+PeakTargets targetsForSport(std::string const& sport)
+{
+    if (sport == xBIKE)
+        return {{5, 30, 60, 300, 1200, 3600}, {40}};
+    if (sport == xRUN)
+        return {{30, 60, 300, 1800, 3600}, {5, 10}};
+    if (sport == xROW)
+        return {{60, 240, 1800, 3600}, {0.5, 1, 2, 5, 6, 10}};
+    return {};
+}
+
+VXMeanMaxEntries entriesFor(std::vector<double> const& targets)
+{
+    VXMeanMaxEntries entries;
+    for (double target : targets)
+        entries.entries.emplace_back(target);
+    return entries;
+}
+
+bool found(VXMeanMaxEntry const& entry)
+{
+    return entry.bestMean != DBL_MAX && !almostEqual(entry.bestMean, 0);
+}
+
+std::string formatted(VXUnits const* units, double value)
+{
+    return units ? units->scaleAndFormatWithUnits(value, VXUnits::kUnitsRounding) : stringFormat("%g", value);
+}
+
+VXUnits const* kilometres(VXWorkoutDocument& workout)
+{
+    if (VXApp* app = theVXApp())
+        return app->unitsWithTag(uKM);
+    return workout.unitsWithTag(uKM);
+}
+
+// Hands a new peak range to the workout; a refused one is freed and counted as a failure.
+bool addPeak(VXWorkoutDocument& workout, std::string const& title, std::string const& tag, double from, double length,
+             std::string const& marker)
+{
+    auto* range = new VXWorkoutRangeItem(title, tag, from, length, false);
+    range->setSportType(workout.sportType());
+    range->addTag(marker);
+    if (workout.addWorkoutRange(range))
+        return true;
+    delete range;
+    if (VXApp* app = theVXApp())
+        app->log("The peak range %s could not be added to %s.", tag.c_str(), workout.absolutePath().c_str());
+    return false;
+}
+
+} // namespace
+
+bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
+{
+    PeakTargets const targets = targetsForSport(subsportToSport(workout.sportType()));
+    std::string const marker = rBESTS + channel;
+
+    // The old peaks of the channel are taken out and freed.
+    std::vector<std::string> old;
+    for (auto it = workout.beginRange(); it != workout.endRange(); ++it) {
+        if ((*it)->hasTag(marker))
+            old.push_back((*it)->tag());
+    }
+    for (std::string const& tag : old)
+        workout.deleteRangeByTag(tag);
+
+    bool allAdded = true;
+    std::string const channelName = displayNameFromVariableName(channel);
+
+    VXDataFrame const* frame = workout.findVector(channel);
+    VXVector const* time = frame ? frame->vectorByName(kTIME) : nullptr;
+    VXVector const* values = frame ? frame->vectorByName(channel) : nullptr;
+    if (time && values && !targets.durations.empty()) {
+        VXMeanMaxEntries entries = entriesFor(targets.durations);
+        if (searchMeanMaximalTimeOrDistance(time, values, time, entries)) {
+            VXUnits const* units = workout.unitsForVariable(vTOTALDURATION);
+            for (VXMeanMaxEntry const& entry : entries.entries) {
+                if (!found(entry))
+                    continue;
+                std::string const tag =
+                    stringFormat("%s%s%u", rBESTS.c_str(), channel.c_str(), static_cast<unsigned int>(roundToInt(entry.target)));
+                std::string const title =
+                    stringFormat("Peak %s %s", formatted(units, entry.target).c_str(), channelName.c_str());
+                allAdded = addPeak(workout, title, tag, entry.bestStart, entry.target, marker) && allAdded;
+            }
+        }
+    }
+
+    // Distance peaks pair the channel with the distance of the frame that holds both.
+    VXDataFrame const* distanceFrame = workout.findVector(kDISTANCE);
+    VXVector const* distance = distanceFrame ? distanceFrame->vectorByName(kDISTANCE) : nullptr;
+    VXVector const* distanceTime = distanceFrame ? distanceFrame->vectorByName(kTIME) : nullptr;
+    VXVector const* paired = distanceFrame ? distanceFrame->vectorByName(channel) : nullptr;
+    if (!distance || !distanceTime || !paired || targets.distances.empty())
+        return allAdded;
+    VXMeanMaxEntries entries = entriesFor(targets.distances);
+    if (!searchMeanMaximalTimeOrDistance(distance, paired, distanceTime, entries))
+        return allAdded;
+    VXUnits const* km = kilometres(workout);
+    std::string const kmName = km ? km->name() : std::string("km");
+    for (VXMeanMaxEntry const& entry : entries.entries) {
+        if (!found(entry))
+            continue;
+        std::string const tag =
+            stringFormat("%s%s%.3f%s", rBESTS.c_str(), channel.c_str(), entry.target, kmName.c_str());
+        std::string const title = stringFormat("Peak %s %s", formatted(km, entry.target).c_str(), channelName.c_str());
+        double const start = distanceTime->value(distance->findClosestTo(entry.bestStart));
+        double const end = distanceTime->value(distance->findClosestTo(entry.bestEnd));
+        double const length = start != DBL_MAX && end != DBL_MAX ? end - start : DBL_MAX;
+        allAdded = addPeak(workout, title, tag, start, length, marker) && allAdded;
+    }
+    return allAdded;
+}
