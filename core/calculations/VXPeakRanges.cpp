@@ -11,7 +11,9 @@
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -72,6 +74,39 @@ bool addPeak(VXWorkoutDocument& workout, std::string const& title, std::string c
     return false;
 }
 
+// The elapsed time at the row whose distance is closest to the distance, over the rows where both
+// are available (rows without a distance would otherwise be taken as infinitely far).
+class DistanceToTime {
+public:
+    DistanceToTime(VXVector const& distance, VXVector const& time)
+    {
+        std::vector<double> const d = distance.values();
+        std::vector<double> const t = time.values();
+        for (size_t i = 0; i < d.size() && i < t.size(); ++i) {
+            if (d[i] != DBL_MAX && t[i] != DBL_MAX && std::isfinite(d[i]) && std::isfinite(t[i])) {
+                _distance.push_back(d[i]);
+                _time.push_back(t[i]);
+            }
+        }
+    }
+    double timeAt(double distance) const
+    {
+        if (_distance.empty() || distance == DBL_MAX)
+            return DBL_MAX;
+        size_t const upper = std::lower_bound(_distance.begin(), _distance.end(), distance) - _distance.begin();
+        if (upper == 0)
+            return _time.front();
+        if (upper == _distance.size())
+            return _time.back();
+        bool const lower = distance - _distance[upper - 1] <= _distance[upper] - distance;
+        return _time[lower ? upper - 1 : upper];
+    }
+
+private:
+    std::vector<double> _distance;
+    std::vector<double> _time;
+};
+
 } // namespace
 
 bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
@@ -120,6 +155,7 @@ bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
     VXMeanMaxEntries entries = entriesFor(targets.distances);
     if (!searchMeanMaximalTimeOrDistance(distance, paired, distanceTime, entries))
         return allAdded;
+    DistanceToTime const lookup(*distance, *distanceTime);
     VXUnits const* km = kilometres(workout);
     std::string const kmName = km ? km->name() : std::string("km");
     for (VXMeanMaxEntry const& entry : entries.entries) {
@@ -128,9 +164,11 @@ bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
         std::string const tag =
             stringFormat("%s%s%.3f%s", rBESTS.c_str(), channel.c_str(), entry.target, kmName.c_str());
         std::string const title = stringFormat("Peak %s %s", formatted(km, entry.target).c_str(), channelName.c_str());
-        double const start = distanceTime->value(distance->findClosestTo(entry.bestStart));
-        double const end = distanceTime->value(distance->findClosestTo(entry.bestEnd));
-        double const length = start != DBL_MAX && end != DBL_MAX ? end - start : DBL_MAX;
+        double const start = lookup.timeAt(entry.bestStart);
+        double const end = lookup.timeAt(entry.bestEnd);
+        if (start == DBL_MAX || end == DBL_MAX || end < start)
+            continue;
+        double const length = end - start;
         allAdded = addPeak(workout, title, tag, start, length, marker) && allAdded;
     }
     return allAdded;

@@ -93,6 +93,27 @@ TEST_F(PeakRanges, RowingHalfKilometreInMetres)
     EXPECT_NE(range->displayName().find("500"), std::string::npos) << range->displayName();
 }
 
+// Rows without a distance once made the window's end unreadable, leaving a peak with a start but
+// no length; they are passed over now.
+TEST_F(PeakRanges, DistancePeakOverRowsWithoutDistance)
+{
+    TestWorkoutDocument row;
+    row.setSportType("Row");
+    size_t const n = 400;
+    std::vector<double> distance = ramp(n, 0.004, 0.004);
+    for (size_t k = 100; k < n; k += 7)
+        distance[k] = NA;
+    addColumns(row, {{"elapsedtime", ramp(n, 1, 1)}, {"elapseddistance", distance}, {"speed", constant(n, 14.4)}});
+    updatePeakRanges(row, "speed");
+    for (std::string const& tag : peakTags(row, "speed")) {
+        VXWorkoutRangeItem* range = findRange(row, tag);
+        EXPECT_NE(range->from(), NA) << tag;
+        EXPECT_NE(range->length(), NA) << tag;
+        EXPECT_LE(range->from() + range->length(), 400) << tag;
+    }
+    EXPECT_NE(findRange(row, "\tbestspeed0.500km"), nullptr);
+}
+
 TEST_F(PeakRanges, NothingToShow)
 {
     TestWorkoutDocument still;
