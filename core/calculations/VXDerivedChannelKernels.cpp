@@ -140,38 +140,48 @@ void rollingPower4(double const* time, double const* power, size_t n, std::vecto
 {
     outTime.clear();
     outValue.clear();
-    std::vector<size_t> keep;
-    usableSamples(time, n, keep);
-    size_t const m = keep.size();
+    // Scratch kept per thread: a ten-hour ride would otherwise map and fault fresh pages on
+    // every call.
+    thread_local std::vector<double> ends, rate, validRate, sums, valid;
+    if (ends.size() < n) {
+        ends.resize(n);
+        rate.resize(n);
+        validRate.resize(n);
+        sums.resize(n);
+        valid.resize(n);
+    }
+
+    // Interval j runs from ends[j - 1] (0 for the first) to ends[j] and holds rate[j] there;
+    // sums[j] and valid[j] are the integrals of power and of time with power up to ends[j].
+    double previous = 0, s = 0, v = 0;
+    size_t m = 0;
+    for (size_t k = 0; k < n; ++k) {
+        double const t = time[k];
+        if (!available(t) || t < previous || t - previous > kMaxPlausibleGap)
+            continue;
+        double const p = power[k];
+        bool const has = available(p);
+        double const length = t - previous;
+        double const r = has ? p : 0.0;
+        s += r * length;
+        v += has ? length : 0.0;
+        ends[m] = t;
+        rate[m] = r;
+        validRate[m] = has ? 1.0 : 0.0;
+        sums[m] = s;
+        valid[m] = v;
+        ++m;
+        previous = t;
+    }
     if (m == 0)
         return;
+    double const* E = ends.data();
+    double const* R = rate.data();
+    double const* VR = validRate.data();
+    double const* PS = sums.data();
+    double const* PV = valid.data();
 
-    // Interval j runs from ends[j - 1] (0 for the first) to ends[j] and holds power[j] there.
-    // sums[j] and valid[j] are the integrals of power and of available time up to ends[j].
-    std::vector<double> ends(m), rate(m), sums(m), valid(m);
-    std::vector<unsigned char> hasPower(m);
-    double start = 0, s = 0, v = 0;
-    for (size_t j = 0; j < m; ++j) {
-        ends[j] = time[keep[j]];
-        double const p = power[keep[j]];
-        double const length = ends[j] - start;
-        hasPower[j] = available(p);
-        rate[j] = hasPower[j] ? p : 0.0;
-        s += rate[j] * length;
-        if (hasPower[j])
-            v += length;
-        sums[j] = s;
-        valid[j] = v;
-        start = ends[j];
-    }
-    auto intervalStart = [&](size_t j) { return j ? ends[j - 1] : 0.0; };
-    // Integrals up to x inside interval j.
-    auto sumAt = [&](size_t j, double x) { return (j ? sums[j - 1] : 0.0) + (x - intervalStart(j)) * rate[j]; };
-    auto validAt = [&](size_t j, double x) {
-        return (j ? valid[j - 1] : 0.0) + (hasPower[j] ? x - intervalStart(j) : 0.0);
-    };
-
-    double const last = ends[m - 1];
+    double const last = E[m - 1];
     size_t const expected = static_cast<size_t>(std::min(last, 4.0 * 1024 * 1024)) + 2;
     outTime.reserve(expected);
     outValue.reserve(expected);
@@ -180,25 +190,26 @@ void rollingPower4(double const* time, double const* power, size_t n, std::vecto
     size_t lo = 0; // first interval whose end is at or after t - 30
     double lastWritten = 0;
     for (double t = 1;; t += 1) {
-        while (i < m && ends[i] < t)
+        while (i < m && E[i] < t)
             ++i;
         if (i == m)
             break;
+        double const startI = i ? E[i - 1] : 0.0;
+        double S = (i ? PS[i - 1] : 0.0) + (t - startI) * R[i];
+        double V = (i ? PV[i - 1] : 0.0) + (t - startI) * VR[i];
         double const from = t - 30;
-        double S, V;
-        if (from <= 0) {
-            S = sumAt(i, t);
-            V = validAt(i, t);
-        } else {
-            while (lo < m && ends[lo] < from)
+        if (from > 0) {
+            while (E[lo] < from)
                 ++lo;
-            S = sumAt(i, t) - sumAt(lo, from);
-            V = validAt(i, t) - validAt(lo, from);
+            double const startLo = lo ? E[lo - 1] : 0.0;
+            S -= (lo ? PS[lo - 1] : 0.0) + (from - startLo) * R[lo];
+            V -= (lo ? PV[lo - 1] : 0.0) + (from - startLo) * VR[lo];
         }
-        if (almostEqual(S, 0)) {
+        // almostEqual(S, 0), inlined for the hot loop.
+        if (std::fabs(S) < DBL_MIN) {
             // A window inside one interval of zero or missing power stays empty up to its end.
-            if (from >= intervalStart(i) && rate[i] == 0)
-                t = std::max(t, std::floor(ends[i]));
+            if (from >= startI && R[i] == 0)
+                t = std::max(t, std::floor(E[i]));
             continue;
         }
         if (t - lastWritten >= 1.01) {
