@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -93,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     for (auto it = workout.beginRange(); it != workout.endRange(); ++it) {
         for (unsigned int m = 0; m < VXWorkoutRangeItem::MetricCount; ++m) {
             double const v = (*it)->metric(static_cast<VXWorkoutRangeItem::Metric>(m));
+            if (!(v == DBL_MAX || std::isfinite(v)))
+                std::fprintf(stderr, "range %s metric %u is %g\n", (*it)->tag().c_str(), m, v);
             check(v == DBL_MAX || std::isfinite(v));
         }
     }

@@ -25,7 +25,8 @@ std::unique_ptr<VXDataFrame> sliceChannel(VXWorkoutDocument const& workout, std:
 // without an available value.
 double averageOver(VXWorkoutDocument const& workout, std::string const& channel, double from, double length);
 // The time since the previous sample for each row of an elapsed-time vector (row 0 against the
-// row before the slice); NA where either time is not available.
+// row before the slice); NA where either time is not available. Time running backwards gives
+// steps of 0 until it passes the latest time seen again.
 void timeSteps(VXVector const& time, std::vector<double>& steps);
 // First and last available value; NA when there is none.
 double firstAvailable(VXVector const& vector);
