@@ -20,20 +20,49 @@ bool hasWindow(VXWorkoutRangeItem const* range)
     return range->from() != NA && range->length() != NA && !almostEqual(range->length(), 0);
 }
 
-std::unique_ptr<VXDataFrame> sliceChannel(VXWorkoutDocument const& workout, std::string const& channel, double from,
-                                          double length)
+namespace {
+
+thread_local SliceScope* currentScope = nullptr;
+
+} // namespace
+
+SliceScope::SliceScope() : _outer(currentScope)
 {
-    VXDataFrame const* frame = workout.findVector(channel);
+    currentScope = this;
+}
+
+SliceScope::~SliceScope()
+{
+    currentScope = _outer;
+}
+
+Slice sliceFrame(VXDataFrame const* frame, double from, double length)
+{
     if (!frame)
         return nullptr;
-    return std::unique_ptr<VXDataFrame>(frame->sliceOnElapsedTime(kTIME, from, length));
+    SliceScope* scope = currentScope;
+    if (scope) {
+        for (SliceScope::Entry const& e : scope->_entries) {
+            if (e.frame == frame && e.from == from && e.length == length)
+                return e.slice;
+        }
+    }
+    Slice slice(frame->sliceOnElapsedTime(kTIME, from, length));
+    if (scope)
+        scope->_entries.push_back({frame, from, length, slice});
+    return slice;
+}
+
+Slice sliceChannel(VXWorkoutDocument const& workout, std::string const& channel, double from, double length)
+{
+    return sliceFrame(workout.findVector(channel), from, length);
 }
 
 double averageOver(VXWorkoutDocument const& workout, std::string const& channel, double from, double length)
 {
     if (!workout.findVector(channel))
         return 0;
-    std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, channel, from, length);
+    Slice slice = sliceChannel(workout, channel, from, length);
     return slice ? slice->weightedAverage(channel).value(0) : NA;
 }
 
