@@ -135,11 +135,83 @@ void smoothElevation(double const* time, double* e, size_t n, std::function<void
     }
 }
 
+namespace {
+
+// Samples at 1, 2, 3, ... seconds: each covers the second before it, so the window of second t
+// is the 30 samples up to it and running sums replace the integrals.
+bool everySecondFromOne(double const* time, size_t n)
+{
+    for (size_t k = 0; k < n; ++k) {
+        if (time[k] != static_cast<double>(k + 1))
+            return false;
+    }
+    return n > 0;
+}
+
+void rollingPower4EverySecond(double const* power, size_t n, std::vector<double>& outTime, std::vector<double>& outValue)
+{
+    // A gap row takes the place of a second without a row, so there are at most n + 2 rows.
+    outTime.resize(n + 2);
+    outValue.resize(n + 2);
+    double* OT = outTime.data();
+    double* OV = outValue.data();
+    size_t rows = 0;
+    double S = 0;
+    size_t valid = 0;   // available values in the window
+    size_t nonZero = 0; // available values other than 0 in the window
+    double lastWritten = 0;
+    for (size_t k = 0; k < n; ++k) {
+        // The value in and the value out are combined first, so the running sum waits on one
+        // add per second.
+        double const p = power[k];
+        bool const in = available(p);
+        double const old = k >= 30 ? power[k - 30] : 0.0;
+        bool const out = k >= 30 && available(old);
+        S += (in ? p : 0.0) - (out ? old : 0.0);
+        valid += static_cast<size_t>(in) - static_cast<size_t>(out);
+        nonZero += static_cast<size_t>(in && p != 0) - static_cast<size_t>(out && old != 0);
+        // Only zeros or nothing in the window: the sum is zero whatever the rounding left.
+        if (nonZero == 0) {
+            S = 0;
+            continue;
+        }
+        if (std::fabs(S) < DBL_MIN)
+            continue;
+        double const t = static_cast<double>(k + 1);
+        if (t - lastWritten >= 1.01) {
+            OT[rows] = t - 1;
+            OV[rows] = NA;
+            ++rows;
+        }
+        double const V = static_cast<double>(valid);
+        double const average = V >= 27.0 ? S / V : S / std::min(t, 30.0);
+        double const a2 = average * average;
+        OT[rows] = t;
+        OV[rows] = a2 * a2;
+        ++rows;
+        lastWritten = t;
+    }
+    double const last = static_cast<double>(n);
+    if (rows && last > lastWritten) {
+        OT[rows] = last;
+        OV[rows] = NA;
+        ++rows;
+    }
+    outTime.resize(rows);
+    outValue.resize(rows);
+}
+
+} // namespace
+
 void rollingPower4(double const* time, double const* power, size_t n, std::vector<double>& outTime,
                    std::vector<double>& outValue)
 {
     outTime.clear();
     outValue.clear();
+    if (everySecondFromOne(time, n)) {
+        rollingPower4EverySecond(power, n, outTime, outValue);
+        return;
+    }
     // Scratch kept per thread: a ten-hour ride would otherwise map and fault fresh pages on
     // every call.
     thread_local std::vector<double> ends, rate, validRate, sums, valid;

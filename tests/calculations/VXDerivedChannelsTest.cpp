@@ -213,6 +213,34 @@ TEST_F(DerivedChannels, PrefixSumsAgreeWithThePlainWalk)
     }
 }
 
+// Samples at every whole second take the running-sum path; it must agree with the walk too.
+TEST_F(DerivedChannels, EverySecondAgreesWithThePlainWalk)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> watts(0, 600);
+    std::uniform_int_distribution<int> dice(0, 19);
+    std::vector<double> time = ramp(5000, 1, 1);
+    std::vector<double> power;
+    for (size_t k = 0; k < time.size(); ++k) {
+        int const roll = dice(random);
+        power.push_back(roll == 1 ? NA : roll < 4 ? 0.0 : watts(random));
+    }
+    // A stretch of zeros long enough to empty the window, and trailing missing power.
+    std::fill(power.begin() + 1000, power.begin() + 1100, 0.0);
+    std::fill(power.end() - 50, power.end(), NA);
+    std::vector<double> fastTime, fastValue, plainTime, plainValue;
+    derivedkernels::rollingPower4(time.data(), power.data(), time.size(), fastTime, fastValue);
+    plainRollingPower(time, power, plainTime, plainValue);
+    ASSERT_EQ(fastTime, plainTime);
+    for (size_t k = 0; k < fastValue.size(); ++k) {
+        if (plainValue[k] == NA) {
+            EXPECT_EQ(fastValue[k], NA) << k;
+        } else {
+            EXPECT_NEAR(fastValue[k], plainValue[k], plainValue[k] * 1e-9) << k;
+        }
+    }
+}
+
 TEST_F(DerivedChannels, SmoothedElevationIsPinnedToTheRecordedEnds)
 {
     std::vector<double> elevation = {100, 101, 103, 102, NA, 105, 108, 110, 109, 112};
