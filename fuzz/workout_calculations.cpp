@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         else if (step == INT16_MAX)
             time.push_back(1e12 + t);
         else
-            time.push_back(t += step / 10.0);
+            time.push_back(t += step / 100.0);
         power.push_back(field(p + 2, 1));
         heart.push_back(field(p + 4, 0.01));
         speed.push_back(field(p + 6, 0.01));
