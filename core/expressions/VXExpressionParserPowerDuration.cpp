@@ -7,6 +7,7 @@
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace exprstats;
@@ -42,6 +43,25 @@ CurveCheck checkCurve(VXDataFrame const* argument, char const* refusal, std::str
     }
     unitsy = tag;
     return CurveCheck::Accepted;
+}
+
+double kilojoules(double joules)
+{
+    return joules == NA ? NA : joules / 1000.0;
+}
+
+double profileScore(double f, double const standards[8])
+{
+    double prev = NA;
+    for (unsigned int level = 1; level <= 8; ++level) {
+        double const s = standards[level - 1];
+        if (s > f) {
+            double const score = prev == NA ? 10 * f / s : (level - 2.0) + 10 + (f - prev) / (s - prev);
+            return std::isfinite(score) ? score : NA;
+        }
+        prev = s;
+    }
+    return NA;
 }
 
 } // namespace exprpd
@@ -89,9 +109,8 @@ VXDataFrame* fittedParameter(VXDocumentBase* document, bool validate, std::strin
     if (!params)
         return nullptr;
     double value = params->value(parameter.index);
-    // A parameter the fit did not give stays not available, never a scaled-down number.
-    if (parameter.kilojoules && watts && value != NA)
-        value /= 1000.0;
+    if (parameter.kilojoules && watts)
+        value = exprpd::kilojoules(value);
     return numberFrame(value, tag);
 }
 

@@ -23,4 +23,12 @@ enum class CurveCheck {
 // refusal is the function's own argument-error message.
 CurveCheck checkCurve(VXDataFrame const* argument, char const* refusal, std::string& errorText, std::string& unitsy);
 
+// FRC in joules as the kilojoules that "frc" gives for watts data; not available stays so.
+double kilojoules(double joules);
+
+// The power-profile score of a power f among the eight standards' powers at one duration,
+// lowest level first: 10 f / s1 below the first, 9 + k + (f - s(k)) / (s(k+1) - s(k)) from
+// level k up to level k + 1; not available at or above the last.
+double profileScore(double f, double const standards[8]);
+
 } // namespace exprpd

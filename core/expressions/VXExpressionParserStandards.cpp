@@ -239,16 +239,10 @@ VXDataFrame* VXExpressionParser::pdprofile(VXDataFrame const* a)
     fitted->vectorByName("y")->values(0, n, model.data());
     std::vector<double> scores(n, NA);
     for (unsigned int i = 0; i < n; ++i) {
-        double const f = model[i];
-        double prev = NA;
-        for (unsigned int level = 1; level <= 8; ++level) {
-            double const s = standardValues[level - 1][i];
-            if (s > f) {
-                scores[i] = prev == NA ? 10 * f / s : (level - 2.0) + 10 + (f - prev) / (s - prev);
-                break;
-            }
-            prev = s;
-        }
+        double standardsHere[8];
+        for (unsigned int level = 0; level < 8; ++level)
+            standardsHere[level] = standardValues[level][i];
+        scores[i] = exprpd::profileScore(model[i], standardsHere);
     }
     auto* R = new VXDataFrame;
     R->addVector("x", *durations);
