@@ -124,6 +124,24 @@ void BM_MeanMaxCurve10h(benchmark::State& state)
 }
 BENCHMARK(BM_MeanMaxCurve10h)->Unit(benchmark::kMillisecond);
 
+// A hostile list of extents over the ride: the ones beyond it cost no pass. Argument 0 lists
+// 964000 extents beyond the ride, argument 1 a million from 1 s on, 36000 of them within it.
+void BM_MeanMaxMillionExtents10h(benchmark::State& state)
+{
+    char const* const text = state.range(0) ? "meanmax(power, {1:1000000})" : "meanmax(power, {36001:1000000})";
+    app();
+    VXWorkoutRangeItem const range("All", "all", 0, 36000, true);
+    RideParser parser;
+    BenchAthlete athlete;
+    for (auto _ : state) {
+        std::unique_ptr<VXDataFrame> out(parser.evaluate(text, &athlete, &range, {}));
+        if (!out)
+            state.SkipWithError(parser.error().c_str());
+        benchmark::DoNotOptimize(out.get());
+    }
+}
+BENCHMARK(BM_MeanMaxMillionExtents10h)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The athlete's eight model metrics of one curve, starting from no remembered fit; with the
 // argument 0 every call forgets first, which is what fitting each call afresh costs.
 void BM_EightModelMetricsOfOneCurve(benchmark::State& state)

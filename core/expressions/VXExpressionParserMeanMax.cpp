@@ -156,18 +156,16 @@ std::string linkPath(VXDocumentBase* document)
 }
 
 // Result rows of the entries that found a stretch, in entry order.
-VXDataFrame* resultFrame(VXMeanMaxEntries const& grid, bool withX, std::string const& unitsx, std::string const& unitsy,
-                         std::string const& path)
+VXDataFrame* resultFrame(std::vector<VXMeanMaxEntry const*> const& entries, bool withX, std::string const& unitsx,
+                         std::string const& unitsy, std::string const& path)
 {
     std::vector<double> xs;
     std::vector<double> ys;
     std::vector<std::string> links;
-    xs.reserve(grid.entries.size());
-    ys.reserve(grid.entries.size());
-    links.reserve(grid.entries.size());
-    for (VXMeanMaxEntry const& entry : grid.entries) {
-        if (entry.bestMean == NA)
+    for (VXMeanMaxEntry const* found : entries) {
+        if (!found || found->bestMean == NA)
             continue;
+        VXMeanMaxEntry const& entry = *found;
         xs.push_back(entry.target);
         ys.push_back(entry.bestMean);
         links.push_back(stringFormat("%s:%f:%f", path.c_str(), entry.bestStart, entry.bestEnd - entry.bestStart));
@@ -259,13 +257,13 @@ VXDataFrame* VXExpressionParser::meanmaxvalue(VXDataFrame const* data, VXDataFra
         errorText = translate("Internal error.");
         return nullptr;
     }
-    VXMeanMaxEntries grid;
-    grid.entries.reserve(targets.size());
+    std::vector<VXMeanMaxEntry const*> inOrder;
+    inOrder.reserve(targets.size());
     for (double const target : targets) {
         size_t const k = static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), target) - distinct.begin());
-        grid.entries.push_back(k < searched ? sorted.entries[k] : VXMeanMaxEntry(target));
+        inOrder.push_back(k < searched ? &sorted.entries[k] : nullptr);
     }
-    return resultFrame(grid, withX, series.unitsx, series.unitsy, linkPath(document));
+    return resultFrame(inOrder, withX, series.unitsx, series.unitsy, linkPath(document));
 }
 
 VXDataFrame* VXExpressionParser::meanmaxcurve(VXDataFrame const* data)
@@ -306,5 +304,9 @@ VXDataFrame* VXExpressionParser::meanmaxcurve(VXDataFrame const* data)
         errorText = translate("Internal error.");
         return nullptr;
     }
-    return resultFrame(grid, true, curveUnits, series.unitsy, linkPath(document));
+    std::vector<VXMeanMaxEntry const*> inOrder;
+    inOrder.reserve(grid.entries.size());
+    for (VXMeanMaxEntry const& entry : grid.entries)
+        inOrder.push_back(&entry);
+    return resultFrame(inOrder, true, curveUnits, series.unitsy, linkPath(document));
 }
