@@ -5,11 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,14 @@ Ride const& ride()
 {
     static Ride const r;
     return r;
+}
+
+// Page faults the calling thread has taken so far (fresh pages it touched).
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 // An evaluator that knows the ride's channels by name.
@@ -133,6 +144,9 @@ void BM_ExpressionEvaluate(benchmark::State& state)
     RideParser p(withAxis);
     std::string const text = "(power * 1.05 + 10 - heartrate / 2) ^ 1 >= 120 and cadence > 60 or speed < 30";
     std::set<std::string, InsensitiveCompare> const tags;
+    // One evaluation before the timed ones: the steady state is what is counted.
+    delete p.evaluate(text, nullptr, nullptr, tags);
+    long const faults = minorFaults();
     for (auto _ : state) {
         VXDataFrame* v = p.evaluate(text, nullptr, nullptr, tags);
         if (!v || !p.error().empty()) {
@@ -144,8 +158,62 @@ void BM_ExpressionEvaluate(benchmark::State& state)
         delete v;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kSamples * 10);
+    state.counters["faults"] =
+        benchmark::Counter(double(minorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ExpressionEvaluate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same arithmetic in plain C++ over arrays of doubles, without not-available handling: the
+// baseline for the evaluation above. One array per operator, as an array library makes them:
+// kept from one run to the next (0, arrays stay warm) or made fresh for every operator (1).
+void BM_ExpressionEvaluateBaseline(benchmark::State& state)
+{
+    bool const fresh = state.range(0) != 0;
+    std::vector<double> const power = ride().channel(kPOWER, false)->vectorByName("y")->values();
+    std::vector<double> const heartrate = ride().channel(kHEARTRATE, false)->vectorByName("y")->values();
+    std::vector<double> const cadence = ride().channel(kCADENCE, false)->vectorByName("y")->values();
+    std::vector<double> const speed = ride().channel(kSPEED, false)->vectorByName("y")->values();
+    size_t const n = power.size();
+    std::vector<std::vector<double>> kept(10, std::vector<double>(n));
+    auto array = [&](int k) -> std::vector<double>& {
+        if (fresh)
+            kept[k] = std::vector<double>(n);
+        return kept[k];
+    };
+    auto map1 = [&](int k, std::vector<double> const& a, auto f) -> std::vector<double> const& {
+        std::vector<double>& out = array(k);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = f(a[i]);
+        return out;
+    };
+    auto map2 = [&](int k, std::vector<double> const& a, std::vector<double> const& b, auto f)
+        -> std::vector<double> const& {
+        std::vector<double>& out = array(k);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = f(a[i], b[i]);
+        return out;
+    };
+    for (auto _ : state) {
+        if (fresh)
+            for (auto& a : kept)
+                std::vector<double>().swap(a);
+        auto const& t1 = map1(0, power, [](double x) { return x * 1.05; });
+        auto const& t2 = map1(1, t1, [](double x) { return x + 10; });
+        auto const& t3 = map1(2, heartrate, [](double x) { return x / 2; });
+        auto const& t4 = map2(3, t2, t3, [](double x, double y) { return x - y; });
+        // A power of 1 as an array library does it: a copy.
+        auto const& t5 = map1(4, t4, [](double x) { return x; });
+        auto const& t6 = map1(5, t5, [](double x) { return x >= 120 ? 1.0 : 0.0; });
+        auto const& t7 = map1(6, cadence, [](double x) { return x > 60 ? 1.0 : 0.0; });
+        auto const& t8 = map2(7, t6, t7, [](double x, double y) { return x != 0 && y != 0 ? 1.0 : 0.0; });
+        auto const& t9 = map1(8, speed, [](double x) { return x < 30 ? 1.0 : 0.0; });
+        auto const& t10 = map2(9, t8, t9, [](double x, double y) { return x != 0 || y != 0 ? 1.0 : 0.0; });
+        benchmark::DoNotOptimize(t10.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSamples * 10);
+}
+BENCHMARK(BM_ExpressionEvaluateBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Membership of every sample of one channel among every sample of another.
 void BM_ExpressionInLongSeries(benchmark::State& state)

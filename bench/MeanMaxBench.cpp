@@ -1,11 +1,19 @@
 #include "data/VXMeanMaxSearch.h"
 #include "data/VXVector.h"
 
+#include "TestData.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <fstream>
+#include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +59,57 @@ void BM_MeanMaxDurationGrid(benchmark::State& state)
 }
 BENCHMARK(BM_MeanMaxDurationGrid)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The same by the loop for any steps, which the fast path replaces on even ones.
+void BM_MeanMaxDurationGridGeneralLoop(benchmark::State& state)
+{
+    BenchRide const ride = makeRide(static_cast<int>(state.range(0)));
+    size_t const n = ride.time.size();
+    VXMeanMaxEntries grid;
+    for (auto _ : state) {
+        grid.setMaxDuration(static_cast<double>(n));
+        searchMeanMaximalTimeOrDistance(ride.time.data(), ride.power.data(), ride.time.data(), n, 0, 0, grid,
+            VXMeanMaxMethod::general);
+        benchmark::DoNotOptimize(grid.entries.data());
+    }
+    state.counters["entries"] = static_cast<double>(grid.entries.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_MeanMaxDurationGridGeneralLoop)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The plain method to measure against: a cumulative sum of the values (missing ones as zero),
+// then for each duration of the same grid the largest difference of sums that many samples
+// apart, as a simple loop.
+void BM_MeanMaxCumulativeSumBaseline(benchmark::State& state)
+{
+    BenchRide const ride = makeRide(static_cast<int>(state.range(0)));
+    size_t const n = ride.power.size();
+    VXMeanMaxEntries grid;
+    grid.setMaxDuration(static_cast<double>(n));
+    std::vector<size_t> durations;
+    for (VXMeanMaxEntry const& entry : grid.entries) {
+        if (entry.target <= static_cast<double>(n))
+            durations.push_back(static_cast<size_t>(entry.target));
+    }
+    std::vector<double> sums(n + 1);
+    std::vector<double> best(durations.size());
+    for (auto _ : state) {
+        sums[0] = 0;
+        for (size_t k = 0; k < n; ++k)
+            sums[k + 1] = sums[k] + (ride.power[k] == DBL_MAX ? 0.0 : ride.power[k]);
+        for (size_t e = 0; e < durations.size(); ++e) {
+            size_t const d = durations[e];
+            double most = -std::numeric_limits<double>::infinity();
+            for (size_t i = 0; i + d <= n; ++i)
+                most = std::max(most, sums[i + d] - sums[i]);
+            best[e] = most / static_cast<double>(d);
+        }
+        benchmark::DoNotOptimize(best.data());
+    }
+    state.counters["entries"] = static_cast<double>(durations.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_MeanMaxCumulativeSumBaseline)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
 // The same through sample vectors: the copies out of the storages are part of the cost.
 void BM_MeanMaxDurationGridVectors(benchmark::State& state)
 {
@@ -70,6 +129,83 @@ void BM_MeanMaxDurationGridVectors(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 BENCHMARK(BM_MeanMaxDurationGridVectors)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A real ride of 3.7 h at 1 Hz with some sixty pauses and a few missing readings: power over
+// elapsed time from its reference reading. Windows at the pauses go through the general loop.
+struct RealRide {
+    std::vector<double> time;
+    std::vector<double> power;
+};
+
+RealRide const& realRide()
+{
+    static RealRide const ride = [] {
+        RealRide read;
+        std::ifstream in(testdata::path("fit/reference/2019-02-17-062644-ELEMNT-297E-195-0.fit.records.csv"));
+        std::string line;
+        if (!std::getline(in, line))
+            return read;
+        std::vector<std::string> header;
+        std::stringstream names(line);
+        for (std::string name; std::getline(names, name, ',');)
+            header.push_back(name);
+        size_t const timestamp = static_cast<size_t>(std::find(header.begin(), header.end(), "timestamp") - header.begin());
+        size_t const power = static_cast<size_t>(std::find(header.begin(), header.end(), "power") - header.begin());
+        auto number = [](std::string const& text) {
+            double value = DBL_MAX;
+            if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+                return DBL_MAX;
+            return value;
+        };
+        double first = DBL_MAX;
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::stringstream row(line);
+            for (std::string cell; std::getline(row, cell, ',');)
+                cells.push_back(cell);
+            cells.resize(header.size() + 1);
+            double const t = number(cells[timestamp]);
+            if (t == DBL_MAX)
+                continue;
+            if (first == DBL_MAX)
+                first = t - 1;
+            read.time.push_back(t - first);
+            read.power.push_back(number(cells[power]));
+        }
+        return read;
+    }();
+    return ride;
+}
+
+void realRideGrid(benchmark::State& state, VXMeanMaxMethod method)
+{
+    RealRide const& ride = realRide();
+    if (ride.time.empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    size_t const n = ride.time.size();
+    VXMeanMaxEntries grid;
+    for (auto _ : state) {
+        grid.setMaxDuration(ride.time.back());
+        searchMeanMaximalTimeOrDistance(ride.time.data(), ride.power.data(), nullptr, n, 0, 0, grid, method);
+        benchmark::DoNotOptimize(grid.entries.data());
+    }
+    state.counters["entries"] = static_cast<double>(grid.entries.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
+void BM_MeanMaxRealRideDurationGrid(benchmark::State& state)
+{
+    realRideGrid(state, VXMeanMaxMethod::automatic);
+}
+BENCHMARK(BM_MeanMaxRealRideDurationGrid)->Unit(benchmark::kMillisecond);
+
+void BM_MeanMaxRealRideDurationGridGeneralLoop(benchmark::State& state)
+{
+    realRideGrid(state, VXMeanMaxMethod::general);
+}
+BENCHMARK(BM_MeanMaxRealRideDurationGridGeneralLoop)->Unit(benchmark::kMillisecond);
 
 void BM_MeanMaxDistanceGrid(benchmark::State& state)
 {

@@ -61,6 +61,26 @@ void BM_VectorAdd(benchmark::State& state)
 }
 BENCHMARK(BM_VectorAdd)->Arg(Kind::storageInteger)->Arg(Kind::storageDouble)->Unit(benchmark::kMicrosecond);
 
+// The same sum in plain C++ over arrays of doubles: the baseline for the above, into an array
+// kept from one run to the next (0) or a new one each time (1).
+void BM_VectorAddBaseline(benchmark::State& state)
+{
+    bool const fresh = state.range(0) != 0;
+    std::vector<double> const a = channel(Kind::storageDouble, 1, 0).values();
+    std::vector<double> const b = channel(Kind::storageDouble, 1, 1).values();
+    std::vector<double> sum(a.size());
+    for (auto _ : state) {
+        if (fresh)
+            sum = std::vector<double>(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            sum[i] = a[i] + b[i];
+        benchmark::DoNotOptimize(sum.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+BENCHMARK(BM_VectorAddBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_VectorEncode(benchmark::State& state)
 {
     VXVector const v = channel(static_cast<Kind>(state.range(0)), 1);

@@ -1,13 +1,12 @@
 #include "data/VXMeanMaxSearch.h"
 
+#include "data/VXMeanMaxPrefix.h"
 #include "data/VXVector.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -17,73 +16,11 @@ inline bool available(double v)
     return v != DBL_MAX && std::isfinite(v);
 }
 
-// positions[0] is the position before the first sample, positions[k + 1] that of sample k,
-// never below the one before, so steps are never negative. A position that is not available,
-// or a lone sample out of line with its neighbours (a glitch), holds the last position. A drop
-// that the next sample confirms is a restart of the series (a device reset): later steps count
-// from the new level, so the rest of the workout keeps its windows. Where asked, reported gets
-// each position back on the series' own scale (less the restarts before it), for callers that
-// look the window up in the series.
-// Both arrays hold n + 1 positions.
-void cleanPositions(double const* source, size_t n, double before, double* positions, double* reported = nullptr)
-{
-    double base = before;
-    if (!available(base)) {
-        base = 0.0;
-        for (size_t k = 0; k < n; ++k) {
-            if (available(source[k])) {
-                base = source[k];
-                break;
-            }
-        }
-    }
-    positions[0] = base;
-    if (reported)
-        reported[0] = base;
-    double last = base;
-    double offset = 0.0;
-    size_t next = 0; // next sample with an available position, n when none
-    while (next < n && !available(source[next]))
-        ++next;
-    for (size_t k = 0; k < n; ++k) {
-        if (k == next) {
-            do
-                ++next;
-            while (next < n && !available(source[next]));
-            double const p = source[k] + offset;
-            bool const hasNext = next < n;
-            double const following = hasNext ? source[next] + offset : 0.0;
-            if (p >= last) {
-                // Above both neighbours, which are in order: a spike.
-                if (!(hasNext && following < p && following >= last))
-                    last = p;
-            } else if (!(hasNext && following >= last)) {
-                // Below, and the next sample stays below: the series restarted lower.
-                offset += last - p;
-            }
-        }
-        positions[k + 1] = last;
-        if (reported)
-            reported[k + 1] = last - offset;
-    }
-}
-
-// Prefix sums at a position: a window's extent, weights and sum are differences of two of them,
-// so no running sum drifts over a long ride. One record per position keeps the two ends of a
-// window in two cache lines.
-struct Prefix {
-    double position; // x at the sample, never decreasing
-    double weight;   // time up to and including the sample
-    double valid;    // time of the samples with a value
-    double sum;      // value times time
-};
-
 // Working arrays kept per thread between searches: a search of every workout of a history
 // would otherwise fault fresh pages in for each one, which cost as much as the search.
 struct Scratch {
-    std::vector<double> copies;    // samples copied out of vectors
-    std::vector<double> positions; // cleaned x, reported x, cleaned time
-    std::vector<Prefix> prefix;
+    std::vector<double> copies; // samples copied out of vectors
+    VXMeanMaxPrefix prefix;
 };
 
 Scratch& threadScratch()
@@ -92,101 +29,23 @@ Scratch& threadScratch()
     return scratch;
 }
 
-// validWeight / windowWeight >= 0.98, decided by a product unless it is too close to call.
-inline bool leavesOutGaps(double validWeight, double windowWeight)
-{
-    double const margin = validWeight - 0.98 * windowWeight;
-    if (std::fabs(margin) > 1e-12 * windowWeight)
-        return margin > 0.0;
-    return validWeight / windowWeight >= 0.98;
-}
-
 } // namespace
+
+void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
+    double xBefore, double timeBefore, VXMeanMaxEntries& grid, VXMeanMaxMethod method)
+{
+    if (!x || !values || grid.entries.empty())
+        return;
+    VXMeanMaxPrefix& prefix = threadScratch().prefix;
+    prefix.assign(x, values, time, n, xBefore, timeBefore);
+    for (VXMeanMaxEntry& entry : grid.entries)
+        prefix.search(entry, method);
+}
 
 void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
     double xBefore, double timeBefore, VXMeanMaxEntries& grid)
 {
-    if (!x || !values || grid.entries.empty())
-        return;
-    if (!time) {
-        time = x;
-        timeBefore = xBefore;
-    }
-    Scratch& scratch = threadScratch();
-    scratch.positions.resize(3 * (n + 1));
-    double* const px = scratch.positions.data();
-    double* const reported = px + (n + 1);
-    double* const pt = reported + (n + 1);
-    cleanPositions(x, n, xBefore, px, reported);
-    cleanPositions(time, n, timeBefore, pt);
-    // One more record past the end whose position no window reaches, so the scans for a
-    // window's end need no bounds test.
-    std::vector<Prefix>& prefix = scratch.prefix;
-    prefix.resize(n + 2);
-    prefix[0] = {px[0], 0.0, 0.0, 0.0};
-    for (size_t k = 0; k < n; ++k) {
-        double const dt = pt[k + 1] - pt[k];
-        double const v = values[k];
-        bool const has = available(v);
-        Prefix const& before = prefix[k];
-        prefix[k + 1] = {px[k + 1], before.weight + dt, before.valid + (has ? dt : 0.0), before.sum + (has ? v * dt : 0.0)};
-    }
-    prefix[n + 1] = prefix[n];
-    prefix[n + 1].position = std::numeric_limits<double>::infinity();
-    Prefix const* const P = prefix.data();
-    double const noneYet = -std::numeric_limits<double>::infinity();
-
-    for (VXMeanMaxEntry& entry : grid.entries) {
-        double const target = entry.target;
-        if (!(target > 0.0))
-            continue;
-        // The window after position `from` up to position `to` holds the samples from..to-1
-        // and spans P[to].position - P[from].position; P[0] is the position before the first.
-        // Both ends only move forward; the end stops at the record past the end at the latest.
-        size_t to = 1;
-        while (P[to].position - P[0].position < target)
-            ++to;
-        if (to > n)
-            continue;
-        double best = noneYet;
-        double bestLow = noneYet; // best less a margin, for the cheap test below
-        size_t bestFrom = 0;
-        size_t bestTo = 0;
-        for (size_t from = 0;;) {
-            double const validWeight = P[to].valid - P[from].valid;
-            double const windowWeight = P[to].weight - P[from].weight;
-            double const windowSum = P[to].sum - P[from].sum;
-            double divisor = windowWeight;
-            // Up to 2 % of the time without values is left out; more counts as zero.
-            if (validWeight != windowWeight && validWeight > 0.0 && leavesOutGaps(validWeight, windowWeight))
-                divisor = validWeight;
-            // Most windows lose by far: a product with a safe margin rules them out before the
-            // division that decides. Ties keep the earlier window. A window without values
-            // fails the product test at first (0 times minus infinity) and the weight test after.
-            if (windowSum >= bestLow * divisor && validWeight > 0.0) {
-                double const mean = windowSum / divisor;
-                if (mean > best) {
-                    best = mean;
-                    bestLow = best - std::fabs(best) * 1e-12;
-                    bestFrom = from;
-                    bestTo = to;
-                }
-            }
-            // The window is never empty (to > from), so an end within the samples means the
-            // next start is within them too.
-            ++from;
-            while (P[to].position - P[from].position < target)
-                ++to;
-            if (to > n)
-                break;
-        }
-        entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
-        if (best != noneYet) {
-            entry.bestMean = best;
-            entry.bestStart = reported[bestFrom];
-            entry.bestEnd = reported[bestTo];
-        }
-    }
+    searchMeanMaximalTimeOrDistance(x, values, time, n, xBefore, timeBefore, grid, VXMeanMaxMethod::automatic);
 }
 
 void searchMeanMaximalDate(double const* dates, double const* values, size_t n, VXMeanMaxEntries& grid)

@@ -28,6 +28,13 @@ bool searchMeanMaximalDate(VXVector const* dates, VXVector const* values, VXMean
 void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
     double xBefore, double timeBefore, VXMeanMaxEntries& grid);
 
+// How the search over time or distance runs. automatic takes the fast path where positions step
+// evenly, with SIMD where the processor has it; portable takes the same path without SIMD;
+// general keeps the loop for any steps throughout. All give identical results.
+enum class VXMeanMaxMethod { automatic, portable, general };
+void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,
+    double xBefore, double timeBefore, VXMeanMaxEntries& grid, VXMeanMaxMethod method);
+
 // Windows of whole days over day serials (a fractional part is the time of day); days without a
 // sample, or whose value is not available, count as zero. Dates need not be sorted.
 void searchMeanMaximalDate(double const* dates, double const* values, size_t n, VXMeanMaxEntries& grid);

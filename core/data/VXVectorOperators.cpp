@@ -1,11 +1,15 @@
 #include "data/VXVector.h"
+#include "data/VXVectorBlockPool.h"
+#include "data/VXVectorBulkReader.h"
 #include "data/VXVectorStorageX.h"
 
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -120,13 +124,153 @@ bool isTrue(double x)
     return roundToInt(x) != 0;
 }
 
-template <typename Operation>
-VXVector arithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Operation operation)
+// What the storage keeps of a result: NaN and the infinities are not available. Free of
+// branches (x - x is 0 exactly for finite x), so that the loops around it use vector registers.
+inline double stored(double x)
+{
+    return x - x == 0.0 ? x : NA;
+}
+
+enum class Operation { add, subtract, multiply, divide, power, first, square };
+
+inline double apply(Operation op, double x, double y)
+{
+    switch (op) {
+    case Operation::add:
+        return x + y;
+    case Operation::subtract:
+        return x - y;
+    case Operation::multiply:
+        return x * y;
+    case Operation::divide:
+        // almostEqual(y, 0) holds exactly where |y| is below the smallest normal number.
+        return std::fabs(y) < DBL_MIN ? NA : x / y;
+    case Operation::power:
+        return std::pow(x, y);
+    case Operation::first:
+        return x;
+    case Operation::square:
+        return x * x;
+    }
+    return NA;
+}
+
+// to[i] = x op y over n elements, a single operand's one element against every element of the
+// other; NA in either gives NA. The loops carry no branch, so that they run in vector registers.
+template <Operation op>
+inline void combineLoop(double const* x, bool singleX, double const* y, bool singleY, double* to, unsigned int n)
+{
+    if (singleX) {
+        double const v = *x;
+        for (unsigned int i = 0; i < n; ++i) {
+            double const r = stored(apply(op, v, y[i]));
+            to[i] = y[i] == NA ? NA : r;
+        }
+    } else if (singleY) {
+        double const v = *y;
+        for (unsigned int i = 0; i < n; ++i) {
+            double const r = stored(apply(op, x[i], v));
+            to[i] = x[i] == NA ? NA : r;
+        }
+    } else {
+        for (unsigned int i = 0; i < n; ++i) {
+            double const r = stored(apply(op, x[i], y[i]));
+            to[i] = ((x[i] == NA) | (y[i] == NA)) ? NA : r;
+        }
+    }
+}
+
+VX_TARGET_CLONES
+void combine(Operation op, double const* x, bool singleX, double const* y, bool singleY, double* to, unsigned int n)
+{
+    switch (op) {
+    case Operation::add:
+        return combineLoop<Operation::add>(x, singleX, y, singleY, to, n);
+    case Operation::subtract:
+        return combineLoop<Operation::subtract>(x, singleX, y, singleY, to, n);
+    case Operation::multiply:
+        return combineLoop<Operation::multiply>(x, singleX, y, singleY, to, n);
+    case Operation::divide:
+        return combineLoop<Operation::divide>(x, singleX, y, singleY, to, n);
+    case Operation::power:
+        return combineLoop<Operation::power>(x, singleX, y, singleY, to, n);
+    case Operation::first:
+        return combineLoop<Operation::first>(x, singleX, y, singleY, to, n);
+    case Operation::square:
+        return combineLoop<Operation::square>(x, singleX, y, singleY, to, n);
+    }
+}
+
+// An operand of one element as the element rule reads it: the vector's last value, missing when
+// the storage's element is NA.
+Number single(VXVector const& v)
+{
+    double raw = NA;
+    v.storage()->values(v.beginSlice(), 1, &raw);
+    return {v.value(0), raw == NA};
+}
+
+// The arithmetic of two number vectors over raw arrays, with the same results as elementWise:
+// every element from the storages, then the last index of an operand again with its last value.
+VXVector numberArithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Operation op)
+{
+    unsigned int const la = a.length();
+    unsigned int const lb = b.length();
+    unsigned int const n = std::max(la, lb);
+    bool const broadcastB = la > 1 && lb == 1;
+    bool const broadcastA = lb > 1 && la == 1;
+    unsigned int paired = n;
+    if (mismatch == Mismatch::pairShortest && !broadcastA && !broadcastB)
+        paired = std::min(la, lb);
+    else if (la != lb && !broadcastA && !broadcastB) {
+        if (mismatch == Mismatch::emptyVector)
+            return VXVector();
+        paired = 0;
+    }
+    auto combineOne = [&](Number const& x, Number const& y) {
+        return x.missing || y.missing ? NA : stored(apply(op, x.value, y.value));
+    };
+
+    std::vector<double> out = VXVectorBlockPool::take(n);
+    double* const to = out.data();
+    std::fill(to + paired, to + n, NA);
+    if (broadcastA || broadcastB) {
+        Number const one = single(broadcastA ? a : b);
+        VXVector const& many = broadcastA ? b : a;
+        if (one.missing) {
+            std::fill(to, to + n, NA);
+        } else {
+            VXVectorBulkReader const reader(&many);
+            double const* x = reader.numbers(0);
+            if (broadcastB)
+                combine(op, x, false, &one.value, true, to, n);
+            else
+                combine(op, &one.value, true, x, false, to, n);
+            Number const last{many.value(n - 1), x[n - 1] == NA};
+            to[n - 1] = broadcastB ? combineOne(last, one) : combineOne(one, last);
+        }
+    } else if (paired) {
+        VXVectorBulkReader const reader(&a, &b);
+        double const* x = reader.numbers(0);
+        double const* y = reader.numbers(1);
+        combine(op, x, false, y, false, to, paired);
+        unsigned int const k = paired - 1;
+        // The vectors' last values where the pairing reaches an operand's end.
+        Number const lastX{k + 1 == la ? a.value(k) : x[k], x[k] == NA};
+        Number const lastY{k + 1 == lb ? b.value(k) : y[k], y[k] == NA};
+        to[k] = combineOne(lastX, lastY);
+    }
+    return VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{}));
+}
+
+VXVector arithmetic(VXVector const& a, VXVector const& b, Mismatch mismatch, Operation op)
 {
     if (a.length() == 0 || b.length() == 0)
         return VXVector();
+    if (a.hasNumbers() && b.hasNumbers())
+        return numberArithmetic(a, b, mismatch, op);
     return elementWise<NumberReader>(a, b, mismatch, [&](Number const& x, Number const& y) {
-        return x.missing || y.missing ? NA : operation(x.value, y.value);
+        return x.missing || y.missing ? NA : apply(op, x.value, y.value);
     });
 }
 
@@ -229,27 +373,35 @@ VXVector greaterThanEqual(VXVector const& a, VXVector const& b)
 
 VXVector operator+(VXVector const& a, VXVector const& b)
 {
-    return arithmetic(a, b, Mismatch::allNA, [](double x, double y) { return x + y; });
+    return arithmetic(a, b, Mismatch::allNA, Operation::add);
 }
 
 VXVector operator-(VXVector const& a, VXVector const& b)
 {
-    return arithmetic(a, b, Mismatch::pairShortest, [](double x, double y) { return x - y; });
+    return arithmetic(a, b, Mismatch::pairShortest, Operation::subtract);
 }
 
 VXVector operator*(VXVector const& a, VXVector const& b)
 {
-    return arithmetic(a, b, Mismatch::allNA, [](double x, double y) { return x * y; });
+    return arithmetic(a, b, Mismatch::allNA, Operation::multiply);
 }
 
 VXVector operator/(VXVector const& a, VXVector const& b)
 {
-    return arithmetic(a, b, Mismatch::allNA, [](double x, double y) { return almostEqual(y, 0) ? NA : x / y; });
+    return arithmetic(a, b, Mismatch::allNA, Operation::divide);
 }
 
 VXVector pow(VXVector const& a, VXVector const& b)
 {
-    return arithmetic(a, b, Mismatch::emptyVector, [](double x, double y) { return std::pow(x, y); });
+    // A whole exponent of 1 or 2 for every element: the product is what pow gives, without the call.
+    if (b.length() == 1 && b.hasNumbers()) {
+        double const exponent = b.value(0);
+        if (exponent == 1)
+            return arithmetic(a, b, Mismatch::emptyVector, Operation::first);
+        if (exponent == 2)
+            return arithmetic(a, b, Mismatch::emptyVector, Operation::square);
+    }
+    return arithmetic(a, b, Mismatch::emptyVector, Operation::power);
 }
 
 VXVector operator-(VXVector const& a)

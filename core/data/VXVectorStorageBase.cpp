@@ -100,6 +100,13 @@ void VXVectorStorageBase::moveElements(unsigned int from, unsigned int to, unsig
             move(k);
 }
 
+double const* VXVectorStorageBase::lockDoubles() const
+{
+    return nullptr;
+}
+
+void VXVectorStorageBase::unlockDoubles() const {}
+
 void VXVectorStorageBase::addReference()
 {
     VXLock lock("vector", _mutex);

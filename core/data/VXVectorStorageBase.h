@@ -58,6 +58,10 @@ public:
     // Element to + k takes the old element from + k, for k below count, as an overlapping
     // copy would; the elements copied from keep their contents where they are not overwritten.
     virtual void moveElements(unsigned int from, unsigned int to, unsigned int count);
+    // In-place reading of a storage of doubles by a bulk loop: its array, with the storage
+    // locked until unlockDoubles; null, with nothing locked, for the other kinds.
+    virtual double const* lockDoubles() const;
+    virtual void unlockDoubles() const;
 
     void addReference();
     // False when no other holder remains; that caller deletes the storage.

@@ -1,8 +1,12 @@
 #include "data/VXVectorStorageX.h"
 
+#include "data/VXVectorBlockPool.h"
+
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXLock.h"
+#include "runtime/VXMutex.h"
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
@@ -63,6 +67,42 @@ bool readVarint(unsigned char const*& p, unsigned char const* end, unsigned int&
     return false;
 }
 
+// What fromInteger gives, for a whole range at once. Free of branches, so that the loops run in
+// vector registers.
+VX_TARGET_CLONES
+void integersToDoubles(std::int32_t const* from, unsigned int count, double multiplier, double* out)
+{
+    constexpr std::int32_t integerNA = VXVectorStorageBase::integerNotAvailable;
+    constexpr double NA = VXVectorStorageBase::notAvailable;
+    if (multiplier == 1) {
+        // A blend of bits: compilers keep a select of a constant here as a branch.
+        std::uint64_t const naBits = std::bit_cast<std::uint64_t>(NA);
+        for (unsigned int k = 0; k < count; ++k) {
+            std::uint64_t const mask = std::uint64_t(0) - std::uint64_t(from[k] == integerNA);
+            std::uint64_t const bits = std::bit_cast<std::uint64_t>(double(from[k]));
+            out[k] = std::bit_cast<double>((bits & ~mask) | (naBits & mask));
+        }
+    } else {
+        for (unsigned int k = 0; k < count; ++k) {
+            double const x = from[k] / multiplier;
+            double const finite = x - x == 0.0 ? x : NA;
+            out[k] = from[k] == integerNA ? NA : finite;
+        }
+    }
+}
+
+// NaN and the infinities become NA. Without branches, so that the loop runs in vector
+// registers: x - x is 0 for every finite x (NA included) and NaN for NaN and the infinities.
+VX_TARGET_CLONES
+void keepFinite(double* x, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        double const v = x[i];
+        double const kept = v - v == 0.0 ? v : VXVectorStorageBase::notAvailable;
+        x[i] = kept;
+    }
+}
+
 bool hasNoValue(double x)
 {
     return !std::isfinite(x) || x == DBL_MAX;
@@ -78,13 +118,18 @@ VXVectorStorageX::VXVectorStorageX(unsigned int count, StorageType type, double 
 }
 
 VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values)
+    : VXVectorStorageX(std::move(values), Finite{})
+{
+    keepFinite(_doubles.data(), _doubles.size());
+}
+
+VXVectorStorageX::VXVectorStorageX(std::vector<double>&& values, Finite)
     : _doubles(std::move(values)), _elementSize(8), _type(storageDouble), _multiplier(1)
 {
-    if (_doubles.size() > 0xFFFFFFFFu)
+    if (_doubles.size() > 0xFFFFFFFFu) {
+        VXVectorBlockPool::give(std::move(_doubles));
         throw std::length_error("vector storage");
-    for (double& x : _doubles)
-        if (hasNoValue(x))
-            x = notAvailable;
+    }
     _count = static_cast<unsigned int>(_doubles.size());
 }
 
@@ -110,9 +155,11 @@ void VXVectorStorageX::release()
 {
     for (char* text : _texts)
         delete[] text;
-    // Swapped out so that the memory goes too, not only the elements.
+    // Swapped out so that the memory goes too, not only the elements; arrays of doubles go to
+    // the thread's pool for the next result of about that size.
     std::vector<std::int32_t>().swap(_integers);
-    std::vector<double>().swap(_doubles);
+    VXVectorBlockPool::give(std::move(_doubles));
+    _doubles = std::vector<double>();
     std::vector<char*>().swap(_texts);
     _count = 0;
 }
@@ -126,7 +173,8 @@ bool VXVectorStorageX::allocate(unsigned int count)
             _integers.assign(count, integerNotAvailable);
             break;
         case storageDouble:
-            _doubles.assign(count, notAvailable);
+            _doubles = VXVectorBlockPool::take(count);
+            std::fill(_doubles.begin(), _doubles.end(), notAvailable);
             break;
         case storageString:
             _texts.assign(count, nullptr);
@@ -278,14 +326,7 @@ void VXVectorStorageX::values(unsigned int first, unsigned int count, double* ou
     VXLock lock("vector", mutex());
     switch (_type) {
     case storageInteger: {
-        std::int32_t const* from = _integers.data() + first;
-        if (_multiplier == 1) {
-            for (unsigned int k = 0; k < count; ++k)
-                out[k] = from[k] == integerNotAvailable ? notAvailable : from[k];
-        } else {
-            for (unsigned int k = 0; k < count; ++k)
-                out[k] = fromInteger(from[k]);
-        }
+        integersToDoubles(_integers.data() + first, count, _multiplier, out);
         break;
     }
     case storageDouble:
@@ -380,6 +421,24 @@ void VXVectorStorageX::moveElements(unsigned int from, unsigned int to, unsigned
     default:
         break;
     }
+}
+
+double const* VXVectorStorageX::lockDoubles() const
+{
+    VXMutex* const m = mutex();
+    if (m)
+        m->lock();
+    if (_type == storageDouble)
+        return _doubles.data();
+    if (m)
+        m->unlock();
+    return nullptr;
+}
+
+void VXVectorStorageX::unlockDoubles() const
+{
+    if (VXMutex* const m = mutex())
+        m->unlock();
 }
 
 void VXVectorStorageX::encode(VXEncoder* encoder) const

@@ -12,6 +12,10 @@ public:
     VXVectorStorageX(unsigned int count, StorageType type, double multiplier);
     // A double storage (multiplier 1) that takes over the values; NaN and infinities become NA.
     explicit VXVectorStorageX(std::vector<double>&& values);
+    // The same for values that are known to be finite or NA already (the results of the bulk
+    // kernels): they are taken over without another pass.
+    struct Finite {};
+    VXVectorStorageX(std::vector<double>&& values, Finite);
     ~VXVectorStorageX() override;
 
     using VXVectorStorageBase::encode;
@@ -38,6 +42,8 @@ public:
     void setStringValues(unsigned int first, unsigned int count, std::string const* in) override;
     void fillString(unsigned int first, unsigned int count, std::string const& s) override;
     void moveElements(unsigned int from, unsigned int to, unsigned int count) override;
+    double const* lockDoubles() const override;
+    void unlockDoubles() const override;
 
     // Element size for a kind: 4, 8, or 0 for a kind that holds nothing.
     static unsigned int elementSizeOf(StorageType type);

@@ -36,7 +36,12 @@ VXDataFrame* VXExpressionParser::alignedResult(VXDataFrame const* a, VXDataFrame
         if (unitsxA || unitsxB)
             put(R, "x", VXVector());
     } else {
-        VXDataFrame* aligned = merge(a, b);
+        // Operands whose rows pair as they stand are not copied into an aligned frame.
+        VXDataFrame* aligned = pairedInPlace(*this, a, b);
+        if (!aligned)
+            aligned = joinedNumbers(*this, a, b);
+        if (!aligned)
+            aligned = merge(a, b);
         bool ok = aligned && aligned->vectorByName("y1") && aligned->vectorByName("y2") &&
                   operation(*this, *aligned, *R);
         if (ok) {

@@ -1,5 +1,6 @@
 #include "expressions/VXExpressionParserKernels.h"
 
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
@@ -12,29 +13,37 @@ namespace {
 
 // Pairs a with b over out[begin, end): equal lengths element by element, a one-element side
 // against every element of the other; any element not available on either side gives
-// not-available, and so does every element of an unpaired shape.
+// not-available, and so does every element of an unpaired shape. f must be free of branches
+// for the loops to use vector registers.
 template <class F>
-void pairNumbers(double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end, F f)
+inline void pairNumbers(double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end,
+                        F f)
 {
     if (na == nb) {
-        for (size_t i = begin; i < end; ++i)
-            out[i] = (a[i] == kNA || b[i] == kNA) ? kNA : f(a[i], b[i]);
+        for (size_t i = begin; i < end; ++i) {
+            double const r = f(a[i], b[i]);
+            out[i] = ((a[i] == kNA) | (b[i] == kNA)) ? kNA : r;
+        }
     } else if (nb == 1) {
         double const v = b[0];
         if (v == kNA) {
             std::fill(out + begin, out + end, kNA);
             return;
         }
-        for (size_t i = begin; i < end; ++i)
-            out[i] = a[i] == kNA ? kNA : f(a[i], v);
+        for (size_t i = begin; i < end; ++i) {
+            double const r = f(a[i], v);
+            out[i] = a[i] == kNA ? kNA : r;
+        }
     } else if (na == 1) {
         double const v = a[0];
         if (v == kNA) {
             std::fill(out + begin, out + end, kNA);
             return;
         }
-        for (size_t i = begin; i < end; ++i)
-            out[i] = b[i] == kNA ? kNA : f(v, b[i]);
+        for (size_t i = begin; i < end; ++i) {
+            double const r = f(v, b[i]);
+            out[i] = b[i] == kNA ? kNA : r;
+        }
     } else {
         std::fill(out + begin, out + end, kNA);
     }
@@ -57,9 +66,12 @@ void pairTexts(std::string const* a, size_t na, std::string const* b, size_t nb,
     }
 }
 
-inline bool truth(double v)
+// roundToInt(v) != 0 without the call: for v > 0 the rounding floor(v + 0.5) is not 0 exactly
+// when v + 0.5 is at least 1, for v <= 0 ceil(v - 0.5) exactly when v - 0.5 is at most -1. Either
+// test can hold only on its own side of 0, so both are taken without a branch; NaN is false.
+inline int truth(double v)
 {
-    return roundToInt(v) != 0;
+    return int(v + 0.5 >= 1.0) | int(v - 0.5 <= -1.0);
 }
 
 inline double flag(bool b)
@@ -67,10 +79,17 @@ inline double flag(bool b)
     return b ? 1.0 : 0.0;
 }
 
-// Equal values are almost equal; most pairs that are equal are exactly so, without the call.
+// almostEqual written out, so that it inlines into the loops.
 inline bool same(double x, double y)
 {
-    return x == y || almostEqual(x, y);
+    double const d = std::fabs(x - y);
+    return (x == y) | (10 * DBL_EPSILON * std::fabs(x + y) > d) | (d < DBL_MIN);
+}
+
+// Division by almost nothing is not available.
+inline double quotient(double x, double y)
+{
+    return std::fabs(y) < DBL_MIN ? kNA : finiteOrNA(x / y);
 }
 
 } // namespace
@@ -81,6 +100,7 @@ bool almostZero(double v)
     return std::fabs(v) < DBL_MIN;
 }
 
+VX_TARGET_CLONES
 void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                 size_t end)
 {
@@ -95,15 +115,26 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
         pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(x * y); });
         break;
     case Arithmetic::Divide:
-        pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return almostZero(y) ? kNA : finiteOrNA(x / y); });
+        pairNumbers(a, na, b, nb, out, begin, end, quotient);
         break;
     case Arithmetic::Power:
+        // A whole exponent of 0, 1 or 2 against every element: what pow gives, without the call.
+        if (na > 1 && nb == 1 && (b[0] == 0 || b[0] == 1 || b[0] == 2)) {
+            double const e = b[0];
+            if (e == 0)
+                pairNumbers(a, na, b, nb, out, begin, end, [](double, double) { return 1.0; });
+            else if (e == 1)
+                pairNumbers(a, na, b, nb, out, begin, end, [](double x, double) { return finiteOrNA(x); });
+            else
+                pairNumbers(a, na, b, nb, out, begin, end, [](double x, double) { return finiteOrNA(x * x); });
+            break;
+        }
         pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(std::pow(x, y)); });
         break;
     }
 }
 
+VX_TARGET_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {
@@ -116,25 +147,27 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
         break;
     case Comparison::Less:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x < y && !same(x, y)); });
+                    [](double x, double y) { return flag((x < y) & !same(x, y)); });
         break;
     case Comparison::LessEqual:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x < y || same(x, y)); });
+                    [](double x, double y) { return flag((x < y) | same(x, y)); });
         break;
     case Comparison::Greater:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x > y && !same(x, y)); });
+                    [](double x, double y) { return flag((x > y) & !same(x, y)); });
         break;
     case Comparison::GreaterEqual:
         pairNumbers(a, na, b, nb, out, begin, end,
-                    [](double x, double y) { return flag(x > y || same(x, y)); });
+                    [](double x, double y) { return flag((x > y) | same(x, y)); });
         break;
     case Comparison::And:
-        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) && truth(y)); });
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag((truth(x) & truth(y)) != 0); });
         break;
     case Comparison::Or:
-        pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(truth(x) || truth(y)); });
+        pairNumbers(a, na, b, nb, out, begin, end,
+                    [](double x, double y) { return flag((truth(x) | truth(y)) != 0); });
         break;
     }
 }

@@ -81,9 +81,8 @@ bool addColumn(VXExpressionParser const& parser, VXDataFrame* R, std::string con
         if (!done)
             return false;
     }
-    VXVector* column = R->createVector(name, n, n);
-    if (column && n)
-        column->setValues(0, n, out->data());
+    // Aligned columns are doubles whatever their name, as createVector makes them for these names.
+    R->addVector(name, numberVector(*out));
     return true;
 }
 

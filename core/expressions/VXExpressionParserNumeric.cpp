@@ -2,6 +2,8 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
+#include "data/VXVectorBlockPool.h"
+#include "data/VXVectorStorageX.h"
 #include "expressions/VXExpressionParserKernels.h"
 #include "expressions/VXExpressionParserOperands.h"
 #include "vocabulary/VXGlobals.h"
@@ -24,17 +26,18 @@ VXDataFrame* VXExpressionParser::numericFunction(VXDataFrame const* a, int opera
             put(R, "y", VXVector());
         } else {
             Scratch in;
-            Scratch out;
             readNumbers(*y, *in);
-            out->resize(in->size());
+            // Computed into the array the result's storage takes over.
+            std::vector<double> out = VXVectorBlockPool::take(in->size());
             bool const done = inChunks(*this, in->size(), [&](size_t begin, size_t end) {
-                exprkernels::unary(static_cast<Unary>(operation), in->data(), out->data(), begin, end);
+                exprkernels::unary(static_cast<Unary>(operation), in->data(), out.data(), begin, end);
             });
             if (!done) {
+                VXVectorBlockPool::give(std::move(out));
                 delete R;
                 return nullptr;
             }
-            put(R, "y", numberVector(*out));
+            put(R, "y", VXVector(new VXVectorStorageX(std::move(out))));
         }
         put(R, "unitsy", dimensionless ? VXVector::repV(1, uNONE) : copyOf(*unitsy));
         VXVector const* x = vectorOf(a, "x");

@@ -1,10 +1,21 @@
 #include "expressions/VXExpressionParserOperands.h"
 
+#include "data/VXVectorBlockPool.h"
+#include "data/VXVectorBulkReader.h"
+#include "data/VXVectorStorageX.h"
 #include "vocabulary/VXGlobals.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace exprops {
+
+namespace {
+constexpr double kNAValue = exprkernels::kNA;
+}
 
 std::string unitTag(VXVector const* units)
 {
@@ -80,11 +91,10 @@ double numberAt(VXVector const& v, unsigned int i)
 
 VXVector numberVector(std::vector<double> const& values)
 {
-    auto n = static_cast<unsigned int>(values.size());
-    VXVector v(n, n, VXVectorStorageBase::storageDouble, 1.0);
-    if (n)
-        v.setValues(0, n, values.data());
-    return v;
+    // One copy into a pooled array that the storage takes over (and checks for what is not finite).
+    std::vector<double> copy = VXVectorBlockPool::take(values.size());
+    std::copy(values.begin(), values.end(), copy.begin());
+    return VXVector(new VXVectorStorageX(std::move(copy)));
 }
 
 VXVector textVector(std::vector<std::string> const& values)
@@ -101,25 +111,240 @@ VXVector copyOf(VXVector const& v)
     return v.copyV(0, UINT_MAX);
 }
 
+VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b)
+{
+    VXVector const* A = vectorOf(a, "y");
+    VXVector const* B = vectorOf(b, "y");
+    VXVector const* xA = vectorOf(a, "x");
+    VXVector const* xB = vectorOf(b, "x");
+    if (!A || !B || parser.isQuit())
+        return nullptr;
+    unsigned int const na = A->length();
+    unsigned int const nb = B->length();
+    if (na == 0 || nb == 0 || !A->hasNumbers() || !B->hasNumbers())
+        return nullptr;
+    if (!(na == 1 || nb == 1 || (na == nb && !(xA && xB))))
+        return nullptr;
+    unsigned int const n = std::max(na, nb);
+    auto* R = new VXDataFrame;
+    put(R, "y1", *A);
+    put(R, "y2", *B);
+    if (VXVector const* axis = xA ? xA : xB) {
+        // The axis of a single element is repeated along the other operand; a longer one is
+        // taken row by row (not available past its end).
+        std::vector<double> x = VXVectorBlockPool::take(n);
+        if ((xA ? na : nb) == 1)
+            std::fill(x.begin(), x.end(), numberAt(*axis, 0));
+        else
+            axis->values(0, n, x.data());
+        put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
+    }
+    return R;
+}
+
+namespace {
+
+// An array of the thread's pool for the length of a step.
+class Block {
+public:
+    explicit Block(size_t n) : _values(VXVectorBlockPool::take(n)) {}
+    ~Block() { VXVectorBlockPool::give(std::move(_values)); }
+    Block(Block const&) = delete;
+    Block& operator=(Block const&) = delete;
+
+    double* data() { return _values.data(); }
+    size_t size() const { return _values.size(); }
+    double operator[](size_t i) const { return _values[i]; }
+    // The array, for a storage to take over.
+    std::vector<double> release() { return std::move(_values); }
+
+private:
+    std::vector<double> _values;
+};
+
+// The row lists of a join, kept by the thread between joins like the pooled arrays (and as
+// bounded): fresh ones would take fresh pages at every operator.
+class RowLists {
+public:
+    RowLists() : _lists(take()) {}
+    ~RowLists()
+    {
+        if (_lists && _lists->first.capacity() <= VXVectorBlockPool::largestKept) {
+            _lists->first.clear();
+            _lists->second.clear();
+            kept() = std::move(_lists);
+        }
+    }
+    RowLists(RowLists const&) = delete;
+    RowLists& operator=(RowLists const&) = delete;
+
+    std::vector<uint32_t>& a() { return _lists->first; }
+    std::vector<uint32_t>& b() { return _lists->second; }
+
+private:
+    using Lists = std::pair<std::vector<uint32_t>, std::vector<uint32_t>>;
+    static std::unique_ptr<Lists>& kept()
+    {
+        thread_local std::unique_ptr<Lists> lists;
+        return lists;
+    }
+    static std::unique_ptr<Lists> take()
+    {
+        std::unique_ptr<Lists> lists = std::move(kept());
+        return lists ? std::move(lists) : std::make_unique<Lists>();
+    }
+
+    std::unique_ptr<Lists> _lists;
+};
+
+// The elements of all at the rows (not available past its end), stored as a new vector.
+VXVector gathered(Block const& all, std::vector<uint32_t> const& rows)
+{
+    std::vector<double> out = VXVectorBlockPool::take(rows.size());
+    size_t const n = all.size();
+    for (size_t k = 0; k < rows.size(); ++k)
+        out[k] = rows[k] < n ? all[rows[k]] : kNAValue;
+    return VXVector(new VXVectorStorageX(std::move(out)));
+}
+
+} // namespace
+
+VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b)
+{
+    VXVector const* A = vectorOf(a, "y");
+    VXVector const* B = vectorOf(b, "y");
+    VXVector const* xA = vectorOf(a, "x");
+    VXVector const* xB = vectorOf(b, "x");
+    VXVector const* unitsxA = vectorOf(a, "unitsx");
+    VXVector const* unitsxB = vectorOf(b, "unitsx");
+    if (!A || !B || !xA || !xB || parser.isQuit())
+        return nullptr;
+    unsigned int const na = A->length();
+    unsigned int const nb = B->length();
+    if (na <= 1 || nb <= 1 || !A->hasNumbers() || !B->hasNumbers())
+        return nullptr;
+    if (!unitsxA || !unitsxB || unitsxA->length() != 1 || unitsxB->length() != 1 ||
+        unitsxA->stringValue(0) != unitsxB->stringValue(0))
+        return nullptr;
+
+    Block axisA(xA->length());
+    Block axisB(xB->length());
+    if (axisA.size())
+        xA->values(0, xA->length(), axisA.data());
+    if (axisB.size())
+        xB->values(0, xB->length(), axisB.data());
+    // Whether a row holds a value is read from the storage, the last row included.
+    RowLists lists;
+    std::vector<uint32_t>& rowsA = lists.a();
+    std::vector<uint32_t>& rowsB = lists.b();
+    size_t const most = std::min(axisA.size(), axisB.size());
+    rowsA.reserve(most);
+    rowsB.reserve(most);
+    {
+        VXVectorBulkReader const reader(A, B);
+        double const* pa = reader.numbers(0);
+        double const* pb = reader.numbers(1);
+        auto availableA = [&](size_t i) { return i < na && pa[i] != kNAValue; };
+        auto availableB = [&](size_t j) { return j < nb && pb[j] != kNAValue; };
+        // Axes alike row by row (the same time stamps, as channels of one ride have) match
+        // every row with the same row: the join needs no search.
+        bool alike = axisA.size() == axisB.size();
+        if (alike) {
+            // Compared in full rather than to the first difference: the loop needs no branch.
+            int same = 1;
+            double const* ax = axisA.data();
+            double const* bx = axisB.data();
+            for (size_t i = 0; i < most; ++i)
+                same &= int(ax[i] == bx[i]);
+            alike = same != 0;
+        }
+        if (alike) {
+            // The listed rows: every index is written, and kept where both sides hold a value.
+            size_t const both = std::min<size_t>(most, std::min(na, nb));
+            rowsA.resize(both);
+            size_t kept = 0;
+            for (size_t i = 0; i < both; ++i) {
+                rowsA[kept] = static_cast<uint32_t>(i);
+                kept += size_t((pa[i] != kNAValue) & (pb[i] != kNAValue));
+            }
+            rowsA.resize(kept);
+            rowsB = rowsA;
+        } else if (!exprkernels::joinAxes(axisA.data(), axisA.size(), axisB.data(), axisB.size(), availableA,
+                                          availableB, rowsA, rowsB, [&parser] { return parser.isQuit(); })) {
+            return nullptr;
+        }
+    }
+    if (parser.isQuit())
+        return nullptr;
+    auto* R = new VXDataFrame;
+    if (rowsA.size() == na && na == nb && rowsA.size() == axisA.size()) {
+        // Every row of both: the operands pair as they stand.
+        put(R, "y1", *A);
+        put(R, "y2", *B);
+        std::vector<double> x = axisA.release();
+        put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
+        return R;
+    }
+    Block valuesA(na);
+    Block valuesB(nb);
+    A->values(0, na, valuesA.data());
+    B->values(0, nb, valuesB.data());
+    put(R, "y1", gathered(valuesA, rowsA));
+    put(R, "y2", gathered(valuesB, rowsB));
+    put(R, "x", gathered(axisA, rowsA));
+    return R;
+}
+
+namespace {
+
+// The operation of the aligned "y1" and "y2" into a new vector. Longer operands are read where
+// they are, a single element by its value; the last index reads each vector's last value, and
+// what is not finite there is not available, as a copy would store it.
+template <class Kernel>
+bool pairNumbersInto(VXExpressionParser const& parser, VXVector const& y1, VXVector const& y2, VXVector& into,
+                     Kernel kernel)
+{
+    size_t const na = y1.length();
+    size_t const nb = y2.length();
+    size_t const n = exprkernels::pairedLength(na, nb);
+    if (n == 0) {
+        into = VXVector();
+        return true;
+    }
+    double const lastA = exprkernels::finiteOrNA(y1.value(y1.length() - 1));
+    double const lastB = exprkernels::finiteOrNA(y2.value(y2.length() - 1));
+    std::vector<double> out = VXVectorBlockPool::take(n);
+    bool done;
+    {
+        VXVectorBulkReader const reader(na > 1 ? &y1 : nullptr, nb > 1 ? &y2 : nullptr);
+        double const* a = na > 1 ? reader.numbers(0) : &lastA;
+        double const* b = nb > 1 ? reader.numbers(1) : &lastB;
+        done = inChunks(parser, n, [&](size_t begin, size_t end) { kernel(a, na, b, nb, out.data(), begin, end); });
+    }
+    if (!done) {
+        VXVectorBlockPool::give(std::move(out));
+        return false;
+    }
+    if (na == nb || na == 1 || nb == 1)
+        kernel(&lastA, 1, &lastB, 1, out.data() + n - 1, 0, 1);
+    // The kernels store finite numbers or not-available only.
+    into = VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{}));
+    return true;
+}
+
+} // namespace
+
 bool alignedArithmetic(VXExpressionParser const& parser, VXDataFrame const& aligned, VXDataFrame& result,
                        exprkernels::Arithmetic op)
 {
-    Scratch a;
-    Scratch b;
-    Scratch out;
-    readNumbers(*aligned.vectorByName("y1"), *a);
-    readNumbers(*aligned.vectorByName("y2"), *b);
-    size_t const n = exprkernels::pairedLength(a->size(), b->size());
-    if (n == 0) {
-        put(&result, "y", VXVector());
-        return true;
-    }
-    out->resize(n);
-    bool const done = inChunks(parser, n, [&](size_t begin, size_t end) {
-        exprkernels::arithmetic(op, a->data(), a->size(), b->data(), b->size(), out->data(), begin, end);
-    });
+    VXVector y;
+    bool const done = pairNumbersInto(
+        parser, *aligned.vectorByName("y1"), *aligned.vectorByName("y2"), y,
+        [op](double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end) {
+            exprkernels::arithmetic(op, a, na, b, nb, out, begin, end);
+        });
     if (done)
-        put(&result, "y", numberVector(*out));
+        put(&result, "y", y);
     return done;
 }
 
@@ -135,24 +360,24 @@ bool alignedComparison(VXExpressionParser const& parser, VXDataFrame const& alig
         put(&result, "y", VXVector());
         return true;
     }
+    if (!texts) {
+        VXVector y;
+        bool const done = pairNumbersInto(
+            parser, y1, y2, y,
+            [op](double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end) {
+                exprkernels::compareNumbers(op, a, na, b, nb, out, begin, end);
+            });
+        if (done)
+            put(&result, "y", y);
+        return done;
+    }
     Scratch out;
     out->resize(n);
-    bool done;
-    if (texts) {
-        std::vector<std::string> const a = textsOf(y1);
-        std::vector<std::string> const b = textsOf(y2);
-        done = inChunks(parser, n, [&](size_t begin, size_t end) {
-            exprkernels::compareTexts(op, a.data(), a.size(), b.data(), b.size(), out->data(), begin, end);
-        });
-    } else {
-        Scratch a;
-        Scratch b;
-        readNumbers(y1, *a);
-        readNumbers(y2, *b);
-        done = inChunks(parser, n, [&](size_t begin, size_t end) {
-            exprkernels::compareNumbers(op, a->data(), a->size(), b->data(), b->size(), out->data(), begin, end);
-        });
-    }
+    std::vector<std::string> const a = textsOf(y1);
+    std::vector<std::string> const b = textsOf(y2);
+    bool const done = inChunks(parser, n, [&](size_t begin, size_t end) {
+        exprkernels::compareTexts(op, a.data(), a.size(), b.data(), b.size(), out->data(), begin, end);
+    });
     if (done)
         put(&result, "y", numberVector(*out));
     return done;

@@ -76,8 +76,19 @@ bool inChunks(VXExpressionParser const& parser, size_t n, F f)
     return true;
 }
 
-// Sets result "y" to the element-wise operation of the aligned "y1" and "y2" (both present):
-// empty when either is empty. Comparisons of text with numbers give an empty "y" too. False on
+// The aligned frame of two number operands whose rows pair as they stand: one of them a single
+// element, or both of one length with at most one axis. "y1" and "y2" are the operands themselves
+// (the operations below repeat a single element), "x" the axis as merge lays it out. Null for any
+// other case (texts, two axes, unequal lengths, quit), which merge handles.
+VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b);
+
+// The aligned frame of two number series over axes in the same units: the rows whose axis
+// values match and where both hold a value, as merge joins them ("y1", "y2" and "x" as numbers).
+// Null for any other case and on quit, which merge handles (and reports).
+VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b);
+
+// Sets result "y" to the element-wise operation of the aligned "y1" and "y2" (both present, of one
+// length or one of them a single element): empty when either is empty. Comparisons of text with numbers give an empty "y" too. False on
 // quit, with nothing added.
 bool alignedArithmetic(VXExpressionParser const& parser, VXDataFrame const& aligned, VXDataFrame& result,
                        exprkernels::Arithmetic op);

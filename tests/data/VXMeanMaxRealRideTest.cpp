@@ -1,6 +1,7 @@
 #include "data/VXMeanMaxSearch.h"
 #include "data/VXPowerDuration.h"
 
+#include "MeanMaxTestHelpers.h"
 #include "TestData.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,8 +33,9 @@ double cell(std::string const& text)
     return value;
 }
 
-// The records of a reference reading: timestamp, distance (m) and power, by column name.
-RealRide readRide(std::string const& path)
+// The records of a reference reading: timestamp, distance (m) and power (or another column), by
+// column name.
+RealRide readRide(std::string const& path, char const* valueColumn = "power")
 {
     RealRide ride;
     std::ifstream in(path);
@@ -49,14 +52,14 @@ RealRide readRide(std::string const& path)
         }
         return header.size();
     };
-    size_t const timestamp = column("timestamp"), distance = column("distance"), power = column("power");
+    size_t const timestamp = column("timestamp"), distance = column("distance"), power = column(valueColumn);
     double first = NA;
     while (std::getline(in, line)) {
         std::vector<std::string> cells;
         std::stringstream row(line);
         for (std::string c; std::getline(row, c, ',');)
             cells.push_back(c);
-        cells.resize(header.size());
+        cells.resize(header.size() + 1); // a column that is absent reads as empty
         double const t = cell(cells[timestamp]);
         if (t == NA)
             continue;
@@ -171,6 +174,41 @@ TEST(VXMeanMaxRealRide, DistanceCurveOfAOneHertzRide)
         EXPECT_GE(entry.bestMean, 0) << entry.target;
         EXPECT_LT(entry.bestMean, 2000) << entry.target;
     }
+}
+
+// Every reference reading: power over time where it has some, heart rate otherwise, so that all
+// their recordings' pauses, repeated and backward timestamps go through both paths.
+TEST(VXMeanMaxRealRide, FastPathGivesTheGeneralLoopsResultsOnEveryRide)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit/reference");
+    std::vector<std::filesystem::path> files;
+    for (auto const& item : std::filesystem::directory_iterator(folder)) {
+        std::string const name = item.path().filename().string();
+        if (name.size() > 12 && name.ends_with(".records.csv"))
+            files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 20u);
+    size_t evenRides = 0;
+    for (std::filesystem::path const& file : files) {
+        RealRide ride = readRide(file.string());
+        char const* column = "power";
+        if (std::count(ride.power.begin(), ride.power.end(), NA) == static_cast<std::ptrdiff_t>(ride.power.size())) {
+            ride = readRide(file.string(), "heart_rate");
+            column = "heart_rate";
+        }
+        if (ride.time.empty())
+            continue;
+        std::string const what = file.filename().string() + " " + column;
+        VXMeanMaxPrefix prefix;
+        prefix.assign(ride.time.data(), ride.power.data(), nullptr, ride.time.size(), 0, 0);
+        evenRides += prefix.hasEvenSteps();
+        VXMeanMaxEntries grid;
+        grid.setMaxDuration(ride.time.back());
+        meanmaxtest::searchBothWays(prefix, grid, what);
+    }
+    // Most real rides are recorded every second with a few pauses.
+    EXPECT_GE(evenRides, 10u);
 }
 
 } // namespace

@@ -1,0 +1,311 @@
+#include "data/VXMeanMaxKernels.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Vectors of doubles and of the masks their comparisons give: four for AVX2, two for the
+// portable form (wider ones would be split into scalar compares there). Loads go through
+// memcpy, as windows start at any sample.
+template <int Width>
+struct Lanes {
+    typedef double Doubles __attribute__((vector_size(8 * Width)));
+    typedef long long Masks __attribute__((vector_size(8 * Width)));
+};
+
+// Windows tested per step: enough to pay for the test of the combined mask.
+constexpr size_t block = 16;
+
+template <bool Gaps>
+[[gnu::always_inline]] inline bool reaches(double const* sums, double const* valid, size_t i, size_t span,
+    double bound, double low, double least, double weight)
+{
+    double const sum = sums[i + span] - sums[i];
+    if constexpr (Gaps) {
+        double const validWeight = valid[i + span] - valid[i];
+        bound = low * (validWeight >= least ? validWeight : weight);
+    }
+    return sum >= bound;
+}
+
+// The test of reaches for the Width windows from j on, as a mask per window.
+template <int Width, bool Gaps>
+[[gnu::always_inline]] inline void reachMask(typename Lanes<Width>::Masks& mask, double const* sums,
+    double const* valid, size_t j, size_t span, typename Lanes<Width>::Doubles const& bounds,
+    typename Lanes<Width>::Doubles const& lows, typename Lanes<Width>::Doubles const& leasts,
+    typename Lanes<Width>::Doubles const& weights)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    Doubles ahead;
+    Doubles behind;
+    std::memcpy(&ahead, sums + j + span, sizeof ahead);
+    std::memcpy(&behind, sums + j, sizeof behind);
+    Doubles const sum = ahead - behind;
+    if constexpr (Gaps) {
+        std::memcpy(&ahead, valid + j + span, sizeof ahead);
+        std::memcpy(&behind, valid + j, sizeof behind);
+        Doubles const validWeight = ahead - behind;
+        mask = sum >= lows * (validWeight >= leasts ? validWeight : weights);
+    } else {
+        mask = sum >= bounds;
+    }
+}
+
+// Inlined into each target below, so one body gives both the AVX2 and the portable form.
+template <int Width, bool Gaps>
+[[gnu::always_inline]] inline size_t scan(double const* sums, double const* valid, size_t span, size_t i, size_t end,
+    double bound, double low, double least, double weight)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    using Masks = typename Lanes<Width>::Masks;
+    Doubles const zero = {};
+    Doubles const bounds = zero + bound;
+    Doubles const lows = zero + low;
+    Doubles const leasts = zero + least;
+    Doubles const weights = zero + weight;
+    long long lanes[Width];
+    // Blocks without a hit.
+    for (; i + block <= end; i += block) {
+        Masks hit = {};
+        for (size_t j = i; j < i + block; j += Width) {
+            Masks mask;
+            reachMask<Width, Gaps>(mask, sums, valid, j, span, bounds, lows, leasts, weights);
+            hit |= mask;
+        }
+        std::memcpy(lanes, &hit, sizeof lanes);
+        long long any = 0;
+        for (long long const lane : lanes)
+            any |= lane;
+        if (any)
+            break;
+    }
+    // The block with a hit, or the last few windows.
+    for (; i + Width <= end; i += Width) {
+        Masks mask;
+        reachMask<Width, Gaps>(mask, sums, valid, i, span, bounds, lows, leasts, weights);
+        std::memcpy(lanes, &mask, sizeof lanes);
+        for (int k = 0; k < Width; ++k) {
+            if (lanes[k])
+                return i + k;
+        }
+    }
+    for (; i < end; ++i) {
+        if (reaches<Gaps>(sums, valid, i, span, bound, low, least, weight))
+            return i;
+    }
+    return end;
+}
+
+// Windows i..to-1 for i from `i` to end-1.
+template <int Width>
+[[gnu::always_inline]] inline size_t scanEnding(double const* sums, double const* valid, double const* weights,
+    size_t to, size_t i, size_t end, double low)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    using Masks = typename Lanes<Width>::Masks;
+    bool const gaps = low >= 0.0;
+    double const endSum = sums[to];
+    double const endValid = valid[to];
+    double const endWeight = weights[to];
+    auto reaches = [&](size_t k) {
+        double const weight = endWeight - weights[k];
+        double const validWeight = endValid - valid[k];
+        double const divisor = gaps && validWeight >= meanMaxBelowLeastValid * weight ? validWeight : weight;
+        return endSum - sums[k] >= low * divisor;
+    };
+    Doubles const zero = {};
+    Doubles const endSums = zero + endSum;
+    Doubles const endValids = zero + endValid;
+    Doubles const endWeights = zero + endWeight;
+    Doubles const lows = zero + low;
+    Doubles const leastShare = zero + (gaps ? meanMaxBelowLeastValid : std::numeric_limits<double>::infinity());
+    for (; i + Width <= end; i += Width) {
+        Doubles sum;
+        Doubles validWeight;
+        Doubles weight;
+        std::memcpy(&sum, sums + i, sizeof sum);
+        std::memcpy(&validWeight, valid + i, sizeof validWeight);
+        std::memcpy(&weight, weights + i, sizeof weight);
+        sum = endSums - sum;
+        validWeight = endValids - validWeight;
+        weight = endWeights - weight;
+        Masks const mask = sum >= lows * (validWeight >= leastShare * weight ? validWeight : weight);
+        long long lanes[Width];
+        std::memcpy(lanes, &mask, sizeof lanes);
+        long long any = 0;
+        for (long long const lane : lanes)
+            any |= lane;
+        if (any) {
+            for (int k = 0; k < Width; ++k) {
+                if (lanes[k])
+                    return i + k;
+            }
+        }
+    }
+    for (; i < end; ++i) {
+        if (reaches(i))
+            return i;
+    }
+    return end;
+}
+
+template <int Width>
+[[gnu::always_inline]] inline void windowSums(typename Lanes<Width>::Doubles& sum, double const* sums, size_t i,
+    size_t span)
+{
+    typename Lanes<Width>::Doubles ahead;
+    typename Lanes<Width>::Doubles behind;
+    std::memcpy(&ahead, sums + i + span, sizeof ahead);
+    std::memcpy(&behind, sums + i, sizeof behind);
+    sum = ahead - behind;
+}
+
+// The last vectors are taken ending at `end`, over windows already seen, which leaves the
+// largest as it is.
+template <int Width>
+[[gnu::always_inline]] inline double largest(double const* sums, size_t span, size_t i, size_t end)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    if (end - i < Width) {
+        double most = sums[i + span] - sums[i];
+        for (++i; i < end; ++i) {
+            double const sum = sums[i + span] - sums[i];
+            most = sum > most ? sum : most;
+        }
+        return most;
+    }
+    Doubles all;
+    windowSums<Width>(all, sums, i, span);
+    if (end - i >= 4 * Width) {
+        // Four running maxima, so that the comparisons do not wait on each other.
+        Doubles most[4] = {all, all, all, all};
+        for (;; i += 4 * Width) {
+            if (i + 4 * Width > end)
+                i = end - 4 * Width;
+            for (int k = 0; k < 4; ++k) {
+                Doubles sum;
+                windowSums<Width>(sum, sums, i + k * Width, span);
+                most[k] = sum > most[k] ? sum : most[k];
+            }
+            if (i + 4 * Width == end)
+                break;
+        }
+        Doubles const pair0 = most[0] > most[1] ? most[0] : most[1];
+        Doubles const pair1 = most[2] > most[3] ? most[2] : most[3];
+        all = pair0 > pair1 ? pair0 : pair1;
+    } else {
+        for (;; i += Width) {
+            if (i + Width > end)
+                i = end - Width;
+            Doubles sum;
+            windowSums<Width>(sum, sums, i, span);
+            all = sum > all ? sum : all;
+            if (i + Width == end)
+                break;
+        }
+    }
+    double lanes[Width];
+    std::memcpy(lanes, &all, sizeof lanes);
+    double most = lanes[0];
+    for (double const lane : lanes)
+        most = lane > most ? lane : most;
+    return most;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VX_MEANMAX_AVX2 1
+
+__attribute__((target("avx2"))) size_t scanAvx2(double const* sums, size_t span, size_t first, size_t end, double bound)
+{
+    return scan<4, false>(sums, nullptr, span, first, end, bound, 0.0, 0.0, 0.0);
+}
+
+__attribute__((target("avx2"))) size_t scanWithGapsAvx2(double const* sums, double const* valid, size_t span,
+    size_t first, size_t end, double low, double least, double weight)
+{
+    return scan<4, true>(sums, valid, span, first, end, 0.0, low, least, weight);
+}
+
+__attribute__((target("avx2"))) double largestAvx2(double const* sums, size_t span, size_t first, size_t end)
+{
+    return largest<4>(sums, span, first, end);
+}
+
+__attribute__((target("avx2"))) size_t scanEndingAvx2(double const* sums, double const* valid, double const* weights,
+    size_t to, size_t first, size_t end, double low)
+{
+    return scanEnding<4>(sums, valid, weights, to, first, end, low);
+}
+
+bool hasAvx2()
+{
+    static bool const has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+} // namespace
+
+size_t firstWindowReachingPortable(double const* sums, size_t span, size_t first, size_t end, double bound)
+{
+    return scan<2, false>(sums, nullptr, span, first, end, bound, 0.0, 0.0, 0.0);
+}
+
+size_t firstWindowReachingWithGapsPortable(double const* sums, double const* valid, size_t span, size_t first,
+    size_t end, double low, double least, double weight)
+{
+    return scan<2, true>(sums, valid, span, first, end, 0.0, low, least, weight);
+}
+
+size_t firstWindowReaching(double const* sums, size_t span, size_t first, size_t end, double bound)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return scanAvx2(sums, span, first, end, bound);
+#endif
+    return firstWindowReachingPortable(sums, span, first, end, bound);
+}
+
+size_t firstWindowReachingWithGaps(double const* sums, double const* valid, size_t span, size_t first, size_t end,
+    double low, double least, double weight)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return scanWithGapsAvx2(sums, valid, span, first, end, low, least, weight);
+#endif
+    return firstWindowReachingWithGapsPortable(sums, valid, span, first, end, low, least, weight);
+}
+
+double largestWindowSumPortable(double const* sums, size_t span, size_t first, size_t end)
+{
+    return largest<2>(sums, span, first, end);
+}
+
+double largestWindowSum(double const* sums, size_t span, size_t first, size_t end)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return largestAvx2(sums, span, first, end);
+#endif
+    return largestWindowSumPortable(sums, span, first, end);
+}
+
+size_t firstEndingWindowReachingPortable(double const* sums, double const* valid, double const* weights, size_t to,
+    size_t first, size_t end, double low)
+{
+    return scanEnding<2>(sums, valid, weights, to, first, end, low);
+}
+
+size_t firstEndingWindowReaching(double const* sums, double const* valid, double const* weights, size_t to,
+    size_t first, size_t end, double low)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return scanEndingAvx2(sums, valid, weights, to, first, end, low);
+#endif
+    return firstEndingWindowReachingPortable(sums, valid, weights, to, first, end, low);
+}

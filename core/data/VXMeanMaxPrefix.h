@@ -1,0 +1,56 @@
+#pragma once
+
+#include "data/VXMeanMaxSearch.h"
+
+#include <cstddef>
+#include <vector>
+
+// The cleaned positions and prefix sums of one series, searched for the best window of each
+// entry of a grid. Index 0 is the position before the first sample, index k + 1 that of sample k;
+// a window after position `from` up to position `to` holds the samples from..to-1, and its
+// extent, weights and sum are differences of the arrays at its two ends, so no running sum
+// drifts over a long ride. Separate arrays keep the bulk scans on the data they need.
+//
+// Where positions step evenly (every sample of a 1 Hz recording) a window's end is a fixed
+// number of samples after its start, so whole stretches of windows are scanned in bulk and only
+// the few that may beat the best so far are looked at one by one, with the general loop's
+// result. Windows at an uneven step (a pause, a glitch) go through the general loop one by one;
+// steps that are not exact in binary, many uneven steps and a distance grid keep it throughout.
+class VXMeanMaxPrefix {
+public:
+    VXMeanMaxPrefix() = default;
+
+    // As searchMeanMaximalTimeOrDistance over arrays: time may be x itself, null time means x.
+    void assign(double const* x, double const* values, double const* time, size_t n, double xBefore, double timeBefore);
+
+    void search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const;
+
+    // Whether positions step evenly enough for the fast path.
+    bool hasEvenSteps() const { return !uneven_.empty(); }
+
+private:
+    struct Best;
+
+    void findEvenSteps(bool timeIsX);
+    void consider(size_t from, size_t to, Best& best) const;
+    size_t searchAllWindows(size_t to, double target, Best& best) const;
+    size_t searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const;
+    void scanEvenWindows(size_t from, size_t span, size_t end, Best& best, VXMeanMaxMethod method) const;
+    void scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best, VXMeanMaxMethod method) const;
+    void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;
+
+    size_t n_ = 0;
+    std::vector<double> position_; // cleaned x, never decreasing; one more past the end that no window reaches
+    std::vector<double> reported_; // x on the series' own scale, for the window's bounds
+    std::vector<double> time_;     // cleaned time where it is not x
+    std::vector<double> weight_;   // time up to and including the sample
+    std::vector<double> valid_;    // time of the samples with a value
+    std::vector<double> sum_;      // value times time
+    // Steps of position_ other than the common one (k where position k + 1 - position k differs),
+    // ascending and ending with n; empty where the general loop is kept.
+    std::vector<size_t> uneven_;
+    // Samples without a value, ascending: between them a window moved by one sample keeps its
+    // time with values.
+    std::vector<size_t> missing_;
+    bool sumsAreSmall_ = false; // every prefix sum within +-1e300, so no window's sum overflows
+};

@@ -1,0 +1,298 @@
+#include "data/VXMeanMaxPrefix.h"
+
+#include "data/VXMeanMaxKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+struct VXMeanMaxPrefix::Best {
+    double mean = -std::numeric_limits<double>::infinity();
+    double low = -std::numeric_limits<double>::infinity(); // mean less a margin, for the cheap test
+    size_t from = 0;
+    size_t to = 0;
+};
+
+namespace {
+
+// validWeight / windowWeight >= 0.98, decided by a product unless it is too close to call.
+inline bool leavesOutGaps(double validWeight, double windowWeight)
+{
+    double const margin = validWeight - 0.98 * windowWeight;
+    if (std::fabs(margin) > 1e-12 * windowWeight)
+        return margin > 0.0;
+    return validWeight / windowWeight >= 0.98;
+}
+
+// Windows of one stretch below which the bulk scan does not pay.
+constexpr size_t shortestStretch = 4;
+
+// Windows per sample without a value from which on the windows between two such samples are
+// scanned as one stretch of equal divisor.
+constexpr size_t shortestEqualRun = 32;
+
+// The first element of `uneven` from `cursor` on that is at least k; cursors only move forward.
+inline size_t nextUneven(std::vector<size_t> const& uneven, size_t& cursor, size_t k)
+{
+    while (uneven[cursor] < k)
+        ++cursor;
+    return uneven[cursor];
+}
+
+// The time a window's sum is divided by: up to 2 % of the time without values is left out;
+// more counts as zero.
+inline double divisorOf(double validWeight, double windowWeight)
+{
+    if (validWeight != windowWeight && validWeight > 0.0 && leavesOutGaps(validWeight, windowWeight))
+        return validWeight;
+    return windowWeight;
+}
+
+} // namespace
+
+inline void VXMeanMaxPrefix::consider(size_t from, size_t to, Best& best) const
+{
+    double const validWeight = valid_[to] - valid_[from];
+    double const windowSum = sum_[to] - sum_[from];
+    double const divisor = divisorOf(validWeight, weight_[to] - weight_[from]);
+    // Most windows lose by far: a product with a safe margin rules them out before the division
+    // that decides. Ties keep the earlier window. A window without values fails the product test
+    // at first (0 times minus infinity) and the weight test after.
+    if (windowSum >= best.low * divisor && validWeight > 0.0) {
+        double const mean = windowSum / divisor;
+        if (mean > best.mean) {
+            best.mean = mean;
+            best.low = mean - std::fabs(mean) * 1e-12;
+            best.from = from;
+            best.to = to;
+        }
+    }
+}
+
+// Windows from..end-1 span `span` samples with the same extent, weight and time with values, so
+// the same divisor: the bulk scan passes over those that fail consider's product test, and every
+// other one goes through it in order.
+void VXMeanMaxPrefix::scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best,
+    VXMeanMaxMethod method) const
+{
+    double const* const sums = sum_.data();
+    bool const portable = method == VXMeanMaxMethod::portable;
+    if (sumsAreSmall_) {
+        // Division by the same divisor keeps the order of the sums, so the windows' best mean is
+        // the largest sum's. Where it beats the best so far, the general loop ends up on the
+        // first window with that mean: those before it that beat the best only for a while are
+        // passed over. Sums that are numbers make the order of the comparisons free.
+        double const most = portable ? largestWindowSumPortable(sums, span, from, end)
+                                     : largestWindowSum(sums, span, from, end);
+        // consider's product test, which spares the division for most stretches.
+        if (most < best.low * divisor)
+            return;
+        double const top = most / divisor;
+        if (!(top > best.mean))
+            return;
+        // No window with a sum below the bound has a mean of top. That takes a low below top:
+        // not so at zero or among the smallest numbers, which the loop below takes.
+        double const low = top - std::fabs(top) * 1e-12;
+        if (low < top) {
+            double const bound = low * divisor;
+            for (size_t i = from; i < end; ++i) {
+                i = portable ? firstWindowReachingPortable(sums, span, i, end, bound)
+                             : firstWindowReaching(sums, span, i, end, bound);
+                if (i == end)
+                    break;
+                double const mean = (sums[i + span] - sums[i]) / divisor;
+                if (mean == top) {
+                    best.mean = mean;
+                    best.low = mean - std::fabs(mean) * 1e-12;
+                    best.from = i;
+                    best.to = i + span;
+                    return;
+                }
+            }
+        }
+    }
+    for (size_t i = from; i < end; ++i) {
+        double const bound = best.low * divisor;
+        i = portable ? firstWindowReachingPortable(sums, span, i, end, bound)
+                     : firstWindowReaching(sums, span, i, end, bound);
+        if (i == end)
+            break;
+        consider(i, i + span, best);
+    }
+}
+
+// Windows from..end-1 span `span` samples with the same extent and weight. The bulk scans pass
+// over those that fail consider's product test for sure; every other one goes through it in
+// order, so the result is the general loop's.
+void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best& best, VXMeanMaxMethod method) const
+{
+    double const weight = weight_[from + span] - weight_[from];
+    // The samples without a value that windows of the stretch hold.
+    auto const first = std::lower_bound(missing_.begin(), missing_.end(), from);
+    auto const past = std::lower_bound(first, missing_.end(), end - 1 + span);
+    if (first == past) {
+        scanEqualWindows(from, span, end, weight, best, method);
+        return;
+    }
+    // A window's time with values changes only where such a sample enters or leaves it; where
+    // they are few, the windows between share their divisor.
+    if (end - from >= shortestEqualRun * static_cast<size_t>(past - first)) {
+        auto leave = first; // sample j leaves at window j + 1
+        auto enter = std::lower_bound(first, past, from + span); // sample j enters at window j + 1 - span
+        // Samples leave and enter with the common step as their time (the steps at both ends of
+        // the windows are even), and all these sums are exact, so the time with values is
+        // followed without reading it.
+        double const step = position_[from + 1] - position_[from];
+        double validWeight = valid_[from + span] - valid_[from];
+        for (size_t i = from; i < end;) {
+            size_t next = end;
+            if (leave != past)
+                next = std::min(next, *leave + 1);
+            if (enter != past)
+                next = std::min(next, *enter + 1 - span);
+            if (validWeight > 0.0)
+                scanEqualWindows(i, span, next, divisorOf(validWeight, weight), best, method);
+            i = next;
+            for (; leave != past && *leave + 1 <= i; ++leave)
+                validWeight += step;
+            for (; enter != past && *enter + 1 - span <= i; ++enter)
+                validWeight -= step;
+        }
+        return;
+    }
+    double const* const sums = sum_.data();
+    double const* const valid = valid_.data();
+    bool const portable = method == VXMeanMaxMethod::portable;
+    for (size_t i = from; i < end; ++i) {
+        double const low = best.low;
+        // The product test bounds the sum by low times the divisor, which lies between the time
+        // with values (at least meanMaxBelowLeastValid of the weight when it is used) and the weight.
+        // The scan takes the smaller one it may be, so its bound is never above the test's; a
+        // negative or missing low takes the weight, which bounds it the other way.
+        if (low >= 0.0) {
+            double const least = meanMaxBelowLeastValid * weight;
+            i = portable ? firstWindowReachingWithGapsPortable(sums, valid, span, i, end, low, least, weight)
+                         : firstWindowReachingWithGaps(sums, valid, span, i, end, low, least, weight);
+        } else {
+            double const bound = low * weight;
+            i = portable ? firstWindowReachingPortable(sums, span, i, end, bound)
+                         : firstWindowReaching(sums, span, i, end, bound);
+        }
+        if (i == end)
+            break;
+        consider(i, i + span, best);
+    }
+}
+
+// Windows from..end-1 that all end at `to`: the bulk scan passes over those that fail consider's
+// product test for sure, every other one goes through it in order.
+void VXMeanMaxPrefix::scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const
+{
+    bool const portable = method == VXMeanMaxMethod::portable;
+    for (size_t i = from; i < end; ++i) {
+        i = portable ? firstEndingWindowReachingPortable(sum_.data(), valid_.data(), weight_.data(), to, i, end, best.low)
+                     : firstEndingWindowReaching(sum_.data(), valid_.data(), weight_.data(), to, i, end, best.low);
+        if (i == end)
+            break;
+        consider(i, to, best);
+    }
+}
+
+// The loop for any steps: every window in turn, from the first, whose end is `to`.
+size_t VXMeanMaxPrefix::searchAllWindows(size_t to, double target, Best& result) const
+{
+    double const* const P = position_.data();
+    double const* const weight = weight_.data();
+    double const* const valid = valid_.data();
+    double const* const sums = sum_.data();
+    size_t const n = n_;
+    Best best = result; // kept in registers
+    for (size_t from = 0;;) {
+        double const validWeight = valid[to] - valid[from];
+        double const windowSum = sums[to] - sums[from];
+        double const divisor = divisorOf(validWeight, weight[to] - weight[from]);
+        // As consider.
+        if (windowSum >= best.low * divisor && validWeight > 0.0) {
+            double const mean = windowSum / divisor;
+            if (mean > best.mean) {
+                best.mean = mean;
+                best.low = mean - std::fabs(mean) * 1e-12;
+                best.from = from;
+                best.to = to;
+            }
+        }
+        // The window is never empty (to > from), so an end within the samples means the next
+        // start is within them too.
+        ++from;
+        while (P[to] - P[from] < target)
+            ++to;
+        if (to > n)
+            break;
+    }
+    result = best;
+    return to;
+}
+
+// The loop for even steps: stretches of windows of one span go through the bulk scans, the
+// windows between them through consider.
+size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const
+{
+    double const* const P = position_.data();
+    size_t const n = n_;
+    size_t cursors[3] = {0, 0, 0};
+    for (size_t from = 0;;) {
+        // While no step at the window's start, before its end or after it is uneven, the next
+        // window is this one moved by one sample.
+        size_t const span = to - from;
+        size_t const last = std::min({nextUneven(uneven_, cursors[0], from),
+            nextUneven(uneven_, cursors[1], to - 1) - (span - 1), nextUneven(uneven_, cursors[2], to) - span});
+        if (last + 1 - from >= shortestStretch) {
+            scanEvenWindows(from, span, last + 1, best, method);
+            to += last - from;
+            from = last;
+        } else if (from + shortestStretch < to && P[to] - P[from + shortestStretch] >= target) {
+            // The end is held by a pause: the windows up to the one that no longer reaches the
+            // target from this end all end here.
+            size_t const end = static_cast<size_t>(
+                std::partition_point(P + from, P + to, [&](double const& p) { return P[to] - p >= target; }) - P);
+            scanEndingWindows(from, to, end, best, method);
+            from = end - 1;
+        } else {
+            consider(from, to, best);
+        }
+        ++from;
+        while (P[to] - P[from] < target)
+            ++to;
+        if (to > n)
+            break;
+    }
+    return to;
+}
+
+void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const
+{
+    double const target = entry.target;
+    if (!(target > 0.0))
+        return;
+    double const* const P = position_.data();
+    size_t const n = n_;
+    // The window after position `from` up to position `to` holds the samples from..to-1 and
+    // spans P[to] - P[from]; P[0] is the position before the first. Both ends only move
+    // forward; the end stops at the position past the end at the latest.
+    size_t to = static_cast<size_t>(
+        std::partition_point(P + 1, P + n + 2, [&](double const& p) { return p - P[0] < target; }) - P);
+    if (to > n)
+        return;
+    Best best;
+    if (method != VXMeanMaxMethod::general && !uneven_.empty())
+        to = searchEvenWindows(to, target, best, method);
+    else
+        to = searchAllWindows(to, target, best);
+    entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
+    if (best.mean != -std::numeric_limits<double>::infinity()) {
+        entry.bestMean = best.mean;
+        entry.bestStart = reported_[best.from];
+        entry.bestEnd = reported_[best.to];
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/VXMeanMaxPrefix.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+// Checks that the fast path of the mean-maximal search gives what the general loop gives.
+namespace meanmaxtest {
+
+// Every result of every entry alike, to the bit (a mean of -0 is not one of +0).
+inline void expectSameResults(VXMeanMaxEntries const& got, VXMeanMaxEntries const& expected, std::string const& what)
+{
+    ASSERT_EQ(got.entries.size(), expected.entries.size()) << what;
+    for (size_t i = 0; i < got.entries.size(); ++i) {
+        VXMeanMaxEntry const& a = got.entries[i];
+        VXMeanMaxEntry const& b = expected.entries[i];
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.bestMean), std::bit_cast<uint64_t>(b.bestMean))
+            << what << " target " << a.target << ": " << a.bestMean << " against " << b.bestMean;
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.bestStart), std::bit_cast<uint64_t>(b.bestStart))
+            << what << " target " << a.target << ": start " << a.bestStart << " against " << b.bestStart;
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.bestEnd), std::bit_cast<uint64_t>(b.bestEnd))
+            << what << " target " << a.target << ": end " << a.bestEnd << " against " << b.bestEnd;
+        EXPECT_EQ(a.endIndex, b.endIndex) << what << " target " << a.target;
+    }
+}
+
+// Searches grid by the general loop, the fast path and its portable form, and compares.
+inline void searchBothWays(VXMeanMaxPrefix const& prefix, VXMeanMaxEntries const& grid, std::string const& what)
+{
+    VXMeanMaxEntries general = grid;
+    VXMeanMaxEntries fast = grid;
+    VXMeanMaxEntries portable = grid;
+    for (size_t i = 0; i < grid.entries.size(); ++i) {
+        prefix.search(general.entries[i], VXMeanMaxMethod::general);
+        prefix.search(fast.entries[i], VXMeanMaxMethod::automatic);
+        prefix.search(portable.entries[i], VXMeanMaxMethod::portable);
+    }
+    expectSameResults(fast, general, what);
+    expectSameResults(portable, general, what + " (portable)");
+}
+
+} // namespace meanmaxtest

@@ -1,0 +1,341 @@
+#include "data/VXMeanMaxKernels.h"
+#include "data/VXMeanMaxPrefix.h"
+#include "data/VXMeanMaxSearch.h"
+#include "data/VXVector.h"
+
+#include "MeanMaxTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using meanmaxtest::expectSameResults;
+using meanmaxtest::searchBothWays;
+
+constexpr double NA = DBL_MAX;
+
+enum class Shape {
+    even,             // 1 Hz, a few samples without a value
+    evenComplete,     // 1 Hz, every sample with a value
+    pauses,           // 1 Hz with a few pauses of the recording
+    longPauses,       // 1 Hz with a few pauses longer than many windows
+    manyPauses,       // pauses too frequent for the fast path
+    missingAtEnds,    // long runs without values at both ends
+    denseMissing,     // a fifth of the samples without a value, some in runs over 2 %
+    glitches,         // x missing, not a number, spikes and a sample out of line
+    restart,          // x drops back and counts on (a device reset)
+    negative,         // all values below zero
+    negativeGaps,     // below zero, with about 2 % of the samples without a value
+    flat,             // equal values with zero stretches: ties everywhere
+    quarterSecond,    // 4 Hz
+    fifthSecond,      // 5 Hz: steps that are not exact in binary
+    epoch,            // positions as seconds since 1970
+    huge,             // values whose sums overflow
+};
+
+struct Case {
+    Shape shape;
+    char const* name;
+    bool fast; // whether the fast path must be taken
+};
+
+Case const cases[] = {
+    {Shape::even, "even", true},
+    {Shape::evenComplete, "evenComplete", true},
+    {Shape::pauses, "pauses", true},
+    {Shape::longPauses, "longPauses", true},
+    {Shape::manyPauses, "manyPauses", false},
+    {Shape::missingAtEnds, "missingAtEnds", true},
+    {Shape::denseMissing, "denseMissing", true},
+    {Shape::glitches, "glitches", true},
+    {Shape::restart, "restart", true},
+    {Shape::negative, "negative", true},
+    {Shape::negativeGaps, "negativeGaps", true},
+    {Shape::flat, "flat", true},
+    {Shape::quarterSecond, "quarterSecond", true},
+    {Shape::fifthSecond, "fifthSecond", false},
+    {Shape::epoch, "epoch", true},
+    {Shape::huge, "huge", true},
+};
+
+struct Ride {
+    std::vector<double> x;
+    std::vector<double> values;
+    double before = 0;
+};
+
+Ride makeRide(Shape shape, size_t n, std::mt19937& random)
+{
+    Ride ride;
+    double step = 1;
+    if (shape == Shape::quarterSecond)
+        step = 0.25;
+    if (shape == Shape::fifthSecond)
+        step = 0.2;
+    double position = shape == Shape::epoch ? 1.6e9 : static_cast<double>(random() % 100);
+    ride.before = position;
+    for (size_t k = 0; k < n; ++k) {
+        position += step;
+        if ((shape == Shape::pauses && random() % 300 == 0) || (shape == Shape::manyPauses && random() % 5 == 0))
+            position += static_cast<double>(1 + random() % 90);
+        if (shape == Shape::longPauses && random() % 400 == 0)
+            position += static_cast<double>(100 + random() % 3000);
+        ride.x.push_back(position);
+        double value = 100 + 250 * std::sin(static_cast<double>(k) / 97.0) + static_cast<double>(random() % 200);
+        if (shape == Shape::negative || shape == Shape::negativeGaps)
+            value = -1 - static_cast<double>(random() % 300);
+        if (shape == Shape::flat)
+            value = (k / 50) % 3 == 0 ? 0 : 180;
+        if (shape == Shape::huge)
+            value = random() % 4 == 0 ? 1.5e308 : 1e306;
+        unsigned const missingOneIn = shape == Shape::denseMissing ? 5 : shape == Shape::negativeGaps ? 47 : 400;
+        if (shape != Shape::evenComplete && random() % missingOneIn == 0)
+            value = NA;
+        ride.values.push_back(value);
+    }
+    if (shape == Shape::denseMissing) {
+        for (int run = 0; run < 3; ++run) {
+            size_t const start = random() % n;
+            for (size_t k = start; k < std::min(n, start + 5 + random() % 40); ++k)
+                ride.values[k] = NA;
+        }
+    }
+    if (shape == Shape::missingAtEnds) {
+        size_t const head = std::min(n, static_cast<size_t>(1 + random() % 80));
+        size_t const tail = std::min(n, static_cast<size_t>(1 + random() % 80));
+        for (size_t k = 0; k < head; ++k)
+            ride.values[k] = NA;
+        for (size_t k = n - tail; k < n; ++k)
+            ride.values[k] = NA;
+    }
+    if (shape == Shape::glitches && n > 20) {
+        ride.x[random() % n] = NA;
+        ride.x[random() % n] = std::numeric_limits<double>::quiet_NaN();
+        ride.x[random() % n] += 5000;    // a spike
+        ride.x[5 + random() % (n - 10)] -= 3; // out of line backwards
+    }
+    if (shape == Shape::restart && n > 20) {
+        size_t const at = 1 + random() % (n - 1);
+        double const drop = ride.x[at] - 1;
+        for (size_t k = at; k < n; ++k)
+            ride.x[k] -= drop;
+    }
+    return ride;
+}
+
+VXMeanMaxEntries gridFor(Ride const& ride)
+{
+    VXMeanMaxEntries grid;
+    grid.setMaxDuration(ride.x.empty() ? 0 : ride.x.back() - ride.before);
+    // Targets between whole steps, and at the ride's length.
+    for (double const target : {0.2, 0.5, 1.5, 2.5, 7.25})
+        grid.entries.emplace_back(target);
+    if (!ride.x.empty())
+        grid.entries.emplace_back(ride.x.back() - ride.before);
+    return grid;
+}
+
+TEST(VXMeanMaxFastPath, SameResultsAsTheGeneralLoopOnRandomRides)
+{
+    std::mt19937 random(20261213);
+    for (Case const& c : cases) {
+        for (size_t const n : {1u, 2u, 17u, 40u, 333u, 1000u, 4000u}) {
+            Ride const ride = makeRide(c.shape, n, random);
+            std::string const what = std::string(c.name) + " n=" + std::to_string(n);
+            VXMeanMaxPrefix prefix;
+            prefix.assign(ride.x.data(), ride.values.data(), nullptr, n, ride.before, ride.before);
+            // Short rides have too few steps to tell.
+            if (n >= 333) {
+                EXPECT_EQ(prefix.hasEvenSteps(), c.fast) << what;
+            }
+            VXMeanMaxEntries const grid = gridFor(ride);
+            searchBothWays(prefix, grid, what);
+        }
+    }
+}
+
+TEST(VXMeanMaxFastPath, EveryWayOfPassingTheSamplesTakesTheSameResults)
+{
+    // Time as its own array equal to x, or x itself, with or without a position before the
+    // first sample, and through sample vectors.
+    std::mt19937 random(7);
+    Ride const ride = makeRide(Shape::even, 3000, random);
+    size_t const n = ride.x.size();
+    std::vector<double> const time = ride.x;
+    for (double const before : {ride.before, NA}) {
+        VXMeanMaxEntries expected = gridFor(ride);
+        searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), nullptr, n, before, before, expected,
+            VXMeanMaxMethod::general);
+        VXMeanMaxEntries grid = gridFor(ride);
+        searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), time.data(), n, before, before, grid);
+        expectSameResults(grid, expected, "own time");
+        grid = gridFor(ride);
+        searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), ride.x.data(), n, before, before, grid);
+        expectSameResults(grid, expected, "x as time");
+    }
+    // A vector's position before its first sample is its first value less its first step.
+    unsigned int const count = static_cast<unsigned int>(n);
+    VXVector x(count, count, VXVectorStorageBase::storageDouble, 1);
+    x.setValues(0, count, ride.x.data());
+    VXVector values(count, count, VXVectorStorageBase::storageDouble, 1);
+    values.setValues(0, count, ride.values.data());
+    double const step = x.delta(0);
+    double const before = step == NA ? NA : x.value(0) - step;
+    VXMeanMaxEntries general = gridFor(ride);
+    searchMeanMaximalTimeOrDistance(ride.x.data(), ride.values.data(), nullptr, n, before, before, general,
+        VXMeanMaxMethod::general);
+    VXMeanMaxEntries grid = gridFor(ride);
+    ASSERT_TRUE(searchMeanMaximalTimeOrDistance(&x, &values, &x, grid));
+    expectSameResults(grid, general, "vectors");
+}
+
+TEST(VXMeanMaxFastPath, AMeanOfMinusZeroBeforeZeroStaysTheBest)
+{
+    // The first 3 s window sums to the smallest negative number, whose mean rounds to -0; the
+    // later windows of zeros have a mean of +0, which is no better.
+    Ride ride;
+    for (int k = 1; k <= 400; ++k) {
+        ride.x.push_back(k);
+        ride.values.push_back(0);
+    }
+    ride.values[0] = -std::numeric_limits<double>::denorm_min();
+    VXMeanMaxPrefix prefix;
+    prefix.assign(ride.x.data(), ride.values.data(), nullptr, ride.x.size(), 0, 0);
+    ASSERT_TRUE(prefix.hasEvenSteps());
+    VXMeanMaxEntries grid;
+    grid.entries.emplace_back(3);
+    searchBothWays(prefix, grid, "minus zero");
+    prefix.search(grid.entries[0], VXMeanMaxMethod::automatic);
+    EXPECT_TRUE(std::signbit(grid.entries[0].bestMean));
+    EXPECT_EQ(grid.entries[0].bestStart, 0);
+}
+
+TEST(VXMeanMaxFastPath, TheDistanceGridKeepsTheGeneralLoop)
+{
+    // Distance has weights of its own (time), so its windows are never of equal weight.
+    std::mt19937 random(11);
+    Ride const ride = makeRide(Shape::even, 2000, random);
+    std::vector<double> distance;
+    double d = 0;
+    for (size_t k = 0; k < ride.x.size(); ++k) {
+        d += static_cast<double>(random() % 12) / 1000.0;
+        distance.push_back(d);
+    }
+    VXMeanMaxPrefix prefix;
+    prefix.assign(distance.data(), ride.values.data(), ride.x.data(), ride.x.size(), 0, ride.before);
+    EXPECT_FALSE(prefix.hasEvenSteps());
+    VXMeanMaxEntries grid;
+    grid.setMaxDistance(d);
+    searchBothWays(prefix, grid, "distance");
+}
+
+// The scans only pick windows out; both forms must pick the first one the plain test picks, at
+// any start, end and span, with bounds and sums that are not numbers or not finite, and find the
+// largest sum of windows.
+TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
+{
+    std::mt19937 random(3);
+    size_t const n = 200;
+    std::vector<double> sums(n + 1), valid(n + 1);
+    for (size_t k = 0; k < n; ++k) {
+        sums[k + 1] = sums[k] + static_cast<double>(random() % 100);
+        valid[k + 1] = valid[k] + (random() % 10 == 0 ? 0.0 : 1.0);
+    }
+    std::vector<double> withSpecials = sums;
+    withSpecials[50] = std::numeric_limits<double>::quiet_NaN();
+    withSpecials[120] = std::numeric_limits<double>::infinity();
+    double const inf = std::numeric_limits<double>::infinity();
+    for (std::vector<double> const* s : {&sums, &withSpecials}) {
+        for (size_t const span : {1u, 3u, 16u, 50u}) {
+            for (size_t const first : {0u, 1u, 5u, 17u, 100u}) {
+                for (size_t const end : {first, first + 1, first + 4, first + 15, first + 33, n - span + 1}) {
+                    if (end < first || end > n - span + 1)
+                        continue;
+                    if (s == &sums && end > first) {
+                        double most = -inf;
+                        for (size_t i = first; i < end; ++i)
+                            most = std::max(most, sums[i + span] - sums[i]);
+                        EXPECT_EQ(largestWindowSum(sums.data(), span, first, end), most) << span << " " << first;
+                        EXPECT_EQ(largestWindowSumPortable(sums.data(), span, first, end), most) << span << " " << first;
+                    }
+                    for (double const level : {-inf, 0.0, 40.0, 48.0, 60.0, inf, std::numeric_limits<double>::quiet_NaN()}) {
+                        double const bound = level * static_cast<double>(span);
+                        size_t expected = end;
+                        for (size_t i = first; i < end && expected == end; ++i) {
+                            if ((*s)[i + span] - (*s)[i] >= bound)
+                                expected = i;
+                        }
+                        std::string const what = "span " + std::to_string(span) + " from " + std::to_string(first) +
+                            " to " + std::to_string(end) + " level " + std::to_string(level);
+                        EXPECT_EQ(firstWindowReaching(s->data(), span, first, end, bound), expected) << what;
+                        EXPECT_EQ(firstWindowReachingPortable(s->data(), span, first, end, bound), expected) << what;
+
+                        double const weight = static_cast<double>(span);
+                        double const least = 0.9 * weight;
+                        expected = end;
+                        for (size_t i = first; i < end && expected == end; ++i) {
+                            double const v = valid[i + span] - valid[i];
+                            if ((*s)[i + span] - (*s)[i] >= level * (v >= least ? v : weight))
+                                expected = i;
+                        }
+                        EXPECT_EQ(firstWindowReachingWithGaps(s->data(), valid.data(), span, first, end, level, least, weight),
+                            expected) << what;
+                        EXPECT_EQ(firstWindowReachingWithGapsPortable(s->data(), valid.data(), span, first, end, level,
+                                      least, weight),
+                            expected) << what;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(VXMeanMaxFastPath, BulkScanOfWindowsWithOneEnd)
+{
+    std::mt19937 random(5);
+    size_t const n = 120;
+    std::vector<double> sums(n + 1), valid(n + 1), weights(n + 1);
+    for (size_t k = 0; k < n; ++k) {
+        double const dt = 1 + static_cast<double>(random() % 3);
+        weights[k + 1] = weights[k] + dt;
+        bool const has = random() % 30 != 0;
+        valid[k + 1] = valid[k] + (has ? dt : 0.0);
+        sums[k + 1] = sums[k] + (has ? dt * static_cast<double>(random() % 100) : 0.0);
+    }
+    double const inf = std::numeric_limits<double>::infinity();
+    for (size_t const to : {1u, 9u, 64u, 120u}) {
+        for (size_t const first : {0u, 3u, 8u}) {
+            for (size_t const end : {first, first + 1, first + 5, to}) {
+                if (end < first || end > to)
+                    continue;
+                for (double const low : {-inf, -20.0, 0.0, 45.0, 52.0, inf}) {
+                    size_t expected = end;
+                    for (size_t i = first; i < end && expected == end; ++i) {
+                        double const weight = weights[to] - weights[i];
+                        double const v = valid[to] - valid[i];
+                        double const divisor = low >= 0 && v >= meanMaxBelowLeastValid * weight ? v : weight;
+                        if (sums[to] - sums[i] >= low * divisor)
+                            expected = i;
+                    }
+                    std::string const what = std::to_string(to) + " " + std::to_string(first) + " " +
+                        std::to_string(end) + " " + std::to_string(low);
+                    EXPECT_EQ(firstEndingWindowReaching(sums.data(), valid.data(), weights.data(), to, first, end, low),
+                        expected) << what;
+                    EXPECT_EQ(firstEndingWindowReachingPortable(sums.data(), valid.data(), weights.data(), to, first,
+                                  end, low),
+                        expected) << what;
+                }
+            }
+        }
+    }
+}
+
+} // namespace

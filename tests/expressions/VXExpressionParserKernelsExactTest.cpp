@@ -1,0 +1,121 @@
+// The vectorised kernels against the plain element rules they replace: truth by rounding to a
+// whole number, comparisons with almostEqual, powers with std::pow.
+
+#include "expressions/VXExpressionParserKernels.h"
+#include "vocabulary/VXNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace exprkernels;
+
+namespace {
+
+double const inf = std::numeric_limits<double>::infinity();
+double const nan = std::numeric_limits<double>::quiet_NaN();
+
+// Values at the edges of each rule, NaN and infinities among them (a vector's last value can
+// hold them).
+std::vector<double> const edges = {0.0, -0.0, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1.5, -1.5,
+                                   1, -1, 2, 3, 1e-310, -1e-310, DBL_MIN, 1e300, -1e300, 1e308, 4503599627370496.5,
+                                   2147483648.0, -2147483649.0, 120, 119.99999999999997, inf, -inf, nan};
+
+double flag(bool b)
+{
+    return b ? 1.0 : 0.0;
+}
+
+bool truth(double v)
+{
+    return roundToInt(v) != 0;
+}
+
+double storedAs(double v)
+{
+    return std::isfinite(v) ? v : kNA;
+}
+
+void expectSame(double got, double want, double x, double y, char const* what)
+{
+    if (!(got == want || (std::isnan(got) && std::isnan(want))))
+        ADD_FAILURE() << what << "(" << x << ", " << y << ") gave " << got << " instead of " << want;
+}
+
+// Runs op over every pair as a whole array against a single element, so that the vector loop
+// and its remainder both take part.
+template <class Kernel, class Rule>
+void checkAllPairs(Kernel kernel, Rule rule, char const* what)
+{
+    std::vector<double> out(edges.size());
+    for (double y : edges) {
+        kernel(edges.data(), edges.size(), &y, 1, out.data(), 0, edges.size());
+        for (size_t i = 0; i < edges.size(); ++i)
+            expectSame(out[i], rule(edges[i], y), edges[i], y, what);
+        std::vector<double> const ys(edges.size(), y);
+        kernel(edges.data(), edges.size(), ys.data(), ys.size(), out.data(), 0, edges.size());
+        for (size_t i = 0; i < edges.size(); ++i)
+            expectSame(out[i], rule(edges[i], y), edges[i], y, what);
+    }
+}
+
+auto comparing(Comparison op)
+{
+    return [op](double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end) {
+        compareNumbers(op, a, na, b, nb, out, begin, end);
+    };
+}
+
+auto computing(Arithmetic op)
+{
+    return [op](double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin, size_t end) {
+        arithmetic(op, a, na, b, nb, out, begin, end);
+    };
+}
+
+} // namespace
+
+TEST(KernelsExact, TruthValuesAreThoseOfRounding)
+{
+    checkAllPairs(comparing(Comparison::And), [](double x, double y) { return flag(truth(x) && truth(y)); }, "and");
+    checkAllPairs(comparing(Comparison::Or), [](double x, double y) { return flag(truth(x) || truth(y)); }, "or");
+}
+
+TEST(KernelsExact, ComparisonsAreThoseOfAlmostEqual)
+{
+    auto same = [](double x, double y) { return x == y || almostEqual(x, y); };
+    checkAllPairs(comparing(Comparison::Equal), [&](double x, double y) { return flag(same(x, y)); }, "=");
+    checkAllPairs(comparing(Comparison::NotEqual), [&](double x, double y) { return flag(!same(x, y)); }, "!=");
+    checkAllPairs(comparing(Comparison::Less), [&](double x, double y) { return flag(x < y && !same(x, y)); }, "<");
+    checkAllPairs(comparing(Comparison::LessEqual), [&](double x, double y) { return flag(x < y || same(x, y)); },
+                  "<=");
+    checkAllPairs(comparing(Comparison::Greater), [&](double x, double y) { return flag(x > y && !same(x, y)); },
+                  ">");
+    checkAllPairs(comparing(Comparison::GreaterEqual),
+                  [&](double x, double y) { return flag(x > y || same(x, y)); }, ">=");
+}
+
+TEST(KernelsExact, ArithmeticStoresWhatIsNotFiniteAsNotAvailable)
+{
+    checkAllPairs(computing(Arithmetic::Add), [](double x, double y) { return storedAs(x + y); }, "+");
+    checkAllPairs(computing(Arithmetic::Subtract), [](double x, double y) { return storedAs(x - y); }, "-");
+    checkAllPairs(computing(Arithmetic::Multiply), [](double x, double y) { return storedAs(x * y); }, "*");
+    checkAllPairs(computing(Arithmetic::Divide),
+                  [](double x, double y) { return almostEqual(y, 0) ? kNA : storedAs(x / y); }, "/");
+    checkAllPairs(computing(Arithmetic::Power), [](double x, double y) { return storedAs(std::pow(x, y)); }, "^");
+}
+
+TEST(KernelsExact, NotAvailableStaysNotAvailable)
+{
+    std::vector<double> const a = {1, kNA, 3};
+    std::vector<double> out(3);
+    for (double exponent : {0.0, 1.0, 2.0, 0.5}) {
+        arithmetic(Arithmetic::Power, a.data(), a.size(), &exponent, 1, out.data(), 0, 3);
+        EXPECT_EQ(out[1], kNA) << exponent;
+    }
+    compareNumbers(Comparison::Or, a.data(), a.size(), a.data(), a.size(), out.data(), 0, 3);
+    EXPECT_EQ(out, (std::vector<double>{1, kNA, 1}));
+}
