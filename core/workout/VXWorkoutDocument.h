@@ -90,7 +90,7 @@ public:
     // null source. A copied frame whose channel clashes with another is dropped and logged.
     bool updateSensorDataFrom(VXWorkoutDocument const* source);
 
-    // --- Workout calculations, through the table they register (VXWorkoutCalculations) ---
+    // --- Workout calculations, through the table they register (VXWorkoutCalculationHooks) ---
     bool updateWorkoutRangeList();
     bool updateDerivedChannels();
     void updatePeakRanges(std::string const& channel);

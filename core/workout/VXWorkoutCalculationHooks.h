@@ -13,7 +13,7 @@ class VXWorkoutRangeItem;
 // read and change the workout through its own operations (findVector, addFrame, deleteVector,
 // addWorkoutRange, deleteRangeByTag), which take that lock themselves. rangeMetrics fills the
 // range it is given, which is a private copy that the workout puts in place afterwards.
-struct VXWorkoutCalculations {
+struct VXWorkoutCalculationHooks {
     // Creates the whole-workout range when it is missing; true when it did.
     bool (*workoutRangeList)(VXWorkoutDocument& workout) = nullptr;
     // Computes or deletes the derived channels; true when it changed any.
@@ -26,7 +26,7 @@ struct VXWorkoutCalculations {
     void (*rollingAveragePaceVector)(VXWorkoutDocument& workout) = nullptr;
 
     // The table in force; every slot empty until one is set. Any thread.
-    static VXWorkoutCalculations current();
+    static VXWorkoutCalculationHooks current();
     // Replaces the table; the previous one is returned so that a caller (a test) can put it back.
-    static VXWorkoutCalculations install(VXWorkoutCalculations const& calculations);
+    static VXWorkoutCalculationHooks install(VXWorkoutCalculationHooks const& calculations);
 };
