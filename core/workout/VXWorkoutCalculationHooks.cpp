@@ -1,5 +1,8 @@
 #include "workout/VXWorkoutCalculationHooks.h"
 
+#include "calculations/VXWorkoutCalculations.h"
+#include "workout/VXWorkoutDocument.h"
+
 #include <mutex>
 
 namespace {
@@ -10,13 +13,30 @@ std::mutex& tableMutex()
     return mutex;
 }
 
+static_assert(kCalculationVersion == VXWorkoutDocument::currentCalculationVersion);
+
 VXWorkoutCalculationHooks& table()
 {
-    static VXWorkoutCalculationHooks calculations;
-    return calculations;
+    static VXWorkoutCalculationHooks hooks = VXWorkoutCalculationHooks::calculations();
+    return hooks;
 }
 
 } // namespace
+
+VXWorkoutCalculationHooks VXWorkoutCalculationHooks::calculations()
+{
+    VXWorkoutCalculationHooks hooks;
+    hooks.workoutRangeList = &::updateWorkoutRangeList;
+    hooks.derivedChannels = &::updateDerivedChannels;
+    hooks.peakRanges = [](VXWorkoutDocument& workout, std::string const& channel) {
+        // A refused peak range is reported and freed by the calculations themselves.
+        ::updatePeakRanges(workout, channel);
+    };
+    hooks.rangeMetrics = [](VXWorkoutDocument& workout, VXWorkoutRangeItem& range) { ::updateRangeMetrics(workout, &range); };
+    hooks.rollingAveragePowerVector = &::calculateRollingAveragePowerVector;
+    hooks.rollingAveragePaceVector = &::calculateRollingAveragePaceVector;
+    return hooks;
+}
 
 VXWorkoutCalculationHooks VXWorkoutCalculationHooks::current()
 {

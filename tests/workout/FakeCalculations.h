@@ -112,7 +112,7 @@ private:
         if (!workout.addWorkoutRange(peak))
             delete peak;
     }
-    static void rangeMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem& range)
+    static void rangeMetrics(VXWorkoutDocument& workout, VXWorkoutRangeItem& range)
     {
         Running running("metrics:" + range.tag());
         range.setTss(workout.ftp());
