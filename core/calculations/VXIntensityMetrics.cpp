@@ -66,7 +66,7 @@ void calculatePowerMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem*
     double const length = range->length();
 
     double averagePower = 0;
-    if (std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, kPOWER, from, length)) {
+    if (Slice slice = sliceChannel(workout, kPOWER, from, length)) {
         VXVector const* power = slice->vectorByName(kPOWER);
         VXVector const* time = slice->vectorByName(kTIME);
         averagePower = slice->weightedAverage(kPOWER).value(0);
@@ -89,7 +89,7 @@ void calculatePowerMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem*
 
     if (!workout.findVector(kRAPOWER4) || !(ftp > 0))
         return;
-    std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, kRAPOWER4, from, length);
+    Slice slice = sliceChannel(workout, kRAPOWER4, from, length);
     VXVector const* power4 = slice ? slice->vectorByName(kRAPOWER4) : nullptr;
     if (!power4)
         return;
@@ -136,7 +136,7 @@ void calculateRunningMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeIte
     double const averageHeartRate = averageOver(workout, kHEARTRATE, from, length);
     if (!workout.findVector(kRAGPACE) || !(pace > 0))
         return;
-    std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, kRAGPACE, from, length);
+    Slice slice = sliceChannel(workout, kRAGPACE, from, length);
     VXVector const* graded = slice ? slice->vectorByName(kRAGPACE) : nullptr;
     VXVector const* time = slice ? slice->vectorByName(kTIME) : nullptr;
     if (!graded || !time)
@@ -199,7 +199,7 @@ void calculateHeartrateStress(VXWorkoutDocument const& workout, VXWorkoutRangeIt
 {
     if (!hasWindow(range))
         return;
-    std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, kHEARTRATE, range->from(), range->length());
+    Slice slice = sliceChannel(workout, kHEARTRATE, range->from(), range->length());
     if (!slice)
         return;
     static double const fractions[10] = {1.06, 1.03, 1.00, 0.94, 0.89, 0.855, 0.82, 0.82 * 2 / 3, 0.82 / 3, 0};
@@ -231,5 +231,5 @@ void calculateHeartrateStress(VXWorkoutDocument const& workout, VXWorkoutRangeIt
     if (stress > 5000)
         stress = NA;
     range->setTss(stress);
-    range->setIntensity(stress != NA && !almostEqual(t, 0) ? std::sqrt(0.6 * stress / std::pow(t / 60, 1.025)) : NA);
+    range->setIntensity(stress != NA && t > 0 && !almostEqual(t, 0) ? std::sqrt(0.6 * stress / std::pow(t / 60, 1.025)) : NA);
 }

@@ -40,7 +40,7 @@ void calculateTimeAndDistanceMetrics(VXWorkoutDocument const& workout, VXWorkout
         return;
     }
 
-    std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, kDISTANCE, from, length);
+    Slice slice = sliceChannel(workout, kDISTANCE, from, length);
     if (!slice)
         slice = sliceChannel(workout, kTIME, from, length);
     if (!slice)
@@ -128,7 +128,7 @@ void calculateAltitudeMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeIt
     range->setElevationChange(NA);
     if (!hasWindow(range))
         return;
-    std::unique_ptr<VXDataFrame> slice = sliceChannel(workout, kSMOOTHEDALTITUDE, range->from(), range->length());
+    Slice slice = sliceChannel(workout, kSMOOTHEDALTITUDE, range->from(), range->length());
     VXVector const* elevation = slice ? slice->vectorByName(kSMOOTHEDALTITUDE) : nullptr;
     if (!elevation)
         return;
@@ -171,7 +171,7 @@ void calculateMinMaxAvgMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeI
         VXDataFrame const* frame = *frameIt;
         if (!frame->vectorByName(kTIME))
             continue;
-        std::unique_ptr<VXDataFrame> slice(frame->sliceOnElapsedTime(kTIME, range->from(), range->length()));
+        Slice slice = sliceFrame(frame, range->from(), range->length());
         if (!slice)
             continue;
         for (auto it = slice->beginVector(); it != slice->endVector(); ++it) {
@@ -192,6 +192,7 @@ void updateRangeMetrics(VXWorkoutDocument& workout, VXWorkoutRangeItem* range)
 {
     if (!range)
         return;
+    SliceScope const slices;
     calculateMinMaxAvgMetrics(workout, range);
     calculateTimeAndDistanceMetrics(workout, range);
     range->setNp(NA);

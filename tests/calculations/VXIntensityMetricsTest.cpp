@@ -237,6 +237,22 @@ TEST_F(IntensityMetrics, HeartRateStress)
     EXPECT_EQ(all->intensity(), NA);
 }
 
+// Time running backwards once gave a negative heart-rate time and an intensity that was not a
+// number; such steps count for nothing now.
+TEST_F(IntensityMetrics, TimeRunningBackwardsCountsForNothing)
+{
+    TestWorkoutDocument w;
+    w.setSportType("Other");
+    w.setThresholdHeartRate(160);
+    addColumns(w, {{"elapsedtime", {10, 20, 5, 15, 25}}, {"heartrate", constant(5, 160)}});
+    auto* r = new VXWorkoutRangeItem("R", "r", 0, 25, true);
+    ASSERT_TRUE(w.addWorkoutRange(r));
+    updateRangeMetrics(w, r);
+    EXPECT_TRUE(std::isfinite(r->tss()));
+    EXPECT_TRUE(r->intensity() == NA || std::isfinite(r->intensity()));
+    EXPECT_NEAR(r->tss(), 100.0 / 3600 * 25, 1e-9) << "the samples at 5 and 15 s add nothing";
+}
+
 TEST_F(IntensityMetrics, RepeatedTimeStampsInAWorkout)
 {
     TestWorkoutDocument run;
