@@ -302,6 +302,21 @@ TEST_F(FitImport, DeviceProbeOfARealFile)
     EXPECT_EQ(make, "Garmin");
 }
 
+TEST_F(FitImport, TheApplicationsDateProbesChooseTheFitProbeByExtension)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-small-fenix2-run.fit");
+    std::vector<uint8_t> const bytes = fittest::readFile(path);
+    TestWorkoutDocument workout;
+    std::string error;
+    ASSERT_TRUE(fitimport::load(workout, bytes, path, error)) << error;
+    VXDateTime fromFile, fromMemory;
+    ASSERT_TRUE(app.workoutDateTimeFromFile(path, fromFile));
+    ASSERT_TRUE(app.workoutDateTimeFromMemory(std::vector<char>(bytes.begin(), bytes.end()), "fit", fromMemory));
+    EXPECT_EQ(fromFile, workout.dateTime());
+    EXPECT_EQ(fromMemory, workout.dateTime());
+    EXPECT_FALSE(app.workoutDateTimeFromMemory(std::vector<char>(bytes.begin(), bytes.end()), "gpx", fromMemory));
+}
+
 // --- Pool swims ---
 
 TEST_F(FitImport, PoolLengthsBecomeRowsWithRestsAndLaps)
