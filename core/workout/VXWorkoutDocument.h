@@ -100,7 +100,7 @@ public:
     // null source. A copied frame whose channel clashes with another is dropped and logged.
     bool updateSensorDataFrom(VXWorkoutDocument const* source);
 
-    // --- Workout calculations, through the table they register (VXWorkoutCalculations) ---
+    // --- Workout calculations, through the table they register (VXWorkoutCalculationHooks) ---
     bool updateWorkoutRangeList();
     bool updateDerivedChannels();
     void updatePeakRanges(std::string const& channel);
@@ -195,6 +195,9 @@ public:
     VXDataFrame* findVector(std::string const& name);
     VXDataFrame const* findVector(std::string const& name) const;
     void deleteVector(std::string const& name);
+    // Replaces the named channel of one of the workout's frames (adding it when missing) by the
+    // values, under the content lock; false when the frame is not the workout's.
+    bool replaceChannel(VXDataFrame* frame, std::string const& name, std::vector<double> const& values);
     void vectorNames(std::vector<std::string>& names) const;
     // A copy of the frame that holds the channel, owned by the caller; null when none does. Safe
     // on any thread while the document's own thread changes the frames.

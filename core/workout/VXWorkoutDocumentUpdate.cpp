@@ -8,7 +8,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "workout/VXDocumentWrapper.h"
-#include "workout/VXWorkoutCalculations.h"
+#include "workout/VXWorkoutCalculationHooks.h"
 
 #include <algorithm>
 #include <mutex>
@@ -203,19 +203,19 @@ VXWorkoutDocument::RangeList VXWorkoutDocument::rangeSnapshot() const
 
 bool VXWorkoutDocument::updateWorkoutRangeList()
 {
-    VXWorkoutCalculations const calculations = VXWorkoutCalculations::current();
+    VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     return calculations.workoutRangeList && calculations.workoutRangeList(*this);
 }
 
 bool VXWorkoutDocument::updateDerivedChannels()
 {
-    VXWorkoutCalculations const calculations = VXWorkoutCalculations::current();
+    VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     return calculations.derivedChannels && calculations.derivedChannels(*this);
 }
 
 void VXWorkoutDocument::updatePeakRanges(std::string const& channel)
 {
-    VXWorkoutCalculations const calculations = VXWorkoutCalculations::current();
+    VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     if (calculations.peakRanges)
         calculations.peakRanges(*this, channel);
 }
@@ -228,7 +228,7 @@ void VXWorkoutDocument::updateRangeMetrics(RangeList const& ranges)
 
 void VXWorkoutDocument::updateRangeMetrics(VXWorkoutRangeItem* range)
 {
-    VXWorkoutCalculations const calculations = VXWorkoutCalculations::current();
+    VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     if (!range || !calculations.rangeMetrics)
         return;
     VXWorkoutRangeItem copy;
@@ -247,14 +247,14 @@ void VXWorkoutDocument::updateRangeMetrics(VXWorkoutRangeItem* range)
 
 void VXWorkoutDocument::calculateRollingAveragePowerVector()
 {
-    VXWorkoutCalculations const calculations = VXWorkoutCalculations::current();
+    VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     if (calculations.rollingAveragePowerVector)
         calculations.rollingAveragePowerVector(*this);
 }
 
 void VXWorkoutDocument::calculateRollingAveragePaceVector()
 {
-    VXWorkoutCalculations const calculations = VXWorkoutCalculations::current();
+    VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     if (calculations.rollingAveragePaceVector)
         calculations.rollingAveragePaceVector(*this);
 }

@@ -5,7 +5,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentWrapper.h"
-#include "workout/VXWorkoutCalculations.h"
+#include "workout/VXWorkoutCalculationHooks.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +27,18 @@ public:
     FakeCalculations()
     {
         current() = this;
-        VXWorkoutCalculations table;
+        VXWorkoutCalculationHooks table;
         table.workoutRangeList = &workoutRangeList;
         table.derivedChannels = &derivedChannels;
         table.peakRanges = &peakRanges;
         table.rangeMetrics = &rangeMetrics;
         table.rollingAveragePowerVector = &rollingPower;
         table.rollingAveragePaceVector = &rollingPace;
-        _previous = VXWorkoutCalculations::install(table);
+        _previous = VXWorkoutCalculationHooks::install(table);
     }
     ~FakeCalculations()
     {
-        VXWorkoutCalculations::install(_previous);
+        VXWorkoutCalculationHooks::install(_previous);
         current() = nullptr;
     }
 
@@ -112,7 +112,7 @@ private:
         if (!workout.addWorkoutRange(peak))
             delete peak;
     }
-    static void rangeMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem& range)
+    static void rangeMetrics(VXWorkoutDocument& workout, VXWorkoutRangeItem& range)
     {
         Running running("metrics:" + range.tag());
         range.setTss(workout.ftp());
@@ -127,7 +127,7 @@ private:
         Running running("rollingPace");
     }
 
-    VXWorkoutCalculations _previous;
+    VXWorkoutCalculationHooks _previous;
     mutable std::mutex _mutex;
     std::vector<std::string> _calls;
     std::atomic<int> _inside{0};

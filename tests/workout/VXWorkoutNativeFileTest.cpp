@@ -121,7 +121,7 @@ TEST_F(NativeFileTest, SaveAndReloadGiveAnEqualDocument)
     ASSERT_EQ(std::distance(loaded.beginRange(), loaded.endRange()), 3);
     EXPECT_EQ((*loaded.beginRange())->sportType(), "Mountain Bike");
     EXPECT_FALSE(loaded.rangeVisible("range14"));
-    EXPECT_EQ(loaded.frameCount(), 2);
+    EXPECT_EQ(loaded.frameCount(), original.frameCount());
     ASSERT_NE(loaded.findVector("heartrate"), nullptr);
     EXPECT_EQ(loaded.findVector("heartrate")->vectorByName("heartrate")->value(119), 119);
     EXPECT_EQ(loaded.createdByBuild(), "812");

@@ -425,3 +425,43 @@ TEST_F(UpdateCycleTest, FastAndFullUpdatesOnTwoThreadsDoNotInterleave)
 }
 
 } // namespace
+
+namespace {
+
+// The cycle over the calculations themselves: an hour's ride at a steady 200 W with an FTP of
+// 250 W gains its whole-workout range with metrics, power peaks and the rolling power channel.
+TEST(UpdateCycleCalculations, AStaleRideIsCalculated)
+{
+    BuildApp app;
+    TestWorkoutDocument workout;
+    workout.setSportType("Road Bike");
+    workout.setFtp(250);
+    auto* frame = new VXDataFrame();
+    VXVector* time = frame->createVector("elapsedtime", 3600, 0);
+    VXVector* power = frame->createVector("power", 3600, 0);
+    for (unsigned int i = 0; i < 3600; ++i) {
+        time->add(i + 1.0);
+        power->add(200);
+    }
+    ASSERT_TRUE(workout.addFrame(frame));
+
+    ASSERT_TRUE(workout.needsUpdateDocument());
+    workout.updateDocument();
+    EXPECT_FALSE(workout.needsUpdateDocument());
+    auto const* all = static_cast<VXWorkoutRangeItem const*>(workout.findRangeByTag("all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->length(), 3600);
+    EXPECT_NEAR(all->np(), 200, 1);
+    EXPECT_NEAR(all->tss(), 64, 1); // an hour at 0.8 of FTP
+    EXPECT_GT(workout.countRangesWithTag("\tbestpower"), 0u);
+    EXPECT_NE(workout.findVector("_rapower4"), nullptr);
+
+    // Recalculating on demand leaves the same results.
+    workout.onBurgermenuClicked("recalculate");
+    all = static_cast<VXWorkoutRangeItem const*>(workout.findRangeByTag("all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_NEAR(all->tss(), 64, 1);
+    app.pumpDocumentUpdates();
+}
+
+} // namespace
