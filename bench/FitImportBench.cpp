@@ -18,6 +18,12 @@ public:
     std::string applicationVersion() const override { return "812"; }
 };
 
+ImportBenchApp& benchApp()
+{
+    static ImportBenchApp app;
+    return app;
+}
+
 std::vector<uint8_t> const& largeFile()
 {
     static std::vector<uint8_t> const bytes = [] {
@@ -32,7 +38,7 @@ std::vector<uint8_t> const& largeFile()
 // without writing the workout's native file; compare with BM_FitDecodeChunksOf8.
 void importFile(benchmark::State& state, bool write)
 {
-    static ImportBenchApp app;
+    benchApp();
     std::vector<uint8_t> const& bytes = largeFile();
     if (bytes.empty()) {
         state.SkipWithError("shared data not present");
@@ -66,5 +72,28 @@ void BM_FitImportWorkoutAndNativeFile(benchmark::State& state)
     importFile(state, true);
 }
 BENCHMARK(BM_FitImportWorkoutAndNativeFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The part of the import that keeps the device file, gzip-compressed, in the workout.
+void BM_FitImportKeepOriginalFile(benchmark::State& state)
+{
+    benchApp();
+    std::vector<uint8_t> const& bytes = largeFile();
+    if (bytes.empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    std::string const file(bytes.begin(), bytes.end());
+    for (auto _ : state) {
+        TestWorkoutDocument workout;
+        workout.setOriginalFile("fit", file);
+        benchmark::DoNotOptimize(workout.originalFileType());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_FitImportKeepOriginalFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

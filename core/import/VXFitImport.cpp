@@ -258,16 +258,23 @@ int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& dam
 
 bool loadFIT(VXReader* reader, VXRawFitData& store, std::string& error)
 {
-    store.make = "Unknown";
-    store.model = "FIT";
-
     // The rest of the reader, gathered as it arrives: nothing is allocated ahead of the bytes.
     std::string bytes;
     if (reader) {
+        unsigned int const remaining = reader->remaining();
+        if (remaining != 0xFFFFFFFFu)
+            bytes.reserve(remaining);
         unsigned char buffer[64 * 1024];
         while (unsigned int const n = reader->readBytes(buffer, sizeof buffer, false))
             bytes.append(reinterpret_cast<char const*>(buffer), n);
     }
+    return loadFIT(bytes, store, error);
+}
+
+bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
+{
+    store.make = "Unknown";
+    store.model = "FIT";
 
     StoreSink sink(store);
     bool damagedTail = false;

@@ -11,9 +11,9 @@
 class VXReader;
 class VXWorkoutDocument;
 
-// The FIT reader's pieces below the workout document: the decoding driver, the time conversions
-// and the two builders. Shared by the import, the probes and the format detection; every call owns
-// its decoder state, so any thread may use them.
+// The FIT reader below the workout document: the decoding driver, the time conversions and the
+// two builders. Shared by the import, the probes and the format detection; every call owns its
+// decoder state, so any thread may use them.
 
 // Receives the messages of a decoding. A FIT file may be followed by further FIT files in the same
 // bytes; fileEnded marks a file that ended with a good CRC, and rollback takes back everything
@@ -40,6 +40,8 @@ bool startsWithFitHeader(uint8_t const* bytes, size_t size);
 // Decodes the rest of the reader into the store. False with a translated error text when no file
 // of it decoded to its end.
 bool loadFIT(VXReader* reader, VXRawFitData& store, std::string& error);
+// The same over bytes already read.
+bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error);
 
 // The date-time of a FIT time stamp in the stamp's own time base; nullDateTime for 0xFFFFFFFF.
 VXDateTime fitToDateTime(uint32_t timestamp);

@@ -16,8 +16,9 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
     setOriginalFile("fit", bytes);
     reader->rewind();
 
+    // The whole file was just read: decode those bytes rather than reading them again.
     VXRawFitData store;
-    bool ok = loadFIT(reader, store, error);
+    bool ok = loadFIT(bytes, store, error);
     if (ok) {
         setDeviceMake(store.make);
         setDeviceModel(store.model);

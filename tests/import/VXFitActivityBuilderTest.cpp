@@ -179,6 +179,28 @@ TEST_F(FitActivityBuilder, LapsAreLaidEndToEnd)
     EXPECT_EQ(b.workout.sportType(), sportRUN);
 }
 
+TEST_F(FitActivityBuilder, ALapWithoutElapsedTimeEndsAtItsTimeStamp)
+{
+    VXRawFitData store;
+    for (uint32_t t = 0; t <= 100; t += 10)
+        store.recordsAndEvents.push_back(heartRate(T0 + t, 100));
+    for (uint32_t end : {T0 + 40, T0 + 40, T0 + 500}) {
+        VXLengthsAndLaps lap;
+        lap.mesgNum = FIT_MESG_NUM_LAP;
+        std::memset(&lap.lap, 0xFF, sizeof lap.lap);
+        lap.lap.timestamp = end;
+        store.lengthsAndLaps.push_back(lap);
+    }
+    Built b;
+    build(b, store);
+    std::vector<std::pair<double, double>> laps;
+    for (auto it = b.workout.beginRange(); it != b.workout.endRange(); ++it)
+        if ((*it)->hasTag(rDEVICE))
+            laps.emplace_back((*it)->from(), (*it)->length());
+    // The second ends where the first did and makes no range; the last is cut at the last record.
+    EXPECT_EQ(laps, (std::vector<std::pair<double, double>>{{0, 40}, {40, 60}}));
+}
+
 TEST_F(FitActivityBuilder, NoRecordsIsAnError)
 {
     VXRawFitData store;
