@@ -211,8 +211,6 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
             }
     double const G = haveInterval ? I : 30.0;
 
-    auto* frame = new VXDataFrame;
-    workout.addFrame(frame);
     Rows rows(present, static_cast<size_t>(std::max(0, roundToInt(n * 1.1))));
     bool const hasTime = rows.has(cTime);
 
@@ -375,6 +373,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         if (rows.has(c) && rows.flat(c))
             rows.drop(c);
 
+    // The frame is filled before the workout gets it, so that no other thread sees it half-made.
+    auto* frame = new VXDataFrame;
     auto const length = static_cast<unsigned int>(rows.size());
     auto const capacity = std::max(length, static_cast<unsigned int>(std::max(0, roundToInt(n * 1.1))));
     for (int c = 0; c < cCount; ++c) {
@@ -384,6 +384,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         if (vector && length)
             vector->setValues(0, length, rows.column(c).data());
     }
+    if (!workout.addFrame(frame))
+        delete frame;
 
     workout.setSportType(store.sportType.empty() ? workout.guessSportType() : store.sportType);
 

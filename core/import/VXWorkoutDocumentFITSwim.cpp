@@ -93,9 +93,9 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
         rows.strokeType |= l.swim_stroke != kFitEnumInvalid;
     }
 
-    auto* frame = new VXDataFrame;
-    workout.addFrame(frame);
     if (n == 0) {
+        if (auto* frame = new VXDataFrame; !workout.addFrame(frame))
+            delete frame;
         error = translate("No pool lengths found in FIT file.");
         return false;
     }
@@ -176,6 +176,8 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
     if (r != -1 && rows.time[r] == NA)
         rows.time[r] = Q;
 
+    // The frame is filled before the workout gets it, so that no other thread sees it half-made.
+    auto* frame = new VXDataFrame;
     auto const length = static_cast<unsigned int>(rows.size());
     auto const capacity = std::max(length, static_cast<unsigned int>(roundToInt(n * 1.1)));
     auto const put = [&](std::string const& name, std::vector<double> const& values) {
@@ -193,5 +195,7 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
     if (rows.strokeType)
         if (VXVector* vector = frame->createStringVector(kSTROKETYPE, capacity, length); vector && length)
             vector->setStringValues(0, length, rows.strokeTypes.data());
+    if (!workout.addFrame(frame))
+        delete frame;
     return true;
 }
