@@ -310,6 +310,9 @@ private:
     // A copy of the range list's pointers, taken under the content lock.
     RangeList rangeSnapshot() const;
     void encodeSummary(VXEncoder* summary);
+    // A build number text as a number: leading blanks, an optional sign, then the digits up to
+    // the first non-digit; no digits read as 0, and a negative number as a very large one.
+    static unsigned int buildNumber(std::string const& text);
     void removeHiddenChannels();
     // Adds the tag "make model" (either may be missing) when there is a device.
     void addDeviceTag();
