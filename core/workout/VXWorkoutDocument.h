@@ -69,6 +69,16 @@ public:
     // Reads a native file into a cleared document. False when the magic is missing (the error
     // untouched) or when the file is cut short or damaged (with an error).
     bool loadDocumentZYL4(VXReader* reader, std::string& error);
+    // Imports a FIT activity file into this cleared document, keeping the file as its original.
+    bool loadDocumentFIT(VXReader* reader, std::string& error);
+    // Keeps a TCX file as the workout's original file only; its samples are not read.
+    bool loadDocumentTCX(VXReader* reader, std::string& error);
+    // The extension of the workout file format the bytes hold; empty when none is recognised.
+    static std::string extensionFromContents(unsigned char const* bytes, uint32_t count);
+    // Repairs the sample channels of a file that did not come from a current native file: distance
+    // and speed from each other, a distance that never goes back, values outside their channel's
+    // range dropped, empty channels and frames removed. True when anything changed.
+    bool fixSensorData();
     bool decodeSummary(VXStructValue const& value);
     bool decodeWorkoutRanges(VXStructValue const& value);
     // Writes the native file to the path as a whole: into a temporary file beside it, synced,

@@ -116,6 +116,10 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
     bool result;
     if (extension == defaultExtension()) {
         result = loadDocumentZYL4(reader, error);
+    } else if (extension == "fit") {
+        result = loadDocumentFIT(reader, error);
+    } else if (extension == "tcx") {
+        result = loadDocumentTCX(reader, error);
     } else {
         error = translate("Unknown document type.");
         result = false;
@@ -133,8 +137,8 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
     }
     if (buildNumber(_savedByBuild) < 79 && _workoutCode == "Custom")
         _workoutCode.clear();
-    // TODO(workout import): the repair of the sample channels of imported files and of native
-    // files saved before build 87 belongs here, with the other formats.
+    if (result && (extension != defaultExtension() || buildNumber(_savedByBuild) < 87))
+        fixSensorData();
 
     if (!result) {
         clearDocument();
