@@ -55,11 +55,13 @@ void appendBounded(std::string& output, char const* bytes, std::size_t count, st
 
 } // namespace
 
-bool gzcompress(std::string const& input, std::string& output)
+bool gzcompress(std::string const& input, std::string& output, int level)
 {
     output.clear();
+    if (level != Z_DEFAULT_COMPRESSION && (level < 1 || level > 9))
+        return false;
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     std::unique_ptr<z_stream, int (*)(z_stream*)> const end(&zs, deflateEnd);
 

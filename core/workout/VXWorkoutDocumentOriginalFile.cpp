@@ -13,7 +13,9 @@ void VXWorkoutDocument::setOriginalFile(std::string const& type, std::string con
         _originalFileType = type;
         return;
     }
-    if (gzcompress(bytes, _originalFile))
+    // Every import keeps its device file: the fastest level costs a third of the default's time
+    // for a few per cent more bytes.
+    if (gzcompress(bytes, _originalFile, 1))
         _originalFileType = type;
     else
         _originalFile.clear();

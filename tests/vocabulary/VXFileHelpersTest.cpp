@@ -173,6 +173,22 @@ TEST(GzCompress, ReplacesWhatTheOutputHeld)
     EXPECT_EQ(unpacked, "abc");
 }
 
+TEST(GzCompress, EveryLevelRoundTripsAndAnUnknownLevelIsRefused)
+{
+    std::string const text(20000, 'x');
+    for (int level : {-1, 1, 5, 9}) {
+        std::string packed, unpacked;
+        ASSERT_TRUE(gzcompress(text, packed, level)) << level;
+        ASSERT_TRUE(gzuncompress(packed, unpacked)) << level;
+        EXPECT_EQ(unpacked, text) << level;
+    }
+    for (int level : {0, -2, 10}) {
+        std::string packed = "stale";
+        EXPECT_FALSE(gzcompress(text, packed, level)) << level;
+        EXPECT_TRUE(packed.empty()) << level;
+    }
+}
+
 TEST(GzUncompress, RefusesWhatIsNotOneCompleteGzipStream)
 {
     std::string const text = repeatedText(5000);
