@@ -7,6 +7,7 @@ class VXAthleteConsolePanelConfig : public VXPanelConfig {
 public:
     VXAthleteConsolePanelConfig();
     VXAthleteConsolePanelConfig(VXAthleteConsolePanelConfig const& other);
+    VXAthleteConsolePanelConfig& operator=(VXAthleteConsolePanelConfig const& other) = default;
     ~VXAthleteConsolePanelConfig() override;
 
     std::string defaultTitle() const override;

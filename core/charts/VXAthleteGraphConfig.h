@@ -7,6 +7,7 @@ class VXAthleteGraphConfig : public VXGraphConfig {
 public:
     VXAthleteGraphConfig();
     VXAthleteGraphConfig(VXAthleteGraphConfig const& other);
+    VXAthleteGraphConfig& operator=(VXAthleteGraphConfig const& other) = default;
     ~VXAthleteGraphConfig() override;
 
     VXPanelConfig* clone() const override;

@@ -7,6 +7,7 @@ class VXAthleteSettingsPanelConfig : public VXPanelConfig {
 public:
     VXAthleteSettingsPanelConfig();
     VXAthleteSettingsPanelConfig(VXAthleteSettingsPanelConfig const& other);
+    VXAthleteSettingsPanelConfig& operator=(VXAthleteSettingsPanelConfig const& other) = default;
     ~VXAthleteSettingsPanelConfig() override;
 
     std::string defaultTitle() const override;

@@ -7,6 +7,7 @@ class VXDocumentPanelConfig : public VXPanelConfig {
 public:
     VXDocumentPanelConfig();
     VXDocumentPanelConfig(VXDocumentPanelConfig const& other);
+    VXDocumentPanelConfig& operator=(VXDocumentPanelConfig const& other) = default;
     ~VXDocumentPanelConfig() override;
 
     std::string defaultTitle() const override;

@@ -7,6 +7,7 @@ class VXMapPanelConfig : public VXPanelConfig {
 public:
     VXMapPanelConfig();
     VXMapPanelConfig(VXMapPanelConfig const& other);
+    VXMapPanelConfig& operator=(VXMapPanelConfig const& other) = default;
     ~VXMapPanelConfig() override;
 
     std::string defaultTitle() const override;

@@ -8,6 +8,7 @@ class VXRideGraphConfig : public VXWorkoutGraphConfig {
 public:
     VXRideGraphConfig();
     VXRideGraphConfig(VXRideGraphConfig const& other);
+    VXRideGraphConfig& operator=(VXRideGraphConfig const& other) = default;
     ~VXRideGraphConfig() override;
 
     void updateFromDocument(VXDocumentBase* document) override;

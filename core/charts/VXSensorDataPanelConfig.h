@@ -7,6 +7,7 @@ class VXSensorDataPanelConfig : public VXPanelConfig {
 public:
     VXSensorDataPanelConfig();
     VXSensorDataPanelConfig(VXSensorDataPanelConfig const& other);
+    VXSensorDataPanelConfig& operator=(VXSensorDataPanelConfig const& other) = default;
     ~VXSensorDataPanelConfig() override;
 
     std::string defaultTitle() const override;

@@ -7,6 +7,7 @@ class VXWorkoutConsolePanelConfig : public VXPanelConfig {
 public:
     VXWorkoutConsolePanelConfig();
     VXWorkoutConsolePanelConfig(VXWorkoutConsolePanelConfig const& other);
+    VXWorkoutConsolePanelConfig& operator=(VXWorkoutConsolePanelConfig const& other) = default;
     ~VXWorkoutConsolePanelConfig() override;
 
     std::string defaultTitle() const override;

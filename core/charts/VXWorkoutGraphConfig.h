@@ -7,6 +7,7 @@ class VXWorkoutGraphConfig : public VXGraphConfig {
 public:
     VXWorkoutGraphConfig();
     VXWorkoutGraphConfig(VXWorkoutGraphConfig const& other);
+    VXWorkoutGraphConfig& operator=(VXWorkoutGraphConfig const& other) = default;
     ~VXWorkoutGraphConfig() override;
 
     VXPanelConfig* clone() const override;

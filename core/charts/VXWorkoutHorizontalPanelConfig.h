@@ -7,6 +7,7 @@ class VXWorkoutHorizontalPanelConfig : public VXRideGraphConfig {
 public:
     VXWorkoutHorizontalPanelConfig();
     VXWorkoutHorizontalPanelConfig(VXWorkoutHorizontalPanelConfig const& other);
+    VXWorkoutHorizontalPanelConfig& operator=(VXWorkoutHorizontalPanelConfig const& other) = default;
     ~VXWorkoutHorizontalPanelConfig() override;
 
     std::string defaultTitle() const override;

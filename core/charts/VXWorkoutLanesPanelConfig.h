@@ -7,6 +7,7 @@ class VXWorkoutLanesPanelConfig : public VXRideGraphConfig {
 public:
     VXWorkoutLanesPanelConfig();
     VXWorkoutLanesPanelConfig(VXWorkoutLanesPanelConfig const& other);
+    VXWorkoutLanesPanelConfig& operator=(VXWorkoutLanesPanelConfig const& other) = default;
     ~VXWorkoutLanesPanelConfig() override;
 
     std::string defaultTitle() const override;

@@ -7,6 +7,7 @@ class VXWorkoutSettingsPanelConfig : public VXPanelConfig {
 public:
     VXWorkoutSettingsPanelConfig();
     VXWorkoutSettingsPanelConfig(VXWorkoutSettingsPanelConfig const& other);
+    VXWorkoutSettingsPanelConfig& operator=(VXWorkoutSettingsPanelConfig const& other) = default;
     ~VXWorkoutSettingsPanelConfig() override;
 
     std::string defaultTitle() const override;

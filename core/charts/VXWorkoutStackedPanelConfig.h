@@ -7,6 +7,7 @@ class VXWorkoutStackedPanelConfig : public VXRideGraphConfig {
 public:
     VXWorkoutStackedPanelConfig();
     VXWorkoutStackedPanelConfig(VXWorkoutStackedPanelConfig const& other);
+    VXWorkoutStackedPanelConfig& operator=(VXWorkoutStackedPanelConfig const& other) = default;
     ~VXWorkoutStackedPanelConfig() override;
 
     std::string defaultTitle() const override;
