@@ -20,7 +20,8 @@ unsigned int bigEndian32(std::string const& bytes, std::size_t at)
 }
 
 // A stored thumbnail is handed to the platform's image decoder only when it is small: a
-// bounded byte count and, for a PNG header, bounded pixel dimensions.
+// bounded byte count and a PNG whose header gives bounded pixel dimensions (a picture in any
+// other form could claim any size once decoded).
 bool thumbnailWithinBounds(VXStructValue const& value)
 {
     if (value.size() > VXPanelConfig::maxThumbnailBytes)
@@ -30,12 +31,13 @@ bool thumbnailWithinBounds(VXStructValue const& value)
         if (decoder.id() != VXImage::fieldPicture || decoder.type() != VXEncoder::wireString)
             continue;
         std::string const picture = decoder.stringValue();
-        if (picture.size() >= 24 && picture.compare(12, 4, "IHDR") == 0) {
-            unsigned int const width = bigEndian32(picture, 16);
-            unsigned int const height = bigEndian32(picture, 20);
-            if (width > VXPanelConfig::maxThumbnailPixels || height > VXPanelConfig::maxThumbnailPixels)
-                return false;
-        }
+        if (picture.size() < 24 || picture.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+            picture.compare(12, 4, "IHDR") != 0)
+            return false;
+        unsigned int const width = bigEndian32(picture, 16);
+        unsigned int const height = bigEndian32(picture, 20);
+        if (width > VXPanelConfig::maxThumbnailPixels || height > VXPanelConfig::maxThumbnailPixels)
+            return false;
     }
     return true;
 }

@@ -143,6 +143,14 @@ TEST(VXPanelConfigTest, ThumbnailRoundTripsAndOversizedOnesAreDropped)
     EXPECT_EQ(dropped.thumbnail(), nullptr);
     EXPECT_EQ(TestImage::liveCount(), before);
 
+    // A picture that is not a PNG carries no size the decoder could be held to.
+    VXEncoder other(402);
+    other.structArchive(425)->encode(VXImage::fieldPicture, std::string("GIF89a") + std::string(40, '\0'));
+    std::string otherBytes = bodyBytes(other);
+    VXPanelConfig notPng;
+    notPng.decode(structOf(otherBytes));
+    EXPECT_EQ(notPng.thumbnail(), nullptr);
+
     // More stored bytes than a thumbnail may have.
     VXEncoder big(402);
     big.structArchive(425)->encode(VXImage::fieldPicture,
