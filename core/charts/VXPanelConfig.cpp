@@ -1,9 +1,28 @@
 #include "charts/VXPanelConfig.h"
 
+#include "charts/VXSensorDataPanelConfig.h"
+#include "charts/VXMapPanelConfig.h"
+#include "charts/VXAthleteConsolePanelConfig.h"
+#include "charts/VXWorkoutConsolePanelConfig.h"
+#include "charts/VXAthleteSettingsPanelConfig.h"
+#include "charts/VXWorkoutSettingsPanelConfig.h"
+#include "charts/VXDocumentPanelConfig.h"
+#include "runtime/VXApp.h"
 #include "runtime/VXClass.h"
 #include "widgets/VXImage.h"
 
+#include <iterator>
+#include <utility>
+
+// The panel kinds, registered together so that their order is fixed.
 static VXClass classVXPanelConfig("VXPanelConfig", &VXPanelConfig::createObject);
+static VXClass classVXSensorDataPanelConfig("VXSensorDataPanelConfig", &VXSensorDataPanelConfig::createObject);
+static VXClass classVXMapPanelConfig("VXMapPanelConfig", &VXMapPanelConfig::createObject);
+static VXClass classVXAthleteConsolePanelConfig("VXAthleteConsolePanelConfig", &VXAthleteConsolePanelConfig::createObject);
+static VXClass classVXWorkoutConsolePanelConfig("VXWorkoutConsolePanelConfig", &VXWorkoutConsolePanelConfig::createObject);
+static VXClass classVXAthleteSettingsPanelConfig("VXAthleteSettingsPanelConfig", &VXAthleteSettingsPanelConfig::createObject);
+static VXClass classVXWorkoutSettingsPanelConfig("VXWorkoutSettingsPanelConfig", &VXWorkoutSettingsPanelConfig::createObject);
+static VXClass classVXDocumentPanelConfig("VXDocumentPanelConfig", &VXDocumentPanelConfig::createObject);
 
 VXPanelConfig::VXPanelConfig() = default;
 
@@ -69,4 +88,69 @@ void VXPanelConfig::setThumbnail(VXImage* image)
         return;
     delete _thumbnail;
     _thumbnail = image;
+}
+
+std::string VXPanelConfig::title() const
+{
+    VXApp* app = theVXApp();
+    return app ? app->removePathExtension(tag()) : tag();
+}
+
+VXPanelConfig::LinkedCharts::const_iterator VXPanelConfig::findLinkedChart(std::string const& name) const
+{
+    VXApp* app = theVXApp();
+    for (auto it = _linkedCharts.begin(); it != _linkedCharts.end(); ++it)
+        if (app ? app->comparePaths(name, *it) == 0 : name == *it)
+            return it;
+    return _linkedCharts.end();
+}
+
+VXPanelConfig::LinkedCharts::iterator VXPanelConfig::findLinkedChart(std::string const& name)
+{
+    auto const found = static_cast<VXPanelConfig const*>(this)->findLinkedChart(name);
+    return _linkedCharts.erase(found, found);
+}
+
+void VXPanelConfig::addLinkedChart(std::string const& name, std::string const& after)
+{
+    if (findLinkedChart(name) != _linkedCharts.end())
+        return;
+    auto at = findLinkedChart(after);
+    if (at != _linkedCharts.end())
+        ++at;
+    _linkedCharts.insert(at, name);
+}
+
+void VXPanelConfig::removeLinkedChart(std::string const& name)
+{
+    auto const found = findLinkedChart(name);
+    if (found != _linkedCharts.end())
+        _linkedCharts.erase(found);
+}
+
+int VXPanelConfig::linkedChartsOrderByTag(std::string const& name) const
+{
+    int position = 0;
+    for (std::string const& chart : _linkedCharts) {
+        if (chart == name)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+void VXPanelConfig::moveLinkedChartUp(std::string const& name)
+{
+    auto const found = findLinkedChart(name);
+    if (found == _linkedCharts.end() || found == _linkedCharts.begin())
+        return;
+    std::swap(*found, *std::prev(found));
+}
+
+void VXPanelConfig::moveLinkedChartDown(std::string const& name)
+{
+    auto const found = findLinkedChart(name);
+    if (found == _linkedCharts.end() || std::next(found) == _linkedCharts.end())
+        return;
+    std::swap(*found, *std::next(found));
 }

@@ -12,14 +12,20 @@ class VXImage;
 
 // The stored description of one chart panel and the base of every panel kind: a name (the
 // tag), case-insensitive tags, ordered linked charts and an owned thumbnail. Copies are whole
-// values with their own thumbnail. Archiving and the linked-chart editing come with the chart
-// model.
+// values with their own thumbnail.
 class VXPanelConfig : public VXObject {
 public:
     VXPanelConfig();
     VXPanelConfig(VXPanelConfig const& other);
     VXPanelConfig& operator=(VXPanelConfig const& other);
     ~VXPanelConfig() override;
+
+    // Compares name, tags (byte for byte) and linked charts; the thumbnail is not compared.
+    bool compareObjects(VXObject const& other) const override;
+    // Writes the panel part (not the name) into the given struct.
+    void encode(VXEncoder* encoder) const override;
+    // Reads the panel part; never fails. The name stays.
+    bool decode(VXStructValue const& value) override;
 
     // Empties tags and linked charts and frees the thumbnail; the name stays.
     virtual void clear();
@@ -33,15 +39,38 @@ public:
 
     static VXObject* createObject();
 
+    // The name without its file extension.
+    std::string title() const;
+
     VXTagSet tags() const { return _tags; }
     void setTags(VXTagSet const& tags) { _tags = tags; }
-    std::list<std::string>& linkedCharts() { return _linkedCharts; }
+    VXTagSet::const_iterator beginTag() const { return _tags.begin(); }
+    VXTagSet::const_iterator endTag() const { return _tags.end(); }
+
+    using LinkedCharts = std::list<std::string>;
+    LinkedCharts& linkedCharts() { return _linkedCharts; }
+    LinkedCharts::const_iterator beginLinkedChart() const { return _linkedCharts.begin(); }
+    LinkedCharts::const_iterator endLinkedChart() const { return _linkedCharts.end(); }
     unsigned int countLinkedCharts() const { return static_cast<unsigned int>(_linkedCharts.size()); }
+    // Names match as paths, part by part, without regard to case.
+    LinkedCharts::const_iterator findLinkedChart(std::string const& name) const;
+    LinkedCharts::iterator findLinkedChart(std::string const& name);
+    // Inserts behind after (appends when after is not listed); nothing when name is listed.
+    void addLinkedChart(std::string const& name, std::string const& after);
+    void removeLinkedChart(std::string const& name);
+    // Position of the entry equal to name byte for byte; -1 when none.
+    int linkedChartsOrderByTag(std::string const& name) const;
+    void moveLinkedChartUp(std::string const& name);
+    void moveLinkedChartDown(std::string const& name);
 
     // Still owned by the configuration; null when there is none.
     VXImage* thumbnail() const { return _thumbnail; }
     // Takes ownership and frees the image held before.
     void setThumbnail(VXImage* image);
+
+    // Stored thumbnails larger than these are dropped unread.
+    static constexpr unsigned int maxThumbnailBytes = 4u << 20;
+    static constexpr unsigned int maxThumbnailPixels = 4096;
 
 private:
     VXTagSet _tags;

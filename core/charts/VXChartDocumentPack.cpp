@@ -1,0 +1,24 @@
+#include "charts/VXChartDocument.h"
+
+#include "mainwindow/VXZipFile.h"
+#include "runtime/VXApp.h"
+#include "vocabulary/VXTranslate.h"
+
+bool VXChartDocument::isChartPack(std::string const& path)
+{
+    VXApp* app = theVXApp();
+    if (!app || utf8CompareNoCase(app->pathExtension(path), "zip") != 0)
+        return false;
+    VXZipFile zip;
+    if (!zip.open(path))
+        return false;
+    bool anyChart = false;
+    for (VXFileAttributes const& entry : zip) {
+        // A folder entry, or a file of any other kind, makes the archive something else.
+        if (entry.fileType() == VXFileAttributes::Directory ||
+            utf8CompareNoCase(app->pathExtension(entry.path()), defaultExtension()) != 0)
+            return false;
+        anyChart = true;
+    }
+    return anyChart;
+}

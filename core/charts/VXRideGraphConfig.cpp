@@ -1,0 +1,81 @@
+#include "charts/VXRideGraphConfig.h"
+
+#include "charts/VXChartExpressionParser.h"
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "expressions/VXExpressionParser.h"
+#include "vocabulary/VXChannelHelpers.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <memory>
+
+VXRideGraphConfig::VXRideGraphConfig() = default;
+
+VXRideGraphConfig::VXRideGraphConfig(VXRideGraphConfig const& other) = default;
+
+VXRideGraphConfig::~VXRideGraphConfig() = default;
+
+namespace {
+std::string const defaultSeriesPrefix = "series@";
+}
+
+void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
+{
+    VXPanelConfig::updateFromDocument(document);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    if (!workout)
+        return;
+    xAxisConfig(uHHMMSS)->setMinScaleX(0.0);
+    for (auto it = beginDataSeries(); it != endDataSeries(); ++it)
+        if (it->tag().compare(0, defaultSeriesPrefix.size(), defaultSeriesPrefix) == 0)
+            it->setEnabled(false);
+
+    bool const isRun = subsportToSport(workout->sportType()) == xRUN;
+    for (auto frame = workout->beginFrame(); frame != workout->endFrame(); ++frame) {
+        if (!*frame)
+            continue;
+        VXTagSet expressions;
+        for (auto v = (*frame)->beginVector(); v != (*frame)->endVector(); ++v) {
+            std::string const& name = v->first;
+            if (!isGraphChannel(name))
+                continue;
+            expressions.insert(isRun && name == kSPEED ? std::string("60/speed") : name);
+        }
+        for (std::string const& expression : expressions) {
+            std::string const seriesTag = defaultSeriesPrefix + expression;
+            auto series = findDataSeriesByTag(seriesTag);
+            if (series == endDataSeries()) {
+                series = newDataSeries();
+                series->setTag(seriesTag);
+                series->setTitle(displayNameFromVariableName(expression));
+                series->setColor(colorFromChannelName(expression));
+            }
+            series->setExpr(expression);
+            series->setChartType("line");
+            series->setYaxisMatchesColor(true);
+
+            std::unique_ptr<VXExpressionParser> parser(newChartExpressionParser(workout));
+            std::unique_ptr<VXDataFrame> result(
+                parser ? parser->validate(series->expr(), workout, workout->findRangeByTag(rALL), VXTagSet())
+                       : nullptr);
+            if (result) {
+                VXVector const* unitsx = result->vectorByName("unitsx");
+                if (unitsx && unitsx->length() == 1)
+                    series->setUnitsxTag(unitsx->stringValue(0));
+                VXVector const* unitsy = result->vectorByName("unitsy");
+                if (unitsy && unitsy->length() == 1) {
+                    series->setUnitsyTag(unitsy->stringValue(0));
+                    if (!hasYAxisConfig(series->unitsyTag())) {
+                        VXAxisConfig* axis = yAxisConfig(series->unitsyTag());
+                        axis->setDisplayLabel(false);
+                        axis->setInvert(false);
+                    }
+                    if (!hasXAxisConfig(series->unitsxTag()))
+                        xAxisConfig(series->unitsxTag())->setDisplayLabel(false);
+                }
+            }
+            series->setEnabled(true);
+        }
+    }
+}
