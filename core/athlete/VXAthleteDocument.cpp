@@ -286,7 +286,9 @@ void VXAthleteDocument::onBurgermenuClicked(std::string const& extra)
     if (extra != xRECALCULATE)
         return;
     runUpdate(true);
-    // The home document's athlete summary follows when the home document refreshes.
+    // The home document's summary of this athlete follows at once.
+    if (VXDocumentBase* parent = parentDocument())
+        parent->safeUpdateFromChildDocument(this);
     VXDocumentWrapper wrapper(this);
     onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
 }

@@ -196,7 +196,7 @@ public:
     // Recomputes a range's per-sport totals from the cache (takes the cache lock).
     void updateAthleteRangeMetrics(VXAthleteRangeItem* range);
     void updateAllRangeMetrics(bool onlyThoseNeedingUpdate);
-    // Monday; the home document's setting completes it.
+    // The data store's first day of the week; Monday without a home document.
     unsigned int firstDayOfWeek() const;
 
     // --- Metrics ---

@@ -1,4 +1,5 @@
 #include "athlete/VXAthleteDocument.h"
+#include "home/VXHomeDocument.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXLock.h"
@@ -145,8 +146,10 @@ bool VXAthleteDocument::deleteRangeByTag(std::string const& tag)
 
 unsigned int VXAthleteDocument::firstDayOfWeek() const
 {
-    // The home document keeps the user's first day of the week; Monday until it is asked.
-    return 1;
+    // The data store's setting; Monday without a home document.
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    return home ? home->dayOfWeekStart() : 1;
 }
 
 bool VXAthleteDocument::placeStandardRange(std::string const& tag, std::string const& name, std::string const& group,

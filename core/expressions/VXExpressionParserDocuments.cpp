@@ -1,5 +1,6 @@
 #include "expressions/VXExpressionParserStatistics.h"
 
+#include "home/VXHomeDocument.h"
 #include "runtime/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
@@ -21,10 +22,16 @@ double rangeLength(VXRangeItemBase const* range)
 
 std::string homeElapsedTimeTag()
 {
-    // The home document's unit table is not in the core yet: the units that the registry gives
-    // elapsed time are the same in both units systems.
     VXApp* app = theVXApp();
-    return app ? app->unitsForVariable(kTIME, UnitsMetric)->tag() : std::string();
+    if (!app)
+        return std::string();
+    if (VXHomeDocument* home = app->homeDocument()) {
+        VXUnits const* units = home->unitsForVariable(kTIME);
+        if (units && units != &nullUnits)
+            return units->tag();
+    }
+    // Without a home document: elapsed time has the same units in both systems.
+    return app->unitsForVariable(kTIME, UnitsMetric)->tag();
 }
 
 std::string elapsedTimeTag(VXDocumentBase* document)

@@ -1,5 +1,7 @@
 #include "workout/VXDocumentBase.h"
 
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXHints.h"
@@ -153,8 +155,11 @@ VXUnits const* VXDocumentBase::unitsForVariable(std::string const& name) const
 {
     if (_parent)
         return _parent->unitsForVariable(name);
-    // TODO(home document): a document without a parent asks the application's home document,
-    // which keeps the user's units system; until that document exists there is no answer.
+    // A document without a parent finds its units in the data store's table.
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (home && home != static_cast<VXDocumentBase const*>(this))
+        return home->unitsForVariable(name);
     return &nullUnits;
 }
 
@@ -162,6 +167,10 @@ VXUnits const* VXDocumentBase::unitsWithTag(std::string const& tag)
 {
     if (_parent)
         return _parent->unitsWithTag(tag);
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (home && home != static_cast<VXDocumentBase*>(this))
+        return home->unitsWithTag(tag);
     return &nullUnits;
 }
 
@@ -328,8 +337,8 @@ std::string VXDocumentBase::relativePath() const
     std::string folder;
     if (_parent)
         folder = app->removeLastPathComponent(_parent->absolutePath());
-    // TODO(settings document): without a parent the path is relative to the data store that the
-    // settings document names; until that document exists the whole path is returned.
+    else
+        folder = VXSettingsDocument::currentDataDirectory();
     return app->removeDirectoryFromPath(absolutePath(), folder);
 }
 

@@ -1,0 +1,213 @@
+#include "home/VXHomeDocument.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXAthleteCacheItem.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXFileList.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXTranslate.h"
+
+namespace {
+
+constexpr unsigned int uniqueFolderCandidates = 10;
+constexpr unsigned int movedFolderCandidates = 100;
+
+} // namespace
+
+std::string VXHomeDocument::dataFolder() const
+{
+    VXApp* app = theVXApp();
+    return app ? app->removeLastPathComponent(absolutePath()) : std::string();
+}
+
+bool VXHomeDocument::nameTaken(std::string const& folder, std::string const& name) const
+{
+    VXApp* app = theVXApp();
+    VXFileAttributes attributes;
+    if (app->fileAttributes(app->appendToPath(folder, name), attributes))
+        return true;
+    // Paths are compared without regard to case elsewhere, so two folders must never differ
+    // only in case.
+    VXFileList entries;
+    app->contentsOfDirectory(folder, "", 0, 3, entries);
+    for (VXFileAttributes const& entry : entries)
+        if (app->utf8CompareNoCase(app->lastPathComponent(entry.path()), name) == 0)
+            return true;
+    return false;
+}
+
+std::string VXHomeDocument::createUniqueAthleteDirectory(std::string const& name)
+{
+    VXApp* app = theVXApp();
+    std::string const folder = dataFolder();
+    std::string const base = removeCountSuffix(name);
+    if (!app || folder.empty() || base.empty())
+        return "";
+    for (unsigned int n = 1; n <= uniqueFolderCandidates; ++n) {
+        std::string const candidate = n == 1 ? base : stringFormat("%s #%u", base.c_str(), n);
+        if (nameTaken(folder, candidate))
+            continue;
+        std::string const path = app->appendToPath(folder, candidate);
+        std::string error;
+        if (app->createDirectory(path, error))
+            return path;
+    }
+    return "";
+}
+
+VXAthleteDocument* VXHomeDocument::newAthlete(std::string const& lastName, std::string const& firstName)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return nullptr;
+    std::string last = lastName, first = firstName;
+    trim(last);
+    trim(first);
+    std::string const name = VXAthleteDocument::folderNameForAthlete(last, first);
+    VXHomeDocument* home = app->homeDocument() ? app->homeDocument() : this;
+
+    std::string folder;
+    if (!name.empty()) {
+        folder = home->createUniqueAthleteDirectory(name);
+        if (!folder.empty())
+            app->log("newAthlete(%s,%s): created new athlete directory %s.", lastName.c_str(), firstName.c_str(),
+                     folder.c_str());
+    }
+    VXAthleteDocument* athlete = folder.empty() ? nullptr : newAthlete();
+    if (!athlete) {
+        app->log("newAthlete(%s,%s): Error creating new athlete document.", lastName.c_str(), firstName.c_str());
+        return nullptr;
+    }
+    athlete->setFirstName(first);
+    athlete->setLastName(last);
+    athlete->initializeMissingVariables();
+    std::string const path = app->appendToPath(folder, app->lastPathComponent(folder) + "." +
+                                                           VXAthleteDocument::defaultExtension());
+    std::string error;
+    // The callers save again once they have filled in the profile.
+    athlete->saveDocumentAs(path, error);
+    app->log("Created a new athlete %s.", athlete->uniqueName().c_str());
+    // TODO(chart document): athlete->checkoutDefaultCharts("") once charts can be checked out.
+    return athlete;
+}
+
+std::string VXHomeDocument::fixedFolder(std::string const& name) const
+{
+    std::string const folder = dataFolder();
+    std::string candidate = name;
+    for (unsigned int n = 2; n <= movedFolderCandidates && nameTaken(folder, candidate); ++n)
+        candidate = stringFormat("%s #%u", name.c_str(), n);
+    return candidate;
+}
+
+bool VXHomeDocument::fixAthletePaths()
+{
+    VXApp* app = theVXApp();
+    std::string const folder = dataFolder();
+    bool changed = false;
+    if (app && !folder.empty()) {
+        for (VXAthleteCacheItem* item : _athletes) {
+            // The same rule that named the folder, so that no folder with a safe name moves.
+            std::string const expected = VXAthleteDocument::folderNameForAthlete(item->lastName(), item->firstName());
+            std::string const relative = item->relativePath();
+            std::string const current = app->removePathExtension(app->lastPathComponent(relative));
+            if (utf8StartsWithNoCase(current, expected))
+                continue;
+            std::string const oldFolderPart = app->removeLastPathComponent(relative);
+            if (oldFolderPart.empty())
+                continue;
+            VXLock lock("documentMutex (VXHomeDocument::fixAthletePaths)", app->documentMutex());
+            if (app->unsafeFindOpenDocument(app->appendToPath(folder, relative)))
+                continue;
+            changed = true;
+            std::string const newName = fixedFolder(expected);
+            std::string const oldFolder = app->appendToPath(folder, oldFolderPart);
+            std::string const newFolder = app->appendToPath(folder, newName);
+            std::string error;
+            if (!app->moveFile(oldFolder, newFolder, error))
+                continue;
+            app->log("Renamed athlete folder from %s to %s.", current.c_str(), newName.c_str());
+            std::string const from = app->appendToPath(newFolder, app->lastPathComponent(relative));
+            std::string const to =
+                app->appendToPath(newFolder, newName + "." + VXAthleteDocument::defaultExtension());
+            if (!app->moveFile(from, to, error)) {
+                app->log("Error renaming %s to %s", from.c_str(), to.c_str());
+                // A folder whose file keeps the old name would drop the athlete from the cache.
+                std::string undoError;
+                if (app->moveFile(newFolder, oldFolder, undoError))
+                    app->log("Moved athlete folder %s back to %s.", newName.c_str(), oldFolderPart.c_str());
+            }
+        }
+    }
+    sortAthletesByName();
+    return changed;
+}
+
+VXAthleteCacheItem* VXHomeDocument::findAthleteByName(std::string const& lastName, std::string const& firstName)
+{
+    for (VXAthleteCacheItem* item : _athletes)
+        if (item->lastName() == lastName && item->firstName() == firstName)
+            return item;
+    return nullptr;
+}
+
+std::vector<VXAthleteCacheItem*> VXHomeDocument::findAthletesByName(std::string const& lastName,
+                                                                  std::string const& firstName)
+{
+    std::vector<VXAthleteCacheItem*> result;
+    for (VXAthleteCacheItem* item : _athletes)
+        if (item->lastName() == lastName && item->firstName() == firstName)
+            result.push_back(item);
+    return result;
+}
+
+VXAthleteCacheItem* VXHomeDocument::findAthleteByUniqueName(std::string const& uniqueName)
+{
+    for (VXAthleteCacheItem* item : _athletes)
+        if (item->uniqueName() == uniqueName)
+            return item;
+    return nullptr;
+}
+
+VXAthleteCacheItem* VXHomeDocument::findAthleteByAbsolutePath(std::string const& path)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return nullptr;
+    std::string const fileFolder = app->removeLastPathComponent(path);
+    std::string const dataDirectory = VXSettingsDocument::currentDataDirectory();
+    for (VXAthleteCacheItem* item : _athletes) {
+        std::string const folderPart = item->uniqueName();
+        // An item without a folder would take the data folder itself for its own.
+        if (folderPart.empty())
+            continue;
+        std::string const athleteFolder = app->appendToPath(dataDirectory, folderPart);
+        if (app->removeDirectoryFromPath(fileFolder, athleteFolder) != fileFolder)
+            return item;
+    }
+    return nullptr;
+}
+
+std::string VXHomeDocument::athletePathFromUniqueName(std::string const& uniqueName)
+{
+    VXLock lock("athlete cache", athleteCacheMutex());
+    VXAthleteCacheItem* item = findAthleteByUniqueName(uniqueName);
+    return item ? item->absolutePath() : std::string();
+}
+
+uint32_t VXHomeDocument::countAthletes()
+{
+    VXLock lock("athlete cache", athleteCacheMutex());
+    return static_cast<uint32_t>(_athletes.size());
+}
+
+uint32_t VXHomeDocument::countAthletesWithTag(std::string const& tag)
+{
+    VXLock lock("athlete cache", athleteCacheMutex());
+    uint32_t count = 0;
+    for (VXAthleteCacheItem const* item : _athletes)
+        if (item->hasTag(tag))
+            ++count;
+    return count;
+}

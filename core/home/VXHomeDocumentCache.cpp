@@ -1,0 +1,241 @@
+#include "home/VXHomeDocument.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXAthleteCacheItem.h"
+#include "home/VXAthleteCacheMutex.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXFileList.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXLock.h"
+#include "runtime/VXMutex.h"
+
+#include <map>
+
+// --- The lock ---
+
+VXMutex* VXHomeDocument::athleteCacheMutex() const
+{
+    return _athleteCacheMutex.get();
+}
+
+void VXHomeDocument::lockAthleteCache()
+{
+    _athleteCacheMutex->lock();
+}
+
+void VXHomeDocument::unlockAthleteCache()
+{
+    _athleteCacheMutex->unlock();
+}
+
+// --- Order ---
+
+bool VXHomeDocument::sortAthletesByNamePredicate(VXAthleteCacheItem const* a, VXAthleteCacheItem const* b)
+{
+    std::string const lastA = a->lastName(), lastB = b->lastName();
+    if (lastA != lastB)
+        return lastA < lastB;
+    return a->firstName() < b->firstName();
+}
+
+void VXHomeDocument::sortAthletesByName()
+{
+    // std::list::sort is stable: equal names keep their order.
+    _athletes.sort(&VXHomeDocument::sortAthletesByNamePredicate);
+}
+
+void VXHomeDocument::athletesChanged()
+{
+    _athleteCount = static_cast<unsigned int>(_athletes.size());
+}
+
+// --- Items ---
+
+void VXHomeDocument::addAthleteToCache(VXAthleteDocument* athlete)
+{
+    VXApp* app = theVXApp();
+    if (!athlete || !app)
+        return;
+    auto* item = new VXAthleteCacheItem;
+    _athletes.push_back(item);
+    athletesChanged();
+    VXFileAttributes file;
+    VXDateTime time;
+    if (app->fileAttributes(athlete->absolutePath(), file))
+        time = file.lastModified();
+    item->updateFromDocument(athlete, time);
+    sortAthletesByName();
+    setDocumentModified(true);
+}
+
+VXTagSet VXHomeDocument::athleteTags() const
+{
+    VXLock lock("athlete cache", athleteCacheMutex());
+    VXTagSet tags;
+    for (VXAthleteCacheItem const* item : _athletes)
+        for (auto it = item->beginTag(); it != item->endTag(); ++it)
+            tags.insert(*it);
+    return tags;
+}
+
+bool VXHomeDocument::holdsAthleteCache() const
+{
+    return _athleteCacheMutex->heldByThisThread();
+}
+
+void VXHomeDocument::refreshChildItem(VXAthleteDocument* athlete)
+{
+    if (VXAthleteCacheItem* item = findAthleteByUniqueName(athlete->uniqueName()))
+        item->updateFromDocument(athlete, item->lastModified());
+    sortAthletesByName();
+}
+
+void VXHomeDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
+{
+    VXLock lock("athlete cache", athleteCacheMutex());
+    unsafeUpdateFromChildDocument(child);
+}
+
+void VXHomeDocument::unsafeUpdateFromChildDocument(VXDocumentBase* child)
+{
+    if (child && child->parentDocument() == this) {
+        if (VXAthleteDocument* athlete = child->asAthleteDocument()) {
+            if (holdsAthleteCache()) {
+                refreshChildItem(athlete);
+            } else {
+                // Reached from an athlete's handling of a changed workout, which holds that
+                // athlete's workout-cache lock: taking the athlete cache here would invert the
+                // lock order. The main thread refreshes the item under the athlete cache lock.
+                std::string const name = athlete->uniqueName();
+                {
+                    std::lock_guard<std::mutex> guard(_deferredMutex);
+                    _deferredRefreshes.insert(name);
+                }
+                postUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
+            }
+        }
+    }
+    VXDocumentBase::unsafeUpdateFromChildDocument(child);
+}
+
+void VXHomeDocument::runDeferredRefreshes()
+{
+    std::set<std::string> names;
+    {
+        std::lock_guard<std::mutex> guard(_deferredMutex);
+        names.swap(_deferredRefreshes);
+    }
+    if (names.empty())
+        return;
+    VXLock lock("athlete cache", holdsAthleteCache() ? nullptr : athleteCacheMutex());
+    for (VXDocumentBase* child : children()) {
+        VXAthleteDocument* athlete = child->asAthleteDocument();
+        if (athlete && names.count(athlete->uniqueName()))
+            refreshChildItem(athlete);
+    }
+}
+
+// --- Refresh from the data folder ---
+
+VXDocumentBase* VXHomeDocument::openDocumentFile(std::string const& path)
+{
+    VXApp* app = theVXApp();
+    VXLock lock("open " + path, app->documentMutex());
+    std::string error;
+    return app->unsafeOpenDocument(path, error);
+}
+
+bool VXHomeDocument::updateAthleteCache()
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return false;
+    VXLock lock("athlete cache", athleteCacheMutex());
+    std::string const folder = dataFolder();
+
+    VXFileList listing;
+    if (folder.empty() || !app->contentsOfDirectory(folder, VXAthleteDocument::defaultExtension(), 1, 1, listing)) {
+        // An unreachable data folder (an unmounted volume) says nothing about the athletes:
+        // the cache stays as it is rather than being emptied and saved empty.
+        app->log("The data folder %s cannot be read; the athlete cache is left as it is.", folder.c_str());
+        return false;
+    }
+    listing.sortByName();
+
+    bool changed = false;
+    auto const pathLess = [app](std::string const& a, std::string const& b) { return app->comparePaths(a, b) < 0; };
+    std::map<std::string, AthleteList::iterator, decltype(pathLess)> index(pathLess);
+    for (auto it = _athletes.begin(); it != _athletes.end();) {
+        std::string const relative = (*it)->relativePath();
+        if (relative.empty()) {
+            delete *it;
+            it = _athletes.erase(it);
+            changed = true;
+            continue;
+        }
+        index[relative] = it;
+        ++it;
+    }
+
+    std::string trashError;
+    std::string const trash = trashDirectory(trashError);
+    auto const openAthlete = [&](VXFileAttributes const& file) -> VXDocumentBase* {
+        return openDocumentFile(app->appendToPath(folder, file.path()));
+    };
+
+    // The listing and the index are in the same path order, and the walk compares in it too,
+    // so every listed file meets the entry of its own path.
+    auto file = listing.begin();
+    auto entry = index.begin();
+    while (file != listing.end() || entry != index.end()) {
+        while (entry != index.end() && (file == listing.end() || pathLess(entry->first, file->path()))) {
+            delete *entry->second;
+            _athletes.erase(entry->second);
+            changed = true;
+            ++entry;
+        }
+        while (file != listing.end() && (entry == index.end() || pathLess(file->path(), entry->first))) {
+            std::string const absolute = app->appendToPath(folder, file->path());
+            std::string const name = app->removePathExtension(app->lastPathComponent(file->path()));
+            if (!trash.empty() && app->isFileInSubdirectory(absolute, trash)) {
+                // Discarded athletes stay out of the cache.
+            } else if (name == app->removeLastPathComponent(file->path())) {
+                changed = true;
+                VXDocumentBase* document = openAthlete(*file);
+                if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr)
+                    addAthleteToCache(athlete);
+                if (document)
+                    document->safeCloseDocument();
+            } else {
+                app->log("Ignoring athlete: %s", file->path().c_str());
+            }
+            ++file;
+        }
+        while (file != listing.end() && entry != index.end() && !pathLess(file->path(), entry->first) &&
+               !pathLess(entry->first, file->path())) {
+            VXAthleteCacheItem* item = *entry->second;
+            if (item->lastModified() != file->lastModified()) {
+                changed = true;
+                VXDocumentBase* document = openAthlete(*file);
+                if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
+                    if (athlete->needsUpdateDocument())
+                        athlete->updateDocument();
+                    item->updateFromDocument(athlete, file->lastModified());
+                }
+                if (document)
+                    document->safeCloseDocument();
+            }
+            ++file;
+            ++entry;
+        }
+    }
+    athletesChanged();
+
+    if (fixAthletePaths())
+        changed = true;
+    if (changed) {
+        sortAthletesByName();
+        setDocumentModified(true);
+    }
+    return changed;
+}

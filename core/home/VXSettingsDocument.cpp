@@ -1,0 +1,188 @@
+#include "home/VXSettingsDocument.h"
+
+#include "home/VXHomeDocument.h"
+#include "home/VXWindowState.h"
+#include "runtime/VXClass.h"
+#include "runtime/VXDecoder.h"
+#include "runtime/VXEncoder.h"
+#include "runtime/VXReader.h"
+#include "runtime/VXWriter.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char magic[] = "zyl4settings\x1A";
+constexpr unsigned int magicLength = 13;
+
+enum : unsigned int {
+    idSettings = 1001,
+    idDataDirectory = 1002,
+    idColorScheme = 1007,
+    idCrashDetect = 1008,
+};
+
+} // namespace
+
+VXSettingsDocument::VXSettingsDocument()
+{
+    VXSettingsDocument::clearDocument();
+}
+
+VXSettingsDocument::~VXSettingsDocument()
+{
+    delete _windowState;
+    _windowState = nullptr;
+    VXApp* app = theVXApp();
+    if (app && app->settingsDocument() == this)
+        app->setSettingsDocument(nullptr);
+}
+
+std::string VXSettingsDocument::currentDataDirectory()
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return "";
+    if (VXSettingsDocument* settings = app->settingsDocument())
+        return settings->dataDirectory();
+    if (VXHomeDocument* home = app->homeDocument())
+        return home->absoluteDirectory();
+    return "";
+}
+
+std::string VXSettingsDocument::dataDirectory() const
+{
+    std::lock_guard<std::mutex> guard(_dataDirectoryMutex);
+    return _dataDirectory;
+}
+
+void VXSettingsDocument::setDataDirectory(std::string const& folder)
+{
+    std::lock_guard<std::mutex> guard(_dataDirectoryMutex);
+    _dataDirectory = folder;
+}
+
+std::string VXSettingsDocument::homeDocumentPath() const
+{
+    VXApp* app = theVXApp();
+    std::string const folder = dataDirectory();
+    return app ? app->appendToPath(folder, "ZYL4.zyl4home") : folder;
+}
+
+void VXSettingsDocument::setWindowState(VXWindowState* state)
+{
+    if (state == _windowState)
+        return;
+    delete _windowState;
+    _windowState = state;
+}
+
+void VXSettingsDocument::resetCrashDetect()
+{
+    _crashDetect = 0;
+    setDocumentModified(true);
+}
+
+void VXSettingsDocument::bumpCrashDetect()
+{
+    ++_crashDetect;
+    setDocumentModified(true);
+}
+
+std::string VXSettingsDocument::documentTitle() const
+{
+    return translate("Settings");
+}
+
+void VXSettingsDocument::clearDocument()
+{
+    VXDocumentBase::clearDocument();
+    VXApp* app = theVXApp();
+    setDataDirectory(app ? app->defaultDataStorePath() : std::string());
+    setWindowState(nullptr);
+    _colorScheme = ColorSchemeDark;
+    _crashDetect = 0;
+    _safeMode = false;
+}
+
+void VXSettingsDocument::postOpenDocument()
+{
+    // TODO(application object): theVXApp()->applyColorScheme(_colorScheme) once the application
+    // object builds its colour table; until then the scheme is only kept.
+}
+
+bool VXSettingsDocument::writeDocument(VXWriter* writer)
+{
+    if (!writer)
+        return false;
+    VXEncoder archive(idSettings);
+    archive.encode(idDataDirectory, dataDirectory());
+    archive.encode(idColorScheme, static_cast<int>(_colorScheme));
+    archive.encode(idCrashDetect, _crashDetect);
+    if (_windowState)
+        _windowState->encode(archive.structArchive(VXWindowState::archiveId));
+    // A file without its magic could not be read back: that is a failed save.
+    if (!writer->writeBytes(reinterpret_cast<unsigned char const*>(magic), magicLength))
+        return false;
+    return archive.write(writer) != 0;
+}
+
+bool VXSettingsDocument::loadDocument(VXReader* reader, std::string const&, std::string& error)
+{
+    clearDocument();
+    bool result = false;
+    unsigned char head[magicLength] = {};
+    if (reader && reader->readBytes(head, magicLength, false) == magicLength &&
+        std::memcmp(head, magic, magicLength) == 0) {
+        VXDecoder decoder(reader);
+        if (decoder.decodeNext() && decoder.type() == VXEncoder::wireStruct && decoder.id() == idSettings) {
+            decodeDocument(decoder.structValue());
+            result = true;
+        }
+    }
+    if (!result) {
+        clearDocument();
+        error = translate("Invalid settings file.");
+    }
+    _safeMode = _crashDetect > 2;
+    return result;
+}
+
+void VXSettingsDocument::decodeDocument(VXStructValue const& value)
+{
+    VXDecoder decoder(value);
+    while (decoder.decodeNext()) {
+        unsigned int const type = decoder.type();
+        bool const number = type == VXEncoder::wireUnsigned || type == VXEncoder::wireSigned;
+        switch (decoder.id()) {
+        case idDataDirectory:
+            if (type == VXEncoder::wireString)
+                setDataDirectory(decoder.stringValue());
+            break;
+        case idColorScheme:
+            if (number)
+                _colorScheme = static_cast<ColorScheme>(decoder.intValue());
+            break;
+        case idCrashDetect:
+            if (number)
+                _crashDetect = decoder.unsignedValue();
+            break;
+        case VXWindowState::archiveId:
+            if (type == VXEncoder::wireStruct) {
+                setWindowState(nullptr);
+                VXObject* made = VXClass::createObject("BVWindowState");
+                auto* state = dynamic_cast<VXWindowState*>(made);
+                if (!state) {
+                    delete made;
+                    break;
+                }
+                state->decode(decoder.structValue());
+                setWindowState(state);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}

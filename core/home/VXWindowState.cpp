@@ -1,0 +1,5 @@
+#include "home/VXWindowState.h"
+
+VXWindowState::VXWindowState() = default;
+
+VXWindowState::~VXWindowState() = default;

@@ -1,0 +1,516 @@
+#include "HomeTestSupport.h"
+
+#include "home/VXAthleteCacheItem.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXLock.h"
+#include "runtime/VXMemoryReader.h"
+#include "runtime/VXMemoryWriter.h"
+#include "runtime/VXMutex.h"
+#include "runtime/VXEncoder.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VXHomeAthletesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = (fs::path(app.tempFolder()) / "data").string();
+        fs::create_directories(data);
+        home.setPath((fs::path(data) / "ZYL4.zyl4home").string());
+        home.setCalculationVersion(14);
+        settings.setDataDirectory(data);
+        app.setSettingsDocument(&settings);
+        app.setHomeDocument(&home);
+        app.openDocument(&home);
+    }
+    void TearDown() override
+    {
+        app.forgetDocument(&home);
+        app.setHomeDocument(nullptr);
+        app.setSettingsDocument(nullptr);
+    }
+
+    std::string at(std::string const& relative) const { return (fs::path(data) / relative).string(); }
+
+    std::vector<std::string> cachedPaths()
+    {
+        std::vector<std::string> paths;
+        VXLock lock("athlete cache", home.athleteCacheMutex());
+        for (auto it = home.beginAthlete(); it != home.endAthlete(); ++it)
+            paths.push_back((*it)->relativePath());
+        return paths;
+    }
+
+    bool logged(std::string const& text) const
+    {
+        for (std::string const& line : app.logLines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Makes the file look changed to the refresh.
+    void touchLater(std::string const& relative)
+    {
+        fs::last_write_time(at(relative), fs::last_write_time(at(relative)) + std::chrono::hours(1));
+    }
+
+    HomeTestApp app;
+    TestSettings settings;
+    TestHome home;
+    std::string data;
+};
+
+} // namespace
+
+TEST_F(VXHomeAthletesTest, RefreshAddsRefreshesAndDropsAthletes)
+{
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "John");
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_EQ(cachedPaths(), (std::vector<std::string>{"Smith_John/Smith_John.zyl4athlete"}));
+    EXPECT_EQ(app.opens, 1);
+    EXPECT_TRUE(home.documentModified());
+
+    home.setDocumentModified(false);
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_FALSE(home.documentModified());
+    EXPECT_EQ(app.opens, 1) << "an unchanged file is not opened";
+
+    {
+        HomeTestAthlete athlete(at("Smith_John/Smith_John.zyl4athlete"));
+        std::string error;
+        athlete.setLastName("Smith");
+        athlete.setFirstName("John");
+        athlete.addTag("Road");
+        athlete.saveDocument(error);
+    }
+    touchLater("Smith_John/Smith_John.zyl4athlete");
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_EQ(app.opens, 2);
+    EXPECT_EQ(home.countAthletesWithTag("road"), 1u);
+
+    fs::remove_all(at("Smith_John"));
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_TRUE(cachedPaths().empty());
+    EXPECT_EQ(home.athleteCount(), 0u);
+}
+
+TEST_F(VXHomeAthletesTest, RefreshIgnoresMisplacedFilesAndTheTrash)
+{
+    writeAthleteFile(data, "", "Lonely", "Lonely", "");
+    writeAthleteFile(data, "Smith_John", "Other", "Smith", "John");
+    writeAthleteFile(data, "Trash", "X", "X", "");
+    writeAthleteFile(data, "Trash/Y", "Y", "Y", "");
+    writeAthleteFile(data, "Deep/Deeper", "Deeper", "Deeper", "");
+    home.updateAthleteCache();
+    EXPECT_TRUE(cachedPaths().empty());
+    EXPECT_TRUE(logged("Ignoring athlete: Lonely.zyl4athlete"));
+    EXPECT_TRUE(logged("Ignoring athlete: Smith_John/Other.zyl4athlete"));
+    EXPECT_FALSE(logged("Trash"));
+    EXPECT_FALSE(logged("Deeper"));
+}
+
+TEST_F(VXHomeAthletesTest, UnreachableDataFolderKeepsTheCache)
+{
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "John");
+    writeAthleteFile(data, "Lee_Ann", "Lee_Ann", "Lee", "Ann");
+    ASSERT_TRUE(home.updateAthleteCache());
+    home.setDocumentModified(false);
+
+    // The data store's volume is gone.
+    fs::rename(data, data + ".away");
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_EQ(home.countAthletes(), 2u);
+    home.updateDocument();
+    EXPECT_FALSE(home.documentModified()) << "nothing to save";
+    fs::rename(data + ".away", data);
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_EQ(home.countAthletes(), 2u);
+}
+
+TEST_F(VXHomeAthletesTest, NewAthleteFoldersAndClashes)
+{
+    VXAthleteDocument* first = home.newAthlete(" Smith ", " John ");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->absolutePath(), at("Smith_John/Smith_John.zyl4athlete"));
+    EXPECT_EQ(first->lastName(), "Smith");
+    EXPECT_EQ(first->firstName(), "John");
+    EXPECT_TRUE(fs::exists(first->absolutePath()));
+    EXPECT_TRUE(logged("newAthlete( Smith , John ): created new athlete directory"));
+    EXPECT_TRUE(logged("Created a new athlete Smith_John."));
+    first->safeCloseDocument();
+
+    VXAthleteDocument* second = home.newAthlete("Smith", "John");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->absolutePath(), at("Smith_John #2/Smith_John #2.zyl4athlete"));
+    second->safeCloseDocument();
+
+    // Folder names never differ only in letter case.
+    VXAthleteDocument* third = home.newAthlete("smith", "john");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->absolutePath(), at("smith_john #3/smith_john #3.zyl4athlete"));
+    third->safeCloseDocument();
+
+    VXAthleteDocument* lastOnly = home.newAthlete("Lee", "");
+    ASSERT_NE(lastOnly, nullptr);
+    EXPECT_EQ(app.lastPathComponent(app.removeLastPathComponent(lastOnly->absolutePath())), "Lee");
+    lastOnly->safeCloseDocument();
+
+    EXPECT_EQ(home.newAthlete(" ", ""), nullptr);
+    EXPECT_TRUE(logged("newAthlete( ,): Error creating new athlete document."));
+    home.setRefuseNewAthlete(true);
+    EXPECT_EQ(home.newAthlete("Kay", "Jo"), nullptr);
+    home.setRefuseNewAthlete(false);
+
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_EQ(home.countAthletes(), 4u);
+    EXPECT_FALSE(home.updateAthleteCache()) << "every athlete sits in the folder of its name";
+
+    for (unsigned int n = 4; n <= 10; ++n)
+        fs::create_directories(at("Smith_John #" + std::to_string(n)));
+    EXPECT_EQ(home.newAthlete("Smith", "John"), nullptr);
+    EXPECT_EQ(home.createUniqueAthleteDirectory("Smith_John #3"), "");
+    fs::remove_all(at("Smith_John #7"));
+    EXPECT_EQ(home.createUniqueAthleteDirectory("Smith_John #3"), at("Smith_John #7"));
+    EXPECT_EQ(home.createUniqueAthleteDirectory("Lee_Ann #"), at("Lee_Ann"));
+}
+
+TEST_F(VXHomeAthletesTest, UnsafeNamesBecomeSafeFoldersThatAreNeverMoved)
+{
+    VXAthleteDocument* athlete = home.newAthlete("AC/DC", "..Bon");
+    ASSERT_NE(athlete, nullptr);
+    std::string const folder = app.removeLastPathComponent(athlete->absolutePath());
+    EXPECT_EQ(app.removeLastPathComponent(folder), data) << "directly in the data folder";
+    EXPECT_EQ(app.lastPathComponent(folder), VXAthleteDocument::folderNameForAthlete("AC/DC", "..Bon"));
+    EXPECT_EQ(athlete->lastName(), "AC/DC") << "the stored name is unchanged";
+    athlete->safeCloseDocument();
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_EQ(home.countAthletes(), 1u);
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_FALSE(logged("Renamed athlete folder"));
+}
+
+TEST_F(VXHomeAthletesTest, RenamedAthleteMovesToAFolderOfItsNewName)
+{
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Jones", "Ann");
+    writeAthleteFile(data, "jones_ann", "jones_ann", "Jones", "Ann"); // already right, another case
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_TRUE(logged("Renamed athlete folder from Smith_John to Jones_Ann #2."));
+    EXPECT_TRUE(fs::exists(at("Jones_Ann #2/Jones_Ann #2.zyl4athlete")));
+    EXPECT_TRUE(home.updateAthleteCache());
+    auto paths = cachedPaths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"Jones_Ann #2/Jones_Ann #2.zyl4athlete", "jones_ann/jones_ann.zyl4athlete"}));
+    EXPECT_FALSE(home.updateAthleteCache());
+}
+
+TEST_F(VXHomeAthletesTest, FilesThatBeginWithTheNameAndOpenAthletesStay)
+{
+    for (char const* folder : {"smith_john", "Smith_John #4", "Smith_Johnny"})
+        writeAthleteFile(data, folder, folder, "Smith", "John");
+    writeAthleteFile(data, "Old_Name", "Old_Name", "Old", "Name");
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_FALSE(home.updateAthleteCache()) << "nothing to move";
+    for (char const* folder : {"smith_john", "Smith_John #4", "Smith_Johnny"})
+        EXPECT_TRUE(fs::exists(at(folder))) << folder;
+
+    // The athlete is renamed while its document is open.
+    std::string const open = at("Old_Name/Old_Name.zyl4athlete");
+    auto const time = fs::last_write_time(open);
+    writeAthleteFile(data, "Old_Name", "Old_Name", "New", "Name");
+    fs::last_write_time(open, time);
+    {
+        VXLock lock("athlete cache", home.athleteCacheMutex());
+        home.findAthleteByUniqueName("Old_Name")->setLastName("New");
+    }
+    TestDocument stand(open);
+    app.extraOpen[open] = &stand;
+    EXPECT_FALSE(home.updateAthleteCache()) << "an open athlete keeps its folder";
+    EXPECT_TRUE(fs::exists(open));
+    app.extraOpen.clear();
+
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_TRUE(fs::exists(at("New_Name/New_Name.zyl4athlete"))) << "moved once closed";
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_NE(home.athletePathFromUniqueName("New_Name"), "");
+}
+
+TEST_F(VXHomeAthletesTest, FailedFileRenameMovesTheFolderBack)
+{
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Jones", "Ann");
+    // The file's new name is taken inside the folder, so the rename after the move fails.
+    std::ofstream(at("Smith_John/Jones_Ann.zyl4athlete")) << "x";
+    home.updateAthleteCache();
+    EXPECT_TRUE(logged("Error renaming"));
+    EXPECT_TRUE(fs::exists(at("Smith_John/Smith_John.zyl4athlete")));
+    EXPECT_FALSE(fs::exists(at("Jones_Ann")));
+    home.updateAthleteCache();
+    EXPECT_EQ(cachedPaths(), (std::vector<std::string>{"Smith_John/Smith_John.zyl4athlete"}))
+        << "the athlete stays in the cache";
+}
+
+TEST_F(VXHomeAthletesTest, Lookups)
+{
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "John");
+    writeAthleteFile(data, "Smith_John #2", "Smith_John #2", "Smith", "John");
+    writeAthleteFile(data, "Lee_Ann", "Lee_Ann", "Lee", "Ann");
+    ASSERT_TRUE(home.updateAthleteCache());
+    VXLock lock("athlete cache", home.athleteCacheMutex());
+    EXPECT_NE(home.findAthleteByName("Smith", "John"), nullptr);
+    EXPECT_EQ(home.findAthleteByName("smith", "John"), nullptr);
+    EXPECT_EQ(home.findAthleteByName("Smith ", "John"), nullptr);
+    EXPECT_EQ(home.findAthletesByName("Smith", "John").size(), 2u);
+    VXAthleteCacheItem* second = home.findAthleteByUniqueName("Smith_John #2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(home.findAthleteByAbsolutePath(at("Smith_John #2/2024/ride.zyl4")), second);
+    EXPECT_EQ(home.findAthleteByAbsolutePath(at("Smith_John #2/Smith_John #2.zyl4athlete")), second);
+    EXPECT_EQ(home.findAthleteByAbsolutePath(at("Smith_John #2")), nullptr);
+    EXPECT_EQ(home.findAthleteByAbsolutePath(at("Nobody/x.zyl4")), nullptr);
+}
+
+TEST_F(VXHomeAthletesTest, LockedCountsAndItemsWithoutAFolder)
+{
+    // An item of the previous edition has no relative path until a refresh; one without a
+    // folder part must not claim every file of the data store.
+    VXEncoder cache(2100);
+    for (auto const& [path, last] : std::vector<std::pair<std::string, std::string>>{
+             {"Loose.zyl4athlete", "Aaa"}, {"Smith_John/Smith_John.zyl4athlete", "Smith"}}) {
+        VXEncoder* item = cache.structArchive(2101);
+        item->encode(2102u, path);
+        item->encode(2104u, last);
+    }
+    VXEncoder settingsArchive(2001);
+    settingsArchive.encode(990u, std::string("30"));
+    settingsArchive.encode(2017u, 14u);
+    VXMemoryWriter writer("");
+    writer.writeBytes(std::string("zyl4home\x1A"));
+    settingsArchive.write(&writer);
+    cache.write(&writer);
+    VXMemoryReader reader(writer.data(), writer.size(), "ZYL4.zyl4home");
+    std::string error;
+    ASSERT_TRUE(home.loadDocument(&reader, "zyl4home", error)) << error;
+    home.setPath(at("ZYL4.zyl4home"));
+    {
+        VXLock lock("athlete cache", home.athleteCacheMutex());
+        VXAthleteCacheItem* found = home.findAthleteByAbsolutePath(at("Smith_John/2024/ride.zyl4"));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->lastName(), "Smith");
+        EXPECT_EQ(home.findAthleteByAbsolutePath(at("Other/ride.zyl4")), nullptr);
+    }
+    EXPECT_EQ(home.countAthletesWithTag(""), home.countAthletes());
+    EXPECT_EQ(home.athletePathFromUniqueName("Smith_John"), at("Smith_John/Smith_John.zyl4athlete"));
+    EXPECT_EQ(home.athletePathFromUniqueName("Nobody"), "");
+}
+
+TEST_F(VXHomeAthletesTest, NameOrderTagsAndTheUpdateStep)
+{
+    for (auto const& [last, first] : std::vector<std::pair<std::string, std::string>>{
+             {"Zimmer", "Anna"}, {"de Vries", "Jan"}, {"Adams", "Bob"}, {"Adams", "Al"}}) {
+        std::string const folder = VXAthleteDocument::folderNameForAthlete(last, first);
+        writeAthleteFile(data, folder, folder, last, first);
+    }
+    {
+        HomeTestAthlete tagged(at("Adams_Al/Adams_Al.zyl4athlete"));
+        tagged.setLastName("Adams");
+        tagged.setFirstName("Al");
+        tagged.addTag("Road");
+        std::string error;
+        tagged.saveDocument(error);
+        HomeTestAthlete other(at("Zimmer_Anna/Zimmer_Anna.zyl4athlete"));
+        other.setLastName("Zimmer");
+        other.setFirstName("Anna");
+        other.addTag("road");
+        other.saveDocument(error);
+    }
+    home.setCalculationVersion(13);
+    home.updateDocument();
+    EXPECT_EQ(home.calculationVersion(), 14u);
+    EXPECT_FALSE(home.needsUpdateDocument());
+    std::vector<std::string> names;
+    {
+        VXLock lock("athlete cache", home.athleteCacheMutex());
+        for (auto it = home.beginAthlete(); it != home.endAthlete(); ++it)
+            names.push_back((*it)->formattedName());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Al Adams", "Bob Adams", "Anna Zimmer", "Jan de Vries"}));
+    VXTagSet const tags = home.athleteTags();
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(*tags.begin(), "Road");
+
+    auto hintsSent = [&] {
+        int count = 0;
+        for (auto const& update : app.updates())
+            if (update.hints & HINT_ATHLETECHANGED)
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(hintsSent(), 1);
+    home.setDocumentModified(false);
+    home.updateDocument();
+    EXPECT_EQ(hintsSent(), 1) << "nothing changed, nothing sent";
+    EXPECT_FALSE(home.documentModified());
+}
+
+TEST_F(VXHomeAthletesTest, ChangedAthleteRefreshesItsItemWithoutInvertingTheLocks)
+{
+    writeAthleteFile(data, "Lee_Ann", "Lee_Ann", "Lee", "Ann");
+    ASSERT_TRUE(home.updateAthleteCache());
+    std::string error;
+    VXDocumentBase* document = nullptr;
+    {
+        VXLock lock("open", app.documentMutex());
+        document = app.unsafeOpenDocument(at("Lee_Ann/Lee_Ann.zyl4athlete"), error);
+    }
+    VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr;
+    ASSERT_NE(athlete, nullptr) << error;
+
+    // A worker that holds the athlete's workout-cache lock reports the change.
+    athlete->addTag("Hills");
+    std::thread worker([&] {
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        home.unsafeUpdateFromChildDocument(athlete);
+    });
+    worker.join();
+    EXPECT_EQ(home.countAthletesWithTag("Hills"), 0u) << "deferred to the main thread";
+    app.pumpDocumentUpdates();
+    EXPECT_EQ(home.countAthletesWithTag("Hills"), 1u);
+
+    // The athlete's recalculation refreshes its item at once.
+    athlete->addTag("Track");
+    athlete->onBurgermenuClicked(xRECALCULATE);
+    EXPECT_EQ(home.countAthletesWithTag("Track"), 1u);
+
+    // Workouts change under the workout-cache lock while the item is refreshed.
+    std::atomic<bool> stop{false};
+    std::thread import([&] {
+        for (int i = 0; !stop; ++i) {
+            VXLock lock("workout cache", athlete->workoutCacheMutex());
+            if (i % 2) {
+                athlete->workoutCache().clear();
+            } else {
+                auto* item = new VXWorkoutCacheItem;
+                item->setDateTime(VXDateTime(2024, 1, 1 + i % 28, 8, 0, 0, 0));
+                athlete->workoutCache().append(item);
+            }
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        home.safeUpdateFromChildDocument(athlete);
+    stop = true;
+    import.join();
+    athlete->safeCloseDocument();
+}
+
+TEST_F(VXHomeAthletesTest, DataStoreFoldersAndTrash)
+{
+    std::string error = "kept";
+    std::string const trash = home.trashDirectory(error);
+    EXPECT_EQ(trash, at("Trash"));
+    EXPECT_TRUE(fs::is_directory(trash));
+    EXPECT_EQ(error, "kept");
+    EXPECT_EQ(home.importDirectory(error), at("Import"));
+
+    auto file = [&](std::string const& name) {
+        std::ofstream(at(name)) << name;
+        return at(name);
+    };
+    std::ofstream(at("Trash/Ride.zyl4")) << "a";
+    std::ofstream(at("Trash/Ride-2.zyl4")) << "b";
+    EXPECT_TRUE(home.moveToTrash(file("Ride.zyl4")));
+    EXPECT_TRUE(fs::exists(at("Trash/Ride-3.zyl4")));
+    EXPECT_FALSE(fs::exists(at("Ride.zyl4")));
+    fs::remove(at("Trash/Ride-2.zyl4"));
+    EXPECT_TRUE(home.moveToTrash(file("Ride.zyl4")));
+    EXPECT_TRUE(fs::exists(at("Trash/Ride-2.zyl4")));
+    EXPECT_TRUE(home.moveToTrash(file("a.tar.gz")));
+    EXPECT_TRUE(home.moveToTrash(file("a.tar.gz")));
+    EXPECT_TRUE(fs::exists(at("Trash/a.tar-2.gz")));
+    EXPECT_TRUE(home.moveToTrash(file("notes")));
+    EXPECT_TRUE(fs::exists(at("Trash/notes.")));
+    EXPECT_FALSE(home.moveToTrash(at("missing.zyl4")));
+
+    // A data store whose Trash cannot be made moves nothing anywhere.
+    std::string const blocked = (fs::path(app.tempFolder()) / "blocked").string();
+    std::ofstream(blocked) << "a file, not a folder";
+    TestHome stranded((fs::path(blocked) / "ZYL4.zyl4home").string());
+    std::string const keep = file("Keep.zyl4");
+    fs::path const cwd = fs::current_path();
+    fs::current_path(app.tempFolder());
+    EXPECT_EQ(stranded.trashDirectory(error), "");
+    EXPECT_FALSE(stranded.moveToTrash(keep));
+    EXPECT_FALSE(fs::exists(fs::path(app.tempFolder()) / "Keep.zyl4"));
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::exists(keep));
+    EXPECT_EQ(stranded.chartLibraryDirectory(xATHLETELEVEL), "");
+}
+
+TEST_F(VXHomeAthletesTest, PlainFileNamedTrashCountsAsPresent)
+{
+    std::ofstream(at("Trash")) << "x";
+    std::string error;
+    EXPECT_EQ(home.trashDirectory(error), at("Trash"));
+    EXPECT_TRUE(fs::is_regular_file(at("Trash")));
+}
+
+TEST_F(VXHomeAthletesTest, ChartLibraryFoldersDefaultsAndUsage)
+{
+    EXPECT_EQ(home.chartLibraryDirectory(xATHLETELEVEL), at("Chart Library/Athlete"));
+    EXPECT_EQ(home.libraryInstalls(), 1);
+    EXPECT_EQ(home.chartLibraryDirectory(xWORKOUTLEVEL), at("Chart Library/Workout"));
+    EXPECT_TRUE(fs::is_directory(at("Chart Library/Workout")));
+    for (std::string level : {std::string(), std::string("homedocument"), std::string("Athletedocument")})
+        EXPECT_EQ(home.chartLibraryDirectory(level), at("Chart Library")) << level;
+    EXPECT_EQ(home.libraryInstalls(), 1);
+
+    struct Case {
+        std::string const& level;
+        std::string sport;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {xATHLETELEVEL, "", {"Athlete Details.zyl4chart", "Calendar.zyl4chart"}},
+        {xWORKOUTLEVEL, "", {}},
+        {xATHLETELEVEL, "Bike",
+         {"ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart", "Power Duration Curve Pack DEFAULT.zyl4chart",
+          "Power Profile Classic Pack DEFAULT.zyl4chart"}},
+        {xWORKOUTLEVEL, "Bike", {"Workout Details.zyl4chart", "Horizontal Cycling Workout Pack DEFAULT.zyl4chart"}},
+        {xWORKOUTLEVEL, "Run", {"Workout Details.zyl4chart", "Horizontal Running Pack DEFAULT.zyl4chart"}},
+        {xATHLETELEVEL, "Swim", {"PMC Swim Chart DEFAULT.zyl4chart"}},
+        {xATHLETELEVEL, "Row", {}},
+        {xATHLETELEVEL, "XC Ski", {}},
+        {xWORKOUTLEVEL, "XC Ski", {"Workout Details.zyl4chart"}},
+        {xATHLETELEVEL, "Other", {}},
+        {xATHLETELEVEL, "bike", {}},
+        {xWORKOUTLEVEL, "Road Bike", {}},
+    };
+    for (Case const& c : cases) {
+        std::vector<std::string> list;
+        home.defaultCharts(list, c.level, c.sport);
+        EXPECT_EQ(list, c.expected) << c.level << " " << c.sport;
+    }
+    std::vector<std::string> twice;
+    home.defaultCharts(twice, xATHLETELEVEL, "");
+    home.defaultCharts(twice, xATHLETELEVEL, "");
+    EXPECT_EQ(twice.size(), 4u);
+
+    VXChartLibraryItem& record = home.chartLibraryCache(xWORKOUTLEVEL, "A.zyl4chart");
+    EXPECT_EQ(record.useCount(), 0u);
+    EXPECT_EQ(record.lastUsed(), VXDateTime());
+    record.addTag("Intervals");
+    EXPECT_EQ(&home.chartLibraryCache(xWORKOUTLEVEL, "A.zyl4chart"), &record);
+    home.chartLibraryCache(xWORKOUTLEVEL, "B.zyl4chart").addTag("intervals");
+    VXTagSet tags{"stale"};
+    home.chartTagsForLevel(xWORKOUTLEVEL, tags);
+    EXPECT_EQ(tags.size(), 1u);
+    EXPECT_EQ(*tags.begin(), "Intervals");
+}
