@@ -133,6 +133,10 @@ public:
 
     // --- Dated variables ---
     VXDataFrame const* variables(std::string const& name) const { return _variables.variables(name); }
+    bool copyVariable(std::string const& name, std::vector<double>& dates, std::vector<double>& values) const
+    {
+        return _variables.copyVariable(name, dates, values);
+    }
     double variableValue(std::string const& name, VXDate const& date, bool exact) const
     {
         return _variables.variableValue(name, date, exact);

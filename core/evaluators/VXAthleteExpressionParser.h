@@ -1,0 +1,54 @@
+#pragma once
+
+#include "expressions/VXExpressionParser.h"
+
+#include <string>
+#include <vector>
+
+class VXAthleteDocument;
+
+// Evaluates expressions over an athlete's history on the date axis: athlete constants, dated
+// settings as one value per day, workout-cache columns as one value per workout, grouping by
+// period and training load; a call whose arguments name workout channels is evaluated once per
+// workout of the range.
+class VXAthleteExpressionParser : public VXExpressionParser {
+public:
+    explicit VXAthleteExpressionParser(VXThread* thread);
+
+    VXDataFrame* run() override;
+    VXDataFrame* tokFunction(std::vector<std::string>& argumentTexts) override;
+    VXDataFrame* symbol(std::string const& name) override;
+    VXDataFrame* function(std::string const& name, std::vector<VXDataFrame*> const& arguments) override;
+    VXExpressionParser* newInstance() override;
+    VXDataFrame* merge(VXDataFrame const* left, VXDataFrame const* right) override;
+
+    // --- Resolvers, asked in this order with the lower-cased name ---
+    VXDataFrame* constantSymbol(std::string const& name);
+    VXDataFrame* channelSymbol(std::string const& name);
+    VXDataFrame* athleteSymbol(std::string const& name);
+    VXDataFrame* workoutSymbol(std::string const& name);
+
+    // --- Per-workout sub-expressions ---
+    VXDataFrame* evaluateSubexpression(std::string const& name, std::string const& text);
+    VXDataFrame* evaluateRollingPowerDuration(std::string const& name, std::string const& text,
+                                              std::vector<std::string> const& argumentTexts);
+
+    // --- Grouping by period (data, period) ---
+    VXDataFrame* group(VXDataFrame const* data, VXDataFrame const* period, VXDataFrame const* aggregate);
+    VXDataFrame* avg(VXDataFrame const* data, VXDataFrame const* period);
+    VXDataFrame* count(VXDataFrame const* data, VXDataFrame const* period);
+    VXDataFrame* maxval(VXDataFrame const* data, VXDataFrame const* period);
+    VXDataFrame* minval(VXDataFrame const* data, VXDataFrame const* period);
+    VXDataFrame* sum(VXDataFrame const* data, VXDataFrame const* period);
+
+    // --- Training load (loads, time constant in days) ---
+    VXDataFrame* tl(VXDataFrame const* loads, VXDataFrame const* constant);
+
+    int channelReferences() const { return channelReferenceCount; }
+
+private:
+    VXDataFrame* aggregateBy(VXDataFrame const* data, VXDataFrame const* period, char const* aggregate);
+    VXAthleteDocument* athlete() const;
+
+    int channelReferenceCount = 0;
+};
