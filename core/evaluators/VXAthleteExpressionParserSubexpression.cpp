@@ -224,7 +224,12 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
         if (app->pathExtension(workout.relativePath).empty())
             continue;
         std::string error;
-        VXDocumentBase* opened = app->safeOpenDocument(app->appendToPath(folder, workout.relativePath), error);
+        std::string const path = app->appendToPath(folder, workout.relativePath);
+        VXDocumentBase* opened = nullptr;
+        {
+            VXLock lock("open " + path, app->documentMutex());
+            opened = app->unsafeOpenDocument(path, error);
+        }
         if (!opened)
             continue;
         std::unique_ptr<VXDataFrame> frame;
