@@ -1,11 +1,23 @@
 #pragma once
 
 #include "expressions/VXExpressionParser.h"
+#include "runtime/VXDateTime.h"
 
 #include <string>
 #include <vector>
 
 class VXAthleteDocument;
+class VXExprCacheDocument;
+class VXExprCacheItem;
+class VXWorkoutExpressionParser;
+
+// A qualifying workout of the workout cache, copied so that it can be opened after the cache
+// lock is released.
+struct VXCachedWorkout {
+    VXDateTime lastModified;
+    VXDateTime start;
+    std::string relativePath;
+};
 
 // Evaluates expressions over an athlete's history on the date axis: athlete constants, dated
 // settings as one value per day, workout-cache columns as one value per workout, grouping by
@@ -46,9 +58,18 @@ public:
 
     int channelReferences() const { return channelReferenceCount; }
 
+    // Whether a sub-expression names an athlete value (a dated setting, age, gender or a
+    // training-load constant), and a digest of those values.
+    static bool readsAthleteValues(std::string const& text);
+    static std::string athleteStamp(VXAthleteDocument const& athlete);
+
 private:
     VXDataFrame* aggregateBy(VXDataFrame const* data, VXDataFrame const* period, char const* aggregate);
     VXAthleteDocument* athlete() const;
+    void refresh(VXExprCacheDocument& cache, VXExprCacheItem& item, VXCachedWorkout const& workout,
+                 VXWorkoutExpressionParser& workoutParser, std::string const& text, std::string const& folder);
+    static void combine(VXDataFrame& result, VXDataFrame const& frame, std::string const& name, double start,
+                        std::string& unitsx, std::string& unitsy);
 
     int channelReferenceCount = 0;
 };

@@ -7,6 +7,8 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
+#include "evaluators/VXExprCacheDocument.h"
+#include "evaluators/VXExprCacheItem.h"
 #include "evaluators/VXWorkoutExpressionParser.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
@@ -15,15 +17,17 @@
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
 
-struct VXCachedWorkout {
-    VXDateTime lastModified;
-    VXDateTime start;
-    std::string relativePath;
-};
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 
 VXVector* newColumn(VXDataFrame& frame, std::string const& name, bool texts, unsigned int capacity)
 {
@@ -165,6 +169,52 @@ void binSum(VXDataFrame& r, VXDataFrame const& f)
 
 } // namespace
 
+bool VXAthleteExpressionParser::readsAthleteValues(std::string const& text)
+{
+    static char const* const names[] = {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence",
+                                        "age", "gender", "atlconstant", "ctlconstant", "rampconstant"};
+    std::string const normalized = lowercase(text);
+    size_t i = 0;
+    while (i < normalized.size()) {
+        if (!isNameByte(normalized[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < normalized.size() && isNameByte(normalized[j]))
+            ++j;
+        std::string const word = normalized.substr(i, j - i);
+        for (char const* name : names) {
+            if (word == name)
+                return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
+std::string VXAthleteExpressionParser::athleteStamp(VXAthleteDocument const& athlete)
+{
+    std::string stamp = athlete.gender() + "|" + std::to_string(athlete.age()) + "|" +
+                        std::to_string(athlete.atlConstant()) + "|" + std::to_string(athlete.ctlConstant()) + "|" +
+                        std::to_string(athlete.rampConstant());
+    for (char const* name : {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence"}) {
+        std::vector<double> dates, values;
+        stamp += "|";
+        if (!athlete.copyVariable(name, dates, values))
+            continue;
+        for (size_t k = 0; k < dates.size() && k < values.size(); ++k)
+            stamp += std::to_string(dates[k]) + ":" + std::to_string(values[k]) + ";";
+    }
+    // Kept short in the file: a digest of the settings rather than the settings themselves.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : stamp) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return std::to_string(h);
+}
+
 VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const& name, std::string const& text)
 {
     VXWorkoutExpressionParser workoutParser(thread);
@@ -183,107 +233,151 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
     VXApp* app = theVXApp();
     if (!athlete || !app)
         return nullptr;
-
-    std::vector<VXCachedWorkout> workouts;
-    {
-        VXLock lock("workout cache", athlete->workoutCacheMutex());
-        for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it) {
-            if (isQuit())
-                break;
-            VXWorkoutCacheItem const* item = *it;
-            if (!range || !range->isInRange(item->dateTime()))
-                continue;
-            if (!tags.empty() && tags.find(item->sportType()) == tags.end())
-                continue;
-            workouts.push_back({item->lastModified(), item->dateTime(), item->relativePath()});
-        }
-    }
-    std::stable_sort(workouts.begin(), workouts.end(),
-                     [](VXCachedWorkout const& a, VXCachedWorkout const& b) { return a.start < b.start; });
+    VXExprCacheDocument* cache = athlete->openOrCreateExprCache(text);
+    if (!cache)
+        return nullptr;
 
     std::string unitsx, unitsy;
     auto result = std::make_unique<VXDataFrame>();
-    if (workouts.empty()) {
-        VXWorkoutExpressionParser checker(thread);
-        std::unique_ptr<VXDataFrame> const check(checker.validate(text, nullptr, nullptr, noTags));
-        if (check) {
-            VXVector const* ux = check->vectorByName("unitsx");
-            VXVector const* uy = check->vectorByName("unitsy");
-            if (ux && ux->length() == 1 && ux->hasStrings())
-                unitsx = ux->stringValue(0);
-            if (uy && uy->length() == 1 && uy->hasStrings())
-                unitsy = uy->stringValue(0);
-        }
-        result->addVector("y", VXVector());
-        result->addVector("x", VXVector());
-    }
-    std::string const folder = athlete->absoluteDirectory();
-    for (VXCachedWorkout const& workout : workouts) {
-        if (isQuit())
-            break;
-        if (app->pathExtension(workout.relativePath).empty())
-            continue;
-        std::string error;
-        std::string const path = app->appendToPath(folder, workout.relativePath);
-        VXDocumentBase* opened = nullptr;
-        {
-            VXLock lock("open " + path, app->documentMutex());
-            opened = app->unsafeOpenDocument(path, error);
-        }
-        if (!opened)
-            continue;
-        std::unique_ptr<VXDataFrame> frame;
-        if (auto* doc = dynamic_cast<VXWorkoutDocument*>(opened)) {
-            if (VXRangeItemBase const* all = doc->findRangeByTag(rALL)) {
-                frame.reset(workoutParser.evaluate(text, doc, all, noTags));
-                if (!frame && !isQuit())
-                    app->log("Sub-expression |%s| failed with error %s", text.c_str(), workoutParser.error().c_str());
+    {
+        VXLock cacheLock("evaluateSubexpression", cache);
+        // Results that read the athlete's settings are stale once those settings change.
+        if (readsAthleteValues(text)) {
+            std::string const stamp = athleteStamp(*athlete);
+            VXDataFrame* header = cache->dataFrame();
+            VXVector const* kept = header->vectorByName("athletestamp");
+            if (!kept || kept->length() != 1 || kept->stringValue(0) != stamp) {
+                for (auto& entry : *cache)
+                    entry.second->setWorkoutDateTime(nullDateTime);
+                header->deleteVector("athletestamp");
+                header->addVector("athletestamp", VXVector::repV(1, stamp));
+                cache->setDocumentModified(true);
             }
         }
-        opened->safeCloseDocument();
-        if (!frame)
-            continue;
 
-        VXVector const* x = frame->vectorByName("x");
-        VXVector const* ux = frame->vectorByName("unitsx");
-        VXVector const* y = frame->vectorByName("y");
-        VXVector const* uy = frame->vectorByName("unitsy");
-        VXVector const* link = frame->vectorByName("link");
-        if (!y || !uy)
-            continue;
-        unsigned int const length = result->vectorByName("x") ? result->vectorByName("x")->length() : 0;
-        if (!result->vectorByName("y"))
-            fillTo(*newColumn(*result, "y", !y->hasNumbers(), 1000), length);
-        if (!result->vectorByName("x"))
-            newColumn(*result, "x", x && !x->hasNumbers(), 1000);
-        if (!result->vectorByName("link") && link && link->hasStrings())
-            fillTo(*newColumn(*result, "link", true, 1000), result->vectorByName("x")->length());
-        if (unitsx.empty())
-            unitsx = ux && ux->length() ? ux->stringValue(0) : uDATE;
-        if (unitsy.empty() && uy->length())
-            unitsy = uy->stringValue(0);
-
-        if (x && ux) {
-            if (name == "bin")
-                binSum(*result, *frame);
-            else if (name == "meanmax")
-                envelope(*result, *frame);
-            continue;
+        std::vector<VXCachedWorkout> workouts;
+        {
+            VXLock lock("workout cache", athlete->workoutCacheMutex());
+            for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it) {
+                if (isQuit())
+                    break;
+                VXWorkoutCacheItem const* item = *it;
+                if (!range || !range->isInRange(item->dateTime()))
+                    continue;
+                if (!tags.empty() && tags.find(item->sportType()) == tags.end())
+                    continue;
+                workouts.push_back({item->lastModified(), item->dateTime(), item->relativePath()});
+            }
         }
-        if (y->length() != 1 || y->isNA(0))
-            continue;
-        VXVector* ry = result->vectorByName("y");
-        if (ry->hasStrings())
-            ry->add(y->stringValue(0));
-        else
-            ry->add(y->value(0));
-        result->vectorByName("x")->add(workout.start.serial());
-        if (VXVector* rl = result->vectorByName("link"))
-            rl->add(link && link->length() ? link->stringValue(0) : std::string());
+        // Workouts added since the last rebuild sit at the end of the cache: points ascend by date.
+        std::stable_sort(workouts.begin(), workouts.end(),
+                         [](VXCachedWorkout const& a, VXCachedWorkout const& b) { return a.start < b.start; });
+
+        if (workouts.empty()) {
+            VXWorkoutExpressionParser checker(thread);
+            std::unique_ptr<VXDataFrame> const check(checker.validate(text, nullptr, nullptr, noTags));
+            if (check) {
+                VXVector const* ux = check->vectorByName("unitsx");
+                VXVector const* uy = check->vectorByName("unitsy");
+                if (ux && ux->length() == 1 && ux->hasStrings())
+                    unitsx = ux->stringValue(0);
+                if (uy && uy->length() == 1 && uy->hasStrings())
+                    unitsy = uy->stringValue(0);
+            }
+            result->addVector("y", VXVector());
+            result->addVector("x", VXVector());
+        }
+        std::string const folder = athlete->absoluteDirectory();
+        for (VXCachedWorkout const& workout : workouts) {
+            if (isQuit())
+                break;
+            VXExprCacheItem* item = cache->cacheForPath(workout.relativePath);
+            if (item->lastModified() != workout.lastModified || item->workoutDateTime() == nullDateTime)
+                refresh(*cache, *item, workout, workoutParser, text, folder);
+            if (VXDataFrame const* frame = item->dataFrame())
+                combine(*result, *frame, name, workout.start.serial(), unitsx, unitsy);
+        }
     }
     result->addVector("unitsx", VXVector::repV(1, unitsx));
     result->addVector("unitsy", VXVector::repV(1, unitsy));
+    cache->safeCloseDocument();
     return result.release();
+}
+
+void VXAthleteExpressionParser::refresh(VXExprCacheDocument& cache, VXExprCacheItem& item,
+                                        VXCachedWorkout const& workout, VXWorkoutExpressionParser& workoutParser,
+                                        std::string const& text, std::string const& folder)
+{
+    VXApp* app = theVXApp();
+    cache.setDocumentModified(true);
+    if (app->pathExtension(workout.relativePath).empty())
+        return;
+    std::string error;
+    std::string const path = app->appendToPath(folder, workout.relativePath);
+    VXDocumentBase* opened = nullptr;
+    {
+        VXLock lock("open " + path, app->documentMutex());
+        opened = app->unsafeOpenDocument(path, error);
+    }
+    if (!opened)
+        return;
+    if (auto* doc = dynamic_cast<VXWorkoutDocument*>(opened)) {
+        item.setLastModified(workout.lastModified);
+        item.setWorkoutDateTime(workout.start);
+        if (VXRangeItemBase const* all = doc->findRangeByTag(rALL)) {
+            std::set<std::string, InsensitiveCompare> const noTags;
+            if (VXDataFrame* frame = workoutParser.evaluate(text, doc, all, noTags)) {
+                item.setDataFrame(frame);
+            } else if (isQuit()) {
+                // Cut short, not failed: evaluate it again next time.
+                item.setWorkoutDateTime(nullDateTime);
+            } else {
+                app->log("Sub-expression |%s| failed with error %s", text.c_str(), workoutParser.error().c_str());
+            }
+        }
+    }
+    opened->safeCloseDocument();
+}
+
+void VXAthleteExpressionParser::combine(VXDataFrame& result, VXDataFrame const& frame, std::string const& name,
+                                        double start, std::string& unitsx, std::string& unitsy)
+{
+    VXVector const* x = frame.vectorByName("x");
+    VXVector const* ux = frame.vectorByName("unitsx");
+    VXVector const* y = frame.vectorByName("y");
+    VXVector const* uy = frame.vectorByName("unitsy");
+    VXVector const* link = frame.vectorByName("link");
+    if (!y || !uy)
+        return;
+    unsigned int const length = result.vectorByName("x") ? result.vectorByName("x")->length() : 0;
+    if (!result.vectorByName("y"))
+        fillTo(*newColumn(result, "y", !y->hasNumbers(), 1000), length);
+    if (!result.vectorByName("x"))
+        newColumn(result, "x", x && !x->hasNumbers(), 1000);
+    if (!result.vectorByName("link") && link && link->hasStrings())
+        fillTo(*newColumn(result, "link", true, 1000), result.vectorByName("x")->length());
+    if (unitsx.empty())
+        unitsx = ux && ux->length() ? ux->stringValue(0) : uDATE;
+    if (unitsy.empty() && uy->length())
+        unitsy = uy->stringValue(0);
+
+    if (x && ux) {
+        if (name == "bin")
+            binSum(result, frame);
+        else if (name == "meanmax")
+            envelope(result, frame);
+        return;
+    }
+    if (y->length() != 1 || y->isNA(0))
+        return;
+    VXVector* ry = result.vectorByName("y");
+    if (ry->hasStrings())
+        ry->add(y->stringValue(0));
+    else
+        ry->add(y->value(0));
+    result.vectorByName("x")->add(start);
+    if (VXVector* rl = result.vectorByName("link"))
+        rl->add(link && link->length() ? link->stringValue(0) : std::string());
 }
 
 VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string const& name, std::string const&,
