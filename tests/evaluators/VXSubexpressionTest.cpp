@@ -1,0 +1,296 @@
+#include "EvaluatorTestSupport.h"
+
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "evaluators/VXExprCacheDocument.h"
+#include "evaluators/VXExprCacheItem.h"
+#include "runtime/VXDateRange.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXThread.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+using namespace evaltest;
+
+namespace {
+
+class App;
+void registerDocument(App& app, std::string const& path, VXDocumentBase* document);
+
+// Saving puts the cache where the application finds it, as a file would.
+class Cache : public VXExprCacheDocument {
+public:
+    explicit Cache(App& app) : _app(app) {}
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const& path, std::string&) override
+    {
+        _path = path;
+        registerDocument(_app, path, this);
+        return true;
+    }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override {}
+    bool documentModified() const override { return _modified; }
+    void setDocumentModified(bool modified) override { _modified = modified; }
+    std::string absolutePath() const override { return _path; }
+
+private:
+    App& _app;
+    std::string _path;
+    bool _modified = false;
+};
+
+class Workout : public TestWorkoutDocument {
+public:
+    void unsafeCloseDocument() override {}
+};
+
+// Opens the workouts and caches it was given; counts what it opens.
+class App : public DocumentTestApp {
+public:
+    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto found = documents.find(path);
+        if (found == documents.end()) {
+            error = "missing";
+            return nullptr;
+        }
+        if (dynamic_cast<VXWorkoutDocument*>(found->second)) {
+            ++workoutOpens;
+            if (onWorkoutOpen)
+                onWorkoutOpen();
+        }
+        return found->second;
+    }
+    bool fileAttributes(std::string const& path, VXFileAttributes& attributes) const override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return documents.count(path) ? true : DocumentTestApp::fileAttributes(path, attributes);
+    }
+    mutable std::mutex mutex;
+    std::map<std::string, VXDocumentBase*> documents;
+    std::atomic<int> workoutOpens{0};
+    std::function<void()> onWorkoutOpen;
+};
+
+void registerDocument(App& app, std::string const& path, VXDocumentBase* document)
+{
+    {
+        std::lock_guard<std::mutex> guard(app.mutex);
+        app.documents[path] = document;
+    }
+    app.openDocument(document);
+}
+
+class CachingAthlete : public Athlete {
+public:
+    explicit CachingAthlete(App& app) : _app(app) {}
+    VXExprCacheDocument* newExprCacheDocument() override
+    {
+        ++created;
+        auto* cache = new Cache(_app);
+        std::lock_guard<std::mutex> guard(cachesMutex);
+        caches.emplace_back(cache);
+        return cache;
+    }
+    std::string absolutePath() const override { return "/athlete/Athlete.zyl4athlete"; }
+    std::atomic<int> created{0};
+    std::mutex cachesMutex;
+    std::vector<std::unique_ptr<Cache>> caches;
+
+private:
+    App& _app;
+};
+
+class SubexpressionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.setDefaultUnitsSystem(UnitsMetric);
+        home.initializeUnits();
+        app.setHomeDocument(&home);
+        app.openDocument(&athlete);
+        for (int n = 0; n < 3; ++n)
+            addWorkout(n);
+    }
+    void TearDown() override
+    {
+        for (auto& cache : athlete.caches)
+            app.forgetDocument(cache.get());
+        for (auto& w : workouts)
+            app.forgetDocument(w.get());
+        app.forgetDocument(&athlete);
+        app.setHomeDocument(nullptr);
+    }
+
+    void addWorkout(int n)
+    {
+        auto workout = std::make_unique<Workout>();
+        workout->setSportType("Road Bike");
+        workout->setDateTimeX(VXDateTime(first + n, VXTime(8, 0, 0, 0)));
+        auto* frame = new VXDataFrame();
+        VXVector* t = frame->createVector("elapsedtime", 10, 0);
+        VXVector* p = frame->createVector("power", 10, 0);
+        for (int i = 0; i <= 9; ++i) {
+            t->add(i);
+            p->add(100 + 10 * n + i);
+        }
+        workout->addFrame(frame);
+        workout->addWorkoutRange(new VXWorkoutRangeItem("All", rALL, 0, 9, true));
+        std::string const relative = "2024/w" + std::to_string(n) + ".zyl4";
+        app.documents[app.appendToPath("/athlete", relative)] = workout.get();
+        app.openDocument(workout.get());
+        auto* item = new VXWorkoutCacheItem();
+        item->setDateTime(workout->dateTime());
+        item->setRelativePath(relative);
+        item->setLastModified(VXDateTime(first, VXTime(1, 0, 0, 0)));
+        athlete.workoutCache().append(item);
+        workouts.push_back(std::move(workout));
+    }
+
+    FramePtr eval(std::string const& text, VXThread* thread = nullptr)
+    {
+        VXAthleteExpressionParser parser(thread);
+        FramePtr result(parser.evaluate(text, &athlete, &range, {}));
+        error = parser.error();
+        return result;
+    }
+
+    void registerCaches()
+    {
+        ASSERT_FALSE(athlete.caches.empty());
+    }
+
+    std::string logText() const
+    {
+        std::ifstream in(app.appendToPath(app.logsPath(), "zyl4.log"));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    App app;
+    Home home;
+    CachingAthlete athlete{app};
+    VXDate const first{2024, 4, 1};
+    VXAthleteRangeItem range{"r", "r", VXDateRange(VXDate(2024, 4, 1), VXDate(2024, 4, 10)), true};
+    std::vector<std::unique_ptr<Workout>> workouts;
+    std::string error;
+};
+
+size_t occurrences(std::string const& text, std::string const& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(SubexpressionTest, OnePointPerWorkoutThenServedFromTheCache)
+{
+    FramePtr best = eval("max(power)");
+    ASSERT_TRUE(best) << error;
+    EXPECT_EQ(numbers(best.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(text(best.get(), "unitsx"), "DATE");
+    EXPECT_EQ(text(best.get(), "unitsy"), "WATTS");
+    EXPECT_EQ(app.workoutOpens, 3);
+    registerCaches();
+
+    FramePtr again = eval("MAX( power )");
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(numbers(again.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(app.workoutOpens, 3); // warm: no workout opened
+    EXPECT_EQ(athlete.created, 1);
+}
+
+TEST_F(SubexpressionTest, EnvelopeKeepsTheBestAvailableValue)
+{
+    FramePtr curve = eval("max(meanmax(power))");
+    ASSERT_TRUE(curve) << error;
+    std::vector<double> const y = numbers(curve.get(), "y");
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_EQ(y[0], 129);
+}
+
+TEST_F(SubexpressionTest, AQuitCutShortLeavesTheItemStale)
+{
+    VXThread thread("evaluation");
+    int opened = 0;
+    app.onWorkoutOpen = [&] {
+        if (++opened == 2)
+            thread.quitNoWait();
+    };
+    eval("max(power)", &thread);
+    app.onWorkoutOpen = nullptr;
+    registerCaches();
+    ASSERT_EQ(athlete.caches.size(), 1u);
+    Cache& cache = *athlete.caches[0];
+    ASSERT_EQ(cache.count(), 2u);
+    VXExprCacheItem* cut = cache.cacheForPath("2024/w1.zyl4");
+    EXPECT_EQ(cut->workoutDateTime(), nullDateTime);
+    EXPECT_FALSE(cut->dataFrame());
+
+    int const before = app.workoutOpens;
+    FramePtr whole = eval("max(power)");
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(numbers(whole.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(app.workoutOpens - before, 2); // the cut one and the one never reached
+}
+
+TEST_F(SubexpressionTest, AFailedEvaluationIsLoggedOnceAndNotRepeated)
+{
+    eval("max(power+age)");
+    registerCaches();
+    int const before = app.workoutOpens;
+    eval("max(power+age)");
+    EXPECT_EQ(app.workoutOpens, before);
+    EXPECT_EQ(occurrences(logText(), "Sub-expression |max(power+age)| failed"), 3u);
+}
+
+TEST_F(SubexpressionTest, ChangedAthleteSettingsRecomputeOnlyCachesThatReadThem)
+{
+    for (auto& w : workouts)
+        athlete.addChildDocument(w.get());
+    athlete.setVariable("weight", first - 30, 80);
+    FramePtr perKilo = eval("max(power/weight)");
+    ASSERT_TRUE(perKilo) << error;
+    EXPECT_NEAR(numbers(perKilo.get(), "y")[0], 109.0 / 80, 1e-9);
+    eval("max(power)");
+    registerCaches();
+    int const before = app.workoutOpens;
+
+    athlete.setVariable("weight", first - 30, 70);
+    FramePtr corrected = eval("max(power/weight)");
+    ASSERT_TRUE(corrected) << error;
+    EXPECT_NEAR(numbers(corrected.get(), "y")[0], 109.0 / 70, 1e-9);
+    EXPECT_EQ(app.workoutOpens - before, 3);
+    eval("max(power)");
+    EXPECT_EQ(app.workoutOpens - before, 3); // reads no athlete value: still fresh
+    for (auto& w : workouts)
+        athlete.removeChildDocument(w.get());
+}
+
+TEST_F(SubexpressionTest, TwoThreadsGetOneCacheDocument)
+{
+    std::vector<VXExprCacheDocument*> got(2, nullptr);
+    std::thread a([&] { got[0] = athlete.openOrCreateExprCache("max(power)"); });
+    std::thread b([&] { got[1] = athlete.openOrCreateExprCache("max(power)"); });
+    a.join();
+    b.join();
+    // Whichever came second found the file the first one saved.
+    EXPECT_EQ(athlete.created, 1);
+    EXPECT_EQ(got[0], got[1]);
+}
+
+} // namespace
