@@ -21,6 +21,8 @@ AthleteFunction const kAthleteFunctions[] = {
     {"avg", 2, &VXAthleteExpressionParser::avg},     {"count", 2, &VXAthleteExpressionParser::count},
     {"max", 2, &VXAthleteExpressionParser::maxval},  {"min", 2, &VXAthleteExpressionParser::minval},
     {"sum", 2, &VXAthleteExpressionParser::sum},     {"tl", 2, &VXAthleteExpressionParser::tl},
+    {"pmax", 2, &VXAthleteExpressionParser::pmax},   {"ftp", 2, &VXAthleteExpressionParser::ftp},
+    {"frc", 2, &VXAthleteExpressionParser::frc},
 };
 
 } // namespace
@@ -65,10 +67,6 @@ VXDataFrame* VXAthleteExpressionParser::function(std::string const& name, std::v
         if (asciiEqualNoCase(name, entry.name) && arguments.size() == entry.arguments)
             return (this->*entry.operation)(arguments[0], arguments[1]);
     }
-    // The rolling power-duration forms of two arguments reach here only when validating.
-    if (arguments.size() == 2 && (asciiEqualNoCase(name, "pmax") || asciiEqualNoCase(name, "ftp") ||
-                                  asciiEqualNoCase(name, "frc")))
-        return evaluateRollingPowerDuration(lowercase(name), std::string(), {});
     return VXExpressionParser::function(name, arguments);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class VXAthleteDocument;
+class VXDateRange;
 class VXExprCacheDocument;
 class VXExprCacheItem;
 class VXWorkoutExpressionParser;
@@ -52,6 +53,16 @@ public:
     VXDataFrame* maxval(VXDataFrame const* data, VXDataFrame const* period);
     VXDataFrame* minval(VXDataFrame const* data, VXDataFrame const* period);
     VXDataFrame* sum(VXDataFrame const* data, VXDataFrame const* period);
+
+    // --- Rolling power-duration (curve, window): checks of the calls before they are routed ---
+    VXDataFrame* pmax(VXDataFrame const* curve, VXDataFrame const* window);
+    VXDataFrame* ftp(VXDataFrame const* curve, VXDataFrame const* window);
+    VXDataFrame* frc(VXDataFrame const* curve, VXDataFrame const* window);
+    // Fits the days of the range again from the curves of the workouts still present, and
+    // records those workouts in the model cache; the model cache's frame receives the days.
+    void calculateRollingPowerDuration(VXDateRange const& days, unsigned int window, std::string const& name,
+                                       std::string const& units, std::vector<VXExprCacheItem const*> const& curves,
+                                       VXExprCacheDocument& model);
 
     // --- Training load (loads, time constant in days) ---
     VXDataFrame* tl(VXDataFrame const* loads, VXDataFrame const* constant);

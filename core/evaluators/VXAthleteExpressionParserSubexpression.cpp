@@ -379,10 +379,3 @@ void VXAthleteExpressionParser::combine(VXDataFrame& result, VXDataFrame const& 
     if (VXVector* rl = result.vectorByName("link"))
         rl->add(link && link->length() ? link->stringValue(0) : std::string());
 }
-
-VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string const& name, std::string const&,
-                                                                     std::vector<std::string> const&)
-{
-    errorText = stringFormat(translate("The function '%s' is not available yet."), name.c_str());
-    return nullptr;
-}
