@@ -46,6 +46,11 @@ public:
     VXDataFrame* evaluateRollingPowerDuration(std::string const& name, std::string const& text,
                                               std::vector<std::string> const& argumentTexts);
 
+    // Adds one workout's result to the combined result: one point at the workout's start, the
+    // envelope of mean-maximal curves ("meanmax") or the sum of bins ("bin").
+    static void combine(VXDataFrame& result, VXDataFrame const& frame, std::string const& name, double start,
+                        std::string& unitsx, std::string& unitsy);
+
     // --- Grouping by period (data, period) ---
     VXDataFrame* group(VXDataFrame const* data, VXDataFrame const* period, VXDataFrame const* aggregate);
     VXDataFrame* avg(VXDataFrame const* data, VXDataFrame const* period);
@@ -79,8 +84,6 @@ private:
     VXAthleteDocument* athlete() const;
     void refresh(VXExprCacheDocument& cache, VXExprCacheItem& item, VXCachedWorkout const& workout,
                  VXWorkoutExpressionParser& workoutParser, std::string const& text, std::string const& folder);
-    static void combine(VXDataFrame& result, VXDataFrame const& frame, std::string const& name, double start,
-                        std::string& unitsx, std::string& unitsy);
 
     int channelReferenceCount = 0;
 };

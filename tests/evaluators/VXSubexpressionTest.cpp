@@ -134,20 +134,27 @@ protected:
         app.setHomeDocument(nullptr);
     }
 
-    void addWorkout(int n)
+    // A ride of an hour: a sprint, hard efforts and a steady rest, scaled by strength.
+    static double ride(int i, double strength)
+    {
+        double const base = i < 10 ? 900 : i < 70 ? 450 : i < 370 ? 360 : i < 1570 ? 290 : 200;
+        return base * strength;
+    }
+
+    void addWorkout(int n, int seconds = 10, double strength = 0, int day = -1)
     {
         auto workout = std::make_unique<Workout>();
         workout->setSportType("Road Bike");
-        workout->setDateTimeX(VXDateTime(first + n, VXTime(8, 0, 0, 0)));
+        workout->setDateTimeX(VXDateTime(first + (day < 0 ? n : day), VXTime(8, 0, 0, 0)));
         auto* frame = new VXDataFrame();
-        VXVector* t = frame->createVector("elapsedtime", 10, 0);
-        VXVector* p = frame->createVector("power", 10, 0);
-        for (int i = 0; i <= 9; ++i) {
+        VXVector* t = frame->createVector("elapsedtime", seconds, 0);
+        VXVector* p = frame->createVector("power", seconds, 0);
+        for (int i = 0; i < seconds; ++i) {
             t->add(i);
-            p->add(100 + 10 * n + i);
+            p->add(strength > 0 ? ride(i, strength) : 100 + 10 * n + i);
         }
         workout->addFrame(frame);
-        workout->addWorkoutRange(new VXWorkoutRangeItem("All", rALL, 0, 9, true));
+        workout->addWorkoutRange(new VXWorkoutRangeItem("All", rALL, 0, seconds - 1, true));
         std::string const relative = "2024/w" + std::to_string(n) + ".zyl4";
         app.documents[app.appendToPath("/athlete", relative)] = workout.get();
         app.openDocument(workout.get());
@@ -279,6 +286,124 @@ TEST_F(SubexpressionTest, ChangedAthleteSettingsRecomputeOnlyCachesThatReadThem)
     EXPECT_EQ(app.workoutOpens - before, 3); // reads no athlete value: still fresh
     for (auto& w : workouts)
         athlete.removeChildDocument(w.get());
+}
+
+class RollingModelTest : public SubexpressionTest {
+protected:
+    void SetUp() override
+    {
+        SubexpressionTest::SetUp();
+        addWorkout(3, 3600, 1.0, 0);
+        addWorkout(4, 3600, 1.1, 4);
+    }
+    std::vector<double> days(char const* text)
+    {
+        FramePtr model = eval(text);
+        EXPECT_TRUE(model) << error;
+        EXPECT_EQ(evaltest::text(model.get(), "unitsx"), "DATE");
+        return numbers(model.get(), "y");
+    }
+    Cache* modelCache()
+    {
+        for (auto& cache : athlete.caches)
+            if (VXExprCacheDocument::normalizedExpression(cache->expression()) == "ftp(meanmax(power),3)")
+                return cache.get();
+        return nullptr;
+    }
+};
+
+TEST_F(RollingModelTest, DaysFollowTheWindowAndAreKeptWhenNothingChanged)
+{
+    std::vector<double> const y = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(y.size(), 10u);
+    EXPECT_NE(y[0], VXVector::notAvailable);
+    // The first ride leaves the window on day 3: no fit then, the last one holds.
+    EXPECT_EQ(y[3], y[0]);
+    EXPECT_GT(y[4], y[0]);
+    EXPECT_EQ(y[9], y[4]);
+
+    ASSERT_TRUE(modelCache());
+    int const opens = app.workoutOpens;
+    EXPECT_EQ(days("FTP(meanmax(power),3)"), y);
+    EXPECT_EQ(app.workoutOpens, opens);
+
+    FramePtr frc = eval("frc(meanmax(power), 3)");
+    ASSERT_TRUE(frc) << error;
+    EXPECT_EQ(text(frc.get(), "unitsy"), "KJ");
+}
+
+TEST_F(RollingModelTest, WindowAndCurveAreChecked)
+{
+    for (char const* text : {"ftp(meanmax(power), 0)"}) {
+        EXPECT_FALSE(eval(text));
+        EXPECT_EQ(error, "Rolling window must be non-zero.");
+    }
+    for (char const* text : {"ftp(meanmax(power), 400)", "ftp(meanmax(power), 365.5)"}) {
+        EXPECT_FALSE(eval(text)) << text;
+        EXPECT_EQ(error, "Window must be between 1 and 365") << text;
+    }
+    EXPECT_FALSE(eval("ftp(tss, 42)"));
+    EXPECT_EQ(error, "Expecting mean maximal power data in watts or watts/kg as argument to ftp.");
+}
+
+TEST_F(RollingModelTest, AMovedWorkoutStopsContributing)
+{
+    std::vector<double> const before = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(before.size(), 10u);
+    ASSERT_GT(before[4], before[0]);
+    athlete.workoutCache().findByRelativePath("2024/w4.zyl4")->setRelativePath("2024/moved.zyl4");
+    std::vector<double> const after = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(after.size(), 10u);
+    EXPECT_EQ(after[0], before[0]);
+    // Its days are fitted again without it: no ride in the window, so no fit.
+    EXPECT_EQ(after[4], VXVector::notAvailable);
+    EXPECT_EQ(after[6], VXVector::notAvailable);
+}
+
+TEST_F(RollingModelTest, DaysAfterTheRangeAreRecomputedWhenAChangeReachesThem)
+{
+    // The model first holds days 1 to 10 of April, with a short ride on the last day.
+    addWorkout(5, 10, 0, 9);
+    std::vector<double> const whole = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(whole.size(), 10u);
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first, first + 3), true);
+    // The ride of day 4 grows stronger: its file changes.
+    workouts[4]->beginFrame();
+    VXVector* power = (*workouts[4]->beginFrame())->vectorByName("power");
+    for (unsigned int i = 0; i < power->length(); ++i)
+        power->set(i, ride(static_cast<int>(i), 1.3));
+    VXWorkoutCacheItem* item = athlete.workoutCache().findByRelativePath("2024/w4.zyl4");
+    item->setLastModified(VXDateTime(first + 20, VXTime(1, 0, 0, 0)));
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first + 4, first + 4), true);
+    std::vector<double> const shown = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GT(shown[0], whole[4]);
+    // Days 5 and 6 lie after that range but inside the changed ride's window.
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first + 5, first + 6), true);
+    std::vector<double> const later = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0], shown[0]);
+    EXPECT_EQ(later[1], shown[0]);
+}
+
+TEST_F(SubexpressionTest, EnvelopeOfTwoCurves)
+{
+    VXDataFrame a = series({1, 5}, {500, 300}, "HMSSHORT");
+    a.addVector("link", VXVector::repV(2, std::string("first")));
+    VXDataFrame b = series({1, 2, 5}, {450, 400, 320}, "HMSSHORT");
+    b.addVector("link", VXVector::repV(3, std::string("second")));
+    VXDataFrame c = series({2, 3}, {VXVector::notAvailable, 10}, "HMSSHORT");
+    VXDataFrame result;
+    std::string unitsx, unitsy;
+    VXAthleteExpressionParser::combine(result, a, "meanmax", 0, unitsx, unitsy);
+    VXAthleteExpressionParser::combine(result, b, "meanmax", 0, unitsx, unitsy);
+    VXAthleteExpressionParser::combine(result, c, "meanmax", 0, unitsx, unitsy);
+    EXPECT_EQ(numbers(&result, "x"), (std::vector<double>{1, 2, 3, 5}));
+    EXPECT_EQ(numbers(&result, "y"), (std::vector<double>{500, 400, 10, 320}));
+    EXPECT_EQ(text(&result, "link", 0), "first");
+    EXPECT_EQ(text(&result, "link", 1), "second");
+    EXPECT_EQ(text(&result, "link", 3), "second");
+    EXPECT_EQ(unitsx, "HMSSHORT");
 }
 
 TEST_F(SubexpressionTest, TwoThreadsGetOneCacheDocument)
