@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteRangeItem.h"
 #include "athlete/VXWorkoutCacheItem.h"
+#include "data/VXPowerDuration.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 #include "evaluators/VXExprCacheDocument.h"
 #include "evaluators/VXExprCacheItem.h"
@@ -416,6 +417,57 @@ TEST_F(SubexpressionTest, TwoThreadsGetOneCacheDocument)
     // Whichever came second found the file the first one saved.
     EXPECT_EQ(athlete.created, 1);
     EXPECT_EQ(got[0], got[1]);
+}
+
+} // namespace
+
+namespace {
+
+class ModelCache : public VXExprCacheDocument {
+public:
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override {}
+    bool documentModified() const override { return false; }
+    void setDocumentModified(bool) override {}
+    std::string absolutePath() const override { return std::string(); }
+};
+
+// A curve of a real shape: 1 s to an hour, falling from a sprint to a steady power.
+VXDataFrame* shapedCurve(double scale, bool missingAtLongest)
+{
+    auto* frame = new VXDataFrame();
+    VXVector* x = frame->createVector("x", 0, 0);
+    VXVector* y = frame->createVector("y", 0, 0);
+    for (unsigned int k = 0; k < VXPowerDuration::durationCount && VXPowerDuration::durationsZYL3[k] <= 3600; ++k) {
+        double const t = VXPowerDuration::durationsZYL3[k];
+        x->add(t);
+        bool const missing = missingAtLongest && t >= 1200;
+        y->add(missing ? VXVector::notAvailable : scale * (280 + 20000 / (t + 25)));
+    }
+    return frame;
+}
+
+TEST(RollingModel, MissingValuesNeverWinABestPoint)
+{
+    VXDate const day(2024, 6, 3);
+    VXExprCacheItem good("a.zyl4"), gaps("b.zyl4");
+    good.setWorkoutDateTime(VXDateTime(day, VXTime(8, 0, 0, 0)));
+    gaps.setWorkoutDateTime(VXDateTime(day, VXTime(9, 0, 0, 0)));
+    good.setDataFrame(shapedCurve(1.0, false));
+    gaps.setDataFrame(shapedCurve(0.9, true));
+
+    auto fitted = [&](std::vector<VXExprCacheItem const*> const& curves) {
+        ModelCache model;
+        VXAthleteExpressionParser parser(nullptr);
+        parser.calculateRollingPowerDuration(VXDateRange(day, day), 1, "ftp", "WATTS", curves, model);
+        return numbers(model.dataFrame(), "y");
+    };
+    std::vector<double> const alone = fitted({&good});
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_NE(alone[0], VXVector::notAvailable);
+    EXPECT_EQ(fitted({&good, &gaps}), alone);
 }
 
 } // namespace
