@@ -32,8 +32,6 @@ public:
 struct History {
     History()
     {
-        static TestApp* const app = new TestApp;
-        (void)app;
         VXDate const first(2012, 1, 1);
         for (unsigned int n = 0; n < 5000; ++n) {
             auto* item = new VXWorkoutCacheItem();
