@@ -109,10 +109,11 @@ private:
     std::deque<std::string> _order;
 };
 
+// Never destroyed: a chart worker may still be fitting while the process ends.
 FitMemory& fitMemory()
 {
-    static FitMemory memory;
-    return memory;
+    static FitMemory* const memory = new FitMemory;
+    return *memory;
 }
 
 // The points the model holds, one slot per table duration (not available where none): the

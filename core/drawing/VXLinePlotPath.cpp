@@ -1,4 +1,5 @@
 #include "drawing/VXLinePlotPath.h"
+#include "runtime/VXTargetClones.h"
 
 #include "runtime/VXLine.h"
 #include "vocabulary/VXNumbers.h"
@@ -55,7 +56,10 @@ void VXLinePlotPath::flushColumn()
     _columnCount = 0;
 }
 
-__attribute__((target_clones("avx2", "default"))) void VXLinePlotPath::roundToPixels(float* values, size_t count)
+namespace {
+
+// A free function: clang builds no clones of member functions.
+VX_TARGET_CLONES void roundFloatsToPixels(float* values, size_t count)
 {
     // Far outside the plot only the direction matters; a bound keeps the clipping arithmetic finite.
     constexpr double bound = 1e15;
@@ -64,6 +68,13 @@ __attribute__((target_clones("avx2", "default"))) void VXLinePlotPath::roundToPi
         x = x > bound ? bound : x < -bound ? -bound : x;
         values[i] = static_cast<float>(x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5));
     }
+}
+
+} // namespace
+
+void VXLinePlotPath::roundToPixels(float* values, size_t count)
+{
+    roundFloatsToPixels(values, count);
 }
 
 void VXLinePlotPath::addPointSlowly(VXPoint const& p)

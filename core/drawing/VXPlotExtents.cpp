@@ -1,4 +1,5 @@
 #include "drawing/VXPlotExtents.h"
+#include "runtime/VXTargetClones.h"
 
 #include "data/VXVector.h"
 #include "vocabulary/VXNumbers.h"
@@ -11,8 +12,10 @@ constexpr double kNA = DBL_MAX;
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void
-VXPlotExtents::numberExtents(double const* values, size_t count, double shift, double& minimum, double& maximum)
+namespace {
+
+// A free function: clang builds no clones of member functions.
+VX_TARGET_CLONES void extentsOf(double const* values, size_t count, double shift, double& minimum, double& maximum)
 {
     // NA is the largest double, so it never wins the minimum; the maximum masks it out.
     double lo = kNA;
@@ -30,6 +33,13 @@ VXPlotExtents::numberExtents(double const* values, size_t count, double shift, d
     }
     minimum = lo + shift;
     maximum = hi + shift;
+}
+
+} // namespace
+
+void VXPlotExtents::numberExtents(double const* values, size_t count, double shift, double& minimum, double& maximum)
+{
+    extentsOf(values, count, shift, minimum, maximum);
 }
 
 double VXPlotExtents::smallestPositive(double const* values, size_t count, double shift)

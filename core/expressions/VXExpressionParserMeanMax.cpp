@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 using namespace exprstats;
@@ -126,24 +125,47 @@ bool search(Series const& series, VXMeanMaxEntries& grid)
     return searchMeanMaximalTimeOrDistance(series.x, series.y, series.time ? series.time : series.x, grid);
 }
 
+// How many of the ascending distinct targets can have a result. A target beyond the data costs
+// the search a pass over the samples all the same, so a long list (a hostile one may hold a
+// million) is first cut where single-target searches stop finding a stretch: a longer target
+// never finds one where a shorter found none.
+size_t reachedTargets(Series const& series, std::vector<double> const& distinct)
+{
+    constexpr size_t kShortList = 256;
+    if (distinct.size() <= kShortList)
+        return distinct.size();
+    size_t low = 0;
+    size_t high = distinct.size();
+    while (low < high) {
+        size_t const middle = low + (high - low) / 2;
+        VXMeanMaxEntries probe;
+        probe.entries.emplace_back(distinct[middle]);
+        if (!search(series, probe))
+            return distinct.size(); // the full search reports it
+        if (probe.entries[0].bestMean != NA)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 std::string linkPath(VXDocumentBase* document)
 {
     return document ? document->relativePath() : std::string();
 }
 
 // Result rows of the entries that found a stretch, in entry order.
-VXDataFrame* resultFrame(VXMeanMaxEntries const& grid, bool withX, std::string const& unitsx, std::string const& unitsy,
-                         std::string const& path)
+VXDataFrame* resultFrame(std::vector<VXMeanMaxEntry const*> const& entries, bool withX, std::string const& unitsx,
+                         std::string const& unitsy, std::string const& path)
 {
     std::vector<double> xs;
     std::vector<double> ys;
     std::vector<std::string> links;
-    xs.reserve(grid.entries.size());
-    ys.reserve(grid.entries.size());
-    links.reserve(grid.entries.size());
-    for (VXMeanMaxEntry const& entry : grid.entries) {
-        if (entry.bestMean == NA)
+    for (VXMeanMaxEntry const* found : entries) {
+        if (!found || found->bestMean == NA)
             continue;
+        VXMeanMaxEntry const& entry = *found;
         xs.push_back(entry.target);
         ys.push_back(entry.bestMean);
         links.push_back(stringFormat("%s:%f:%f", path.c_str(), entry.bestStart, entry.bestEnd - entry.bestStart));
@@ -221,23 +243,27 @@ VXDataFrame* VXExpressionParser::meanmaxvalue(VXDataFrame const* data, VXDataFra
         return nullptr;
     }
 
-    // Searched in ascending order of target; each result goes back to the place of its extent.
-    std::vector<size_t> order(targets.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return targets[a] < targets[b]; });
+    // Each distinct target is searched once, in ascending order; each result goes back to the
+    // place of its extent.
+    std::vector<double> distinct(targets);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    size_t const searched = reachedTargets(series, distinct);
     VXMeanMaxEntries sorted;
-    sorted.entries.reserve(targets.size());
-    for (size_t const i : order)
-        sorted.entries.emplace_back(targets[i]);
+    sorted.entries.reserve(searched);
+    for (size_t k = 0; k < searched; ++k)
+        sorted.entries.emplace_back(distinct[k]);
     if (!search(series, sorted)) {
         errorText = translate("Internal error.");
         return nullptr;
     }
-    VXMeanMaxEntries grid;
-    grid.entries.resize(targets.size(), VXMeanMaxEntry(0));
-    for (size_t k = 0; k < order.size(); ++k)
-        grid.entries[order[k]] = sorted.entries[k];
-    return resultFrame(grid, withX, series.unitsx, series.unitsy, linkPath(document));
+    std::vector<VXMeanMaxEntry const*> inOrder;
+    inOrder.reserve(targets.size());
+    for (double const target : targets) {
+        size_t const k = static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), target) - distinct.begin());
+        inOrder.push_back(k < searched ? &sorted.entries[k] : nullptr);
+    }
+    return resultFrame(inOrder, withX, series.unitsx, series.unitsy, linkPath(document));
 }
 
 VXDataFrame* VXExpressionParser::meanmaxcurve(VXDataFrame const* data)
@@ -278,5 +304,9 @@ VXDataFrame* VXExpressionParser::meanmaxcurve(VXDataFrame const* data)
         errorText = translate("Internal error.");
         return nullptr;
     }
-    return resultFrame(grid, true, curveUnits, series.unitsy, linkPath(document));
+    std::vector<VXMeanMaxEntry const*> inOrder;
+    inOrder.reserve(grid.entries.size());
+    for (VXMeanMaxEntry const& entry : grid.entries)
+        inOrder.push_back(&entry);
+    return resultFrame(inOrder, true, curveUnits, series.unitsy, linkPath(document));
 }

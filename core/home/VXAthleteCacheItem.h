@@ -23,10 +23,11 @@ public:
     // Every field back to its default.
     void clear();
 
-    std::string relativePath() const { return _relativePath; }
-    VXDateTime lastModified() const { return _lastModified; }
-    std::string lastName() const { return _lastName; }
-    std::string firstName() const { return _firstName; }
+    // References into the item: valid while the caller holds the athlete cache lock.
+    std::string const& relativePath() const { return _relativePath; }
+    VXDateTime const& lastModified() const { return _lastModified; }
+    std::string const& lastName() const { return _lastName; }
+    std::string const& firstName() const { return _firstName; }
     void setLastName(std::string const& name) { _lastName = name; }
     void setFirstName(std::string const& name) { _firstName = name; }
 

@@ -74,10 +74,7 @@ std::string VXHomeDocument::documentTitle() const
 void VXHomeDocument::clearDocument()
 {
     VXDocumentBase::clearDocument();
-    for (VXAthleteCacheItem* item : _athletes)
-        delete item;
-    _athletes.clear();
-    _athleteCount = 0;
+    deleteAthletes();
     setLastSyncAttempt(VXDateTime());
     _defaultUnitsSystem = UnitsMetric;
     initializeUnits();

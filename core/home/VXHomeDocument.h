@@ -34,8 +34,9 @@ class VXStructValue;
 //
 // Locks, always in this order: the athlete cache ("athlete cache" on athleteCacheMutex), then
 // the application's document mutex or an athlete's workout-cache lock. None is re-entrant. The
-// account map with the last sync attempt, the widget states with the chart usage, and the unit
-// table each have a lock of their own, taken for single calls only.
+// account map with the last sync attempt, the widget states with the chart usage, the unit
+// table and the athlete list itself (for writing the file) each have a lock of their own, taken
+// for single short steps only and never while another lock is taken.
 class VXHomeDocument : public VXDocumentBase {
 public:
     using AthleteList = std::list<VXAthleteCacheItem*>;
@@ -206,6 +207,11 @@ private:
     void runDeferredRefreshes();
     bool holdsAthleteCache() const;
     void athletesChanged();
+    // Deletes every item and empties the list.
+    void deleteAthletes();
+    // Refills an item from an athlete document: the new contents are made aside and then put
+    // in place under the list lock.
+    void refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXDateTime const& lastModified);
 
     std::atomic<unsigned int> _defaultUnitsSystem{UnitsMetric};
     std::atomic<unsigned int> _dayOfWeekStart{0};
@@ -221,6 +227,10 @@ private:
     VXDateTime _lastSyncAttempt;
 
     AthleteList _athletes;
+    // Held briefly around every change of the list or of an item, and while the file is
+    // written (which may run under the document mutex, so it cannot take the athlete cache
+    // lock without inverting the lock order). Never held while another lock is taken.
+    mutable std::mutex _listMutex;
     std::atomic<unsigned int> _athleteCount{0};
     std::unique_ptr<VXAthleteCacheMutex> _athleteCacheMutex;
 

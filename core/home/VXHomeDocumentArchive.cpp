@@ -4,7 +4,6 @@
 #include "home/VXAthleteCacheMutex.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "runtime/VXLock.h"
 #include "vocabulary/VXTranslate.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
@@ -113,9 +112,8 @@ bool VXHomeDocument::writeDocument(VXWriter* writer)
 
     VXEncoder athletes(idAthleteCache);
     {
-        // Refreshes on worker threads change the list under its lock.
-        bool const held = _athleteCacheMutex && holdsAthleteCache();
-        VXLock lock("athlete cache", held ? nullptr : athleteCacheMutex());
+        // A refresh on a worker thread may change the list meanwhile.
+        std::lock_guard<std::mutex> guard(_listMutex);
         for (VXAthleteCacheItem const* item : _athletes)
             item->encode(&athletes);
     }
@@ -153,7 +151,12 @@ bool VXHomeDocument::loadDocument(VXReader* reader, std::string const&, std::str
     bool result = false;
     if (reader) {
         unsigned char head[100] = {};
-        unsigned int const got = reader->readBytes(head, sizeof head, true);
+        unsigned int got = reader->readBytes(head, sizeof head, true);
+        if (got == 0) {
+            // A reader that cannot peek reads and goes back.
+            got = reader->readBytes(head, sizeof head, false);
+            reader->rewind();
+        }
         if (got >= nativeMagicLength && std::memcmp(head, nativeMagic, nativeMagicLength) == 0)
             result = loadDocumentZYL4(reader);
         else if (got >= previousMagicLength && std::memcmp(head, previousMagic, previousMagicLength) == 0)
@@ -201,19 +204,15 @@ bool VXHomeDocument::loadDocumentZYL4(VXReader* reader)
         }
     }
     // The cache of an older calculation is rebuilt by the update.
-    if (_calculationVersion != currentCalculationVersion) {
-        for (VXAthleteCacheItem* item : _athletes)
-            delete item;
-        _athletes.clear();
-        _athleteCount = 0;
-    }
+    if (_calculationVersion != currentCalculationVersion)
+        deleteAthletes();
     return result;
 }
 
 bool VXHomeDocument::loadDocumentZYL3(VXReader*)
 {
-    // The previous edition's application file is read by the upgrade's reader, which is not
-    // part of this build yet.
+    // TODO(previous edition): the reader of the previous edition's application file fills the
+    // document here; until it is built such a file does not load.
     return false;
 }
 
@@ -297,9 +296,10 @@ bool VXHomeDocument::decodeAthleteCache(VXStructValue const& value)
         }
         auto* item = new VXAthleteCacheItem;
         item->decode(decoder.structValue());
+        std::lock_guard<std::mutex> guard(_listMutex);
         _athletes.push_back(item);
     }
-    _athleteCount = static_cast<unsigned int>(_athletes.size());
+    athletesChanged();
     sortAthletesByName();
     return result;
 }

@@ -32,21 +32,40 @@ void VXHomeDocument::unlockAthleteCache()
 
 bool VXHomeDocument::sortAthletesByNamePredicate(VXAthleteCacheItem const* a, VXAthleteCacheItem const* b)
 {
-    std::string const lastA = a->lastName(), lastB = b->lastName();
-    if (lastA != lastB)
-        return lastA < lastB;
+    int const last = a->lastName().compare(b->lastName());
+    if (last != 0)
+        return last < 0;
     return a->firstName() < b->firstName();
 }
 
 void VXHomeDocument::sortAthletesByName()
 {
     // std::list::sort is stable: equal names keep their order.
+    std::lock_guard<std::mutex> guard(_listMutex);
     _athletes.sort(&VXHomeDocument::sortAthletesByNamePredicate);
 }
 
 void VXHomeDocument::athletesChanged()
 {
+    std::lock_guard<std::mutex> guard(_listMutex);
     _athleteCount = static_cast<unsigned int>(_athletes.size());
+}
+
+void VXHomeDocument::deleteAthletes()
+{
+    std::lock_guard<std::mutex> guard(_listMutex);
+    for (VXAthleteCacheItem* item : _athletes)
+        delete item;
+    _athletes.clear();
+    _athleteCount = 0;
+}
+
+void VXHomeDocument::refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXDateTime const& lastModified)
+{
+    VXAthleteCacheItem fresh(*item);
+    fresh.updateFromDocument(athlete, lastModified);
+    std::lock_guard<std::mutex> guard(_listMutex);
+    *item = fresh;
 }
 
 // --- Items ---
@@ -56,14 +75,17 @@ void VXHomeDocument::addAthleteToCache(VXAthleteDocument* athlete)
     VXApp* app = theVXApp();
     if (!athlete || !app)
         return;
-    auto* item = new VXAthleteCacheItem;
-    _athletes.push_back(item);
-    athletesChanged();
     VXFileAttributes file;
     VXDateTime time;
     if (app->fileAttributes(athlete->absolutePath(), file))
         time = file.lastModified();
+    auto* item = new VXAthleteCacheItem;
     item->updateFromDocument(athlete, time);
+    {
+        std::lock_guard<std::mutex> guard(_listMutex);
+        _athletes.push_back(item);
+    }
+    athletesChanged();
     sortAthletesByName();
     setDocumentModified(true);
 }
@@ -86,7 +108,7 @@ bool VXHomeDocument::holdsAthleteCache() const
 void VXHomeDocument::refreshChildItem(VXAthleteDocument* athlete)
 {
     if (VXAthleteCacheItem* item = findAthleteByUniqueName(athlete->uniqueName()))
-        item->updateFromDocument(athlete, item->lastModified());
+        refillItem(item, athlete, item->lastModified());
     sortAthletesByName();
 }
 
@@ -168,6 +190,7 @@ bool VXHomeDocument::updateAthleteCache()
     for (auto it = _athletes.begin(); it != _athletes.end();) {
         std::string const relative = (*it)->relativePath();
         if (relative.empty()) {
+            std::lock_guard<std::mutex> guard(_listMutex);
             delete *it;
             it = _athletes.erase(it);
             changed = true;
@@ -188,13 +211,20 @@ bool VXHomeDocument::updateAthleteCache()
     auto file = listing.begin();
     auto entry = index.begin();
     while (file != listing.end() || entry != index.end()) {
-        while (entry != index.end() && (file == listing.end() || pathLess(entry->first, file->path()))) {
-            delete *entry->second;
-            _athletes.erase(entry->second);
+        int const order = file == listing.end()   ? 1
+                          : entry == index.end() ? -1
+                                                 : app->comparePaths(file->path(), entry->first);
+        if (order > 0) {
+            // The athlete file is gone.
+            {
+                std::lock_guard<std::mutex> guard(_listMutex);
+                delete *entry->second;
+                _athletes.erase(entry->second);
+            }
             changed = true;
             ++entry;
-        }
-        while (file != listing.end() && (entry == index.end() || pathLess(file->path(), entry->first))) {
+        } else if (order < 0) {
+            // A file without an item.
             std::string const absolute = app->appendToPath(folder, file->path());
             std::string const name = app->removePathExtension(app->lastPathComponent(file->path()));
             if (!trash.empty() && app->isFileInSubdirectory(absolute, trash)) {
@@ -210,9 +240,8 @@ bool VXHomeDocument::updateAthleteCache()
                 app->log("Ignoring athlete: %s", file->path().c_str());
             }
             ++file;
-        }
-        while (file != listing.end() && entry != index.end() && !pathLess(file->path(), entry->first) &&
-               !pathLess(entry->first, file->path())) {
+        } else {
+            // A known file: opened only when its time differs from the item's.
             VXAthleteCacheItem* item = *entry->second;
             if (item->lastModified() != file->lastModified()) {
                 changed = true;
@@ -220,7 +249,7 @@ bool VXHomeDocument::updateAthleteCache()
                 if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
                     if (athlete->needsUpdateDocument())
                         athlete->updateDocument();
-                    item->updateFromDocument(athlete, file->lastModified());
+                    refillItem(item, athlete, file->lastModified());
                 }
                 if (document)
                     document->safeCloseDocument();

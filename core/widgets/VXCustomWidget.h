@@ -86,6 +86,9 @@ public:
 protected:
     void onRedraw(std::string const& extra);
     VXRect& layoutRectField() { return _layoutRect; }
+    // For subclasses that run a layout pass of their own.
+    void setNeedsLayout(bool needs) { _needsLayout = needs; }
+    int& layoutDepthField() { return _layoutDepth; }
 
 private:
     // A node still in the tree; hover and pressed nodes may have been deleted by a rebuild.

@@ -87,6 +87,12 @@ public:
     void create(char const* nativeClassName, VXWidgetBase* parent);
     // A peer made elsewhere; the widget does not own it.
     void setNativeWidget(VXNativeWidgetBase* peer);
+    // A peer made and created elsewhere for this widget; the widget owns it from now on.
+    void adoptNativeWidget(VXNativeWidgetBase* peer)
+    {
+        _nativeWidget = peer;
+        _ownsNativeWidget = true;
+    }
     void setParent(VXWidgetBase* parent) { _parent = parent; }
     VXWidgetBase* parent() const { return _parent; }
     bool visible() const;

@@ -120,6 +120,41 @@ TEST_F(MeanMax, ExtentsInAnyOrder)
     EXPECT_EQ(ys(mixed.get(), "x"), (std::vector<double>{60, 5}));
 }
 
+// A long list of extents, most beyond the data, gives what the short list of those within it
+// gives; repeated extents share one search.
+TEST_F(MeanMax, LongListsOfExtents)
+{
+    std::vector<double> x(600);
+    std::vector<double> y(600);
+    for (unsigned int i = 0; i < 600; ++i) {
+        x[i] = i + 1;
+        y[i] = 100 + (i * 37 % 101);
+    }
+    VXDataFrame const data = series(y, x, "WATTS", "HHMMSS");
+    std::vector<double> longList;
+    for (int v = 5000; v >= 1; --v)
+        longList.push_back(v);
+    std::vector<double> shortList;
+    for (int v = 600; v >= 1; --v)
+        shortList.push_back(v);
+    Frame many = values(data, extents(longList));
+    Frame few = values(data, extents(shortList));
+    ASSERT_TRUE(many && few) << error;
+    EXPECT_EQ(ys(many.get(), "x"), shortList);
+    EXPECT_EQ(ys(many.get()), ys(few.get()));
+    EXPECT_EQ(parsertest::texts(many.get(), "link"), parsertest::texts(few.get(), "link"));
+    // Repeats within a long list.
+    std::vector<double> repeated(1000, 60);
+    repeated.push_back(601);
+    repeated.push_back(30);
+    Frame same = values(data, extents(repeated));
+    ASSERT_TRUE(same) << error;
+    std::vector<double> const got = ys(same.get());
+    ASSERT_EQ(got.size(), 1001u);
+    EXPECT_EQ(got[0], got[999]);
+    EXPECT_EQ(ys(same.get(), "x").back(), 30);
+}
+
 TEST_F(MeanMax, DistanceExtentsAreConvertedAndRefusedWhenUnusable)
 {
     // 10 m per sample over 5 km.

@@ -514,3 +514,23 @@ TEST_F(VXHomeAthletesTest, ChartLibraryFoldersDefaultsAndUsage)
     EXPECT_EQ(tags.size(), 1u);
     EXPECT_EQ(*tags.begin(), "Intervals");
 }
+
+TEST_F(VXHomeAthletesTest, SavingUnderTheDocumentMutexWhileARefreshRuns)
+{
+    for (int i = 0; i < 20; ++i) {
+        std::string const folder = "Athlete" + std::to_string(i) + "_Test";
+        writeAthleteFile(data, folder, folder, "Athlete" + std::to_string(i), "Test");
+    }
+    // The shell saves under the document mutex; the refresh holds the athlete cache and waits
+    // for that mutex to open athletes. The save must not wait for the athlete cache.
+    app.documentMutex()->lock();
+    std::thread refresh([&] { home.updateAthleteCache(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    VXMemoryWriter writer("");
+    EXPECT_TRUE(home.writeDocument(&writer));
+    std::string const bytes(reinterpret_cast<char const*>(writer.data()), writer.size());
+    app.documentMutex()->unlock();
+    refresh.join();
+    EXPECT_EQ(home.countAthletes(), 20u);
+    EXPECT_FALSE(bytes.empty());
+}

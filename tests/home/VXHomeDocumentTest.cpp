@@ -3,6 +3,7 @@
 #include "home/VXAthleteCacheItem.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
+#include "runtime/VXFileReader.h"
 #include "runtime/VXFileWriter.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
@@ -349,7 +350,9 @@ TEST_F(VXHomeDocumentTest, HomeFileIsReadableByItsOwnerOnlyAndThePasswordIsNever
     EXPECT_EQ(contents.find("Tr0ub4dor&3"), std::string::npos);
 
     TestHome back;
-    ASSERT_TRUE(load(back, contents, error));
+    VXFileReader file(path);
+    ASSERT_TRUE(back.loadDocument(&file, "zyl4home", error)) << error;
+    EXPECT_EQ(back.accounts().at("ann").pass(), "Tr0ub4dor&3");
     back.updateDocument(); // logs what a refresh logs
     for (std::string const& line : app.logLines())
         EXPECT_EQ(line.find("Tr0ub4dor&3"), std::string::npos) << line;
@@ -414,4 +417,16 @@ TEST_F(VXHomeDocumentTest, SharedTablesAreSafeAcrossThreads)
     stop = true;
     for (std::thread& t : readers)
         t.join();
+}
+
+TEST_F(VXHomeDocumentTest, DocumentsWithoutParentArePlacedInTheDataStore)
+{
+    TestSettings settings;
+    settings.setDataDirectory("/stores/main");
+    app.setSettingsDocument(&settings);
+    TestDocument orphan("/stores/main/Lee_Ann/2024/ride.zyl4");
+    EXPECT_EQ(orphan.relativePath(), "Lee_Ann/2024/ride.zyl4");
+    TestDocument outside("/elsewhere/ride.zyl4");
+    EXPECT_EQ(outside.relativePath(), "/elsewhere/ride.zyl4");
+    app.setSettingsDocument(nullptr);
 }

@@ -1,8 +1,12 @@
 #include "FakeButtonPeer.h"
 
+bool FakeButtonPeer::acceptImages = true;
+
 void FakeButtonPeer::userClicks()
 {
-    if (VXWidgetBase* owner = widget())
-        action(owner->tag(), "clicked", "");
+    if (type() == ButtonToggle || type() == ButtonCheck)
+        on = !on;
+    else if (type() == ButtonRadio)
+        on = true;
+    buttonClicked();
 }
-

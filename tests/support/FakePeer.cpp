@@ -43,6 +43,17 @@ Registration<FakeMenubarPeer> regMenubar("BVNativeMenubarWidget");
 Registration<FakeButtonPeer> regButton("BVNativeButtonWidget");
 Registration<FakeTextEditPeer> regTextEdit("BVNativeTextEditWidget");
 Registration<FakeRefusingPeer> regRefusing("FakeRefusingPeer");
+Registration<FakeStandardHeightPeer> regSegmented("BVNativeSegmentedWidget");
+Registration<FakeFixedHeightPeer> regStaticText("BVNativeStaticTextFieldWidget");
+Registration<FakeTextFieldPeer> regTextField("BVNativeTextFieldWidget");
+Registration<FakeTextFieldPeer> regSecureText("BVNativeSecureTextWidget");
+Registration<FakeTokenFieldPeer> regTokenField("BVNativeTokenFieldWidget");
+Registration<FakePullDownPeer> regPullDown("BVNativePullDownWidget");
+Registration<FakeComboPeer> regCombo("BVNativeComboWidget");
+Registration<FakeDateTimePeer> regDateTime("BVNativeDateTimeWidget");
+Registration<FakeDialogPeer> regModal("BVNativeModalDialogWidget");
+Registration<FakeModelessDialogPeer> regModeless("BVNativeModelessDialogWidget");
+Registration<FakePopupMenuPeer> regPopupMenu("BVNativePopupMenu");
 VXClass regNotAPeer("FakeNotAPeer", &makeNotAPeer);
 
 } // namespace

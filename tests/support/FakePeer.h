@@ -144,6 +144,27 @@ public:
     bool create(VXWidgetBase*, VXNativeWidgetBase*) override { return false; }
 };
 
+// A custom-widget peer whose frame height 0 stands for the standard control height.
+class FakeStandardHeightPeer : public FakeCustomPeer {
+public:
+    void setExteriorRect(VXRect rect) override
+    {
+        if (rect.height() == 0)
+            rect.setHeight(theVXApp() ? theVXApp()->standardWidgetHeight() : 21);
+        FakeCustomPeer::setExteriorRect(rect);
+    }
+};
+
+// A custom-widget peer that always has the standard control height.
+class FakeFixedHeightPeer : public FakeCustomPeer {
+public:
+    void setExteriorRect(VXRect rect) override
+    {
+        rect.setHeight(theVXApp() ? theVXApp()->standardWidgetHeight() : 21);
+        FakeCustomPeer::setExteriorRect(rect);
+    }
+};
+
 template <class Peer>
 Peer* fakePeerAs(VXWidgetBase const* widget)
 {

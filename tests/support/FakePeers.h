@@ -13,3 +13,5 @@
 #include "FakeTextEditPeer.h"
 #include "FakeGridPeer.h"
 #include "FakeMenubarPeer.h"
+#include "FakeInputPeers.h"
+#include "FakeDialogPeers.h"

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "runtime/VXApp.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BVDispatcher;
+class QTimer;
+
+// The shell's application object: every platform service of the core over Qt. Made by theApp()
+// before the QApplication exists; everything that needs Qt's application object waits for
+// attachToApplication().
+class BVApp : public VXApp {
+public:
+    BVApp();
+    ~BVApp() override;
+
+    // Called once the QApplication exists: re-applies the start-up locale (Qt's constructor
+    // resets it) and makes the main-thread dispatcher.
+    void attachToApplication();
+
+    // Start-up locale: the environment's, or en_US.UTF-8 when that is "C".
+    static void applyStartupLocale();
+
+    // --- Start-up and shut-down ---
+    bool stopBackgroundThreads() override;
+    std::string defaultDataStorePath() override;
+    void dispatchGuiAction(std::string const& sender, std::string const& message, std::string const& extra) override;
+    void enableSleep(bool allow, std::string const& reason) override;
+    void reloadHomeDocument() override;
+    void newWindow() override;
+
+    // --- Paths and files ---
+    std::string logsPath() const override;
+    std::string desktopPath() const override;
+    std::string settingsPath() const override;
+    std::string defaultChartsPath() const override;
+    std::string resourcePath(std::string const& name) const override;
+    bool compareExistingPaths(std::string const& a, std::string const& b) const override;
+    std::string appendToPath(std::string const& path, std::string const& component) const override;
+    std::string removeLastPathComponent(std::string const& path) const override;
+    std::string lastPathComponent(std::string const& path) const override;
+    std::vector<std::string> pathComponents(std::string const& path) const override;
+    std::string removePathExtension(std::string const& path) const override;
+    std::string pathExtension(std::string const& path) const override;
+    std::string removeDirectoryFromPath(std::string const& path, std::string const& folder) const override;
+    bool createDirectory(std::string const& path, std::string& error) const override;
+    void attachedVolumes(std::vector<std::string>& volumes) const override;
+    bool isFileInSubdirectory(std::string const& file, std::string const& folder) const override;
+    bool fileAttributes(std::string const& path, VXFileAttributes& attributes) const override;
+    bool touchFile(std::string const& path, VXFileAttributes& attributes) const override;
+    std::string demangle(char const* typeName) const override;
+    bool contentsOfDirectory(std::string const& folder, std::string const& extension, unsigned int depth,
+                             unsigned int kinds, VXFileList& list) const override;
+    bool copyFile(std::string const& from, std::string const& to, std::string& error) const override;
+    bool moveFile(std::string const& from, std::string const& to, std::string& error) const override;
+    bool deleteFile(std::string const& path, std::string& error) const override;
+    bool setFileReadOnly(std::string const& path, bool readOnly) const override;
+
+    // --- Documents: the platform documents come later; until then every request fails ---
+    VXSettingsDocument* newSettingsDocument(std::string const& path, std::string& error) override;
+    VXHomeDocument* newHomeDocument(std::string const& path, std::string& error) override;
+    void filePicker(std::string const& title, std::string const& message, std::string const& folder,
+                    std::vector<std::string>& result) override;
+    void directoryPicker(std::string const& title, std::string const& message, std::string const& folder,
+                         std::vector<std::string>& result) override;
+    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override;
+    bool unsafeIsValidDocument(VXDocumentBase const* document) const override;
+    VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const override;
+    VXSettingsDocument* openSettingsDocument(std::string const& path, std::string& error) override;
+    VXHomeDocument* openHomeDocument(std::string const& path, std::string& error) override;
+    VXChartDocument* openChartDocument(std::string const& path, std::string& error) override;
+    VXAthleteDocument* openAthleteDocument(std::string const& path, VXHomeDocument* parent,
+                                           std::string& error) override;
+    VXExprCacheDocument* openExprCacheDocument(std::string const& path, VXAthleteDocument* parent,
+                                               std::string& error) override;
+    VXWorkoutDocument* openWorkoutDocument(std::string const& path, VXAthleteDocument* parent,
+                                           std::string& error) override;
+    using VXApp::openHomeDocument;
+    using VXApp::openSettingsDocument;
+
+    // --- Texts and dates ---
+    std::string localizedDisplayDate(VXDate const& date) const override;
+    std::string localizedLongDate(VXDate const& date) const override;
+    std::string localizedShortDate(VXDate const& date) const override;
+    std::string localizedTimeOfDay(VXTime const& time) const override;
+    std::string localizedDayOfWeek(VXDate const& date, bool shortForm) const override;
+    std::string localizedMonth(VXDate const& date, bool shortForm) const override;
+    int utf8CompareNoCase(std::string const& a, std::string const& b) const override;
+    int findNoCase(std::string const& text, std::string const& pattern) override;
+    VXDateTime stringToLocalizedDateTime(std::string const& text) const override;
+    VXRect textBoundsX(std::string text, VXFont const* font, VXSize const& size) const override;
+    std::string asciiToUTF8(char const* text) const override;
+    int utf8Strlen(std::string const& text) const override;
+    std::string utf8Substr(std::string const& text, int start, int length) const override;
+    using VXApp::font;
+
+    // --- Threads and timers ---
+    void dispatchWorkerFunction(unsigned int (*worker)(VXThread*), VXThread* thread) override;
+    std::string threadName() const override;
+    bool isMainThread() const override;
+    void scheduleTimer(std::string const& name, VXActionTarget* target, float seconds, bool repeat) override;
+    void cancelTimer(std::string const& name, VXActionTarget const* target) override;
+    void fireTimer(std::string const& name, VXActionTarget const* target) override;
+    void timerExpired(std::string const& name) override;
+
+    // --- Messages, dialogs, environment ---
+    int messageBox(std::string const& message, std::string const& informative,
+                   std::string const& buttons) const override;
+    int localTimeBias() const override;
+    int random() const override;
+    VXDateTime now() const override;
+    std::string applicationName() const override;
+    std::string applicationVersion() const override;
+    std::string md5sum(std::string const& text) const override;
+    void launchBrowser(std::string const& address) const override;
+    void launchSendrel() const override;
+    void checkForUpdates() const override;
+    void alert(std::string const& text) const override;
+    void updateColors() const override;
+    VXRootWidget* activeRoot() const override;
+    VXDialogFrameBase* findDialog(std::string const& tag) const override;
+    VXPoint mousePosition(VXWidgetBase* widget) const override;
+    bool isInternetReachable() override;
+
+    // --- Delivery to the user interface ---
+    void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
+    void postUpdateWidgets(unsigned int hints, VXObject* extra) override;
+    void postUpdateWidgets(VXDocumentBase* document, unsigned int hints, VXObject* extra) override;
+    void postReloadHomeDocument() override;
+    std::string uniqueIdentifier() const override;
+    void sleep(float seconds) override;
+    float standardWidgetHeight() const override;
+    void copyTextToClipboard(std::string const& text) const override;
+
+    // --- Shell services ---
+    // The root widgets of the open windows, first is the active one (main thread).
+    void addRootWidget(VXWidgetBase* root);
+    void removeRootWidget(VXWidgetBase* root);
+    VXWidgetBase* activeRootWidget() const;
+
+    // Work that must wait until no modal dialog or popup runs (updates, reloads, navigation);
+    // any thread. Runs on the main thread in the order posted.
+    void postWhenNotModal(std::function<void()> work);
+    // Work that runs on the main thread as soon as it serves events, also inside a modal loop.
+    void postToMainThread(std::function<void()> work);
+    // Brackets a modal loop that the shell runs itself (main thread).
+    void beginModal();
+    void endModal();
+    bool isModal() const;
+    // Runs the held work when no modal loop runs any more (main thread).
+    void drainHeldWork();
+
+    // Worker threads started and not yet finished.
+    size_t runningWorkerCount();
+    // Waits until every worker thread has returned and joins them.
+    void joinWorkerThreads();
+
+    static constexpr size_t maxThreadNameBytes = 15;
+    // The tag cut to what Linux keeps of a thread name, never inside a UTF-8 character.
+    static std::string threadNameForTag(std::string const& tag);
+
+private:
+    struct Worker {
+        std::thread thread;
+        bool finished = false;
+    };
+    struct TimerInfo {
+        QTimer* timer = nullptr;
+        bool repeats = false;
+        VXActionTarget* target = nullptr;
+    };
+
+    void removeTimer(std::map<std::string, TimerInfo>::iterator it);
+    void reapFinishedWorkers();
+
+    BVDispatcher* _dispatcher = nullptr;
+    std::thread::id _mainThread;
+    std::map<std::string, TimerInfo> _timers;
+    std::vector<VXWidgetBase*> _roots;
+    int _modalDepth = 0;
+
+    std::mutex _heldMutex;
+    std::deque<std::function<void()>> _held;
+
+    std::mutex _workerMutex;
+    std::condition_variable _workerDone;
+    std::vector<std::unique_ptr<Worker>> _workers;
+    std::set<VXThread*> _runningThreads;
+};
+
+// The one application object of the shell, made on the first call.
+BVApp* theApp();

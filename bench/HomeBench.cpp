@@ -1,0 +1,230 @@
+// The home file of a data store with 2,000 athletes (each with tags and training values) and
+// 50 accounts, written and read back; and the refresh of the athlete cache from a data folder of
+// 2,000 athlete folders when nothing or one athlete changed.
+
+#include "TestDocument.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXAthleteCacheItem.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXFileReader.h"
+#include "runtime/VXMemoryReader.h"
+#include "runtime/VXMemoryWriter.h"
+#include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned int athletes = 2000;
+
+class BenchAthlete : public VXAthleteDocument {
+public:
+    explicit BenchAthlete(std::string const& path) : _path(path) {}
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const& path, std::string& error) override
+    {
+        _path = path;
+        return saveDocument(error);
+    }
+    bool saveDocument(std::string& error) override
+    {
+        VXMemoryWriter writer(_path);
+        writeDocument(&writer);
+        return stringToFile(_path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
+    }
+    void unsafeCloseDocument() override
+    {
+        unsafeReleaseDocument([this] {
+            static_cast<DocumentTestApp*>(theVXApp())->forgetDocument(this);
+            delete this;
+        });
+    }
+    bool documentModified() const override { return false; }
+    void setDocumentModified(bool) override {}
+    std::string absolutePath() const override { return _path; }
+
+private:
+    std::string _path;
+};
+
+class BenchHome : public VXHomeDocument {
+public:
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override { decrementReference(); }
+    bool documentModified() const override { return _modified; }
+    void setDocumentModified(bool modified) override { _modified = modified; }
+    std::string absolutePath() const override { return _path; }
+    VXAthleteDocument* newAthlete() override { return nullptr; }
+    void installDefaultLibrary() override {}
+    std::string _path;
+    bool _modified = false;
+};
+
+// Opens athlete files as children of the home document.
+class BenchApp : public DocumentTestApp {
+public:
+    std::string applicationVersion() const override { return "412"; }
+    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
+    {
+        VXHomeDocument* home = homeDocument();
+        VXFileReader reader(path);
+        auto* athlete = new BenchAthlete(path);
+        if (!home || !athlete->loadDocument(&reader, "zyl4athlete", error)) {
+            delete athlete;
+            return nullptr;
+        }
+        home->addChildDocument(athlete);
+        home->incrementReference();
+        athlete->incrementReference();
+        openDocument(athlete);
+        return athlete;
+    }
+};
+
+BenchApp* app()
+{
+    static BenchApp* const instance = new BenchApp;
+    return dynamic_cast<BenchApp*>(theVXApp()) == instance ? instance : nullptr;
+}
+
+std::string name(unsigned int i)
+{
+    return "Athlete" + std::to_string(1000 + i);
+}
+
+class BenchSettingsDoc : public VXSettingsDocument {
+public:
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override {}
+    bool documentModified() const override { return false; }
+    void setDocumentModified(bool) override {}
+    std::string absolutePath() const override { return ""; }
+    bool isInDataStore(std::string const&) const override { return true; }
+};
+
+// A data folder of athlete folders, made once, with a home document over it whose cache is full.
+BenchHome* store()
+{
+    static BenchHome* home = nullptr;
+    if (home || !app())
+        return home;
+    std::string const folder = app()->tempFolder() + "/store";
+    for (unsigned int i = 0; i < athletes; ++i) {
+        std::string const dir = folder + "/" + name(i) + "_Bench";
+        fs::create_directories(dir);
+        BenchAthlete athlete(dir + "/" + name(i) + "_Bench.zyl4athlete");
+        athlete.setLastName(name(i));
+        athlete.setFirstName("Bench");
+        athlete.addTag(i % 2 ? "Road" : "Track");
+        athlete.setMetric(mCTL, 50 + i % 40);
+        std::string error;
+        athlete.saveDocument(error);
+    }
+    static BenchSettingsDoc settings;
+    settings.setDataDirectory(folder);
+    app()->setSettingsDocument(&settings);
+    home = new BenchHome;
+    home->_path = folder + "/ZYL4.zyl4home";
+    app()->setHomeDocument(home);
+    app()->openDocument(home);
+    home->updateAthleteCache();
+    return home;
+}
+
+std::string homeBytes()
+{
+    BenchHome* home = store();
+    for (unsigned int i = 0; i < 50; ++i) {
+        VXQuenlorAccount account;
+        account.setUserName("user" + std::to_string(i));
+        account.setPass("password" + std::to_string(i));
+        home->setQuenlorAccount(account);
+    }
+    home->setCalculationVersion(14);
+    VXMemoryWriter writer("");
+    home->writeDocument(&writer);
+    return std::string(reinterpret_cast<char const*>(writer.data()), writer.size());
+}
+
+void BM_HomeFileWrite(benchmark::State& state)
+{
+    if (!store()) {
+        state.SkipWithError("another test host is the application");
+        return;
+    }
+    homeBytes();
+    for (auto _ : state) {
+        VXMemoryWriter writer("");
+        benchmark::DoNotOptimize(store()->writeDocument(&writer));
+        benchmark::DoNotOptimize(writer.size());
+    }
+    state.SetItemsProcessed(state.iterations() * athletes);
+}
+BENCHMARK(BM_HomeFileWrite)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFileRead(benchmark::State& state)
+{
+    if (!store()) {
+        state.SkipWithError("another test host is the application");
+        return;
+    }
+    std::string const bytes = homeBytes();
+    BenchHome home;
+    for (auto _ : state) {
+        VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()),
+                              static_cast<unsigned int>(bytes.size()), "ZYL4.zyl4home");
+        std::string error;
+        if (!home.loadDocument(&reader, "zyl4home", error))
+            state.SkipWithError("the home file did not load");
+        benchmark::DoNotOptimize(home.athleteCount());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.SetItemsProcessed(state.iterations() * athletes);
+}
+BENCHMARK(BM_HomeFileRead)->Unit(benchmark::kMillisecond);
+
+void BM_AthleteCacheRefreshUnchanged(benchmark::State& state)
+{
+    BenchHome* home = store();
+    if (!home) {
+        state.SkipWithError("another test host is the application");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(home->updateAthleteCache());
+    state.SetItemsProcessed(state.iterations() * athletes);
+}
+BENCHMARK(BM_AthleteCacheRefreshUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_AthleteCacheRefreshOneChanged(benchmark::State& state)
+{
+    BenchHome* home = store();
+    if (!home) {
+        state.SkipWithError("another test host is the application");
+        return;
+    }
+    std::string const file = app()->tempFolder() + "/store/" + name(7) + "_Bench/" + name(7) + "_Bench.zyl4athlete";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(home->updateAthleteCache());
+    }
+    state.SetItemsProcessed(state.iterations() * athletes);
+}
+BENCHMARK(BM_AthleteCacheRefreshOneChanged)->Unit(benchmark::kMillisecond);
+
+} // namespace

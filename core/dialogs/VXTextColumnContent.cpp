@@ -1,0 +1,18 @@
+#include "dialogs/VXTextColumnContent.h"
+
+#include "runtime/VXApp.h"
+
+VXTextColumnContent::VXTextColumnContent(unsigned int columnId, std::string const& text)
+    : VXContent(nullptr), _columnId(columnId)
+{
+    if (VXApp* app = theVXApp())
+        setFont(app->font(100, false, false, false));
+    setText(text, 0);
+}
+
+VXTextColumnContent::~VXTextColumnContent() = default;
+
+float VXTextColumnContent::minimumWidth()
+{
+    return textBounds(maxSize).width();
+}

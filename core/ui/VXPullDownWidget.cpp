@@ -1,0 +1,94 @@
+#include "ui/VXPullDownWidget.h"
+
+#include "runtime/VXApp.h"
+
+VXPullDownWidget::VXPullDownWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativePullDownWidget", parent)
+{
+    VXNativePullDownWidget* peer = nativeWidget();
+    VXApp* app = theVXApp();
+    if (peer && app)
+        peer->setFont(app->font(100, false, false, false));
+}
+
+VXPullDownWidget::~VXPullDownWidget() = default;
+
+VXNativePullDownWidget* VXPullDownWidget::nativeWidget() const
+{
+    return dynamic_cast<VXNativePullDownWidget*>(VXWidgetBase::nativeWidget());
+}
+
+std::string VXPullDownWidget::stringValue() const
+{
+    return selection();
+}
+
+void VXPullDownWidget::setStringValue(std::string const& value)
+{
+    if (selection() != value)
+        setSelectionByTag(value);
+}
+
+void VXPullDownWidget::onUpdateColors()
+{
+    VXWidgetBase::onUpdateColors();
+    VXNativePullDownWidget* peer = nativeWidget();
+    if (!peer)
+        return;
+    VXApp* app = theVXApp();
+    if (_defaultColors) {
+        if (app) {
+            _backgroundColor = app->color(VXApp::ColorInputBackground);
+            _textColor = app->color(VXApp::ColorInputText);
+        }
+        peer->setBackgroundColor(_backgroundColor);
+        peer->setTextColor(_textColor);
+        peer->setBorderColor(colorClear);
+    } else {
+        peer->setBackgroundColor(_backgroundColor);
+        peer->setTextColor(_textColor);
+        peer->setBorderColor(_textColor);
+    }
+    peer->onUpdateColors();
+}
+
+void VXPullDownWidget::removeAll()
+{
+    if (VXNativePullDownWidget* peer = nativeWidget())
+        peer->removeAll();
+}
+
+void VXPullDownWidget::addChoice(std::string const& tag, std::string const& title)
+{
+    if (VXNativePullDownWidget* peer = nativeWidget())
+        peer->addChoice(tag, title);
+}
+
+void VXPullDownWidget::addSeparator()
+{
+    if (VXNativePullDownWidget* peer = nativeWidget())
+        peer->addSeparator();
+}
+
+bool VXPullDownWidget::setSelectionByTag(std::string const& tag)
+{
+    VXNativePullDownWidget* peer = nativeWidget();
+    return peer ? peer->setSelection(tag) : false;
+}
+
+bool VXPullDownWidget::setSelectionByIndex(unsigned int index)
+{
+    VXNativePullDownWidget* peer = nativeWidget();
+    return peer ? peer->setSelection(index) : false;
+}
+
+std::string VXPullDownWidget::selection() const
+{
+    VXNativePullDownWidget* peer = nativeWidget();
+    return peer ? peer->selection() : std::string();
+}
+
+unsigned int VXPullDownWidget::count() const
+{
+    VXNativePullDownWidget* peer = nativeWidget();
+    return peer ? peer->count() : 0;
+}

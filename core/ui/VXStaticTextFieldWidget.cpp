@@ -1,0 +1,50 @@
+#include "ui/VXStaticTextFieldWidget.h"
+
+#include "widgets/VXContent.h"
+
+VXStaticTextFieldWidget::VXStaticTextFieldWidget(VXWidgetBase* parent)
+    : VXStaticWidget("BVNativeStaticTextFieldWidget", parent)
+{
+}
+
+VXStaticTextFieldWidget::~VXStaticTextFieldWidget() = default;
+
+void VXStaticTextFieldWidget::setEnabled(bool enabled)
+{
+    _enabled = enabled;
+    setColorForState();
+}
+
+bool VXStaticTextFieldWidget::enabled() const
+{
+    return _enabled;
+}
+
+void VXStaticTextFieldWidget::onMouseEnterContent(VXContent* node)
+{
+    VXStaticWidget::onMouseEnterContent(node);
+    onUpdateColors();
+}
+
+void VXStaticTextFieldWidget::onMouseLeaveContent(VXContent* node)
+{
+    VXStaticWidget::onMouseLeaveContent(node);
+    onUpdateColors();
+}
+
+void VXStaticTextFieldWidget::setColorForState()
+{
+    VXContent* root = content();
+    VXApp* app = theVXApp();
+    if (!root || !app)
+        return;
+    if (!_enabled) {
+        root->setBackgroundColor(colorClear, false);
+        root->setTextColor(app->color(VXApp::ColorCellText));
+    } else if (root->hover()) {
+        root->setBackgroundColor(colorClear, false);
+        root->setTextColor(app->color(_mouseoverColor));
+    } else {
+        VXStaticWidget::setColorForState();
+    }
+}

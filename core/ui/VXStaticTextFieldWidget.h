@@ -1,0 +1,24 @@
+#pragma once
+
+#include "runtime/VXApp.h"
+#include "ui/VXStaticWidget.h"
+
+// A one-line label: a static widget whose peer always has the standard control height, with an
+// enabled state of its own (which only changes the colour) and a text colour under the mouse.
+class VXStaticTextFieldWidget : public VXStaticWidget {
+public:
+    explicit VXStaticTextFieldWidget(VXWidgetBase* parent);
+    ~VXStaticTextFieldWidget() override;
+
+    void setEnabled(bool enabled) override;
+    bool enabled() const override;
+    void onMouseEnterContent(VXContent* node) override;
+    void onMouseLeaveContent(VXContent* node) override;
+    void setColorForState() override;
+
+    void setMouseoverColor(VXApp::ColorEnum index) { _mouseoverColor = index; }
+
+private:
+    VXApp::ColorEnum _mouseoverColor = VXApp::ColorText;
+    bool _enabled = true;
+};

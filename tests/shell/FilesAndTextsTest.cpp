@@ -1,0 +1,208 @@
+#include "BVApp.h"
+#include "BVConvert.h"
+#include "BVWindowState.h"
+
+#include "runtime/VXDate.h"
+#include "runtime/VXDecoder.h"
+#include "runtime/VXEncoder.h"
+#include "runtime/VXFileList.h"
+#include "runtime/VXMemoryWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+void touch(QString const& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+} // namespace
+
+TEST(Paths, ArithmeticFollowsThePathRules)
+{
+    BVApp* app = theApp();
+    EXPECT_EQ(app->appendToPath("/a/b/", "c.zyl4"), "/a/b/c.zyl4");
+    EXPECT_EQ(app->appendToPath("/", "c"), "/c");
+    EXPECT_EQ(app->removeLastPathComponent("/a/b"), "/a");
+    EXPECT_EQ(app->removeLastPathComponent("/a"), "/");
+    EXPECT_EQ(app->removeLastPathComponent("/"), "");
+    EXPECT_EQ(app->pathComponents("/a/b"), (std::vector<std::string>{"/", "a", "b"}));
+    EXPECT_EQ(app->pathExtension("/a/ride.FIT"), "FIT");
+    EXPECT_EQ(app->removePathExtension("/a/ride.FIT"), "/a/ride");
+    EXPECT_EQ(app->lastPathComponent("/a/ride.fit"), "ride.fit");
+    EXPECT_EQ(app->removeDirectoryFromPath("/Users/A/Data/x.zyl4", "/users/a/data"), "x.zyl4");
+    EXPECT_EQ(app->removeDirectoryFromPath("/Users/A/Data/x.zyl4", "/Users/A/Other"), "/Users/A/Data/x.zyl4");
+    EXPECT_EQ(app->removeDirectoryFromPath("/Users/A/Data", "/Users/A/Data"), "");
+}
+
+TEST(Paths, StandardFoldersFollowXdgAndResourcesStayInside)
+{
+    BVApp* app = theApp();
+    EXPECT_NE(app->settingsPath().find("/ZYL4/ZYL4.zyl4settings"), std::string::npos);
+    EXPECT_TRUE(QDir(QString::fromStdString(app->logsPath())).exists());
+    EXPECT_EQ(app->resourcePath("../../etc/passwd"), "");
+    EXPECT_EQ(app->resourcePath(".."), "");
+    EXPECT_EQ(app->resourcePath("NoSuchResource.png"), "");
+}
+
+TEST(Files, ListingByExtensionKindAndDepth)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString const root = dir.path();
+    QDir().mkpath(root + "/2016/deep");
+    touch(root + "/a.fit");
+    touch(root + "/b.FIT");
+    touch(root + "/c.txt");
+    touch(root + "/.hidden.fit");
+    touch(root + "/2016/ride.fit");
+    touch(root + "/2016/deep/old.fit");
+    BVApp* app = theApp();
+    VXFileList list;
+    auto names = [&] {
+        std::vector<std::string> result;
+        for (auto const& entry : list)
+            result.push_back(entry.path());
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    ASSERT_TRUE(app->contentsOfDirectory(root.toStdString(), ".FIT", 0, 1, list));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.fit", "b.FIT"}));
+    ASSERT_TRUE(app->contentsOfDirectory(root.toStdString(), "fit", 1, 1, list));
+    EXPECT_EQ(names(), (std::vector<std::string>{"2016/ride.fit", "a.fit", "b.FIT"}));
+    ASSERT_TRUE(app->contentsOfDirectory(root.toStdString(), "", 0xFFFFFFFFu, 2, list));
+    EXPECT_EQ(names(), (std::vector<std::string>{"2016", "2016/deep"}));
+    EXPECT_FALSE(app->contentsOfDirectory((root + "/missing").toStdString(), "", 0, 3, list));
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(Files, ReadOnlyTogglesOnlyTheOwnerWriteBitAndSameFileIsFound)
+{
+    QTemporaryDir dir;
+    QString const path = dir.path() + "/f.zyl4";
+    touch(path);
+    std::string const p = path.toStdString();
+    ::chmod(p.c_str(), 0644);
+    BVApp* app = theApp();
+    struct stat st {};
+    ASSERT_TRUE(app->setFileReadOnly(p, true));
+    ::stat(p.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    ASSERT_TRUE(app->setFileReadOnly(p, false));
+    ::stat(p.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_TRUE(app->compareExistingPaths(p, (dir.path() + "/./f.zyl4").toStdString()));
+    EXPECT_FALSE(app->compareExistingPaths(p + ".missing", p + ".missing"));
+    EXPECT_TRUE(app->isFileInSubdirectory((dir.path() + "/new/not-yet.fit").toStdString(), dir.path().toStdString()));
+}
+
+TEST(Texts, CharactersCaseAndIdentity)
+{
+    BVApp* app = theApp();
+    EXPECT_EQ(app->utf8Strlen("e\xCC\x81x"), 2);
+    EXPECT_EQ(app->utf8Strlen("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"), 1);
+    EXPECT_EQ(app->utf8Substr("e\xCC\x81x", 0, 1), "e\xCC\x81");
+    EXPECT_EQ(app->utf8Substr("e\xCC\x81x", 1, 5), "x");
+    EXPECT_EQ(app->utf8Substr("abc", 0, -1), "abc");
+    EXPECT_EQ(app->utf8Substr("abc", 7, 1), "");
+    EXPECT_EQ(app->findNoCase("peak POWER", "Power"), 5);
+    EXPECT_EQ(app->findNoCase("abc", "x"), -1);
+    EXPECT_EQ(app->asciiToUTF8("ab\xC3\xA9"), "");
+    EXPECT_EQ(app->utf8CompareNoCase("Abc", "aBC"), 0);
+    EXPECT_EQ(app->stringToLocalizedDateTime("no date here").serial(), nullDateTime.serial());
+    std::string const id = app->uniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_NE(id, app->uniqueIdentifier());
+    EXPECT_EQ(app->md5sum("").size(), 16u);
+}
+
+TEST(Conversions, AlignedRectanglesSnapToDevicePixels)
+{
+    VXRect const r(10.3f, 5.74f, 100.9f, 20.2f);
+    EXPECT_EQ(makeAlignedRect(r, 2.0f), VXRect(10.5f, 5.5f, 100.5f, 20.0f));
+    EXPECT_EQ(makeAlignedRect(r, 1.0f), VXRect(10.0f, 6.0f, 100.0f, 20.0f));
+    EXPECT_EQ(snapToPixels(QPointF(10.3, 4.0), 2.0f), VXPoint(10.5f, 4.0f));
+}
+
+// Machine-read texts of the shell read and write the same in decimal-comma locales.
+class ShellUnderLocale : public ::testing::TestWithParam<char const*> {
+protected:
+    void SetUp() override
+    {
+        _saved = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, GetParam()))
+            GTEST_SKIP() << GetParam() << " is not installed (scripts/setup makes it)";
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()).section('.', 0, 0)));
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_ALL, _saved.c_str());
+        QLocale::setDefault(QLocale::c());
+    }
+    std::string _saved;
+};
+
+TEST_P(ShellUnderLocale, WindowStateAndStartUpLocale)
+{
+    // Start-up keeps a locale that the environment names, also after Qt's constructor ran.
+    std::string const savedEnv = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    setenv("LC_ALL", GetParam(), 1);
+    std::setlocale(LC_ALL, "C");
+    BVApp::applyStartupLocale();
+    std::string const numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (savedEnv.empty())
+        unsetenv("LC_ALL");
+    else
+        setenv("LC_ALL", savedEnv.c_str(), 1);
+    EXPECT_EQ(numeric, GetParam());
+    std::setlocale(LC_ALL, GetParam());
+
+    QWidget window;
+    window.setGeometry(12, 34, 640, 480);
+    BVWindowState state;
+    state.captureWindow(window);
+    EXPECT_EQ(state.frame(), "12 34 640 480");
+    VXEncoder encoder(1);
+    state.encode(&encoder);
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(BVWindowState::parseFrame("12 34 640 480", x, y, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_FALSE(BVWindowState::parseFrame("12,5 34 640 480", x, y, w, h));
+    EXPECT_FALSE(BVWindowState::parseFrame("0 0 99999999999 1", x, y, w, h));
+
+    // The user's numbers follow the locale, the machine's do not.
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 1.5);
+    EXPECT_STREQ(buffer, "1,5");
+    BVApp* app = theApp();
+    EXPECT_EQ(app->appendToPath("/a", "1.5"), "/a/1.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalComma, ShellUnderLocale, ::testing::Values("de_DE.UTF-8", "fr_FR.UTF-8"));
+
+TEST(Dates, EnglishNamesOfADate)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    BVApp* app = theApp();
+    VXDate const date(2050, 6, 15);
+    // The formats are made once from the system locale; the weekday and month names are checked.
+    std::string const weekday = app->localizedDayOfWeek(date, false);
+    std::string const month = app->localizedMonth(date, false);
+    EXPECT_FALSE(weekday.empty());
+    EXPECT_FALSE(month.empty());
+    EXPECT_EQ(app->localizedDisplayDate(VXDate::currentDate()), "Today");
+    QLocale::setDefault(QLocale::c());
+}

@@ -1,0 +1,95 @@
+#include "BVApp.h"
+#include "BVImage.h"
+#include "ShellTestSupport.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <zlib.h>
+
+namespace {
+
+// A PNG header that claims a huge picture; nothing after it.
+QByteArray hugePngHeader()
+{
+    QImage small(2, 2, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    // IHDR width and height sit at bytes 16..23.
+    unsigned char const big[8] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00};
+    for (int i = 0; i < 8; ++i)
+        png[16 + i] = char(big[i]);
+    // A valid checksum, so only the size can make a reader refuse it.
+    uLong const crc = crc32(0, reinterpret_cast<Bytef const*>(png.constData() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+    return png;
+}
+
+} // namespace
+
+TEST(Image, PicturesAreSizeBoundedBeforeDecoding)
+{
+    BVImage image;
+    EXPECT_FALSE(image.setImageFromBytes(hugePngHeader()));
+    EXPECT_EQ(image.width(), 0.0f);
+    EXPECT_FALSE(image.setImageFromBytes(QByteArray("not a picture")));
+    QImage ok(3, 2, QImage::Format_ARGB32);
+    ok.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ok.save(&buffer, "PNG");
+    EXPECT_TRUE(image.setImageFromBytes(png));
+    EXPECT_EQ(image.width(), 3.0f);
+    EXPECT_EQ(image.height(), 2.0f);
+}
+
+TEST(Image, TintKeepsTransparencyAndScalingCentres)
+{
+    QTemporaryDir dir;
+    QImage icon(4, 4, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    icon.setPixel(1, 1, qRgba(0, 0, 0, 255));
+    QString const path = dir.path() + "/icon.png";
+    ASSERT_TRUE(icon.save(path));
+    BVImage image;
+    ASSERT_TRUE(image.setImageUsingPath(path.toStdString(), VXColor::colorWithFloats(1, 0, 0, 1)));
+    QImage const tinted = image.image().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(pixelDistance(tinted.pixel(1, 1), qRgba(255, 0, 0, 255)), 0);
+    EXPECT_EQ(qAlpha(tinted.pixel(0, 0)), 0);
+    EXPECT_FALSE(image.setImageUsingPath((dir.path() + "/missing.png").toStdString(), colorClear));
+    EXPECT_EQ(image.width(), 4.0f) << "a failed read keeps the picture";
+
+    QImage wide(200, 100, QImage::Format_ARGB32);
+    wide.fill(Qt::black);
+    BVImage source(wide);
+    std::unique_ptr<VXImage> scaled(source.scaleImage(VXSize(100, 100)));
+    ASSERT_NE(scaled, nullptr);
+    QImage const result = static_cast<BVImage*>(scaled.get())->image().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(result.pixel(50, 10)), 0) << "empty above the centred picture";
+    EXPECT_EQ(qAlpha(result.pixel(50, 50)), 255);
+    EXPECT_EQ(BVImage().scaleImage(VXSize(10, 10)), nullptr);
+}
+
+TEST(Image, HeldPictureIsSafeAcrossThreads)
+{
+    QImage a(8, 8, QImage::Format_ARGB32);
+    a.fill(Qt::red);
+    BVImage image(a);
+    std::thread reader([&] {
+        for (int i = 0; i < 2000; ++i)
+            (void)image.width();
+    });
+    for (int i = 0; i < 2000; ++i)
+        image.setImage(i % 2 ? a : QImage());
+    reader.join();
+    SUCCEED();
+}
