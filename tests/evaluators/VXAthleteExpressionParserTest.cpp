@@ -212,3 +212,19 @@ TEST_F(AthleteParserTest, DeeplyNestedCallsParseOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AthleteGrouping, WithoutARangeThereAreNoPeriods)
+{
+    VXAthleteExpressionParser parser(nullptr);
+    VXDataFrame data = series({103, 104}, {5, 7}, "DATE");
+    VXDataFrame period;
+    period.addVector("y", VXVector::repV(1, std::string("week")));
+    VXDataFrame aggregate;
+    aggregate.createStringVector("y", 1, 0)->add(std::string("sum"));
+    EXPECT_FALSE(parser.group(&data, &period, &aggregate));
+    EXPECT_EQ(parser.error(), "Internal error. Range must be one or more days in length.");
+}
+
+} // namespace
