@@ -1,4 +1,5 @@
 #include "athlete/VXAthleteDocument.h"
+#include "evaluators/VXAthleteExpressionParser.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXHints.h"
@@ -175,10 +176,11 @@ double VXAthleteDocument::athleteValueOnDate(std::string const& variable, VXDate
     return variableValue(variable, date, exact);
 }
 
-VXDataFrame* VXAthleteDocument::query(VXThread*, VXRangeItemBase const*, VXTagSet const&, std::string const&)
+VXDataFrame* VXAthleteDocument::query(VXThread* thread, VXRangeItemBase const* range, VXTagSet const& tags,
+                                      std::string const& expression)
 {
-    // Completed by the athlete expression parser.
-    return nullptr;
+    VXAthleteExpressionParser parser(thread);
+    return parser.evaluate(expression, this, range, tags);
 }
 
 VXExprCacheDocument* VXAthleteDocument::newExprCacheDocument()

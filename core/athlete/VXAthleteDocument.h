@@ -101,6 +101,17 @@ public:
     virtual bool updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file);
     // Platform makers of child documents; the core has none.
     virtual VXExprCacheDocument* newExprCacheDocument();
+
+    // --- Expression-result caches (files in the athlete's "Cache" folder) ---
+    // The open cache document of an expression, with one more reference; null when its file does
+    // not give one.
+    VXExprCacheDocument* openExprCache(std::string const& expression);
+    // A new cache document for the expression, saved at once; null when none can be made.
+    VXExprCacheDocument* newExprCache(std::string const& expression);
+    // Opens the cache, or creates it when there is none; two threads asking at once get the
+    // same document.
+    VXExprCacheDocument* openOrCreateExprCache(std::string const& expression);
+    std::string exprCachePath(std::string const& expression) const;
     virtual VXWorkoutDocument* newWorkoutDocument();
 
     // --- Calculation state ---
@@ -133,6 +144,10 @@ public:
 
     // --- Dated variables ---
     VXDataFrame const* variables(std::string const& name) const { return _variables.variables(name); }
+    bool copyVariable(std::string const& name, std::vector<double>& dates, std::vector<double>& values) const
+    {
+        return _variables.copyVariable(name, dates, values);
+    }
     double variableValue(std::string const& name, VXDate const& date, bool exact) const
     {
         return _variables.variableValue(name, date, exact);
@@ -344,6 +359,8 @@ private:
     std::vector<VXAthleteRangeItem*> _ranges;
     VXAthleteRangeItem _transientRange;
     mutable std::mutex _rangesMutex;
+    // Serialises opening-or-creating of cache documents.
+    std::mutex _exprCacheMutex;
 
     VXChartList _athleteCharts;
     std::map<std::string, VXChartList> _workoutCharts;

@@ -68,6 +68,18 @@ VXDataFrame const* VXAthleteVariables::variables(std::string const& name) const
     return findFrame(name);
 }
 
+bool VXAthleteVariables::copyVariable(std::string const& name, std::vector<double>& dates,
+                                      std::vector<double>& values) const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    Entry const* entry = findEntry(name);
+    if (!entry || !entry->dates || !entry->values)
+        return false;
+    dates = entry->dates->values();
+    values = entry->values->values();
+    return true;
+}
+
 long VXAthleteVariables::lastOnOrBefore(VXVector const& dates, unsigned int serial)
 {
     // Dates are ascending: binary search for the last one not after the serial.

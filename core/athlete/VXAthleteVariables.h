@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class VXDataFrame;
 class VXEncoder;
@@ -27,6 +28,9 @@ public:
 
     // The frame that holds the variable; null when there is none.
     VXDataFrame const* variables(std::string const& name) const;
+    // Copies the variable's dates and values under the lock that writers take; false when the
+    // athlete keeps no such variable.
+    bool copyVariable(std::string const& name, std::vector<double>& dates, std::vector<double>& values) const;
 
     // The entry in force on the date (the latest on or before it); with exact only an entry of
     // that very day. Not available when there is none.

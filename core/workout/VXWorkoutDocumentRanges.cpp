@@ -1,6 +1,6 @@
 #include "workout/VXWorkoutDocument.h"
 
-#include "expressions/VXExpressionParser.h"
+#include "evaluators/VXWorkoutExpressionParser.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -10,12 +10,9 @@
 
 namespace {
 
-// TODO(workout evaluator): the workout-level evaluator, whose symbols are the workout's channels,
-// ranges and values, is not built yet; until it is, queries evaluate with the language's own
-// symbols and functions over the elapsed-time axis.
 VXExpressionParser* newWorkoutParser(VXThread* thread)
 {
-    return new VXExpressionParser(kTIME, thread);
+    return new VXWorkoutExpressionParser(thread);
 }
 
 } // namespace

@@ -1,0 +1,381 @@
+// A call over workout channels evaluated once per workout of the range and combined on the date
+// axis: one point per workout, the mean-maximal envelope, or the bins added up.
+#include "evaluators/VXAthleteExpressionParser.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "evaluators/VXExprCacheDocument.h"
+#include "evaluators/VXExprCacheItem.h"
+#include "evaluators/VXWorkoutExpressionParser.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+
+VXVector* newColumn(VXDataFrame& frame, std::string const& name, bool texts, unsigned int capacity)
+{
+    VXVector* column = texts ? frame.createStringVector(name, capacity, 0) : frame.createVector(name, capacity, 0);
+    return column;
+}
+
+// New columns take R's current length, so later rows stay aligned with "x".
+void fillTo(VXVector& column, unsigned int length)
+{
+    bool const texts = column.hasStrings();
+    while (column.length() < length) {
+        if (texts)
+            column.add(std::string());
+        else
+            column.add(VXVector::notAvailable);
+    }
+}
+
+// The largest y at every x of any workout; a not-available value never wins a point.
+void envelope(VXDataFrame& r, VXDataFrame const& f)
+{
+    VXVector const& fx = *f.vectorByName("x");
+    VXVector const& fy = *f.vectorByName("y");
+    VXVector* rx = r.vectorByName("x");
+    unsigned int const length = rx->length();
+    for (auto v = f.beginVector(); v != f.endVector(); ++v) {
+        std::string const& name = v->first;
+        if (name == "unitsx" || name == "unitsy" || name == "x" || name == "y" || r.vectorByName(name))
+            continue;
+        fillTo(*newColumn(r, name, v->second->hasStrings(), 10), length);
+    }
+    VXVector* ry = r.vectorByName("y");
+    fillTo(*ry, length);
+
+    std::vector<double> const xs = fx.values();
+    std::vector<double> const ys = fy.values();
+    // Merge the two ascending grids into new columns in one pass.
+    std::vector<double> const oldX = rx->values();
+    std::vector<std::pair<std::string, VXVector*>> columns;
+    for (auto v = r.beginVector(); v != r.endVector(); ++v) {
+        if (v->first != "x" && v->first != "unitsx" && v->first != "unitsy")
+            columns.emplace_back(v->first, v->second);
+    }
+    std::vector<VXVector> merged;
+    merged.reserve(columns.size());
+    for (auto& column : columns)
+        merged.push_back(column.second->hasStrings() ? VXVector(0, 0, VXVectorStorageBase::storageString, 1)
+                                                     : VXVector(0, 0, VXVectorStorageBase::storageDouble, 1));
+    VXVector mergedX(static_cast<unsigned int>(oldX.size() + xs.size()), 0, VXVectorStorageBase::storageDouble, 1);
+
+    auto copyOld = [&](size_t w) {
+        mergedX.add(oldX[w]);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (merged[c].hasStrings())
+                merged[c].add(columns[c].second->stringValue(static_cast<unsigned int>(w)));
+            else
+                merged[c].add(columns[c].second->value(static_cast<unsigned int>(w)));
+        }
+    };
+    auto takeNew = [&](size_t g, bool replace) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            VXVector const* source = f.vectorByName(columns[c].first);
+            if (!source) {
+                if (!replace) {
+                    if (merged[c].hasStrings())
+                        merged[c].add(std::string());
+                    else
+                        merged[c].add(VXVector::notAvailable);
+                }
+                continue;
+            }
+            unsigned int const last = merged[c].length() - (replace ? 1 : 0);
+            if (replace) {
+                if (merged[c].hasStrings())
+                    merged[c].set(last, source->stringValue(static_cast<unsigned int>(g)));
+                else
+                    merged[c].set(last, source->value(static_cast<unsigned int>(g)));
+            } else if (merged[c].hasStrings()) {
+                merged[c].add(source->stringValue(static_cast<unsigned int>(g)));
+            } else {
+                merged[c].add(source->value(static_cast<unsigned int>(g)));
+            }
+        }
+    };
+    size_t w = 0;
+    for (size_t g = 0; g < xs.size() && g < ys.size(); ++g) {
+        while (w < oldX.size() && oldX[w] < xs[g])
+            copyOld(w++);
+        bool const same = w < oldX.size() && oldX[w] == xs[g];
+        if (same) {
+            copyOld(w++);
+            VXVector const* ryNow = nullptr;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (columns[c].first == "y")
+                    ryNow = &merged[c];
+            }
+            double const best = ryNow->value(ryNow->length() - 1);
+            if (ys[g] != VXVector::notAvailable && (best == VXVector::notAvailable || ys[g] > best))
+                takeNew(g, true);
+        } else if (mergedX.length() == 0 || mergedX.value(mergedX.length() - 1) != xs[g]) {
+            mergedX.add(xs[g]);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (merged[c].hasStrings())
+                    merged[c].add(std::string());
+                else
+                    merged[c].add(VXVector::notAvailable);
+            }
+            if (ys[g] != VXVector::notAvailable)
+                takeNew(g, true);
+        }
+    }
+    while (w < oldX.size())
+        copyOld(w++);
+
+    r.deleteVector("x");
+    r.addVector("x", mergedX);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        r.deleteVector(columns[c].first);
+        r.addVector(columns[c].first, merged[c]);
+    }
+}
+
+void binSum(VXDataFrame& r, VXDataFrame const& f)
+{
+    VXVector const& fx = *f.vectorByName("x");
+    VXVector const& fy = *f.vectorByName("y");
+    VXVector* rx = r.vectorByName("x");
+    VXVector* ry = r.vectorByName("y");
+    for (unsigned int u = 0; u < fx.length(); ++u) {
+        if (u == rx->length()) {
+            rx->add(fx.stringValue(u));
+            ry->add(fy.value(u));
+        } else if (u < ry->length()) {
+            ry->set(u, ry->value(u) + fy.value(u));
+        }
+    }
+}
+
+} // namespace
+
+bool VXAthleteExpressionParser::readsAthleteValues(std::string const& text)
+{
+    static char const* const names[] = {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence",
+                                        "age", "gender", "atlconstant", "ctlconstant", "rampconstant"};
+    std::string const normalized = lowercase(text);
+    size_t i = 0;
+    while (i < normalized.size()) {
+        if (!isNameByte(normalized[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < normalized.size() && isNameByte(normalized[j]))
+            ++j;
+        std::string const word = normalized.substr(i, j - i);
+        for (char const* name : names) {
+            if (word == name)
+                return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
+std::string VXAthleteExpressionParser::athleteStamp(VXAthleteDocument const& athlete)
+{
+    std::string stamp = athlete.gender() + "|" + std::to_string(athlete.age()) + "|" +
+                        std::to_string(athlete.atlConstant()) + "|" + std::to_string(athlete.ctlConstant()) + "|" +
+                        std::to_string(athlete.rampConstant());
+    for (char const* name : {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence"}) {
+        std::vector<double> dates, values;
+        stamp += "|";
+        if (!athlete.copyVariable(name, dates, values))
+            continue;
+        for (size_t k = 0; k < dates.size() && k < values.size(); ++k)
+            stamp += std::to_string(dates[k]) + ":" + std::to_string(values[k]) + ";";
+    }
+    // Kept short in the file: a digest of the settings rather than the settings themselves.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : stamp) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return std::to_string(h);
+}
+
+VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const& name, std::string const& text)
+{
+    VXWorkoutExpressionParser workoutParser(thread);
+    std::set<std::string, InsensitiveCompare> const noTags;
+    if (validateMode == 1) {
+        VXDataFrame* frame = workoutParser.validate(text, nullptr, nullptr, noTags);
+        if (frame && !frame->vectorByName("x")) {
+            frame->addVector("x", VXVector());
+            frame->addVector("unitsx", VXVector::repV(1, uDATE));
+        }
+        return frame;
+    }
+
+    VXAthleteDocument* athlete = this->athlete();
+    auto const* range = dynamic_cast<VXAthleteRangeItem const*>(rangeItem);
+    VXApp* app = theVXApp();
+    if (!athlete || !app)
+        return nullptr;
+    VXExprCacheDocument* cache = athlete->openOrCreateExprCache(text);
+    if (!cache)
+        return nullptr;
+
+    std::string unitsx, unitsy;
+    auto result = std::make_unique<VXDataFrame>();
+    {
+        VXLock cacheLock("evaluateSubexpression", cache);
+        // Results that read the athlete's settings are stale once those settings change.
+        if (readsAthleteValues(text)) {
+            std::string const stamp = athleteStamp(*athlete);
+            VXDataFrame* header = cache->dataFrame();
+            VXVector const* kept = header->vectorByName("athletestamp");
+            if (!kept || kept->length() != 1 || kept->stringValue(0) != stamp) {
+                for (auto& entry : *cache)
+                    entry.second->setWorkoutDateTime(nullDateTime);
+                header->deleteVector("athletestamp");
+                header->addVector("athletestamp", VXVector::repV(1, stamp));
+                cache->setDocumentModified(true);
+            }
+        }
+
+        std::vector<VXCachedWorkout> workouts;
+        {
+            VXLock lock("workout cache", athlete->workoutCacheMutex());
+            for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it) {
+                if (isQuit())
+                    break;
+                VXWorkoutCacheItem const* item = *it;
+                if (!range || !range->isInRange(item->dateTime()))
+                    continue;
+                if (!tags.empty() && tags.find(item->sportType()) == tags.end())
+                    continue;
+                workouts.push_back({item->lastModified(), item->dateTime(), item->relativePath()});
+            }
+        }
+        // Workouts added since the last rebuild sit at the end of the cache: points ascend by date.
+        std::stable_sort(workouts.begin(), workouts.end(),
+                         [](VXCachedWorkout const& a, VXCachedWorkout const& b) { return a.start < b.start; });
+
+        if (workouts.empty()) {
+            VXWorkoutExpressionParser checker(thread);
+            std::unique_ptr<VXDataFrame> const check(checker.validate(text, nullptr, nullptr, noTags));
+            if (check) {
+                VXVector const* ux = check->vectorByName("unitsx");
+                VXVector const* uy = check->vectorByName("unitsy");
+                if (ux && ux->length() == 1 && ux->hasStrings())
+                    unitsx = ux->stringValue(0);
+                if (uy && uy->length() == 1 && uy->hasStrings())
+                    unitsy = uy->stringValue(0);
+            }
+            result->addVector("y", VXVector());
+            result->addVector("x", VXVector());
+        }
+        std::string const folder = athlete->absoluteDirectory();
+        for (VXCachedWorkout const& workout : workouts) {
+            if (isQuit())
+                break;
+            VXExprCacheItem* item = cache->cacheForPath(workout.relativePath);
+            if (item->lastModified() != workout.lastModified || item->workoutDateTime() == nullDateTime)
+                refresh(*cache, *item, workout, workoutParser, text, folder);
+            if (VXDataFrame const* frame = item->dataFrame())
+                combine(*result, *frame, name, workout.start.serial(), unitsx, unitsy);
+        }
+    }
+    result->addVector("unitsx", VXVector::repV(1, unitsx));
+    result->addVector("unitsy", VXVector::repV(1, unitsy));
+    cache->safeCloseDocument();
+    return result.release();
+}
+
+void VXAthleteExpressionParser::refresh(VXExprCacheDocument& cache, VXExprCacheItem& item,
+                                        VXCachedWorkout const& workout, VXWorkoutExpressionParser& workoutParser,
+                                        std::string const& text, std::string const& folder)
+{
+    VXApp* app = theVXApp();
+    cache.setDocumentModified(true);
+    if (app->pathExtension(workout.relativePath).empty())
+        return;
+    std::string error;
+    std::string const path = app->appendToPath(folder, workout.relativePath);
+    VXDocumentBase* opened = nullptr;
+    {
+        VXLock lock("open " + path, app->documentMutex());
+        opened = app->unsafeOpenDocument(path, error);
+    }
+    if (!opened)
+        return;
+    if (auto* doc = dynamic_cast<VXWorkoutDocument*>(opened)) {
+        item.setLastModified(workout.lastModified);
+        item.setWorkoutDateTime(workout.start);
+        if (VXRangeItemBase const* all = doc->findRangeByTag(rALL)) {
+            std::set<std::string, InsensitiveCompare> const noTags;
+            if (VXDataFrame* frame = workoutParser.evaluate(text, doc, all, noTags)) {
+                item.setDataFrame(frame);
+            } else if (isQuit()) {
+                // Cut short, not failed: evaluate it again next time.
+                item.setWorkoutDateTime(nullDateTime);
+            } else {
+                app->log("Sub-expression |%s| failed with error %s", text.c_str(), workoutParser.error().c_str());
+            }
+        }
+    }
+    opened->safeCloseDocument();
+}
+
+void VXAthleteExpressionParser::combine(VXDataFrame& result, VXDataFrame const& frame, std::string const& name,
+                                        double start, std::string& unitsx, std::string& unitsy)
+{
+    VXVector const* x = frame.vectorByName("x");
+    VXVector const* ux = frame.vectorByName("unitsx");
+    VXVector const* y = frame.vectorByName("y");
+    VXVector const* uy = frame.vectorByName("unitsy");
+    VXVector const* link = frame.vectorByName("link");
+    if (!y || !uy)
+        return;
+    unsigned int const length = result.vectorByName("x") ? result.vectorByName("x")->length() : 0;
+    if (!result.vectorByName("y"))
+        fillTo(*newColumn(result, "y", !y->hasNumbers(), 1000), length);
+    if (!result.vectorByName("x"))
+        newColumn(result, "x", x && !x->hasNumbers(), 1000);
+    if (!result.vectorByName("link") && link && link->hasStrings())
+        fillTo(*newColumn(result, "link", true, 1000), result.vectorByName("x")->length());
+    if (unitsx.empty())
+        unitsx = ux && ux->length() ? ux->stringValue(0) : uDATE;
+    if (unitsy.empty() && uy->length())
+        unitsy = uy->stringValue(0);
+
+    if (x && ux) {
+        if (name == "bin")
+            binSum(result, frame);
+        else if (name == "meanmax")
+            envelope(result, frame);
+        return;
+    }
+    if (y->length() != 1 || y->isNA(0))
+        return;
+    VXVector* ry = result.vectorByName("y");
+    if (ry->hasStrings())
+        ry->add(y->stringValue(0));
+    else
+        ry->add(y->value(0));
+    result.vectorByName("x")->add(start);
+    if (VXVector* rl = result.vectorByName("link"))
+        rl->add(link && link->length() ? link->stringValue(0) : std::string());
+}

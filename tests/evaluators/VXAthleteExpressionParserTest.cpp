@@ -1,0 +1,230 @@
+#include "EvaluatorTestSupport.h"
+
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "runtime/VXDateRange.h"
+#include "runtime/VXDateTime.h"
+#include "vocabulary/VXGlobals.h"
+
+using namespace evaltest;
+
+namespace {
+
+double const NA = VXVector::notAvailable;
+
+class AthleteParserTest : public EvaluatorTest {
+protected:
+    void SetUp() override
+    {
+        EvaluatorTest::SetUp();
+        app.openDocument(&athlete);
+    }
+    void TearDown() override
+    {
+        app.forgetDocument(&athlete);
+        EvaluatorTest::TearDown();
+    }
+
+    void addWorkout(VXDate const& date, VXTime const& time, double tss, std::string const& sport = "Road Bike")
+    {
+        auto* item = new VXWorkoutCacheItem();
+        item->setDateTime(VXDateTime(date, time));
+        item->setSportType(sport);
+        item->setRelativePath("w" + std::to_string(++made) + ".zyl4");
+        item->setOverride(NA, NA, tss, NA);
+        athlete.workoutCache().append(item);
+        athlete.updateAthleteRangeList();
+    }
+
+    FramePtr eval(std::string const& text, VXDate const& first, VXDate const& last)
+    {
+        range = VXAthleteRangeItem("Range", "r", VXDateRange(first, last), true);
+        return FramePtr(parser.evaluate(text, &athlete, &range, {}));
+    }
+
+    Athlete athlete;
+    VXAthleteRangeItem range;
+    VXAthleteExpressionParser parser{nullptr};
+    int made = 0;
+};
+
+VXTime at(unsigned int hour)
+{
+    return VXTime(hour, 0, 0, 0);
+}
+
+TEST_F(AthleteParserTest, TrainingLoadWorkedExample)
+{
+    VXDate const day(2024, 3, 4);
+    addWorkout(day, at(9), 100);
+    FramePtr load = eval("tl(tss, 2)", day, day + 2);
+    ASSERT_TRUE(load) << parser.error();
+    EXPECT_EQ(numbers(load.get(), "y"), (std::vector<double>{50, 25, 12.5}));
+    EXPECT_EQ(text(load.get(), "unitsx"), "DATE");
+    EXPECT_EQ(text(load.get(), "unitsy"), "TSSPERDAY");
+    // With k = 1 the load is the day's own; a fraction stays allowed.
+    EXPECT_EQ(numbers(eval("tl(tss, 1)", day, day).get(), "y"), std::vector<double>{100});
+    EXPECT_TRUE(eval("tl(tss, 0.5)", day, day));
+}
+
+TEST_F(AthleteParserTest, TrainingLoadRefusesZeroAndNegativeConstants)
+{
+    VXDate const day(2024, 3, 4);
+    addWorkout(day, at(9), 100);
+    for (char const* text : {"tl(tss, 0)", "tl(tss, -42)", "tl(tss, -0.5)"}) {
+        EXPECT_FALSE(eval(text, day, day)) << text;
+        EXPECT_EQ(parser.error(), "Training load constant must be non-zero.") << text;
+    }
+    EXPECT_FALSE(parser.evaluate("tl(tss, 7)", &athlete, nullptr, {}));
+    EXPECT_EQ(parser.error(), "Internal error. Range must be one or more days in length.");
+}
+
+TEST_F(AthleteParserTest, WeeklyAverageOfWorkoutColumn)
+{
+    home.setDayOfWeekStart(1);
+    VXDate const monday(2024, 1, 8);
+    addWorkout(monday, at(8), 40);
+    addWorkout(monday + 2, at(8), 60);
+    addWorkout(monday + 8, at(8), 90);
+    FramePtr weekly = eval("AVG(TSS, \"week\")", monday, monday + 20);
+    ASSERT_TRUE(weekly) << parser.error();
+    EXPECT_EQ(numbers(weekly.get(), "y"), (std::vector<double>{50, 90, NA}));
+    EXPECT_EQ(text(weekly.get(), "unitsx"), "WEEK");
+    EXPECT_EQ(numbers(eval("count(tss, \"week\")", monday, monday + 20).get(), "y"),
+              (std::vector<double>{2, 1, 0}));
+    EXPECT_FALSE(eval("sum(tss, \"weeks\")", monday, monday));
+    EXPECT_EQ(parser.error(), "Second argument must be day, week, month or year.");
+    EXPECT_FALSE(eval("tl(tss)", monday, monday));
+    EXPECT_EQ(parser.error(), "Unrecognized function 'tl'.");
+}
+
+TEST_F(AthleteParserTest, WorkoutsAddedOutOfOrderStillAscend)
+{
+    VXDate const day(2024, 5, 1);
+    addWorkout(day + 3, at(8), 30);
+    addWorkout(day, at(8), 10); // appended after a later one
+    FramePtr tss = eval("tss", day, day + 5);
+    ASSERT_TRUE(tss);
+    std::vector<double> const x = numbers(tss.get(), "x");
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_LT(x[0], x[1]);
+    EXPECT_EQ(numbers(tss.get(), "y"), (std::vector<double>{10, 30}));
+    EXPECT_EQ(numbers(eval("sum(tss, \"day\")", day, day + 3).get(), "y"), (std::vector<double>{10, 0, 0, 30}));
+}
+
+TEST(AthleteGrouping, RowsBelowThePeriodDoNotBlockLaterOnes)
+{
+    VXAthleteExpressionParser parser(nullptr);
+    VXDataFrame data = series({103, 101, 104}, {5, 7, 9}, "DATE");
+    VXDataFrame period;
+    period.addVector("y", VXVector::repV(1, std::string("day")));
+    VXAthleteRangeItem range("r", "r", VXDateRange(VXDate(103u), VXDate(104u)), true);
+    // Evaluate through a text so the parser holds the range.
+    FramePtr(parser.evaluate("1", nullptr, &range, {}));
+    for (char const* how : {"sum", "count", "max", "min", "avg"}) {
+        VXDataFrame aggregate;
+        aggregate.createStringVector("y", 1, 0)->add(std::string(how));
+        FramePtr grouped(parser.group(&data, &period, &aggregate));
+        ASSERT_TRUE(grouped) << how;
+        std::vector<double> const y = numbers(grouped.get(), "y");
+        ASSERT_EQ(y.size(), 2u) << how;
+        EXPECT_EQ(y[1], std::string(how) == "count" ? 1 : 9) << how;
+    }
+}
+
+TEST(AthleteMerge, DateAxisPairing)
+{
+    VXAthleteExpressionParser parser(nullptr);
+    VXDataFrame daily = series({100, 101, 102}, {60, 61, 62}, "DATE");
+    VXDataFrame timed = series({100.25, 100.75, 102.5}, {5, 6, 7}, "DATE");
+    FramePtr r(parser.merge(&daily, &timed));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(numbers(r.get(), "x"), (std::vector<double>{100.25, 100.75, 102.5}));
+    EXPECT_EQ(numbers(r.get(), "y1"), (std::vector<double>{60, 60, 62}));
+    EXPECT_EQ(numbers(r.get(), "y2"), (std::vector<double>{5, 6, 7}));
+    FramePtr swapped(parser.merge(&timed, &daily));
+    EXPECT_EQ(numbers(swapped.get(), "y1"), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(numbers(swapped.get(), "y2"), (std::vector<double>{60, 60, 62}));
+
+    // Workouts at midnight look like whole days: both of the day meet that day's value.
+    VXDataFrame midnight = series({100, 100.5, 101}, {5, 6, 7}, "DATE");
+    VXDataFrame weight = series({100, 101}, {70, 71}, "DATE");
+    VXDataFrame twoAtMidnight = series({100, 100, 101}, {5, 6, 7}, "DATE");
+    FramePtr m(parser.merge(&twoAtMidnight, &weight));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(numbers(m.get(), "y1"), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(numbers(m.get(), "y2"), (std::vector<double>{70, 70, 71}));
+    FramePtr m2(parser.merge(&midnight, &weight));
+    EXPECT_EQ(numbers(m2.get(), "y1"), (std::vector<double>{5, 6, 7}));
+
+    // One side without values is never read.
+    VXDataFrame empty = series({100}, {}, "DATE");
+    empty.deleteVector("y");
+    FramePtr none(parser.merge(&daily, &empty));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->count(), 0u);
+}
+
+TEST_F(AthleteParserTest, DatedSettingsPerDayAndWithoutRange)
+{
+    VXDate const first(2024, 2, 1);
+    athlete.setVariable("weight", first - 10, 72);
+    athlete.setVariable("weight", first + 3, 70);
+    FramePtr w = eval("Weight", first, first + 9);
+    ASSERT_TRUE(w);
+    std::vector<double> const y = numbers(w.get(), "y");
+    ASSERT_EQ(y.size(), 10u);
+    EXPECT_EQ(y[2], 72);
+    EXPECT_EQ(y[3], 70);
+    FramePtr noRange(parser.evaluate("weight", &athlete, nullptr, {}));
+    ASSERT_TRUE(noRange);
+    EXPECT_EQ(noRange->count(), 0u);
+    VXAthleteRangeItem nullRange("n", "n", VXDateRange(), true);
+    FramePtr atNull(parser.evaluate("weight", &athlete, &nullRange, {}));
+    ASSERT_TRUE(atNull);
+    EXPECT_EQ(atNull->count(), 0u);
+}
+
+TEST_F(AthleteParserTest, ChannelNamesOnlyValidate)
+{
+    VXDate const day(2024, 3, 4);
+    FramePtr checked(parser.validate("power", &athlete, &range, {}));
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(text(checked.get(), "unitsx"), "DATE");
+    EXPECT_EQ(text(checked.get(), "unitsy"), "WATTS");
+    EXPECT_FALSE(eval("power", day, day));
+    EXPECT_EQ(parser.error(), "Unknown symbol 'power'.");
+}
+
+TEST_F(AthleteParserTest, DeeplyNestedCallsParseOnce)
+{
+    // Each enclosing call used to parse its arguments twice: 2^depth passes.
+    std::string text = "1";
+    for (int i = 0; i < 40; ++i)
+        text = "abs(" + text + ")";
+    VXDate const day(2024, 3, 4);
+    FramePtr checked(parser.validate(text, &athlete, &range, {}));
+    ASSERT_TRUE(checked) << parser.error();
+    FramePtr value = eval(text, day, day);
+    ASSERT_TRUE(value) << parser.error();
+    EXPECT_EQ(numbers(value.get(), "y"), std::vector<double>{1});
+}
+
+} // namespace
+
+namespace {
+
+TEST(AthleteGrouping, WithoutARangeThereAreNoPeriods)
+{
+    VXAthleteExpressionParser parser(nullptr);
+    VXDataFrame data = series({103, 104}, {5, 7}, "DATE");
+    VXDataFrame period;
+    period.addVector("y", VXVector::repV(1, std::string("week")));
+    VXDataFrame aggregate;
+    aggregate.createStringVector("y", 1, 0)->add(std::string("sum"));
+    EXPECT_FALSE(parser.group(&data, &period, &aggregate));
+    EXPECT_EQ(parser.error(), "Internal error. Range must be one or more days in length.");
+}
+
+} // namespace

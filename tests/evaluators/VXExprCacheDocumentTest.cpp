@@ -1,0 +1,200 @@
+#include "EvaluatorTestSupport.h"
+
+#include "evaluators/VXExprCacheDocument.h"
+#include "evaluators/VXExprCacheItem.h"
+#include "runtime/VXEncoder.h"
+#include "runtime/VXMemoryReader.h"
+#include "runtime/VXMemoryWriter.h"
+
+#include <cstring>
+
+using namespace evaltest;
+
+namespace {
+
+class Cache : public VXExprCacheDocument {
+public:
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override {}
+    bool documentModified() const override { return _modified; }
+    void setDocumentModified(bool modified) override { _modified = modified; }
+    std::string absolutePath() const override { return std::string(); }
+
+private:
+    bool _modified = false;
+};
+
+// Accepts a given number of bytes, then refuses every write.
+class FailingWriter : public VXWriter {
+public:
+    explicit FailingWriter(unsigned int room) : _room(room) {}
+    bool writeBytes(unsigned char const*, unsigned int length) override
+    {
+        if (length > _room)
+            return false;
+        _room -= length;
+        return true;
+    }
+    bool writeBytes(std::string const& bytes) override
+    {
+        return writeBytes(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
+    }
+
+private:
+    unsigned int _room;
+};
+
+std::string bytesOf(Cache& cache)
+{
+    VXMemoryWriter writer("");
+    EXPECT_TRUE(cache.writeDocument(&writer));
+    return std::string(reinterpret_cast<char const*>(writer.data()), writer.size());
+}
+
+bool load(Cache& cache, std::string const& bytes, std::string& error)
+{
+    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
+                          "");
+    return cache.loadDocument(&reader, "zyl4cache", error);
+}
+
+TEST(ExprCacheFileName, KeepsTheStoredNamingRule)
+{
+    struct Case {
+        char const* expression;
+        char const* name;
+    };
+    for (Case const& c : {Case{"MeanMax( Power )", "NVSWC3TNMF4CQ4DPO5SXEKI.zyl4cache"},
+                          Case{"power", "OBXXOZLS.zyl4cache"}, Case{"a", "ME.zyl4cache"},
+                          Case{"ab", "MFRA.zyl4cache"}, Case{" \t", ".zyl4cache"}})
+        EXPECT_EQ(VXExprCacheDocument::expressionToFilename(c.expression, UnitsMetric), c.name) << c.expression;
+}
+
+TEST(ExprCacheFileName, LongExpressionsGetAFixedLengthHashedName)
+{
+    std::string longText = "max(meanmax(power)";
+    for (int i = 0; i < 40; ++i)
+        longText += "+meanmax(heartrate)";
+    longText += ")";
+    std::string const name = VXExprCacheDocument::expressionToFilename(longText, UnitsMetric);
+    EXPECT_LE(name.size(), VXExprCacheDocument::maxFileNameLength);
+    EXPECT_TRUE(VXExprCacheDocument::isHashedFilename(name));
+    EXPECT_EQ(name, VXExprCacheDocument::expressionToFilename(" " + longText + " ", UnitsMetric));
+    std::string other = longText;
+    other[other.size() - 3] = 'x';
+    EXPECT_NE(name, VXExprCacheDocument::expressionToFilename(other, UnitsMetric));
+    // Right at the limit the readable name is kept.
+    std::string const atLimit(150, 'a');
+    EXPECT_FALSE(VXExprCacheDocument::isHashedFilename(VXExprCacheDocument::expressionToFilename(atLimit, UnitsMetric)));
+}
+
+TEST(ExprCacheDocument, RoundTripsItemsAndFrames)
+{
+    Cache cache;
+    cache.setExpr("meanmax(power)");
+    cache.setCalculationVersion(14);
+    VXExprCacheItem* item = cache.cacheForPath("2024/b.zyl4");
+    item->setWorkoutDateTime(VXDateTime(VXDate(2024, 1, 2), VXTime(8, 0, 0, 0)));
+    item->setLastModified(VXDateTime(VXDate(2024, 1, 3), VXTime(9, 0, 0, 0)));
+    VXDataFrame frame = series({1, 5}, {500, 300}, "HHMMSS");
+    auto* copy = new VXDataFrame();
+    *copy = frame;
+    item->setDataFrame(copy);
+    cache.cacheForPath("2024/a.zyl4");
+    EXPECT_EQ(cache.dataFrame(), cache.dataFrame());
+
+    std::string const bytes = bytesOf(cache);
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 10), std::string("zyl4cache\x1A", 10));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[10]), 0xC4);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[11]), 0x25);
+
+    Cache back;
+    std::string error;
+    ASSERT_TRUE(load(back, bytes, error)) << error;
+    EXPECT_EQ(back.expression(), "meanmax(power)");
+    ASSERT_EQ(back.count(), 2u);
+    EXPECT_EQ(back.begin()->first, "2024/a.zyl4");
+    VXExprCacheItem* read = back.cacheForPath("2024/b.zyl4");
+    EXPECT_EQ(read->workoutDateTime(), item->workoutDateTime());
+    EXPECT_EQ(read->lastModified(), item->lastModified());
+    ASSERT_TRUE(read->dataFrame());
+    EXPECT_EQ(numbers(read->dataFrame(), "y"), (std::vector<double>{500, 300}));
+    EXPECT_EQ(back.cacheForPath("2024/a.zyl4")->workoutDateTime(), nullDateTime);
+}
+
+TEST(ExprCacheDocument, RefusesForeignAndShortFiles)
+{
+    for (std::string const& bytes : {std::string("zyl4cach"), std::string("zyl4athlete\x1A", 12), std::string()}) {
+        Cache cache;
+        std::string error;
+        EXPECT_FALSE(load(cache, bytes, error));
+        EXPECT_EQ(error, "Invalid cache file.");
+        EXPECT_EQ(cache.count(), 0u);
+        EXPECT_EQ(cache.calculationVersion(), 14u);
+    }
+}
+
+TEST(ExprCacheDocument, OlderVersionsDropTheirItems)
+{
+    Cache cache;
+    cache.setExpr("x");
+    cache.setCalculationVersion(13);
+    cache.cacheForPath("a.zyl4");
+    Cache back;
+    std::string error;
+    ASSERT_TRUE(load(back, bytesOf(cache), error));
+    EXPECT_EQ(back.count(), 0u);
+    EXPECT_EQ(back.calculationVersion(), 14u);
+    EXPECT_EQ(back.expression(), "x");
+}
+
+TEST(ExprCacheDocument, AFrameThatDoesNotDecodeMakesTheItemStale)
+{
+    // An item whose frame holds a field that is no vector entry.
+    VXEncoder document(600);
+    document.encode(461u, std::string("meanmax(power)"));
+    document.encode(4021u, 14u);
+    VXEncoder* item = document.structArchive(601)->structArchive(102);
+    item->encode(117u, std::string("a.zyl4"));
+    VXDateTime(VXDate(2024, 1, 2), VXTime(8, 0, 0, 0)).encode(item->structArchive(4002));
+    item->structArchive(116)->encode(999u, std::string("not a vector"));
+    VXMemoryWriter writer("");
+    writer.writeBytes(reinterpret_cast<unsigned char const*>("zyl4cache\x1A"), 10);
+    document.write(&writer);
+    std::string const bytes(reinterpret_cast<char const*>(writer.data()), writer.size());
+
+    Cache back;
+    std::string error;
+    ASSERT_TRUE(load(back, bytes, error));
+    ASSERT_EQ(back.count(), 1u);
+    VXExprCacheItem* read = back.begin()->second;
+    EXPECT_FALSE(read->dataFrame());
+    EXPECT_EQ(read->workoutDateTime(), nullDateTime);
+}
+
+TEST(ExprCacheDocument, AFailedMagicWriteIsReported)
+{
+    Cache cache;
+    cache.setExpr("power");
+    FailingWriter none(0);
+    EXPECT_FALSE(cache.writeDocument(&none));
+    FailingWriter magicOnly(10);
+    EXPECT_FALSE(cache.writeDocument(&magicOnly));
+}
+
+TEST(ExprCacheItems, SortByDateThenPath)
+{
+    VXExprCacheItem a("a/b"), b("a/b2"), c("0");
+    VXDateTime const t(VXDate(2024, 1, 2), VXTime(8, 0, 0, 0));
+    a.setWorkoutDateTime(t);
+    b.setWorkoutDateTime(t);
+    c.setWorkoutDateTime(VXDateTime(VXDate(2024, 1, 3), VXTime(8, 0, 0, 0)));
+    EXPECT_TRUE(compareExprItemByDate(&a, &b));
+    EXPECT_FALSE(compareExprItemByDate(&b, &a));
+    EXPECT_TRUE(compareExprItemByDate(&b, &c));
+}
+
+} // namespace

@@ -1,0 +1,473 @@
+#include "EvaluatorTestSupport.h"
+
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "data/VXPowerDuration.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "evaluators/VXExprCacheDocument.h"
+#include "evaluators/VXExprCacheItem.h"
+#include "runtime/VXDateRange.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXThread.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+using namespace evaltest;
+
+namespace {
+
+class App;
+void registerDocument(App& app, std::string const& path, VXDocumentBase* document);
+
+// Saving puts the cache where the application finds it, as a file would.
+class Cache : public VXExprCacheDocument {
+public:
+    explicit Cache(App& app) : _app(app) {}
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const& path, std::string&) override
+    {
+        _path = path;
+        registerDocument(_app, path, this);
+        return true;
+    }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override {}
+    bool documentModified() const override { return _modified; }
+    void setDocumentModified(bool modified) override { _modified = modified; }
+    std::string absolutePath() const override { return _path; }
+
+private:
+    App& _app;
+    std::string _path;
+    bool _modified = false;
+};
+
+class Workout : public TestWorkoutDocument {
+public:
+    void unsafeCloseDocument() override {}
+};
+
+// Opens the workouts and caches it was given; counts what it opens.
+class App : public DocumentTestApp {
+public:
+    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto found = documents.find(path);
+        if (found == documents.end()) {
+            error = "missing";
+            return nullptr;
+        }
+        if (dynamic_cast<VXWorkoutDocument*>(found->second)) {
+            ++workoutOpens;
+            if (onWorkoutOpen)
+                onWorkoutOpen();
+        }
+        return found->second;
+    }
+    bool fileAttributes(std::string const& path, VXFileAttributes& attributes) const override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return documents.count(path) ? true : DocumentTestApp::fileAttributes(path, attributes);
+    }
+    mutable std::mutex mutex;
+    std::map<std::string, VXDocumentBase*> documents;
+    std::atomic<int> workoutOpens{0};
+    std::function<void()> onWorkoutOpen;
+};
+
+void registerDocument(App& app, std::string const& path, VXDocumentBase* document)
+{
+    {
+        std::lock_guard<std::mutex> guard(app.mutex);
+        app.documents[path] = document;
+    }
+    app.openDocument(document);
+}
+
+class CachingAthlete : public Athlete {
+public:
+    explicit CachingAthlete(App& app) : _app(app) {}
+    VXExprCacheDocument* newExprCacheDocument() override
+    {
+        ++created;
+        auto* cache = new Cache(_app);
+        std::lock_guard<std::mutex> guard(cachesMutex);
+        caches.emplace_back(cache);
+        return cache;
+    }
+    std::string absolutePath() const override { return "/athlete/Athlete.zyl4athlete"; }
+    std::atomic<int> created{0};
+    std::mutex cachesMutex;
+    std::vector<std::unique_ptr<Cache>> caches;
+
+private:
+    App& _app;
+};
+
+class SubexpressionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.setDefaultUnitsSystem(UnitsMetric);
+        home.initializeUnits();
+        app.setHomeDocument(&home);
+        app.openDocument(&athlete);
+        for (int n = 0; n < 3; ++n)
+            addWorkout(n);
+    }
+    void TearDown() override
+    {
+        for (auto& cache : athlete.caches)
+            app.forgetDocument(cache.get());
+        for (auto& w : workouts)
+            app.forgetDocument(w.get());
+        app.forgetDocument(&athlete);
+        app.setHomeDocument(nullptr);
+    }
+
+    // A ride of an hour: a sprint, hard efforts and a steady rest, scaled by strength.
+    static double ride(int i, double strength)
+    {
+        double const base = i < 10 ? 900 : i < 70 ? 450 : i < 370 ? 360 : i < 1570 ? 290 : 200;
+        return base * strength;
+    }
+
+    void addWorkout(int n, int seconds = 10, double strength = 0, int day = -1)
+    {
+        auto workout = std::make_unique<Workout>();
+        workout->setSportType("Road Bike");
+        workout->setDateTimeX(VXDateTime(first + (day < 0 ? n : day), VXTime(8, 0, 0, 0)));
+        auto* frame = new VXDataFrame();
+        VXVector* t = frame->createVector("elapsedtime", seconds, 0);
+        VXVector* p = frame->createVector("power", seconds, 0);
+        for (int i = 0; i < seconds; ++i) {
+            t->add(i);
+            p->add(strength > 0 ? ride(i, strength) : 100 + 10 * n + i);
+        }
+        workout->addFrame(frame);
+        workout->addWorkoutRange(new VXWorkoutRangeItem("All", rALL, 0, seconds - 1, true));
+        std::string const relative = "2024/w" + std::to_string(n) + ".zyl4";
+        app.documents[app.appendToPath("/athlete", relative)] = workout.get();
+        app.openDocument(workout.get());
+        auto* item = new VXWorkoutCacheItem();
+        item->setDateTime(workout->dateTime());
+        item->setRelativePath(relative);
+        item->setLastModified(VXDateTime(first, VXTime(1, 0, 0, 0)));
+        athlete.workoutCache().append(item);
+        workouts.push_back(std::move(workout));
+    }
+
+    FramePtr eval(std::string const& text, VXThread* thread = nullptr)
+    {
+        VXAthleteExpressionParser parser(thread);
+        FramePtr result(parser.evaluate(text, &athlete, &range, {}));
+        error = parser.error();
+        return result;
+    }
+
+    void registerCaches()
+    {
+        ASSERT_FALSE(athlete.caches.empty());
+    }
+
+    std::string logText() const
+    {
+        std::ifstream in(app.appendToPath(app.logsPath(), "zyl4.log"));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    App app;
+    Home home;
+    CachingAthlete athlete{app};
+    VXDate const first{2024, 4, 1};
+    VXAthleteRangeItem range{"r", "r", VXDateRange(VXDate(2024, 4, 1), VXDate(2024, 4, 10)), true};
+    std::vector<std::unique_ptr<Workout>> workouts;
+    std::string error;
+};
+
+size_t occurrences(std::string const& text, std::string const& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(SubexpressionTest, OnePointPerWorkoutThenServedFromTheCache)
+{
+    FramePtr best = eval("max(power)");
+    ASSERT_TRUE(best) << error;
+    EXPECT_EQ(numbers(best.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(text(best.get(), "unitsx"), "DATE");
+    EXPECT_EQ(text(best.get(), "unitsy"), "WATTS");
+    EXPECT_EQ(app.workoutOpens, 3);
+    registerCaches();
+
+    FramePtr again = eval("MAX( power )");
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(numbers(again.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(app.workoutOpens, 3); // warm: no workout opened
+    EXPECT_EQ(athlete.created, 1);
+}
+
+TEST_F(SubexpressionTest, EnvelopeKeepsTheBestAvailableValue)
+{
+    FramePtr curve = eval("max(meanmax(power))");
+    ASSERT_TRUE(curve) << error;
+    std::vector<double> const y = numbers(curve.get(), "y");
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_EQ(y[0], 129);
+}
+
+TEST_F(SubexpressionTest, AQuitCutShortLeavesTheItemStale)
+{
+    VXThread thread("evaluation");
+    int opened = 0;
+    app.onWorkoutOpen = [&] {
+        if (++opened == 2)
+            thread.quitNoWait();
+    };
+    eval("max(power)", &thread);
+    app.onWorkoutOpen = nullptr;
+    registerCaches();
+    ASSERT_EQ(athlete.caches.size(), 1u);
+    Cache& cache = *athlete.caches[0];
+    ASSERT_EQ(cache.count(), 2u);
+    VXExprCacheItem* cut = cache.cacheForPath("2024/w1.zyl4");
+    EXPECT_EQ(cut->workoutDateTime(), nullDateTime);
+    EXPECT_FALSE(cut->dataFrame());
+
+    int const before = app.workoutOpens;
+    FramePtr whole = eval("max(power)");
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(numbers(whole.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(app.workoutOpens - before, 2); // the cut one and the one never reached
+}
+
+TEST_F(SubexpressionTest, AFailedEvaluationIsLoggedOnceAndNotRepeated)
+{
+    eval("max(power+age)");
+    registerCaches();
+    int const before = app.workoutOpens;
+    eval("max(power+age)");
+    EXPECT_EQ(app.workoutOpens, before);
+    EXPECT_EQ(occurrences(logText(), "Sub-expression |max(power+age)| failed"), 3u);
+}
+
+TEST_F(SubexpressionTest, ChangedAthleteSettingsRecomputeOnlyCachesThatReadThem)
+{
+    for (auto& w : workouts)
+        athlete.addChildDocument(w.get());
+    athlete.setVariable("weight", first - 30, 80);
+    FramePtr perKilo = eval("max(power/weight)");
+    ASSERT_TRUE(perKilo) << error;
+    EXPECT_NEAR(numbers(perKilo.get(), "y")[0], 109.0 / 80, 1e-9);
+    eval("max(power)");
+    registerCaches();
+    int const before = app.workoutOpens;
+
+    athlete.setVariable("weight", first - 30, 70);
+    FramePtr corrected = eval("max(power/weight)");
+    ASSERT_TRUE(corrected) << error;
+    EXPECT_NEAR(numbers(corrected.get(), "y")[0], 109.0 / 70, 1e-9);
+    EXPECT_EQ(app.workoutOpens - before, 3);
+    eval("max(power)");
+    EXPECT_EQ(app.workoutOpens - before, 3); // reads no athlete value: still fresh
+    for (auto& w : workouts)
+        athlete.removeChildDocument(w.get());
+}
+
+class RollingModelTest : public SubexpressionTest {
+protected:
+    void SetUp() override
+    {
+        SubexpressionTest::SetUp();
+        addWorkout(3, 3600, 1.0, 0);
+        addWorkout(4, 3600, 1.1, 4);
+    }
+    std::vector<double> days(char const* text)
+    {
+        FramePtr model = eval(text);
+        EXPECT_TRUE(model) << error;
+        EXPECT_EQ(evaltest::text(model.get(), "unitsx"), "DATE");
+        return numbers(model.get(), "y");
+    }
+    Cache* modelCache()
+    {
+        for (auto& cache : athlete.caches)
+            if (VXExprCacheDocument::normalizedExpression(cache->expression()) == "ftp(meanmax(power),3)")
+                return cache.get();
+        return nullptr;
+    }
+};
+
+TEST_F(RollingModelTest, DaysFollowTheWindowAndAreKeptWhenNothingChanged)
+{
+    std::vector<double> const y = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(y.size(), 10u);
+    EXPECT_NE(y[0], VXVector::notAvailable);
+    // The first ride leaves the window on day 3: no fit then, the last one holds.
+    EXPECT_EQ(y[3], y[0]);
+    EXPECT_GT(y[4], y[0]);
+    EXPECT_EQ(y[9], y[4]);
+
+    ASSERT_TRUE(modelCache());
+    int const opens = app.workoutOpens;
+    EXPECT_EQ(days("FTP(meanmax(power),3)"), y);
+    EXPECT_EQ(app.workoutOpens, opens);
+
+    FramePtr frc = eval("frc(meanmax(power), 3)");
+    ASSERT_TRUE(frc) << error;
+    EXPECT_EQ(text(frc.get(), "unitsy"), "KJ");
+}
+
+TEST_F(RollingModelTest, WindowAndCurveAreChecked)
+{
+    for (char const* text : {"ftp(meanmax(power), 0)"}) {
+        EXPECT_FALSE(eval(text));
+        EXPECT_EQ(error, "Rolling window must be non-zero.");
+    }
+    for (char const* text : {"ftp(meanmax(power), 400)", "ftp(meanmax(power), 365.5)"}) {
+        EXPECT_FALSE(eval(text)) << text;
+        EXPECT_EQ(error, "Window must be between 1 and 365") << text;
+    }
+    EXPECT_FALSE(eval("ftp(tss, 42)"));
+    EXPECT_EQ(error, "Expecting mean maximal power data in watts or watts/kg as argument to ftp.");
+}
+
+TEST_F(RollingModelTest, AMovedWorkoutStopsContributing)
+{
+    std::vector<double> const before = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(before.size(), 10u);
+    ASSERT_GT(before[4], before[0]);
+    athlete.workoutCache().findByRelativePath("2024/w4.zyl4")->setRelativePath("2024/moved.zyl4");
+    std::vector<double> const after = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(after.size(), 10u);
+    EXPECT_EQ(after[0], before[0]);
+    // Its days are fitted again without it: no ride in the window, so no fit.
+    EXPECT_EQ(after[4], VXVector::notAvailable);
+    EXPECT_EQ(after[6], VXVector::notAvailable);
+}
+
+TEST_F(RollingModelTest, DaysAfterTheRangeAreRecomputedWhenAChangeReachesThem)
+{
+    // The model first holds days 1 to 10 of April, with a short ride on the last day.
+    addWorkout(5, 10, 0, 9);
+    std::vector<double> const whole = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(whole.size(), 10u);
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first, first + 3), true);
+    // The ride of day 4 grows stronger: its file changes.
+    workouts[4]->beginFrame();
+    VXVector* power = (*workouts[4]->beginFrame())->vectorByName("power");
+    for (unsigned int i = 0; i < power->length(); ++i)
+        power->set(i, ride(static_cast<int>(i), 1.3));
+    VXWorkoutCacheItem* item = athlete.workoutCache().findByRelativePath("2024/w4.zyl4");
+    item->setLastModified(VXDateTime(first + 20, VXTime(1, 0, 0, 0)));
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first + 4, first + 4), true);
+    std::vector<double> const shown = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GT(shown[0], whole[4]);
+    // Days 5 and 6 lie after that range but inside the changed ride's window.
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first + 5, first + 6), true);
+    std::vector<double> const later = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0], shown[0]);
+    EXPECT_EQ(later[1], shown[0]);
+}
+
+TEST_F(SubexpressionTest, EnvelopeOfTwoCurves)
+{
+    VXDataFrame a = series({1, 5}, {500, 300}, "HMSSHORT");
+    a.addVector("link", VXVector::repV(2, std::string("first")));
+    VXDataFrame b = series({1, 2, 5}, {450, 400, 320}, "HMSSHORT");
+    b.addVector("link", VXVector::repV(3, std::string("second")));
+    VXDataFrame c = series({2, 3}, {VXVector::notAvailable, 10}, "HMSSHORT");
+    VXDataFrame result;
+    std::string unitsx, unitsy;
+    VXAthleteExpressionParser::combine(result, a, "meanmax", 0, unitsx, unitsy);
+    VXAthleteExpressionParser::combine(result, b, "meanmax", 0, unitsx, unitsy);
+    VXAthleteExpressionParser::combine(result, c, "meanmax", 0, unitsx, unitsy);
+    EXPECT_EQ(numbers(&result, "x"), (std::vector<double>{1, 2, 3, 5}));
+    EXPECT_EQ(numbers(&result, "y"), (std::vector<double>{500, 400, 10, 320}));
+    EXPECT_EQ(text(&result, "link", 0), "first");
+    EXPECT_EQ(text(&result, "link", 1), "second");
+    EXPECT_EQ(text(&result, "link", 3), "second");
+    EXPECT_EQ(unitsx, "HMSSHORT");
+}
+
+TEST_F(SubexpressionTest, TwoThreadsGetOneCacheDocument)
+{
+    std::vector<VXExprCacheDocument*> got(2, nullptr);
+    std::thread a([&] { got[0] = athlete.openOrCreateExprCache("max(power)"); });
+    std::thread b([&] { got[1] = athlete.openOrCreateExprCache("max(power)"); });
+    a.join();
+    b.join();
+    // Whichever came second found the file the first one saved.
+    EXPECT_EQ(athlete.created, 1);
+    EXPECT_EQ(got[0], got[1]);
+}
+
+} // namespace
+
+namespace {
+
+class ModelCache : public VXExprCacheDocument {
+public:
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override {}
+    bool documentModified() const override { return false; }
+    void setDocumentModified(bool) override {}
+    std::string absolutePath() const override { return std::string(); }
+};
+
+// A curve of a real shape: 1 s to an hour, falling from a sprint to a steady power.
+VXDataFrame* shapedCurve(double scale, bool missingAtLongest)
+{
+    auto* frame = new VXDataFrame();
+    VXVector* x = frame->createVector("x", 0, 0);
+    VXVector* y = frame->createVector("y", 0, 0);
+    for (unsigned int k = 0; k < VXPowerDuration::durationCount && VXPowerDuration::durationsZYL3[k] <= 3600; ++k) {
+        double const t = VXPowerDuration::durationsZYL3[k];
+        x->add(t);
+        bool const missing = missingAtLongest && t >= 1200;
+        y->add(missing ? VXVector::notAvailable : scale * (280 + 20000 / (t + 25)));
+    }
+    return frame;
+}
+
+TEST(RollingModel, MissingValuesNeverWinABestPoint)
+{
+    VXDate const day(2024, 6, 3);
+    VXExprCacheItem good("a.zyl4"), gaps("b.zyl4");
+    good.setWorkoutDateTime(VXDateTime(day, VXTime(8, 0, 0, 0)));
+    gaps.setWorkoutDateTime(VXDateTime(day, VXTime(9, 0, 0, 0)));
+    good.setDataFrame(shapedCurve(1.0, false));
+    gaps.setDataFrame(shapedCurve(0.9, true));
+
+    auto fitted = [&](std::vector<VXExprCacheItem const*> const& curves) {
+        ModelCache model;
+        VXAthleteExpressionParser parser(nullptr);
+        parser.calculateRollingPowerDuration(VXDateRange(day, day), 1, "ftp", "WATTS", curves, model);
+        return numbers(model.dataFrame(), "y");
+    };
+    std::vector<double> const alone = fitted({&good});
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_NE(alone[0], VXVector::notAvailable);
+    EXPECT_EQ(fitted({&good, &gaps}), alone);
+}
+
+} // namespace
