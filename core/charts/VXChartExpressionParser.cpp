@@ -1,14 +1,16 @@
 #include "charts/VXChartExpressionParser.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "expressions/VXExpressionParser.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "evaluators/VXWorkoutExpressionParser.h"
 #include "workout/VXWorkoutDocument.h"
 
 VXExpressionParser* newChartExpressionParser(VXDocumentBase* document)
 {
-    // TODO(evaluators): VXWorkoutExpressionParser and VXAthleteExpressionParser (built without
-    // a thread) once the document evaluators land; the base parser stands in until then.
-    if (dynamic_cast<VXWorkoutDocument*>(document) || dynamic_cast<VXAthleteDocument*>(document))
-        return new VXExpressionParser(std::string(), nullptr);
+    // Chart configuration validates on the calling thread, so the evaluators get no thread.
+    if (dynamic_cast<VXWorkoutDocument*>(document))
+        return new VXWorkoutExpressionParser(nullptr);
+    if (dynamic_cast<VXAthleteDocument*>(document))
+        return new VXAthleteExpressionParser(nullptr);
     return nullptr;
 }

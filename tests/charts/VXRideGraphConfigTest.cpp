@@ -101,3 +101,18 @@ TEST(VXRideGraphConfigTest, RepeatedUpdatesKeepUserChangesAndDisableMissingChann
 }
 
 } // namespace
+
+TEST(VXRideGraphConfigTest, SeriesAreValidatedByTheWorkoutEvaluator)
+{
+    TestApp app;
+    TestWorkoutDocument workout;
+    workout.setSportType("Bike");
+    addChannels(workout, channels);
+    VXWorkoutStackedPanelConfig graph;
+    graph.updateFromDocument(&workout);
+    auto const power = graph.findDataSeriesByTag("series@power");
+    ASSERT_NE(power, graph.endDataSeries());
+    EXPECT_FALSE(power->unitsyTag().empty());
+    EXPECT_FALSE(power->unitsxTag().empty());
+    EXPECT_TRUE(graph.hasYAxisConfig(power->unitsyTag()));
+}
