@@ -23,6 +23,13 @@ inline VXMemoryReader memoryReader(std::string const& bytes, std::string const& 
                           static_cast<unsigned int>(bytes.size()), path);
 }
 
+// Over a literal, which outlives the reader.
+inline VXMemoryReader memoryReader(char const* literal, std::string const& path = "test")
+{
+    return VXMemoryReader(reinterpret_cast<unsigned char const*>(literal),
+                          static_cast<unsigned int>(std::char_traits<char>::length(literal)), path);
+}
+
 // The samples of a channel of the workout; empty when it has none.
 inline std::vector<double> channel(VXWorkoutDocument const& workout, std::string const& name)
 {
