@@ -241,9 +241,12 @@ bool VXWorkoutDocument::loadDocumentSRM(VXReader* reader, std::string& error)
                 break;
             if (inBlock == 0) {
                 double start = blocks[block].start - firstStart;
-                // A block recorded past midnight counts on from the day before.
-                while (start < columns.lastTime() - 1e-6 && start + 86400 < 1e9)
+                // A block recorded past midnight counts on from the day before; one that
+                // overlaps the last row (a damaged file) starts there.
+                if (block > 0 && blocks[block].start < blocks[block - 1].start)
                     start += 86400;
+                if (start < columns.lastTime())
+                    start = columns.lastTime();
                 if (columns.rows() > 0 && start > columns.lastTime() + 1e-6)
                     columns.addRow(start); // the pause between blocks
                 blockStart = start;
