@@ -72,6 +72,12 @@ TEST_F(SRMReaderTest, RealRideHasItsChannelsMarkersAndComment)
     EXPECT_EQ(user, 2u);
     ASSERT_NE(workout.beginNote(), workout.endNote());
     EXPECT_EQ(workout.beginNote()->body(), "SCR");
+
+    VXDateTime start;
+    auto probe = memoryReader(bytes, kRealFile);
+    ASSERT_TRUE(workoutDateTimeFromSRM(probe, start));
+    EXPECT_EQ(start, VXDateTime(2009, 12, 21, 5, 42, 14, 0));
+    EXPECT_EQ(workout.dateTime(), start);
 }
 
 // A small SRM6 file: header, markers, blocks, calibration and samples as the format lays them out.
@@ -161,6 +167,7 @@ TEST_F(SRMReaderTest, DamagedFilesFailOrReadOnlyWhatIsThere)
         {"sample count too large", makeSRM("SRM6", 1, 1, 60000, 4), true, 4},
         {"marker count too large", makeSRM("SRM6", 1, 1, 4, 4).replace(12, 2, "\xff\xff"), false, 0},
         {"three bytes", "SRM", false, 0},
+        {"blocks cut", good.substr(0, 86 + 2 * 270 + 3), false, 0},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
