@@ -3,6 +3,7 @@
 #include "vocabulary/VXStringHelpers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -197,6 +198,46 @@ bool equalsIgnoringCase(Text text, Text word)
 // exponent with digits. A whole number within the int is an int, any other a double (also a
 // whole one beyond the int: serial numbers and millisecond times must not be lost). Forms that
 // strtod would also take (hexadecimal, inf, nan, blanks inside, a leading point) are refused.
+// The power of ten of a well-formed number's first significant digit (digits from the first digit
+// to the end), saturating; a number of only zeros gives a very negative order.
+long decimalOrder(char const* p, char const* const end)
+{
+    constexpr long kLimit = 1000000;
+    long integerDigits = 0, leadingZeros = 0;
+    bool significant = false;
+    for (; p != end && isDigit(static_cast<unsigned char>(*p)); ++p) {
+        significant = significant || *p != '0';
+        if (significant && integerDigits < kLimit)
+            ++integerDigits;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && isDigit(static_cast<unsigned char>(*p)); ++p) {
+            if (significant)
+                continue;
+            if (*p != '0')
+                significant = true;
+            else if (leadingZeros < kLimit)
+                ++leadingZeros;
+        }
+    }
+    if (!significant)
+        return -kLimit;
+    long exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool const negative = p != end && *p == '-';
+        if (p != end && (*p == '+' || *p == '-'))
+            ++p;
+        for (; p != end && isDigit(static_cast<unsigned char>(*p)); ++p) {
+            if (exponent < kLimit)
+                exponent = exponent * 10 + (*p - '0');
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    return (integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1)) + exponent;
+}
+
 bool readNumber(Text text, json::Value& result)
 {
     // Powers of ten that a double holds exactly.
@@ -276,6 +317,12 @@ bool readNumber(Text text, json::Value& result)
     }
     double x = 0;
     auto const [stop, error] = std::from_chars(start, end, x);
+    if (error == std::errc::result_out_of_range && stop == end) {
+        // Beyond the double's range the number still stands in its container: too small reads as
+        // 0, too large as the not-available value.
+        result = json::Value(decimalOrder(digits, end) < 0 ? 0.0 : DBL_MAX);
+        return true;
+    }
     if (error != std::errc() || stop != end)
         return false;
     result = json::Value(x);

@@ -88,6 +88,18 @@ public:
     bool loadFailed() const { return _loadFailed; }
     std::string savedByBuild() const { return _savedByBuild; }
 
+    // --- Other workout file formats, each read into a cleared document ---
+    // A power-meter logger file; the file is kept as the original first.
+    bool loadDocumentLOG(VXReader* reader, std::string& error);
+    // An SRM power-meter file (heads "OK19", "SRM2" to "SRM7"); the file is kept first.
+    bool loadDocumentSRM(VXReader* reader, std::string& error);
+    // A ZRM workout XML file as writeDocumentAsZRM writes it; the file is kept first.
+    bool loadDocumentZRM(VXReader* reader, std::string& error);
+    // The online service's workout object with its detail data under "detaildata".
+    bool loadDocumentJSON(VXReader* reader, std::string& error);
+    // The workout as ZRM text; false when the export or the writer failed.
+    virtual bool writeDocumentAsZRM(VXWriter* writer);
+
     // --- Update cycle ---
     bool needsUpdateDocument() override;
     // Recomputes what is stale under the update mutex; marks the document modified and posts an
@@ -376,3 +388,13 @@ private:
 // it (the original file among them) are skipped, not copied. False when the reader holds no
 // native file or its summary has no start.
 bool workoutDateTimeFromZYL4(VXReader& reader, VXDateTime& dateTime);
+
+// Start date-times of the other formats, read from the reader's position; false when the bytes
+// are not such a file. Callers use the result only on true.
+bool workoutDateTimeFromLOG(VXReader& reader, VXDateTime& dateTime);
+bool workoutDateTimeFromSRM(VXReader& reader, VXDateTime& dateTime);
+bool workoutDateTimeFromZRM(VXReader& reader, VXDateTime& dateTime);
+bool workoutDateTimeFromJSON(VXReader& reader, VXDateTime& dateTime);
+// The serial number in a logger file's 32-byte header (bytes 16 to 19, little-endian), -1 when
+// fewer than 32 bytes can be read. The reader is left after the header.
+int64_t serialFromLOG(VXReader& reader);

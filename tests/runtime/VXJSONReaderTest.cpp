@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -377,7 +379,7 @@ TEST(JSONReader, Numbers)
 
     std::vector<char const*> const refused = {
         ".5", "-.5", "1e5e5", "1.5.5", "0x10", "0x1.8", "-", "+", "+-1", "--1", "1e", "1e+", "1 2",
-        "- 1", "1.5 e3", "1e400", "-1e400", "1e-400", "1_000", "١",
+        "- 1", "1.5 e3", "1_000", "١",
     };
     for (char const* text : refused) {
         EXPECT_TRUE(isNull(json::Deserialize(std::string("[") + text + "]"))) << text;
@@ -385,6 +387,31 @@ TEST(JSONReader, Numbers)
         ASSERT_EQ(held.size(), 3u) << text;
         EXPECT_TRUE(isNull(held[1ul])) << text;
         EXPECT_EQ(held[2ul].ToInt(), 3) << text;
+    }
+}
+
+// One number beyond the double's range must not cost its container: too small reads as 0, too
+// large as the not-available value.
+TEST(JSONReader, NumbersOutOfRangeKeepTheirContainer)
+{
+    struct Case {
+        char const* text;
+        double value;
+    };
+    Case const cases[] = {
+        {"1E-999", 0},          {"-1e-400", 0},         {"0.0000000001e-330", 0}, {"123e-340", 0},
+        {"1e400", DBL_MAX},     {"-1e400", DBL_MAX},    {"1.5E+999", DBL_MAX},    {"100000e305", DBL_MAX},
+        {"1e99999999999", DBL_MAX}, {"1e-99999999999", 0},
+    };
+    for (Case const& c : cases) {
+        json::Value const value = json::Deserialize(std::string("[1,") + c.text + ",3]");
+        ASSERT_EQ(value.GetType(), json::ArrayVal) << c.text;
+        ASSERT_EQ(value.size(), 3u) << c.text;
+        EXPECT_EQ(value[1ul].ToDouble(), c.value) << c.text;
+        EXPECT_EQ(value[2ul].ToInt(), 3) << c.text;
+        json::Value const object = json::Deserialize(std::string("{\"a\":") + c.text + ",\"b\":2}");
+        ASSERT_EQ(object.GetType(), json::ObjectVal) << c.text;
+        EXPECT_EQ(object["a"].ToDouble(), c.value) << c.text;
     }
 }
 
