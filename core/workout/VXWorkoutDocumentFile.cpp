@@ -120,6 +120,14 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
         result = loadDocumentFIT(reader, error);
     } else if (extension == "tcx") {
         result = loadDocumentTCX(reader, error);
+    } else if (extension == "srm") {
+        result = loadDocumentSRM(reader, error);
+    } else if (extension == "zrm") {
+        result = loadDocumentZRM(reader, error);
+    } else if (extension == "json") {
+        result = loadDocumentJSON(reader, error);
+    } else if (extension == "log") {
+        result = loadDocumentLOG(reader, error);
     } else {
         error = translate("Unknown document type.");
         result = false;

@@ -1,3 +1,4 @@
+#include "FitImportTestSupport.h"
 #include "ReaderTestSupport.h"
 
 #include "vocabulary/VXGlobals.h"
@@ -184,6 +185,35 @@ TEST_F(SRMReaderTest, DamagedFilesFailOrReadOnlyWhatIsThere)
         if (c.ok) {
             EXPECT_LE(channel(workout, kHEARTRATE).size(), c.rows + 1);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorkoutLoadingByExtension, EachDeviceFormatReachesItsReader)
+{
+    fitimport::ImportTestApp app;
+    std::string bytes;
+    if (!readFile(kRealFile, bytes))
+        GTEST_SKIP() << "real SRM file not found at " << kRealFile;
+    {
+        TestWorkoutDocument workout;
+        auto reader = memoryReader(bytes, kRealFile);
+        std::string error;
+        ASSERT_TRUE(workout.loadDocument(&reader, "srm", error)) << error;
+        EXPECT_EQ(workout.originalFileType(), "srm");
+        EXPECT_GT(channel(workout, kPOWER).size(), 1000u);
+    }
+    // The other readers answer with their own texts, never the unknown-type one.
+    for (char const* extension : {"zrm", "json", "log"}) {
+        TestWorkoutDocument workout;
+        std::string const junk = "not a workout";
+        auto reader = memoryReader(junk, std::string("x.") + extension);
+        std::string error;
+        EXPECT_FALSE(workout.loadDocument(&reader, extension, error)) << extension;
+        EXPECT_NE(error, "Unknown document type.") << extension;
     }
 }
 
