@@ -15,6 +15,12 @@
 #include <sstream>
 #include <string>
 
+// A test host that reports a supported build, as the home document's loader asks.
+class LegacyTestApp : public TestApp {
+public:
+    std::string applicationVersion() const override { return "412"; }
+};
+
 class LegacyAthlete : public VXAthleteDocument {
 public:
     void* handle() const override { return nullptr; }

@@ -57,7 +57,7 @@ protected:
         return nullptr;
     }
 
-    TestApp app;
+    LegacyTestApp app;
     TestWorkoutDocument workout;
     std::string data;
 };

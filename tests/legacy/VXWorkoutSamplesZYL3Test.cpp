@@ -52,7 +52,7 @@ protected:
         return frame ? frame->vectorByName(key)->length() : 0;
     }
 
-    TestApp app;
+    LegacyTestApp app;
     TestWorkoutDocument workout;
     std::vector<VXWorkoutRangeZYL3> ranges;
     std::string data;
