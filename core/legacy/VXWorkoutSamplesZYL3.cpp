@@ -120,9 +120,12 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
     // The block is read whole into memory: refuse a size the data cannot hold before allocating.
     ok = ok && blockSize <= reader.remaining();
     std::vector<unsigned char> block;
-    if (ok) {
-        block.resize(blockSize);
-        ok = reader.readBytes(block.data(), blockSize);
+    // In pieces, so that a source that cannot tell its size grows the block only by what arrives.
+    while (ok && block.size() < blockSize) {
+        std::size_t const at = block.size();
+        unsigned int const part = std::min<unsigned int>(1u << 16, blockSize - static_cast<unsigned int>(at));
+        block.resize(at + part);
+        ok = reader.readBytes(block.data() + at, part);
     }
     unsigned short checksum = 0;
     ok = ok && reader.readUnsignedShort(checksum);
