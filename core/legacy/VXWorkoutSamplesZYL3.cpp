@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -92,6 +93,7 @@ struct Slot {
     std::int64_t code;
     int value = 0;
     VXVector* vector = nullptr;
+    std::vector<double> column; // samples not yet stored in the vector
 };
 
 constexpr std::uint64_t maxRunningTime = 172800000; // 48 hours in milliseconds
@@ -107,7 +109,7 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
         for (int channel = 0; channel < chCount; ++channel)
             if (channelRows[channel].letter == letter) {
                 int const width = channelWidth(channel, fileVersion);
-                slots.push_back(Slot{channel, width, notAvailableCode(channel, width)});
+                slots.push_back(Slot{channel, width, notAvailableCode(channel, width), 0, nullptr, {}});
             }
     for (Slot const& slot : slots)
         selected[slot.channel] = true;
@@ -163,23 +165,47 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
     if (!ok)
         return false;
 
+    // Samples gather in plain columns and go into the vectors in one call each, also when the
+    // decoding stops early, so that the frame holds every sample appended.
+    std::vector<double> timeColumn, distanceColumn;
+    auto store = [&](bool result) {
+        target->setLength(static_cast<unsigned int>(timeColumn.size()));
+        timeVector->setValues(0, static_cast<unsigned int>(timeColumn.size()), timeColumn.data());
+        if (distanceVector)
+            distanceVector->setValues(0, static_cast<unsigned int>(distanceColumn.size()), distanceColumn.data());
+        for (Slot const& slot : slots)
+            if (slot.vector && slot.channel != chDistance)
+                slot.vector->setValues(0, static_cast<unsigned int>(slot.column.size()), slot.column.data());
+        return result;
+    };
+
+    // The ranges in record order, met by two cursors as the records go by: a damaged file with
+    // many ranges and many records costs no product of the two.
+    std::vector<std::size_t> byStart(ranges.size()), byEnd(ranges.size());
+    std::iota(byStart.begin(), byStart.end(), std::size_t{0});
+    std::iota(byEnd.begin(), byEnd.end(), std::size_t{0});
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&](std::size_t a, std::size_t b) { return ranges[a].startIndex < ranges[b].startIndex; });
+    std::stable_sort(byEnd.begin(), byEnd.end(),
+                     [&](std::size_t a, std::size_t b) { return ranges[a].endIndex < ranges[b].endIndex; });
+    std::size_t startCursor = 0, endCursor = 0;
+
     VXMemoryReader memory(block.data(), static_cast<unsigned int>(block.size()), "");
     VXReaderZYL bits(&memory);
     std::uint64_t step = 0, runningTime = 0;
     std::uint32_t runningDistance = 0;
     double integrated = 0;
-    unsigned int appended = 0;
     bool droppedLate = false;
     double const toDegrees = 180.0 / 2147483648.0;
 
     for (unsigned int record = 0; record < recordCount && ok; ++record) {
         std::int64_t flag = 0;
         if (!bits.readInt64(flag, 1))
-            return false;
+            return store(false);
         if (flag == 0) {
             std::int64_t newStep = 0, marker = 0;
             if (!bits.readInt64(newStep, fileVersion <= 2 ? 31 : 42) || !bits.readInt64(marker, 1) || marker != 1)
-                return false;
+                return store(false);
             step = static_cast<std::uint64_t>(newStep);
         }
         for (Slot& slot : slots) {
@@ -204,12 +230,12 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
             slot.value = value;
         }
         runningTime += step;
-        for (VXWorkoutRangeZYL3& range : ranges) {
-            if (range.startIndex >= 0 && static_cast<unsigned int>(range.startIndex) == record)
-                range.startTime = static_cast<double>(runningTime - step) / 1000.0;
-            if (range.endIndex >= 0 && static_cast<unsigned int>(range.endIndex) == record)
-                range.endTime = static_cast<double>(runningTime) / 1000.0;
-        }
+        for (; startCursor < byStart.size() && ranges[byStart[startCursor]].startIndex <= std::int64_t{record}; ++startCursor)
+            if (ranges[byStart[startCursor]].startIndex == std::int64_t{record})
+                ranges[byStart[startCursor]].startTime = static_cast<double>(runningTime - step) / 1000.0;
+        for (; endCursor < byEnd.size() && ranges[byEnd[endCursor]].endIndex <= std::int64_t{record}; ++endCursor)
+            if (ranges[byEnd[endCursor]].endIndex == std::int64_t{record})
+                ranges[byEnd[endCursor]].endTime = static_cast<double>(runningTime) / 1000.0;
         if (step == 0)
             continue;
         if (runningTime > maxRunningTime) {
@@ -218,12 +244,10 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
             droppedLate = true;
             continue;
         }
-        unsigned int const i = appended++;
-        target->setLength(i + 1);
-        timeVector->set(i, static_cast<double>(runningTime) / 1000.0);
+        timeColumn.push_back(static_cast<double>(runningTime) / 1000.0);
         if (distanceVector)
-            distanceVector->set(i, static_cast<double>(runningDistance) / 100000.0);
-        for (Slot const& slot : slots) {
+            distanceColumn.push_back(static_cast<double>(runningDistance) / 100000.0);
+        for (Slot& slot : slots) {
             if (!slot.vector || slot.channel == chDistance)
                 continue;
             double sample = VXVector::notAvailable;
@@ -245,8 +269,8 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
                 if (slot.channel == chSpeed && !almostEqual(fixChannelValue(kSPEED, sample), sample))
                     sample = VXVector::notAvailable;
             }
-            slot.vector->set(i, sample);
+            slot.column.push_back(sample);
         }
     }
-    return ok;
+    return store(ok);
 }
