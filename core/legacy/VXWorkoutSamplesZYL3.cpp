@@ -4,7 +4,6 @@
 #include "data/VXVector.h"
 #include "legacy/VXReaderZYL.h"
 #include "runtime/VXApp.h"
-#include "runtime/VXMemoryReader.h"
 #include "workout/VXWorkoutDocument.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
@@ -96,6 +95,42 @@ struct Slot {
     std::vector<double> column; // samples not yet stored in the vector
 };
 
+// Bit fields of the block in memory, least significant bit first, as the archive reader takes
+// them, a byte's worth at a time. A field past the end of the block fails.
+class BitCursor {
+public:
+    explicit BitCursor(std::vector<unsigned char> const& bytes) : _bytes(bytes) {}
+
+    bool read(std::int64_t& value, int width)
+    {
+        if (width == 0) {
+            value = 0;
+            return true;
+        }
+        unsigned int const n = std::min(64u, static_cast<unsigned int>(width < 0 ? -static_cast<long>(width) : width));
+        if (n > _bytes.size() * 8 - _bit)
+            return false;
+        std::uint64_t bits = 0;
+        unsigned int got = 0;
+        while (got < n) {
+            unsigned int const offset = static_cast<unsigned int>(_bit & 7);
+            unsigned int const take = std::min(8 - offset, n - got);
+            std::uint64_t const chunk = (_bytes[_bit >> 3] >> offset) & ((1u << take) - 1);
+            bits |= chunk << got;
+            got += take;
+            _bit += take;
+        }
+        if (width < 0 && n < 64 && (bits >> (n - 1) & 1u))
+            bits |= ~std::uint64_t{0} << n;
+        value = static_cast<std::int64_t>(bits);
+        return true;
+    }
+
+private:
+    std::vector<unsigned char> const& _bytes;
+    std::size_t _bit = 0;
+};
+
 constexpr std::uint64_t maxRunningTime = 172800000; // 48 hours in milliseconds
 
 } // namespace
@@ -122,6 +157,8 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
     // The block is read whole into memory: refuse a size the data cannot hold before allocating.
     ok = ok && blockSize <= reader.remaining();
     std::vector<unsigned char> block;
+    if (ok && reader.remaining() != 0xFFFFFFFFu)
+        block.reserve(blockSize); // the source holds that many bytes
     // In pieces, so that a source that cannot tell its size grows the block only by what arrives.
     while (ok && block.size() < blockSize) {
         std::size_t const at = block.size();
@@ -168,6 +205,12 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
     // Samples gather in plain columns and go into the vectors in one call each, also when the
     // decoding stops early, so that the frame holds every sample appended.
     std::vector<double> timeColumn, distanceColumn;
+    timeColumn.reserve(capacity);
+    if (distanceVector)
+        distanceColumn.reserve(capacity);
+    for (Slot& slot : slots)
+        if (slot.vector && slot.channel != chDistance)
+            slot.column.reserve(capacity);
     auto store = [&](bool result) {
         target->setLength(static_cast<unsigned int>(timeColumn.size()));
         timeVector->setValues(0, static_cast<unsigned int>(timeColumn.size()), timeColumn.data());
@@ -190,8 +233,7 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
                      [&](std::size_t a, std::size_t b) { return ranges[a].endIndex < ranges[b].endIndex; });
     std::size_t startCursor = 0, endCursor = 0;
 
-    VXMemoryReader memory(block.data(), static_cast<unsigned int>(block.size()), "");
-    VXReaderZYL bits(&memory);
+    BitCursor bits(block);
     std::uint64_t step = 0, runningTime = 0;
     std::uint32_t runningDistance = 0;
     double integrated = 0;
@@ -200,17 +242,17 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
 
     for (unsigned int record = 0; record < recordCount && ok; ++record) {
         std::int64_t flag = 0;
-        if (!bits.readInt64(flag, 1))
+        if (!bits.read(flag, 1))
             return store(false);
         if (flag == 0) {
             std::int64_t newStep = 0, marker = 0;
-            if (!bits.readInt64(newStep, fileVersion <= 2 ? 31 : 42) || !bits.readInt64(marker, 1) || marker != 1)
+            if (!bits.read(newStep, fileVersion <= 2 ? 31 : 42) || !bits.read(marker, 1) || marker != 1)
                 return store(false);
             step = static_cast<std::uint64_t>(newStep);
         }
         for (Slot& slot : slots) {
             std::int64_t field = slot.code;
-            if (!bits.readInt64(field, slot.width)) {
+            if (!bits.read(field, slot.width)) {
                 ok = false;
                 slot.value = 0;
                 continue;
