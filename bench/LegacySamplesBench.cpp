@@ -2,6 +2,7 @@
 // second with power, heart rate, cadence, speed, elevation, distance and position.
 
 #include "FixturesZYL3.h"
+#include "TestApp.h"
 #include "TestWorkoutDocument.h"
 
 #include "legacy/VXReaderZYL.h"
@@ -41,6 +42,7 @@ std::string const& sampleSection()
 
 void BM_LegacySamplesTenHours(benchmark::State& state)
 {
+    TestApp app;
     std::string const& bytes = sampleSection();
     for (auto _ : state) {
         TestWorkoutDocument workout;
