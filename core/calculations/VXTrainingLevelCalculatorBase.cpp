@@ -2,6 +2,12 @@
 
 #include "data/VXVector.h"
 #include "runtime/VXClass.h"
+#include "runtime/VXDate.h"
+#include "vocabulary/VXTranslate.h"
+#include "vocabulary/VXUnits.h"
+#include "workout/VXDocumentBase.h"
+
+#include <algorithm>
 
 
 VXTrainingLevelCalculatorBase::VXTrainingLevelCalculatorBase() = default;
@@ -26,6 +32,52 @@ double VXTrainingLevelCalculatorBase::fromLevel(unsigned int i) const
 double VXTrainingLevelCalculatorBase::toLevel(unsigned int i) const
 {
     return i < levels.size() ? levels[i].to : VXVector::notAvailable;
+}
+
+double VXTrainingLevelCalculatorBase::fromPercent(unsigned int i) const
+{
+    return i < levels.size() ? levels[i].fromPercent : VXVector::notAvailable;
+}
+
+double VXTrainingLevelCalculatorBase::inLevel(unsigned int i, double value) const
+{
+    if (i >= levels.size())
+        return VXVector::notAvailable;
+    // Pace levels are stored with from above to; the bounds are ordered first.
+    double const low = std::min(levels[i].from, levels[i].to);
+    double const high = std::max(levels[i].from, levels[i].to);
+    return low <= value && value < high ? 1.0 : 0.0;
+}
+
+void VXTrainingLevelCalculatorBase::setFractionLevels(double reference, FractionLevel const* table, size_t count)
+{
+    levels.clear();
+    if (reference != VXVector::notAvailable && !(reference > 0))
+        return;
+    auto bound = [reference](double fraction) {
+        if (fraction == kOpen)
+            return VXVector::notAvailable;
+        return fraction == 1.0 ? reference : reference * fraction;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        FractionLevel const& l = table[i];
+        levels.emplace_back(l.name, translate(l.description), bound(l.fromPercent), bound(l.toPercent),
+                            l.fromPercent == kOpen ? VXVector::notAvailable : l.fromPercent,
+                            l.toPercent == kOpen ? VXVector::notAvailable : l.toPercent);
+    }
+}
+
+VXUnits const* VXTrainingLevelCalculatorBase::athleteUnits(VXAthleteDocument const* athlete, std::string const& variable)
+{
+    VXDocumentBase const* document = athleteAsDocument(athlete);
+    return document ? document->unitsForVariable(variable) : &nullUnits;
+}
+
+double VXTrainingLevelCalculatorBase::athleteValue(VXAthleteDocument const* athlete, std::string const& variable,
+                                                   VXDate const& date)
+{
+    VXDocumentBase const* document = athleteAsDocument(athlete);
+    return document ? document->athleteValueOnDate(variable, date, false) : VXVector::notAvailable;
 }
 
 int VXTrainingLevelCalculatorBase::level(double value) const

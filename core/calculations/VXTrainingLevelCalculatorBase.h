@@ -8,6 +8,8 @@
 
 class VXAthleteDocument;
 class VXDate;
+class VXDocumentBase;
+class VXUnits;
 
 // One training-level scheme and the levels it last worked out for an athlete and a date. The
 // levels are held most intense first: index 0 is the highest level, index count() - 1 the
@@ -27,11 +29,40 @@ public:
     std::string description(unsigned int i) const;
     double fromLevel(unsigned int i) const;
     double toLevel(unsigned int i) const;
+    double fromPercent(unsigned int i) const;
+    // 1 when the value lies between the level's bounds (the smaller included, the larger
+    // excluded), 0 when not; not available for an index out of range.
+    double inLevel(unsigned int i, double value) const;
     // Index of the first level that holds the value, or -1 when none does (NaN included).
     int level(double value) const;
+    // The levels as styled text, least intense first, under a heading row; empty without levels.
+    std::string levelsText() const;
+    VXUnits const* levelUnits() const { return units; }
 
 protected:
+    // A scheme built from one reference value: name, description, and the fractions of the
+    // reference that give from and to (NaN-free sentinels below).
+    struct FractionLevel {
+        char const* name;
+        char const* description;
+        double fromPercent;
+        double toPercent;
+    };
+    // Marks a bound that is not a fraction: the open end, made the not-available value.
+    static constexpr double kOpen = -1.0;
+    // Replaces the levels by those of the table for the reference. A reference of 0 or below
+    // gives no levels; a reference that is not available gives the table's levels all the same.
+    void setFractionLevels(double reference, FractionLevel const* table, size_t count);
+
+    // What a scheme reads of the athlete: the units of a variable and a dated value.
+    static VXDocumentBase const* athleteAsDocument(VXAthleteDocument const* athlete);
+    static VXDocumentBase* athleteAsDocument(VXAthleteDocument* athlete);
+    static VXUnits const* athleteUnits(VXAthleteDocument const* athlete, std::string const& variable);
+    static double athleteValue(VXAthleteDocument const* athlete, std::string const& variable, VXDate const& date);
+
     std::vector<VXTrainingLevel> levels;
+    // Borrowed from the units registry; null until the first calculation.
+    VXUnits const* units = nullptr;
 };
 
 // A new calculator of the scheme registered under the key (compared exactly), made by class

@@ -101,6 +101,21 @@ public:
     // The n best rows by a channel, in row order; null when the channel is absent.
     VXDataFrame* select(std::string const& name, unsigned int n, VXValueComparator const& compare) const;
 
+    // --- Power-duration model ---
+    // Level 0 fits the model to the mean-maximal points of "x" (s) and "y"; levels 1 to 8 load
+    // that row of the standards of gender ("male" or "female", per kilogram). The new frame holds,
+    // under each non-empty name, the durations, the model curve (smoothed around Dmax), the FRC
+    // and FTP components and the sixteen parameters (value and standard error of Pmax, FRC, tau1,
+    // FTP, tau2, Dmax and S, then the phenotype class and the residual). The curves run over "x",
+    // or over curveDurations when given. Null when no model could be had.
+    VXDataFrame* powerDurationCurveFit(std::string const& durationsName, std::string const& modelName,
+                                       std::string const& frcName, std::string const& ftpName,
+                                       std::string const& paramsName, std::string const& gender,
+                                       unsigned int level, VXVector const* curveDurations = nullptr) const;
+    // Fits are remembered by the points fitted, so a curve is fitted once however often it is
+    // asked for; this forgets them all.
+    static void forgetPowerDurationFits();
+
     // --- Position ---
     unsigned int findClosestToLatLon(double latitude, double longitude) const;
     static double distanceBetween(double latitude1, double longitude1, double latitude2, double longitude2);

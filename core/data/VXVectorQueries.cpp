@@ -366,21 +366,34 @@ VXVector VXVector::maxV() const
     return extremeV(true);
 }
 
+// The first and last available values are read in blocks from their end, so a long vector
+// whose ends are available is not copied whole.
 VXVector VXVector::firstV() const
 {
-    std::vector<double> const v = values();
-    for (double x : v)
-        if (x != NA)
-            return repV(1, x);
+    constexpr unsigned int block = 256;
+    double v[block];
+    for (unsigned int first = 0; first < _length; first += block) {
+        unsigned int const n = std::min(block, _length - first);
+        values(first, n, v);
+        for (unsigned int i = 0; i < n; ++i)
+            if (v[i] != NA)
+                return repV(1, v[i]);
+    }
     return repV(1, NA);
 }
 
 VXVector VXVector::lastV() const
 {
-    std::vector<double> const v = values();
-    for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (*it != NA)
-            return repV(1, *it);
+    constexpr unsigned int block = 256;
+    double v[block];
+    for (unsigned int end = _length; end > 0;) {
+        unsigned int const n = std::min(block, end);
+        end -= n;
+        values(end, n, v);
+        for (unsigned int i = n; i-- > 0;)
+            if (v[i] != NA)
+                return repV(1, v[i]);
+    }
     return repV(1, NA);
 }
 

@@ -88,3 +88,17 @@ unsigned int VXFileReader::remaining() const
     std::uint64_t const left = size - _position;
     return left < 0xFFFFFFFFu ? static_cast<unsigned int>(left) : 0xFFFFFFFFu;
 }
+
+unsigned int VXFileReader::skip(unsigned int count)
+{
+    if (!_file || count == 0)
+        return 0;
+    if (!_regular)
+        return VXReader::skip(count);
+    unsigned int const left = remaining();
+    unsigned int const n = count < left ? count : left;
+    if (n == 0 || std::fseek(_file, static_cast<long>(n), SEEK_CUR) != 0)
+        return 0;
+    _position += n;
+    return n;
+}

@@ -26,6 +26,8 @@ public:
     // Asks the file system for the present size, so that a file that grew or shrank since it
     // was opened answers truly; a pipe or device cannot tell.
     unsigned int remaining() const override;
+    // Seeks within a regular file, never past its present end; reads through anything else.
+    unsigned int skip(unsigned int count) override;
 
 private:
     std::FILE* _file = nullptr;

@@ -50,3 +50,10 @@ unsigned int VXMemoryReader::remaining() const
 {
     return _position < _size ? _size - _position : 0;
 }
+
+unsigned int VXMemoryReader::skip(unsigned int count)
+{
+    unsigned int const n = count < remaining() ? count : remaining();
+    _position += n;
+    return n;
+}

@@ -19,6 +19,7 @@ public:
     unsigned int length() const override;
     void rewind() override;
     unsigned int remaining() const override;
+    unsigned int skip(unsigned int count) override;
 
 private:
     // The decoder parses straight from the bytes instead of one virtual call per byte.

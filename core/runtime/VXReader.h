@@ -21,4 +21,8 @@ public:
     // from the data can be refused before anything is allocated for it. A source that cannot
     // tell (a pipe) answers 0xFFFFFFFF; the count readBytes returns is what really arrived.
     virtual unsigned int remaining() const;
+
+    // Moves the position on by up to count bytes without handing them over; returns how many it
+    // passed. Sources that can seek do so; this one reads through a small buffer.
+    virtual unsigned int skip(unsigned int count);
 };

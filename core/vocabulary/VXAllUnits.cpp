@@ -60,7 +60,7 @@ std::vector<VXVariablesToUnits> const& variablesToUnits()
         {vTL, uTSSPERDAY, uTSSPERDAY},
         {vRAMP, uTSSPERDAY, uTSSPERDAY},
         {vPDFTP, uWATTS, uWATTS},
-        {vFRC, uKJ, uKJ},
+        {vFRC, uKILOJOULES, uKILOJOULES},
         {vPHENOTYPE, uPHENOTYPE, uPHENOTYPE},
         {vAGE, uYEARS, uYEARS},
         {vGENDER, uNONE, uNONE},
@@ -171,6 +171,9 @@ VXAllUnits::VXAllUnits()
     addUnits(new VXUnits(uJKG, 0, "J/kg", 1.0));
     addUnits(new VXErrorUnits(uKJ_E, -2, "\xC2\xB1kJ", 0.001));
     addUnits(new VXErrorUnits(uJKG_E, -2, "\xC2\xB1J/kg", 1.0));
+    // FRC is kept in kilojoules (a fitted 20000 J is 20): shown as it is, not scaled from joules.
+    addUnits(new VXUnits(uKILOJOULES, 0, "kJ", 1.0));
+    addUnits(new VXErrorUnits(uKILOJOULES_E, -2, "\xC2\xB1kJ", 1.0));
     addUnits(new VXUnits(uTSS, 0, "TSS", 1.0));
     addUnits(new VXUnits(uTSSPERDAY, 0, "TSS/day", 1.0));
     addUnits(new VXUnits(uKG, -1, "kg", 1.0));

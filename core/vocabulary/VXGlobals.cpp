@@ -138,6 +138,8 @@
     X(uJKG, "JKG") \
     X(uKJ_E, "KJ_E") \
     X(uJKG_E, "JKG_E") \
+    X(uKILOJOULES, "KILOJOULES") \
+    X(uKILOJOULES_E, "KILOJOULES_E") \
     X(uN, "N") \
     X(uTSS, "TSS") \
     X(uTSSPERDAY, "TSSPERDAY") \

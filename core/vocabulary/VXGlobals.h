@@ -154,6 +154,9 @@ extern std::string const& uKJ;
 extern std::string const& uJKG;
 extern std::string const& uKJ_E;
 extern std::string const& uJKG_E;
+// Values already in kilojoules (the power-duration FRC), shown as they are.
+extern std::string const& uKILOJOULES;
+extern std::string const& uKILOJOULES_E;
 extern std::string const& uN;
 extern std::string const& uTSS;
 extern std::string const& uTSSPERDAY;

@@ -14,6 +14,10 @@
 #include <vector>
 
 class VXDataFrame;
+class VXEncoder;
+class VXReader;
+class VXStructValue;
+class VXWriter;
 
 // One workout: start, title, sport, tags, planned and override values, the recording device, the
 // sample frames, the ranges with their metrics, the notes, the athlete values at the workout's
@@ -29,6 +33,9 @@ class VXWorkoutDocument : public VXDocumentBase {
 public:
     using NoteList = std::list<VXWorkoutNote>;
     using RangeList = std::vector<VXWorkoutRangeItem*>;
+
+    // Version of the workout calculations whose results a current workout holds.
+    static constexpr int currentCalculationVersion = 14;
 
     VXWorkoutDocument();
     ~VXWorkoutDocument() override;
@@ -50,6 +57,63 @@ public:
     VXDataFrame* query(VXThread* thread, VXRangeItemBase const* range, VXTagSet const& tags,
                        std::string const& expression) override;
     VXRangeItemBase* copyRangeByTag(std::string const& tag) const override;
+
+    // --- Native file ---
+    // Clears the document and reads the file of that extension into it. On false the error
+    // holds the reason, the document is left cleared and it refuses to be written, so that a
+    // save cannot replace the file it failed to read.
+    bool loadDocument(VXReader* reader, std::string const& extension, std::string& error) override;
+    // The whole native file; false when the writer failed (nothing more is written then) or when
+    // the document's load failed.
+    bool writeDocument(VXWriter* writer) override;
+    // Reads a native file into a cleared document. False when the magic is missing (the error
+    // untouched) or when the file is cut short or damaged (with an error).
+    bool loadDocumentZYL4(VXReader* reader, std::string& error);
+    // Imports a FIT activity file into this cleared document, keeping the file as its original.
+    bool loadDocumentFIT(VXReader* reader, std::string& error);
+    // Keeps a TCX file as the workout's original file only; its samples are not read.
+    bool loadDocumentTCX(VXReader* reader, std::string& error);
+    // The extension of the workout file format the bytes hold; empty when none is recognised.
+    static std::string extensionFromContents(unsigned char const* bytes, uint32_t count);
+    // Repairs the sample channels of a file that did not come from a current native file: distance
+    // and speed from each other, a distance that never goes back, values outside their channel's
+    // range dropped, empty channels and frames removed. True when anything changed.
+    bool fixSensorData();
+    bool decodeSummary(VXStructValue const& value);
+    bool decodeWorkoutRanges(VXStructValue const& value);
+    // Writes the native file to the path as a whole: into a temporary file beside it, synced,
+    // then renamed over it, so a failure leaves the old file as it was.
+    bool writeDocumentToFile(std::string const& path, std::string& error);
+    // Set when the last load failed; such a document is never written.
+    bool loadFailed() const { return _loadFailed; }
+    std::string savedByBuild() const { return _savedByBuild; }
+
+    // --- Update cycle ---
+    bool needsUpdateDocument() override;
+    // Recomputes what is stale under the update mutex; marks the document modified and posts an
+    // update when anything changed.
+    void updateDocument() override;
+    // The cheap update of the import and sync threads: athlete values, the whole-workout range
+    // and the derived channels; the workout stays marked for a full update.
+    void fastUpdateDocument();
+    // Takes over the device, ranges and frames of another workout as copies; false only for a
+    // null source. A copied frame whose channel clashes with another is dropped and logged.
+    bool updateSensorDataFrom(VXWorkoutDocument const* source);
+
+    // --- Workout calculations, through the table they register (VXWorkoutCalculationHooks) ---
+    bool updateWorkoutRangeList();
+    bool updateDerivedChannels();
+    void updatePeakRanges(std::string const& channel);
+    // Each range of the list that is still the workout's, in list order.
+    void updateRangeMetrics(RangeList const& ranges);
+    // Computed on a copy, which replaces the range's contents under the content lock, so chart
+    // threads never copy a range half-way through.
+    void updateRangeMetrics(VXWorkoutRangeItem* range);
+    void calculateRollingAveragePowerVector();
+    void calculateRollingAveragePaceVector();
+
+    // --- Commands ---
+    void onBurgermenuClicked(std::string const& command);
 
     // The parent document when it is an athlete document, else null.
     VXAthleteDocument* athleteDocument() const;
@@ -131,6 +195,9 @@ public:
     VXDataFrame* findVector(std::string const& name);
     VXDataFrame const* findVector(std::string const& name) const;
     void deleteVector(std::string const& name);
+    // Replaces the named channel of one of the workout's frames (adding it when missing) by the
+    // values, under the content lock; false when the frame is not the workout's.
+    bool replaceChannel(VXDataFrame* frame, std::string const& name, std::vector<double> const& values);
     void vectorNames(std::vector<std::string>& names) const;
     // A copy of the frame that holds the channel, owned by the caller; null when none does. Safe
     // on any thread while the document's own thread changes the frames.
@@ -239,7 +306,22 @@ public:
     void setQlLastModifiedDate(std::string const& v) { _qlLastModifiedDate = v; }
     void setQlLastSync(VXDateTime const& v) { _qlLastSync = v; }
 
+    VX_DECLARE_ACTIONMAP()
+
 private:
+    // The peak ranges that the workout's sport has: power for cycling, speed for running and
+    // rowing, none for the rest.
+    void updatePeakRangesForSport();
+    // A copy of the range list's pointers, taken under the content lock.
+    RangeList rangeSnapshot() const;
+    void encodeSummary(VXEncoder* summary);
+    // A build number text as a number: leading blanks, an optional sign, then the digits up to
+    // the first non-digit; no digits read as 0, and a negative number as a very large one.
+    static unsigned int buildNumber(std::string const& text);
+    void removeHiddenChannels();
+    // Adds the tag "make model" (either may be missing) when there is a device.
+    void addDeviceTag();
+
     // The parent when it is an athlete document, through which the athlete's values are read.
     VXDocumentBase const* athleteParent() const;
     double athleteValue(std::string const& variable, double stored) const;
@@ -288,8 +370,14 @@ private:
     int _qlSpare = 0;
     VXDateTime _qlLastSync;
     std::string _originalFile;
+    bool _loadFailed = false;
 
     // Guards the membership of the range and frame lists, the ranges' contents and the transient
     // range against the copy operations of other threads.
     mutable std::mutex _contentMutex;
 };
+
+// The start date-time stored in a native file, read without reading the rest: payloads before
+// it (the original file among them) are skipped, not copied. False when the reader holds no
+// native file or its summary has no start.
+bool workoutDateTimeFromZYL4(VXReader& reader, VXDateTime& dateTime);

@@ -19,10 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A workout that leaves a file when saved, so that names can clash.
+// A workout that leaves a file when saved, so that names can clash. Its metrics are the ones
+// its file names: it counts as up to date, so the update cycle leaves them alone.
 class DiskWorkout : public TestWorkoutDocument {
 public:
     using TestWorkoutDocument::TestWorkoutDocument;
+    bool needsUpdateDocument() override { return false; }
     bool saveDocument(std::string& error) override
     {
         std::ofstream(absolutePath()) << "start=" << dateTime().displayISO() << "\nsport=" << sportType() << "\n";

@@ -7,8 +7,9 @@
 
 #include <memory>
 
-// Training-level schemes of the tests, registered under the class names of the keys
-// "cogganclassic" and "ctspower" until the real schemes are built.
+// Training-level schemes of the tests, put under the class names of the keys "cogganclassic"
+// and "ctspower" in place of the real schemes, so that the expression functions can be tested
+// against levels that change from day to day.
 namespace statstest {
 
 // A power scheme of the tests: from day serial 40000 on it has seven levels, before that six;
@@ -47,9 +48,14 @@ public:
 inline VXClass classTestPowerLevels("VXCogganClassicPowerLevels", &TestPowerLevels::createObject);
 inline VXClass classTestEmptyLevels("VXCTSPowerLevels", &TestEmptyLevels::createObject);
 
-// False once a real scheme has taken the key.
+// Puts the test schemes in place of the real ones under their class names (the real schemes
+// register first, from the library); true when the key then makes a test scheme.
 inline bool testSchemesRegistered()
 {
+    if (VXClass::_mapClasses) {
+        (*VXClass::_mapClasses)["VXCogganClassicPowerLevels"] = &classTestPowerLevels;
+        (*VXClass::_mapClasses)["VXCTSPowerLevels"] = &classTestEmptyLevels;
+    }
     std::unique_ptr<VXTrainingLevelCalculatorBase> probe(trainingLevelsCalculator("cogganclassic"));
     return dynamic_cast<TestPowerLevels*>(probe.get()) != nullptr;
 }

@@ -272,25 +272,22 @@ TEST(ExpressionFunctions, ConcurrentFirstUse)
 
 namespace {
 
-// Functions of the power-duration family answer, until they are built, with a message that
-// names them; in validate mode as well.
-TEST(ExpressionFunctions, FunctionsNotBuiltYetSaySo)
+// Every function of the table is built: none of the power-duration family answers that it is
+// not available yet, in validate mode either.
+TEST(ExpressionFunctions, NoFunctionIsPending)
 {
-    Entry const pending[] = {{"dmax", 1},      {"dmaxe", 1},    {"frc", 1},       {"frccurve", 1},  {"frce", 1},
-                             {"ftp", 1},       {"ftpcurve", 1}, {"ftpe", 1},      {"meanmax", 2},   {"meanmax", 1},
-                             {"phenotype", 1}, {"pdcurve", 1},  {"pdcurve", 2},   {"pdprofile", 1}, {"pmax", 1},
-                             {"pmaxe", 1},     {"s", 1},        {"se", 1},        {"sumsqr", 1},    {"tau1", 1},
-                             {"tau1e", 1},     {"tau2", 1},     {"tau2e", 1}};
-    for (Entry const& e : pending) {
+    Entry const built[] = {{"dmax", 1},      {"dmaxe", 1},    {"frc", 1},       {"frccurve", 1},  {"frce", 1},
+                           {"ftp", 1},       {"ftpcurve", 1}, {"ftpe", 1},      {"meanmax", 2},   {"meanmax", 1},
+                           {"phenotype", 1}, {"pdcurve", 1},  {"pdcurve", 2},   {"pdprofile", 1}, {"pmax", 1},
+                           {"pmaxe", 1},     {"s", 1},        {"se", 1},        {"sumsqr", 1},    {"tau1", 1},
+                           {"tau1e", 1},     {"tau2", 1},     {"tau2e", 1}};
+    for (Entry const& e : built) {
         for (bool validating : {false, true}) {
             std::string const text = call(e.name, e.count);
             Outcome o = validating ? validate(text) : evaluate(text);
-            EXPECT_EQ(o.frame, nullptr) << text;
-            EXPECT_EQ(o.error, std::string("The function '") + e.name + "' is not available yet.") << text;
+            EXPECT_EQ(o.error.find("not available yet"), std::string::npos) << text << ": " << o.error;
         }
     }
-    // The record's own name is quoted, whatever case was written.
-    EXPECT_EQ(evaluate("PMAX(1)").error, "The function 'pmax' is not available yet.");
 }
 
 } // namespace

@@ -117,6 +117,8 @@ std::vector<UnitRow> const& unitTable()
         {uJKG, Kind::Units, "J/kg", 0, 1},
         {uKJ_E, Kind::ErrorUnits, "±kJ", -2, 0.001},
         {uJKG_E, Kind::ErrorUnits, "±J/kg", -2, 1},
+        {uKILOJOULES, Kind::Units, "kJ", 0, 1}, // FRC, kept in kilojoules
+        {uKILOJOULES_E, Kind::ErrorUnits, "±kJ", -2, 1},
         {uTSS, Kind::Units, "TSS", 0, 1},
         {uTSSPERDAY, Kind::Units, "TSS/day", 0, 1},
         {uKG, Kind::Units, "kg", -1, 1},
@@ -178,7 +180,7 @@ VariableRow const kVariables[] = {
     {"tl", "TSSPERDAY", "TSSPERDAY"},
     {"ramp", "TSSPERDAY", "TSSPERDAY"},
     {"pdftp", "WATTS", "WATTS"},
-    {"frc", "KJ", "KJ"},
+    {"frc", "KILOJOULES", "KILOJOULES"}, // kept in kilojoules, shown unscaled
     {"phenotype", "PHENOTYPE", "PHENOTYPE"},
     {"age", "YEARS", "YEARS"},
     {"gender", "NONE", "NONE"},

@@ -124,6 +124,8 @@ std::vector<Expected> const& expectedTexts()
         {uHMSSHORT, "uHMSSHORT", "HMSSHORT"},
         {uKJ_E, "uKJ_E", "KJ_E"},
         {uJKG_E, "uJKG_E", "JKG_E"},
+        {uKILOJOULES, "uKILOJOULES", "KILOJOULES"},
+        {uKILOJOULES_E, "uKILOJOULES_E", "KILOJOULES_E"},
         {uN, "uN", "N"},
         {uTSSPERDAY, "uTSSPERDAY", "TSSPERDAY"},
         {uYEARS, "uYEARS", "YEARS"},
@@ -285,7 +287,7 @@ std::vector<std::string const*> unitTags()
         &uSPM, &uMPH, &uKPH, &uPACEMI, &uPACEKM, &uMETERSPERSECOND, &uMETERSPERHOUR, &uPACE100M,
         &uPACE500M, &uLBIN, &uNM, &uMI, &uKM, &uFT, &uMETERS, &uIN, &uCM, &uMM, &uCELSIUS,
         &uFAHRENHEIT, &uHHMMSS, &uHMSLONG, &uHMSSHORT, &uMILLISECONDS, &uSECONDS, &uKJ, &uJKG,
-        &uKJ_E, &uJKG_E, &uN, &uTSS, &uTSSPERDAY, &uKG, &uLB, &uDATE, &uWEEK, &uMONTH, &uYEAR,
+        &uKJ_E, &uJKG_E, &uKILOJOULES, &uKILOJOULES_E, &uN, &uTSS, &uTSSPERDAY, &uKG, &uLB, &uDATE, &uWEEK, &uMONTH, &uYEAR,
         &uYEARS, &uBALANCE, &uPERCENT, &uDEGREES, &uPHENOTYPE};
 }
 

@@ -1,0 +1,99 @@
+#include "TestDocument.h"
+#include "TestWorkoutDocument.h"
+#include "runtime/VXMemoryReader.h"
+#include "runtime/VXMemoryWriter.h"
+
+#include "TestData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+class ImportBenchApp : public DocumentTestApp {
+public:
+    std::string applicationVersion() const override { return "812"; }
+};
+
+ImportBenchApp& benchApp()
+{
+    static ImportBenchApp app;
+    return app;
+}
+
+std::vector<uint8_t> const& largeFile()
+{
+    static std::vector<uint8_t> const bytes = [] {
+        std::string const path = testdata::path("fit/activity-large-fenxi2-multisport.fit");
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+// The largest real device file (1 MB, 24,239 records, seven sessions) into a workout, with or
+// without writing the workout's native file; compare with BM_FitDecodeChunksOf8.
+void importFile(benchmark::State& state, bool write)
+{
+    benchApp();
+    std::vector<uint8_t> const& bytes = largeFile();
+    if (bytes.empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    for (auto _ : state) {
+        TestWorkoutDocument workout;
+        VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "large.fit");
+        std::string error;
+        if (!workout.loadDocument(&reader, "fit", error)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        if (write) {
+            VXMemoryWriter writer("large.zyl4");
+            benchmark::DoNotOptimize(workout.writeDocument(&writer));
+        }
+        benchmark::DoNotOptimize(workout.frameCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+void BM_FitImportWorkout(benchmark::State& state)
+{
+    importFile(state, false);
+}
+BENCHMARK(BM_FitImportWorkout)->Unit(benchmark::kMillisecond);
+
+void BM_FitImportWorkoutAndNativeFile(benchmark::State& state)
+{
+    importFile(state, true);
+}
+BENCHMARK(BM_FitImportWorkoutAndNativeFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The part of the import that keeps the device file, gzip-compressed, in the workout.
+void BM_FitImportKeepOriginalFile(benchmark::State& state)
+{
+    benchApp();
+    std::vector<uint8_t> const& bytes = largeFile();
+    if (bytes.empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    std::string const file(bytes.begin(), bytes.end());
+    for (auto _ : state) {
+        TestWorkoutDocument workout;
+        workout.setOriginalFile("fit", file);
+        benchmark::DoNotOptimize(workout.originalFileType());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_FitImportKeepOriginalFile)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "import/VXFitMessages.h"
+#include "import/VXRawFitData.h"
+#include "runtime/VXDateTime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class VXReader;
+class VXWorkoutDocument;
+
+// The FIT reader below the workout document: the decoding driver, the time conversions and the
+// two builders. Shared by the import, the probes and the format detection; every call owns its
+// decoder state, so any thread may use them.
+
+// Receives the messages of a decoding. A FIT file may be followed by further FIT files in the same
+// bytes; fileEnded marks a file that ended with a good CRC, and rollback takes back everything
+// received since the last fileEnded when a file chained after it turns out to be damaged.
+class VXFitSink {
+public:
+    virtual ~VXFitSink() = default;
+    virtual void message(uint16_t number, void const* data) = 0;
+    virtual void fileEnded() = 0;
+    virtual void rollback() = 0;
+};
+
+// Decodes the bytes in chunks of 8 and returns the decoder's last result code (0 more data needed,
+// 2 error, 3 end of file, 4 and 5 not a FIT file of a supported kind). After the end of a file the
+// decoding goes on only when the following bytes start a valid FIT file header; other trailing
+// bytes are ignored. When a file that follows a complete one is damaged or cut short, what it gave
+// is rolled back, the result stays 3 and damagedTail is set; so is it when the trailing bytes are a
+// damaged FIT header.
+int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& damagedTail);
+
+// Whether the bytes begin with a FIT file header that a decoder accepts.
+bool startsWithFitHeader(uint8_t const* bytes, size_t size);
+
+// Decodes the rest of the reader into the store. False with a translated error text when no file
+// of it decoded to its end.
+bool loadFIT(VXReader* reader, VXRawFitData& store, std::string& error);
+// The same over bytes already read.
+bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error);
+
+// The date-time of a FIT time stamp in the stamp's own time base; nullDateTime for 0xFFFFFFFF.
+VXDateTime fitToDateTime(uint32_t timestamp);
+// The start recorded in a device's file name "year-month-day-hour-minute-second", as local time.
+bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime);
+// The local start of a workout from a valid FIT start time: the device's offset when it is known,
+// else the file name's date-time, else the computer's time zone as in force at that date.
+VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path);
+
+// Timer meaning of an event: 1 start, 2 stop or stop_all, else not available.
+double convertFitEvent(FIT_EVENT_MESG const& event);
+double semicirclesToDegrees(int32_t semicircles);
+
+// The builders of the workout's samples and device ranges from a decoded store.
+bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std::string& error);
+bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error);
+
+// The start date-time of a FIT file: the same start and the same conversion as the import, so that
+// the two agree; the file name alone when the content gives no valid start.
+bool workoutDateTimeFromFIT(VXReader& reader, VXDateTime& dateTime);
+// The content half: false when no session start or record time stamp is valid.
+bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime);
+// Serial number, make and model from the file_id message of a device description file.
+bool garminDeviceinfo(std::string const& path, std::string& serial, std::string& make, std::string& model);

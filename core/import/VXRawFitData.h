@@ -1,0 +1,54 @@
+#pragma once
+
+#include "import/VXFitMessages.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// One record (message 20) or event (message 21) of a FIT file, in file order.
+struct VXRecordsAndEvents {
+    uint16_t mesgNum;
+    union {
+        FIT_RECORD_MESG record;
+        FIT_EVENT_MESG event;
+    };
+    // The time stamp of either kind.
+    uint32_t timestamp() const { return mesgNum == FIT_MESG_NUM_RECORD ? record.timestamp : event.timestamp; }
+};
+
+// One lap (message 19) or pool length (message 101) of a FIT file, in file order.
+struct VXLengthsAndLaps {
+    uint16_t mesgNum;
+    union {
+        FIT_LAP_MESG lap;
+        FIT_LENGTH_MESG length;
+    };
+};
+
+// The messages of one FIT import that the workout needs, filled by the FIT reader and read by the
+// activity and lap-swimming builders. The builders take records and events off the front of
+// recordsAndEvents as they handle them.
+struct VXRawFitData {
+    static constexpr int32_t unknownOffset = 2147483647;
+
+    VXRawFitData();
+
+    FIT_FILE_ID_MESG fileId;
+    FIT_ACTIVITY_MESG activity;
+    std::vector<FIT_DEVICE_INFO_MESG> deviceInfos;
+    std::vector<FIT_SESSION_MESG> sessions;
+    std::vector<VXLengthsAndLaps> lengthsAndLaps;
+    std::deque<VXRecordsAndEvents> recordsAndEvents;
+    std::string make;
+    std::string model;
+    std::string powerMeterMake;
+    std::string powerMeterModel;
+    std::string sportType;
+    int32_t localTimeOffset = unknownOffset;
+    uint32_t startTime = kFitDateTimeInvalid;
+    double totalElapsedTime = 0;
+    // Set when bytes that follow a complete file were a damaged FIT file; what they held is not used.
+    bool damagedTail = false;
+};

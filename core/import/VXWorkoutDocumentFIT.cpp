@@ -1,0 +1,82 @@
+// The FIT and TCX readers of the workout document.
+
+#include "workout/VXWorkoutDocument.h"
+
+#include "import/VXFitImport.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXReader.h"
+#include "vocabulary/VXTranslate.h"
+
+bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
+{
+    if (!reader)
+        return false;
+    std::string bytes;
+    reader->readAll(bytes);
+    setOriginalFile("fit", bytes);
+    reader->rewind();
+
+    // The whole file was just read: decode those bytes rather than reading them again.
+    VXRawFitData store;
+    bool ok = loadFIT(bytes, store, error);
+    if (ok) {
+        setDeviceMake(store.make);
+        setDeviceModel(store.model);
+        std::string device = store.make;
+        if (!store.model.empty())
+            device += (device.empty() ? "" : " ") + store.model;
+        if (!device.empty())
+            addTag(device);
+        std::string powerMeter = store.powerMeterMake;
+        if (!store.powerMeterModel.empty())
+            powerMeter += (powerMeter.empty() ? "" : " ") + store.powerMeterModel;
+        if (!powerMeter.empty())
+            addTag(powerMeter);
+
+        uint32_t start = store.startTime;
+        if (start == kFitDateTimeInvalid)
+            for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+                if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
+                    start = e.record.timestamp;
+                    break;
+                }
+        VXDateTime dateTime = VXDateTime::currentDateTime();
+        if (start != kFitDateTimeInvalid) {
+            VXDateTime const fromFile = fitStartDateTime(start, store.localTimeOffset, reader->path());
+            // A stamp beyond the calendar's range dates the workout at the import, like none.
+            if (fromFile != nullDateTime)
+                dateTime = fromFile;
+        }
+        setDateTimeX(dateTime);
+
+        if (store.damagedTail)
+            theVXApp()->log("[FIT ] Damaged data after the end of %s ignored.", reader->path().c_str());
+
+        bool const lapSwim = !store.sessions.empty() && store.sessions.front().sport == 5 &&
+                             store.sessions.front().sub_sport == 17;
+        ok = lapSwim ? loadDocumentFitSwim(*this, store, error) : loadDocumentFitOthers(*this, store, error);
+        if (ok)
+            updateWorkoutRangeList();
+    }
+    if (!ok)
+        theVXApp()->log("[FIT ] Error converting %s.", reader->path().c_str());
+    return ok;
+}
+
+bool VXWorkoutDocument::loadDocumentTCX(VXReader* reader, std::string& error)
+{
+    if (!reader)
+        return false;
+    std::string bytes;
+    reader->readAll(bytes);
+    reader->rewind();
+    // The file is kept, not read: the workout holds it as its original file, dated at the import,
+    // so that an import stores it once instead of failing on it.
+    if (bytes.empty()) {
+        error = translate("File is empty.");
+        return false;
+    }
+    setOriginalFile("tcx", bytes);
+    setDateTimeX(VXDateTime::currentDateTime());
+    return true;
+}

@@ -1,0 +1,416 @@
+// The general FIT builder: records and timer events become one frame of rows on the records' own
+// time base, laps become device ranges.
+
+#include "import/VXFitImport.h"
+
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXWorkoutDocument.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr double NA = DBL_MAX;
+
+enum Channel : int {
+    cTime,
+    cDistance,
+    cSpeed,
+    cCadence,
+    cHeartRate,
+    cPower,
+    cBalance,
+    cTELeft,
+    cTERight,
+    cPSLeft,
+    cPSRight,
+    cSmoothness,
+    cLatitude,
+    cLongitude,
+    cElevation,
+    cTemperature,
+    cCount
+};
+
+std::string const& channelName(int channel)
+{
+    static std::array<std::string const*, cCount> const names = {
+        &kTIME, &kDISTANCE, &kSPEED, &kCADENCE, &kHEARTRATE, &kPOWER, &kPOWERBALANCE, &kTELEFT,
+        &kTERIGHT, &kPSLEFT, &kPSRIGHT, &kPEDALSMOOTHNESS, &kLATITUDE, &kLONGITUDE, &kALTITUDE, &kTEMPERATURE,
+    };
+    return *names[channel];
+}
+
+bool compressedValid(FIT_RECORD_MESG const& r)
+{
+    return r.compressed_speed_distance[0] != 0xFF || r.compressed_speed_distance[1] != 0xFF ||
+           r.compressed_speed_distance[2] != 0xFF;
+}
+
+// The 16-bit speed and altitude, else their 32-bit twins, which some devices write alone.
+uint32_t recordSpeed(FIT_RECORD_MESG const& r)
+{
+    return r.speed != kFitUInt16Invalid ? r.speed : r.enhanced_speed;
+}
+
+uint32_t recordAltitude(FIT_RECORD_MESG const& r)
+{
+    return r.altitude != kFitUInt16Invalid ? r.altitude : r.enhanced_altitude;
+}
+
+// Rows of the frame under construction: one column per discovered channel, all of one length.
+class Rows {
+public:
+    explicit Rows(std::array<bool, cCount> const& present, size_t capacity) : _present(present)
+    {
+        for (int c = 0; c < cCount; ++c)
+            if (_present[c])
+                _columns[c].reserve(capacity);
+    }
+
+    bool has(int c) const { return _present[c]; }
+    size_t size() const { return _size; }
+    double& at(int c, size_t row) { return _columns[c][row]; }
+    double get(int c, size_t row) const { return _present[c] && row < _size ? _columns[c][row] : NA; }
+    void set(int c, size_t row, double value)
+    {
+        if (_present[c])
+            _columns[c][row] = value;
+    }
+    void setTime(size_t row, double value) { set(cTime, row, value); }
+
+    // Lengthens every column to n rows, the new ones not available.
+    void lengthen(size_t n)
+    {
+        if (n <= _size)
+            return;
+        for (int c = 0; c < cCount; ++c)
+            if (_present[c])
+                _columns[c].resize(n, NA);
+        _size = n;
+    }
+    void shorten(size_t n)
+    {
+        if (n >= _size)
+            return;
+        for (int c = 0; c < cCount; ++c)
+            if (_present[c])
+                _columns[c].resize(n);
+        _size = n;
+    }
+    bool rowEmptyBesidesTime(size_t row) const
+    {
+        for (int c = 0; c < cCount; ++c)
+            if (c != cTime && _present[c] && _columns[c][row] != NA)
+                return false;
+        return true;
+    }
+    // Whether every available sample is the same (or none is available).
+    bool flat(int c) const
+    {
+        double low = NA, high = -NA;
+        bool any = false;
+        for (double v : _columns[c])
+            if (v != NA) {
+                any = true;
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        return !any || low == high;
+    }
+    void drop(int c) { _present[c] = false; }
+    std::vector<double> const& column(int c) const { return _columns[c]; }
+
+private:
+    std::array<bool, cCount> _present;
+    std::array<std::vector<double>, cCount> _columns;
+    size_t _size = 0;
+};
+
+} // namespace
+
+bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std::string& error)
+{
+    auto& entries = store.recordsAndEvents;
+    if (entries.empty()) {
+        error = translate("No records found in FIT file.");
+        return false;
+    }
+
+    // Start: the session's, else the first valid record time stamp.
+    uint32_t S = store.startTime;
+    if (S == kFitDateTimeInvalid)
+        for (VXRecordsAndEvents const& e : entries)
+            if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
+                S = e.record.timestamp;
+                break;
+            }
+
+    // End: the last valid record time stamp of the file.
+    double E = NA;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->mesgNum == FIT_MESG_NUM_RECORD && it->record.timestamp != kFitDateTimeInvalid) {
+            E = it->record.timestamp;
+            break;
+        }
+    auto const beforeEnd = [&](uint32_t ts) { return E == NA || double(ts) < E; };
+
+    // Sample interval and channels.
+    std::array<bool, cCount> present{};
+    std::unordered_map<uint32_t, uint32_t> steps;
+    uint32_t p = S;
+    uint32_t n = 0;
+    for (VXRecordsAndEvents const& e : entries) {
+        if (e.mesgNum != FIT_MESG_NUM_RECORD)
+            continue;
+        FIT_RECORD_MESG const& r = e.record;
+        if (r.timestamp != p) {
+            ++n;
+            ++steps[r.timestamp - p];
+            p = r.timestamp;
+        }
+        present[cTime] = true;
+        if (compressedValid(r)) {
+            present[cDistance] = present[cSpeed] = true;
+        } else {
+            present[cDistance] |= r.distance != kFitUInt32Invalid;
+            present[cSpeed] |= recordSpeed(r) != kFitUInt32Invalid;
+        }
+        present[cCadence] |= r.cadence != kFitUInt8Invalid;
+        present[cHeartRate] |= r.heart_rate != kFitUInt8Invalid;
+        if (r.power != kFitUInt16Invalid) {
+            present[cPower] = true;
+            present[cBalance] |= r.left_right_balance != kFitUInt8Invalid;
+            present[cTELeft] |= r.left_torque_effectiveness != kFitUInt8Invalid;
+            present[cTERight] |= r.right_torque_effectiveness != kFitUInt8Invalid;
+            present[cPSLeft] |= r.left_pedal_smoothness != kFitUInt8Invalid;
+            present[cPSRight] |= r.right_pedal_smoothness != kFitUInt8Invalid;
+            present[cSmoothness] |= r.combined_pedal_smoothness != kFitUInt8Invalid;
+        }
+        present[cLatitude] |= r.position_lat != kFitSInt32Invalid;
+        present[cLongitude] |= r.position_long != kFitSInt32Invalid;
+        present[cElevation] |= recordAltitude(r) != kFitUInt32Invalid;
+        present[cTemperature] |= r.temperature != kFitSInt8Invalid;
+    }
+    bool haveInterval = false;
+    double I = NA;
+    if (n > 0)
+        for (auto const& [step, count] : steps)
+            if (double(count) / n > 0.95) {
+                haveInterval = true;
+                I = step;
+            }
+    double const G = haveInterval ? I : 30.0;
+
+    Rows rows(present, static_cast<size_t>(std::max(0, roundToInt(n * 1.1))));
+    bool const hasTime = rows.has(cTime);
+
+    // Main pass, taking the entries off the front in order.
+    double L = 0, D = 0;
+    long r = -1;
+    bool T = !(store.fileId.manufacturer == 16 && store.fileId.product == 255);
+    uint32_t C = 0, P = 0;
+    for (; !entries.empty(); entries.pop_front()) {
+        VXRecordsAndEvents const& e = entries.front();
+        uint32_t const ts = e.timestamp();
+        if (ts == kFitDateTimeInvalid)
+            continue;
+        double t = ts;
+        if (E != NA)
+            t = std::min(t, E);
+        if (t < L)
+            continue;
+
+        if (e.mesgNum == FIT_MESG_NUM_EVENT) {
+            double const kind = convertFitEvent(e.event);
+            if (kind == NA)
+                continue;
+            if (almostEqual(kind, 1.0)) {
+                if (!T && beforeEnd(ts))
+                    T = true;
+            } else if (almostEqual(kind, 2.0) && T) {
+                T = false;
+                if (!hasTime)
+                    continue;
+                if (r != -1 && L != 0) {
+                    double const d = t - L;
+                    if (d > 0.001) {
+                        if (d > G && rows.get(cTime, r) != NA) {
+                            rows.setTime(r, L + G - S);
+                            ++r;
+                            rows.lengthen(r + 1);
+                        }
+                        rows.setTime(r, t - S);
+                        L = t;
+                    } else {
+                        rows.shorten(r);
+                        if (r > 0)
+                            --r;
+                        else
+                            L = 0;
+                    }
+                }
+                if (L > 0)
+                    ++r;
+                else if (r == -1)
+                    r = 0;
+                rows.lengthen(r + 1);
+            }
+            continue;
+        }
+
+        FIT_RECORD_MESG const& rec = e.record;
+        if (!((T || haveInterval) && ts >= S && beforeEnd(ts)))
+            continue;
+        if (t != L) {
+            if (r == -1) {
+                r = 0;
+            } else {
+                if (hasTime) {
+                    if (haveInterval && T) {
+                        double const d = t - L;
+                        if (d > G && !almostEqual(d, G)) {
+                            if (L > 0) {
+                                rows.setTime(r, L - S + G);
+                                ++r;
+                            }
+                            rows.lengthen(r + 1);
+                        }
+                    }
+                    rows.setTime(r, t - S);
+                }
+                ++r;
+            }
+            rows.lengthen(r + 1);
+            L = t;
+        }
+
+        size_t const row = static_cast<size_t>(r);
+        if (compressedValid(rec)) {
+            uint8_t const* b = rec.compressed_speed_distance;
+            rows.set(cSpeed, row, (b[0] + 256.0 * (b[1] & 0x0F)) / 100.0 * 3.6);
+            uint32_t const c = (b[1] >> 4) + 16u * b[2];
+            C += (c - P) & 0xFFFu;
+            P = c;
+            D = std::max(D, C / 16.0 / 1000.0);
+            rows.set(cDistance, row, D);
+        } else {
+            if (rec.distance != kFitUInt32Invalid) {
+                D = std::max(D, rec.distance / 100000.0);
+                rows.set(cDistance, row, D);
+            }
+            uint32_t const speed = recordSpeed(rec);
+            if (speed != kFitUInt32Invalid)
+                rows.set(cSpeed, row, speed * 3600.0 / 1000000.0);
+        }
+        if (rec.cadence != kFitUInt8Invalid)
+            rows.set(cCadence, row, rec.cadence);
+        if (rec.heart_rate != kFitUInt8Invalid)
+            rows.set(cHeartRate, row, rec.heart_rate);
+        if (rec.power != kFitUInt16Invalid) {
+            rows.set(cPower, row, rec.power);
+            if (rec.power != 0 && rec.left_right_balance != kFitUInt8Invalid) {
+                unsigned v = rec.left_right_balance & 0x7Fu;
+                if (v <= 100) {
+                    if (!(rec.left_right_balance & 0x80u))
+                        v = 100 - v;
+                    rows.set(cBalance, row, v / 100.0);
+                }
+            }
+            if (rec.left_torque_effectiveness != kFitUInt8Invalid)
+                rows.set(cTELeft, row, rec.left_torque_effectiveness / 200.0);
+            if (rec.right_torque_effectiveness != kFitUInt8Invalid)
+                rows.set(cTERight, row, rec.right_torque_effectiveness / 200.0);
+            if (rec.left_pedal_smoothness != kFitUInt8Invalid)
+                rows.set(cPSLeft, row, rec.left_pedal_smoothness / 200.0);
+            if (rec.right_pedal_smoothness != kFitUInt8Invalid)
+                rows.set(cPSRight, row, rec.right_pedal_smoothness / 200.0);
+            if (rec.combined_pedal_smoothness != kFitUInt8Invalid)
+                rows.set(cSmoothness, row, rec.combined_pedal_smoothness / 200.0);
+        }
+        if (rec.position_lat != kFitSInt32Invalid)
+            rows.set(cLatitude, row, semicirclesToDegrees(rec.position_lat));
+        if (rec.position_long != kFitSInt32Invalid)
+            rows.set(cLongitude, row, semicirclesToDegrees(rec.position_long));
+        uint32_t const altitude = recordAltitude(rec);
+        if (altitude != kFitUInt32Invalid)
+            rows.set(cElevation, row, altitude / 5.0 - 500.0);
+        if (rec.temperature != kFitSInt8Invalid)
+            rows.set(cTemperature, row, rec.temperature);
+    }
+
+    // The last row ends at the end time.
+    if (r != -1 && hasTime && E != NA) {
+        double const d = E - L;
+        if (d >= 0.001) {
+            if (d > G && rows.get(cTime, r) != NA) {
+                rows.setTime(r, L + G - S);
+                ++r;
+                rows.lengthen(r + 1);
+            }
+            rows.setTime(r, E - S);
+        } else {
+            rows.shorten(r);
+        }
+    }
+
+    // Rows at the end that hold nothing but a time are dropped; row 0 stays.
+    if (hasTime)
+        while (rows.size() > 1 && rows.rowEmptyBesidesTime(rows.size() - 1))
+            rows.shorten(rows.size() - 1);
+
+    // Pedal channels that never change carry no information.
+    for (int c : {cTELeft, cTERight, cBalance, cPSLeft, cPSRight, cSmoothness})
+        if (rows.has(c) && rows.flat(c))
+            rows.drop(c);
+
+    // The frame is filled before the workout gets it, so that no other thread sees it half-made.
+    auto* frame = new VXDataFrame;
+    auto const length = static_cast<unsigned int>(rows.size());
+    auto const capacity = std::max(length, static_cast<unsigned int>(std::max(0, roundToInt(n * 1.1))));
+    for (int c = 0; c < cCount; ++c) {
+        if (!rows.has(c))
+            continue;
+        VXVector* vector = frame->createVector(channelName(c), capacity, length);
+        if (vector && length)
+            vector->setValues(0, length, rows.column(c).data());
+    }
+    if (!workout.addFrame(frame))
+        delete frame;
+
+    workout.setSportType(store.sportType.empty() ? workout.guessSportType() : store.sportType);
+
+    // Laps laid end to end from the start.
+    unsigned k = 0;
+    double A = S;
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum != FIT_MESG_NUM_LAP)
+            continue;
+        FIT_LAP_MESG const& lap = entry.lap;
+        double u = 0;
+        if (lap.total_elapsed_time != kFitUInt32Invalid)
+            u = lap.total_elapsed_time / 1000.0;
+        else if (lap.timestamp != kFitDateTimeInvalid)
+            u = roundToDouble((E == NA ? double(lap.timestamp) : std::min(double(lap.timestamp), E)) - A, -3);
+        if (!(u > 0) || almostEqual(u, 0))
+            continue;
+        double const B = roundToDouble(A + u, -3);
+        ++k;
+        auto* range = new VXWorkoutRangeItem(stringFormat("Lap %u", k), workout.uniqueRangeTag(), A - S, u, false);
+        range->setSportType(workout.sportType());
+        range->addTag(rDEVICE);
+        if (!workout.addWorkoutRange(range))
+            delete range;
+        A = B;
+    }
+    return true;
+}

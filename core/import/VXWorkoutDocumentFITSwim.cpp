@@ -1,0 +1,201 @@
+// The lap-swimming FIT builder: one row per pool length, one empty row per rest, a range per lap.
+
+#include "import/VXFitImport.h"
+
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "import/VXFitToString.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXWorkoutDocument.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+namespace {
+
+constexpr double NA = DBL_MAX;
+
+// A length's elapsed time in seconds: its own, else the span of its two time stamps; not
+// available when neither is known.
+double lengthDuration(FIT_LENGTH_MESG const& length)
+{
+    if (length.total_elapsed_time != kFitUInt32Invalid)
+        return length.total_elapsed_time / 1000.0;
+    if (length.start_time != kFitDateTimeInvalid && length.timestamp != kFitDateTimeInvalid &&
+        length.timestamp >= length.start_time)
+        return double(length.timestamp - length.start_time);
+    return NA;
+}
+
+struct SwimRows {
+    bool speed = false, cadence = false, strokes = false, strokeType = false;
+    std::vector<double> time, distance, speeds, cadences, strokeCounts;
+    std::vector<std::string> strokeTypes;
+
+    size_t size() const { return time.size(); }
+    void lengthen(size_t n)
+    {
+        if (n <= time.size())
+            return;
+        time.resize(n, NA);
+        distance.resize(n, NA);
+        if (speed)
+            speeds.resize(n, NA);
+        if (cadence)
+            cadences.resize(n, NA);
+        if (strokes)
+            strokeCounts.resize(n, NA);
+        if (strokeType)
+            strokeTypes.resize(n);
+    }
+};
+
+} // namespace
+
+bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error)
+{
+    bool ok = true;
+    if (store.recordsAndEvents.empty()) {
+        error = translate("No records found in FIT file.");
+        ok = false;
+    }
+    workout.setSportType(sportSWIM);
+    if (!ok)
+        return false;
+
+    uint32_t S = store.startTime;
+    if (S == kFitDateTimeInvalid)
+        for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+            if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
+                S = e.record.timestamp;
+                break;
+            }
+    double const E = double(S) + store.totalElapsedTime;
+
+    // An invalid pool length gives no distance rather than a made-up one.
+    uint16_t const poolCode = store.sessions.empty() ? kFitUInt16Invalid : store.sessions.front().pool_length;
+    double const pool = poolCode == kFitUInt16Invalid ? NA : poolCode / 100.0;
+
+    SwimRows rows;
+    size_t n = 0;
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum != FIT_MESG_NUM_LENGTH)
+            continue;
+        FIT_LENGTH_MESG const& l = entry.length;
+        ++n;
+        rows.speed |= l.avg_speed != kFitUInt16Invalid;
+        rows.cadence |= l.avg_swimming_cadence != kFitUInt8Invalid;
+        rows.strokes |= l.total_strokes != kFitUInt16Invalid;
+        rows.strokeType |= l.swim_stroke != kFitEnumInvalid;
+    }
+
+    if (n == 0) {
+        if (auto* frame = new VXDataFrame; !workout.addFrame(frame))
+            delete frame;
+        error = translate("No pool lengths found in FIT file.");
+        return false;
+    }
+
+    double Q = 0, distanceSum = 0;
+    long r = -1;
+    uint32_t lastLengthTime = 0;
+    unsigned k = 0;
+    double A = S;
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
+            FIT_LENGTH_MESG const& l = entry.length;
+            uint32_t const ts = l.start_time != kFitDateTimeInvalid ? l.start_time : l.timestamp;
+            if (ts == kFitDateTimeInvalid || ts < S || !(double(ts) < E) || ts < lastLengthTime)
+                continue;
+            double const duration = lengthDuration(l);
+            if (duration == NA)
+                continue;
+            if (l.length_type == 1) {
+                if (r == -1) {
+                    r = 0;
+                } else {
+                    if (rows.time[r] == NA)
+                        rows.time[r] = Q;
+                    ++r;
+                }
+                rows.lengthen(r + 1);
+                Q = roundToDouble(Q + duration, -3);
+                rows.time[r] = Q;
+                if (pool != NA) {
+                    distanceSum += pool;
+                    rows.distance[r] = distanceSum / 1000.0;
+                }
+                if (rows.speed && l.avg_speed != kFitUInt16Invalid)
+                    rows.speeds[r] = l.avg_speed * 3600.0 / 1000000.0;
+                if (rows.cadence && l.avg_swimming_cadence != kFitUInt8Invalid)
+                    rows.cadences[r] = l.avg_swimming_cadence;
+                if (rows.strokes && l.total_strokes != kFitUInt16Invalid)
+                    rows.strokeCounts[r] = l.total_strokes;
+                if (rows.strokeType && l.swim_stroke != kFitEnumInvalid)
+                    rows.strokeTypes[r] = fitSwimStrokeToString(l.swim_stroke);
+                lastLengthTime = ts;
+            } else if (l.length_type == 0) {
+                Q = roundToDouble(Q + duration, -3);
+                if (r != -1 && rows.time[r] == NA)
+                    continue;
+                r = r == -1 ? 0 : r + 1;
+                rows.lengthen(r + 1);
+            }
+        } else if (entry.mesgNum == FIT_MESG_NUM_LAP) {
+            FIT_LAP_MESG const& lap = entry.lap;
+            double const u =
+                lap.total_elapsed_time != kFitUInt32Invalid ? roundToDouble(lap.total_elapsed_time / 1000.0, -3) : 0;
+            double const B = roundToDouble(A + u, -3);
+            if (!(u > 0) || almostEqual(u, 0))
+                continue;
+            double const o = roundToDouble(B - S, -3);
+            if (o > Q && o - Q >= 0.001) {
+                Q = o;
+                if (r != -1 && rows.time[r] != NA) {
+                    ++r;
+                    rows.lengthen(r + 1);
+                }
+            }
+            std::string name;
+            if (almostEqual(double(lap.total_distance), 0))
+                name = "Rest";
+            else
+                name = stringFormat("Lap %u", ++k);
+            auto* range = new VXWorkoutRangeItem(name, workout.uniqueRangeTag(), A - S, u, false);
+            range->setSportType(workout.sportType());
+            range->addTag(rDEVICE);
+            if (!workout.addWorkoutRange(range))
+                delete range;
+            A = B;
+        }
+    }
+    if (r != -1 && rows.time[r] == NA)
+        rows.time[r] = Q;
+
+    // The frame is filled before the workout gets it, so that no other thread sees it half-made.
+    auto* frame = new VXDataFrame;
+    auto const length = static_cast<unsigned int>(rows.size());
+    auto const capacity = std::max(length, static_cast<unsigned int>(roundToInt(n * 1.1)));
+    auto const put = [&](std::string const& name, std::vector<double> const& values) {
+        if (VXVector* vector = frame->createVector(name, capacity, length); vector && length)
+            vector->setValues(0, length, values.data());
+    };
+    put(kTIME, rows.time);
+    put(kDISTANCE, rows.distance);
+    if (rows.speed)
+        put(kSPEED, rows.speeds);
+    if (rows.cadence)
+        put(kCADENCE, rows.cadences);
+    if (rows.strokes)
+        put(kSTROKECOUNT, rows.strokeCounts);
+    if (rows.strokeType)
+        if (VXVector* vector = frame->createStringVector(kSTROKETYPE, capacity, length); vector && length)
+            vector->setStringValues(0, length, rows.strokeTypes.data());
+    if (!workout.addFrame(frame))
+        delete frame;
+    return true;
+}

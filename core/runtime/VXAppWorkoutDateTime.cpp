@@ -1,0 +1,34 @@
+// The start of a workout file before it is opened, by the date probe of its format.
+
+#include "runtime/VXApp.h"
+
+#include "import/VXFitImport.h"
+#include "runtime/VXFileReader.h"
+#include "runtime/VXMemoryReader.h"
+#include "workout/VXWorkoutDocument.h"
+
+namespace {
+
+bool probe(VXReader& reader, std::string const& extension, VXDateTime& result)
+{
+    if (extension == "zyl4")
+        return workoutDateTimeFromZYL4(reader, result);
+    if (extension == "fit")
+        return workoutDateTimeFromFIT(reader, result);
+    return false;
+}
+
+} // namespace
+
+bool VXApp::workoutDateTimeFromFile(std::string const& path, VXDateTime& result)
+{
+    VXFileReader reader(path);
+    return probe(reader, pathExtension(path), result);
+}
+
+bool VXApp::workoutDateTimeFromMemory(std::vector<char> const& bytes, std::string const& extension, VXDateTime& result)
+{
+    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
+                          std::string());
+    return probe(reader, extension, result);
+}

@@ -1,0 +1,369 @@
+// Every real device file through the workout loader, its channels against the records that the
+// published reference decoder reads from it.
+
+#include "FitImportTestSupport.h"
+#include "FitTestSupport.h"
+#include "TestData.h"
+
+#include "import/VXFitImport.h"
+#include "runtime/VXJSON.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using fitimport::NA;
+
+// How each file must import: an empty text for success, else the error.
+std::map<std::string, std::string> const& expectedResults()
+{
+    static std::map<std::string, std::string> const results = {
+        {"2013-02-06-12-11-14.fit", ""},
+        {"2015-10-13-08-43-15.fit", ""},
+        {"20170518-191602-1740899583.fit", ""},
+        {"2019-02-17-062644-ELEMNT-297E-195-0.fit", ""},
+        {"Activity.fit", ""},
+        {"DeveloperData.fit", ""},
+        {"Edge810-Vector-2013-08-16-15-35-10.fit", ""},
+        {"MonitoringFile.fit", ""},
+        {"Settings.fit", "No records found in FIT file."},
+        {"Settings2.fit", "No records found in FIT file."},
+        {"WeightScaleMultiUser.fit", "No records found in FIT file."},
+        {"WeightScaleSingleUser.fit", "No records found in FIT file."},
+        {"WorkoutCustomTargetValues.fit", "No records found in FIT file."},
+        {"WorkoutIndividualSteps.fit", "No records found in FIT file."},
+        {"WorkoutRepeatGreaterThanStep.fit", "No records found in FIT file."},
+        {"WorkoutRepeatSteps.fit", "No records found in FIT file."},
+        {"activity-activity-filecrc.fit", ""},
+        {"activity-filecrc.fit", "FIT convert error."},
+        {"activity-large-fenxi2-multisport.fit", ""},
+        {"activity-settings-corruptheader.fit", ""},
+        {"activity-settings-nodata.fit", ""},
+        {"activity-settings.fit", ""},
+        {"activity-small-fenix2-run.fit", ""},
+        {"activity-unexpected-eof.fit", "FIT convert continue."},
+        {"antfs-dump.63.fit", ""},
+        {"compressed-speed-distance.fit", ""},
+        {"coros-pace-2-cycling-misaligned-fields.fit", ""},
+        {"developer-types-sample.fit", ""},
+        {"elemnt-bolt-no-application-id-inside-developer-data-id.fit", ""},
+        {"event_timestamp.fit", ""},
+        {"garmin-edge-500-activity.fit", ""},
+        {"garmin-edge-820-bike.fit", ""},
+        {"garmin-fenix-5-bike.fit", ""},
+        {"garmin-fenix-5-run.fit", ""},
+        {"garmin-fenix-5-walk.fit", ""},
+        {"nametest.FIT", "No records found in FIT file."},
+        {"nick.fit", "FIT convert error."},
+        {"null_compressed_speed_dist.fit", ""},
+        {"sample-activity-indoor-trainer.fit", ""},
+        {"sample-activity.fit", ""},
+        {"sample_mulitple_header.fit", ""},
+        {"strava-android-app-201.10-b1218918.fit", "FIT convert error."},
+    };
+    return results;
+}
+
+std::string readText(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+enum Column { cTs, cLat, cLon, cDist, cAlt, cEAlt, cSpeed, cESpeed, cPower, cHr, cCad, cFrac, cTemp, cLrb, cTel, cTer, cPsl, cPsr, cColumns };
+
+struct Reference {
+    std::vector<std::array<double, cColumns>> records; // NaN where the cell is empty
+};
+
+Reference readReference(std::string const& path)
+{
+    Reference reference;
+    std::istringstream in(readText(path));
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::array<double, cColumns> row;
+        row.fill(std::nan(""));
+        size_t from = 0;
+        for (int column = 0; column < cColumns && from <= line.size(); ++column) {
+            size_t to = line.find(',', from);
+            if (to == std::string::npos)
+                to = line.size();
+            if (to > from)
+                std::from_chars(line.data() + from, line.data() + to, row[column]);
+            from = to + 1;
+        }
+        reference.records.push_back(row);
+    }
+    return reference;
+}
+
+struct Summary {
+    uint32_t start = 0xFFFFFFFFu;
+    int lastSport = -1, lastSubSport = -1;
+    unsigned laps = 0;
+    unsigned manufacturer = 0xFFFF;
+    double totalDistance = 0;
+};
+
+Summary readSummary(std::string const& path)
+{
+    Summary summary;
+    json::Value const json = json::Deserialize(readText(path));
+    if (json.GetType() != json::ObjectVal)
+        return summary;
+    if (json.HasKey("counts") && json["counts"].HasKey("lapMesgs"))
+        summary.laps = static_cast<unsigned>(json["counts"]["lapMesgs"].ToDouble());
+    if (json.HasKey("fileId") && json["fileId"].HasKey("manufacturer"))
+        summary.manufacturer = static_cast<unsigned>(json["fileId"]["manufacturer"].ToDouble());
+    if (!json.HasKey("sessions"))
+        return summary;
+    json::Value const& sessions = json["sessions"];
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        json::Value const& session = sessions[static_cast<unsigned long>(i)];
+        if (session.HasKey("startTime") && summary.start == 0xFFFFFFFFu)
+            summary.start = static_cast<uint32_t>(session["startTime"].ToDouble());
+        if (session.HasKey("totalDistance"))
+            summary.totalDistance = session["totalDistance"].ToDouble();
+        summary.lastSport = session.HasKey("sport") ? static_cast<int>(session["sport"].ToDouble()) : -1;
+        summary.lastSubSport = session.HasKey("subSport") ? static_cast<int>(session["subSport"].ToDouble()) : -1;
+    }
+    return summary;
+}
+
+std::string sportOf(int sport, int subSport)
+{
+    switch (sport) {
+    case 1: return sportRUN;
+    case 2: return subSport == 8 ? sportMOUNTAINBIKE : sportROADBIKE;
+    case 5: return sportSWIM;
+    case 11: return sportWALK;
+    case 12: return sportXCSKI;
+    case 15: return sportROW;
+    default: return sportOTHER;
+    }
+}
+
+double cell(std::array<double, cColumns> const& record, Column column, Column fallback = cColumns)
+{
+    if (!std::isnan(record[column]))
+        return record[column];
+    return fallback != cColumns ? record[fallback] : std::nan("");
+}
+
+class FitRealFiles : public ::testing::Test {
+protected:
+    fitimport::ImportTestApp app;
+};
+
+TEST_F(FitRealFiles, EveryFileImportsAsExpectedAndAgreesWithTheReference)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        std::string const name = entry.path().filename().string();
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension == ".fit")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 40u);
+
+    for (std::string const& name : names) {
+        SCOPED_TRACE(name);
+        auto const expected = expectedResults().find(name);
+        ASSERT_NE(expected, expectedResults().end()) << "a file without an expected result";
+        std::string const path = folder + "/" + name;
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+
+        TestWorkoutDocument workout;
+        std::string error;
+        bool const ok = fitimport::load(workout, bytes, path, error);
+        EXPECT_EQ(ok, expected->second.empty()) << error;
+        EXPECT_EQ(error, expected->second);
+        if (!ok)
+            continue;
+
+        // The workout's date and the probe's agree (a start at midnight is kept as 00:00:01).
+        {
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+            VXDateTime probed;
+            // Without any valid time stamp (records without time) both give up on the file's
+            // date: the import dates the workout at the import, the probe finds none.
+            if (!workoutDateTimeFromFIT(reader, probed)) {
+                EXPECT_TRUE(name == "DeveloperData.fit" || name == "MonitoringFile.fit");
+                EXPECT_TRUE(fitimport::channel(workout, kTIME).empty());
+                continue;
+            }
+            EXPECT_EQ(workout.dateTime().date(), probed.date());
+            EXPECT_EQ(workout.dateTime().time().serial() / 1000, std::max(1000u, probed.time().serial()) / 1000);
+        }
+        EXPECT_EQ(workout.originalFileType(), "fit");
+
+        std::string const referencePath = folder + "/reference/" + name + ".records.csv";
+        std::string const summaryPath = folder + "/reference/" + name + ".summary.json";
+        if (!std::filesystem::exists(referencePath) || !std::filesystem::exists(summaryPath))
+            continue; // read by the decoder of this project alone (compressed time stamps)
+        Summary const summary = readSummary(summaryPath);
+        Reference const reference = readReference(referencePath);
+        if (summary.lastSport >= 0) {
+            EXPECT_EQ(workout.sportType(), sportOf(summary.lastSport, summary.lastSubSport));
+        }
+        if (summary.manufacturer == 1) {
+            EXPECT_TRUE(workout.hasTag("Garmin " + workout.deviceModel()) || workout.hasTag("Garmin"));
+        }
+
+        // Device laps laid end to end.
+        unsigned laps = 0;
+        double lapEnd = 0;
+        for (auto it = workout.beginRange(); it != workout.endRange(); ++it)
+            if ((*it)->hasTag(rDEVICE)) {
+                ++laps;
+                EXPECT_NEAR((*it)->from(), lapEnd, 0.0011);
+                lapEnd = (*it)->from() + (*it)->length();
+            }
+        EXPECT_LE(laps, summary.laps);
+        if (summary.laps > 0) {
+            EXPECT_GT(laps, 0u);
+        }
+
+        if (summary.lastSport == 5 && summary.lastSubSport == 17) {
+            // A pool swim: one row per length, so its distance is the session's.
+            std::vector<double> const distance = fitimport::channel(workout, kDISTANCE);
+            ASSERT_FALSE(distance.empty());
+            EXPECT_NEAR(distance.back() * 1000.0, summary.totalDistance, 0.02 * summary.totalDistance);
+            continue;
+        }
+
+        // The channels as the import made them, before the loader's repair of the samples (which
+        // holds a distance through pauses and cuts jumps above 150 km/h).
+        TestWorkoutDocument imported;
+        {
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+            std::string importError;
+            ASSERT_TRUE(imported.loadDocumentFIT(&reader, importError)) << importError;
+        }
+        std::vector<double> const time = fitimport::channel(imported, kTIME);
+        ASSERT_FALSE(time.empty());
+        uint32_t S = summary.start;
+        if (S == 0xFFFFFFFFu)
+            for (auto const& r : reference.records)
+                if (!std::isnan(r[cTs])) {
+                    S = static_cast<uint32_t>(r[cTs]);
+                    break;
+                }
+        double const E = reference.records.back()[cTs];
+
+        auto const values = [&](std::string const& channel) { return fitimport::channel(imported, channel); };
+        std::vector<double> const distance = values(kDISTANCE), speed = values(kSPEED), elevation = values(kALTITUDE),
+                                  lat = values(kLATITUDE), lon = values(kLONGITUDE), power = values(kPOWER),
+                                  heartRate = values(kHEARTRATE), cadence = values(kCADENCE),
+                                  temperature = values(kTEMPERATURE), balance = values(kPOWERBALANCE),
+                                  teLeft = values(kTELEFT), psLeft = values(kPSLEFT);
+
+        // Every row with samples holds the values of the records of its own time; rows are
+        // matched to records through the end time of the row before.
+        size_t next = 0; // first reference record not yet passed
+        double maxDistance = 0;
+        size_t dataRows = 0;
+        std::array<bool, cColumns> seen{};
+        for (size_t row = 0; row < time.size(); ++row) {
+            auto const at = [&](std::vector<double> const& v) { return row < v.size() ? v[row] : NA; };
+            bool empty = true;
+            for (auto const* v : {&distance, &speed, &elevation, &lat, &lon, &power, &heartRate, &cadence, &temperature})
+                empty = empty && at(*v) == NA;
+            if (empty)
+                continue;
+            ++dataRows;
+            double start;
+            if (row == 0) {
+                while (next < reference.records.size() && reference.records[next][cTs] < S)
+                    ++next;
+                ASSERT_LT(next, reference.records.size());
+                start = reference.records[next][cTs];
+            } else {
+                start = S + time[row - 1];
+            }
+            // The records of that time, in file order; the later valid field wins.
+            std::array<double, cColumns> merged;
+            merged.fill(std::nan(""));
+            bool found = false;
+            for (; next < reference.records.size() && reference.records[next][cTs] <= start; ++next) {
+                auto const& r = reference.records[next];
+                if (r[cTs] < S)
+                    continue;
+                if (!std::isnan(r[cDist]))
+                    maxDistance = std::max(maxDistance, r[cDist]);
+                if (r[cTs] != start)
+                    continue;
+                found = true;
+                for (int c = 0; c < cColumns; ++c) {
+                    if (!std::isnan(r[c]))
+                        merged[c] = r[c];
+                    seen[c] = seen[c] || !std::isnan(r[c]);
+                }
+            }
+            ASSERT_TRUE(found) << "row " << row << " at " << start << " has no record";
+            ASSERT_LT(start, E);
+            auto const expectNear = [&](char const* what, double stored, double reference, double tolerance) {
+                if (std::isnan(reference)) {
+                    EXPECT_EQ(stored, NA) << what << " row " << row;
+                }
+                else
+                    EXPECT_NEAR(stored, reference, tolerance) << what << " row " << row;
+            };
+            double const speedMs = cell(merged, cSpeed, cESpeed);
+            expectNear("speed", at(speed), std::isnan(speedMs) ? speedMs : speedMs * 3.6, 0.051);
+            double const altitude = cell(merged, cAlt, cEAlt);
+            expectNear("elevation", at(elevation), altitude, 0.051);
+            expectNear("latitude", at(lat), merged[cLat] * 180.0 / 2147483648.0, 1e-6);
+            expectNear("longitude", at(lon), merged[cLon] * 180.0 / 2147483648.0, 1e-6);
+            expectNear("power", at(power), merged[cPower], 1e-9);
+            expectNear("heartrate", at(heartRate), merged[cHr], 1e-9);
+            expectNear("cadence", at(cadence), merged[cCad], 1e-9);
+            expectNear("temperature", at(temperature), merged[cTemp], 1e-9);
+            if (!std::isnan(merged[cDist])) {
+                EXPECT_NEAR(at(distance), maxDistance / 1000.0, 1.1e-5) << "distance row " << row;
+            }
+            if (!balance.empty() && !std::isnan(merged[cLrb]) && merged[cPower] > 0) {
+                unsigned const raw = static_cast<unsigned>(merged[cLrb]);
+                unsigned v = raw & 0x7F;
+                if (v <= 100) {
+                    EXPECT_NEAR(at(balance), ((raw & 0x80) ? v : 100 - v) / 100.0, 0.0011) << "balance row " << row;
+                }
+            }
+            if (!teLeft.empty() && !std::isnan(merged[cTel]) && merged[cPower] >= 0) {
+                EXPECT_NEAR(at(teLeft), merged[cTel] / 100.0, 0.0011) << "effectiveness row " << row;
+            }
+            if (!psLeft.empty() && !std::isnan(merged[cPsl]) && merged[cPower] >= 0) {
+                EXPECT_NEAR(at(psLeft), merged[cPsl] / 100.0, 0.0011) << "smoothness row " << row;
+            }
+        }
+        EXPECT_GT(dataRows, 0u);
+        // A channel the records carry is in the workout.
+        EXPECT_EQ(!speed.empty(), seen[cSpeed] || seen[cESpeed]);
+        EXPECT_EQ(!elevation.empty(), seen[cAlt] || seen[cEAlt]);
+        EXPECT_EQ(!heartRate.empty(), seen[cHr]);
+        EXPECT_EQ(!lat.empty(), seen[cLat]);
+        // The last row ends with the last record, unless rows with nothing but a time were
+        // trimmed off the end.
+        EXPECT_LE(time.back(), E - S + 1e-3);
+    }
+}
+
+} // namespace
