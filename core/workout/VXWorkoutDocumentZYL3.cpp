@@ -106,7 +106,7 @@ bool VXWorkoutDocument::loadDocumentZYL3(VXReader* source, std::string&)
     if (!s.ok)
         return false;
 
-    // TODO(calculations): make the whole-workout range here once its builder is on this branch.
+    updateWorkoutRangeList();
     VXDataFrame const* frame = findVector(kTIME);
     VXVector const* times = frame ? frame->vectorByName(kTIME) : nullptr;
     if (!times || times->length() == 0)

@@ -175,6 +175,7 @@ TEST_F(WorkoutFile, Ranges)
         {1, 0, "Backwards", 1, 6, 2, 0},  // dropped
     };
     ASSERT_TRUE(load(workoutFileZYL3(f)));
+    EXPECT_NE(workout.findRangeByTag(rALL), nullptr) << "the whole-workout range comes first";
     VXWorkoutRangeItem const* lap = rangeNamed("Lap 1");
     ASSERT_NE(lap, nullptr);
     EXPECT_DOUBLE_EQ(lap->from(), 0);
@@ -216,6 +217,15 @@ TEST_F(WorkoutFile, TailValues)
         EXPECT_EQ(doc.overrideTss(), c.expectedTss);
         EXPECT_EQ(doc.qlWorkoutId(), c.expectedId);
     }
+}
+
+TEST_F(WorkoutFile, FailedLoadMakesNoRanges)
+{
+    WorkoutFileZYL3 f = ride();
+    f.ranges = {{1, 0, "Lap 1", 1, 0, 4, 0}};
+    f.checksumDelta = 1;
+    ASSERT_FALSE(load(workoutFileZYL3(f)));
+    EXPECT_EQ(workout.beginRange(), workout.endRange());
 }
 
 TEST_F(WorkoutFile, EveryCutFails)
