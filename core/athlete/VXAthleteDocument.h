@@ -77,6 +77,9 @@ public:
     std::string keyForView() const override;
     bool loadDocument(VXReader* reader, std::string const& extension, std::string& error) override;
     bool writeDocument(VXWriter* writer) override;
+    // Reads a previous-edition athlete file into this document from the start of the file;
+    // true when every field was read.
+    bool loadDocumentZYL3(VXReader* reader);
     void safeUpdateFromChildDocument(VXDocumentBase* child) override;
     VXRangeItemBase* findRangeByTag(std::string const& tag) override;
     VXRangeItemBase const* findRangeByTag(std::string const& tag) const override;

@@ -359,8 +359,10 @@ bool VXAthleteDocument::loadDocument(VXReader* reader, std::string const&, std::
         reader->rewind();
     }
     if (got >= previousMagicLength && std::memcmp(head, previousMagic, previousMagicLength) == 0) {
-        // Read by the previous edition's athlete loader, which comes with the upgrade.
-        error = translate("The athlete file of the previous edition cannot be read here.");
+        clearAll();
+        if (loadDocumentZYL3(reader))
+            return true;
+        error = translate("The athlete file cannot be read.");
         return false;
     }
     if (got < nativeMagicLength || std::memcmp(head, nativeMagic, nativeMagicLength) != 0) {

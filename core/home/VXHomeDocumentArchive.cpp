@@ -209,13 +209,6 @@ bool VXHomeDocument::loadDocumentZYL4(VXReader* reader)
     return result;
 }
 
-bool VXHomeDocument::loadDocumentZYL3(VXReader*)
-{
-    // TODO(previous edition): the reader of the previous edition's application file fills the
-    // document here; until it is built such a file does not load.
-    return false;
-}
-
 bool VXHomeDocument::decodeSettings(VXStructValue const& value)
 {
     VXDecoder decoder(value);

@@ -256,6 +256,11 @@ public:
     NoteList::const_iterator beginNote() const { return _notes.begin(); }
     NoteList::const_iterator endNote() const { return _notes.end(); }
 
+    // --- Previous edition ---
+    // Reads a previous-edition workout file ("zyl") into this new, empty document; true when
+    // every field was read. The error text is left as given.
+    bool loadDocumentZYL3(VXReader* reader, std::string& error);
+
     // --- Classification ---
     std::string compliance() const;
     void setSportType(std::string const& sport);

@@ -258,7 +258,8 @@ TEST_F(VXAthleteDocumentTest, LoadRefusesOtherFilesAndSurvivesDamage)
     VXMemoryReader otherReader(reinterpret_cast<unsigned char const*>(other.data()), static_cast<unsigned int>(other.size()), "");
     EXPECT_FALSE(athlete.loadDocument(&otherReader, "zyl4athlete", error));
     EXPECT_FALSE(error.empty());
-    std::string const previous = std::string("Tessendorfia Athlete File\x1A") + std::string(40, '\0');
+    // A previous-edition athlete file cut short after its magic.
+    std::string const previous = std::string("Tessendorfia Athlete File\x1A") + std::string(2, '\0');
     VXMemoryReader previousReader(reinterpret_cast<unsigned char const*>(previous.data()), static_cast<unsigned int>(previous.size()), "");
     EXPECT_FALSE(athlete.loadDocument(&previousReader, "zyl4athlete", error));
 
