@@ -3,6 +3,7 @@
 #include "runtime/VXApp.h"
 
 #include "import/VXFitImport.h"
+#include "legacy/VXWorkoutFileZYL3.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXMemoryReader.h"
 #include "workout/VXWorkoutDocument.h"
@@ -15,6 +16,16 @@ bool probe(VXReader& reader, std::string const& extension, VXDateTime& result)
         return workoutDateTimeFromZYL4(reader, result);
     if (extension == "fit")
         return workoutDateTimeFromFIT(reader, result);
+    if (extension == "srm")
+        return workoutDateTimeFromSRM(reader, result);
+    if (extension == "zrm")
+        return workoutDateTimeFromZRM(reader, result);
+    if (extension == "json")
+        return workoutDateTimeFromJSON(reader, result);
+    if (extension == "log")
+        return workoutDateTimeFromLOG(reader, result);
+    if (extension == "zyl")
+        return workoutDateTimeFromZYL3(&reader, result);
     return false;
 }
 

@@ -128,6 +128,8 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
         result = loadDocumentJSON(reader, error);
     } else if (extension == "log") {
         result = loadDocumentLOG(reader, error);
+    } else if (extension == "zyl") {
+        result = loadDocumentZYL3(reader, error);
     } else {
         error = translate("Unknown document type.");
         result = false;

@@ -293,6 +293,18 @@ TEST_F(WorkoutFile, DateProbe)
     EXPECT_EQ(untouched.date(), before.date());
 }
 
+TEST_F(WorkoutFile, OpenedAndProbedByTheirExtension)
+{
+    std::string const bytes = workoutFileZYL3(ride());
+    auto source = memoryReader(bytes, "ride.zyl");
+    std::string error;
+    ASSERT_TRUE(workout.loadDocument(source.get(), "zyl", error)) << error;
+    ASSERT_NE(vector(kPOWER), nullptr);
+    VXDateTime when;
+    ASSERT_TRUE(theVXApp()->workoutDateTimeFromMemory(std::vector<char>(bytes.begin(), bytes.end()), "zyl", when));
+    EXPECT_EQ(when.date(), workout.dateTime().date());
+}
+
 TEST_F(WorkoutFile, WeightProbe)
 {
     std::filesystem::path const folder = std::filesystem::path(app.tempFolder()) / "zyl3";
