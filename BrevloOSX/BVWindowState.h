@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/VXWindowState.h"
+#include "home/VXWindowState.h"
 
 #include <string>
 

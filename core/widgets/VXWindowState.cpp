@@ -1,5 +1,0 @@
-#include "widgets/VXWindowState.h"
-
-VXWindowState::VXWindowState() = default;
-
-VXWindowState::~VXWindowState() = default;
