@@ -169,6 +169,7 @@ VXFont* VXApp::font(std::string const& style)
 
 VXColor VXApp::color(ColorEnum index) const
 {
+    std::shared_lock<std::shared_mutex> guard(_colorsMutex);
     if (index < 0 || static_cast<size_t>(index) >= _colors.size())
         return colorBlack;
     return _colors[static_cast<size_t>(index)];

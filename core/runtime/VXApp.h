@@ -3,6 +3,7 @@
 #include "runtime/VXActionTarget.h"
 #include "runtime/VXColor.h"
 
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,10 @@ protected:
     VXThread* _quenlorThread = nullptr;
     VXMutex* _documentMutex = nullptr;
     VXAllUnits* _allUnits = nullptr;
+
+private:
+    // Guards the colour table: chart threads read it while the main thread rebuilds it.
+    mutable std::shared_mutex _colorsMutex;
 };
 
 // The one application object; null before its construction and after its destruction.

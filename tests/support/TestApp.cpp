@@ -1172,7 +1172,10 @@ void TestApp::alert(std::string const& text) const
     _alerts.push_back(text);
 }
 
-void TestApp::updateColors() const {}
+void TestApp::updateColors() const
+{
+    ++_updateColorsCount;
+}
 
 VXRootWidget* TestApp::activeRoot() const
 {
