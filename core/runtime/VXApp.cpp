@@ -61,9 +61,8 @@ VXApp::VXApp()
 
 VXApp::~VXApp()
 {
-    deleteAndClear(_upgradeThread);
-    deleteAndClear(_importFilesThread);
-    deleteAndClear(_quenlorThread);
+    // The threads use the mutex, fonts and units: they end before any of those goes.
+    finishBackgroundThreads();
     deleteAndClear(_documentMutex);
     deleteAndClear(_fontFactory);
     deleteAndClear(_allUnits);
@@ -84,13 +83,6 @@ void VXApp::onTagHelpClicked(std::string const&)
 void VXApp::onQuenlorHelpClicked(std::string const&)
 {
     launchBrowser(kQuenlorHelpVideo);
-}
-
-void VXApp::onReady() {}
-
-bool VXApp::stopBackgroundThreads()
-{
-    return true;
 }
 
 int VXApp::comparePaths(std::string const& a, std::string const& b) const

@@ -232,7 +232,8 @@ public:
     VXDocumentBase* safeOpenDocument(std::string const& path, std::string& error);
     void startFileImportThread();
     void startQuenlorAPIThread();
-    void startFileUpgradeThread(std::string const& folder);
+    // False when refused: an upgrade is already running (or none can be made).
+    bool startFileUpgradeThread(std::string const& folder);
 
     // Logs: printf-style, any thread.
     void log(char const* format, ...) __attribute__((format(printf, 2, 3)));
@@ -253,6 +254,13 @@ public:
     void onQuenlorHelpClicked(std::string const& extra);
 
 protected:
+    // Asks all background threads to quit, waits for each and deletes it. The destructor does
+    // this too, but a host whose workers call back into it calls it first in its own destructor,
+    // while it is still whole.
+    void finishBackgroundThreads();
+    // The thread that upgrades the previous edition's store in that folder, not yet started.
+    virtual VXThread* newUpgradeThread(std::string const& folder);
+
     VXSettingsDocument* _settingsDocument = nullptr;
     VXHomeDocument* _homeDocument = nullptr;
     std::vector<VXColor> _colors;
@@ -265,6 +273,10 @@ protected:
     VXAllUnits* _allUnits = nullptr;
 
 private:
+    bool anyBackgroundThreadRunning() const;
+    void stopBackgroundThreadsNoWait();
+    bool moveAsideUnreadable(std::string const& path);
+
     // Guards the colour table: chart threads read it while the main thread rebuilds it.
     mutable std::shared_mutex _colorsMutex;
 };

@@ -249,10 +249,7 @@ TestApp::TestApp() : _mainThread(std::this_thread::get_id())
 TestApp::~TestApp()
 {
     // Background work may still call into this host, so it ends while the host is whole.
-    for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread}) {
-        if (thread)
-            thread->quitAndWait();
-    }
+    finishBackgroundThreads();
     for (;;) {
         std::vector<std::thread> workers;
         {
