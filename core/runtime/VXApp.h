@@ -14,6 +14,7 @@ class VXDate;
 class VXDateTime;
 class VXDialogFrameBase;
 class VXDocumentBase;
+class VXEasyWeb;
 class VXExprCacheDocument;
 class VXFileAttributes;
 class VXFileList;
@@ -246,7 +247,14 @@ public:
     void applyColorScheme(ColorScheme scheme);
     void volumeMounted(std::string const& path);
     void volumeUnmounted(std::string const& path);
+    // A "zyl4://" link: the file it names is fetched over HTTP and, when it is a chart or a chart
+    // pack, imported into the active window's chart library.
     void openURL(std::string const& url);
+    // The decoded file name at the end of a link, or "" when it could name anything but a file
+    // in one folder (separators, "." and "..", control characters, empty).
+    static std::string linkFileName(std::string const& link, VXEasyWeb& web);
+    // A chart file's magic, or a zip's signature for a pack, within the size of a chart download.
+    static bool isChartDownload(std::string const& bytes, bool pack);
     void chartExchange();
     VXAthleteDocument* openAthleteParent(std::string const& path);
 
@@ -260,6 +268,9 @@ protected:
     void finishBackgroundThreads();
     // The thread that upgrades the previous edition's store in that folder, not yet started.
     virtual VXThread* newUpgradeThread(std::string const& folder);
+    // Imports a downloaded chart (its bytes) or chart pack (the path of its temporary file, with
+    // the name of the chart to check out) into the root widget's library.
+    virtual bool importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack);
 
     VXSettingsDocument* _settingsDocument = nullptr;
     VXHomeDocument* _homeDocument = nullptr;

@@ -150,6 +150,14 @@ void LoopbackServer::serve(int socket)
         std::unique_lock<std::mutex> lock(_mutex);
         _stopped.wait_for(lock, std::chrono::seconds(30), [this] { return _stopping; });
         reply = answer(200, "OK", "too late");
+    } else if (path == "/charts/name%20one.zyl4chart" || path == "/charts/UP.ZYL4CHART") {
+        reply = answer(200, "OK", std::string("zyl4chart\x1A", 10) + "chart body");
+    } else if (path == "/charts/pack.zip") {
+        reply = answer(200, "OK", std::string("PK\x03\x04", 4) + "pack body");
+    } else if (path == "/charts/page.zyl4chart") {
+        reply = answer(200, "OK", "<html>not a chart</html>");
+    } else if (path.starts_with("/charts/..") || path.starts_with("/charts/a%2F")) {
+        reply = answer(200, "OK", std::string("zyl4chart\x1A", 10) + "escaping chart");
     } else if (path == "/echo") {
         reply = answer(200, "OK", request);
     } else {
