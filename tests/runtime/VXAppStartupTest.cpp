@@ -199,3 +199,17 @@ TEST(VXAppStartup, BackgroundThreadsStartUnderTheirRuleAndStop)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VXAppStartup, WithoutAHomeDocumentVolumesAndAthleteLookupsDoNothing)
+{
+    StartupApp app;
+    ASSERT_NE(app.openSettingsDocument(), nullptr);
+    std::string const store = app.settingsDocument()->dataDirectory();
+    EXPECT_EQ(app.openAthleteParent(app.appendToPath(store, "Rider One/2014/ride.zyl4")), nullptr);
+    app.volumeMounted("/Volumes/FLOGGER");
+    app.volumeUnmounted("/Volumes/FLOGGER");
+}
+
+} // namespace
