@@ -36,6 +36,8 @@ BVApp::BVApp() : _mainThread(std::this_thread::get_id())
 
 BVApp::~BVApp()
 {
+    // The core's background threads call into this host: they end while it is whole.
+    finishBackgroundThreads();
     joinWorkerThreads();
     for (auto& entry : _timers)
         delete entry.second.timer;

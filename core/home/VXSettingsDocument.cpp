@@ -108,8 +108,8 @@ void VXSettingsDocument::clearDocument()
 
 void VXSettingsDocument::postOpenDocument()
 {
-    // TODO(application object): theVXApp()->applyColorScheme(_colorScheme) once the application
-    // object builds its colour table; until then the scheme is only kept.
+    if (VXApp* app = theVXApp())
+        app->applyColorScheme(_colorScheme);
 }
 
 bool VXSettingsDocument::writeDocument(VXWriter* writer)

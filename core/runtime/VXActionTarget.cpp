@@ -1,5 +1,20 @@
 #include "runtime/VXActionTarget.h"
 
+namespace {
+
+// Redirect hops on this thread's current delivery; a chain longer than this is a cycle.
+thread_local int tRedirectDepth = 0;
+constexpr int kMaxRedirectDepth = 64;
+
+struct RedirectHop {
+    RedirectHop() { ++tRedirectDepth; }
+    ~RedirectHop() { --tRedirectDepth; }
+    RedirectHop(RedirectHop const&) = delete;
+    RedirectHop& operator=(RedirectHop const&) = delete;
+};
+
+} // namespace
+
 VXActionTarget::VXActionTarget() = default;
 
 VXActionTarget::~VXActionTarget() = default;
@@ -32,8 +47,14 @@ VX_ACTIONMAP_ENTRY const* VXActionTarget::findHandler(VX_ACTIONMAP const* map, s
 
 bool VXActionTarget::action(std::string const& sender, std::string const& message, std::string const& extra)
 {
-    if (_target)
+    if (_target) {
+        // Targets that redirect to each other would recurse without end: such an action is
+        // not handled.
+        if (tRedirectDepth >= kMaxRedirectDepth)
+            return false;
+        RedirectHop const hop;
         return _target->action(sender, message, extra);
+    }
     // The root's map has no base getter and no rows, so it is never searched.
     for (VX_ACTIONMAP const* map = actionMap(); map && map->baseMap; map = map->baseMap()) {
         if (VX_ACTIONMAP_ENTRY const* row = findHandler(map, sender, message)) {

@@ -61,9 +61,8 @@ VXApp::VXApp()
 
 VXApp::~VXApp()
 {
-    deleteAndClear(_upgradeThread);
-    deleteAndClear(_importFilesThread);
-    deleteAndClear(_quenlorThread);
+    // The threads use the mutex, fonts and units: they end before any of those goes.
+    finishBackgroundThreads();
     deleteAndClear(_documentMutex);
     deleteAndClear(_fontFactory);
     deleteAndClear(_allUnits);
@@ -86,28 +85,64 @@ void VXApp::onQuenlorHelpClicked(std::string const&)
     launchBrowser(kQuenlorHelpVideo);
 }
 
-void VXApp::onReady() {}
+namespace {
 
-bool VXApp::stopBackgroundThreads()
-{
-    return true;
-}
+// Walks the components of a folder path in place: "/" first for an absolute path, then each
+// name between separators. Gives false at the end.
+class ComponentWalker {
+public:
+    explicit ComponentWalker(std::string const& path) : _path(path), _rootPending(!path.empty() && path[0] == '/') {}
+
+    bool next(std::string& component)
+    {
+        if (_rootPending) {
+            _rootPending = false;
+            component.assign(1, '/');
+            return true;
+        }
+        while (_at < _path.size() && _path[_at] == '/')
+            ++_at;
+        if (_at >= _path.size())
+            return false;
+        size_t end = _path.find('/', _at);
+        if (end == std::string::npos)
+            end = _path.size();
+        component.assign(_path, _at, end - _at);
+        _at = end;
+        return true;
+    }
+
+private:
+    std::string const& _path;
+    size_t _at = 0;
+    bool _rootPending;
+};
+
+} // namespace
 
 int VXApp::comparePaths(std::string const& a, std::string const& b) const
 {
     if (utf8CompareNoCase(a, b) == 0)
         return 0;
 
-    std::vector<std::string> const folderA = pathComponents(removeLastPathComponent(a));
-    std::vector<std::string> const folderB = pathComponents(removeLastPathComponent(b));
-    if (!folderA.empty() || !folderB.empty()) {
-        size_t const common = std::min(folderA.size(), folderB.size());
-        for (size_t i = 0; i < common; ++i) {
-            if (int result = utf8CompareNoCase(folderA[i], folderB[i]))
-                return result;
+    // Folders first, component by component, without building lists: this runs in every
+    // comparison of a sort of long file lists.
+    std::string const folderA = removeLastPathComponent(a);
+    std::string const folderB = removeLastPathComponent(b);
+    ComponentWalker walkA(folderA);
+    ComponentWalker walkB(folderB);
+    std::string componentA;
+    std::string componentB;
+    for (;;) {
+        bool const moreA = walkA.next(componentA);
+        bool const moreB = walkB.next(componentB);
+        if (!moreA || !moreB) {
+            if (moreA != moreB)
+                return moreA ? 1 : -1;
+            break;
         }
-        if (folderA.size() != folderB.size())
-            return folderA.size() < folderB.size() ? -1 : 1;
+        if (int result = utf8CompareNoCase(componentA, componentB))
+            return result;
     }
 
     if (int result = utf8CompareNoCase(removePathExtension(a), removePathExtension(b)))
@@ -169,6 +204,7 @@ VXFont* VXApp::font(std::string const& style)
 
 VXColor VXApp::color(ColorEnum index) const
 {
+    std::shared_lock<std::shared_mutex> guard(_colorsMutex);
     if (index < 0 || static_cast<size_t>(index) >= _colors.size())
         return colorBlack;
     return _colors[static_cast<size_t>(index)];

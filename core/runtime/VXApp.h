@@ -3,6 +3,7 @@
 #include "runtime/VXActionTarget.h"
 #include "runtime/VXColor.h"
 
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class VXDate;
 class VXDateTime;
 class VXDialogFrameBase;
 class VXDocumentBase;
+class VXEasyWeb;
 class VXExprCacheDocument;
 class VXFileAttributes;
 class VXFileList;
@@ -231,7 +233,8 @@ public:
     VXDocumentBase* safeOpenDocument(std::string const& path, std::string& error);
     void startFileImportThread();
     void startQuenlorAPIThread();
-    void startFileUpgradeThread(std::string const& folder);
+    // False when refused: an upgrade is already running (or none can be made).
+    bool startFileUpgradeThread(std::string const& folder);
 
     // Logs: printf-style, any thread.
     void log(char const* format, ...) __attribute__((format(printf, 2, 3)));
@@ -244,7 +247,14 @@ public:
     void applyColorScheme(ColorScheme scheme);
     void volumeMounted(std::string const& path);
     void volumeUnmounted(std::string const& path);
+    // A "zyl4://" link: the file it names is fetched over HTTP and, when it is a chart or a chart
+    // pack, imported into the active window's chart library.
     void openURL(std::string const& url);
+    // The decoded file name at the end of a link, or "" when it could name anything but a file
+    // in one folder (separators, "." and "..", control characters, empty).
+    static std::string linkFileName(std::string const& link, VXEasyWeb& web);
+    // A chart file's magic, or a zip's signature for a pack, within the size of a chart download.
+    static bool isChartDownload(std::string const& bytes, bool pack);
     void chartExchange();
     VXAthleteDocument* openAthleteParent(std::string const& path);
 
@@ -252,6 +262,16 @@ public:
     void onQuenlorHelpClicked(std::string const& extra);
 
 protected:
+    // Asks all background threads to quit, waits for each and deletes it. The destructor does
+    // this too, but a host whose workers call back into it calls it first in its own destructor,
+    // while it is still whole.
+    void finishBackgroundThreads();
+    // The thread that upgrades the previous edition's store in that folder, not yet started.
+    virtual VXThread* newUpgradeThread(std::string const& folder);
+    // Imports a downloaded chart (its bytes) or chart pack (the path of its temporary file, with
+    // the name of the chart to check out) into the root widget's library.
+    virtual bool importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack);
+
     VXSettingsDocument* _settingsDocument = nullptr;
     VXHomeDocument* _homeDocument = nullptr;
     std::vector<VXColor> _colors;
@@ -262,6 +282,14 @@ protected:
     VXThread* _quenlorThread = nullptr;
     VXMutex* _documentMutex = nullptr;
     VXAllUnits* _allUnits = nullptr;
+
+private:
+    bool anyBackgroundThreadRunning() const;
+    void stopBackgroundThreadsNoWait();
+    bool moveAsideUnreadable(std::string const& path);
+
+    // Guards the colour table: chart threads read it while the main thread rebuilds it.
+    mutable std::shared_mutex _colorsMutex;
 };
 
 // The one application object; null before its construction and after its destruction.

@@ -171,3 +171,23 @@ TEST(VXActionTarget, RedirectMatchesEmptySenderAgainstTheRedirectTargetsTag)
 }
 
 } // namespace
+
+TEST(VXActionTarget, RedirectCycleEndsUnhandled)
+{
+    BaseTarget a;
+    BaseTarget b;
+    a.setTarget(&b);
+    b.setTarget(&a);
+    EXPECT_FALSE(a.action("ok", "clicked", "x"));
+    BaseTarget self;
+    self.setTarget(&self);
+    EXPECT_FALSE(self.action("ok", "clicked", "x"));
+
+    // A long chain that ends somewhere still delivers, and the depth is given back afterwards.
+    std::vector<BaseTarget> chain(40);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i].setTarget(&chain[i + 1]);
+    EXPECT_TRUE(chain.front().action("ok", "clicked", "y"));
+    EXPECT_EQ(chain.back().calls, (std::vector<std::string>{"base ok:y"}));
+    EXPECT_TRUE(chain.front().action("ok", "clicked", "z"));
+}

@@ -249,10 +249,7 @@ TestApp::TestApp() : _mainThread(std::this_thread::get_id())
 TestApp::~TestApp()
 {
     // Background work may still call into this host, so it ends while the host is whole.
-    for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread}) {
-        if (thread)
-            thread->quitAndWait();
-    }
+    finishBackgroundThreads();
     for (;;) {
         std::vector<std::thread> workers;
         {
@@ -1172,7 +1169,10 @@ void TestApp::alert(std::string const& text) const
     _alerts.push_back(text);
 }
 
-void TestApp::updateColors() const {}
+void TestApp::updateColors() const
+{
+    ++_updateColorsCount;
+}
 
 VXRootWidget* TestApp::activeRoot() const
 {

@@ -2,6 +2,7 @@
 
 #include "runtime/VXApp.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -51,6 +52,8 @@ public:
     // Updates for one document that found it closed (the extra was deleted all the same).
     int droppedDocumentUpdates() const;
     int reloadCount() const;
+    // Calls of updateColors (the repaint after a colour scheme).
+    int updateColorsCount() const { return _updateColorsCount.load(); }
 
     bool hasTimer(std::string const& name) const;
     float timerSeconds(std::string const& name) const;
@@ -196,6 +199,7 @@ private:
     std::function<void(unsigned int, VXObject*)> _updateHook;
     int _droppedDocumentUpdates = 0;
     int _reloadCount = 0;
+    mutable std::atomic<int> _updateColorsCount{0};
     std::map<std::string, Timer> _timers;
     mutable std::deque<int> _messageBoxAnswers;
     mutable std::vector<MessageBoxCall> _messageBoxes;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "runtime/VXEasyWeb.h"
+
+#include <string>
+
+// The host's HTTP client over libcurl's easy interface: one handle per client, kept for the
+// client's life so connections are reused. No Qt in here: the core's tests link it too.
+class BVEasyWeb : public VXEasyWeb {
+public:
+    BVEasyWeb();
+    ~BVEasyWeb() override;
+
+    BVEasyWeb(BVEasyWeb const&) = delete;
+    BVEasyWeb& operator=(BVEasyWeb const&) = delete;
+
+    // libcurl's global set-up. Call once on the main thread before any worker makes a client;
+    // the constructor repeats the call for hosts that forget, which is harmless when it has run.
+    static void startLibrary();
+    static void stopLibrary();
+
+    // Verbose lines with any Authorization header masked; what DebugOn writes to stderr.
+    static std::string redactHeaders(std::string const& text);
+
+    void UseSSL() override;
+    void NoSSL() override;
+    void DebugOn() override;
+    void SetBearerToken(std::string const& token) override;
+    std::string Get(std::string const& url) override;
+    std::string PutJson(std::string const& url, std::string const& json) override;
+    std::string Post(std::string const& url, std::string const& form) override;
+    std::string PostJson(std::string const& url, std::string const& json) override;
+    std::string DeleteJson(std::string const& url, std::string const& json) override;
+    std::string DecodeURL(std::string const& text) override;
+    void setUserAgent(std::string const& userAgent) override;
+    bool lastRequestFailed() const override { return _failed; }
+    long lastResponseCode() const override { return _responseCode; }
+
+    // Limit of a whole transfer, connection included (60 s unless changed).
+    void setTimeoutMilliseconds(long milliseconds);
+    // Largest body accepted; a longer answer fails instead of growing without bound.
+    void setMaxResponseBytes(size_t bytes) { _maxResponseBytes = bytes; }
+    // An extra file of trusted certificates (PEM); verification itself always stays on.
+    void setCertificateAuthorityFile(std::string const& path);
+
+private:
+    enum class Method { Get, Post, PostJson, PutJson, DeleteJson };
+
+    std::string perform(Method method, std::string const& url, std::string const* body);
+    std::string failure(std::string const& text);
+    static size_t writeBlock(char* data, size_t size, size_t count, void* client);
+
+    void* _curl = nullptr;
+    std::string _response;
+    std::string _bearer;
+    char _errorBuffer[256] = {};
+    size_t _maxResponseBytes = size_t(256) << 20;
+    bool _overflow = false;
+    bool _failed = false;
+    long _responseCode = 0;
+};

@@ -1,0 +1,208 @@
+#include "runtime/VXApp.h"
+
+#include "dialogs/VXAlertPage.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXClass.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXLock.h"
+#include "runtime/VXThread.h"
+#include "workout/VXDocumentBase.h"
+
+namespace {
+
+// A thread object made by class name, kept only when it is a thread; tagged and started.
+VXThread* makeThread(char const* className, char const* tag)
+{
+    VXObject* object = VXClass::createObject(className);
+    auto* thread = dynamic_cast<VXThread*>(object);
+    if (!thread) {
+        delete object;
+        return nullptr;
+    }
+    thread->setTag(tag);
+    thread->run();
+    return thread;
+}
+
+bool isRunning(VXThread* thread)
+{
+    return thread && !thread->isFinished();
+}
+
+} // namespace
+
+VXDocumentBase* VXApp::safeOpenDocument(std::string const& path, std::string& error)
+{
+    VXLock lock("open " + path, _documentMutex);
+    return unsafeOpenDocument(path, error);
+}
+
+bool VXApp::moveAsideUnreadable(std::string const& path)
+{
+    VXFileAttributes attributes;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::string const aside = path + (attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt));
+        if (fileAttributes(aside, attributes))
+            continue;
+        std::string error;
+        if (moveFile(path, aside, error)) {
+            log("The settings file %s could not be read; it was moved to %s and new settings are made.\n",
+                path.c_str(), aside.c_str());
+            return true;
+        }
+        log("The settings file %s could not be read nor moved aside: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    log("The settings file %s could not be read and no free name was found to keep it.\n", path.c_str());
+    return false;
+}
+
+VXSettingsDocument* VXApp::openSettingsDocument()
+{
+    if (_settingsDocument)
+        return _settingsDocument;
+
+    std::string const path = settingsPath();
+    VXFileAttributes attributes;
+    bool const exists = fileAttributes(path, attributes);
+    if (exists) {
+        std::string error;
+        VXDocumentBase* document = safeOpenDocument(path, error);
+        if (auto* settings = dynamic_cast<VXSettingsDocument*>(document))
+            setSettingsDocument(settings);
+    }
+
+    if (_settingsDocument) {
+        log("Starting up %s\n", applicationVersion().c_str());
+        log("Crash detect is %u (one is normal).\n", _settingsDocument->crashDetect());
+        return _settingsDocument;
+    }
+
+    // What the user had is kept under another name before new settings take its place.
+    if (exists && !moveAsideUnreadable(path))
+        return nullptr;
+
+    std::string error;
+    if (createDirectory(removeLastPathComponent(path), error))
+        setSettingsDocument(newSettingsDocument(path, error));
+    return _settingsDocument;
+}
+
+VXHomeDocument* VXApp::openHomeDocument()
+{
+    if (!_settingsDocument)
+        return nullptr;
+    std::string const path = _settingsDocument->homeDocumentPath();
+    VXFileAttributes attributes;
+    if (!fileAttributes(path, attributes))
+        return nullptr;
+
+    std::string error;
+    VXDocumentBase* document = safeOpenDocument(path, error);
+    if (auto* home = dynamic_cast<VXHomeDocument*>(document)) {
+        setHomeDocument(home);
+        if (_homeDocument && _homeDocument->needsUpdateDocument())
+            _homeDocument->updateDocument();
+        return _homeDocument;
+    }
+    VXAlertPage::run(nullptr, "Error", error, "cancel|Close");
+    return nullptr;
+}
+
+void VXApp::onReady()
+{
+    if (_homeDocument)
+        _homeDocument->chartLibraryDirectory("");
+
+    std::vector<std::string> volumes;
+    attachedVolumes(volumes);
+    for (std::string const& volume : volumes)
+        volumeMounted(volume);
+
+    startFileImportThread();
+
+    if (_settingsDocument) {
+        unsigned int const count = _settingsDocument->crashDetect();
+        log("Crash detect count is %u. Zero means the last session ended normally.\n", count);
+        if (count != 1) {
+            _settingsDocument->resetCrashDetect();
+            _settingsDocument->bumpCrashDetect();
+            std::string error;
+            _settingsDocument->saveDocument(error);
+        }
+    }
+    log("%s\n", isDeveloperMachine() ? "Hidden features are enabled." : "Standard features are enabled.");
+}
+
+bool VXApp::anyBackgroundThreadRunning() const
+{
+    return isRunning(_quenlorThread) || isRunning(_upgradeThread) || isRunning(_importFilesThread);
+}
+
+void VXApp::startFileImportThread()
+{
+    if (anyBackgroundThreadRunning())
+        return;
+    delete _importFilesThread;
+    _importFilesThread = makeThread("BVImportFilesThread", "importfiles");
+}
+
+void VXApp::startQuenlorAPIThread()
+{
+    if (anyBackgroundThreadRunning())
+        return;
+    delete _quenlorThread;
+    _quenlorThread = makeThread("BVQuenlorThread", "quenlor");
+}
+
+bool VXApp::startFileUpgradeThread(std::string const& folder)
+{
+    // A second upgrade while one runs is refused: replacing it would wait for it on the main thread.
+    if (isRunning(_upgradeThread))
+        return false;
+    delete _upgradeThread;
+    _upgradeThread = newUpgradeThread(folder);
+    if (!_upgradeThread)
+        return false;
+    _upgradeThread->setTag("upgradezyl3");
+    _upgradeThread->run();
+    return true;
+}
+
+VXThread* VXApp::newUpgradeThread(std::string const& folder)
+{
+    // TODO(upgrade thread): make the upgrade of the previous edition's store here once its thread
+    // class exists in the core.
+    log("Upgrade of %s is not available in this build.\n", folder.c_str());
+    return nullptr;
+}
+
+bool VXApp::stopBackgroundThreads()
+{
+    bool noneRunning = true;
+    for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread}) {
+        if (isRunning(thread)) {
+            thread->quitNoWait();
+            noneRunning = false;
+        }
+    }
+    return noneRunning;
+}
+
+void VXApp::finishBackgroundThreads()
+{
+    // All are told first, so they wind down together; then each is waited for and deleted.
+    stopBackgroundThreadsNoWait();
+    for (VXThread** slot : {&_upgradeThread, &_importFilesThread, &_quenlorThread}) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
+void VXApp::stopBackgroundThreadsNoWait()
+{
+    for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread})
+        if (thread)
+            thread->quitNoWait();
+}

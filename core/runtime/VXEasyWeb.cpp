@@ -1,0 +1,5 @@
+#include "runtime/VXEasyWeb.h"
+
+VXEasyWeb::VXEasyWeb() = default;
+
+VXEasyWeb::~VXEasyWeb() = default;

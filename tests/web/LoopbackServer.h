@@ -1,0 +1,31 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, one thread per connection.
+// Routes: /ok, /gzip, /redirect, /missing, /fail, /empty, /slow, /echo (answers with the
+// request it received), /big (1 MiB).
+class LoopbackServer {
+public:
+    LoopbackServer();
+    ~LoopbackServer();
+
+    std::string url(std::string const& path) const;
+    int port() const { return _port; }
+
+private:
+    void acceptLoop();
+    void serve(int socket);
+
+    int _listener = -1;
+    int _port = 0;
+    std::thread _acceptThread;
+    std::vector<std::thread> _connections;
+    std::mutex _mutex;
+    std::condition_variable _stopped;
+    bool _stopping = false;
+};
