@@ -103,9 +103,12 @@ public:
     std::string _path;
 };
 
-// Makes each workout from its ride when it is opened, as reading its file would.
+// Makes each workout from its ride when it is opened, as reading its file would. It is made at
+// start-up and so is the application every benchmark of this program sees: it reports a numeric
+// build, which loading documents requires.
 class BenchApp : public DocumentTestApp {
 public:
+    std::string applicationVersion() const override { return "812"; }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
         {
