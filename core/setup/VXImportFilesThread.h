@@ -64,8 +64,9 @@ protected:
     bool listCandidates(VXFileList& list) const;
     // Applies the keys of the file's ".meta" side file to the workout and deletes the side file.
     void applySideFile(VXWorkoutDocument* workout, std::string const& fullPath);
-    // The attempt-th place (from 1) for the workout of that import file in the year folder: the
-    // import name without its extension, then the same name with a clash suffix from "#2" on.
+    // A place for the workout of that import file in the year folder: for attempt 0 the import
+    // name without its extension; from 1 on the names of its family, that is the name without
+    // a clash suffix and then with "#2", "#3" and so on.
     std::string storedWorkoutPath(std::string const& yearFolder, std::string const& fullPath,
                                   unsigned int attempt) const;
     // Whether the file already stored at the path holds the same device file as the workout.

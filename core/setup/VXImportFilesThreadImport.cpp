@@ -50,14 +50,15 @@ std::string VXImportFilesThread::storedWorkoutPath(std::string const& yearFolder
 {
     VXApp* app = theVXApp();
     std::string base = app->removePathExtension(app->lastPathComponent(fullPath));
-    if (attempt > 1) {
-        // A clash suffix of the import name gives way to the stored name's own.
-        size_t const hash = base.rfind('#');
-        if (hash != std::string::npos && hash + 1 < base.size() &&
-            base.find_first_not_of("0123456789", hash + 1) == std::string::npos)
-            base.erase(hash);
+    if (attempt == 0)
+        return app->appendToPath(yearFolder, base + "." + VXWorkoutDocument::defaultExtension());
+    // The family of the name: without the import name's clash suffix, then with "#2" on.
+    size_t const hash = base.rfind('#');
+    if (hash != std::string::npos && hash + 1 < base.size() &&
+        base.find_first_not_of("0123456789", hash + 1) == std::string::npos)
+        base.erase(hash);
+    if (attempt > 1)
         base += stringFormat("#%u", attempt);
-    }
     return app->appendToPath(yearFolder, base + "." + VXWorkoutDocument::defaultExtension());
 }
 
@@ -178,18 +179,25 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         if (app->isFileInSubdirectory(workout->absolutePath(), athleteFolder)) {
             stored = workout->saveDocument(error);
         } else {
-            // Never over a stored workout: the same device file again is a duplicate and fails,
-            // another file of the same name (the same start in another format) takes a free name.
+            // Never over a stored workout. The same device file stored under this name or one
+            // of its clash names is a duplicate and fails; another file of the same name (the
+            // same start in another format) takes the first free name.
             std::string newPath;
+            std::string firstFree;
             bool duplicate = false;
             VXFileAttributes existing;
-            for (unsigned int attempt = 1; attempt <= maxStoredNames && newPath.empty() && !duplicate; ++attempt) {
+            for (unsigned int attempt = 1; attempt <= maxStoredNames && firstFree.empty() && !duplicate; ++attempt) {
                 std::string const candidate = storedWorkoutPath(yearFolder, fullPath, attempt);
                 if (!app->fileAttributes(candidate, existing))
-                    newPath = candidate;
+                    firstFree = candidate;
                 else
                     duplicate = isAlreadyStored(candidate, workout);
             }
+            std::string const ownName = storedWorkoutPath(yearFolder, fullPath, 0);
+            if (!duplicate && !app->fileAttributes(ownName, existing))
+                newPath = ownName;
+            else if (!duplicate)
+                newPath = firstFree;
             if (duplicate) {
                 error = stringFormat(translate("%s has already been imported."), path.c_str());
                 failedWorkoutFile(fullPath, error);
