@@ -29,26 +29,45 @@ std::string const& rideBytes()
     return bytes;
 }
 
-// The store of the benchmark: made once and never destroyed, like every host of this program.
-// The first host made is the application; when another benchmark's host came first, this one
-// is not used.
-StoreTestApp* storeApp()
+class ImportBenchHost : public DocumentTestApp {
+public:
+    std::string applicationVersion() const override { return "812"; }
+};
+
+// The store of the benchmark, made once and never destroyed, over the program's application
+// (every benchmark of this program shares the first host made); null when that application
+// cannot take it.
+StoreDocuments* store()
 {
-    static StoreTestApp* const app = [] {
-        auto* made = new StoreTestApp;
+    static StoreDocuments* const documents = []() -> StoreDocuments* {
+        if (!theVXApp())
+            new ImportBenchHost;
+        auto* app = dynamic_cast<DocumentTestApp*>(theVXApp());
+        if (!app)
+            return nullptr;
+        auto* made = new StoreDocuments(*app, app->tempFolder() + "/ImportBench");
+        std::string error;
+        if (!app->homeDocument() || app->homeDocument()->importDirectory(error).rfind(made->storeFolder(), 0) != 0)
+            return nullptr;
+        app->setDocumentHost(made);
         made->addAthlete("Rider_Bench", "Rider", "Bench");
         return made;
     }();
-    return dynamic_cast<StoreTestApp*>(theVXApp()) == app ? app : nullptr;
+    return documents;
+}
+
+DocumentTestApp* app()
+{
+    return dynamic_cast<DocumentTestApp*>(theVXApp());
 }
 
 // The import of a folder of N copies of the ride, each under its own import name, into an
 // athlete without workouts: open, calculate, store, delete and the athlete's update once.
 void BM_ImportFolder(benchmark::State& state)
 {
-    StoreTestApp* app = storeApp();
-    if (!app) {
-        state.SkipWithError("another benchmark's host is the application: run with --benchmark_filter=ImportFolder");
+    StoreDocuments* documents = store();
+    if (!documents) {
+        state.SkipWithError("the program's application has a data store of its own");
         return;
     }
     if (rideBytes().empty()) {
@@ -56,7 +75,7 @@ void BM_ImportFolder(benchmark::State& state)
         return;
     }
     auto const files = static_cast<unsigned int>(state.range(0));
-    std::string const athleteFolder = app->appendToPath(app->storeFolder(), "Rider_Bench");
+    std::string const athleteFolder = app()->appendToPath(documents->storeFolder(), "Rider_Bench");
     for (auto _ : state) {
         state.PauseTiming();
         std::error_code ec;
@@ -65,15 +84,16 @@ void BM_ImportFolder(benchmark::State& state)
                 fs::remove_all(it->path(), ec);
         for (unsigned int i = 0; i < files; ++i) {
             std::string const name = stringFormat("Rider_Bench_2016_01_01_%02u_%02u_00.fit", i / 60, i % 60);
-            std::ofstream(app->appendToPath(app->importFolder(), name), std::ios::binary) << rideBytes();
+            std::ofstream(app()->appendToPath(documents->importFolder(), name), std::ios::binary) << rideBytes();
         }
         state.ResumeTiming();
 
         VXImportFilesThread import;
         import.run();
         import.wait();
-        app->pumpMainQueue();
-        app->pumpDocumentUpdates();
+        // Document updates are left queued: the program's application may test a closed
+        // document's type before it looks in its list of open documents.
+        app()->pumpMainQueue();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * files);
     state.SetBytesProcessed(int64_t(state.iterations()) * files * int64_t(rideBytes().size()));
@@ -84,8 +104,8 @@ BENCHMARK(BM_ImportFolder)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecon
 // range and write the native file to memory.
 void BM_ImportFolderPerFileFloor(benchmark::State& state)
 {
-    if (!storeApp()) {
-        state.SkipWithError("another benchmark's host is the application: run with --benchmark_filter=ImportFolder");
+    if (!store()) {
+        state.SkipWithError("the program's application has a data store of its own");
         return;
     }
     std::string const& bytes = rideBytes();

@@ -122,38 +122,40 @@ void StoreWorkout::unsafeCloseDocument()
     });
 }
 
-StoreTestApp::StoreTestApp()
+StoreDocuments::StoreDocuments(DocumentTestApp& app, std::string const& folder) : _app(app), _store(folder)
 {
-    _store = tempFolder() + "/Store";
     fs::create_directories(_store);
-    auto* settings = new StoreSettings;
-    settings->setDataDirectory(_store);
-    setSettingsDocument(settings);
-    auto* home = new StoreHome(appendToPath(_store, "ZYL4.zyl4home"));
-    home->incrementReference();
-    std::string error;
-    home->saveDocument(error);
-    setHomeDocument(home);
+    if (!app.settingsDocument()) {
+        _settings = new StoreSettings;
+        _settings->setDataDirectory(_store);
+        app.setSettingsDocument(_settings);
+    }
+    if (!app.homeDocument()) {
+        _home = new StoreHome(app.appendToPath(_store, "ZYL4.zyl4home"));
+        _home->incrementReference();
+        std::string error;
+        _home->saveDocument(error);
+        app.setHomeDocument(_home);
+    }
 }
 
-StoreTestApp::~StoreTestApp()
+StoreDocuments::~StoreDocuments()
 {
-    finishBackgroundThreads();
-    VXHomeDocument* home = homeDocument();
-    setHomeDocument(nullptr);
-    delete home;
-    VXSettingsDocument* settings = settingsDocument();
-    setSettingsDocument(nullptr);
-    delete settings;
+    if (_home && _app.homeDocument() == _home)
+        _app.setHomeDocument(nullptr);
+    delete _home;
+    if (_settings && _app.settingsDocument() == _settings)
+        _app.setSettingsDocument(nullptr);
+    delete _settings;
 }
 
-std::string StoreTestApp::importFolder() const
+std::string StoreDocuments::importFolder() const
 {
     std::string error;
-    return homeDocument()->importDirectory(error);
+    return _app.homeDocument()->importDirectory(error);
 }
 
-void StoreTestApp::addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName)
+void StoreDocuments::addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName)
 {
     fs::path const dir = fs::path(_store) / folder;
     fs::create_directories(dir);
@@ -162,7 +164,25 @@ void StoreTestApp::addAthlete(std::string const& folder, std::string const& last
     athlete.setFirstName(firstName);
     std::string error;
     athlete.saveDocument(error);
-    homeDocument()->updateDocument();
+    _app.homeDocument()->updateDocument();
+}
+
+StoreTestApp::StoreTestApp() : _documents(new StoreDocuments(*this, tempFolder() + "/Store"))
+{
+    setDocumentHost(_documents);
+}
+
+StoreTestApp::~StoreTestApp()
+{
+    finishBackgroundThreads();
+    setDocumentHost(nullptr);
+    delete _documents;
+}
+
+void StoreTestApp::refuseOpen(std::string const& path)
+{
+    VXLock lock("refuse", documentMutex());
+    _documents->refuseOpen(path);
 }
 
 bool StoreTestApp::placeInImport(std::string const& source, std::string const& name) const
@@ -195,15 +215,10 @@ bool StoreTestApp::logContains(std::string const& text) const
     return false;
 }
 
-void StoreTestApp::refuseOpen(std::string const& path)
-{
-    VXLock lock("refuse", documentMutex());
-    _refused.insert(path);
-}
 
-VXDocumentBase* StoreTestApp::unsafeFindOpenDocument(std::string const& path) const
+VXDocumentBase* StoreDocuments::findOpen(std::string const& path) const
 {
-    VXHomeDocument* home = homeDocument();
+    VXHomeDocument* home = _app.homeDocument();
     if (!home)
         return nullptr;
     if (VXDocumentBase* athlete = home->findChildDocument(path))
@@ -214,22 +229,22 @@ VXDocumentBase* StoreTestApp::unsafeFindOpenDocument(std::string const& path) co
     return nullptr;
 }
 
-VXDocumentBase* StoreTestApp::unsafeOpenDocument(std::string const& path, std::string& error)
+VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = unsafeFindOpenDocument(path)) {
+    if (VXDocumentBase* open = findOpen(path)) {
         open->incrementReference();
         if (VXDocumentBase* parent = open->parentDocument())
             parent->incrementReference();
         return open;
     }
     VXFileAttributes attributes;
-    VXHomeDocument* home = homeDocument();
-    if (!home || _refused.count(path) || !fileAttributes(path, attributes) ||
+    VXHomeDocument* home = _app.homeDocument();
+    if (!home || _refused.count(path) || !_app.fileAttributes(path, attributes) ||
         attributes.fileType() != VXFileAttributes::RegularFile) {
         error = "The file could not be found.";
         return nullptr;
     }
-    std::string const extension = lowercase(pathExtension(path));
+    std::string const extension = lowercase(_app.pathExtension(path));
     VXFileReader reader(path);
     if (extension == VXAthleteDocument::defaultExtension()) {
         auto* athlete = new StoreAthlete(path);
@@ -240,17 +255,16 @@ VXDocumentBase* StoreTestApp::unsafeOpenDocument(std::string const& path, std::s
         home->addChildDocument(athlete);
         home->incrementReference();
         athlete->incrementReference();
-        openDocument(athlete);
+        _app.openDocument(athlete);
         return athlete;
     }
 
-    VXAthleteDocument* parent = openAthleteParent(path);
+    VXAthleteDocument* parent = _app.openAthleteParent(path);
     if (!parent) {
         error = "The file is not in an athlete's folder.";
         return nullptr;
     }
     auto* workout = new StoreWorkout(path);
-    ++workoutLoads;
     if (!workout->loadDocument(&reader, extension, error)) {
         delete workout;
         parent->unsafeCloseDocument();
@@ -258,6 +272,6 @@ VXDocumentBase* StoreTestApp::unsafeOpenDocument(std::string const& path, std::s
     }
     parent->addChildDocument(workout);
     workout->incrementReference();
-    openDocument(workout);
+    _app.openDocument(workout);
     return workout;
 }
