@@ -4,6 +4,7 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
@@ -205,19 +206,79 @@ TEST_F(ImportFiles, SideFilesApplyTheirKeysOfTheRightTypeAndAreDeleted)
     passed->safeCloseDocument();
 }
 
-TEST_F(ImportFiles, AStartOutsideTheAcceptedDatesFailsAndTheReadSideFileIsGone)
+TEST_F(ImportFiles, StartsFrom1980ToNinetyDaysAheadAreAcceptedAndOthersFailAsDeviceFiles)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
-    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
-    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"dateTime\":\"1979-12-31T10:00:00\"}");
-    runImport();
-    EXPECT_TRUE(storedWorkouts(athleteFolder).empty());
-    EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
-              (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit"}));
+    struct Case {
+        VXDate date;
+        bool stored;
+    };
+    VXDate const today = VXDate::currentDate();
+    Case const cases[] = {{VXDate(1979, 12, 31), false}, {VXDate(1980, 1, 1), true}, {today + 90, true}, {today + 91, false}};
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    unsigned int hour = 0;
+    for (Case const& c : cases) {
+        std::string const name = stringFormat("Smith_John_2016_01_02_%02u_04_05.fit", hour++);
+        ASSERT_TRUE(app.placeInImport(fit, name));
+        VXDateTime const start(c.date, VXTime(10, 0, 0, 0));
+        writeText(importPath(name + ".meta"), "{\"dateTime\":\"" + start.displayISO() + "\"}");
+        runImport();
+        std::string const stored = app.appendToPath(
+            athleteFolder, stringFormat("%04u/", c.date.year()) + app.removePathExtension(name) + ".zyl4");
+        EXPECT_EQ(fs::exists(stored), c.stored) << start.displayISO();
+        std::vector<std::string> const failed = filesIn(fail);
+        bool const inFail = std::find(failed.begin(), failed.end(), name) != failed.end();
+        EXPECT_EQ(inFail, !c.stored) << start.displayISO();
+        if (inFail) {
+            // Moved as the device file it was; its side file was read and is gone.
+            EXPECT_EQ(readAll(app.appendToPath(fail, name)), readAll(fit));
+            EXPECT_FALSE(fs::exists(app.appendToPath(fail, name + ".meta")));
+        }
+    }
     EXPECT_TRUE(app.logContains("(Invalid date "));
-    // Moved as the device file it was.
-    EXPECT_EQ(readAll(app.appendToPath(app.appendToPath(app.importFolder(), "fail"), "Smith_John_2016_01_02_03_04_05.fit")),
-              readAll(fit));
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+}
+
+// A planned workout of the ride's day, stored and cached; its path.
+std::string planWorkout(StoreTestApp& app, std::string const& athleteFolder, std::string const& athletePath,
+                        VXDateTime const& start, std::string const& sport)
+{
+    std::string const year = app.appendToPath(athleteFolder, stringFormat("%04u", start.year()));
+    fs::create_directories(year);
+    std::string const plannedPath = app.appendToPath(year, "planned.zyl4");
+    StoreWorkout planned(plannedPath);
+    planned.setDateTimeX(VXDateTime(start.date(), VXTime(6, 0, 0, 0)));
+    planned.setSportType(sport);
+    planned.setPlannedTss(60);
+    std::string error;
+    EXPECT_TRUE(planned.saveDocument(error)) << error;
+    VXDocumentBase* athlete = app.open(athletePath);
+    EXPECT_NE(athlete, nullptr);
+    if (athlete) {
+        athlete->updateDocument();
+        athlete->saveDocument(error);
+        athlete->safeCloseDocument();
+    }
+    return plannedPath;
+}
+
+TEST_F(ImportFiles, APlannedWorkoutWhoseSportDiffersInLetterCaseStaysPlanned)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    VXDateTime start;
+    std::string sport;
+    readWorkout(fit, "fit", start, sport);
+    ASSERT_NE(lowercase(sport), uppercase(sport));
+    std::string const other = sport == uppercase(sport) ? lowercase(sport) : uppercase(sport);
+    std::string const plannedPath = planWorkout(app, athleteFolder, athletePath, start, other);
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    runImport();
+    EXPECT_EQ(storedWorkouts(athleteFolder).size(), 2u);
+    VXDocumentBase* document = app.open(plannedPath);
+    auto* planned = dynamic_cast<VXWorkoutDocument*>(document);
+    ASSERT_NE(planned, nullptr);
+    EXPECT_EQ(planned->frameCount(), 0);
+    document->safeCloseDocument();
 }
 
 TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
@@ -226,26 +287,7 @@ TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
     VXDateTime start;
     std::string sport;
     readWorkout(fit, "fit", start, sport);
-    std::string const year = app.appendToPath(athleteFolder, stringFormat("%04u", start.year()));
-    fs::create_directories(year);
-    std::string const plannedPath = app.appendToPath(year, "planned.zyl4");
-    {
-        StoreWorkout planned(plannedPath);
-        planned.setDateTimeX(VXDateTime(start.date(), VXTime(6, 0, 0, 0)));
-        planned.setSportType(sport);
-        planned.setPlannedTss(60);
-        std::string error;
-        ASSERT_TRUE(planned.saveDocument(error)) << error;
-    }
-    {
-        VXDocumentBase* athlete = app.open(athletePath);
-        ASSERT_NE(athlete, nullptr);
-        athlete->updateDocument();
-        std::string error;
-        athlete->saveDocument(error);
-        athlete->safeCloseDocument();
-    }
-
+    std::string const plannedPath = planWorkout(app, athleteFolder, athletePath, start, sport);
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
     runImport();
     EXPECT_TRUE(filesIn(app.importFolder()).empty());
@@ -258,6 +300,27 @@ TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
     EXPECT_EQ(workout->dateTime(), start);
     EXPECT_EQ(workout->plannedTss(), 60);
     merged->safeCloseDocument();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportFiles, AMergeIntoAPlannedWorkoutIsDroppedWhenTheImportFails)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    VXDateTime start;
+    std::string sport;
+    readWorkout(fit, "fit", start, sport);
+    std::string const plannedPath = planWorkout(app, athleteFolder, athletePath, start, sport);
+    std::string const before = readAll(plannedPath);
+    // The side file, applied after the merge, moves the start out of the accepted dates.
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"dateTime\":\"1979-12-31T10:00:00\"}");
+    runImport();
+    EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
+              (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit"}));
+    EXPECT_TRUE(readAll(plannedPath) == before) << "the planned workout kept the failed merge";
 }
 
 } // namespace
