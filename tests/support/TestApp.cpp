@@ -840,8 +840,10 @@ void TestApp::directoryPicker(std::string const&, std::string const&, std::strin
     result.clear();
 }
 
-VXDocumentBase* TestApp::unsafeOpenDocument(std::string const&, std::string& error)
+VXDocumentBase* TestApp::unsafeOpenDocument(std::string const& path, std::string& error)
 {
+    if (_documentHost)
+        return _documentHost->open(path, error);
     error = kNoDocuments;
     return nullptr;
 }
@@ -851,8 +853,10 @@ bool TestApp::unsafeIsValidDocument(VXDocumentBase const*) const
     return false;
 }
 
-VXDocumentBase* TestApp::unsafeFindOpenDocument(std::string const&) const
+VXDocumentBase* TestApp::unsafeFindOpenDocument(std::string const& path) const
 {
+    if (_documentHost)
+        return _documentHost->findOpen(path);
     return nullptr;
 }
 

@@ -29,6 +29,15 @@ public:
     void setResourceFolder(std::string const& path);
     void setInternetReachable(bool reachable);
 
+    // Documents for hosts made elsewhere (a benchmark program has one application for all):
+    // when set, opening and finding documents by path go to it. Not owned.
+    struct DocumentHost {
+        virtual ~DocumentHost() = default;
+        virtual VXDocumentBase* open(std::string const& path, std::string& error) = 0;
+        virtual VXDocumentBase* findOpen(std::string const& path) const = 0;
+    };
+    void setDocumentHost(DocumentHost* host) { _documentHost = host; }
+
     // Runs queued main-thread work, including work queued meanwhile, until the queue is empty.
     // Returns how many items ran. Call it on the main thread.
     size_t pumpMainQueue();
@@ -209,4 +218,5 @@ private:
     int _sleepBlocks = 0;
     std::string _sleepAssertion;
     bool _internetReachable = false;
+    DocumentHost* _documentHost = nullptr;
 };

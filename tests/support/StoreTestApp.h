@@ -1,0 +1,104 @@
+#pragma once
+
+#include "TestDocument.h"
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+// A data store in a folder, with the platform side of the documents over real files: athlete
+// files open as children of the home document, every other file opens as a workout (its reader
+// chosen by the extension) under the athlete that openAthleteParent finds. Documents are saved
+// into their files and closed by reference count, as the platform does. It gives the application
+// its settings (naming the store) and its home document, unless it has them already.
+class StoreDocuments : public TestApp::DocumentHost {
+public:
+    StoreDocuments(DocumentTestApp& app, std::string const& folder);
+    ~StoreDocuments() override;
+
+    std::string const& storeFolder() const { return _store; }
+    std::string importFolder() const;
+    // Writes the athlete file <store>/<folder>/<folder>.zyl4athlete and brings the home's athlete
+    // cache up to date. Main thread. The folder is the one the names give ("Last_First"), or the
+    // home document moves the athlete there.
+    void addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName);
+    // Paths whose open fails as a missing file would; under the document mutex.
+    void refuseOpen(std::string const& path) { _refused.insert(path); }
+
+    VXDocumentBase* open(std::string const& path, std::string& error) override;
+    VXDocumentBase* findOpen(std::string const& path) const override;
+
+private:
+    DocumentTestApp& _app;
+    std::string _store;
+    std::set<std::string> _refused;
+    VXSettingsDocument* _settings = nullptr;
+    VXHomeDocument* _home = nullptr;
+};
+
+// A test host over a data store in its temporary folder.
+class StoreTestApp : public DocumentTestApp {
+public:
+    StoreTestApp();
+    ~StoreTestApp() override;
+
+    std::string const& storeFolder() const { return _documents->storeFolder(); }
+    std::string importFolder() const { return _documents->importFolder(); }
+    VXHomeDocument* home() const { return homeDocument(); }
+    void addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName)
+    {
+        _documents->addAthlete(folder, lastName, firstName);
+    }
+    void refuseOpen(std::string const& path);
+
+    // Copies a file into the import folder under that name; false when the source is missing.
+    bool placeInImport(std::string const& source, std::string const& name) const;
+    // Opens a document by path under the document mutex, as the core does; the caller closes it.
+    VXDocumentBase* open(std::string const& path);
+    // Lines of the application log.
+    std::vector<std::string> logLines() const;
+    bool logContains(std::string const& text) const;
+
+    std::string applicationVersion() const override { return "812"; }
+
+private:
+    StoreDocuments* _documents = nullptr;
+};
+
+// The athlete and workout documents of the store: plain platform fields over the native files.
+class StoreAthlete : public VXAthleteDocument {
+public:
+    explicit StoreAthlete(std::string const& path) : _path(path) {}
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const& path, std::string& error) override;
+    bool saveDocument(std::string& error) override;
+    void unsafeCloseDocument() override;
+    bool documentModified() const override { return _modified; }
+    void setDocumentModified(bool modified) override { _modified = modified; }
+    std::string absolutePath() const override { return _path; }
+
+private:
+    std::string _path;
+    bool _modified = false;
+};
+
+class StoreWorkout : public VXWorkoutDocument {
+public:
+    explicit StoreWorkout(std::string const& path) : _path(path) {}
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const& path, std::string& error) override;
+    bool saveDocument(std::string& error) override;
+    void unsafeCloseDocument() override;
+    bool documentModified() const override { return _modified; }
+    void setDocumentModified(bool modified) override { _modified = modified; }
+    std::string absolutePath() const override { return _path; }
+
+private:
+    std::string _path;
+    bool _modified = false;
+};
