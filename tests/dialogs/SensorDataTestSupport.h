@@ -51,6 +51,17 @@ public:
     std::vector<std::string> seen;
 };
 
+// The window's native root peer: it keeps the window's root widget and lets go of it when the
+// window closes.
+class WindowPeer : public FakeCustomPeer {
+public:
+    void closeWindow(VXWidgetBase* root)
+    {
+        delete root;
+        setWidget(nullptr);
+    }
+};
+
 struct Channel {
     std::string name;
     std::vector<double> values;
@@ -127,14 +138,14 @@ struct SensorDataTest : ::testing::Test {
 
 // A sensor-data panel made by its configuration in a window that shows the workout.
 struct SensorPanelTest : SensorDataTest {
-    FakeCustomPeer windowPeer;
+    WindowPeer windowPeer;
     WindowRoot* root = nullptr;
     VXSensorDataPanel* panel = nullptr;
     FakeGridPeer* grid = nullptr;
 
     void TearDown() override
     {
-        delete root;
+        closeWindow();
         FakePeers::pump();
         SensorDataTest::TearDown();
     }
@@ -159,6 +170,13 @@ struct SensorPanelTest : SensorDataTest {
             panel->setVisible(true);
     }
     void makePanel() { makePanel(&workout); }
+    void closeWindow()
+    {
+        windowPeer.closeWindow(root);
+        root = nullptr;
+        panel = nullptr;
+        grid = nullptr;
+    }
     std::vector<std::string> columnTags() const
     {
         std::vector<std::string> tags;
