@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 VXSensorDataSource::VXSensorDataSource(VXDocumentBase* document)
     : _document(dynamic_cast<VXWorkoutDocument*>(document))
@@ -27,7 +28,9 @@ void VXSensorDataSource::refresh()
     _channels.clear();
     if (!_document)
         return;
-    std::vector<double> times;
+    // The time vectors of the frames that carry channels.
+    std::vector<std::pair<VXVector const*, unsigned int>> sources;
+    size_t total = 0;
     for (auto frame = _document->beginFrame(); frame != _document->endFrame(); ++frame) {
         VXVector const* time = (*frame)->vectorByName(kTIME);
         if (!time)
@@ -40,17 +43,31 @@ void VXSensorDataSource::refresh()
             _channels.push_back(name);
             channels = true;
         }
-        if (!channels)
-            continue;
-        std::vector<double> const values = time->values();
-        // A time that is not available or not finite names no sample and cannot be ordered.
-        for (double t : values) {
-            if (t != DBL_MAX && std::isfinite(t))
-                times.push_back(t);
+        if (channels) {
+            sources.emplace_back(time, time->length());
+            total += time->length();
         }
     }
-    std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
+    // The union of their times in ascending order. Each frame's times are normally ascending
+    // already, so the runs are merged; a run out of order is sorted first.
+    std::vector<double> times(total);
+    size_t end = 0;
+    for (auto const& [time, length] : sources) {
+        size_t const begin = end;
+        time->values(0, length, times.data() + begin);
+        // A time that is not available or not finite names no sample and cannot be ordered.
+        for (size_t i = begin; i < begin + length; ++i) {
+            double const t = times[i];
+            if (t != DBL_MAX && std::isfinite(t))
+                times[end++] = t;
+        }
+        auto const first = times.begin() + static_cast<std::ptrdiff_t>(begin);
+        auto const last = times.begin() + static_cast<std::ptrdiff_t>(end);
+        if (!std::is_sorted(first, last))
+            std::sort(first, last);
+        std::inplace_merge(times.begin(), first, last);
+    }
+    times.erase(std::unique(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(end)), times.end());
     auto const count = static_cast<unsigned int>(times.size());
     _times = VXVector(count, count, VXVectorStorageBase::storageDouble, 1);
     _times.setValues(0, count, times.data());

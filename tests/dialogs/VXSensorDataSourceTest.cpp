@@ -59,6 +59,10 @@ TEST_F(SensorDataTest, TimesThatNameNoSampleMakeNoRows)
     addFrame({NA, 2, 1, 1, std::numeric_limits<double>::quiet_NaN(), 3}, {{kPOWER, {1, 2, 3, 4, 5, 6}}});
     VXSensorDataSource source(&workout);
     EXPECT_EQ(timesOf(source), (std::vector<double>{1, 2, 3}));
+    // Out of order and overlapping with the first frame.
+    addFrame({2.5, 0.5, 2, -1}, {{kHEARTRATE, {1, 2, 3, 4}}});
+    source.refresh();
+    EXPECT_EQ(timesOf(source), (std::vector<double>{-1, 0.5, 1, 2, 2.5, 3}));
 }
 
 TEST_F(SensorDataTest, RowsOfTimes)
