@@ -144,9 +144,9 @@ bool VXSensorDataSource::onEditCompleted(unsigned int row, std::string const& ta
     double value = units->unformatAndUnscale(text);
     std::string typed = text;
     trim(typed);
-    // A typo must not wipe the sample: only "--" and an empty text clear it.
+    // Only "--" and an empty text clear the sample; other text that is no number stores 0.
     if (value == DBL_MAX && !typed.empty() && typed != xNA && typed != translate(xNA.c_str()))
-        return false;
+        value = 0;
     value = fixChannelValue(tag, value);
     unsigned int index = 0;
     VXVector* channel = findCell(row, tag, index);

@@ -164,15 +164,17 @@ TEST_F(SensorDataTest, EditsStoreClampedValuesAndRecalculate)
     EXPECT_EQ(recalculations, 5);
 }
 
-TEST_F(SensorDataTest, TextThatIsNoNumberLeavesTheSample)
+TEST_F(SensorDataTest, TextThatIsNoNumberStoresZero)
 {
     addFrame({0, 1, 2}, {{kPOWER, {100, 150, 200}}});
     VXSensorDataSource source(&workout);
-    for (char const* typo : {"abc", "12abc", "1 2", "--5"}) {
-        EXPECT_FALSE(source.onEditCompleted(1, kPOWER, typo)) << typo;
-        EXPECT_EQ(sample(kPOWER, 1), 150) << typo;
+    unsigned int row = 0;
+    for (char const* typo : {"abc", "12abc", "--5"}) {
+        EXPECT_TRUE(source.onEditCompleted(row, kPOWER, typo)) << typo;
+        EXPECT_EQ(sample(kPOWER, row), 0) << typo;
+        ++row;
     }
-    EXPECT_EQ(recalculations, 0);
+    EXPECT_EQ(recalculations, 3);
 }
 
 TEST_F(SensorDataTest, CellsAndEditsFollowTheUsersUnits)
