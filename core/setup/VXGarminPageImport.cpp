@@ -1,0 +1,92 @@
+// The import step of the device page: the device's new files go into the import folder.
+
+#include "setup/VXGarminPage.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXFileList.h"
+#include "runtime/VXJSON.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXFileHelpers.h"
+
+#if __has_include("setup/VXImportFilesThread.h")
+#include "setup/VXImportFilesThread.h"
+#define VX_HAVE_IMPORT_THREAD 1
+#endif
+
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned int kRegularFiles = 1;
+constexpr long kSameWorkoutMilliseconds = 60000;
+
+// The copy of a device file in the import folder, named after the athlete and its start.
+bool copyToImportFolder(std::string const& source, std::string const& uniqueName, std::string& copy)
+{
+#ifdef VX_HAVE_IMPORT_THREAD
+    std::string error;
+    return VXImportFilesThread::copyFileToImportDirectory(source, uniqueName, copy, error);
+#else
+    // Without the import thread nothing would ever read the copy.
+    (void)source;
+    (void)uniqueName;
+    (void)copy;
+    return false;
+#endif
+}
+
+} // namespace
+
+bool VXGarminPage::alreadyImported(std::vector<VXDateTime> const& cached, VXDateTime const& start)
+{
+    for (VXDateTime const& workout : cached) {
+        if (workout.date() != start.date())
+            continue;
+        long const apart = std::labs(static_cast<long>(workout.time().serial()) - static_cast<long>(start.time().serial()));
+        if (apart < kSameWorkoutMilliseconds)
+            return true;
+    }
+    return false;
+}
+
+void VXGarminPage::copyNewFiles(std::string const& folder, std::string const& extension, VXAthleteDocument& athlete,
+                                std::string const& uniqueName)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return;
+    VXFileList files;
+    if (!app->contentsOfDirectory(folder, extension, 0, kRegularFiles, files))
+        return;
+
+    // The starts of the athlete's workouts, taken under the cache's lock: a sync may be
+    // changing the cache while the page runs.
+    std::vector<VXDateTime> cached;
+    {
+        VXLock lock("workout cache", athlete.workoutCacheMutex());
+        for (auto it = athlete.beginWorkout(); it != athlete.endWorkout(); ++it)
+            cached.push_back((*it)->dateTime());
+    }
+
+    for (VXFileAttributes const& file : files) {
+        // Hidden files (the platform's resource forks on device volumes among them) are not workouts.
+        if (app->lastPathComponent(file.path()).starts_with("."))
+            continue;
+        std::string const source = app->appendToPath(folder, file.path());
+        VXDateTime start;
+        if (!app->workoutDateTimeFromFile(source, start))
+            continue;
+        if (alreadyImported(cached, start))
+            continue;
+        std::string copy;
+        if (!copyToImportFolder(source, uniqueName, copy))
+            continue;
+        json::Object meta;
+        meta["dateTime"] = start.displayISO();
+        std::string error;
+        stringToFile(copy + ".meta", json::Serialize(meta), error);
+    }
+}
