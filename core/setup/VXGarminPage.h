@@ -31,6 +31,16 @@ public:
     // starts on the same date less than a minute apart.
     static bool alreadyImported(std::vector<VXDateTime> const& cached, VXDateTime const& start);
 
+    struct DeviceFile {
+        std::string path;
+        VXDateTime start;
+    };
+    // The files of the extension directly in the device folder (any letter case, hidden files
+    // left out) whose start can be read and that are not imported already, in listing order.
+    // False when the folder cannot be listed.
+    static bool newFiles(std::string const& folder, std::string const& extension,
+                         std::vector<VXDateTime> const& cached, std::vector<DeviceFile>& files);
+
     void onInitialUpdate(std::string const& extra);
 
 private:

@@ -52,16 +52,29 @@ bool VXGarminPage::alreadyImported(std::vector<VXDateTime> const& cached, VXDate
     return false;
 }
 
+bool VXGarminPage::newFiles(std::string const& folder, std::string const& extension,
+                           std::vector<VXDateTime> const& cached, std::vector<DeviceFile>& files)
+{
+    VXApp* app = theVXApp();
+    VXFileList listing;
+    if (!app || !app->contentsOfDirectory(folder, extension, 0, kRegularFiles, listing))
+        return false;
+    for (VXFileAttributes const& file : listing) {
+        // Hidden files (the platform's resource forks on device volumes among them) are not workouts.
+        if (app->lastPathComponent(file.path()).starts_with("."))
+            continue;
+        DeviceFile candidate{app->appendToPath(folder, file.path()), VXDateTime()};
+        if (!app->workoutDateTimeFromFile(candidate.path, candidate.start))
+            continue;
+        if (!alreadyImported(cached, candidate.start))
+            files.push_back(std::move(candidate));
+    }
+    return true;
+}
+
 void VXGarminPage::copyNewFiles(std::string const& folder, std::string const& extension, VXAthleteDocument& athlete,
                                 std::string const& uniqueName)
 {
-    VXApp* app = theVXApp();
-    if (!app)
-        return;
-    VXFileList files;
-    if (!app->contentsOfDirectory(folder, extension, 0, kRegularFiles, files))
-        return;
-
     // The starts of the athlete's workouts, taken under the cache's lock: a sync may be
     // changing the cache while the page runs.
     std::vector<VXDateTime> cached;
@@ -71,21 +84,14 @@ void VXGarminPage::copyNewFiles(std::string const& folder, std::string const& ex
             cached.push_back((*it)->dateTime());
     }
 
-    for (VXFileAttributes const& file : files) {
-        // Hidden files (the platform's resource forks on device volumes among them) are not workouts.
-        if (app->lastPathComponent(file.path()).starts_with("."))
-            continue;
-        std::string const source = app->appendToPath(folder, file.path());
-        VXDateTime start;
-        if (!app->workoutDateTimeFromFile(source, start))
-            continue;
-        if (alreadyImported(cached, start))
-            continue;
+    std::vector<DeviceFile> files;
+    newFiles(folder, extension, cached, files);
+    for (DeviceFile const& file : files) {
         std::string copy;
-        if (!copyToImportFolder(source, uniqueName, copy))
+        if (!copyToImportFolder(file.path, uniqueName, copy))
             continue;
         json::Object meta;
-        meta["dateTime"] = start.displayISO();
+        meta["dateTime"] = file.start.displayISO();
         std::string error;
         stringToFile(copy + ".meta", json::Serialize(meta), error);
     }
