@@ -166,6 +166,17 @@ TEST_F(VolumesTest, LoggerVolumeWithGarminFoldersIsOfferedTwiceLoggerFirst)
     EXPECT_EQ(app.alerts().size(), 2u);
 }
 
+TEST_F(VolumesTest, DevicesAttachedBeforeTheStartAreOfferedWhenReady)
+{
+    std::string const flogger = volume("FLOGGER");
+    writeFile(fs::path(flogger) / "ride.log", loggerFile(77));
+    app.setAttachedVolumes({volume("EMPTY"), flogger});
+    app.onReady();
+    ASSERT_EQ(home.devices().size(), 1u);
+    EXPECT_EQ(home.devices()[0].serial(), "77");
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
 TEST(VXAppVolumes, WithoutAHomeDocumentNothingHappens)
 {
     TestApp app;

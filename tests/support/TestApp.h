@@ -28,6 +28,8 @@ public:
     void setSettingsPath(std::string const& path);
     void setResourceFolder(std::string const& path);
     void setInternetReachable(bool reachable);
+    // What attachedVolumes reports (nothing until set).
+    void setAttachedVolumes(std::vector<std::string> const& volumes);
 
     // Runs queued main-thread work, including work queued meanwhile, until the queue is empty.
     // Returns how many items ran. Call it on the main thread.
@@ -209,4 +211,5 @@ private:
     int _sleepBlocks = 0;
     std::string _sleepAssertion;
     bool _internetReachable = false;
+    std::vector<std::string> _attachedVolumes;
 };
