@@ -71,13 +71,15 @@ void VXGarminPage::onInitialUpdate(std::string const&)
     if (!athletes || !home)
         return;
 
+    // Read first: the widget states' own lock is never taken under the athlete cache's.
+    std::string remembered;
+    home->widgetState(kImportFilesState).valueForKey(kDefaultAthlete, remembered);
+
     VXLock lock("athlete cache", home->athleteCacheMutex());
     for (auto it = home->beginAthlete(); it != home->endAthlete(); ++it)
         athletes->addChoice((*it)->uniqueName(), (*it)->formattedName());
     if (home->athleteCount() == 0)
         return;
-    std::string remembered;
-    home->widgetState(kImportFilesState).valueForKey(kDefaultAthlete, remembered);
     // A choice that is gone leaves the first one selected, also on platforms whose pull-down
     // starts without a selection.
     if (!athletes->setSelectionByTag(remembered) && athletes->selection().empty())
