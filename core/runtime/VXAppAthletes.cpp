@@ -3,6 +3,8 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
+#include "runtime/VXDateTime.h"
+#include "setup/VXImportFilesThread.h"
 
 VXAthleteDocument* VXApp::openAthleteParent(std::string const& path)
 {
@@ -30,12 +32,15 @@ VXAthleteDocument* VXApp::openAthleteParent(std::string const& path)
     std::string folder = appendToPath(store, name);
     std::string const importFolder = _homeDocument->importDirectory(error);
     if (!importFolder.empty() && compareExistingPaths(folder, importFolder)) {
-        // TODO(file import): the athlete's name at the front of an import file name is parsed by
-        // the import thread's parseFilename once it exists; until then such files have no parent.
-        return nullptr;
+        // A file waiting for import names its athlete at the front of its file name; a name that
+        // does not parse (or could lead out of the store) has no athlete.
+        VXDateTime start;
+        if (!VXImportFilesThread::parseFilename(path, name, start))
+            return nullptr;
+        folder = appendToPath(store, name);
     }
     // A name from the store's layout is one folder below the store, never a way out of it.
-    if (name == "." || name == ".." || name.find('/') != std::string::npos)
+    if (!VXImportFilesThread::isSafeUniqueName(name))
         return nullptr;
 
     std::string const athletePath = appendToPath(folder, name + "." + VXAthleteDocument::defaultExtension());

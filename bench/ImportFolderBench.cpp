@@ -1,0 +1,113 @@
+#include "StoreTestApp.h"
+#include "TestData.h"
+#include "TestWorkoutDocument.h"
+
+#include "runtime/VXMemoryReader.h"
+#include "runtime/VXMemoryWriter.h"
+#include "setup/VXImportFilesThread.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A real ride with power (148 kB, 2013).
+char const* const kRide = "fit/Edge810-Vector-2013-08-16-15-35-10.fit";
+
+std::string const& rideBytes()
+{
+    static std::string const bytes = [] {
+        std::ifstream in(testdata::path(kRide), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+// The store of the benchmark: made once and never destroyed, like every host of this program.
+// The first host made is the application; when another benchmark's host came first, this one
+// is not used.
+StoreTestApp* storeApp()
+{
+    static StoreTestApp* const app = [] {
+        auto* made = new StoreTestApp;
+        made->addAthlete("Rider_Bench", "Rider", "Bench");
+        return made;
+    }();
+    return dynamic_cast<StoreTestApp*>(theVXApp()) == app ? app : nullptr;
+}
+
+// The import of a folder of N copies of the ride, each under its own import name, into an
+// athlete without workouts: open, calculate, store, delete and the athlete's update once.
+void BM_ImportFolder(benchmark::State& state)
+{
+    StoreTestApp* app = storeApp();
+    if (!app) {
+        state.SkipWithError("another benchmark's host is the application: run with --benchmark_filter=ImportFolder");
+        return;
+    }
+    if (rideBytes().empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    auto const files = static_cast<unsigned int>(state.range(0));
+    std::string const athleteFolder = app->appendToPath(app->storeFolder(), "Rider_Bench");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        for (fs::directory_iterator it(athleteFolder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory())
+                fs::remove_all(it->path(), ec);
+        for (unsigned int i = 0; i < files; ++i) {
+            std::string const name = stringFormat("Rider_Bench_2016_01_01_%02u_%02u_00.fit", i / 60, i % 60);
+            std::ofstream(app->appendToPath(app->importFolder(), name), std::ios::binary) << rideBytes();
+        }
+        state.ResumeTiming();
+
+        VXImportFilesThread import;
+        import.run();
+        import.wait();
+        app->pumpMainQueue();
+        app->pumpDocumentUpdates();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * files);
+    state.SetBytesProcessed(int64_t(state.iterations()) * files * int64_t(rideBytes().size()));
+}
+BENCHMARK(BM_ImportFolder)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The least work per file of the same ride: read into a workout, calculate the whole-workout
+// range and write the native file to memory.
+void BM_ImportFolderPerFileFloor(benchmark::State& state)
+{
+    if (!storeApp()) {
+        state.SkipWithError("another benchmark's host is the application: run with --benchmark_filter=ImportFolder");
+        return;
+    }
+    std::string const& bytes = rideBytes();
+    if (bytes.empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    for (auto _ : state) {
+        TestWorkoutDocument workout;
+        VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()),
+                              static_cast<unsigned int>(bytes.size()), "ride.fit");
+        std::string error;
+        if (!workout.loadDocument(&reader, "fit", error)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        workout.fastUpdateDocument();
+        VXMemoryWriter writer("ride.zyl4");
+        benchmark::DoNotOptimize(workout.writeDocument(&writer));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_ImportFolderPerFileFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "setup/VXImportFilesThread.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXHomeDocument.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXFileList.h"
+#include "runtime/VXHints.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The side files of a batch are told apart ignoring letter case; the count at the start uses
+// the same test, so that the progress never counts a file that no batch takes.
+bool isSideFile(VXApp* app, std::string const& name)
+{
+    return app->utf8CompareNoCase(app->pathExtension(name), "meta") == 0;
+}
+
+// A name in the fail folder that nothing holds yet: the file's own, else "name (2).ext" and so
+// on, which still parses as an import name. Empty when none is free.
+std::string freeFailTarget(VXApp* app, std::string const& folder, std::string const& name)
+{
+    VXFileAttributes existing;
+    std::string target = app->appendToPath(folder, name);
+    if (!app->fileAttributes(target, existing))
+        return target;
+    std::string const extension = app->pathExtension(name);
+    std::string const stem = extension.empty() ? name : app->removePathExtension(name);
+    for (unsigned int n = 2; n <= 1000; ++n) {
+        std::string candidate = stringFormat("%s (%u)", stem.c_str(), n);
+        if (!extension.empty())
+            candidate += "." + extension;
+        target = app->appendToPath(folder, candidate);
+        if (!app->fileAttributes(target, existing) && !app->fileAttributes(target + ".meta", existing))
+            return target;
+    }
+    return "";
+}
+
+} // namespace
+
+VXImportFilesThread::VXImportFilesThread() : VXThread("importfiles") {}
+
+VXImportFilesThread::~VXImportFilesThread()
+{
+    // The work uses this object's members, which the base destructor would wait too late for.
+    wait();
+}
+
+bool VXImportFilesThread::listCandidates(VXFileList& list) const
+{
+    VXApp* app = theVXApp();
+    if (!app || _importDirectory.empty() || !app->contentsOfDirectory(_importDirectory, "", 0, 1, list))
+        return false;
+    list.remove_if([&](VXFileAttributes const& entry) {
+        std::string const& name = entry.path();
+        return entry.fileType() != VXFileAttributes::RegularFile || name.empty() || name[0] == '.' ||
+               name.find('/') != std::string::npos || isSideFile(app, name) || _tried.count(name) > 0;
+    });
+    return true;
+}
+
+void VXImportFilesThread::postProgress()
+{
+    theVXApp()->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(_progress));
+}
+
+unsigned int VXImportFilesThread::thread()
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return 0;
+    app->enableSleep(false, "ZYL4 is importing files.");
+    _progress.title = "Importing Files";
+    _progress.low = 0;
+    _progress.high = 0;
+    _progress.position = 0;
+    _tried.clear();
+
+    VXHomeDocument* home = app->homeDocument();
+    std::string error;
+    _importDirectory = home ? home->importDirectory(error) : std::string();
+    VXFileAttributes folder;
+    if (!_importDirectory.empty()) {
+        _failDirectory = app->appendToPath(_importDirectory, "fail");
+        if (app->fileAttributes(_importDirectory, folder)) {
+            VXFileList list;
+            listCandidates(list);
+            _progress.high = roundToUnsigned(static_cast<double>(list.size()));
+            app->log("IMPORT: Starting import.");
+            while (!isQuit() && importBatch()) {
+            }
+            app->log("IMPORT: Finished import.");
+        }
+    }
+
+    app->postUpdateWidgets(HINT_PROGRESS, nullptr);
+    app->dispatchGuiAction(tag(), mCOMPLETED, "");
+    app->enableSleep(true, "");
+    return 0;
+}
+
+bool VXImportFilesThread::importBatch()
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    VXFileList list;
+    if (!home || !listCandidates(list) || list.empty())
+        return false;
+    list.sortDescendingByWorkoutDate();
+
+    // The newest file that matches an athlete starts the batch; that athlete's files within a
+    // year of it join. Files that match no athlete fail on the way.
+    std::vector<std::string> batch;
+    std::string athleteName;
+    VXDate firstDate;
+    for (VXFileAttributes const& file : list) {
+        std::string const& name = file.path();
+        std::string uniqueName;
+        VXDateTime start;
+        bool const parsed = parseFilename(name, uniqueName, start);
+        if (!batch.empty()) {
+            if (parsed && uniqueName == athleteName && firstDate - start.date() <= 365)
+                batch.push_back(name);
+            continue;
+        }
+        if (!parsed || home->athletePathFromUniqueName(uniqueName).empty()) {
+            _tried.insert(name);
+            failedWorkoutFile(app->appendToPath(_importDirectory, name),
+                              stringFormat(translate("Unable to match %s to an existing athlete."), name.c_str()));
+            continue;
+        }
+        batch.push_back(name);
+        athleteName = uniqueName;
+        firstDate = start.date();
+    }
+    if (batch.empty())
+        return true;
+    // Whatever happens to these files now, this run does not take them again.
+    _tried.insert(batch.begin(), batch.end());
+
+    std::string error;
+    std::string const athletePath = home->athletePathFromUniqueName(athleteName);
+    VXDocumentBase* document = athletePath.empty() ? nullptr : app->safeOpenDocument(athletePath, error);
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+    if (!athlete) {
+        if (document)
+            document->safeCloseDocument();
+        app->log("IMPORT: Unable to open the athlete %s; %u files stay in the import folder.", athleteName.c_str(),
+                 static_cast<unsigned int>(batch.size()));
+        return true;
+    }
+
+    unsigned int attempted = 0;
+    unsigned int imported = 0;
+    for (std::string const& name : batch) {
+        if (isQuit())
+            break;
+        unsigned int const high = roundToUnsigned(_progress.high);
+        _progress.position = std::min(roundToUnsigned(_progress.position + 1), high);
+        _progress.message = stringFormat("(%u / %u)\n%s", roundToUnsigned(_progress.position), high,
+                                         app->lastPathComponent(name).c_str());
+        postProgress();
+        ++attempted;
+        if (importWorkoutFile(athlete, name))
+            ++imported;
+    }
+    app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
+    if (!isQuit())
+        athlete->updateDocument();
+    athlete->saveDocument(error);
+    athlete->safeCloseDocument();
+
+    if (!isQuit())
+        home->updateDocument();
+    if (!isQuit())
+        app->postUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
+    return true;
+}
+
+void VXImportFilesThread::failedWorkoutFile(std::string const& path, std::string const& message)
+{
+    VXApp* app = theVXApp();
+    std::string error;
+    if (!app || _failDirectory.empty() || !app->createDirectory(_failDirectory, error))
+        return;
+    app->log("IMPORT: Error importing %s: %s", path.c_str(), message.c_str());
+
+    // An earlier failed file of the same name stays: the new one takes a free name beside it.
+    std::string const target = freeFailTarget(app, _failDirectory, app->lastPathComponent(path));
+    if (target.empty())
+        return;
+    if (!app->moveFile(path, target, error))
+        return;
+    VXFileAttributes side;
+    if (app->fileAttributes(path + ".meta", side))
+        app->moveFile(path + ".meta", target + ".meta", error);
+}

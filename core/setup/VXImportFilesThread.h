@@ -1,0 +1,84 @@
+#pragma once
+
+#include "runtime/VXProgressHint.h"
+#include "runtime/VXThread.h"
+
+#include <set>
+#include <string>
+
+class VXAthleteDocument;
+class VXDateTime;
+class VXFileList;
+class VXWorkoutDocument;
+
+// Empties the data store's "Import" folder in the background. Files are named after their
+// athlete's unique name and their start ("Smith_John_2015_03_01_10_00_00.fit", see parseFilename);
+// they are taken newest first in batches of one athlete, each batch opening, updating and saving
+// its athlete once. Files that match no athlete or fail to import move to the subfolder "fail",
+// together with their ".meta" side files.
+//
+// Nothing starts in the constructor: whoever makes the thread (the application object, by the
+// class name "BVImportFilesThread" so that the platform can wrap each unit of work) calls run()
+// once the whole object, subclass included, exists.
+class VXImportFilesThread : public VXThread {
+public:
+    // The highest clash suffix of an import name ("#2" to "#30").
+    static constexpr unsigned int maxClashSuffix = 30;
+    // The most places tried for a stored workout before the import gives up.
+    static constexpr unsigned int maxStoredNames = 100;
+    // Side files hold a few keys; anything much larger is not read.
+    static constexpr unsigned int maxSideFileSize = 1u << 20;
+
+    VXImportFilesThread();
+    ~VXImportFilesThread() override;
+
+    unsigned int thread() override;
+
+    // One file of the import folder (its name, relative to the folder) into a stored workout of
+    // the open athlete. False when it failed; the file then normally lies in "fail".
+    virtual bool importWorkoutFile(VXAthleteDocument* athlete, std::string const& path);
+    // One athlete's waiting files; false when the folder holds no file left to try.
+    virtual bool importBatch();
+
+    // Moves a failed file (full path) and its side file into the fail folder and logs why.
+    void failedWorkoutFile(std::string const& path, std::string const& message);
+
+    // The athlete's unique name and the start from an import file name (a full path or a bare
+    // name). False, with the outputs untouched, when the name has fewer than seven "_" pieces,
+    // when its date-time is not valid, or when the name could not be one folder of the data store.
+    static bool parseFilename(std::string const& path, std::string& uniqueName, VXDateTime& dateTime);
+    // Whether a unique name names exactly one folder directly in the data store: not empty, not
+    // "." or "..", no "..", no path separator and no control character.
+    static bool isSafeUniqueName(std::string const& name);
+    // Copies a workout file into the import folder under its import name, with a clash suffix
+    // when that name is taken; the source stays. newPath is the copy's full path.
+    static bool copyFileToImportDirectory(std::string const& source, std::string const& uniqueName,
+                                          std::string& newPath, std::string& error);
+
+    std::string const& importDirectory() const { return _importDirectory; }
+    std::string const& failDirectory() const { return _failDirectory; }
+
+protected:
+    // The candidate files directly in the import folder (no side files, no hidden files, no
+    // folders), by name; false when the folder cannot be listed.
+    bool listCandidates(VXFileList& list) const;
+    // Applies the keys of the file's ".meta" side file to the workout and deletes the side file.
+    void applySideFile(VXWorkoutDocument* workout, std::string const& fullPath);
+    // A place for the workout of that import file in the year folder: for attempt 0 the import
+    // name without its extension; from 1 on the names of its family, that is the name without
+    // a clash suffix and then with "#2", "#3" and so on.
+    std::string storedWorkoutPath(std::string const& yearFolder, std::string const& fullPath,
+                                  unsigned int attempt) const;
+    // Whether the file already stored at the path holds the same device file as the workout.
+    bool isAlreadyStored(std::string const& storedPath, VXWorkoutDocument const* workout) const;
+
+private:
+    void postProgress();
+
+    std::string _importDirectory;
+    std::string _failDirectory;
+    VXProgressHint _progress;
+    // Names handed to the import or failed in this run. A file that could be neither removed
+    // nor moved is not taken again, so no batch repeats without end.
+    std::set<std::string> _tried;
+};

@@ -1,0 +1,234 @@
+#include "setup/VXImportFilesThread.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXJSON.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXTranslate.h"
+#include "vocabulary/VXUnits.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Closes a workout that the import leaves behind without storing it. Its file is the import
+// file (or a planned workout that must not keep a merge that failed): the close must not write it.
+void discardAndClose(VXWorkoutDocument* workout)
+{
+    workout->setDocumentModified(false);
+    workout->safeCloseDocument();
+}
+
+// The relative paths of the cached workouts planned for the workout's day and sport that have
+// no actual data yet, in the cache's order.
+std::vector<std::string> plannedCandidates(VXAthleteDocument* athlete, VXWorkoutDocument const* workout)
+{
+    std::vector<std::string> paths;
+    VXDate const day = workout->dateTime().date();
+    std::string const sport = workout->sportType();
+    VXLock lock("import", athlete->workoutCacheMutex());
+    for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it) {
+        VXWorkoutCacheItem const* item = *it;
+        if (item->dateTime().date() == day && item->sportType() == sport && !item->isCompleted())
+            paths.push_back(item->relativePath());
+    }
+    return paths;
+}
+
+} // namespace
+
+std::string VXImportFilesThread::storedWorkoutPath(std::string const& yearFolder, std::string const& fullPath,
+                                                   unsigned int attempt) const
+{
+    VXApp* app = theVXApp();
+    std::string base = app->removePathExtension(app->lastPathComponent(fullPath));
+    if (attempt == 0)
+        return app->appendToPath(yearFolder, base + "." + VXWorkoutDocument::defaultExtension());
+    // The family of the name: without the import name's clash suffix, then with "#2" on.
+    size_t const hash = base.rfind('#');
+    if (hash != std::string::npos && hash + 1 < base.size() &&
+        base.find_first_not_of("0123456789", hash + 1) == std::string::npos)
+        base.erase(hash);
+    if (attempt > 1)
+        base += stringFormat("#%u", attempt);
+    return app->appendToPath(yearFolder, base + "." + VXWorkoutDocument::defaultExtension());
+}
+
+bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorkoutDocument const* workout) const
+{
+    std::string const original = workout->originalFileContents();
+    if (original.empty())
+        return false;
+    std::string error;
+    VXDocumentBase* document = theVXApp()->safeOpenDocument(storedPath, error);
+    if (!document)
+        return false;
+    auto const* stored = dynamic_cast<VXWorkoutDocument*>(document);
+    bool const same = stored && stored->originalFileContents() == original;
+    document->safeCloseDocument();
+    return same;
+}
+
+void VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string const& fullPath)
+{
+    VXApp* app = theVXApp();
+    std::string const sidePath = fullPath + ".meta";
+    VXFileAttributes side;
+    if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
+        return;
+    std::FILE* file = std::fopen(sidePath.c_str(), "rb");
+    if (!file)
+        return;
+
+    json::Value root;
+    if (side.size() <= maxSideFileSize) {
+        std::string bytes(static_cast<size_t>(side.size()), '\0');
+        if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+            bytes.resize(std::strlen(bytes.c_str()));
+            root = json::Deserialize(bytes);
+        }
+    }
+    std::fclose(file);
+
+    if (root.GetType() == json::ObjectVal) {
+        json::Object const& keys = root.ToObject();
+        json::Value const& start = keys["dateTime"];
+        VXDateTime dateTime;
+        if (start.GetType() == json::StringVal && dateTime.setDateTimeFromISOString(start.ToString()))
+            workout->setDateTimeX(dateTime);
+        json::Value const& workoutId = keys["quenlorId"];
+        if (workoutId.GetType() == json::IntVal)
+            workout->setQlWorkoutId(workoutId.ToInt());
+        json::Value const& athleteId = keys["quenlorAthleteId"];
+        if (athleteId.GetType() == json::IntVal)
+            workout->setQlAthleteId(athleteId.ToInt());
+        json::Value const& tss = keys["tssOverride"];
+        // A number too large for a double reads as infinite: no score.
+        if (tss.GetType() == json::DoubleVal && std::isfinite(tss.ToDouble()) && workout->overrideTss() == vxunits::kNA)
+            workout->setOverrideTss(tss.ToDouble());
+    }
+    std::string error;
+    app->deleteFile(sidePath, error);
+}
+
+bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::string const& path)
+{
+    VXApp* app = theVXApp();
+    std::string const athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
+    std::string const fullPath = app->appendToPath(_importDirectory, path);
+    std::string error;
+    bool success = true;
+
+    VXDocumentBase* opened = app->safeOpenDocument(fullPath, error);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(opened);
+    if (!opened) {
+        success = false;
+    } else if (!workout) {
+        opened->safeCloseDocument();
+        error = stringFormat(translate("%s is not a recognized workout file."), app->lastPathComponent(fullPath).c_str());
+        success = false;
+    }
+
+    if (success) {
+        for (std::string const& relative : plannedCandidates(athlete, workout)) {
+            std::string openError;
+            VXDocumentBase* document = app->safeOpenDocument(app->appendToPath(athleteFolder, relative), openError);
+            if (!document)
+                continue;
+            auto* planned = dynamic_cast<VXWorkoutDocument*>(document);
+            if (!planned || planned == workout) {
+                document->safeCloseDocument();
+                continue;
+            }
+            planned->updateSensorDataFrom(workout);
+            planned->setDateTimeX(workout->dateTime());
+            planned->setDocumentModified(true);
+            discardAndClose(workout);
+            workout = planned;
+            break;
+        }
+        applySideFile(workout, fullPath);
+    }
+
+    std::string yearFolder;
+    if (success) {
+        VXDate const date = workout->dateTime().date();
+        if (date < firstValidWorkoutDate || date > VXDate::currentDate() + 90) {
+            error = stringFormat("Invalid date %s for %s", date.displayDate().c_str(),
+                                 app->lastPathComponent(workout->absolutePath()).c_str());
+            success = false;
+        } else {
+            yearFolder = app->appendToPath(athleteFolder, stringFormat("%04u", date.year()));
+            success = app->createDirectory(yearFolder, error);
+        }
+    }
+
+    bool stored = false;
+    if (!success) {
+        failedWorkoutFile(fullPath, error);
+    } else {
+        workout->fastUpdateDocument();
+        if (app->isFileInSubdirectory(workout->absolutePath(), athleteFolder)) {
+            stored = workout->saveDocument(error);
+        } else {
+            // Never over a stored workout. The same device file stored under this name or one
+            // of its clash names is a duplicate and fails; another file of the same name (the
+            // same start in another format) takes the first free name.
+            std::string newPath;
+            std::string firstFree;
+            bool duplicate = false;
+            VXFileAttributes existing;
+            for (unsigned int attempt = 1; attempt <= maxStoredNames && firstFree.empty() && !duplicate; ++attempt) {
+                std::string const candidate = storedWorkoutPath(yearFolder, fullPath, attempt);
+                if (!app->fileAttributes(candidate, existing))
+                    firstFree = candidate;
+                else
+                    duplicate = isAlreadyStored(candidate, workout);
+            }
+            std::string const ownName = storedWorkoutPath(yearFolder, fullPath, 0);
+            if (!duplicate && !app->fileAttributes(ownName, existing))
+                newPath = ownName;
+            else if (!duplicate)
+                newPath = firstFree;
+            if (duplicate) {
+                error = stringFormat(translate("%s has already been imported."), path.c_str());
+                failedWorkoutFile(fullPath, error);
+            } else if (newPath.empty()) {
+                error = stringFormat(translate("Unable to generate a unique filename for %s."), fullPath.c_str());
+            } else {
+                stored = workout->saveDocumentAs(newPath, error);
+            }
+        }
+        success = stored;
+        if (stored) {
+            std::string deleteError;
+            if (!app->deleteFile(fullPath, deleteError)) {
+                app->log("IMPORT:         Error deleting file from import directory: %s", deleteError.c_str());
+                error = deleteError;
+                success = false;
+            }
+        }
+    }
+
+    if (workout) {
+        if (stored)
+            workout->safeCloseDocument();
+        else
+            discardAndClose(workout);
+    }
+    if (!success) {
+        if (error.empty())
+            app->log("IMPORT:        FAILED TO IMPORT: %s (Unspecified error.)", path.c_str());
+        else
+            app->log("IMPORT:        FAILED TO IMPORT: %s (%s)", path.c_str(), error.c_str());
+    }
+    return success;
+}

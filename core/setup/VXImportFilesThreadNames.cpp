@@ -1,0 +1,110 @@
+#include "setup/VXImportFilesThread.h"
+
+#include "home/VXHomeDocument.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXFileAttributes.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <vector>
+
+namespace {
+
+// The decimal digits at the start of a piece; 0 without any. Saturates far above every valid
+// field, so a long run of digits cannot wrap into a valid value.
+unsigned int leadingNumber(std::string const& piece)
+{
+    unsigned int value = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9')
+            break;
+        if (value < 100000000u)
+            value = value * 10u + static_cast<unsigned int>(c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+bool VXImportFilesThread::isSafeUniqueName(std::string const& name)
+{
+    if (name.empty() || name == "." || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool VXImportFilesThread::parseFilename(std::string const& path, std::string& uniqueName, VXDateTime& dateTime)
+{
+    VXApp* app = theVXApp();
+    std::string const name = app ? app->lastPathComponent(path) : path;
+    std::vector<std::string> pieces;
+    size_t const count = splitString(name, '_', pieces);
+    if (count < 7)
+        return false;
+
+    std::string athlete = pieces[0];
+    for (size_t i = 1; i + 6 < count; ++i)
+        athlete += "_" + pieces[i];
+    // The name becomes a folder of the data store: one that could lead elsewhere matches nothing.
+    if (!isSafeUniqueName(athlete))
+        return false;
+
+    unsigned int fields[6];
+    for (size_t i = 0; i < 6; ++i)
+        fields[i] = leadingNumber(pieces[count - 6 + i]);
+    VXDateTime parsed;
+    if (!parsed.setDateTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], 0))
+        return false;
+    uniqueName = athlete;
+    dateTime = parsed;
+    return true;
+}
+
+bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, std::string const& uniqueName,
+                                                    std::string& newPath, std::string& error)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!home)
+        return false;
+    std::string const folder = home->importDirectory(error);
+    if (folder.empty())
+        return false;
+    VXDateTime start;
+    if (!app->workoutDateTimeFromFile(source, start)) {
+        error = stringFormat(translate("Unable to get workout date/time for %s."), source.c_str());
+        return false;
+    }
+    std::string const extension = app->pathExtension(source);
+
+    for (unsigned int attempt = 1; attempt <= maxClashSuffix; ++attempt) {
+        std::string const name =
+            attempt == 1 ? stringFormat("%s_%04u_%02u_%02u_%02u_%02u_%02u.%s", uniqueName.c_str(), start.year(),
+                                        start.month(), start.day(), start.hour(), start.minute(), start.second(),
+                                        extension.c_str())
+                         : stringFormat("%s_%04u_%02u_%02u_%02u_%02u_%02u#%u.%s", uniqueName.c_str(), start.year(),
+                                        start.month(), start.day(), start.hour(), start.minute(), start.second(),
+                                        attempt, extension.c_str());
+        std::string const target = app->appendToPath(folder, name);
+        std::string copyError;
+        if (app->copyFile(source, target, copyError)) {
+            newPath = target;
+            app->setFileReadOnly(newPath, false);
+            return true;
+        }
+        // Only a taken name moves on to the next suffix; any other failure is the copy's own.
+        VXFileAttributes existing;
+        if (!app->fileAttributes(target, existing)) {
+            error = copyError;
+            return false;
+        }
+    }
+    error = stringFormat(translate("Unable to generate a unique filename for %s."), source.c_str());
+    return false;
+}

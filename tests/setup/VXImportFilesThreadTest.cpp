@@ -1,0 +1,263 @@
+#include "ImportTestSupport.h"
+#include "TestData.h"
+
+#include "athlete/VXWorkoutCacheItem.h"
+#include "runtime/VXFileReader.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXTranslate.h"
+#include "vocabulary/VXUnits.h"
+
+#include <gtest/gtest.h>
+
+using namespace importtest;
+
+namespace {
+
+std::string readAll(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Real device files through the whole import into an athlete of a temporary data store.
+class ImportFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.addAthlete("Smith_John", "Smith", "John");
+        athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
+        athletePath = app.appendToPath(athleteFolder, "Smith_John.zyl4athlete");
+    }
+
+    std::string importPath(std::string const& name) { return app.appendToPath(app.importFolder(), name); }
+
+    void runImport()
+    {
+        VXImportFilesThread import;
+        runToEnd(app, import);
+    }
+
+    // The start and sport that the workout of a device file gets.
+    void readWorkout(std::string const& path, std::string const& extension, VXDateTime& start, std::string& sport)
+    {
+        StoreWorkout workout(path);
+        VXFileReader reader(path);
+        std::string error;
+        ASSERT_TRUE(workout.loadDocument(&reader, extension, error)) << error;
+        start = workout.dateTime();
+        sport = workout.sportType();
+    }
+
+    StoreTestApp app;
+    std::string athleteFolder;
+    std::string athletePath;
+};
+
+TEST_F(ImportFiles, RealFitAndSrmFilesLandInTheAthleteWithTheirCacheEntries)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    ZYL4_REQUIRE_DATA(srm, "srm/2009_12_21_05_42_14.srm");
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    ASSERT_TRUE(app.placeInImport(srm, "Smith_John_2015_12_21_05_42_14.srm"));
+    runImport();
+
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    std::vector<std::string> const stored = storedWorkouts(athleteFolder);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NE(stored[0].find("Smith_John_"), std::string::npos);
+    EXPECT_TRUE(app.logContains("IMPORT:     Imported 2 of 2 files for John Smith"));
+
+    // The athlete was brought up to date and saved: each workout has its entry, with data.
+    VXDocumentBase* document = app.open(athletePath);
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+    ASSERT_NE(athlete, nullptr);
+    for (std::string const& relative : stored) {
+        VXWorkoutCacheItem* item = athlete->findWorkoutByRelativePath(relative);
+        ASSERT_NE(item, nullptr) << relative;
+        EXPECT_TRUE(item->isCompleted()) << relative;
+        // The year folder is the workout's own start year.
+        EXPECT_EQ(relative.substr(0, 4), stringFormat("%04u", item->dateTime().year()));
+    }
+    document->safeCloseDocument();
+
+    VXDocumentBase* workout = app.open(app.appendToPath(athleteFolder, stored[1]));
+    ASSERT_NE(dynamic_cast<VXWorkoutDocument*>(workout), nullptr);
+    EXPECT_GT(static_cast<VXWorkoutDocument*>(workout)->frameCount(), 0);
+    workout->safeCloseDocument();
+}
+
+TEST_F(ImportFiles, TheSameDeviceFileAgainIsADuplicateAndAnotherFormatOfTheNameIsKeptApart)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    ZYL4_REQUIRE_DATA(srm, "srm/2009_12_21_05_42_14.srm");
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    runImport();
+    std::vector<std::string> const first = storedWorkouts(athleteFolder);
+    ASSERT_EQ(first.size(), 1u);
+    std::string const firstBytes = readAll(app.appendToPath(athleteFolder, first[0]));
+
+    // The same ride again, once under its own name and once with a clash suffix.
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05#2.fit"));
+    runImport();
+    EXPECT_EQ(storedWorkouts(athleteFolder), first);
+    EXPECT_EQ(readAll(app.appendToPath(athleteFolder, first[0])), firstBytes);
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05#2.fit",
+                                                       "Smith_John_2016_01_02_03_04_05.fit"}));
+    EXPECT_TRUE(app.logContains("Smith_John_2016_01_02_03_04_05.fit has already been imported."));
+
+    // Another device file that gets the same stored name (its side file gives it the same start)
+    // does not replace the first.
+    VXDateTime start;
+    std::string sport;
+    readWorkout(fit, "fit", start, sport);
+    ASSERT_TRUE(app.placeInImport(srm, "Smith_John_2016_01_02_03_04_05.srm"));
+    writeText(importPath("Smith_John_2016_01_02_03_04_05.srm.meta"), "{\"dateTime\":\"" + start.displayISO() + "\"}");
+    runImport();
+    std::vector<std::string> const both = storedWorkouts(athleteFolder);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(readAll(app.appendToPath(athleteFolder, first[0])), firstBytes);
+    EXPECT_NE(both[0].find("Smith_John_2016_01_02_03_04_05"), std::string::npos);
+    EXPECT_TRUE(both[0].find("#2.zyl4") != std::string::npos || both[1].find("#2.zyl4") != std::string::npos);
+}
+
+TEST_F(ImportFiles, DamagedFilesMoveToFailWithTheirSideFilesAndNothingIsStored)
+{
+    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit"), std::string("\x0e\x10garbage", 9) + std::string(300, 'x'));
+    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"tssOverride\":85.0}");
+    writeText(importPath("Smith_John_2016_01_03_03_04_05.srm"), "SRM7");
+    runImport();
+
+    EXPECT_TRUE(storedWorkouts(athleteFolder).empty());
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit",
+                                                       "Smith_John_2016_01_02_03_04_05.fit.meta",
+                                                       "Smith_John_2016_01_03_03_04_05.srm"}));
+    EXPECT_TRUE(app.logContains("IMPORT:        FAILED TO IMPORT: Smith_John_2016_01_02_03_04_05.fit ("));
+    EXPECT_TRUE(app.logContains("IMPORT:     Imported 0 of 2 files for John Smith"));
+    // The failed file is moved as it came: no workout was written over it.
+    EXPECT_EQ(readAll(app.appendToPath(fail, "Smith_John_2016_01_02_03_04_05.fit")).substr(2, 7), "garbage");
+}
+
+TEST_F(ImportFiles, RealDamagedFitFilesAreEitherStoredOrKeptInFail)
+{
+    ZYL4_REQUIRE_DATA(corrupt, "fit/activity-settings-corruptheader.fit");
+    ZYL4_REQUIRE_DATA(cut, "fit/activity-unexpected-eof.fit");
+    ASSERT_TRUE(app.placeInImport(corrupt, "Smith_John_2016_01_02_03_04_05.fit"));
+    ASSERT_TRUE(app.placeInImport(cut, "Smith_John_2016_01_03_03_04_05.fit"));
+    runImport();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(storedWorkouts(athleteFolder).size() + filesIn(app.appendToPath(app.importFolder(), "fail")).size(), 2u);
+}
+
+TEST_F(ImportFiles, AnEarlierFailedFileOfTheSameNameIsKept)
+{
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    writeText(importPath(name), "first damaged file");
+    runImport();
+    writeText(importPath(name), "second damaged file");
+    runImport();
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05 (2).fit", name}));
+    EXPECT_EQ(readAll(app.appendToPath(fail, name)), "first damaged file");
+}
+
+TEST_F(ImportFiles, AnotherKindOfDocumentWithAnImportNameFails)
+{
+    ASSERT_TRUE(fs::copy_file(athletePath, importPath("Smith_John_2016_01_02_03_04_05.zyl4athlete")));
+    runImport();
+    EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
+              (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.zyl4athlete"}));
+    EXPECT_TRUE(app.logContains("Smith_John_2016_01_02_03_04_05.zyl4athlete is not a recognized workout file."));
+}
+
+TEST_F(ImportFiles, SideFilesApplyTheirKeysOfTheRightTypeAndAreDeleted)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"),
+              "{\"dateTime\":\"2016-02-03T04:05:06\",\"quenlorId\":12,\"quenlorAthleteId\":7,\"tssOverride\":85.0}");
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_01_03_04_05.fit"));
+    writeText(importPath("Smith_John_2016_01_01_03_04_05.fit.meta"),
+              "{\"dateTime\":\"2016-02-03 04:05:06\",\"quenlorId\":\"12\",\"tssOverride\":85}");
+    runImport();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+
+    VXDocumentBase* applied = app.open(app.appendToPath(athleteFolder, "2016/Smith_John_2016_01_02_03_04_05.zyl4"));
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(applied);
+    ASSERT_NE(workout, nullptr) << "the side file's date decides the year folder";
+    EXPECT_EQ(workout->dateTime(), VXDateTime(2016, 2, 3, 4, 5, 6, 0));
+    EXPECT_EQ(workout->qlWorkoutId(), 12);
+    EXPECT_EQ(workout->overrideTss(), 85.0);
+    applied->safeCloseDocument();
+
+    std::vector<std::string> const stored = storedWorkouts(athleteFolder);
+    ASSERT_EQ(stored.size(), 2u);
+    std::string const other = stored[0].find("01_01") != std::string::npos ? stored[0] : stored[1];
+    VXDocumentBase* passed = app.open(app.appendToPath(athleteFolder, other));
+    auto* plain = dynamic_cast<VXWorkoutDocument*>(passed);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain->dateTime(), VXDateTime(2016, 2, 3, 4, 5, 6, 0));
+    EXPECT_NE(plain->qlWorkoutId(), 12);
+    EXPECT_EQ(plain->overrideTss(), vxunits::kNA);
+    passed->safeCloseDocument();
+}
+
+TEST_F(ImportFiles, AStartOutsideTheAcceptedDatesFailsAndTheReadSideFileIsGone)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"dateTime\":\"1979-12-31T10:00:00\"}");
+    runImport();
+    EXPECT_TRUE(storedWorkouts(athleteFolder).empty());
+    EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
+              (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit"}));
+    EXPECT_TRUE(app.logContains("(Invalid date "));
+    // Moved as the device file it was.
+    EXPECT_EQ(readAll(app.appendToPath(app.appendToPath(app.importFolder(), "fail"), "Smith_John_2016_01_02_03_04_05.fit")),
+              readAll(fit));
+}
+
+TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    VXDateTime start;
+    std::string sport;
+    readWorkout(fit, "fit", start, sport);
+    std::string const year = app.appendToPath(athleteFolder, stringFormat("%04u", start.year()));
+    fs::create_directories(year);
+    std::string const plannedPath = app.appendToPath(year, "planned.zyl4");
+    {
+        StoreWorkout planned(plannedPath);
+        planned.setDateTimeX(VXDateTime(start.date(), VXTime(6, 0, 0, 0)));
+        planned.setSportType(sport);
+        planned.setPlannedTss(60);
+        std::string error;
+        ASSERT_TRUE(planned.saveDocument(error)) << error;
+    }
+    {
+        VXDocumentBase* athlete = app.open(athletePath);
+        ASSERT_NE(athlete, nullptr);
+        athlete->updateDocument();
+        std::string error;
+        athlete->saveDocument(error);
+        athlete->safeCloseDocument();
+    }
+
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    runImport();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(storedWorkouts(athleteFolder),
+              (std::vector<std::string>{stringFormat("%04u/planned.zyl4", start.year())}));
+    VXDocumentBase* merged = app.open(plannedPath);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(merged);
+    ASSERT_NE(workout, nullptr);
+    EXPECT_GT(workout->frameCount(), 0);
+    EXPECT_EQ(workout->dateTime(), start);
+    EXPECT_EQ(workout->plannedTss(), 60);
+    merged->safeCloseDocument();
+}
+
+} // namespace
