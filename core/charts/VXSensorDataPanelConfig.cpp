@@ -1,5 +1,7 @@
 #include "charts/VXSensorDataPanelConfig.h"
 
+#include "ui/VXSensorDataPanel.h"
+
 VXSensorDataPanelConfig::VXSensorDataPanelConfig() = default;
 
 VXSensorDataPanelConfig::VXSensorDataPanelConfig(VXSensorDataPanelConfig const& other) = default;
@@ -16,10 +18,11 @@ VXPanelConfig* VXSensorDataPanelConfig::clone() const
     return new VXSensorDataPanelConfig(*this);
 }
 
-VXCustomWidget* VXSensorDataPanelConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXSensorDataPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(panel widgets): build the VXSensorDataPanel panel once its widget exists.
-    return nullptr;
+    auto* panel = new VXSensorDataPanel(parent);
+    panel->setPanelConfig(this);
+    return panel;
 }
 
 VXObject* VXSensorDataPanelConfig::createObject()
