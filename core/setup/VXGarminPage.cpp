@@ -4,16 +4,12 @@
 #include "dialogs/VXModalDialog.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
+#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXLock.h"
 #include "ui/VXPullDownWidget.h"
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
-
-#if __has_include("mainwindow/VXRootWidget.h")
-#include "mainwindow/VXRootWidget.h"
-#define VX_HAVE_ROOT_WIDGET 1
-#endif
 
 #include <limits>
 
@@ -21,17 +17,6 @@ namespace {
 
 char const* const kImportFilesState = "importfiles";
 char const* const kDefaultAthlete = "defaultathlete";
-
-VXCustomWidget* activeWindow(VXApp& app)
-{
-#ifdef VX_HAVE_ROOT_WIDGET
-    return dynamic_cast<VXCustomWidget*>(app.activeRoot());
-#else
-    // No main window can exist in a build without the root widget.
-    (void)app;
-    return nullptr;
-#endif
-}
 
 } // namespace
 
@@ -98,7 +83,7 @@ std::string VXGarminPage::run(VXCustomWidget* parent, std::string const& folder,
         return std::string();
     }
     if (!parent)
-        parent = activeWindow(*app);
+        parent = app->activeRoot();
     if (!parent)
         return std::string();
 

@@ -9,12 +9,8 @@
 #include "runtime/VXFileList.h"
 #include "runtime/VXJSON.h"
 #include "runtime/VXLock.h"
-#include "vocabulary/VXFileHelpers.h"
-
-#if __has_include("setup/VXImportFilesThread.h")
 #include "setup/VXImportFilesThread.h"
-#define VX_HAVE_IMPORT_THREAD 1
-#endif
+#include "vocabulary/VXFileHelpers.h"
 
 #include <cstdlib>
 
@@ -22,21 +18,6 @@ namespace {
 
 constexpr unsigned int kRegularFiles = 1;
 constexpr long kSameWorkoutMilliseconds = 60000;
-
-// The copy of a device file in the import folder, named after the athlete and its start.
-bool copyToImportFolder(std::string const& source, std::string const& uniqueName, std::string& copy)
-{
-#ifdef VX_HAVE_IMPORT_THREAD
-    std::string error;
-    return VXImportFilesThread::copyFileToImportDirectory(source, uniqueName, copy, error);
-#else
-    // Without the import thread nothing would ever read the copy.
-    (void)source;
-    (void)uniqueName;
-    (void)copy;
-    return false;
-#endif
-}
 
 } // namespace
 
@@ -87,12 +68,12 @@ void VXGarminPage::copyNewFiles(std::string const& folder, std::string const& ex
     std::vector<DeviceFile> files;
     newFiles(folder, extension, cached, files);
     for (DeviceFile const& file : files) {
-        std::string copy;
-        if (!copyToImportFolder(file.path, uniqueName, copy))
+        // Named after the athlete and the file's start; a file that cannot be copied is left out.
+        std::string copy, error;
+        if (!VXImportFilesThread::copyFileToImportDirectory(file.path, uniqueName, copy, error))
             continue;
         json::Object meta;
         meta["dateTime"] = file.start.displayISO();
-        std::string error;
         stringToFile(copy + ".meta", json::Serialize(meta), error);
     }
 }

@@ -5,6 +5,7 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "home/VXHomeDocument.h"
+#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXLock.h"
 #include "setup/VXGarminPage.h"
 #include "ui/VXPullDownWidget.h"
@@ -61,6 +62,9 @@ class PageApp : public DialogTestApp {
 public:
     std::map<std::string, VXDocumentBase*> athletes;
     int opens = 0;
+    VXRootWidget* window = nullptr;
+
+    VXRootWidget* activeRoot() const override { return window; }
 
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
@@ -79,6 +83,16 @@ public:
             if (open == document)
                 return true;
         return false;
+    }
+};
+
+// A window's own peer: the window keeps it and lets go of the root when it closes.
+class WindowPeer : public FakeCustomPeer {
+public:
+    void closeWindow(VXWidgetBase* root)
+    {
+        delete root;
+        setWidget(nullptr);
     }
 };
 
@@ -320,7 +334,24 @@ TEST_F(GarminPageTest, NoAthletesOrNoWindowShowNoDialog)
     EXPECT_FALSE(shown);
 }
 
-#if __has_include("setup/VXImportFilesThread.h")
+TEST_F(GarminPageTest, WithoutAParentTheActiveWindowShowsIt)
+{
+    addAthlete("Smith", "John");
+    WindowPeer windowPeer;
+    auto* window = new VXRootWidget(&windowPeer);
+    window->setExteriorRect(VXRect(0, 0, 800, 600));
+    app.window = window;
+    VXWidgetBase* shownIn = nullptr;
+    FakeDialogPeer::nextScript = [&](FakeDialogPeer& peer) {
+        shownIn = peer.widget()->parent();
+        peer.userClosesWindow();
+    };
+    EXPECT_EQ(VXGarminPage::run(nullptr, device, "1234", "Factor", "Logger", "log"), "cancel");
+    EXPECT_EQ(shownIn, window);
+    app.window = nullptr;
+    windowPeer.closeWindow(window);
+}
+
 TEST_F(GarminPageTest, NewFilesAreCopiedWithTheirStartInASideFile)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/activity-small-fenix2-run.fit");
@@ -345,6 +376,5 @@ TEST_F(GarminPageTest, NewFilesAreCopiedWithTheirStartInASideFile)
     EXPECT_EQ(copied[0].rfind("Smith_John_", 0), 0u);
     EXPECT_EQ(readBytes(data + "/Import/" + copied[1]), "{\"dateTime\":\"" + startA.displayISO() + "\"}");
 }
-#endif
 
 } // namespace
