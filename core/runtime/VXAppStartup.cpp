@@ -7,13 +7,14 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
+#include "setup/VXImportFilesThread.h"
 #include "setup/VXQuenlorThread.h"
 #include "workout/VXDocumentBase.h"
 
 namespace {
 
 // A thread object made by class name, kept only when it is of the class Kind; tagged and started.
-template <class Kind = VXThread>
+template <class Kind>
 VXThread* makeThread(char const* className, char const* tag)
 {
     VXObject* object = VXClass::createObject(className);
@@ -147,7 +148,7 @@ void VXApp::startFileImportThread()
     if (anyBackgroundThreadRunning())
         return;
     delete _importFilesThread;
-    _importFilesThread = makeThread("BVImportFilesThread", "importfiles");
+    _importFilesThread = makeThread<VXImportFilesThread>("BVImportFilesThread", "importfiles");
 }
 
 void VXApp::startQuenlorAPIThread()

@@ -5,6 +5,7 @@
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
+#include "setup/VXImportFilesThread.h"
 #include "setup/VXQuenlorThread.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,19 @@ public:
     static VXObject* make() { return new WaitingThread; }
 };
 
+// An import that runs until it is told to quit.
+class WaitingImport : public VXImportFilesThread {
+public:
+    ~WaitingImport() override { wait(); }
+    unsigned int thread() override
+    {
+        while (!isQuit())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    static VXObject* make() { return new WaitingImport; }
+};
+
 // A sync that runs until it is told to quit.
 class WaitingSync : public VXQuenlorThread {
 public:
@@ -84,7 +98,7 @@ public:
     static VXObject* make() { return new WaitingSync; }
 };
 
-VXClass const importClass("BVImportFilesThread", &WaitingThread::make);
+VXClass const importClass("BVImportFilesThread", &WaitingImport::make);
 VXClass const syncClass("BVQuenlorThread", &WaitingSync::make);
 
 class StartupApp : public TestApp {
