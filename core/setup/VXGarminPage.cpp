@@ -95,7 +95,8 @@ std::string VXGarminPage::run(VXCustomWidget* parent, std::string const& folder,
         return std::string();
     }
     std::string const result = dialog.showDialog();
-    if (result != "close")
+    // Events run during the modal loop: the data store may have been reloaded meanwhile.
+    if (result != "close" || app->homeDocument() != home)
         return result;
 
     std::string const uniqueName = page->stringValue("athlete");

@@ -314,6 +314,20 @@ TEST_F(GarminPageTest, AnAthleteThatCannotBeOpenedImportsNothingSilently)
     EXPECT_TRUE(app.alerts().empty());
 }
 
+TEST_F(GarminPageTest, ADataStoreClosedWhileTheDialogRunsImportsNothing)
+{
+    addAthlete("Smith", "John");
+    FakeDialogPeer::nextScript = [&](FakeDialogPeer& peer) {
+        app.setHomeDocument(nullptr);
+        auto* frame = dynamic_cast<VXDialogFrameBase*>(peer.widget());
+        ASSERT_NE(frame, nullptr);
+        fakePeerAs<FakeButtonPeer>(frame->pages()[0]->childWithTag("close"))->userClicks();
+    };
+    EXPECT_EQ(VXGarminPage::run(root, device, "1", "Factor", "Logger", "log"), "close");
+    EXPECT_EQ(app.opens, 0);
+    EXPECT_EQ(remembered(), "");
+}
+
 TEST_F(GarminPageTest, NoAthletesOrNoWindowShowNoDialog)
 {
     bool shown = false;
