@@ -7,15 +7,18 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
+#include "setup/VXImportFilesThread.h"
+#include "setup/VXQuenlorThread.h"
 #include "workout/VXDocumentBase.h"
 
 namespace {
 
-// A thread object made by class name, kept only when it is a thread; tagged and started.
+// A thread object made by class name, kept only when it is of the class Kind; tagged and started.
+template <class Kind>
 VXThread* makeThread(char const* className, char const* tag)
 {
     VXObject* object = VXClass::createObject(className);
-    auto* thread = dynamic_cast<VXThread*>(object);
+    auto* thread = dynamic_cast<Kind*>(object);
     if (!thread) {
         delete object;
         return nullptr;
@@ -145,7 +148,7 @@ void VXApp::startFileImportThread()
     if (anyBackgroundThreadRunning())
         return;
     delete _importFilesThread;
-    _importFilesThread = makeThread("BVImportFilesThread", "importfiles");
+    _importFilesThread = makeThread<VXImportFilesThread>("BVImportFilesThread", "importfiles");
 }
 
 void VXApp::startQuenlorAPIThread()
@@ -153,7 +156,7 @@ void VXApp::startQuenlorAPIThread()
     if (anyBackgroundThreadRunning())
         return;
     delete _quenlorThread;
-    _quenlorThread = makeThread("BVQuenlorThread", "quenlor");
+    _quenlorThread = makeThread<VXQuenlorThread>("BVQuenlorThread", "quenlor");
 }
 
 bool VXApp::startFileUpgradeThread(std::string const& folder)

@@ -6,26 +6,28 @@
 #include "legacy/VXWorkoutFileZYL3.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXMemoryReader.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "workout/VXWorkoutDocument.h"
 
 namespace {
 
 bool probe(VXReader& reader, std::string const& extension, VXDateTime& result)
 {
-    if (extension == "zyl4")
+    // Device files come with their extensions in any letter case.
+    if (asciiEqualNoCase(extension, "zyl4"))
         return workoutDateTimeFromZYL4(reader, result);
-    if (extension == "fit")
-        return workoutDateTimeFromFIT(reader, result);
-    if (extension == "srm")
-        return workoutDateTimeFromSRM(reader, result);
-    if (extension == "zrm")
-        return workoutDateTimeFromZRM(reader, result);
-    if (extension == "json")
-        return workoutDateTimeFromJSON(reader, result);
-    if (extension == "log")
-        return workoutDateTimeFromLOG(reader, result);
-    if (extension == "zyl")
+    if (asciiEqualNoCase(extension, "zyl"))
         return workoutDateTimeFromZYL3(&reader, result);
+    if (asciiEqualNoCase(extension, "zrm"))
+        return workoutDateTimeFromZRM(reader, result);
+    if (asciiEqualNoCase(extension, "fit"))
+        return workoutDateTimeFromFIT(reader, result);
+    if (asciiEqualNoCase(extension, "log"))
+        return workoutDateTimeFromLOG(reader, result);
+    if (asciiEqualNoCase(extension, "json"))
+        return workoutDateTimeFromJSON(reader, result);
+    if (asciiEqualNoCase(extension, "srm"))
+        return workoutDateTimeFromSRM(reader, result);
     return false;
 }
 

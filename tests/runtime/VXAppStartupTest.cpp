@@ -5,6 +5,8 @@
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
+#include "setup/VXImportFilesThread.h"
+#include "setup/VXQuenlorThread.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +71,35 @@ public:
     static VXObject* make() { return new WaitingThread; }
 };
 
-VXClass const importClass("BVImportFilesThread", &WaitingThread::make);
-VXClass const syncClass("BVQuenlorThread", &WaitingThread::make);
+// An import that runs until it is told to quit.
+class WaitingImport : public VXImportFilesThread {
+public:
+    ~WaitingImport() override { wait(); }
+    unsigned int thread() override
+    {
+        while (!isQuit())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    static VXObject* make() { return new WaitingImport; }
+};
+
+// A sync that runs until it is told to quit.
+class WaitingSync : public VXQuenlorThread {
+public:
+    WaitingSync() : VXQuenlorThread(Unstarted{}) { run(); }
+    ~WaitingSync() override { wait(); }
+    unsigned int thread() override
+    {
+        while (!isQuit())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    static VXObject* make() { return new WaitingSync; }
+};
+
+VXClass const importClass("BVImportFilesThread", &WaitingImport::make);
+VXClass const syncClass("BVQuenlorThread", &WaitingSync::make);
 
 class StartupApp : public TestApp {
 public:

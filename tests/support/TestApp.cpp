@@ -662,7 +662,17 @@ bool TestApp::createDirectory(std::string const& path, std::string&) const
     return fs::is_directory(path, ec);
 }
 
-void TestApp::attachedVolumes(std::vector<std::string>&) const {}
+void TestApp::setAttachedVolumes(std::vector<std::string> const& volumes)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    _attachedVolumes = volumes;
+}
+
+void TestApp::attachedVolumes(std::vector<std::string>& volumes) const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    volumes.insert(volumes.end(), _attachedVolumes.begin(), _attachedVolumes.end());
+}
 
 bool TestApp::isFileInSubdirectory(std::string const& file, std::string const& folder) const
 {

@@ -28,6 +28,8 @@ public:
     void setSettingsPath(std::string const& path);
     void setResourceFolder(std::string const& path);
     void setInternetReachable(bool reachable);
+    // What attachedVolumes reports (nothing until set).
+    void setAttachedVolumes(std::vector<std::string> const& volumes);
 
     // Documents for hosts made elsewhere (a benchmark program has one application for all):
     // when set, opening and finding documents by path go to it. Not owned.
@@ -219,4 +221,5 @@ private:
     std::string _sleepAssertion;
     bool _internetReachable = false;
     DocumentHost* _documentHost = nullptr;
+    std::vector<std::string> _attachedVolumes;
 };
