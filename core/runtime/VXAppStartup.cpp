@@ -7,6 +7,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
+#include "setup/VXUpgradeZYL3.h"
 #include "workout/VXDocumentBase.h"
 
 namespace {
@@ -172,10 +173,7 @@ bool VXApp::startFileUpgradeThread(std::string const& folder)
 
 VXThread* VXApp::newUpgradeThread(std::string const& folder)
 {
-    // TODO(upgrade thread): make the upgrade of the previous edition's store here once its thread
-    // class exists in the core.
-    log("Upgrade of %s is not available in this build.\n", folder.c_str());
-    return nullptr;
+    return new VXUpgradeZYL3(folder);
 }
 
 bool VXApp::stopBackgroundThreads()
