@@ -65,6 +65,16 @@ void VXUpgradeZYL3::countWorkoutFiles(std::string const& oldFolder)
     }
 }
 
+std::string VXUpgradeZYL3::accountUserName() const
+{
+    if (_accountTaken)
+        return _accountUserName;
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    VXHomeDocument::AccountMap const accounts = home ? home->accounts() : VXHomeDocument::AccountMap();
+    return accounts.empty() ? std::string() : accounts.begin()->second.userName();
+}
+
 bool VXUpgradeZYL3::doUpgradeDataStore(std::string const& dataFilePath, std::string& errorText)
 {
     VXApp* app = theVXApp();
@@ -78,6 +88,11 @@ bool VXUpgradeZYL3::doUpgradeDataStore(std::string const& dataFilePath, std::str
 
     if (ok) {
         std::string const oldFolder = app->removeLastPathComponent(dataFilePath);
+        // The account of the old index file. Athlete files opened later store their own
+        // accounts in the home document, and those must not link the other athletes.
+        VXHomeDocument::AccountMap const accounts = home->accounts();
+        _accountUserName = accounts.empty() ? std::string() : accounts.begin()->second.userName();
+        _accountTaken = true;
         {
             // The cache items are read and renamed here; no one else may change the list meanwhile.
             VXLock lock("athlete cache", home->athleteCacheMutex());

@@ -69,6 +69,9 @@ private:
     void report(std::string const& sender, std::string const& action, std::string const& extra);
     // Workout files of the old folder counted over all athletes.
     void countWorkoutFiles(std::string const& oldFolder);
+    // The account the previous edition synchronised with (the smallest user name of the home
+    // document's accounts as they were when the upgrade started).
+    std::string accountUserName() const;
     // The new athlete's link to the online service, from its own file or the old name map.
     static void linkAccount(VXAthleteDocument* athlete, std::string const& userName);
     // Copies each workout file of the old folder into the import folder with its side file,
@@ -88,4 +91,6 @@ private:
     std::uint32_t _athleteCount = 0;
     std::uint32_t _fileCount = 0;
     std::uint32_t _filesDone = 0;
+    std::string _accountUserName;
+    bool _accountTaken = false;
 };

@@ -70,21 +70,20 @@ bool VXUpgradeZYL3::doUpgradeAthlete(std::string const& athleteFilePath, VXAthle
     if (!home || !item)
         return false;
 
-    // The account the previous edition synchronised with: the smallest user name.
-    std::string userName;
-    VXHomeDocument::AccountMap const accounts = home->accounts();
-    if (!accounts.empty())
-        userName = accounts.begin()->second.userName();
-
+    // Errors of the steps go to the caller's text only when a step fails, so that a later
+    // success does not wipe out an earlier failure.
+    std::string error;
     VXAthleteDocument* athlete = nullptr;
     {
         VXLock lock("doUpgradeAthlete", app->documentMutex());
-        athlete = app->openAthleteDocument(athleteFilePath, home, errorText);
+        athlete = app->openAthleteDocument(athleteFilePath, home, error);
     }
-    if (!athlete)
+    if (!athlete) {
+        errorText = error.empty() ? stringFormat(translate("Unable to open %s."), athleteFilePath.c_str()) : error;
         return false;
+    }
 
-    linkAccount(athlete, userName);
+    linkAccount(athlete, accountUserName());
     athlete->removeAllTags();
     for (auto tag = item->beginTag(); tag != item->endTag(); ++tag)
         athlete->addTag(*tag);
@@ -108,13 +107,11 @@ bool VXUpgradeZYL3::doUpgradeAthlete(std::string const& athleteFilePath, VXAthle
 
     std::string const file =
         app->appendToPath(dir, app->lastPathComponent(dir) + "." + VXAthleteDocument::defaultExtension());
-    if (!athlete->saveDocumentAs(file, errorText)) {
+    if (!athlete->saveDocumentAs(file, error)) {
         // Workouts copied for an athlete without a file could never be imported.
-        if (errorText.empty())
-            errorText = stringFormat(translate("Unable to save the athlete file %s."), file.c_str());
+        errorText = error.empty() ? stringFormat(translate("Unable to save the athlete file %s."), file.c_str()) : error;
         closeUnchanged();
-        std::string ignored;
-        app->deleteFile(dir, ignored);
+        app->deleteFile(dir, error);
         return false;
     }
     VXFileAttributes attributes;

@@ -24,8 +24,11 @@ bool VXUpgradeZYL3::copyToImportFolder(std::string const& source, std::string co
     VXApp* app = theVXApp();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     std::string const folder = home ? home->importDirectory(errorText) : std::string();
-    if (folder.empty())
+    if (folder.empty()) {
+        if (errorText.empty())
+            errorText = translate("The Import folder of the data store cannot be created.");
         return false;
+    }
     VXDateTime start;
     if (!app->workoutDateTimeFromFile(source, start)) {
         errorText = stringFormat(translate("Unable to get workout date/time for %s."), source.c_str());
@@ -71,8 +74,10 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
         if (isQuit())
             break;
         std::string const path = app->appendToPath(workoutFolder, entry.path());
-        std::string copied;
-        if (copyToImportFolder(path, uniqueName, copied, errorText)) {
+        std::string copied, error;
+        if (!copyToImportFolder(path, uniqueName, copied, error)) {
+            errorText = error;
+        } else {
             VXDate date;
             double weight = 0;
             if (bodyWeightFromZYL3(path, date, weight))
