@@ -122,9 +122,13 @@ TEST_F(Upgrade, AthletesWorkoutsChartsAndCalendarArrive)
     ASSERT_TRUE(charts);
     EXPECT_EQ(std::vector<std::string>(charts->begin(), charts->end()),
               (std::vector<std::string>{"Athlete Details.zyl4chart", "Calendar.zyl4chart"}));
-    EXPECT_EQ(readFileBytes((fs::path(stores.newFolder()) / "Rider_Rita" / "Charts" / "Athlete" / "Calendar.zyl4chart")
-                                .string()),
-              "library chart Calendar.zyl4chart");
+    fs::path const chartFolder = fs::path(stores.newFolder()) / "Rider_Rita" / "Charts" / "Athlete";
+    EXPECT_EQ(readFileBytes((chartFolder / "Calendar.zyl4chart").string()), "library chart Calendar.zyl4chart");
+    // The chart that a default chart links comes along, unlinked; a linked name that would leave
+    // the chart folder does not.
+    EXPECT_EQ(readFileBytes((chartFolder / "Linked.zyl4chart").string()), "library chart Linked.zyl4chart");
+    EXPECT_FALSE(fs::exists(chartFolder.parent_path() / "Escaped.zyl4chart"));
+    EXPECT_EQ(app.openCharts.load(), 0);
 
     // Workouts: byte copies under their import names; the calendar's stress in a side file.
     auto const imported = stores.importFiles();

@@ -1,8 +1,10 @@
 #include "VXUpgradeZYL3TestSupport.h"
 
+#include "charts/VXMapPanelConfig.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -77,11 +79,39 @@ bool UpgradeHome::saveDocument(std::string& error)
     return true;
 }
 
+bool UpgradeChart::saveDocumentAs(std::string const& path, std::string& error)
+{
+    _path = path;
+    return saveDocument(error);
+}
+
+bool UpgradeChart::saveDocument(std::string& error)
+{
+    return saveThrough(*this, _path, error);
+}
+
+void UpgradeChart::unsafeCloseDocument()
+{
+    unsafeReleaseDocument([this] {
+        if (UpgradeTestApp* app = upgradeApp()) {
+            app->forgetDocument(this);
+            --app->openCharts;
+        }
+        delete this;
+    });
+}
+
 void UpgradeHome::installDefaultLibrary()
 {
     fs::path const folder = fs::path(_path).parent_path() / "Chart Library" / "Athlete";
     fs::create_directories(folder);
-    for (char const* name : {"Athlete Details.zyl4chart", "Calendar.zyl4chart"})
+    UpgradeChart details((folder / "Athlete Details.zyl4chart").string());
+    details.setDocumentType(xATHLETELEVEL);
+    details.setPanelConfig(new VXMapPanelConfig);
+    details.config()->linkedCharts() = {"Linked.zyl4chart", "../Escaped.zyl4chart"};
+    std::string error;
+    details.saveDocument(error);
+    for (char const* name : {"Calendar.zyl4chart", "Linked.zyl4chart"})
         writeFileBytes((folder / name).string(), std::string("library chart ") + name);
 }
 
@@ -96,6 +126,18 @@ VXDocumentBase* UpgradeTestApp::unsafeOpenDocument(std::string const& path, std:
         return open;
     }
     std::string const extension = pathExtension(path);
+    if (extension == VXChartDocument::defaultExtension()) {
+        VXFileReader reader(path);
+        auto* chart = new UpgradeChart(path);
+        if (!chart->loadDocument(&reader, extension, error)) {
+            delete chart;
+            return nullptr;
+        }
+        ++openCharts;
+        chart->incrementReference();
+        openDocument(chart);
+        return chart;
+    }
     VXHomeDocument* home = homeDocument();
     if (!home || (extension != "dat" && extension != VXAthleteDocument::defaultExtension())) {
         error = "No document of this kind opens here.";

@@ -3,6 +3,7 @@
 #include "FixturesZYL3.h"
 #include "TestDocument.h"
 #include "athlete/VXAthleteDocument.h"
+#include "charts/VXChartDocument.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
 #include "setup/VXUpgradeZYL3.h"
@@ -35,7 +36,25 @@ private:
     bool _modified = false;
 };
 
-// The new data store's home document; its default library holds the two default athlete charts.
+// A chart file of the tests, read from and written to its path.
+class UpgradeChart : public VXChartDocument {
+public:
+    explicit UpgradeChart(std::string const& path) : _path(path) {}
+
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const& path, std::string& error) override;
+    bool saveDocument(std::string& error) override;
+    void unsafeCloseDocument() override;
+    bool documentModified() const override { return false; }
+    void setDocumentModified(bool) override {}
+    std::string absolutePath() const override { return _path; }
+
+private:
+    std::string _path;
+};
+
+// The new data store's home document; its default library holds the two default athlete charts,
+// the first of which links a third chart (and a name that would leave the folder).
 class UpgradeHome : public VXHomeDocument {
 public:
     explicit UpgradeHome(std::string const& path) : _path(path) {}
@@ -84,6 +103,7 @@ public:
     // Opened athletes come up marked modified, as a platform may mark a converted document.
     std::atomic<bool> openModified{false};
     std::atomic<int> openAthletes{0};
+    std::atomic<int> openCharts{0};
 };
 
 // Stands in for the progress page: records every action the worker sends, and may act on one
