@@ -1,62 +1,30 @@
-// The upgrade of a previous-edition data store with one athlete and 500 workout files of an
-// hour of power and heart rate each, half of them named in the calendar; and reading a calendar
-// of 5,000 workout lines.
+// The per-workout part of the upgrade of a previous-edition data store: one athlete's 500
+// workout files of an hour of power and heart rate each, half of them named in the calendar,
+// copied into the import folder; and reading a calendar of 5,000 workout lines.
 
 #include "FixturesZYL3.h"
-#include "TestDocument.h"
+#include "TestApp.h"
 
-#include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "home/VXSettingsDocument.h"
-#include "runtime/VXFileReader.h"
-#include "runtime/VXMemoryWriter.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXFileList.h"
 #include "setup/VXUpgradeZYL3.h"
-#include "vocabulary/VXFileHelpers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr unsigned int workouts = 500;
-
-class BenchAthlete : public VXAthleteDocument {
-public:
-    explicit BenchAthlete(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override
-    {
-        _path = path;
-        return saveDocument(error);
-    }
-    bool saveDocument(std::string& error) override
-    {
-        VXMemoryWriter writer(_path);
-        writeDocument(&writer);
-        _modified = false;
-        return stringToFile(_path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-    }
-    void unsafeCloseDocument() override
-    {
-        unsafeReleaseDocument([this] {
-            static_cast<DocumentTestApp*>(theVXApp())->forgetDocument(this);
-            delete this;
-        });
-    }
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
 
 class BenchHome : public VXHomeDocument {
 public:
@@ -75,44 +43,15 @@ private:
     std::string _path;
 };
 
-class BenchSettings : public VXSettingsDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-    bool isInDataStore(std::string const&) const override { return false; }
-};
-
-class BenchApp : public DocumentTestApp {
-public:
-    std::string applicationVersion() const override { return "412"; }
-    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
-    {
-        VXHomeDocument* home = homeDocument();
-        std::string const extension = pathExtension(path);
-        if (!home || (extension != "dat" && extension != VXAthleteDocument::defaultExtension()))
-            return nullptr;
-        VXFileReader reader(path);
-        auto* athlete = new BenchAthlete(path);
-        if (!athlete->loadDocument(&reader, extension, error)) {
-            delete athlete;
-            return nullptr;
-        }
-        home->addChildDocument(athlete);
-        home->incrementReference();
-        athlete->incrementReference();
-        openDocument(athlete);
-        return athlete;
-    }
-    VXAthleteDocument* openAthleteDocument(std::string const& path, VXHomeDocument*, std::string& error) override
-    {
-        return dynamic_cast<VXAthleteDocument*>(unsafeOpenDocument(path, error));
-    }
-};
+// The benchmarks share one application object, which other files may have made first; the
+// import folder comes from the home document set here for the run.
+VXApp& benchApp()
+{
+    if (VXApp* app = theVXApp())
+        return *app;
+    static TestApp* const own = new TestApp;
+    return *own;
+}
 
 void writeBytes(fs::path const& path, std::string const& bytes)
 {
@@ -124,14 +63,10 @@ std::string calendarLine(std::string const& name, unsigned int tss)
     return "2010-07-06,09:00," + name + ",Ride,a,b,c,d,e,f,g,h,i,j,k," + std::to_string(tss) + "\r\n";
 }
 
-// The old store: the index file, the athlete file and the workout folder with its calendar.
-void makeOldStore(fs::path const& old)
+// The athlete's old workout folder with its calendar.
+void makeWorkoutFolder(fs::path const& folder)
 {
-    fs::create_directories(old / "Rider Rita");
-    writeBytes(old / "Tessendorfia.dat", homeFileZYL3(HomeFileZYL3{11, {{"Rider", "Rita", {"Club"}}}}));
-    AthleteFileZYL3 athlete;
-    athlete.dictionary.clear();
-    writeBytes(old / "Rider Rita.dat", athleteFileZYL3(athlete));
+    fs::create_directories(folder);
     std::string calendar = "[Workouts]\r\n";
     for (unsigned int i = 0; i < workouts; ++i) {
         WorkoutFileZYL3 file;
@@ -142,48 +77,50 @@ void makeOldStore(fs::path const& old)
             file.samples[s].fields = {200 + s % 100, 140 + s % 30};
         }
         std::string const name = "w" + std::to_string(i) + ".zyl";
-        writeBytes(old / "Rider Rita" / name, workoutFileZYL3(file));
+        writeBytes(folder / name, workoutFileZYL3(file));
         if (i % 2 == 0)
             calendar += calendarLine(name, 500 + i);
     }
-    writeBytes(old / "Rider Rita" / "calendar.dat", calendar);
+    writeBytes(folder / "calendar.dat", calendar);
 }
 
+// One athlete's workouts: date, copy, body weight and side file of each of 500 files, after
+// the listing and the calendar.
 void BM_UpgradeZYL3FiveHundredWorkouts(benchmark::State& state)
 {
-    BenchApp app;
-    fs::path const old = fs::path(app.tempFolder()) / "old";
-    fs::path const store = fs::path(app.tempFolder()) / "new";
-    makeOldStore(old);
-    BenchSettings settings;
-    settings.setDataDirectory(store.string());
-    app.setSettingsDocument(&settings);
+    VXApp& app = benchApp();
+    fs::path const base = fs::temp_directory_path() / ("zyl4-upgrade-bench-" + std::to_string(::getpid()));
+    fs::path const old = base / "old" / "Rider Rita";
+    fs::path const store = base / "new";
+    makeWorkoutFolder(old);
+    fs::create_directories(store);
+    BenchHome home((store / "ZYL4.zyl4home").string());
+    VXHomeDocument* const previous = app.homeDocument();
+    app.setHomeDocument(nullptr);
+    app.setHomeDocument(&home);
+    VXUpgradeZYL3 upgrade(old.parent_path().string());
 
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(store);
-        fs::create_directories(store);
-        auto* home = new BenchHome((store / "ZYL4.zyl4home").string());
-        VXFileReader reader((old / "Tessendorfia.dat").string());
+        fs::remove_all(store / "Import");
+        state.ResumeTiming();
+
+        VXFileList files;
+        app.contentsOfDirectory(old.string(), ".zyl", 0, 1, files);
+        VXUpgradeZYL3::Calendar calendar;
+        VXUpgradeZYL3::readCalendar((old / "calendar.dat").string(), calendar);
+        std::map<VXDate, double> weights;
         std::string error;
-        home->loadDocument(&reader, "dat", error);
-        home->incrementReference();
-        app.setHomeDocument(home);
-        VXUpgradeZYL3 upgrade(old.string());
-        state.ResumeTiming();
-
-        benchmark::DoNotOptimize(upgrade.doUpgradeDataStore(upgrade.dataFilePath(), error));
-
-        state.PauseTiming();
-        if (upgrade.filesDone() != workouts)
-            state.SkipWithError("not every workout was handled");
-        app.pumpMainQueue();
-        app.pumpDocumentUpdates();
-        app.setHomeDocument(nullptr);
-        delete home;
-        state.ResumeTiming();
+        upgrade.copyWorkouts(old.string(), files, "Rider_Rita", calendar, weights, error);
+        benchmark::DoNotOptimize(weights.size());
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
-    app.setSettingsDocument(nullptr);
+    app.setHomeDocument(nullptr);
+    app.setHomeDocument(previous);
+    fs::remove_all(base);
     state.SetItemsProcessed(state.iterations() * workouts);
 }
 BENCHMARK(BM_UpgradeZYL3FiveHundredWorkouts)->Unit(benchmark::kMillisecond);

@@ -54,6 +54,12 @@ public:
     // Fields 2 and 15 of one calendar line, appended to the list (field 15 only when closed by a
     // comma or not empty).
     static void calendarTokens(std::string const& line, std::vector<std::string>& tokens);
+    // Copies each listed workout file of the old folder into the import folder, with a side file
+    // where the calendar names it, collecting body weights by date and reporting a value per
+    // file; stops early when told to quit.
+    void copyWorkouts(std::string const& workoutFolder, VXFileList const& files, std::string const& uniqueName,
+                      Calendar const& calendar, std::map<VXDate, double>& weights, std::string& errorText);
+
     // Calendar lines longer than this are dropped unread.
     static constexpr std::size_t maxCalendarLine = 1u << 20;
 
@@ -74,11 +80,6 @@ private:
     std::string accountUserName() const;
     // The new athlete's link to the online service, from its own file or the old name map.
     static void linkAccount(VXAthleteDocument* athlete, std::string const& userName);
-    // Copies each workout file of the old folder into the import folder with its side file,
-    // collecting body weights; stops early when told to quit.
-    void copyWorkouts(std::string const& workoutFolder, VXFileList const& files, std::string const& uniqueName,
-                      Calendar const& calendar,
-                      std::map<VXDate, double>& weights, std::string& errorText);
     // Copies one workout file into the import folder under its import name.
     static bool copyToImportFolder(std::string const& source, std::string const& uniqueName, std::string& copied,
                                    std::string& errorText);
