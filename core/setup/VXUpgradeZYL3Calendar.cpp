@@ -8,6 +8,7 @@
 #include <fstream>
 #include <istream>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -148,6 +149,10 @@ bool VXUpgradeZYL3::readCalendar(std::istream& in, Calendar& calendar)
 bool VXUpgradeZYL3::readCalendar(std::string const& path, Calendar& calendar)
 {
     calendar.clear();
+    // Only a file is read: a pipe or device in its place could block the upgrade for good.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return true;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return true;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -138,8 +140,12 @@ TEST(UpgradeCalendar, Files)
     // A missing file reads as an empty calendar.
     EXPECT_TRUE(VXUpgradeZYL3::readCalendar(app.tempFolder() + "/missing/calendar.dat", calendar));
     EXPECT_TRUE(calendar.empty());
-    // A folder in its place opens but fails at the first read.
-    EXPECT_FALSE(VXUpgradeZYL3::readCalendar(app.tempFolder(), calendar));
+    // Nor does a folder, or a pipe that nothing writes to (which must not block).
+    EXPECT_TRUE(VXUpgradeZYL3::readCalendar(app.tempFolder(), calendar));
+    EXPECT_TRUE(calendar.empty());
+    std::string const pipe = app.tempFolder() + "/pipe.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_TRUE(VXUpgradeZYL3::readCalendar(pipe, calendar));
     EXPECT_TRUE(calendar.empty());
 
     std::string const path = app.tempFolder() + "/calendar.dat";
