@@ -293,8 +293,8 @@ public:
     // sport's sub-folder), created when missing; empty when it cannot be made.
     std::string chartDirectory(std::string const& level, std::string const& subFolder);
     // Copies the library chart of the level (and the charts it links) into the athlete's chart
-    // folder where missing, and links it when it is not yet linked (the athlete is then saved).
-    // True when anything changed.
+    // folder where missing, and links it when it is not yet linked (the athlete is then saved);
+    // a chart that is in neither folder is not linked. True when anything changed.
     bool checkoutChartTop(std::string const& level, std::string const& subFolder, std::string const& name);
     // Checks out the home document's default athlete-level charts of the sport and, for a sport,
     // its default workout-level charts.

@@ -42,6 +42,10 @@ bool VXAthleteDocument::checkoutChartTop(std::string const& level, std::string c
         return false;
 
     bool changed = copyMissingChart(app, library, target, name);
+    // A chart the library does not have is not linked: the athlete would list a missing file.
+    VXFileAttributes attributes;
+    if (!app->fileAttributes(app->appendToPath(target, name), attributes))
+        return changed;
 
     // The charts that the library chart links come along.
     VXChartList linked;

@@ -169,6 +169,31 @@ TEST_F(Upgrade, AthletesWorkoutsChartsAndCalendarArrive)
     EXPECT_EQ(stores.home()->referenceCount(), 1u);
 }
 
+TEST_F(Upgrade, ChartsMissingFromTheLibraryAreNotLinked)
+{
+    stores.create({{"Rider", "Rita", {}, {}, "", "", true, true}});
+    VXUpgradeZYL3 upgrade(stores.oldFolder(), &page);
+    stores.runUpgrade(upgrade);
+
+    std::string error;
+    VXDocumentBase* document = app.safeOpenDocument(
+        (fs::path(stores.newFolder()) / "Rider_Rita" / "Rider_Rita.zyl4athlete").string(), error);
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+    ASSERT_TRUE(athlete) << error;
+    // The workout-level charts of a sport are not in this library: nothing is linked for them.
+    athlete->checkoutDefaultCharts(xBIKE);
+    ASSERT_TRUE(athlete->linkedCharts(xWORKOUTLEVEL, xBIKE));
+    EXPECT_TRUE(athlete->linkedCharts(xWORKOUTLEVEL, xBIKE)->empty());
+    EXPECT_FALSE(athlete->checkoutChartTop(xATHLETELEVEL, "", "Missing.zyl4chart"));
+    EXPECT_FALSE(athlete->checkoutChartTop(xATHLETELEVEL, "", "../Calendar.zyl4chart"));
+    EXPECT_EQ(athlete->linkedCharts(xATHLETELEVEL, "")->size(), 2u);
+    // A chart of the library that is not linked yet is linked once.
+    EXPECT_TRUE(athlete->checkoutChartTop(xATHLETELEVEL, "", "Linked.zyl4chart"));
+    EXPECT_FALSE(athlete->checkoutChartTop(xATHLETELEVEL, "", "Linked.zyl4chart"));
+    EXPECT_EQ(athlete->linkedCharts(xATHLETELEVEL, "")->back(), "Linked.zyl4chart");
+    athlete->safeCloseDocument();
+}
+
 TEST_F(Upgrade, AccountLinks)
 {
     // The old home's account and name map link Rita; Al's own file names an account. Al is
