@@ -7,8 +7,9 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
-#include "setup/VXUpgradeZYL3.h"
 #include "workout/VXDocumentBase.h"
+
+#include "setup/VXUpgradeZYL3.h"
 
 namespace {
 
