@@ -28,7 +28,7 @@ class VXWorkoutDocument;
 // only to read or swap the list, never while opening a workout or evaluating an expression.
 //
 // Completed by later subsystems: the chart documents (findChart, newChart, deleteChart,
-// checkoutChartTop, checkoutDefaultCharts, renameChart), the expression caches (openExprCache,
+// renameChart), the expression caches (openExprCache,
 // newExprCache), the athlete expression parser (query, updateMetrics), the home document (first
 // day of the week, refreshing the athlete summary) and the previous edition's athlete file.
 class VXAthleteDocument : public VXDocumentBase {
@@ -292,6 +292,13 @@ public:
     // The athlete's chart folder for a level ("Charts/Athlete", or "Charts/Workout" and the
     // sport's sub-folder), created when missing; empty when it cannot be made.
     std::string chartDirectory(std::string const& level, std::string const& subFolder);
+    // Copies the library chart of the level (and the charts it links) into the athlete's chart
+    // folder where missing, and links it when it is not yet linked (the athlete is then saved);
+    // a chart that is in neither folder is not linked. True when anything changed.
+    bool checkoutChartTop(std::string const& level, std::string const& subFolder, std::string const& name);
+    // Checks out the home document's default athlete-level charts of the sport and, for a sport,
+    // its default workout-level charts.
+    void checkoutDefaultCharts(std::string const& sport);
 
     void onBurgermenuClicked(std::string const& extra);
 

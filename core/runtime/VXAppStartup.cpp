@@ -11,6 +11,8 @@
 #include "setup/VXQuenlorThread.h"
 #include "workout/VXDocumentBase.h"
 
+#include "setup/VXUpgradeZYL3.h"
+
 namespace {
 
 // A thread object made by class name, kept only when it is of the class Kind; tagged and started.
@@ -175,10 +177,7 @@ bool VXApp::startFileUpgradeThread(std::string const& folder)
 
 VXThread* VXApp::newUpgradeThread(std::string const& folder)
 {
-    // TODO(upgrade thread): make the upgrade of the previous edition's store here once its thread
-    // class exists in the core.
-    log("Upgrade of %s is not available in this build.\n", folder.c_str());
-    return nullptr;
+    return new VXUpgradeZYL3(folder);
 }
 
 bool VXApp::stopBackgroundThreads()

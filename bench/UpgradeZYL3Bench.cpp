@@ -1,0 +1,143 @@
+// The per-workout part of the upgrade of a previous-edition data store: one athlete's 500
+// workout files of an hour of power and heart rate each, half of them named in the calendar,
+// copied into the import folder; and reading a calendar of 5,000 workout lines.
+
+#include "FixturesZYL3.h"
+#include "TestApp.h"
+
+#include "home/VXHomeDocument.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXFileList.h"
+#include "setup/VXUpgradeZYL3.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned int workouts = 500;
+
+class BenchHome : public VXHomeDocument {
+public:
+    explicit BenchHome(std::string const& path) : _path(path) {}
+    void* handle() const override { return nullptr; }
+    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
+    bool saveDocument(std::string&) override { return true; }
+    void unsafeCloseDocument() override { decrementReference(); }
+    bool documentModified() const override { return false; }
+    void setDocumentModified(bool) override {}
+    std::string absolutePath() const override { return _path; }
+    VXAthleteDocument* newAthlete() override { return nullptr; }
+    void installDefaultLibrary() override {}
+
+private:
+    std::string _path;
+};
+
+// The benchmarks share one application object, which other files may have made first; the
+// import folder comes from the home document set here for the run.
+VXApp& benchApp()
+{
+    if (VXApp* app = theVXApp())
+        return *app;
+    static TestApp* const own = new TestApp;
+    return *own;
+}
+
+void writeBytes(fs::path const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string calendarLine(std::string const& name, unsigned int tss)
+{
+    return "2010-07-06,09:00," + name + ",Ride,a,b,c,d,e,f,g,h,i,j,k," + std::to_string(tss) + "\r\n";
+}
+
+// The athlete's old workout folder with its calendar.
+void makeWorkoutFolder(fs::path const& folder)
+{
+    fs::create_directories(folder);
+    std::string calendar = "[Workouts]\r\n";
+    for (unsigned int i = 0; i < workouts; ++i) {
+        WorkoutFileZYL3 file;
+        file.date = 38000 + static_cast<std::int32_t>(i);
+        file.samples.resize(3600);
+        for (unsigned int s = 0; s < file.samples.size(); ++s) {
+            file.samples[s].repeat = s > 0;
+            file.samples[s].fields = {200 + s % 100, 140 + s % 30};
+        }
+        std::string const name = "w" + std::to_string(i) + ".zyl";
+        writeBytes(folder / name, workoutFileZYL3(file));
+        if (i % 2 == 0)
+            calendar += calendarLine(name, 500 + i);
+    }
+    writeBytes(folder / "calendar.dat", calendar);
+}
+
+// One athlete's workouts: date, copy, body weight and side file of each of 500 files, after
+// the listing and the calendar.
+void BM_UpgradeZYL3FiveHundredWorkouts(benchmark::State& state)
+{
+    VXApp& app = benchApp();
+    fs::path const base = fs::temp_directory_path() / ("zyl4-upgrade-bench-" + std::to_string(::getpid()));
+    fs::path const old = base / "old" / "Rider Rita";
+    fs::path const store = base / "new";
+    makeWorkoutFolder(old);
+    fs::create_directories(store);
+    BenchHome home((store / "ZYL4.zyl4home").string());
+    VXHomeDocument* const previous = app.homeDocument();
+    app.setHomeDocument(nullptr);
+    app.setHomeDocument(&home);
+    VXUpgradeZYL3 upgrade(old.parent_path().string());
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(store / "Import");
+        state.ResumeTiming();
+
+        VXFileList files;
+        app.contentsOfDirectory(old.string(), ".zyl", 0, 1, files);
+        VXUpgradeZYL3::Calendar calendar;
+        VXUpgradeZYL3::readCalendar((old / "calendar.dat").string(), calendar);
+        std::map<VXDate, double> weights;
+        std::string error;
+        upgrade.copyWorkouts(old.string(), files, "Rider_Rita", calendar, weights, error);
+        benchmark::DoNotOptimize(weights.size());
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    app.setHomeDocument(nullptr);
+    app.setHomeDocument(previous);
+    fs::remove_all(base);
+    state.SetItemsProcessed(state.iterations() * workouts);
+}
+BENCHMARK(BM_UpgradeZYL3FiveHundredWorkouts)->Unit(benchmark::kMillisecond);
+
+void BM_UpgradeZYL3Calendar(benchmark::State& state)
+{
+    std::string text = "[Calendar]\r\nversion=3\r\n[Workouts]\r\n";
+    for (unsigned int i = 0; i < 5000; ++i)
+        text += calendarLine("workout " + std::to_string(i) + "\\, easy.zyl", i);
+    for (auto _ : state) {
+        std::istringstream in(text);
+        VXUpgradeZYL3::Calendar calendar;
+        VXUpgradeZYL3::readCalendar(in, calendar);
+        benchmark::DoNotOptimize(calendar.size());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_UpgradeZYL3Calendar)->Unit(benchmark::kMicrosecond);
+
+} // namespace

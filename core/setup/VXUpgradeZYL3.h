@@ -1,0 +1,97 @@
+#pragma once
+
+#include "runtime/VXThread.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+class VXAthleteCacheItem;
+class VXAthleteDocument;
+class VXDate;
+class VXFileList;
+class VXWidgetBase;
+
+// Converts the previous edition's data store into the open data store, once, on a worker
+// thread: per athlete of the home document's cache (read from "Tessendorfia.dat") a new athlete
+// folder and file, and a copy of every workout file in the "Import" folder, with a ".meta" side
+// file that carries the training stress the old calendar recorded. The old store is only read.
+// The import thread converts the copies afterwards.
+//
+// Progress goes to a page as actions ("worker" "range", "title", "value", then the page
+// parent's "enddialog"), performed on the main thread through the page's dispatchGuiAction.
+// Quitting stops between workout files: the athlete in hand is finished, later athletes are
+// left out, and the home document's cache is brought in step with what was written.
+class VXUpgradeZYL3 : public VXThread {
+public:
+    // Training stress by workout file name, in exact text order.
+    using Calendar = std::map<std::string, float>;
+
+    // The folder holds "Tessendorfia.dat". Not started: the owner calls run().
+    explicit VXUpgradeZYL3(std::string const& folder, VXWidgetBase* progressPage = nullptr);
+    ~VXUpgradeZYL3() override;
+
+    unsigned int thread() override;
+
+    // The whole upgrade; true when the settings document, the home document and the import
+    // folder were there.
+    bool doUpgradeDataStore(std::string const& dataFilePath, std::string& errorText);
+    // One athlete; false when a step failed, with the reason in the error text.
+    bool doUpgradeAthlete(std::string const& athleteFilePath, VXAthleteCacheItem* item, std::string& errorText);
+
+    // The previous edition's name of the athlete's file and folder: last name, a blank when both
+    // are present, first name, untrimmed.
+    static std::string athleteBackwardsZYL3(VXAthleteCacheItem const* item);
+    // Whether that name can only name an entry directly in the old store's folder.
+    static bool isSafeNameZYL3(std::string const& name);
+
+    // The training stress of each workout file from a previous-edition "calendar.dat". A file
+    // that cannot be opened gives an empty map and true; false only when reading failed midway.
+    static bool readCalendar(std::string const& path, Calendar& calendar);
+    static bool readCalendar(std::istream& in, Calendar& calendar);
+    // Fields 2 and 15 of one calendar line, appended to the list (field 15 only when closed by a
+    // comma or not empty).
+    static void calendarTokens(std::string const& line, std::vector<std::string>& tokens);
+    // Copies each listed workout file of the old folder into the import folder, with a side file
+    // where the calendar names it, collecting body weights by date and reporting a value per
+    // file; stops early when told to quit.
+    void copyWorkouts(std::string const& workoutFolder, VXFileList const& files, std::string const& uniqueName,
+                      Calendar const& calendar, std::map<VXDate, double>& weights, std::string& errorText);
+
+    // Calendar lines longer than this are dropped unread.
+    static constexpr std::size_t maxCalendarLine = 1u << 20;
+
+    // For the owner and tests, once the thread has finished.
+    std::string const& dataFilePath() const { return _dataFilePath; }
+    std::string const& errorText() const { return _errorText; }
+    std::uint32_t athleteCount() const { return _athleteCount; }
+    std::uint32_t fileCount() const { return _fileCount; }
+    std::uint32_t filesDone() const { return _filesDone; }
+
+private:
+    // Sends the action to the progress page, when there is one.
+    void report(std::string const& sender, std::string const& action, std::string const& extra);
+    // Workout files of the old folder counted over all athletes.
+    void countWorkoutFiles(std::string const& oldFolder);
+    // The account the previous edition synchronised with (the smallest user name of the home
+    // document's accounts as they were when the upgrade started).
+    std::string accountUserName() const;
+    // The new athlete's link to the online service, from its own file or the old name map.
+    static void linkAccount(VXAthleteDocument* athlete, std::string const& userName);
+    // Copies one workout file into the import folder under its import name.
+    static bool copyToImportFolder(std::string const& source, std::string const& uniqueName, std::string& copied,
+                                   std::string& errorText);
+    static void writeSideFile(std::string const& copied, float tss);
+    static void applyWeights(VXAthleteDocument* athlete, std::map<VXDate, double> const& weights);
+
+    VXWidgetBase* _progressPage = nullptr;
+    std::string _errorText;
+    std::string _dataFilePath;
+    std::uint32_t _athleteCount = 0;
+    std::uint32_t _fileCount = 0;
+    std::uint32_t _filesDone = 0;
+    std::string _accountUserName;
+    bool _accountTaken = false;
+};
