@@ -12,13 +12,12 @@
 
 using vxunits::kNA;
 
-// The sync hands over the service's workout object with the member "detaildata" holding the
-// detail-data reply. Of the object this reads the start ("startTime", else "workoutDay"), "title",
-// "description" and "workoutTypeValueId". The service names no sample or lap layout of its detail
-// data; this reads "flatSamples" (a "channelSet" of names and "samples", each a
-// "millisecondOffset" and "values" in channel order, distances in metres and speeds in metres per
-// second) and "lapsStats" ("begin" and "end" in milliseconds, "name"), and passes over what it
-// does not know.
+// The sync hands over the service's workout object with "detaildata" holding the detail-data
+// reply. Of the object: the start ("startTime", else "workoutDay"), "title", "description" and
+// "workoutTypeValueId". Samples and laps come from "flatSamples" (a "channelSet" of names and
+// "samples", each a "millisecondOffset" and "values" in channel order; metres, metres per second)
+// and "lapsStats" ("begin" and "end" in milliseconds, "name"). That layout is unconfirmed, so
+// whatever else the detail data hold is passed over.
 namespace {
 
 // A number, or the not-available value for null, other kinds and non-finite numbers.
