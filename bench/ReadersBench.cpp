@@ -4,6 +4,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "runtime/VXMemoryReader.h"
+#include "runtime/VXJSON.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXGlobals.h"
 
@@ -68,5 +69,47 @@ void BM_ZRMExportAndRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ZRMExportAndRead)->Unit(benchmark::kMillisecond);
+
+// A one-hour service workout with five channels, as the sync hands it to the JSON reader.
+void BM_ServiceJSONWorkoutLoad(benchmark::State& state)
+{
+    readersApp();
+    json::Array channels;
+    for (char const* name : {"Power", "HeartRate", "Cadence", "Speed", "Distance"})
+        channels.push_back(json::Value(name));
+    json::Array samples;
+    for (int i = 0; i < 3600; ++i) {
+        json::Array values;
+        values.push_back(100 + i % 200);
+        values.push_back(120 + i % 40);
+        values.push_back(i % 7 == 0 ? json::Value() : json::Value(90));
+        values.push_back(9.5 + (i % 10) / 10.0);
+        values.push_back(10.0 * i);
+        json::Object sample;
+        sample["millisecondOffset"] = 1000 * (i + 1);
+        sample["values"] = values;
+        samples.push_back(sample);
+    }
+    json::Object flat;
+    flat["channelSet"] = channels;
+    flat["samples"] = samples;
+    json::Object detail;
+    detail["workoutId"] = 1;
+    detail["flatSamples"] = flat;
+    json::Object workout;
+    workout["workoutId"] = 1;
+    workout["startTime"] = "2024-03-02T08:15:00";
+    workout["detaildata"] = detail;
+    std::string const text = json::Serialize(workout);
+    for (auto _ : state) {
+        TestWorkoutDocument document;
+        VXMemoryReader reader(reinterpret_cast<unsigned char const*>(text.data()),
+                              static_cast<unsigned int>(text.size()), "Doe_Jo_2024_03_02_08_15_00.json");
+        std::string error;
+        benchmark::DoNotOptimize(document.loadDocumentJSON(&reader, error));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ServiceJSONWorkoutLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,10 +12,12 @@
 
 using vxunits::kNA;
 
-// The service's workout object: "startTime" (else "workoutDay"), "title", "description",
-// "workoutTypeValueId", and under "detaildata" the samples ("flatSamples": a "channelSet" of
-// names and "samples", each a "millisecondOffset" and "values" in channel order) and the laps
-// ("lapsStats": "begin" and "end" in milliseconds, "name").
+// The sync hands over the service's workout object with "detaildata" holding the detail-data
+// reply. Of the object: the start ("startTime", else "workoutDay"), "title", "description" and
+// "workoutTypeValueId". Samples and laps come from "flatSamples" (a "channelSet" of names and
+// "samples", each a "millisecondOffset" and "values" in channel order; metres, metres per second)
+// and "lapsStats" ("begin" and "end" in milliseconds, "name"). That layout is unconfirmed, so
+// whatever else the detail data hold is passed over.
 namespace {
 
 // A number, or the not-available value for null, other kinds and non-finite numbers.
@@ -146,19 +148,21 @@ bool VXWorkoutDocument::loadDocumentJSON(VXReader* reader, std::string& /*error*
 
     json::Value const& laps = member(detail, "lapsStats");
     if (laps.GetType() == json::ArrayVal) {
-        unsigned number = 0;
+        // Device laps as the FIT import makes them: numbered as made, none without length.
+        unsigned made = 0;
         for (json::Value const& lap : laps.ToArray()) {
-            ++number;
             double const begin = numberOrNA(member(lap, "begin"));
             double const end = numberOrNA(member(lap, "end"));
-            if (begin == kNA || end == kNA || begin < 0 || end < begin)
+            if (begin == kNA || end == kNA || begin < 0 || !(end > begin))
                 continue;
             std::string name = text(lap, "name");
             if (name.empty())
-                name = stringFormat("Lap %u", number);
-            auto* range = new VXWorkoutRangeItem(name, uniqueRangeTag(), begin / 1000, (end - begin) / 1000, true);
+                name = stringFormat("Lap %u", made + 1);
+            auto* range = new VXWorkoutRangeItem(name, uniqueRangeTag(), begin / 1000, (end - begin) / 1000, false);
             range->addTag(rDEVICE);
-            if (!addWorkoutRange(range))
+            if (addWorkoutRange(range))
+                ++made;
+            else
                 delete range;
         }
     }

@@ -3,6 +3,7 @@
 #include "import/VXSampleColumns.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
@@ -11,7 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 using vxunits::kNA;
 
@@ -88,7 +88,8 @@ bool parseZRM(std::string const& bytes, tinyxml2::XMLDocument& document, std::st
         return false;
     }
     tinyxml2::XMLElement const* root = document.RootElement();
-    if (!root || strcasecmp(root->Name(), "zrm") != 0) {
+    // The same rule as the format detection, in every locale.
+    if (!root || !asciiEqualNoCase(root->Name(), "zrm")) {
         error = translate("Missing zrm root.");
         return false;
     }
