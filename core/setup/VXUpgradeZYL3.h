@@ -80,9 +80,6 @@ private:
     std::string accountUserName() const;
     // The new athlete's link to the online service, from its own file or the old name map.
     static void linkAccount(VXAthleteDocument* athlete, std::string const& userName);
-    // Copies one workout file into the import folder under its import name.
-    static bool copyToImportFolder(std::string const& source, std::string const& uniqueName, std::string& copied,
-                                   std::string& errorText);
     static void writeSideFile(std::string const& copied, float tss);
     static void applyWeights(VXAthleteDocument* athlete, std::map<VXDate, double> const& weights);
 

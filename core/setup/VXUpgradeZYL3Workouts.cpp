@@ -3,57 +3,13 @@
 #include "home/VXHomeDocument.h"
 #include "legacy/VXWorkoutFileZYL3.h"
 #include "runtime/VXApp.h"
+#include "setup/VXImportFilesThread.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXJSON.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXTranslate.h"
-
-namespace {
-
-// Names taken by other files of the same athlete and start are passed over up to this suffix.
-constexpr unsigned int maxNameAttempts = 30;
-
-} // namespace
-
-bool VXUpgradeZYL3::copyToImportFolder(std::string const& source, std::string const& uniqueName, std::string& copied,
-                                       std::string& errorText)
-{
-    // The import thread reads the athlete and the start back from this name alone.
-    VXApp* app = theVXApp();
-    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
-    std::string const folder = home ? home->importDirectory(errorText) : std::string();
-    if (folder.empty()) {
-        if (errorText.empty())
-            errorText = translate("The Import folder of the data store cannot be created.");
-        return false;
-    }
-    VXDateTime start;
-    if (!app->workoutDateTimeFromFile(source, start)) {
-        errorText = stringFormat(translate("Unable to get workout date/time for %s."), source.c_str());
-        return false;
-    }
-    std::string const extension = app->pathExtension(source);
-    for (unsigned int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
-        std::string const name =
-            attempt == 1 ? stringFormat("%s_%04u_%02u_%02u_%02u_%02u_%02u.%s", uniqueName.c_str(), start.year(),
-                                        start.month(), start.day(), start.hour(), start.minute(), start.second(),
-                                        extension.c_str())
-                         : stringFormat("%s_%04u_%02u_%02u_%02u_%02u_%02u#%u.%s", uniqueName.c_str(), start.year(),
-                                        start.month(), start.day(), start.hour(), start.minute(), start.second(),
-                                        attempt, extension.c_str());
-        std::string const target = app->appendToPath(folder, name);
-        std::string ignored;
-        if (app->copyFile(source, target, ignored)) {
-            copied = target;
-            app->setFileReadOnly(copied, false);
-            return true;
-        }
-    }
-    errorText = stringFormat(translate("Unable to generate a unique filename for %s."), source.c_str());
-    return false;
-}
 
 void VXUpgradeZYL3::writeSideFile(std::string const& copied, float tss)
 {
@@ -75,7 +31,7 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
             break;
         std::string const path = app->appendToPath(workoutFolder, entry.path());
         std::string copied, error;
-        if (!copyToImportFolder(path, uniqueName, copied, error)) {
+        if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copied, error)) {
             errorText = error;
         } else {
             VXDate date;
