@@ -64,6 +64,12 @@ int tableIndex(unsigned int duration)
     return at != last && *at == duration ? static_cast<int>(at - first) : -1;
 }
 
+std::string athleteStampOf(VXDataFrame const& frame)
+{
+    VXVector const* stamp = frame.vectorByName(VXAthleteExpressionParser::athleteStampName);
+    return stamp && stamp->length() == 1 && stamp->hasStrings() ? stamp->stringValue(0) : std::string();
+}
+
 struct BestPoint {
     double value = 0;
     VXExprCacheItem const* item = nullptr;
@@ -181,6 +187,19 @@ VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string
         VXLock modelLock("curveDoc", model);
         VXLock curveLock("mmpDoc", curveCache);
 
+        // Curves that read athlete settings were made again after those settings changed, under
+        // the same file times: the days fitted from the old curves are all stale.
+        VXDataFrame* stored = model->dataFrame();
+        std::string const curveStamp = athleteStampOf(*curveCache->dataFrame());
+        if (curveStamp != athleteStampOf(*stored)) {
+            while (model->begin() != model->end())
+                model->erase(model->begin());
+            stored->deleteVector(VXAthleteExpressionParser::athleteStampName);
+            if (!curveStamp.empty())
+                stored->addVector(VXAthleteExpressionParser::athleteStampName, VXVector::repV(1, curveStamp));
+            model->setDocumentModified(true);
+        }
+
         // Workouts that are still in the athlete's cache: a deleted or moved file's curve stays in
         // the curve cache, but must not feed a model any more.
         std::map<std::string, VXDateTime> live;
@@ -270,7 +289,10 @@ VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string
                 model->setDocumentModified(true);
         }
         if (!isQuit()) {
-            result.reset(model->dataFrame()->sliceOnDate("x", range->from(), range->length()));
+            VXDataFrame days;
+            days.addVector("x", *stored->vectorByName("x"));
+            days.addVector("y", *stored->vectorByName("y"));
+            result.reset(days.sliceOnDate("x", range->from(), range->length()));
             if (result) {
                 result->addVector("unitsx", VXVector::repV(1, std::string("DATE")));
                 result->addVector("unitsy", VXVector::repV(1, units));

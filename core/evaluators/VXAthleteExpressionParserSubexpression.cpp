@@ -18,7 +18,9 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -171,8 +173,11 @@ void binSum(VXDataFrame& r, VXDataFrame const& f)
 
 bool VXAthleteExpressionParser::readsAthleteValues(std::string const& text)
 {
-    static char const* const names[] = {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence",
-                                        "age", "gender", "atlconstant", "ctlconstant", "rampconstant"};
+    // Names of athlete values, and functions that read the athlete's levels or gender.
+    static char const* const names[] = {"weight",      "sftp",        "mhr",         "thr",       "tpace",
+                                        "tswimpace",   "tcadence",    "age",         "gender",    "atlconstant",
+                                        "ctlconstant", "rampconstant", "levelfrom",  "levelto",   "levelname",
+                                        "pdcurve",     "pdprofile"};
     std::string const normalized = lowercase(text);
     size_t i = 0;
     while (i < normalized.size()) {
@@ -195,16 +200,28 @@ bool VXAthleteExpressionParser::readsAthleteValues(std::string const& text)
 
 std::string VXAthleteExpressionParser::athleteStamp(VXAthleteDocument const& athlete)
 {
-    std::string stamp = athlete.gender() + "|" + std::to_string(athlete.age()) + "|" +
-                        std::to_string(athlete.atlConstant()) + "|" + std::to_string(athlete.ctlConstant()) + "|" +
-                        std::to_string(athlete.rampConstant());
+    // Numbers as their exact bits, the same in every locale.
+    std::string stamp = athlete.gender();
+    auto add = [&stamp](double value) {
+        std::uint64_t bits;
+        static_assert(sizeof bits == sizeof value);
+        std::memcpy(&bits, &value, sizeof bits);
+        char digits[24];
+        auto const end = std::to_chars(digits, digits + sizeof digits, bits, 16).ptr;
+        stamp.push_back('|');
+        stamp.append(digits, end);
+    };
+    for (double value : {athlete.age(), athlete.atlConstant(), athlete.ctlConstant(), athlete.rampConstant()})
+        add(value);
     for (char const* name : {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence"}) {
         std::vector<double> dates, values;
-        stamp += "|";
+        stamp += ";";
         if (!athlete.copyVariable(name, dates, values))
             continue;
-        for (size_t k = 0; k < dates.size() && k < values.size(); ++k)
-            stamp += std::to_string(dates[k]) + ":" + std::to_string(values[k]) + ";";
+        for (size_t k = 0; k < dates.size() && k < values.size(); ++k) {
+            add(dates[k]);
+            add(values[k]);
+        }
     }
     // Kept short in the file: a digest of the settings rather than the settings themselves.
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -212,7 +229,8 @@ std::string VXAthleteExpressionParser::athleteStamp(VXAthleteDocument const& ath
         h ^= c;
         h *= 0x100000001b3ull;
     }
-    return std::to_string(h);
+    char digits[24];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, h, 16).ptr);
 }
 
 VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const& name, std::string const& text)
@@ -245,12 +263,12 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
         if (readsAthleteValues(text)) {
             std::string const stamp = athleteStamp(*athlete);
             VXDataFrame* header = cache->dataFrame();
-            VXVector const* kept = header->vectorByName("athletestamp");
+            VXVector const* kept = header->vectorByName(athleteStampName);
             if (!kept || kept->length() != 1 || kept->stringValue(0) != stamp) {
                 for (auto& entry : *cache)
                     entry.second->setWorkoutDateTime(nullDateTime);
-                header->deleteVector("athletestamp");
-                header->addVector("athletestamp", VXVector::repV(1, stamp));
+                header->deleteVector(athleteStampName);
+                header->addVector(athleteStampName, VXVector::repV(1, stamp));
                 cache->setDocumentModified(true);
             }
         }
