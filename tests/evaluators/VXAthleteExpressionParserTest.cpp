@@ -305,6 +305,31 @@ TEST(AthleteGrouping, RowsBelowThePeriodDoNotBlockLaterOnes)
     }
 }
 
+TEST(AthleteGrouping, APeriodWithAMissingValue)
+{
+    // Grouping by period keeps "max" as it is: a missing value wins the period.
+    VXAthleteExpressionParser parser(nullptr);
+    VXDataFrame data = series({103.25, 103.5, 103.75}, {10, NA, 30}, "DATE");
+    VXDataFrame period;
+    period.addVector("y", VXVector::repV(1, std::string("Day")));
+    VXAthleteRangeItem range("r", "r", VXDateRange(VXDate(103u), VXDate(104u)), true);
+    FramePtr(parser.evaluate("1", nullptr, &range, {}));
+    struct Case {
+        char const* how;
+        double value;
+    };
+    for (Case const& c : {Case{"max", NA}, Case{"min", 10}, Case{"sum", 40}, Case{"avg", 20}, Case{"count", 3}}) {
+        VXDataFrame aggregate;
+        aggregate.createStringVector("y", 1, 0)->add(std::string(c.how));
+        FramePtr grouped(parser.group(&data, &period, &aggregate));
+        ASSERT_TRUE(grouped) << c.how;
+        EXPECT_EQ(numbers(grouped.get(), "x"), (std::vector<double>{103, 104})) << c.how;
+        // The empty day still has its row.
+        double const empty = std::string(c.how) == "count" || std::string(c.how) == "sum" ? 0 : NA;
+        EXPECT_EQ(numbers(grouped.get(), "y"), (std::vector<double>{c.value, empty})) << c.how;
+    }
+}
+
 TEST(AthleteMerge, DateAxisPairing)
 {
     VXAthleteExpressionParser parser(nullptr);
@@ -329,6 +354,10 @@ TEST(AthleteMerge, DateAxisPairing)
     EXPECT_EQ(numbers(m.get(), "y2"), (std::vector<double>{70, 70, 71}));
     FramePtr m2(parser.merge(&midnight, &weight));
     EXPECT_EQ(numbers(m2.get(), "y1"), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(numbers(m2.get(), "y2"), (std::vector<double>{70, 70, 71}));
+    FramePtr m3(parser.merge(&weight, &twoAtMidnight));
+    EXPECT_EQ(numbers(m3.get(), "y1"), (std::vector<double>{70, 70, 71}));
+    EXPECT_EQ(numbers(m3.get(), "y2"), (std::vector<double>{5, 6, 7}));
 
     // One side without values is never read.
     VXDataFrame empty = series({100}, {}, "DATE");
@@ -336,6 +365,9 @@ TEST(AthleteMerge, DateAxisPairing)
     FramePtr none(parser.merge(&daily, &empty));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->count(), 0u);
+    FramePtr noneSwapped(parser.merge(&empty, &timed));
+    ASSERT_TRUE(noneSwapped);
+    EXPECT_EQ(noneSwapped->count(), 0u);
 }
 
 TEST_F(AthleteParserTest, DatedSettingsPerDayAndWithoutRange)
