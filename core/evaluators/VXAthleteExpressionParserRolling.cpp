@@ -345,8 +345,7 @@ void VXAthleteExpressionParser::calculateRollingPowerDuration(VXDateRange const&
     }
     unsigned int const x0 = roundToUnsigned(xs.front());
 
-    // The record of the workouts these days are computed from; a quit leaves it without them, so
-    // the days left unwritten are stale at the next evaluation.
+    // The record of the workouts these days are computed from, made again below.
     for (auto it = model.begin(); it != model.end();) {
         auto const here = it++;
         if (days.isInRange(here->second->workoutDateTime().date()))
@@ -460,6 +459,12 @@ void VXAthleteExpressionParser::calculateRollingPowerDuration(VXDateRange const&
             record->setLastModified(item->lastModified());
             record->setWorkoutDateTime(item->workoutDateTime());
         }
+    } else {
+        // Cut short: no record at all, so the next evaluation takes its whole range as stale and
+        // later ranges reach the days left unwritten from the nearest recorded workout. A record
+        // kept around the unwritten days would present them as current.
+        while (model.begin() != model.end())
+            model.erase(model.begin());
     }
     VXVector newX(static_cast<unsigned int>(xs.size()), 0, VXVectorStorageBase::storageDouble, 1);
     VXVector newY(static_cast<unsigned int>(ys.size()), 0, VXVectorStorageBase::storageDouble, 1);

@@ -490,6 +490,48 @@ TEST_F(RollingDaysTest, AModelOfCurvesThatReadASettingFollowsTheSetting)
     EXPECT_NEAR(light[0], heavy[0] * 80 / 70, 1e-6 * heavy[0]);
 }
 
+// A model evaluation cut short by the quit flag leaves days unwritten. A later range that holds
+// no workout of its own but lies in those days must still fit them again.
+TEST_F(RollingDaysTest, DaysLeftUnwrittenByAQuitAreFittedLater)
+{
+    remove(rideOn(6));
+    remove(rideOn(7));
+    std::vector<double> const before = over(0, 12, "ftp(meanmax(power), 3)");
+    // The ride of day 5 grows stronger and its curve is made again; an evaluation over the whole
+    // span finds days 5 to 7 stale and is told to quit as their fit begins.
+    strengthen(rideOn(5), 1.4);
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first + 5, first + 5), true);
+    ASSERT_TRUE(eval("max(meanmax(power))")) << error;
+    Cache* model = nullptr;
+    Cache* curves = nullptr;
+    for (auto& cache : athlete.caches) {
+        std::string const text = VXExprCacheDocument::normalizedExpression(cache->expression());
+        if (text == "ftp(meanmax(power),3)")
+            model = cache.get();
+        if (text == "meanmax(power)")
+            curves = cache.get();
+    }
+    ASSERT_TRUE(model && curves);
+    std::vector<VXExprCacheItem const*> live;
+    for (auto const& entry : *curves)
+        if (athlete.workoutCache().findByRelativePath(entry.first))
+            live.push_back(entry.second);
+    VXThread thread("evaluation");
+    thread.quitNoWait();
+    VXAthleteExpressionParser cut(&thread);
+    cut.calculateRollingPowerDuration(VXDateRange(first + 5, first + 7), 3, "ftp", "WATTS", live, *model);
+    EXPECT_EQ(model->count(), 0u); // no record presents the unwritten days as current
+
+    std::string zeros = "3.";
+    for (std::pair<int, int> const& r : {std::pair{6, 7}, std::pair{0, 12}}) {
+        zeros += "0";
+        EXPECT_EQ(over(r.first, r.second, "ftp(meanmax(power), 3)"),
+                  over(r.first, r.second, "ftp(meanmax(power), " + zeros + ")"))
+            << r.first << " to " << r.second;
+    }
+    EXPECT_NE(over(0, 12, "ftp(meanmax(power), 3)"), before);
+}
+
 TEST_F(SubexpressionTest, EnvelopeOfTwoCurves)
 {
     VXDataFrame a = series({1, 5}, {500, 300}, "HMSSHORT");
