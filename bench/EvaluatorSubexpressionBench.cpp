@@ -124,14 +124,15 @@ public:
         Ride const& ride = rides[found->second % rides.size()];
         auto* workout = new BenchWorkout();
         workout->setSportType("Road Bike");
+        // Channels filled in bulk, as the file reader fills them.
         auto* frame = new VXDataFrame();
         auto const n = static_cast<unsigned int>(ride.time.size());
-        VXVector* t = frame->createVector("elapsedtime", n, 0);
-        VXVector* p = frame->createVector("power", n, 0);
-        for (unsigned int i = 0; i < n; ++i) {
-            t->add(ride.time[i]);
-            p->add(ride.power[i]);
-        }
+        VXVector t(n, n, VXVectorStorageBase::storageDouble, 1);
+        t.setValues(0, n, ride.time.data());
+        VXVector p(n, n, VXVectorStorageBase::storageDouble, 1);
+        p.setValues(0, n, ride.power.data());
+        frame->addVector("elapsedtime", t);
+        frame->addVector("power", p);
         workout->addFrame(frame);
         workout->addWorkoutRange(new VXWorkoutRangeItem("All", rALL, 0, ride.time.back(), true));
         return workout;

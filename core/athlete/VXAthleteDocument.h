@@ -26,6 +26,9 @@ class VXWorkoutDocument;
 // Locks: the workout cache has its own mutex (workoutCacheMutex, lock name "workout cache");
 // updateDocument holds the document's update mutex for its whole run and takes the cache lock
 // only to read or swap the list, never while opening a workout or evaluating an expression.
+// The range list has a lock of its own ("range list"): updateAthleteRangeList holds it for the
+// whole rebuild, and copyRangeByTag takes it, so a copy never sees a half-rebuilt list. Order:
+// range list, then workout cache, then the ranges' own mutex.
 //
 // Completed by later subsystems: the chart documents (findChart, newChart, deleteChart,
 // renameChart), the expression caches (openExprCache,
@@ -369,6 +372,8 @@ private:
     std::vector<VXAthleteRangeItem*> _ranges;
     VXAthleteRangeItem _transientRange;
     mutable std::mutex _rangesMutex;
+    // Held by updateAthleteRangeList for the whole rebuild and by copyRangeByTag.
+    mutable std::mutex _rangeListMutex;
     // Serialises opening-or-creating of cache documents.
     std::mutex _exprCacheMutex;
 

@@ -61,6 +61,8 @@ VXRangeItemBase const* VXAthleteDocument::findRangeByTag(std::string const& tag)
 
 VXRangeItemBase* VXAthleteDocument::copyRangeByTag(std::string const& tag) const
 {
+    // Never in the middle of a rebuild of the standard ranges.
+    std::lock_guard<std::mutex> list(_rangeListMutex);
     std::lock_guard<std::mutex> guard(_rangesMutex);
     VXAthleteRangeItem const* range = findRange(tag);
     return range ? range->clone() : nullptr;
@@ -173,6 +175,8 @@ bool VXAthleteDocument::placeStandardRange(std::string const& tag, std::string c
 
 void VXAthleteDocument::updateAthleteRangeList()
 {
+    // Evaluations copy ranges on other threads: they see the list before or after, not between.
+    std::lock_guard<std::mutex> list(_rangeListMutex);
     VXDate const today = VXDate::currentDate();
     VXDate first, last;
     std::set<unsigned int> years;

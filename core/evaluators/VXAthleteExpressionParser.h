@@ -74,10 +74,13 @@ public:
 
     int channelReferences() const { return channelReferenceCount; }
 
-    // Whether a sub-expression names an athlete value (a dated setting, age, gender or a
-    // training-load constant), and a digest of those values.
+    // Whether a sub-expression reads athlete values (a dated setting, age, gender, a
+    // training-load constant, or a function of the athlete's levels or standards), and a digest
+    // of those values. A cache of such a sub-expression keeps the digest in its document frame
+    // under athleteStampName; a model cache keeps the digest of the curves it was fitted from.
     static bool readsAthleteValues(std::string const& text);
     static std::string athleteStamp(VXAthleteDocument const& athlete);
+    static constexpr char const* athleteStampName = "athletestamp";
 
 private:
     VXDataFrame* aggregateBy(VXDataFrame const* data, VXDataFrame const* period, char const* aggregate);

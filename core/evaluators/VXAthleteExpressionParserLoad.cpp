@@ -43,10 +43,10 @@ VXDataFrame* VXAthleteExpressionParser::tl(VXDataFrame const* loads, VXDataFrame
     if (!lx || !ly || lx->length() == 0)
         return nullptr;
 
-    // The grid covers the athlete's whole history and 90 days beyond; one copy of the range
-    // "all", taken under the range lock, so a refresh on another thread cannot replace it here.
-    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
-    std::unique_ptr<VXRangeItemBase> const all(athlete ? athlete->copyRangeByTag(rALL) : nullptr);
+    // The grid covers the athlete's whole history and 90 days beyond: the same copy of the range
+    // "all" that the loads were evaluated over, so a rebuild of the athlete's ranges on another
+    // thread can neither pull it away nor give the grid other dates than the loads.
+    VXRangeItemBase const* const all = athlete() ? wholeRange() : nullptr;
     if (!all || all->from() == DBL_MAX || all->length() == DBL_MAX || all->length() > 80000) {
         errorText = translate("Internal error. Range must be one or more days in length.");
         return nullptr;

@@ -64,6 +64,12 @@ int tableIndex(unsigned int duration)
     return at != last && *at == duration ? static_cast<int>(at - first) : -1;
 }
 
+std::string athleteStampOf(VXDataFrame const& frame)
+{
+    VXVector const* stamp = frame.vectorByName(VXAthleteExpressionParser::athleteStampName);
+    return stamp && stamp->length() == 1 && stamp->hasStrings() ? stamp->stringValue(0) : std::string();
+}
+
 struct BestPoint {
     double value = 0;
     VXExprCacheItem const* item = nullptr;
@@ -181,6 +187,19 @@ VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string
         VXLock modelLock("curveDoc", model);
         VXLock curveLock("mmpDoc", curveCache);
 
+        // Curves that read athlete settings were made again after those settings changed, under
+        // the same file times: the days fitted from the old curves are all stale.
+        VXDataFrame* stored = model->dataFrame();
+        std::string const curveStamp = athleteStampOf(*curveCache->dataFrame());
+        if (curveStamp != athleteStampOf(*stored)) {
+            while (model->begin() != model->end())
+                model->erase(model->begin());
+            stored->deleteVector(VXAthleteExpressionParser::athleteStampName);
+            if (!curveStamp.empty())
+                stored->addVector(VXAthleteExpressionParser::athleteStampName, VXVector::repV(1, curveStamp));
+            model->setDocumentModified(true);
+        }
+
         // Workouts that are still in the athlete's cache: a deleted or moved file's curve stays in
         // the curve cache, but must not feed a model any more.
         std::map<std::string, VXDateTime> live;
@@ -270,7 +289,10 @@ VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string
                 model->setDocumentModified(true);
         }
         if (!isQuit()) {
-            result.reset(model->dataFrame()->sliceOnDate("x", range->from(), range->length()));
+            VXDataFrame days;
+            days.addVector("x", *stored->vectorByName("x"));
+            days.addVector("y", *stored->vectorByName("y"));
+            result.reset(days.sliceOnDate("x", range->from(), range->length()));
             if (result) {
                 result->addVector("unitsx", VXVector::repV(1, std::string("DATE")));
                 result->addVector("unitsy", VXVector::repV(1, units));
@@ -323,8 +345,7 @@ void VXAthleteExpressionParser::calculateRollingPowerDuration(VXDateRange const&
     }
     unsigned int const x0 = roundToUnsigned(xs.front());
 
-    // The record of the workouts these days are computed from; a quit leaves it without them, so
-    // the days left unwritten are stale at the next evaluation.
+    // The record of the workouts these days are computed from, made again below.
     for (auto it = model.begin(); it != model.end();) {
         auto const here = it++;
         if (days.isInRange(here->second->workoutDateTime().date()))
@@ -438,6 +459,12 @@ void VXAthleteExpressionParser::calculateRollingPowerDuration(VXDateRange const&
             record->setLastModified(item->lastModified());
             record->setWorkoutDateTime(item->workoutDateTime());
         }
+    } else {
+        // Cut short: no record at all, so the next evaluation takes its whole range as stale and
+        // later ranges reach the days left unwritten from the nearest recorded workout. A record
+        // kept around the unwritten days would present them as current.
+        while (model.begin() != model.end())
+            model.erase(model.begin());
     }
     VXVector newX(static_cast<unsigned int>(xs.size()), 0, VXVectorStorageBase::storageDouble, 1);
     VXVector newY(static_cast<unsigned int>(ys.size()), 0, VXVectorStorageBase::storageDouble, 1);

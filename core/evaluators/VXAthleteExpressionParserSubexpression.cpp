@@ -18,7 +18,9 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -47,107 +49,133 @@ void fillTo(VXVector& column, unsigned int length)
     }
 }
 
-// The largest y at every x of any workout; a not-available value never wins a point.
+// A column of the result while one workout's curve is merged in: the result's values, the
+// merged values, and the workout's values of the same name when it has that column.
+struct EnvelopeColumn {
+    std::string name;
+    bool texts = false;
+    bool fromWorkout = false;
+    std::vector<double> numbers, mergedNumbers, workoutNumbers;
+    std::vector<std::string> strings, mergedStrings, workoutStrings;
+};
+
+// The largest y at every x of any workout; a not-available value never wins a point. The two
+// ascending grids are merged in one pass over plain arrays, and each column is written back once.
 void envelope(VXDataFrame& r, VXDataFrame const& f)
 {
     VXVector const& fx = *f.vectorByName("x");
     VXVector const& fy = *f.vectorByName("y");
-    VXVector* rx = r.vectorByName("x");
-    unsigned int const length = rx->length();
+    unsigned int const length = r.vectorByName("x")->length();
     for (auto v = f.beginVector(); v != f.endVector(); ++v) {
         std::string const& name = v->first;
         if (name == "unitsx" || name == "unitsy" || name == "x" || name == "y" || r.vectorByName(name))
             continue;
         fillTo(*newColumn(r, name, v->second->hasStrings(), 10), length);
     }
-    VXVector* ry = r.vectorByName("y");
-    fillTo(*ry, length);
+    fillTo(*r.vectorByName("y"), length);
 
     std::vector<double> const xs = fx.values();
     std::vector<double> const ys = fy.values();
-    // Merge the two ascending grids into new columns in one pass.
-    std::vector<double> const oldX = rx->values();
-    std::vector<std::pair<std::string, VXVector*>> columns;
-    for (auto v = r.beginVector(); v != r.endVector(); ++v) {
-        if (v->first != "x" && v->first != "unitsx" && v->first != "unitsy")
-            columns.emplace_back(v->first, v->second);
-    }
-    std::vector<VXVector> merged;
-    merged.reserve(columns.size());
-    for (auto& column : columns)
-        merged.push_back(column.second->hasStrings() ? VXVector(0, 0, VXVectorStorageBase::storageString, 1)
-                                                     : VXVector(0, 0, VXVectorStorageBase::storageDouble, 1));
-    VXVector mergedX(static_cast<unsigned int>(oldX.size() + xs.size()), 0, VXVectorStorageBase::storageDouble, 1);
+    size_t const n = std::min(xs.size(), ys.size());
+    std::vector<double> const oldX = r.vectorByName("x")->values();
+    auto const count = static_cast<unsigned int>(n);
 
+    std::vector<EnvelopeColumn> columns;
+    size_t yColumn = 0;
+    for (auto v = r.beginVector(); v != r.endVector(); ++v) {
+        if (v->first == "x" || v->first == "unitsx" || v->first == "unitsy")
+            continue;
+        EnvelopeColumn c;
+        c.name = v->first;
+        c.texts = v->second->hasStrings();
+        auto const rows = static_cast<unsigned int>(oldX.size());
+        VXVector const* source = f.vectorByName(c.name);
+        c.fromWorkout = source != nullptr;
+        if (c.texts) {
+            c.strings.resize(rows);
+            v->second->stringValues(0, rows, c.strings.data());
+            c.mergedStrings.reserve(oldX.size() + n);
+            if (source) {
+                c.workoutStrings.resize(n);
+                source->stringValues(0, count, c.workoutStrings.data());
+            }
+        } else {
+            c.numbers.resize(rows);
+            v->second->values(0, rows, c.numbers.data());
+            c.mergedNumbers.reserve(oldX.size() + n);
+            if (source) {
+                c.workoutNumbers.resize(n);
+                source->values(0, count, c.workoutNumbers.data());
+            }
+        }
+        if (c.name == "y")
+            yColumn = columns.size();
+        columns.push_back(std::move(c));
+    }
+
+    std::vector<double> mergedX;
+    mergedX.reserve(oldX.size() + n);
     auto copyOld = [&](size_t w) {
-        mergedX.add(oldX[w]);
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (merged[c].hasStrings())
-                merged[c].add(columns[c].second->stringValue(static_cast<unsigned int>(w)));
+        mergedX.push_back(oldX[w]);
+        for (EnvelopeColumn& c : columns) {
+            if (c.texts)
+                c.mergedStrings.push_back(std::move(c.strings[w]));
             else
-                merged[c].add(columns[c].second->value(static_cast<unsigned int>(w)));
+                c.mergedNumbers.push_back(c.numbers[w]);
         }
     };
-    auto takeNew = [&](size_t g, bool replace) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            VXVector const* source = f.vectorByName(columns[c].first);
-            if (!source) {
-                if (!replace) {
-                    if (merged[c].hasStrings())
-                        merged[c].add(std::string());
-                    else
-                        merged[c].add(VXVector::notAvailable);
-                }
+    auto addEmpty = [&](double x) {
+        mergedX.push_back(x);
+        for (EnvelopeColumn& c : columns) {
+            if (c.texts)
+                c.mergedStrings.emplace_back();
+            else
+                c.mergedNumbers.push_back(VXVector::notAvailable);
+        }
+    };
+    // The last merged row takes the workout's row g in every column the workout has.
+    auto takeNew = [&](size_t g) {
+        for (EnvelopeColumn& c : columns) {
+            if (!c.fromWorkout)
                 continue;
-            }
-            unsigned int const last = merged[c].length() - (replace ? 1 : 0);
-            if (replace) {
-                if (merged[c].hasStrings())
-                    merged[c].set(last, source->stringValue(static_cast<unsigned int>(g)));
-                else
-                    merged[c].set(last, source->value(static_cast<unsigned int>(g)));
-            } else if (merged[c].hasStrings()) {
-                merged[c].add(source->stringValue(static_cast<unsigned int>(g)));
-            } else {
-                merged[c].add(source->value(static_cast<unsigned int>(g)));
-            }
+            if (c.texts)
+                c.mergedStrings.back() = c.workoutStrings[g];
+            else
+                c.mergedNumbers.back() = c.workoutNumbers[g];
         }
     };
     size_t w = 0;
-    for (size_t g = 0; g < xs.size() && g < ys.size(); ++g) {
+    for (size_t g = 0; g < n; ++g) {
         while (w < oldX.size() && oldX[w] < xs[g])
             copyOld(w++);
-        bool const same = w < oldX.size() && oldX[w] == xs[g];
-        if (same) {
+        if (w < oldX.size() && oldX[w] == xs[g]) {
             copyOld(w++);
-            VXVector const* ryNow = nullptr;
-            for (size_t c = 0; c < columns.size(); ++c) {
-                if (columns[c].first == "y")
-                    ryNow = &merged[c];
-            }
-            double const best = ryNow->value(ryNow->length() - 1);
+            EnvelopeColumn const& y = columns[yColumn];
+            double const best = y.texts ? VXVector::notAvailable : y.mergedNumbers.back();
             if (ys[g] != VXVector::notAvailable && (best == VXVector::notAvailable || ys[g] > best))
-                takeNew(g, true);
-        } else if (mergedX.length() == 0 || mergedX.value(mergedX.length() - 1) != xs[g]) {
-            mergedX.add(xs[g]);
-            for (size_t c = 0; c < columns.size(); ++c) {
-                if (merged[c].hasStrings())
-                    merged[c].add(std::string());
-                else
-                    merged[c].add(VXVector::notAvailable);
-            }
+                takeNew(g);
+        } else if (mergedX.empty() || mergedX.back() != xs[g]) {
+            addEmpty(xs[g]);
             if (ys[g] != VXVector::notAvailable)
-                takeNew(g, true);
+                takeNew(g);
         }
     }
     while (w < oldX.size())
         copyOld(w++);
 
+    auto const total = static_cast<unsigned int>(mergedX.size());
+    VXVector x(total, total, VXVectorStorageBase::storageDouble, 1);
+    x.setValues(0, total, mergedX.data());
     r.deleteVector("x");
-    r.addVector("x", mergedX);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        r.deleteVector(columns[c].first);
-        r.addVector(columns[c].first, merged[c]);
+    r.addVector("x", x);
+    for (EnvelopeColumn& c : columns) {
+        VXVector v(total, total, c.texts ? VXVectorStorageBase::storageString : VXVectorStorageBase::storageDouble, 1);
+        if (c.texts)
+            v.setStringValues(0, total, c.mergedStrings.data());
+        else
+            v.setValues(0, total, c.mergedNumbers.data());
+        r.deleteVector(c.name);
+        r.addVector(c.name, v);
     }
 }
 
@@ -171,8 +199,11 @@ void binSum(VXDataFrame& r, VXDataFrame const& f)
 
 bool VXAthleteExpressionParser::readsAthleteValues(std::string const& text)
 {
-    static char const* const names[] = {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence",
-                                        "age", "gender", "atlconstant", "ctlconstant", "rampconstant"};
+    // Names of athlete values, and functions that read the athlete's levels or gender.
+    static char const* const names[] = {"weight",      "sftp",        "mhr",         "thr",       "tpace",
+                                        "tswimpace",   "tcadence",    "age",         "gender",    "atlconstant",
+                                        "ctlconstant", "rampconstant", "levelfrom",  "levelto",   "levelname",
+                                        "pdcurve",     "pdprofile"};
     std::string const normalized = lowercase(text);
     size_t i = 0;
     while (i < normalized.size()) {
@@ -195,16 +226,28 @@ bool VXAthleteExpressionParser::readsAthleteValues(std::string const& text)
 
 std::string VXAthleteExpressionParser::athleteStamp(VXAthleteDocument const& athlete)
 {
-    std::string stamp = athlete.gender() + "|" + std::to_string(athlete.age()) + "|" +
-                        std::to_string(athlete.atlConstant()) + "|" + std::to_string(athlete.ctlConstant()) + "|" +
-                        std::to_string(athlete.rampConstant());
+    // Numbers as their exact bits, the same in every locale.
+    std::string stamp = athlete.gender();
+    auto add = [&stamp](double value) {
+        std::uint64_t bits;
+        static_assert(sizeof bits == sizeof value);
+        std::memcpy(&bits, &value, sizeof bits);
+        char digits[24];
+        auto const end = std::to_chars(digits, digits + sizeof digits, bits, 16).ptr;
+        stamp.push_back('|');
+        stamp.append(digits, end);
+    };
+    for (double value : {athlete.age(), athlete.atlConstant(), athlete.ctlConstant(), athlete.rampConstant()})
+        add(value);
     for (char const* name : {"weight", "sftp", "mhr", "thr", "tpace", "tswimpace", "tcadence"}) {
         std::vector<double> dates, values;
-        stamp += "|";
+        stamp += ";";
         if (!athlete.copyVariable(name, dates, values))
             continue;
-        for (size_t k = 0; k < dates.size() && k < values.size(); ++k)
-            stamp += std::to_string(dates[k]) + ":" + std::to_string(values[k]) + ";";
+        for (size_t k = 0; k < dates.size() && k < values.size(); ++k) {
+            add(dates[k]);
+            add(values[k]);
+        }
     }
     // Kept short in the file: a digest of the settings rather than the settings themselves.
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -212,7 +255,8 @@ std::string VXAthleteExpressionParser::athleteStamp(VXAthleteDocument const& ath
         h ^= c;
         h *= 0x100000001b3ull;
     }
-    return std::to_string(h);
+    char digits[24];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, h, 16).ptr);
 }
 
 VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const& name, std::string const& text)
@@ -245,12 +289,12 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
         if (readsAthleteValues(text)) {
             std::string const stamp = athleteStamp(*athlete);
             VXDataFrame* header = cache->dataFrame();
-            VXVector const* kept = header->vectorByName("athletestamp");
+            VXVector const* kept = header->vectorByName(athleteStampName);
             if (!kept || kept->length() != 1 || kept->stringValue(0) != stamp) {
                 for (auto& entry : *cache)
                     entry.second->setWorkoutDateTime(nullDateTime);
-                header->deleteVector("athletestamp");
-                header->addVector("athletestamp", VXVector::repV(1, stamp));
+                header->deleteVector(athleteStampName);
+                header->addVector(athleteStampName, VXVector::repV(1, stamp));
                 cache->setDocumentModified(true);
             }
         }

@@ -5,6 +5,8 @@
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentBase.h"
+#include "workout/VXRangeItemBase.h"
 
 VXExpressionParser::VXExpressionParser(std::string const& name, VXThread* worker)
     : thread(worker), xName(name), minX(VXVector::notAvailable), maxX(VXVector::notAvailable)
@@ -44,6 +46,8 @@ VXDataFrame* VXExpressionParser::start(std::string const& expressionText, VXDocu
     depth = 0;
     generated = 0;
     generatedTextBytes = 0;
+    wholeRangeCopy.reset();
+    wholeRangeTaken = false;
 
     VXDataFrame* result = run();
     // A message means failure, even where a value was built before the failure was noticed
@@ -53,6 +57,15 @@ VXDataFrame* VXExpressionParser::start(std::string const& expressionText, VXDocu
         return nullptr;
     }
     return result;
+}
+
+VXRangeItemBase const* VXExpressionParser::wholeRange()
+{
+    if (!wholeRangeTaken && document) {
+        wholeRangeCopy.reset(document->copyRangeByTag(rALL));
+        wholeRangeTaken = true;
+    }
+    return wholeRangeCopy.get();
 }
 
 bool VXExpressionParser::isQuit() const

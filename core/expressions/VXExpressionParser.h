@@ -3,6 +3,7 @@
 #include "expressions/VXTokenizer.h"
 #include "vocabulary/VXStringHelpers.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ public:
     VXDataFrame* tau2e(VXDataFrame const* a);
 
 protected:
+    // The document's range "all", copied once per evaluation (on first need) so that every use
+    // in one evaluation sees the same dates while the document rebuilds its ranges; null when
+    // there is no document or no such range.
+    VXRangeItemBase const* wholeRange();
+
     VXThread* thread = nullptr;
     VXDocumentBase* document = nullptr;
     VXRangeItemBase const* rangeItem = nullptr;
@@ -195,6 +201,9 @@ private:
     bool repetition(VXVector& listY, VXVector const& valueY);
     VXDataFrame* generatedAxis() const;
     VXDataFrame* notAvailableYet(std::string const& name);
+
+    std::unique_ptr<VXRangeItemBase> wholeRangeCopy;
+    bool wholeRangeTaken = false;
 
     // Nesting of expression() calls in progress; bounded so hostile text cannot exhaust the stack.
     unsigned int depth = 0;

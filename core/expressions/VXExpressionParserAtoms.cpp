@@ -385,14 +385,13 @@ VXDataFrame* VXExpressionParser::tokFunction(std::vector<std::string>& argumentT
     std::vector<VXDataFrame*> arguments;
     bool failed = false;
     // The first argument of "tl" covers the document's whole range "all" rather than the range
-    // being shown. The range is a copy, so that the document may change its ranges meanwhile.
+    // being shown: the evaluation's one copy of it, which "tl" itself uses as well.
     bool wholeRangeArgument = utf8CompareNoCase(name, vTL) == 0;
     while (!failed && currentToken && currentToken->kind != tokenCloseParen) {
         VXDataFrame* argument;
         if (wholeRangeArgument && document) {
-            std::unique_ptr<VXRangeItemBase> const all(document->copyRangeByTag(rALL));
             VXRangeItemBase const* const shown = rangeItem;
-            rangeItem = all.get();
+            rangeItem = wholeRange();
             argument = expression(1);
             rangeItem = shown;
         } else {

@@ -13,6 +13,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutRangeItem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -387,6 +388,150 @@ TEST_F(RollingModelTest, DaysAfterTheRangeAreRecomputedWhenAChangeReachesThem)
     EXPECT_EQ(later[1], shown[0]);
 }
 
+// An hour's ride on every day, so that every day's window holds a model that can be fitted and
+// the days kept from earlier evaluations can be compared with a model made afresh.
+class RollingDaysTest : public SubexpressionTest {
+protected:
+    void SetUp() override
+    {
+        SubexpressionTest::SetUp();
+        for (int day = 0; day < 13; ++day)
+            addWorkout(3 + day, 3600, 1.0 + 0.03 * (day % 4), day);
+    }
+    static int rideOn(int day) { return 3 + day; }
+    VXWorkoutCacheItem* cached(int n)
+    {
+        return athlete.workoutCache().findByRelativePath("2024/w" + std::to_string(n) + ".zyl4");
+    }
+    // The file is saved again: a new last-modified time.
+    void touch(int n) { cached(n)->setLastModified(VXDateTime(first + 30 + ++saves, VXTime(1, 0, 0, 0))); }
+    void strengthen(int n, double strength)
+    {
+        VXVector* power = (*workouts[static_cast<size_t>(n)]->beginFrame())->vectorByName("power");
+        for (unsigned int i = 0; i < power->length(); ++i)
+            power->set(i, ride(static_cast<int>(i), strength));
+        touch(n);
+    }
+    void move(int n, int day)
+    {
+        cached(n)->setDateTime(VXDateTime(first + day, VXTime(8, 0, 0, 0)));
+        touch(n);
+    }
+    void remove(int n)
+    {
+        VXWorkoutCache::List kept;
+        for (VXWorkoutCacheItem const* item : athlete.workoutCache())
+            if (item != cached(n))
+                kept.push_back(new VXWorkoutCacheItem(*item));
+        athlete.workoutCache().replace(std::move(kept));
+    }
+    std::vector<double> over(int from, int to, std::string const& text)
+    {
+        range = VXAthleteRangeItem("r", "r", VXDateRange(first + from, first + to), true);
+        FramePtr model = eval(text);
+        EXPECT_TRUE(model) << text << ": " << error;
+        return numbers(model.get(), "y");
+    }
+    int saves = 0;
+};
+
+// Each step changes the workouts, then evaluates one range with the kept model cache and with a
+// model cache made afresh (another text for the same window). A change dated in the range reaches
+// the days of its window after the range's end: those the cache already holds are fitted again,
+// and those it never held are fitted when a later range reaches them.
+TEST_F(RollingDaysTest, KeptDaysMatchAModelMadeAfresh)
+{
+    struct Step {
+        int from, to;
+        std::function<void()> change;
+        char const* what;
+    };
+    std::vector<Step> const steps = {
+        {0, 4, nullptr, "first evaluation"},
+        {4, 4, [&] { strengthen(rideOn(4), 1.3); }, "a ride on the range's only day grows stronger"},
+        {5, 6, nullptr, "days never held, inside that ride's window"},
+        {0, 9, nullptr, "the whole span"},
+        {0, 2, [&] { strengthen(rideOn(2), 1.25); }, "a ride on the range's last day grows stronger"},
+        {3, 9, nullptr, "held days after that range, inside the ride's window"},
+        {0, 5, [&] { move(rideOn(4), 11); }, "a ride moves out of the range to a later day"},
+        {0, 12, nullptr, "the span with its new day"},
+        {6, 12, [&] { remove(rideOn(8)); }, "a ride is deleted"},
+        {0, 12, nullptr, "the whole span again"},
+    };
+    std::string zeros = "3.";
+    for (Step const& step : steps) {
+        if (step.change)
+            step.change();
+        std::vector<double> const kept = over(step.from, step.to, "ftp(meanmax(power), 3)");
+        zeros += "0"; // 3.0, 3.00, ...: the same window, another model cache
+        std::vector<double> const made = over(step.from, step.to, "ftp(meanmax(power), " + zeros + ")");
+        ASSERT_EQ(made.size(), static_cast<size_t>(step.to - step.from + 1)) << step.what;
+        for (double v : made)
+            ASSERT_NE(v, VXVector::notAvailable) << step.what;
+        EXPECT_EQ(kept, made) << step.what;
+    }
+}
+
+// Curves that read a dated setting are made again when the setting changes, under the same file
+// times; the days of a model fitted from them are fitted again too.
+TEST_F(RollingDaysTest, AModelOfCurvesThatReadASettingFollowsTheSetting)
+{
+    for (auto& w : workouts)
+        athlete.addChildDocument(w.get());
+    athlete.setVariable("weight", first - 30, 80);
+    std::vector<double> const heavy = over(0, 6, "ftp(meanmax(power/weight), 3)");
+    athlete.setVariable("weight", first - 30, 70);
+    std::vector<double> const light = over(0, 6, "ftp(meanmax(power/weight), 3)");
+    std::vector<double> const made = over(0, 6, "ftp(meanmax(power/weight), 3.0)");
+    for (auto& w : workouts)
+        athlete.removeChildDocument(w.get());
+    ASSERT_EQ(heavy.size(), 7u);
+    EXPECT_EQ(light, made);
+    EXPECT_NEAR(light[0], heavy[0] * 80 / 70, 1e-6 * heavy[0]);
+}
+
+// A model evaluation cut short by the quit flag leaves days unwritten. A later range that holds
+// no workout of its own but lies in those days must still fit them again.
+TEST_F(RollingDaysTest, DaysLeftUnwrittenByAQuitAreFittedLater)
+{
+    remove(rideOn(6));
+    remove(rideOn(7));
+    std::vector<double> const before = over(0, 12, "ftp(meanmax(power), 3)");
+    // The ride of day 5 grows stronger and its curve is made again; an evaluation over the whole
+    // span finds days 5 to 7 stale and is told to quit as their fit begins.
+    strengthen(rideOn(5), 1.4);
+    range = VXAthleteRangeItem("r", "r", VXDateRange(first + 5, first + 5), true);
+    ASSERT_TRUE(eval("max(meanmax(power))")) << error;
+    Cache* model = nullptr;
+    Cache* curves = nullptr;
+    for (auto& cache : athlete.caches) {
+        std::string const text = VXExprCacheDocument::normalizedExpression(cache->expression());
+        if (text == "ftp(meanmax(power),3)")
+            model = cache.get();
+        if (text == "meanmax(power)")
+            curves = cache.get();
+    }
+    ASSERT_TRUE(model && curves);
+    std::vector<VXExprCacheItem const*> live;
+    for (auto const& entry : *curves)
+        if (athlete.workoutCache().findByRelativePath(entry.first))
+            live.push_back(entry.second);
+    VXThread thread("evaluation");
+    thread.quitNoWait();
+    VXAthleteExpressionParser cut(&thread);
+    cut.calculateRollingPowerDuration(VXDateRange(first + 5, first + 7), 3, "ftp", "WATTS", live, *model);
+    EXPECT_EQ(model->count(), 0u); // no record presents the unwritten days as current
+
+    std::string zeros = "3.";
+    for (std::pair<int, int> const& r : {std::pair{6, 7}, std::pair{0, 12}}) {
+        zeros += "0";
+        EXPECT_EQ(over(r.first, r.second, "ftp(meanmax(power), 3)"),
+                  over(r.first, r.second, "ftp(meanmax(power), " + zeros + ")"))
+            << r.first << " to " << r.second;
+    }
+    EXPECT_NE(over(0, 12, "ftp(meanmax(power), 3)"), before);
+}
+
 TEST_F(SubexpressionTest, EnvelopeOfTwoCurves)
 {
     VXDataFrame a = series({1, 5}, {500, 300}, "HMSSHORT");
@@ -405,6 +550,83 @@ TEST_F(SubexpressionTest, EnvelopeOfTwoCurves)
     EXPECT_EQ(text(&result, "link", 1), "second");
     EXPECT_EQ(text(&result, "link", 3), "second");
     EXPECT_EQ(unitsx, "HMSSHORT");
+}
+
+TEST_F(SubexpressionTest, PointsAscendWhenAWorkoutWasAddedOutOfOrder)
+{
+    // Synced after the last rebuild: appended at the end of the cache, dated before the others.
+    addWorkout(3, 10, 0, 1);
+    athlete.workoutCache().findByRelativePath("2024/w3.zyl4")->setDateTime(VXDateTime(first + 1, VXTime(6, 0, 0, 0)));
+    FramePtr best = eval("max(power)");
+    ASSERT_TRUE(best) << error;
+    std::vector<double> const x = numbers(best.get(), "x");
+    ASSERT_EQ(x.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    EXPECT_EQ(numbers(best.get(), "y"), (std::vector<double>{109, 139, 119, 129}));
+}
+
+// A column that a later workout brings ("link", or any other column of a curve) starts at the
+// result's length, so each of its rows stays with the x it belongs to.
+TEST(SubexpressionCombine, ColumnsMadeLaterStayAlignedWithX)
+{
+    auto point = [](double y, char const* link) {
+        VXDataFrame frame;
+        frame.addVector("y", VXVector::repV(1, y));
+        frame.addVector("unitsy", VXVector::repV(1, std::string("WATTS")));
+        if (link)
+            frame.addVector("link", VXVector::repV(1, std::string(link)));
+        return frame;
+    };
+    VXDataFrame points;
+    std::string unitsx, unitsy;
+    int day = 100;
+    for (VXDataFrame const& f : {point(5, nullptr), point(6, "b"), point(7, nullptr), point(8, "d")})
+        VXAthleteExpressionParser::combine(points, f, "max", day++, unitsx, unitsy);
+    EXPECT_EQ(numbers(&points, "x"), (std::vector<double>{100, 101, 102, 103}));
+    ASSERT_EQ(points.vectorByName("link")->length(), 4u);
+    EXPECT_EQ(text(&points, "link", 0), "");
+    EXPECT_EQ(text(&points, "link", 1), "b");
+    EXPECT_EQ(text(&points, "link", 2), "");
+    EXPECT_EQ(text(&points, "link", 3), "d");
+
+    VXDataFrame a = series({1, 5}, {500, 300}, "HMSSHORT");
+    VXDataFrame b = series({1, 2, 5}, {450, 400, 320}, "HMSSHORT");
+    b.addVector("link", VXVector::repV(3, std::string("second")));
+    VXVector cadence = VXVector::repV(3, 90.0);
+    b.addVector("cadence", cadence);
+    VXDataFrame curve;
+    unitsx.clear();
+    unitsy.clear();
+    VXAthleteExpressionParser::combine(curve, a, "meanmax", 0, unitsx, unitsy);
+    VXAthleteExpressionParser::combine(curve, b, "meanmax", 0, unitsx, unitsy);
+    EXPECT_EQ(numbers(&curve, "x"), (std::vector<double>{1, 2, 5}));
+    EXPECT_EQ(numbers(&curve, "y"), (std::vector<double>{500, 400, 320}));
+    ASSERT_EQ(curve.vectorByName("link")->length(), 3u);
+    EXPECT_EQ(text(&curve, "link", 0), ""); // the first workout, which has no link, holds 1 s
+    EXPECT_EQ(text(&curve, "link", 1), "second");
+    EXPECT_EQ(text(&curve, "link", 2), "second");
+    EXPECT_EQ(numbers(&curve, "cadence"), (std::vector<double>{VXVector::notAvailable, 90, 90}));
+}
+
+TEST_F(SubexpressionTest, AHashedCacheNameHoldingAnotherExpressionStartsEmpty)
+{
+    std::string text = "max(meanmax(power)";
+    for (int i = 0; i < 40; ++i)
+        text += "+meanmax(power)";
+    text += ")";
+    ASSERT_TRUE(VXExprCacheDocument::isHashedFilename(VXExprCacheDocument::expressionToFilename(text, UnitsMetric)));
+    VXExprCacheDocument* cache = athlete.openOrCreateExprCache(text);
+    ASSERT_TRUE(cache);
+    cache->cacheForPath("2024/w0.zyl4");
+    // Reopened under its own expression, the items stay.
+    EXPECT_EQ(athlete.openExprCache(" " + text), cache);
+    EXPECT_EQ(cache->count(), 1u);
+    // The file turns out to hold another expression (two texts of one digest): nothing of it counts.
+    cache->setExpr("max(meanmax(heartrate))");
+    EXPECT_EQ(athlete.openExprCache(text), cache);
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_EQ(cache->expression(), text);
+    EXPECT_TRUE(cache->documentModified());
 }
 
 TEST_F(SubexpressionTest, TwoThreadsGetOneCacheDocument)
