@@ -55,4 +55,22 @@ TEST(ImportReview, ASideFileStaysWithAFileWhoseWorkoutCouldNotBeStored)
     document->safeCloseDocument();
 }
 
+// A side file left in "fail" by an earlier failure must not keep a new failed file's side file
+// back in the import folder, where a later file of the same name would take it as its own.
+TEST(ImportReview, AFailedFileAndItsSideFileMoveTogetherPastAStaleSideFile)
+{
+    StoreTestApp app;
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    fs::create_directories(fail);
+    writeText(app.appendToPath(fail, "ride.fit.meta"), "{\"tssOverride\":1.0}");
+    writeText(app.appendToPath(app.importFolder(), "ride.fit"), "not a workout");
+    writeText(app.appendToPath(app.importFolder(), "ride.fit.meta"), "{\"tssOverride\":85.5}");
+    {
+        VXImportFilesThread import;
+        runToEnd(app, import);
+    }
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"ride (2).fit", "ride (2).fit.meta", "ride.fit.meta"}));
+}
+
 } // namespace
