@@ -57,10 +57,9 @@ void sideFile(FuzzApp& app, std::string const& text)
     std::ofstream(path + ".meta", std::ios::binary | std::ios::trunc).write(text.data(), std::streamsize(text.size()));
     TestWorkoutDocument workout(path);
     SideFileImport import;
-    import.applySideFile(&workout, path);
+    // Read whatever it holds; the import deletes it once the workout is stored.
+    check(import.applySideFile(&workout, path));
     check(workout.overrideTss() == vxunits::kNA || std::isfinite(workout.overrideTss()));
-    VXFileAttributes gone;
-    check(!app.fileAttributes(path + ".meta", gone));
 }
 
 } // namespace

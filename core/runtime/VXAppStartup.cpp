@@ -194,8 +194,13 @@ bool VXApp::stopBackgroundThreads()
 
 void VXApp::finishBackgroundThreads()
 {
-    // All are told first, so they wind down together; then each is waited for and deleted.
+    // All are told first, so they wind down together. Each is waited for before any is deleted:
+    // a subclass's own destructor runs before the base one could wait, while its work may still
+    // be using that subclass.
     stopBackgroundThreadsNoWait();
+    for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread})
+        if (thread)
+            thread->wait();
     for (VXThread** slot : {&_upgradeThread, &_importFilesThread, &_quenlorThread}) {
         delete *slot;
         *slot = nullptr;

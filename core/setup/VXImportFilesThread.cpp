@@ -23,13 +23,13 @@ bool isSideFile(VXApp* app, std::string const& name)
     return app->utf8CompareNoCase(app->pathExtension(name), "meta") == 0;
 }
 
-// A name in the fail folder that nothing holds yet: the file's own, else "name (2).ext" and so
-// on, which still parses as an import name. Empty when none is free.
+// A name in the fail folder that nothing holds yet, nor its side file: the file's own, else
+// "name (2).ext" and so on, which still parses as an import name. Empty when none is free.
 std::string freeFailTarget(VXApp* app, std::string const& folder, std::string const& name)
 {
     VXFileAttributes existing;
     std::string target = app->appendToPath(folder, name);
-    if (!app->fileAttributes(target, existing))
+    if (!app->fileAttributes(target, existing) && !app->fileAttributes(target + ".meta", existing))
         return target;
     std::string const extension = app->pathExtension(name);
     std::string const stem = extension.empty() ? name : app->removePathExtension(name);

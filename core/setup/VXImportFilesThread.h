@@ -62,8 +62,9 @@ protected:
     // The candidate files directly in the import folder (no side files, no hidden files, no
     // folders), by name; false when the folder cannot be listed.
     bool listCandidates(VXFileList& list) const;
-    // Applies the keys of the file's ".meta" side file to the workout and deletes the side file.
-    void applySideFile(VXWorkoutDocument* workout, std::string const& fullPath);
+    // Applies the keys of the file's ".meta" side file to the workout; true when the side file
+    // was read (the caller deletes it once it is no longer needed).
+    bool applySideFile(VXWorkoutDocument* workout, std::string const& fullPath);
     // A place for the workout of that import file in the year folder: for attempt 0 the import
     // name without its extension; from 1 on the names of its family, that is the name without
     // a clash suffix and then with "#2", "#3" and so on.

@@ -77,16 +77,16 @@ bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorko
     return same;
 }
 
-void VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string const& fullPath)
+bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string const& fullPath)
 {
     VXApp* app = theVXApp();
     std::string const sidePath = fullPath + ".meta";
     VXFileAttributes side;
     if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
-        return;
+        return false;
     std::FILE* file = std::fopen(sidePath.c_str(), "rb");
     if (!file)
-        return;
+        return false;
 
     json::Value root;
     if (side.size() <= maxSideFileSize) {
@@ -115,8 +115,7 @@ void VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string 
         if (tss.GetType() == json::DoubleVal && std::isfinite(tss.ToDouble()) && workout->overrideTss() == vxunits::kNA)
             workout->setOverrideTss(tss.ToDouble());
     }
-    std::string error;
-    app->deleteFile(sidePath, error);
+    return true;
 }
 
 bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::string const& path)
@@ -126,6 +125,15 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     std::string const fullPath = app->appendToPath(_importDirectory, path);
     std::string error;
     bool success = true;
+    // The side file goes once its values are stored, or with the file to "fail"; a file that
+    // stays for the next run keeps it.
+    bool sideRead = false;
+    auto dropSideFile = [&] {
+        std::string ignored;
+        if (sideRead)
+            app->deleteFile(fullPath + ".meta", ignored);
+        sideRead = false;
+    };
 
     VXDocumentBase* opened = app->safeOpenDocument(fullPath, error);
     auto* workout = dynamic_cast<VXWorkoutDocument*>(opened);
@@ -155,7 +163,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             workout = planned;
             break;
         }
-        applySideFile(workout, fullPath);
+        sideRead = applySideFile(workout, fullPath);
     }
 
     std::string yearFolder;
@@ -173,6 +181,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
 
     bool stored = false;
     if (!success) {
+        dropSideFile();
         failedWorkoutFile(fullPath, error);
     } else {
         workout->fastUpdateDocument();
@@ -200,6 +209,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                 newPath = firstFree;
             if (duplicate) {
                 error = stringFormat(translate("%s has already been imported."), path.c_str());
+                dropSideFile();
                 failedWorkoutFile(fullPath, error);
             } else if (newPath.empty()) {
                 error = stringFormat(translate("Unable to generate a unique filename for %s."), fullPath.c_str());
@@ -209,6 +219,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         }
         success = stored;
         if (stored) {
+            dropSideFile();
             std::string deleteError;
             if (!app->deleteFile(fullPath, deleteError)) {
                 app->log("IMPORT:         Error deleting file from import directory: %s", deleteError.c_str());

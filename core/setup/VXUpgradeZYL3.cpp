@@ -103,7 +103,7 @@ bool VXUpgradeZYL3::doUpgradeDataStore(std::string const& dataFilePath, std::str
             report("worker", "title",
                    stringFormat("ZYL4 is preparing to import %u athletes and %u files.", _athleteCount, _fileCount));
 
-            for (auto it = home->beginAthlete(); it != home->endAthlete() && !isQuit(); ++it) {
+            for (auto it = home->beginAthlete(); it != home->endAthlete(); ++it) {
                 VXAthleteCacheItem* item = *it;
                 // The old names find the old files before they are trimmed for the new store.
                 std::string const name = athleteBackwardsZYL3(item);

@@ -22,8 +22,8 @@ class VXWidgetBase;
 //
 // Progress goes to a page as actions ("worker" "range", "title", "value", then the page
 // parent's "enddialog"), performed on the main thread through the page's dispatchGuiAction.
-// Quitting stops between workout files: the athlete in hand is finished, later athletes are
-// left out, and the home document's cache is brought in step with what was written.
+// It runs to its end whatever the quit flag says: it runs once only, and athletes or workouts it
+// left out would never reach the new store. Shutting down waits for it.
 class VXUpgradeZYL3 : public VXThread {
 public:
     // Training stress by workout file name, in exact text order.
@@ -56,7 +56,7 @@ public:
     static void calendarTokens(std::string const& line, std::vector<std::string>& tokens);
     // Copies each listed workout file of the old folder into the import folder, with a side file
     // where the calendar names it, collecting body weights by date and reporting a value per
-    // file; stops early when told to quit.
+    // file.
     void copyWorkouts(std::string const& workoutFolder, VXFileList const& files, std::string const& uniqueName,
                       Calendar const& calendar, std::map<VXDate, double>& weights, std::string& errorText);
 

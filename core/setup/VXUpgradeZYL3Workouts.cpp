@@ -26,9 +26,6 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
 {
     VXApp* app = theVXApp();
     for (VXFileAttributes const& entry : files) {
-        // Each file is whole with its side file before the quit flag is looked at again.
-        if (isQuit())
-            break;
         std::string const path = app->appendToPath(workoutFolder, entry.path());
         std::string copied, error;
         if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copied, error)) {

@@ -400,40 +400,6 @@ TEST(UpgradeDamage, WithoutAHomeDocumentOnlyTheDialogEnds)
     EXPECT_EQ(upgrade.fileCount(), 0u);
 }
 
-TEST_F(Upgrade, QuitStopsBetweenFilesAndLeavesAConsistentStore)
-{
-    // Alpha Al comes first (the cache is sorted by name); the quit arrives after its first file.
-    UpgradeStores::Athlete al{"Alpha", "Al", {}, {{"a.zyl", oldWorkout(day1, 7000)}, {"b.zyl", oldWorkout(day1 + 1)}},
-                              calendarOf({{"a.zyl", "500"}}), "", true, true};
-    UpgradeStores::Athlete rita{"Rider", "Rita", {}, {{"r.zyl", oldWorkout(day1)}}, "", "", true, true};
-    stores.create({al, rita});
-    auto const before = stores.oldSnapshot();
-
-    VXUpgradeZYL3 upgrade(stores.oldFolder(), &page);
-    page.onAction = [&upgrade](RecordingPage::Action const& action) {
-        if (action.message == "value" && action.extra == "1")
-            upgrade.quitNoWait();
-    };
-    stores.runUpgrade(upgrade);
-
-    // The first file arrived whole with its side file; nothing after it.
-    std::string const a = importName("Alpha_Al", oldFile("Alpha Al", "a.zyl"));
-    auto const files = stores.importFiles();
-    EXPECT_EQ(files.size(), 2u);
-    EXPECT_EQ(files.count(a), 1u);
-    EXPECT_EQ(files.count(a + ".meta"), 1u);
-    // The athlete in hand is finished; the next one is left out, also from the cache.
-    auto const athlete = stores.readAthlete("Alpha_Al");
-    ASSERT_TRUE(athlete);
-    EXPECT_DOUBLE_EQ(athlete->variableValue(vWEIGHT, firstValidWorkoutDate, true), 70.0);
-    EXPECT_EQ(athlete->linkedCharts(xATHLETELEVEL, "")->size(), 2u);
-    EXPECT_EQ(newFolders(), (std::vector<std::string>{"Alpha_Al"}));
-    EXPECT_EQ(cachedFolders(), (std::vector<std::string>{"Alpha_Al"}));
-    EXPECT_EQ(page.actions().back().message, "enddialog");
-    EXPECT_EQ(upgrade.filesDone(), 1u);
-    EXPECT_EQ(stores.oldSnapshot(), before);
-}
-
 TEST_F(Upgrade, TheApplicationMakesItAndRefusesASecondWhileItRuns)
 {
     stores.create({{"Rider", "Rita", {}, {{"a.zyl", oldWorkout(day1)}}, "", "", true, true}});
