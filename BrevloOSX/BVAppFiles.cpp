@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <cxxabi.h>
 #include <sys/stat.h>
@@ -322,15 +323,50 @@ bool BVApp::contentsOfDirectory(std::string const& folder, std::string const& ex
 
 bool BVApp::copyFile(std::string const& from, std::string const& to, std::string& error) const
 {
-    QFile source(qstr(from));
-    if (QFileInfo::exists(qstr(to))) {
+    QString const target = qstr(to);
+    if (QFileInfo::exists(target)) {
         error = "An item with the same name already exists.";
         return false;
     }
-    if (!source.copy(qstr(to))) {
+    QFile source(qstr(from));
+    if (!source.open(QIODevice::ReadOnly)) {
         error = errorText(source, "The file could not be copied.");
         return false;
     }
+    // The copy is written under a hidden name beside the target and renamed when complete: folders
+    // that other threads watch (the import folder) never see a partial file or a stray temporary.
+    QFileInfo const info(target);
+    QTemporaryFile copy(info.absolutePath() + "/.zyl4-copy-XXXXXX");
+    if (!copy.open()) {
+        error = errorText(copy, "The file could not be copied.");
+        return false;
+    }
+    std::unique_ptr<char[]> buffer(new char[1 << 16]);
+    for (;;) {
+        qint64 const got = source.read(buffer.get(), 1 << 16);
+        if (got < 0) {
+            error = errorText(source, "The file could not be copied.");
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (copy.write(buffer.get(), got) != got) {
+            error = errorText(copy, "The file could not be copied.");
+            return false;
+        }
+    }
+    if (!copy.flush()) {
+        error = errorText(copy, "The file could not be copied.");
+        return false;
+    }
+    copy.setPermissions(source.permissions());
+    // QFile::rename never replaces an existing file, so a target made meanwhile is kept.
+    if (!copy.rename(target)) {
+        error = QFileInfo::exists(target) ? std::string("An item with the same name already exists.")
+                                          : errorText(copy, "The file could not be copied.");
+        return false;
+    }
+    copy.setAutoRemove(false);
     return true;
 }
 

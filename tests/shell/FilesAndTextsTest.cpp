@@ -109,6 +109,43 @@ TEST(Files, ReadOnlyTogglesOnlyTheOwnerWriteBitAndSameFileIsFound)
     EXPECT_TRUE(app->isFileInSubdirectory((dir.path() + "/new/not-yet.fit").toStdString(), dir.path().toStdString()));
 }
 
+TEST(Files, CopiesAppearWholeUnderTheirNameAndNeverReplaceAFile)
+{
+    QTemporaryDir dir;
+    QString const from = dir.path() + "/source.fit";
+    QByteArray bytes(300000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ::chmod(from.toStdString().c_str(), 0640);
+    QDir(dir.path()).mkdir("Import");
+    QString const to = dir.path() + "/Import/Doe_Jo_2016_05_01_07_30_00.fit";
+    BVApp* app = theApp();
+    std::string error;
+    ASSERT_TRUE(app->copyFile(from.toStdString(), to.toStdString(), error)) << error;
+    QFile copy(to);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    struct stat st {};
+    ::stat(to.toStdString().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Nothing else is left in the folder: no temporary the import thread could pick up.
+    EXPECT_EQ(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Doe_Jo_2016_05_01_07_30_00.fit"});
+
+    error.clear();
+    EXPECT_FALSE(app->copyFile((dir.path() + "/missing.fit").toStdString(), (dir.path() + "/Import/x.fit").toStdString(), error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(app->copyFile(to.toStdString(), from.toStdString(), error));
+    EXPECT_EQ(error, "An item with the same name already exists.");
+    EXPECT_EQ(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
 TEST(Texts, CharactersCaseAndIdentity)
 {
     BVApp* app = theApp();
