@@ -1,70 +1,17 @@
 #include "HomeTestSupport.h"
 
 #include "runtime/VXFileReader.h"
-#include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXFileHelpers.h"
 
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool saveThrough(VXDocumentBase& document, std::string const& path, std::string& error)
-{
-    VXMemoryWriter writer(path);
-    if (!document.writeDocument(&writer)) {
-        error = "write failed";
-        return false;
-    }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-}
-
-} // namespace
-
-bool HomeTestAthlete::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool HomeTestAthlete::saveDocument(std::string& error)
-{
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-void HomeTestAthlete::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
-            app->forgetDocument(this);
-        delete this;
-    });
-}
-
-bool TestHome::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool TestHome::saveDocument(std::string& error)
-{
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
 VXAthleteDocument* TestHome::newAthlete()
 {
     if (_refuseNewAthlete)
         return nullptr;
-    auto* athlete = new HomeTestAthlete;
+    auto* athlete = new FileAthlete;
     addChildDocument(athlete);
     athlete->incrementReference();
     incrementReference();
@@ -83,7 +30,7 @@ VXDocumentBase* HomeTestApp::unsafeOpenDocument(std::string const& path, std::st
     }
     VXHomeDocument* home = homeDocument();
     VXFileReader reader(path);
-    auto* athlete = new HomeTestAthlete(path);
+    auto* athlete = new FileAthlete(path);
     if (!home || !athlete->loadDocument(&reader, "zyl4athlete", error)) {
         delete athlete;
         return nullptr;
@@ -119,7 +66,7 @@ void writeAthleteFile(std::string const& dataFolder, std::string const& folder, 
 {
     fs::path const dir = fs::path(dataFolder) / folder;
     fs::create_directories(dir);
-    HomeTestAthlete athlete((dir / (file + ".zyl4athlete")).string());
+    FileAthlete athlete((dir / (file + ".zyl4athlete")).string());
     athlete.setLastName(lastName);
     athlete.setFirstName(firstName);
     std::string error;
