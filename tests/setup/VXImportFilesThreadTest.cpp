@@ -41,7 +41,7 @@ protected:
     // The start and sport that the workout of a device file gets.
     void readWorkout(std::string const& path, std::string const& extension, VXDateTime& start, std::string& sport)
     {
-        StoreWorkout workout(path);
+        FileWorkout workout(path);
         VXFileReader reader(path);
         std::string error;
         ASSERT_TRUE(workout.loadDocument(&reader, extension, error)) << error;
@@ -246,7 +246,7 @@ std::string planWorkout(StoreTestApp& app, std::string const& athleteFolder, std
     std::string const year = app.appendToPath(athleteFolder, stringFormat("%04u", start.year()));
     fs::create_directories(year);
     std::string const plannedPath = app.appendToPath(year, "planned.zyl4");
-    StoreWorkout planned(plannedPath);
+    FileWorkout planned(plannedPath);
     planned.setDateTimeX(VXDateTime(start.date(), VXTime(6, 0, 0, 0)));
     planned.setSportType(sport);
     planned.setPlannedTss(60);

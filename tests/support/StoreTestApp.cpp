@@ -1,10 +1,10 @@
 #include "StoreTestApp.h"
 
+#include "PlainDocument.h"
+
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
-#include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXStringHelpers.h"
 
 #include <filesystem>
@@ -14,31 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeThrough(VXDocumentBase& document, std::string const& path, std::string& error)
-{
-    VXMemoryWriter writer(path);
-    if (!document.writeDocument(&writer)) {
-        error = "write failed";
-        return false;
-    }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-}
-
-void forget(VXDocumentBase* document)
-{
-    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
-        app->forgetDocument(document);
-}
-
-class StoreSettings : public VXSettingsDocument {
+// Settings that name the store; a path is in it when it lies below the store's folder.
+class StoreSettings : public PlainSettings {
 public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
     bool isInDataStore(std::string const& path) const override
     {
         std::string const folder = dataDirectory();
@@ -47,80 +25,7 @@ public:
     }
 };
 
-class StoreHome : public VXHomeDocument {
-public:
-    explicit StoreHome(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override
-    {
-        _path = path;
-        return saveDocument(error);
-    }
-    bool saveDocument(std::string& error) override
-    {
-        if (!writeThrough(*this, _path, error))
-            return false;
-        _modified = false;
-        return true;
-    }
-    void unsafeCloseDocument() override { decrementReference(); }
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-    void installDefaultLibrary() override {}
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    using VXHomeDocument::newAthlete;
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
-
 } // namespace
-
-bool StoreAthlete::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool StoreAthlete::saveDocument(std::string& error)
-{
-    if (!writeThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-void StoreAthlete::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        forget(this);
-        delete this;
-    });
-}
-
-bool StoreWorkout::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool StoreWorkout::saveDocument(std::string& error)
-{
-    if (!writeDocumentToFile(_path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-void StoreWorkout::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        forget(this);
-        delete this;
-    });
-}
 
 StoreDocuments::StoreDocuments(DocumentTestApp& app, std::string const& folder) : _app(app), _store(folder)
 {
@@ -131,7 +36,7 @@ StoreDocuments::StoreDocuments(DocumentTestApp& app, std::string const& folder) 
         app.setSettingsDocument(_settings);
     }
     if (!app.homeDocument()) {
-        _home = new StoreHome(app.appendToPath(_store, "ZYL4.zyl4home"));
+        _home = new FileHome(app.appendToPath(_store, "ZYL4.zyl4home"));
         _home->incrementReference();
         std::string error;
         _home->saveDocument(error);
@@ -159,7 +64,7 @@ void StoreDocuments::addAthlete(std::string const& folder, std::string const& la
 {
     fs::path const dir = fs::path(_store) / folder;
     fs::create_directories(dir);
-    StoreAthlete athlete((dir / (folder + ".zyl4athlete")).string());
+    FileAthlete athlete((dir / (folder + ".zyl4athlete")).string());
     athlete.setLastName(lastName);
     athlete.setFirstName(firstName);
     std::string error;
@@ -247,7 +152,7 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
     std::string const extension = lowercase(_app.pathExtension(path));
     VXFileReader reader(path);
     if (extension == VXAthleteDocument::defaultExtension()) {
-        auto* athlete = new StoreAthlete(path);
+        auto* athlete = new FileAthlete(path);
         if (!athlete->loadDocument(&reader, extension, error)) {
             delete athlete;
             return nullptr;
@@ -264,7 +169,7 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         error = "The file is not in an athlete's folder.";
         return nullptr;
     }
-    auto* workout = new StoreWorkout(path);
+    auto* workout = new FileWorkout(path);
     if (!workout->loadDocument(&reader, extension, error)) {
         delete workout;
         parent->unsafeCloseDocument();

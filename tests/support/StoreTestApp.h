@@ -1,10 +1,7 @@
 #pragma once
 
+#include "FileDocument.h"
 #include "TestDocument.h"
-#include "athlete/VXAthleteDocument.h"
-#include "home/VXHomeDocument.h"
-#include "home/VXSettingsDocument.h"
-#include "workout/VXWorkoutDocument.h"
 
 #include <atomic>
 #include <set>
@@ -68,37 +65,4 @@ public:
 
 private:
     StoreDocuments* _documents = nullptr;
-};
-
-// The athlete and workout documents of the store: plain platform fields over the native files.
-class StoreAthlete : public VXAthleteDocument {
-public:
-    explicit StoreAthlete(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override;
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
-
-class StoreWorkout : public VXWorkoutDocument {
-public:
-    explicit StoreWorkout(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override;
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-
-private:
-    std::string _path;
-    bool _modified = false;
 };
