@@ -2,8 +2,6 @@
 
 #include "charts/VXMapPanelConfig.h"
 #include "runtime/VXFileReader.h"
-#include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool saveThrough(VXDocumentBase& document, std::string const& path, std::string& error)
-{
-    VXMemoryWriter writer(path);
-    if (!document.writeDocument(&writer)) {
-        error = "write failed";
-        return false;
-    }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-}
 
 UpgradeTestApp* upgradeApp()
 {
@@ -42,68 +30,24 @@ bool UpgradeAthlete::saveDocumentAs(std::string const& path, std::string& error)
         error = "The disk is full.";
         return false;
     }
-    _path = path;
-    return saveDocument(error);
+    return FileAthlete::saveDocumentAs(path, error);
 }
 
-bool UpgradeAthlete::saveDocument(std::string& error)
+void UpgradeAthlete::released()
 {
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
+    if (UpgradeTestApp* app = upgradeApp())
+        --app->openAthletes;
 }
 
-void UpgradeAthlete::unsafeCloseDocument()
+void UpgradeChart::released()
 {
-    unsafeReleaseDocument([this] {
-        if (UpgradeTestApp* app = upgradeApp()) {
-            app->forgetDocument(this);
-            --app->openAthletes;
-        }
-        delete this;
-    });
-}
-
-bool UpgradeHome::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool UpgradeHome::saveDocument(std::string& error)
-{
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-bool UpgradeChart::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool UpgradeChart::saveDocument(std::string& error)
-{
-    return saveThrough(*this, _path, error);
-}
-
-void UpgradeChart::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        if (UpgradeTestApp* app = upgradeApp()) {
-            app->forgetDocument(this);
-            --app->openCharts;
-        }
-        delete this;
-    });
+    if (UpgradeTestApp* app = upgradeApp())
+        --app->openCharts;
 }
 
 void UpgradeHome::installDefaultLibrary()
 {
-    fs::path const folder = fs::path(_path).parent_path() / "Chart Library" / "Athlete";
+    fs::path const folder = fs::path(absolutePath()).parent_path() / "Chart Library" / "Athlete";
     fs::create_directories(folder);
     UpgradeChart details((folder / "Athlete Details.zyl4chart").string());
     details.setDocumentType(xATHLETELEVEL);
