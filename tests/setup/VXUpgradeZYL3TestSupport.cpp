@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -263,18 +261,4 @@ std::string oldWorkout(std::int32_t date, int weight, std::int32_t time)
     file.weight = weight;
     file.time = time;
     return workoutFileZYL3(file);
-}
-
-std::string readFileBytes(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFileBytes(std::string const& path, std::string const& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

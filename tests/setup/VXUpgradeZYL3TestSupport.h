@@ -4,6 +4,7 @@
 #include "FileDocument.h"
 #include "PlainDocument.h"
 #include "TestDocument.h"
+#include "TestFiles.h"
 #include "setup/VXUpgradeZYL3.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -133,5 +134,3 @@ private:
 
 // A previous-edition workout file of that date (a day serial) and weight in hundredths.
 std::string oldWorkout(std::int32_t date, int weight = 7234, std::int32_t time = 3600 * 100 * 9);
-std::string readFileBytes(std::string const& path);
-void writeFileBytes(std::string const& path, std::string const& bytes);
