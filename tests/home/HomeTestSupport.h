@@ -31,7 +31,7 @@ private:
 // registered home document, counting the opens.
 class HomeTestApp : public DocumentTestApp {
 public:
-    std::string applicationVersion() const override { return "412"; }
+    HomeTestApp() { setApplicationVersion("412"); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override;
     VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const override;
 

@@ -14,14 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Documents are written with the build number of the host.
-class ProbeApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
 struct WorkoutDateTimeTest : ::testing::Test {
-    ProbeApp app;
+    TestApp app;
+
+    // Documents are written with the build number of the host.
+    WorkoutDateTimeTest() { app.setApplicationVersion("812"); }
 
     // The bytes under a name of the test's own folder.
     std::string place(std::string const& name, std::string const& bytes)

@@ -50,7 +50,7 @@ public:
 // document (each open takes one reference of the home, each close gives it back).
 class UpgradeTestApp : public DocumentTestApp {
 public:
-    std::string applicationVersion() const override { return "412"; }
+    UpgradeTestApp() { setApplicationVersion("412"); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override;
     VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const override;
     VXAthleteDocument* openAthleteDocument(std::string const& path, VXHomeDocument* parent,

@@ -74,6 +74,7 @@ void StoreDocuments::addAthlete(std::string const& folder, std::string const& la
 
 StoreTestApp::StoreTestApp() : _documents(new StoreDocuments(*this, tempFolder() + "/Store"))
 {
+    setApplicationVersion("812");
     setDocumentHost(_documents);
 }
 

@@ -61,8 +61,6 @@ public:
     std::vector<std::string> logLines() const;
     bool logContains(std::string const& text) const;
 
-    std::string applicationVersion() const override { return "812"; }
-
 private:
     StoreDocuments* _documents = nullptr;
 };

@@ -1159,7 +1159,7 @@ std::string TestApp::applicationName() const
 
 std::string TestApp::applicationVersion() const
 {
-    return "0.0-test";
+    return _applicationVersion;
 }
 
 std::string TestApp::md5sum(std::string const& text) const
