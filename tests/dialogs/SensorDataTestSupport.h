@@ -37,17 +37,6 @@ public:
     std::vector<std::string> seen;
 };
 
-// The window's native root peer: it keeps the window's root widget and lets go of it when the
-// window closes.
-class WindowPeer : public FakeCustomPeer {
-public:
-    void closeWindow(VXWidgetBase* root)
-    {
-        delete root;
-        setWidget(nullptr);
-    }
-};
-
 struct Channel {
     std::string name;
     std::vector<double> values;
@@ -124,7 +113,7 @@ struct SensorDataTest : ::testing::Test {
 
 // A sensor-data panel made by its configuration in a window that shows the workout.
 struct SensorPanelTest : SensorDataTest {
-    WindowPeer windowPeer;
+    FakeWindowPeer windowPeer;
     WindowRoot* root = nullptr;
     VXSensorDataPanel* panel = nullptr;
     FakeGridPeer* grid = nullptr;

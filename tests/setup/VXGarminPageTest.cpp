@@ -60,16 +60,6 @@ public:
     }
 };
 
-// A window's own peer: the window keeps it and lets go of the root when it closes.
-class WindowPeer : public FakeCustomPeer {
-public:
-    void closeWindow(VXWidgetBase* root)
-    {
-        delete root;
-        setWidget(nullptr);
-    }
-};
-
 struct GarminPageTest : ::testing::Test {
     PageApp app;
     RecordingRoot* root = nullptr;
@@ -313,7 +303,7 @@ TEST_F(GarminPageTest, NoAthletesOrNoWindowShowNoDialog)
 TEST_F(GarminPageTest, WithoutAParentTheActiveWindowShowsIt)
 {
     addAthlete("Smith", "John");
-    WindowPeer windowPeer;
+    FakeWindowPeer windowPeer;
     auto* window = new VXRootWidget(&windowPeer);
     window->setExteriorRect(VXRect(0, 0, 800, 600));
     app.window = window;
