@@ -1,7 +1,5 @@
 #include "HomeTestSupport.h"
 
-#include "runtime/VXFileReader.h"
-
 #include <filesystem>
 #include <fstream>
 
@@ -22,24 +20,16 @@ VXAthleteDocument* TestHome::newAthlete()
 
 VXDocumentBase* HomeTestApp::unsafeOpenDocument(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = unsafeFindOpenDocument(path)) {
-        open->incrementReference();
-        if (VXDocumentBase* parent = open->parentDocument())
-            parent->incrementReference();
-        return open;
-    }
+    if (VXDocumentBase* open = unsafeFindOpenDocument(path))
+        return reopenDocument(open);
     VXHomeDocument* home = homeDocument();
-    VXFileReader reader(path);
-    auto* athlete = new FileAthlete(path);
-    if (!home || !athlete->loadDocument(&reader, "zyl4athlete", error)) {
-        delete athlete;
+    if (!home)
         return nullptr;
-    }
+    auto* athlete = loadFileDocument<FileAthlete>(path, "zyl4athlete", error);
+    if (!athlete)
+        return nullptr;
     ++opens;
-    home->addChildDocument(athlete);
-    home->incrementReference();
-    athlete->incrementReference();
-    openDocument(athlete);
+    openChildDocument(home, athlete);
     return athlete;
 }
 

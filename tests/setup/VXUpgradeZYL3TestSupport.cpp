@@ -61,20 +61,13 @@ void UpgradeHome::installDefaultLibrary()
 
 VXDocumentBase* UpgradeTestApp::unsafeOpenDocument(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = unsafeFindOpenDocument(path)) {
-        open->incrementReference();
-        if (VXDocumentBase* parent = open->parentDocument())
-            parent->incrementReference();
-        return open;
-    }
+    if (VXDocumentBase* open = unsafeFindOpenDocument(path))
+        return reopenDocument(open);
     std::string const extension = pathExtension(path);
     if (extension == VXChartDocument::defaultExtension()) {
-        VXFileReader reader(path);
-        auto* chart = new UpgradeChart(path);
-        if (!chart->loadDocument(&reader, extension, error)) {
-            delete chart;
+        auto* chart = loadFileDocument<UpgradeChart>(path, extension, error);
+        if (!chart)
             return nullptr;
-        }
         ++openCharts;
         chart->incrementReference();
         openDocument(chart);
@@ -85,18 +78,12 @@ VXDocumentBase* UpgradeTestApp::unsafeOpenDocument(std::string const& path, std:
         error = "No document of this kind opens here.";
         return nullptr;
     }
-    VXFileReader reader(path);
-    auto* athlete = new UpgradeAthlete(path);
-    if (!athlete->loadDocument(&reader, extension, error)) {
-        delete athlete;
+    auto* athlete = loadFileDocument<UpgradeAthlete>(path, extension, error);
+    if (!athlete)
         return nullptr;
-    }
     ++openAthletes;
-    home->addChildDocument(athlete);
-    home->incrementReference();
-    athlete->incrementReference();
+    openChildDocument(home, athlete);
     athlete->setDocumentModified(openModified);
-    openDocument(athlete);
     return athlete;
 }
 

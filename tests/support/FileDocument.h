@@ -3,6 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXChartDocument.h"
 #include "home/VXHomeDocument.h"
+#include "runtime/VXFileReader.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <string>
@@ -13,6 +14,20 @@
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error);
 // Takes a document that is going away off the test host's list of open documents.
 void forgetClosedDocument(VXDocumentBase* document);
+
+// Reads the file at the path into a new document of that kind; null, with the error, when it
+// does not load.
+template <class Document>
+Document* loadFileDocument(std::string const& path, std::string const& extension, std::string& error)
+{
+    VXFileReader reader(path);
+    auto* document = new Document(path);
+    if (!document->loadDocument(&reader, extension, error)) {
+        delete document;
+        return nullptr;
+    }
+    return document;
+}
 
 // A document of the tests over a real file: saving writes it into its path, and closing works
 // as the platform does, deleting the document when its last reference goes.

@@ -3,7 +3,6 @@
 #include "PlainDocument.h"
 
 #include "runtime/VXFileAttributes.h"
-#include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXStringHelpers.h"
 
@@ -137,12 +136,8 @@ VXDocumentBase* StoreDocuments::findOpen(std::string const& path) const
 
 VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = findOpen(path)) {
-        open->incrementReference();
-        if (VXDocumentBase* parent = open->parentDocument())
-            parent->incrementReference();
-        return open;
-    }
+    if (VXDocumentBase* open = findOpen(path))
+        return DocumentTestApp::reopenDocument(open);
     VXFileAttributes attributes;
     VXHomeDocument* home = _app.homeDocument();
     if (!home || _refused.count(path) || !_app.fileAttributes(path, attributes) ||
@@ -151,17 +146,10 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         return nullptr;
     }
     std::string const extension = lowercase(_app.pathExtension(path));
-    VXFileReader reader(path);
     if (extension == VXAthleteDocument::defaultExtension()) {
-        auto* athlete = new FileAthlete(path);
-        if (!athlete->loadDocument(&reader, extension, error)) {
-            delete athlete;
-            return nullptr;
-        }
-        home->addChildDocument(athlete);
-        home->incrementReference();
-        athlete->incrementReference();
-        _app.openDocument(athlete);
+        auto* athlete = loadFileDocument<FileAthlete>(path, extension, error);
+        if (athlete)
+            _app.openChildDocument(home, athlete);
         return athlete;
     }
 
@@ -170,14 +158,12 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         error = "The file is not in an athlete's folder.";
         return nullptr;
     }
-    auto* workout = new FileWorkout(path);
-    if (!workout->loadDocument(&reader, extension, error)) {
-        delete workout;
+    auto* workout = loadFileDocument<FileWorkout>(path, extension, error);
+    if (!workout) {
         parent->unsafeCloseDocument();
         return nullptr;
     }
-    parent->addChildDocument(workout);
-    workout->incrementReference();
-    _app.openDocument(workout);
+    // openAthleteParent took the parent's reference for the workout.
+    _app.openChildDocument(parent, workout, false);
     return workout;
 }
