@@ -38,11 +38,4 @@ public:
     std::atomic<int> opens{0};
     // Paths that open although the file cannot be read (for the tests of open athletes).
     std::map<std::string, VXDocumentBase*> extraOpen;
-
-    // The lines of the application log.
-    std::vector<std::string> logLines() const;
 };
-
-// Writes a saved athlete of that name into data/<folder>/<file>.zyl4athlete.
-void writeAthleteFile(std::string const& dataFolder, std::string const& folder, std::string const& file,
-                      std::string const& lastName, std::string const& firstName);

@@ -68,7 +68,6 @@ public:
     VXThread* importThread() const { return _importFilesThread; }
     VXThread* syncThread() const { return _quenlorThread; }
     VXThread* upgradeThread() const { return _upgradeThread; }
-    std::string logText() const { return readFileBytes(appendToPath(logsPath(), "zyl4.log")); }
 };
 
 void waitFinished(VXThread* thread)

@@ -4,6 +4,10 @@
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXFileHelpers.h"
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error)
 {
     VXMemoryWriter writer(path);
@@ -18,4 +22,16 @@ void forgetClosedDocument(VXDocumentBase* document)
 {
     if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
         app->forgetDocument(document);
+}
+
+void writeAthleteFile(std::string const& dataFolder, std::string const& folder, std::string const& file,
+                      std::string const& lastName, std::string const& firstName)
+{
+    fs::path const dir = fs::path(dataFolder) / folder;
+    fs::create_directories(dir);
+    FileAthlete athlete((dir / (file + ".zyl4athlete")).string());
+    athlete.setLastName(lastName);
+    athlete.setFirstName(firstName);
+    std::string error;
+    athlete.saveDocument(error);
 }

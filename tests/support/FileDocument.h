@@ -29,6 +29,10 @@ Document* loadFileDocument(std::string const& path, std::string const& extension
     return document;
 }
 
+// Writes a saved athlete of that name into data/<folder>/<file>.zyl4athlete.
+void writeAthleteFile(std::string const& dataFolder, std::string const& folder, std::string const& file,
+                      std::string const& lastName, std::string const& firstName);
+
 // A document of the tests over a real file: saving writes it into its path, and closing works
 // as the platform does, deleting the document when its last reference goes.
 template <class Base>

@@ -7,7 +7,6 @@
 #include "vocabulary/VXStringHelpers.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -61,13 +60,7 @@ std::string StoreDocuments::importFolder() const
 
 void StoreDocuments::addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName)
 {
-    fs::path const dir = fs::path(_store) / folder;
-    fs::create_directories(dir);
-    FileAthlete athlete((dir / (folder + ".zyl4athlete")).string());
-    athlete.setLastName(lastName);
-    athlete.setFirstName(firstName);
-    std::string error;
-    athlete.saveDocument(error);
+    writeAthleteFile(_store, folder, folder, lastName, firstName);
     _app.homeDocument()->updateDocument();
 }
 
@@ -101,15 +94,6 @@ VXDocumentBase* StoreTestApp::open(std::string const& path)
 {
     std::string error;
     return safeOpenDocument(path, error);
-}
-
-std::vector<std::string> StoreTestApp::logLines() const
-{
-    std::vector<std::string> lines;
-    std::ifstream in((fs::path(logsPath()) / "zyl4.log").string());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 bool StoreTestApp::logContains(std::string const& text) const

@@ -57,8 +57,6 @@ public:
     bool placeInImport(std::string const& source, std::string const& name) const;
     // Opens a document by path under the document mutex, as the core does; the caller closes it.
     VXDocumentBase* open(std::string const& path);
-    // Lines of the application log.
-    std::vector<std::string> logLines() const;
     bool logContains(std::string const& text) const;
 
 private:

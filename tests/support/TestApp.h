@@ -30,6 +30,9 @@ public:
     void setInternetReachable(bool reachable);
     // What attachedVolumes reports (nothing until set).
     void setAttachedVolumes(std::vector<std::string> const& volumes);
+    // The application log: all of it, and its lines.
+    std::string logText() const;
+    std::vector<std::string> logLines() const;
     // The build applicationVersion answers ("0.0-test" until set). Loading refuses documents of
     // builds below 19, so hosts that load documents set a number; set it before work starts.
     void setApplicationVersion(std::string const& build) { _applicationVersion = build; }
