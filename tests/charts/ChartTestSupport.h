@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 #include "charts/VXChartDocument.h"
-#include "home/VXHomeDocument.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXMemoryReader.h"
@@ -31,48 +31,24 @@ inline VXStructValue structOf(std::string& body)
 }
 
 // A chart document of the tests: the platform operations over plain fields.
-class TestChartDocument : public VXChartDocument {
+class TestChartDocument : public PlainDocument<VXChartDocument> {
 public:
-    explicit TestChartDocument(std::string const& path = "/tmp/Power.zyl4chart") : _path(path) {}
-    ~TestChartDocument() override = default;
-
-    void setPath(std::string const& path) { _path = path; }
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-
-private:
-    std::string _path;
-    bool _modified = false;
+    explicit TestChartDocument(std::string const& path = "/tmp/Power.zyl4chart") : PlainDocument(path) {}
 };
 
 // A home document of the tests that counts how often it is marked modified.
-class ChartTestHome : public VXHomeDocument {
+class ChartTestHome : public PlainHome {
 public:
-    explicit ChartTestHome(std::string const& path) : _path(path) {}
+    using PlainHome::PlainHome;
     int modifiedCount() const { return _modifiedCount; }
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
     void setDocumentModified(bool modified) override
     {
-        _modified = modified;
+        PlainHome::setDocumentModified(modified);
         if (modified)
             ++_modifiedCount;
     }
-    std::string absolutePath() const override { return _path; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
 
 private:
-    std::string _path;
-    bool _modified = false;
     int _modifiedCount = 0;
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FakePeers.h"
+#include "PlainDocument.h"
 #include "TestDocument.h"
 #include "TestWorkoutDocument.h"
 
 #include "charts/VXSensorDataPanelConfig.h"
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
-#include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXHints.h"
 #include "ui/VXSensorDataPanel.h"
@@ -25,20 +25,6 @@ namespace sensortest {
 
 constexpr double NA = DBL_MAX;
 
-// A data store root whose units system the test picks.
-class Home : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return std::string(); }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-};
-
 // A window root that lists every action reaching it.
 class WindowRoot : public VXRootWidget {
 public:
@@ -49,17 +35,6 @@ public:
         return VXRootWidget::action(sender, message, extra);
     }
     std::vector<std::string> seen;
-};
-
-// The window's native root peer: it keeps the window's root widget and lets go of it when the
-// window closes.
-class WindowPeer : public FakeCustomPeer {
-public:
-    void closeWindow(VXWidgetBase* root)
-    {
-        delete root;
-        setWidget(nullptr);
-    }
 };
 
 struct Channel {
@@ -75,7 +50,7 @@ inline double powerAtRecalculation = NA;
 // workout's recalculation is a stand-in that records what it saw.
 struct SensorDataTest : ::testing::Test {
     DocumentTestApp app;
-    Home home;
+    PlainHome home; // its units system is the test's choice
     TestWorkoutDocument workout;
     VXWorkoutCalculationHooks savedHooks;
 
@@ -138,7 +113,7 @@ struct SensorDataTest : ::testing::Test {
 
 // A sensor-data panel made by its configuration in a window that shows the workout.
 struct SensorPanelTest : SensorDataTest {
-    WindowPeer windowPeer;
+    FakeWindowPeer windowPeer;
     WindowRoot* root = nullptr;
     VXSensorDataPanel* panel = nullptr;
     FakeGridPeer* grid = nullptr;

@@ -1,70 +1,10 @@
 #include "HomeTestSupport.h"
 
-#include "runtime/VXFileReader.h"
-#include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXFileHelpers.h"
-
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
-namespace {
-
-bool saveThrough(VXDocumentBase& document, std::string const& path, std::string& error)
-{
-    VXMemoryWriter writer(path);
-    if (!document.writeDocument(&writer)) {
-        error = "write failed";
-        return false;
-    }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-}
-
-} // namespace
-
-bool HomeTestAthlete::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool HomeTestAthlete::saveDocument(std::string& error)
-{
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-void HomeTestAthlete::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
-            app->forgetDocument(this);
-        delete this;
-    });
-}
-
-bool TestHome::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool TestHome::saveDocument(std::string& error)
-{
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
 VXAthleteDocument* TestHome::newAthlete()
 {
     if (_refuseNewAthlete)
         return nullptr;
-    auto* athlete = new HomeTestAthlete;
+    auto* athlete = new FileAthlete;
     addChildDocument(athlete);
     athlete->incrementReference();
     incrementReference();
@@ -75,24 +15,16 @@ VXAthleteDocument* TestHome::newAthlete()
 
 VXDocumentBase* HomeTestApp::unsafeOpenDocument(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = unsafeFindOpenDocument(path)) {
-        open->incrementReference();
-        if (VXDocumentBase* parent = open->parentDocument())
-            parent->incrementReference();
-        return open;
-    }
+    if (VXDocumentBase* open = unsafeFindOpenDocument(path))
+        return reopenDocument(open);
     VXHomeDocument* home = homeDocument();
-    VXFileReader reader(path);
-    auto* athlete = new HomeTestAthlete(path);
-    if (!home || !athlete->loadDocument(&reader, "zyl4athlete", error)) {
-        delete athlete;
+    if (!home)
         return nullptr;
-    }
+    auto* athlete = loadFileDocument<FileAthlete>(path, "zyl4athlete", error);
+    if (!athlete)
+        return nullptr;
     ++opens;
-    home->addChildDocument(athlete);
-    home->incrementReference();
-    athlete->incrementReference();
-    openDocument(athlete);
+    openChildDocument(home, athlete);
     return athlete;
 }
 
@@ -103,25 +35,4 @@ VXDocumentBase* HomeTestApp::unsafeFindOpenDocument(std::string const& path) con
         return extra->second;
     VXHomeDocument* home = homeDocument();
     return home ? home->findChildDocument(path) : nullptr;
-}
-
-std::vector<std::string> HomeTestApp::logLines() const
-{
-    std::vector<std::string> lines;
-    std::ifstream in((fs::path(logsPath()) / "zyl4.log").string());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-void writeAthleteFile(std::string const& dataFolder, std::string const& folder, std::string const& file,
-                      std::string const& lastName, std::string const& firstName)
-{
-    fs::path const dir = fs::path(dataFolder) / folder;
-    fs::create_directories(dir);
-    HomeTestAthlete athlete((dir / (file + ".zyl4athlete")).string());
-    athlete.setLastName(lastName);
-    athlete.setFirstName(firstName);
-    std::string error;
-    athlete.saveDocument(error);
 }

@@ -66,7 +66,7 @@ protected:
     }
 
     HomeTestApp app;
-    TestSettings settings;
+    PlainSettings settings;
     TestHome home;
     std::string data;
 };
@@ -87,7 +87,7 @@ TEST_F(VXHomeAthletesTest, RefreshAddsRefreshesAndDropsAthletes)
     EXPECT_EQ(app.opens, 1) << "an unchanged file is not opened";
 
     {
-        HomeTestAthlete athlete(at("Smith_John/Smith_John.zyl4athlete"));
+        FileAthlete athlete(at("Smith_John/Smith_John.zyl4athlete"));
         std::string error;
         athlete.setLastName("Smith");
         athlete.setFirstName("John");
@@ -321,13 +321,13 @@ TEST_F(VXHomeAthletesTest, NameOrderTagsAndTheUpdateStep)
         writeAthleteFile(data, folder, folder, last, first);
     }
     {
-        HomeTestAthlete tagged(at("Adams_Al/Adams_Al.zyl4athlete"));
+        FileAthlete tagged(at("Adams_Al/Adams_Al.zyl4athlete"));
         tagged.setLastName("Adams");
         tagged.setFirstName("Al");
         tagged.addTag("Road");
         std::string error;
         tagged.saveDocument(error);
-        HomeTestAthlete other(at("Zimmer_Anna/Zimmer_Anna.zyl4athlete"));
+        FileAthlete other(at("Zimmer_Anna/Zimmer_Anna.zyl4athlete"));
         other.setLastName("Zimmer");
         other.setFirstName("Anna");
         other.addTag("road");

@@ -421,7 +421,7 @@ TEST_F(VXHomeDocumentTest, SharedTablesAreSafeAcrossThreads)
 
 TEST_F(VXHomeDocumentTest, DocumentsWithoutParentArePlacedInTheDataStore)
 {
-    TestSettings settings;
+    PlainSettings settings;
     settings.setDataDirectory("/stores/main");
     app.setSettingsDocument(&settings);
     TestDocument orphan("/stores/main/Lee_Ann/2024/ride.zyl4");

@@ -74,7 +74,7 @@ protected:
     void TearDown() override { app.setSettingsDocument(nullptr); }
 
     HomeTestApp app;
-    TestSettings settings;
+    PlainSettings settings;
     std::string data;
 };
 
@@ -118,7 +118,7 @@ TEST_F(VXHomeRecordsTest, NamesAndTags)
 TEST_F(VXHomeRecordsTest, ItemFilledFromAthleteRoundTripsThroughItsArchive)
 {
     fs::create_directories(fs::path(data) / "Smith_John");
-    HomeTestAthlete athlete((fs::path(data) / "Smith_John" / "Smith_John.zyl4athlete").string());
+    FileAthlete athlete((fs::path(data) / "Smith_John" / "Smith_John.zyl4athlete").string());
     athlete.setLastName("Smith");
     athlete.setFirstName("John");
     athlete.setDateOfBirth(VXDate(1980, 5, 6));
@@ -171,7 +171,7 @@ TEST_F(VXHomeRecordsTest, ItemFilledFromAthleteRoundTripsThroughItsArchive)
 
 TEST_F(VXHomeRecordsTest, UnreadCountAndLastWorkoutDateComeFromTheWorkoutCache)
 {
-    HomeTestAthlete athlete((fs::path(data) / "A" / "A.zyl4athlete").string());
+    FileAthlete athlete((fs::path(data) / "A" / "A.zyl4athlete").string());
     VXDate const nextWeek = VXDate::currentDate() + 7;
     struct Entry {
         VXDate date;
@@ -195,7 +195,7 @@ TEST_F(VXHomeRecordsTest, UnreadCountAndLastWorkoutDateComeFromTheWorkoutCache)
             serial = decoder.unsignedValue();
     EXPECT_EQ(serial, nextWeek.serial());
 
-    HomeTestAthlete empty;
+    FileAthlete empty;
     item.updateFromDocument(&empty, VXDateTime());
     EXPECT_EQ(item.countUnreadFiles(), 0);
 }
@@ -215,7 +215,7 @@ TEST_F(VXHomeRecordsTest, ComplianceFromBoundsAlertBeatsWarning)
         {"value not available beats a high bound", NA, 10, NA, NA, 90, xCOMPLIANCEWARN},
     };
     for (Case const& c : cases) {
-        HomeTestAthlete athlete;
+        FileAthlete athlete;
         athlete.setMetric(mCTL, c.ctl);
         athlete.setMetric(mATL, c.atl);
         athlete.setCtlAlertLow(c.ctlAlertLow);

@@ -75,7 +75,7 @@ public:
 TEST(VXSettingsDocument, NewDocumentHasTheDefaults)
 {
     HomeTestApp app;
-    TestSettings settings;
+    PlainSettings settings;
     EXPECT_EQ(settings.dataDirectory(), app.defaultDataStorePath());
     EXPECT_EQ(settings.colorScheme(), ColorSchemeDark);
     EXPECT_EQ(settings.crashDetect(), 0u);
@@ -89,7 +89,7 @@ TEST(VXSettingsDocument, NewDocumentHasTheDefaults)
 TEST(VXSettingsDocument, RoundTripWithAndWithoutWindowState)
 {
     HomeTestApp app;
-    TestSettings settings;
+    PlainSettings settings;
     settings.setDataDirectory("/data/store");
     settings.setColorScheme(ColorSchemeLight);
     settings.bumpCrashDetect();
@@ -102,7 +102,7 @@ TEST(VXSettingsDocument, RoundTripWithAndWithoutWindowState)
     settings.setWindowState(state);
     std::string const bytes = bytesOf(settings);
 
-    TestSettings back;
+    PlainSettings back;
     std::string error;
     ASSERT_TRUE(load(back, bytes, error)) << error;
     EXPECT_EQ(back.dataDirectory(), "/data/store");
@@ -113,7 +113,7 @@ TEST(VXSettingsDocument, RoundTripWithAndWithoutWindowState)
     EXPECT_EQ(read->frame, "{{10, 20}, {800, 600}}");
     EXPECT_TRUE(read->fullScreen);
 
-    TestSettings noState;
+    PlainSettings noState;
     ASSERT_TRUE(load(noState, plain, error));
     EXPECT_EQ(noState.windowState(), nullptr);
 }
@@ -126,13 +126,13 @@ TEST(VXSettingsDocument, CrashCounterDecidesSafeMode)
         bool safe;
     } const cases[] = {{0, false}, {2, false}, {3, true}, {7, true}};
     for (Case const& c : cases) {
-        TestSettings settings;
+        PlainSettings settings;
         std::string error;
         ASSERT_TRUE(load(settings, settingsFile(c.counter), error));
         EXPECT_EQ(settings.safeMode(), c.safe) << c.counter;
         EXPECT_EQ(settings.crashDetect(), c.counter);
     }
-    TestSettings settings;
+    PlainSettings settings;
     settings.bumpCrashDetect();
     settings.bumpCrashDetect();
     settings.resetCrashDetect();
@@ -147,7 +147,7 @@ TEST(VXSettingsDocument, InvalidFilesFailWithTheMessage)
     std::string const cases[] = {good.substr(0, 12), settingsFile(5, 1000), std::string("zyl4settings\x1A"),
                                  "zyl4settingX\x1A" + good.substr(13), ""};
     for (std::string const& bytes : cases) {
-        TestSettings settings;
+        PlainSettings settings;
         std::string error;
         EXPECT_FALSE(load(settings, bytes, error));
         EXPECT_EQ(error, "Invalid settings file.");
@@ -156,7 +156,7 @@ TEST(VXSettingsDocument, InvalidFilesFailWithTheMessage)
         EXPECT_EQ(settings.dataDirectory(), app.defaultDataStorePath());
     }
     // Only the first archive counts.
-    TestSettings settings;
+    PlainSettings settings;
     std::string error;
     ASSERT_TRUE(load(settings, good + settingsFile(1).substr(13), error));
     EXPECT_EQ(settings.crashDetect(), 5u);
@@ -165,7 +165,7 @@ TEST(VXSettingsDocument, InvalidFilesFailWithTheMessage)
 TEST(VXSettingsDocument, FailedMagicWriteIsAFailedSave)
 {
     HomeTestApp app;
-    TestSettings settings;
+    PlainSettings settings;
     FailingWriter writer;
     EXPECT_FALSE(settings.writeDocument(&writer));
 }
@@ -173,7 +173,7 @@ TEST(VXSettingsDocument, FailedMagicWriteIsAFailedSave)
 TEST(VXSettingsDocument, DataDirectoryIsSafeToReadWhileItChanges)
 {
     HomeTestApp app;
-    TestSettings settings;
+    PlainSettings settings;
     settings.setDataDirectory("/b");
     std::atomic<bool> stop{false};
     std::thread reader([&] {

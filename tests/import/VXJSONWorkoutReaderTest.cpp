@@ -179,12 +179,6 @@ protected:
         return workout.loadDocument(&reader, app.pathExtension(path), error);
     }
 
-    std::string logText() const
-    {
-        std::ifstream in(std::filesystem::path(app.logsPath()) / "zyl4.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     fitimport::ImportTestApp app;
 };
 
@@ -260,7 +254,7 @@ TEST_F(ServiceWorkoutLoading, OtherBytesUnderTheLabelFail)
         EXPECT_EQ(error, "kept");
         EXPECT_EQ(downloaded.frameCount(), 0);
     }
-    EXPECT_NE(logText().find("Bad json loading document Doe_Jo_2016_05_01_07_30_00.json."), std::string::npos);
+    EXPECT_NE(app.logText().find("Bad json loading document Doe_Jo_2016_05_01_07_30_00.json."), std::string::npos);
 }
 
 // A workout whose detail data hold no samples is still the service's workout: it loads, with

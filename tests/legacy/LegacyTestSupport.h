@@ -61,12 +61,3 @@ void expectEveryCutFails(std::string const& bytes, Load load, std::size_t step =
         EXPECT_FALSE(load(cut)) << "cut at " << n << " of " << bytes.size();
     }
 }
-
-// The application log of the test host.
-inline std::string readLog(TestApp const& app)
-{
-    std::ifstream in(std::filesystem::path(app.logsPath()) / "zyl4.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}

@@ -205,7 +205,7 @@ TEST_F(Samples, SamplesPast48HoursAreDroppedAndLoggedOnce)
     ASSERT_TRUE(load(section({rec({1}, 47 * hour), rec({2}, hour), rec({3}, hour), rec({4}, 1)}, "H", 30), "H", 30));
     EXPECT_EQ(length(kTIME), 2u);
     EXPECT_DOUBLE_EQ(at(kTIME, 1), 48 * 3600);
-    std::string const log = readLog(app);
+    std::string const log = app.logText();
     std::size_t const first = log.find("after 48 hours");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find("after 48 hours", first + 1), std::string::npos);

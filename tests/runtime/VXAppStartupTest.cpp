@@ -1,105 +1,43 @@
+#include "FileDocument.h"
 #include "TestApp.h"
+#include "TestFiles.h"
+#include "WaitingSync.h"
 
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXMemoryReader.h"
-#include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
 #include "setup/VXImportFilesThread.h"
-#include "setup/VXQuenlorThread.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace {
 
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Settings that live in a real file.
-class FileSettings : public VXSettingsDocument {
+// Settings that live in a real file; the application keeps them where they are.
+class FileSettings : public FileDocument<VXSettingsDocument> {
 public:
-    explicit FileSettings(std::string path) : _path(std::move(path)) {}
-
-    void* handle() const override { return nullptr; }
+    using FileDocument::FileDocument;
     bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override
+    bool saveDocument(std::string& error) override
     {
-        VXMemoryWriter writer("");
-        if (!writeDocument(&writer))
+        if (!FileDocument::saveDocument(error))
             return false;
-        std::ofstream(_path, std::ios::binary)
-            .write(reinterpret_cast<char const*>(writer.data()), std::streamsize(writer.size()));
         ++saves;
-        _modified = false;
         return true;
     }
     void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
     bool isInDataStore(std::string const&) const override { return false; }
 
     int saves = 0;
-
-private:
-    std::string _path;
-    bool _modified = false;
 };
 
-// Background work that runs until it is told to quit.
-class WaitingThread : public VXThread {
-public:
-    WaitingThread() : VXThread("waiting") {}
-    ~WaitingThread() override { wait(); }
-    unsigned int thread() override
-    {
-        while (!isQuit())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 0;
-    }
-    static VXObject* make() { return new WaitingThread; }
-};
-
-// An import that runs until it is told to quit.
-class WaitingImport : public VXImportFilesThread {
-public:
-    ~WaitingImport() override { wait(); }
-    unsigned int thread() override
-    {
-        while (!isQuit())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 0;
-    }
-    static VXObject* make() { return new WaitingImport; }
-};
-
-// A sync that runs until it is told to quit.
-class WaitingSync : public VXQuenlorThread {
-public:
-    WaitingSync() : VXQuenlorThread(Unstarted{}) { run(); }
-    ~WaitingSync() override { wait(); }
-    unsigned int thread() override
-    {
-        while (!isQuit())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 0;
-    }
-    static VXObject* make() { return new WaitingSync; }
-};
-
-VXClass const importClass("BVImportFilesThread", &WaitingImport::make);
-VXClass const syncClass("BVQuenlorThread", &WaitingSync::make);
+// The shell's import and sync: both run until they are told to quit.
+VXClass const importClass("BVImportFilesThread",
+                          [] { return static_cast<VXObject*>(new UntilQuitThread<VXImportFilesThread>); });
+VXClass const syncClass("BVQuenlorThread", [] { return static_cast<VXObject*>(new WaitingSync); });
 
 class StartupApp : public TestApp {
 public:
@@ -115,7 +53,7 @@ public:
     }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
-        std::string const bytes = readFile(path);
+        std::string const bytes = readFileBytes(path);
         VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()),
                               static_cast<unsigned int>(bytes.size()), path);
         auto* settings = new FileSettings(path);
@@ -124,13 +62,12 @@ public:
         delete settings;
         return nullptr;
     }
-    VXThread* newUpgradeThread(std::string const&) override { return new WaitingThread; }
+    VXThread* newUpgradeThread(std::string const&) override { return new UntilQuitThread<VXThread>("waiting"); }
 
     FileSettings* settings() { return static_cast<FileSettings*>(_settingsDocument); }
     VXThread* importThread() const { return _importFilesThread; }
     VXThread* syncThread() const { return _quenlorThread; }
     VXThread* upgradeThread() const { return _upgradeThread; }
-    std::string logText() const { return readFile(appendToPath(logsPath(), "zyl4.log")); }
 };
 
 void waitFinished(VXThread* thread)
@@ -188,7 +125,7 @@ TEST(VXAppStartup, UnreadableSettingsAreMovedAsideBeforeBeingReplaced)
     for (char const* expected : {".unreadable", ".unreadable-2"}) {
         std::ofstream(path) << "not settings " << expected;
         ASSERT_NE(app.openSettingsDocument(), nullptr);
-        EXPECT_EQ(readFile(path + expected), std::string("not settings ") + expected);
+        EXPECT_EQ(readFileBytes(path + expected), std::string("not settings ") + expected);
         delete app.settingsDocument();
         EXPECT_EQ(app.settingsDocument(), nullptr);
     }

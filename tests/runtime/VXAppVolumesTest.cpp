@@ -1,38 +1,19 @@
+#include "PlainDocument.h"
 #include "TestApp.h"
 #include "TestData.h"
+#include "TestFiles.h"
 
 #include "home/VXDevice.h"
-#include "home/VXHomeDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 char const* const kNoAthletes = "There are no athletes configured. Please create an athlete first.";
-
-// A home document without athletes: the import page, once run, answers with its alert.
-class VolumeHome : public VXHomeDocument {
-public:
-    explicit VolumeHome(std::string path) : _path(std::move(path)) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
 
 // A logger file: the 32-byte header with the serial number at bytes 16 to 19, or fewer bytes.
 std::string loggerFile(uint32_t serial, size_t size = 32)
@@ -45,15 +26,10 @@ std::string loggerFile(uint32_t serial, size_t size = 32)
     return bytes.substr(0, size) + (size == 32 ? "samples" : "");
 }
 
-void writeFile(fs::path const& path, std::string const& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct VolumesTest : ::testing::Test {
     TestApp app;
-    VolumeHome home{app.tempFolder() + "/Data/ZYL4.zyl4home"};
+    // A home document without athletes: the import page, once run, answers with its alert.
+    PlainHome home{app.tempFolder() + "/Data/ZYL4.zyl4home"};
     fs::path volumes = fs::path(app.tempFolder()) / "Volumes";
 
     void SetUp() override { app.setHomeDocument(&home); }
@@ -69,9 +45,9 @@ struct VolumesTest : ::testing::Test {
 TEST_F(VolumesTest, LoggerVolumeIsRecordedOnceAndOfferedOnEveryMount)
 {
     std::string const flogger = volume("FLOGGER");
-    writeFile(fs::path(flogger) / "a.log", loggerFile(99, 20)); // short header: no serial
-    writeFile(fs::path(flogger) / "b.LOG", loggerFile(1234));
-    writeFile(fs::path(flogger) / "c.log", loggerFile(555));
+    writeFileBytes(fs::path(flogger) / "a.log", loggerFile(99, 20)); // short header: no serial
+    writeFileBytes(fs::path(flogger) / "b.LOG", loggerFile(1234));
+    writeFileBytes(fs::path(flogger) / "c.log", loggerFile(555));
 
     app.volumeMounted(flogger);
     ASSERT_EQ(home.devices().size(), 1u);
@@ -108,7 +84,7 @@ TEST_F(VolumesTest, VolumesThatAreNoLoggerChangeNothing)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         std::string const path = volume(c.name);
-        writeFile(fs::path(path) / c.file, c.bytes);
+        writeFileBytes(fs::path(path) / c.file, c.bytes);
         app.volumeMounted(path);
         EXPECT_TRUE(home.devices().empty());
         EXPECT_FALSE(home.documentModified());
@@ -127,7 +103,7 @@ TEST_F(VolumesTest, GarminVolumeIsRecordedFromItsDeviceFile)
     EXPECT_TRUE(home.devices().empty()) << "no device file";
     EXPECT_TRUE(app.alerts().empty());
 
-    writeFile(fs::path(garmin) / "Garmin" / "Device.fit", "not a FIT file at all");
+    writeFileBytes(fs::path(garmin) / "Garmin" / "Device.fit", "not a FIT file at all");
     app.volumeMounted(garmin);
     EXPECT_TRUE(home.devices().empty()) << "unreadable device file";
     EXPECT_TRUE(app.alerts().empty());
@@ -156,7 +132,7 @@ TEST_F(VolumesTest, LoggerVolumeWithGarminFoldersIsOfferedTwiceLoggerFirst)
 {
     ZYL4_REQUIRE_DATA(deviceFile, "fit/activity-small-fenix2-run.fit");
     std::string const both = volume("FLOGGER");
-    writeFile(fs::path(both) / "ride.log", loggerFile(1234));
+    writeFileBytes(fs::path(both) / "ride.log", loggerFile(1234));
     fs::create_directories(fs::path(both) / "Garmin" / "Activities");
     fs::copy_file(deviceFile, fs::path(both) / "Garmin" / "Device.fit");
     app.volumeMounted(both);
@@ -169,7 +145,7 @@ TEST_F(VolumesTest, LoggerVolumeWithGarminFoldersIsOfferedTwiceLoggerFirst)
 TEST_F(VolumesTest, DevicesAttachedBeforeTheStartAreOfferedWhenReady)
 {
     std::string const flogger = volume("FLOGGER");
-    writeFile(fs::path(flogger) / "ride.log", loggerFile(77));
+    writeFileBytes(fs::path(flogger) / "ride.log", loggerFile(77));
     app.setAttachedVolumes({volume("EMPTY"), flogger});
     app.onReady();
     ASSERT_EQ(home.devices().size(), 1u);
@@ -181,7 +157,7 @@ TEST(VXAppVolumes, WithoutAHomeDocumentNothingHappens)
 {
     TestApp app;
     fs::path const flogger = fs::path(app.tempFolder()) / "FLOGGER";
-    writeFile(flogger / "ride.log", loggerFile(1234));
+    writeFileBytes(flogger / "ride.log", loggerFile(1234));
     ASSERT_EQ(app.homeDocument(), nullptr);
     app.volumeMounted(flogger.string());
     EXPECT_TRUE(app.alerts().empty());

@@ -1,6 +1,7 @@
 #include "FixturesZYL3.h"
 #include "TestApp.h"
 #include "TestData.h"
+#include "TestFiles.h"
 #include "TestWorkoutDocument.h"
 
 #include "runtime/VXMemoryWriter.h"
@@ -8,35 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Documents are written with the build number of the host.
-class ProbeApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
-std::string readBytes(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 struct WorkoutDateTimeTest : ::testing::Test {
-    ProbeApp app;
+    TestApp app;
+
+    // Documents are written with the build number of the host.
+    WorkoutDateTimeTest() { app.setApplicationVersion("812"); }
 
     // The bytes under a name of the test's own folder.
     std::string place(std::string const& name, std::string const& bytes)
     {
         std::string const path = app.appendToPath(app.tempFolder(), name);
-        std::ofstream(path, std::ios::binary) << bytes;
+        writeFileBytes(path, bytes);
         return path;
     }
 
@@ -59,7 +47,7 @@ struct WorkoutDateTimeTest : ::testing::Test {
 TEST_F(WorkoutDateTimeTest, RealFitFileByExtensionInAnyLetterCase)
 {
     ZYL4_REQUIRE_DATA(source, "fit/activity-small-fenix2-run.fit");
-    std::string const bytes = readBytes(source);
+    std::string const bytes = readFileBytes(source);
     VXDateTime expected;
     ASSERT_TRUE(app.workoutDateTimeFromFile(source, expected));
     EXPECT_GT(expected.date().year(), 2010u);
@@ -79,7 +67,7 @@ TEST_F(WorkoutDateTimeTest, RealFitFileByExtensionInAnyLetterCase)
 TEST_F(WorkoutDateTimeTest, RealSrmFileByExtensionInAnyLetterCase)
 {
     ZYL4_REQUIRE_DATA(source, "srm/2009_12_21_05_42_14.srm");
-    std::string const bytes = readBytes(source);
+    std::string const bytes = readFileBytes(source);
     VXDateTime const expected(2009, 12, 21, 5, 42, 14, 0);
     VXDateTime start;
     ASSERT_TRUE(app.workoutDateTimeFromFile(source, start));
@@ -117,7 +105,7 @@ TEST_F(WorkoutDateTimeTest, NativeFilesOfBothEditionsByExtension)
 TEST_F(WorkoutDateTimeTest, NamesWithoutADatedExtensionGiveFalseAndLeaveTheResult)
 {
     ZYL4_REQUIRE_DATA(source, "fit/activity-small-fenix2-run.fit");
-    std::string const bytes = readBytes(source);
+    std::string const bytes = readFileBytes(source);
     VXDateTime const untouched(2001, 2, 3, 4, 5, 6, 0);
     for (char const* name : {"ride.fit.gz", "ride.tcx", "ride", "ride.fit.", "ride.xfit"}) {
         VXDateTime result = untouched;
@@ -137,7 +125,7 @@ TEST_F(WorkoutDateTimeTest, NamesWithoutADatedExtensionGiveFalseAndLeaveTheResul
 TEST_F(WorkoutDateTimeTest, DamagedFilesGiveFalse)
 {
     ZYL4_REQUIRE_DATA(source, "fit/activity-small-fenix2-run.fit");
-    std::string const bytes = readBytes(source);
+    std::string const bytes = readFileBytes(source);
     VXDateTime result;
     struct Case {
         char const* extension;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "StoreTestApp.h"
+#include "TestFiles.h"
 
 #include "setup/VXImportFilesThread.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,11 +45,6 @@ inline std::vector<std::string> storedWorkouts(std::string const& athleteFolder)
             paths.push_back(fs::relative(it->path(), athleteFolder).string());
     std::sort(paths.begin(), paths.end());
     return paths;
-}
-
-inline void writeText(std::string const& path, std::string const& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 } // namespace importtest

@@ -1,10 +1,11 @@
 #include "../dialogs/DialogTestSupport.h"
+#include "PlainDocument.h"
+#include "TestFiles.h"
 #include "TestData.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
 #include "dialogs/VXDialogFrameBase.h"
-#include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXLock.h"
 #include "setup/VXGarminPage.h"
@@ -12,49 +13,22 @@
 #include "ui/VXStaticWidget.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class PageAthlete : public VXAthleteDocument {
+// An athlete the test owns: closing gives back the reference the page took.
+class PageAthlete : public PlainDocument<VXAthleteDocument> {
 public:
-    explicit PageAthlete(std::string path) : _path(std::move(path)) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
+    using PlainDocument::PlainDocument;
     void unsafeCloseDocument() override
     {
         decrementReference();
         ++closes;
     }
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return _path; }
     int closes = 0;
-
-private:
-    std::string _path;
-};
-
-class PageHome : public VXHomeDocument {
-public:
-    explicit PageHome(std::string path) : _path(std::move(path)) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-
-private:
-    std::string _path;
-    bool _modified = false;
 };
 
 // The dialog host that opens the test's athletes by path.
@@ -86,33 +60,11 @@ public:
     }
 };
 
-// A window's own peer: the window keeps it and lets go of the root when it closes.
-class WindowPeer : public FakeCustomPeer {
-public:
-    void closeWindow(VXWidgetBase* root)
-    {
-        delete root;
-        setWidget(nullptr);
-    }
-};
-
-std::string readBytes(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(fs::path const& path, std::string const& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct GarminPageTest : ::testing::Test {
     PageApp app;
     RecordingRoot* root = nullptr;
     std::string data = app.tempFolder() + "/Data";
-    PageHome home{data + "/ZYL4.zyl4home"};
+    PlainHome home{data + "/ZYL4.zyl4home"};
     std::vector<std::unique_ptr<PageAthlete>> athletes;
     std::string device = app.tempFolder() + "/Device";
 
@@ -228,13 +180,13 @@ TEST_F(GarminPageTest, NewFilesAreTheDatedFilesOfTheFolderNotYetCached)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/activity-small-fenix2-run.fit");
     ZYL4_REQUIRE_DATA(other, "fit/2013-02-06-12-11-14.fit");
-    std::string const bytes = readBytes(fit);
-    writeBytes(fs::path(device) / "A.FIT", bytes);
-    writeBytes(fs::path(device) / "b.fit", readBytes(other));
-    writeBytes(fs::path(device) / "c.fit", "not a FIT file");
-    writeBytes(fs::path(device) / ".hidden.fit", bytes);
-    writeBytes(fs::path(device) / "sub" / "d.fit", bytes);
-    writeBytes(fs::path(device) / "e.log", bytes);
+    std::string const bytes = readFileBytes(fit);
+    writeFileBytes(fs::path(device) / "A.FIT", bytes);
+    writeFileBytes(fs::path(device) / "b.fit", readFileBytes(other));
+    writeFileBytes(fs::path(device) / "c.fit", "not a FIT file");
+    writeFileBytes(fs::path(device) / ".hidden.fit", bytes);
+    writeFileBytes(fs::path(device) / "sub" / "d.fit", bytes);
+    writeFileBytes(fs::path(device) / "e.log", bytes);
 
     VXDateTime startA, startB;
     ASSERT_TRUE(app.workoutDateTimeFromFile(device + "/A.FIT", startA));
@@ -292,7 +244,7 @@ TEST_F(GarminPageTest, ARemovedRememberedAthleteFallsBackToTheFirst)
 TEST_F(GarminPageTest, CancelCopiesAndRemembersNothing)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/activity-small-fenix2-run.fit");
-    writeBytes(fs::path(device) / "a.fit", readBytes(fit));
+    writeFileBytes(fs::path(device) / "a.fit", readFileBytes(fit));
     addAthlete("Smith", "John");
     for (char const* button : {"cancel", "closebox"}) {
         std::string result;
@@ -351,7 +303,7 @@ TEST_F(GarminPageTest, NoAthletesOrNoWindowShowNoDialog)
 TEST_F(GarminPageTest, WithoutAParentTheActiveWindowShowsIt)
 {
     addAthlete("Smith", "John");
-    WindowPeer windowPeer;
+    FakeWindowPeer windowPeer;
     auto* window = new VXRootWidget(&windowPeer);
     window->setExteriorRect(VXRect(0, 0, 800, 600));
     app.window = window;
@@ -370,8 +322,8 @@ TEST_F(GarminPageTest, NewFilesAreCopiedWithTheirStartInASideFile)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/activity-small-fenix2-run.fit");
     ZYL4_REQUIRE_DATA(other, "fit/2013-02-06-12-11-14.fit");
-    writeBytes(fs::path(device) / "a.FIT", readBytes(fit));
-    writeBytes(fs::path(device) / "b.fit", readBytes(other));
+    writeFileBytes(fs::path(device) / "a.FIT", readFileBytes(fit));
+    writeFileBytes(fs::path(device) / "b.fit", readFileBytes(other));
     VXDateTime startA, startB;
     ASSERT_TRUE(app.workoutDateTimeFromFile(device + "/a.FIT", startA));
     ASSERT_TRUE(app.workoutDateTimeFromFile(device + "/b.fit", startB));
@@ -388,7 +340,7 @@ TEST_F(GarminPageTest, NewFilesAreCopiedWithTheirStartInASideFile)
     ASSERT_EQ(copied.size(), 2u) << "only a.FIT is new";
     EXPECT_EQ(copied[1], copied[0] + ".meta");
     EXPECT_EQ(copied[0].rfind("Smith_John_", 0), 0u);
-    EXPECT_EQ(readBytes(data + "/Import/" + copied[1]), "{\"dateTime\":\"" + startA.displayISO() + "\"}");
+    EXPECT_EQ(readFileBytes(data + "/Import/" + copied[1]), "{\"dateTime\":\"" + startA.displayISO() + "\"}");
 }
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
         app.addAthlete("Berg_Anna", "Berg", "Anna");
     }
 
-    void place(std::string const& name) { writeText(app.appendToPath(app.importFolder(), name), "x"); }
+    void place(std::string const& name) { writeFileBytes(app.appendToPath(app.importFolder(), name), "x"); }
 
     std::vector<VXProgressHint> progressHints()
     {

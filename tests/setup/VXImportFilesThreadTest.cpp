@@ -14,12 +14,6 @@ using namespace importtest;
 
 namespace {
 
-std::string readAll(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Real device files through the whole import into an athlete of a temporary data store.
 class ImportFiles : public testing::Test {
 protected:
@@ -41,7 +35,7 @@ protected:
     // The start and sport that the workout of a device file gets.
     void readWorkout(std::string const& path, std::string const& extension, VXDateTime& start, std::string& sport)
     {
-        StoreWorkout workout(path);
+        FileWorkout workout(path);
         VXFileReader reader(path);
         std::string error;
         ASSERT_TRUE(workout.loadDocument(&reader, extension, error)) << error;
@@ -95,14 +89,14 @@ TEST_F(ImportFiles, TheSameDeviceFileAgainIsADuplicateAndAnotherFormatOfTheNameI
     runImport();
     std::vector<std::string> const first = storedWorkouts(athleteFolder);
     ASSERT_EQ(first.size(), 1u);
-    std::string const firstBytes = readAll(app.appendToPath(athleteFolder, first[0]));
+    std::string const firstBytes = readFileBytes(app.appendToPath(athleteFolder, first[0]));
 
     // The same ride again, once under its own name and once with a clash suffix.
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05#2.fit"));
     runImport();
     EXPECT_EQ(storedWorkouts(athleteFolder), first);
-    EXPECT_EQ(readAll(app.appendToPath(athleteFolder, first[0])), firstBytes);
+    EXPECT_EQ(readFileBytes(app.appendToPath(athleteFolder, first[0])), firstBytes);
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
     EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05#2.fit",
                                                        "Smith_John_2016_01_02_03_04_05.fit"}));
@@ -114,20 +108,20 @@ TEST_F(ImportFiles, TheSameDeviceFileAgainIsADuplicateAndAnotherFormatOfTheNameI
     std::string sport;
     readWorkout(fit, "fit", start, sport);
     ASSERT_TRUE(app.placeInImport(srm, "Smith_John_2016_01_02_03_04_05.srm"));
-    writeText(importPath("Smith_John_2016_01_02_03_04_05.srm.meta"), "{\"dateTime\":\"" + start.displayISO() + "\"}");
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.srm.meta"), "{\"dateTime\":\"" + start.displayISO() + "\"}");
     runImport();
     std::vector<std::string> const both = storedWorkouts(athleteFolder);
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(readAll(app.appendToPath(athleteFolder, first[0])), firstBytes);
+    EXPECT_EQ(readFileBytes(app.appendToPath(athleteFolder, first[0])), firstBytes);
     EXPECT_NE(both[0].find("Smith_John_2016_01_02_03_04_05"), std::string::npos);
     EXPECT_TRUE(both[0].find("#2.zyl4") != std::string::npos || both[1].find("#2.zyl4") != std::string::npos);
 }
 
 TEST_F(ImportFiles, DamagedFilesMoveToFailWithTheirSideFilesAndNothingIsStored)
 {
-    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit"), std::string("\x0e\x10garbage", 9) + std::string(300, 'x'));
-    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"tssOverride\":85.0}");
-    writeText(importPath("Smith_John_2016_01_03_03_04_05.srm"), "SRM7");
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.fit"), std::string("\x0e\x10garbage", 9) + std::string(300, 'x'));
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"tssOverride\":85.0}");
+    writeFileBytes(importPath("Smith_John_2016_01_03_03_04_05.srm"), "SRM7");
     runImport();
 
     EXPECT_TRUE(storedWorkouts(athleteFolder).empty());
@@ -139,7 +133,7 @@ TEST_F(ImportFiles, DamagedFilesMoveToFailWithTheirSideFilesAndNothingIsStored)
     EXPECT_TRUE(app.logContains("IMPORT:        FAILED TO IMPORT: Smith_John_2016_01_02_03_04_05.fit ("));
     EXPECT_TRUE(app.logContains("IMPORT:     Imported 0 of 2 files for John Smith"));
     // The failed file is moved as it came: no workout was written over it.
-    EXPECT_EQ(readAll(app.appendToPath(fail, "Smith_John_2016_01_02_03_04_05.fit")).substr(2, 7), "garbage");
+    EXPECT_EQ(readFileBytes(app.appendToPath(fail, "Smith_John_2016_01_02_03_04_05.fit")).substr(2, 7), "garbage");
 }
 
 TEST_F(ImportFiles, RealDamagedFitFilesAreEitherStoredOrKeptInFail)
@@ -156,13 +150,13 @@ TEST_F(ImportFiles, RealDamagedFitFilesAreEitherStoredOrKeptInFail)
 TEST_F(ImportFiles, AnEarlierFailedFileOfTheSameNameIsKept)
 {
     std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
-    writeText(importPath(name), "first damaged file");
+    writeFileBytes(importPath(name), "first damaged file");
     runImport();
-    writeText(importPath(name), "second damaged file");
+    writeFileBytes(importPath(name), "second damaged file");
     runImport();
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
     EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05 (2).fit", name}));
-    EXPECT_EQ(readAll(app.appendToPath(fail, name)), "first damaged file");
+    EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), "first damaged file");
 }
 
 TEST_F(ImportFiles, AnotherKindOfDocumentWithAnImportNameFails)
@@ -178,10 +172,10 @@ TEST_F(ImportFiles, SideFilesApplyTheirKeysOfTheRightTypeAndAreDeleted)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
-    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"),
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"),
               "{\"dateTime\":\"2016-02-03T04:05:06\",\"quenlorId\":12,\"quenlorAthleteId\":7,\"tssOverride\":85.0}");
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_01_03_04_05.fit"));
-    writeText(importPath("Smith_John_2016_01_01_03_04_05.fit.meta"),
+    writeFileBytes(importPath("Smith_John_2016_01_01_03_04_05.fit.meta"),
               "{\"dateTime\":\"2016-02-03 04:05:06\",\"quenlorId\":\"12\",\"tssOverride\":85}");
     runImport();
     EXPECT_TRUE(filesIn(app.importFolder()).empty());
@@ -221,7 +215,7 @@ TEST_F(ImportFiles, StartsFrom1980ToNinetyDaysAheadAreAcceptedAndOthersFailAsDev
         std::string const name = stringFormat("Smith_John_2016_01_02_%02u_04_05.fit", hour++);
         ASSERT_TRUE(app.placeInImport(fit, name));
         VXDateTime const start(c.date, VXTime(10, 0, 0, 0));
-        writeText(importPath(name + ".meta"), "{\"dateTime\":\"" + start.displayISO() + "\"}");
+        writeFileBytes(importPath(name + ".meta"), "{\"dateTime\":\"" + start.displayISO() + "\"}");
         runImport();
         std::string const stored = app.appendToPath(
             athleteFolder, stringFormat("%04u/", c.date.year()) + app.removePathExtension(name) + ".zyl4");
@@ -231,7 +225,7 @@ TEST_F(ImportFiles, StartsFrom1980ToNinetyDaysAheadAreAcceptedAndOthersFailAsDev
         EXPECT_EQ(inFail, !c.stored) << start.displayISO();
         if (inFail) {
             // Moved as the device file it was; its side file was read and is gone.
-            EXPECT_EQ(readAll(app.appendToPath(fail, name)), readAll(fit));
+            EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), readFileBytes(fit));
             EXPECT_FALSE(fs::exists(app.appendToPath(fail, name + ".meta")));
         }
     }
@@ -246,7 +240,7 @@ std::string planWorkout(StoreTestApp& app, std::string const& athleteFolder, std
     std::string const year = app.appendToPath(athleteFolder, stringFormat("%04u", start.year()));
     fs::create_directories(year);
     std::string const plannedPath = app.appendToPath(year, "planned.zyl4");
-    StoreWorkout planned(plannedPath);
+    FileWorkout planned(plannedPath);
     planned.setDateTimeX(VXDateTime(start.date(), VXTime(6, 0, 0, 0)));
     planned.setSportType(sport);
     planned.setPlannedTss(60);
@@ -313,14 +307,14 @@ TEST_F(ImportFiles, AMergeIntoAPlannedWorkoutIsDroppedWhenTheImportFails)
     std::string sport;
     readWorkout(fit, "fit", start, sport);
     std::string const plannedPath = planWorkout(app, athleteFolder, athletePath, start, sport);
-    std::string const before = readAll(plannedPath);
+    std::string const before = readFileBytes(plannedPath);
     // The side file, applied after the merge, moves the start out of the accepted dates.
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
-    writeText(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"dateTime\":\"1979-12-31T10:00:00\"}");
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.fit.meta"), "{\"dateTime\":\"1979-12-31T10:00:00\"}");
     runImport();
     EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
               (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit"}));
-    EXPECT_TRUE(readAll(plannedPath) == before) << "the planned workout kept the failed merge";
+    EXPECT_TRUE(readFileBytes(plannedPath) == before) << "the planned workout kept the failed merge";
 }
 
 } // namespace

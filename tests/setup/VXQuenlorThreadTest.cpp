@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "WaitingSync.h"
 
 #include "runtime/VXClass.h"
 #include "setup/VXQuenlorThread.h"
@@ -6,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -22,19 +21,6 @@ VXObject* makeSync()
 }
 
 VXClass const syncClass("BVQuenlorThread", &makeSync);
-
-// A sync pass that lasts until it is told to quit.
-class WaitingSync : public VXQuenlorThread {
-public:
-    WaitingSync() : VXQuenlorThread(Unstarted{}) { run(); }
-    ~WaitingSync() override { wait(); }
-    unsigned int thread() override
-    {
-        while (!isQuit())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 7;
-    }
-};
 
 // Some other thread registered under the sync's name.
 class NotASync : public VXThread {
@@ -74,7 +60,7 @@ TEST_F(QuenlorThreadTest, SubclassStartsOnceItIsWhole)
     EXPECT_EQ(sync.tag(), "quenlor");
     EXPECT_FALSE(sync.isFinished());
     sync.quitAndWait();
-    EXPECT_EQ(sync.result(), 7u) << "the subclass's pass ran, not the base's";
+    EXPECT_EQ(sync.result(), WaitingSync::kResult) << "the subclass's pass ran, not the base's";
 }
 
 TEST_F(QuenlorThreadTest, TheApplicationKeepsOnlyASyncThread)

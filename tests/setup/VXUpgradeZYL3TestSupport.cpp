@@ -2,29 +2,15 @@
 
 #include "charts/VXMapPanelConfig.h"
 #include "runtime/VXFileReader.h"
-#include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool saveThrough(VXDocumentBase& document, std::string const& path, std::string& error)
-{
-    VXMemoryWriter writer(path);
-    if (!document.writeDocument(&writer)) {
-        error = "write failed";
-        return false;
-    }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-}
 
 UpgradeTestApp* upgradeApp()
 {
@@ -42,68 +28,24 @@ bool UpgradeAthlete::saveDocumentAs(std::string const& path, std::string& error)
         error = "The disk is full.";
         return false;
     }
-    _path = path;
-    return saveDocument(error);
+    return FileAthlete::saveDocumentAs(path, error);
 }
 
-bool UpgradeAthlete::saveDocument(std::string& error)
+void UpgradeAthlete::released()
 {
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
+    if (UpgradeTestApp* app = upgradeApp())
+        --app->openAthletes;
 }
 
-void UpgradeAthlete::unsafeCloseDocument()
+void UpgradeChart::released()
 {
-    unsafeReleaseDocument([this] {
-        if (UpgradeTestApp* app = upgradeApp()) {
-            app->forgetDocument(this);
-            --app->openAthletes;
-        }
-        delete this;
-    });
-}
-
-bool UpgradeHome::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool UpgradeHome::saveDocument(std::string& error)
-{
-    if (!saveThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-bool UpgradeChart::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool UpgradeChart::saveDocument(std::string& error)
-{
-    return saveThrough(*this, _path, error);
-}
-
-void UpgradeChart::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        if (UpgradeTestApp* app = upgradeApp()) {
-            app->forgetDocument(this);
-            --app->openCharts;
-        }
-        delete this;
-    });
+    if (UpgradeTestApp* app = upgradeApp())
+        --app->openCharts;
 }
 
 void UpgradeHome::installDefaultLibrary()
 {
-    fs::path const folder = fs::path(_path).parent_path() / "Chart Library" / "Athlete";
+    fs::path const folder = fs::path(absolutePath()).parent_path() / "Chart Library" / "Athlete";
     fs::create_directories(folder);
     UpgradeChart details((folder / "Athlete Details.zyl4chart").string());
     details.setDocumentType(xATHLETELEVEL);
@@ -119,20 +61,13 @@ void UpgradeHome::installDefaultLibrary()
 
 VXDocumentBase* UpgradeTestApp::unsafeOpenDocument(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = unsafeFindOpenDocument(path)) {
-        open->incrementReference();
-        if (VXDocumentBase* parent = open->parentDocument())
-            parent->incrementReference();
-        return open;
-    }
+    if (VXDocumentBase* open = unsafeFindOpenDocument(path))
+        return reopenDocument(open);
     std::string const extension = pathExtension(path);
     if (extension == VXChartDocument::defaultExtension()) {
-        VXFileReader reader(path);
-        auto* chart = new UpgradeChart(path);
-        if (!chart->loadDocument(&reader, extension, error)) {
-            delete chart;
+        auto* chart = loadFileDocument<UpgradeChart>(path, extension, error);
+        if (!chart)
             return nullptr;
-        }
         ++openCharts;
         chart->incrementReference();
         openDocument(chart);
@@ -143,18 +78,12 @@ VXDocumentBase* UpgradeTestApp::unsafeOpenDocument(std::string const& path, std:
         error = "No document of this kind opens here.";
         return nullptr;
     }
-    VXFileReader reader(path);
-    auto* athlete = new UpgradeAthlete(path);
-    if (!athlete->loadDocument(&reader, extension, error)) {
-        delete athlete;
+    auto* athlete = loadFileDocument<UpgradeAthlete>(path, extension, error);
+    if (!athlete)
         return nullptr;
-    }
     ++openAthletes;
-    home->addChildDocument(athlete);
-    home->incrementReference();
-    athlete->incrementReference();
+    openChildDocument(home, athlete);
     athlete->setDocumentModified(openModified);
-    openDocument(athlete);
     return athlete;
 }
 
@@ -319,18 +248,4 @@ std::string oldWorkout(std::int32_t date, int weight, std::int32_t time)
     file.weight = weight;
     file.time = time;
     return workoutFileZYL3(file);
-}
-
-std::string readFileBytes(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFileBytes(std::string const& path, std::string const& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

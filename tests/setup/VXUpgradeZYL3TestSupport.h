@@ -1,11 +1,10 @@
 #pragma once
 
 #include "FixturesZYL3.h"
+#include "FileDocument.h"
+#include "PlainDocument.h"
 #include "TestDocument.h"
-#include "athlete/VXAthleteDocument.h"
-#include "charts/VXChartDocument.h"
-#include "home/VXHomeDocument.h"
-#include "home/VXSettingsDocument.h"
+#include "TestFiles.h"
 #include "setup/VXUpgradeZYL3.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -19,78 +18,39 @@
 
 // An athlete of the upgrade tests: saved through writeDocument into its file; closes as the
 // platform does, saving a modified document by its closing hook.
-class UpgradeAthlete : public VXAthleteDocument {
+class UpgradeAthlete : public FileAthlete {
 public:
-    explicit UpgradeAthlete(std::string const& path) : _path(path) {}
-
-    void* handle() const override { return nullptr; }
+    using FileAthlete::FileAthlete;
     bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override;
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
 
-private:
-    std::string _path;
-    bool _modified = false;
+protected:
+    void released() override;
 };
 
-// A chart file of the tests, read from and written to its path.
-class UpgradeChart : public VXChartDocument {
+// A chart file of the tests, read from and written to its path; never marked modified.
+class UpgradeChart : public FileChart {
 public:
-    explicit UpgradeChart(std::string const& path) : _path(path) {}
-
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override;
+    using FileChart::FileChart;
     bool documentModified() const override { return false; }
     void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return _path; }
 
-private:
-    std::string _path;
+protected:
+    void released() override;
 };
 
 // The new data store's home document; its default library holds the two default athlete charts,
 // the first of which links a third chart (and a name that would leave the folder).
-class UpgradeHome : public VXHomeDocument {
+class UpgradeHome : public FileHome {
 public:
-    explicit UpgradeHome(std::string const& path) : _path(path) {}
-
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override { decrementReference(); }
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
+    using FileHome::FileHome;
     void installDefaultLibrary() override;
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
-
-class UpgradeSettings : public VXSettingsDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-    bool isInDataStore(std::string const&) const override { return false; }
 };
 
 // The host of the upgrade tests: opens athlete files of either edition as children of the home
 // document (each open takes one reference of the home, each close gives it back).
 class UpgradeTestApp : public DocumentTestApp {
 public:
-    std::string applicationVersion() const override { return "412"; }
+    UpgradeTestApp() { setApplicationVersion("412"); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override;
     VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const override;
     VXAthleteDocument* openAthleteDocument(std::string const& path, VXHomeDocument* parent,
@@ -168,11 +128,9 @@ public:
 private:
     UpgradeTestApp& _app;
     std::string _old, _new;
-    UpgradeSettings _settings;
+    PlainSettings _settings;
     UpgradeHome* _home = nullptr;
 };
 
 // A previous-edition workout file of that date (a day serial) and weight in hundredths.
 std::string oldWorkout(std::int32_t date, int weight = 7234, std::int32_t time = 3600 * 100 * 9);
-std::string readFileBytes(std::string const& path);
-void writeFileBytes(std::string const& path, std::string const& bytes);

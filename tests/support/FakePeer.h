@@ -144,6 +144,16 @@ public:
     bool create(VXWidgetBase*, VXNativeWidgetBase*) override { return false; }
 };
 
+// A window's own root peer: the window keeps its root widget and lets go of it when it closes.
+class FakeWindowPeer : public FakeCustomPeer {
+public:
+    void closeWindow(VXWidgetBase* root)
+    {
+        delete root;
+        setWidget(nullptr);
+    }
+};
+
 // A custom-widget peer whose frame height 0 stands for the standard control height.
 class FakeStandardHeightPeer : public FakeCustomPeer {
 public:

@@ -1,44 +1,20 @@
 #include "StoreTestApp.h"
 
+#include "PlainDocument.h"
+
 #include "runtime/VXFileAttributes.h"
-#include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
-#include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXStringHelpers.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool writeThrough(VXDocumentBase& document, std::string const& path, std::string& error)
-{
-    VXMemoryWriter writer(path);
-    if (!document.writeDocument(&writer)) {
-        error = "write failed";
-        return false;
-    }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
-}
-
-void forget(VXDocumentBase* document)
-{
-    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
-        app->forgetDocument(document);
-}
-
-class StoreSettings : public VXSettingsDocument {
+// Settings that name the store; a path is in it when it lies below the store's folder.
+class StoreSettings : public PlainSettings {
 public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
     bool isInDataStore(std::string const& path) const override
     {
         std::string const folder = dataDirectory();
@@ -47,80 +23,7 @@ public:
     }
 };
 
-class StoreHome : public VXHomeDocument {
-public:
-    explicit StoreHome(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override
-    {
-        _path = path;
-        return saveDocument(error);
-    }
-    bool saveDocument(std::string& error) override
-    {
-        if (!writeThrough(*this, _path, error))
-            return false;
-        _modified = false;
-        return true;
-    }
-    void unsafeCloseDocument() override { decrementReference(); }
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-    void installDefaultLibrary() override {}
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    using VXHomeDocument::newAthlete;
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
-
 } // namespace
-
-bool StoreAthlete::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool StoreAthlete::saveDocument(std::string& error)
-{
-    if (!writeThrough(*this, _path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-void StoreAthlete::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        forget(this);
-        delete this;
-    });
-}
-
-bool StoreWorkout::saveDocumentAs(std::string const& path, std::string& error)
-{
-    _path = path;
-    return saveDocument(error);
-}
-
-bool StoreWorkout::saveDocument(std::string& error)
-{
-    if (!writeDocumentToFile(_path, error))
-        return false;
-    _modified = false;
-    return true;
-}
-
-void StoreWorkout::unsafeCloseDocument()
-{
-    unsafeReleaseDocument([this] {
-        forget(this);
-        delete this;
-    });
-}
 
 StoreDocuments::StoreDocuments(DocumentTestApp& app, std::string const& folder) : _app(app), _store(folder)
 {
@@ -131,7 +34,7 @@ StoreDocuments::StoreDocuments(DocumentTestApp& app, std::string const& folder) 
         app.setSettingsDocument(_settings);
     }
     if (!app.homeDocument()) {
-        _home = new StoreHome(app.appendToPath(_store, "ZYL4.zyl4home"));
+        _home = new FileHome(app.appendToPath(_store, "ZYL4.zyl4home"));
         _home->incrementReference();
         std::string error;
         _home->saveDocument(error);
@@ -157,18 +60,13 @@ std::string StoreDocuments::importFolder() const
 
 void StoreDocuments::addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName)
 {
-    fs::path const dir = fs::path(_store) / folder;
-    fs::create_directories(dir);
-    StoreAthlete athlete((dir / (folder + ".zyl4athlete")).string());
-    athlete.setLastName(lastName);
-    athlete.setFirstName(firstName);
-    std::string error;
-    athlete.saveDocument(error);
+    writeAthleteFile(_store, folder, folder, lastName, firstName);
     _app.homeDocument()->updateDocument();
 }
 
 StoreTestApp::StoreTestApp() : _documents(new StoreDocuments(*this, tempFolder() + "/Store"))
 {
+    setApplicationVersion("812");
     setDocumentHost(_documents);
 }
 
@@ -198,15 +96,6 @@ VXDocumentBase* StoreTestApp::open(std::string const& path)
     return safeOpenDocument(path, error);
 }
 
-std::vector<std::string> StoreTestApp::logLines() const
-{
-    std::vector<std::string> lines;
-    std::ifstream in((fs::path(logsPath()) / "zyl4.log").string());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 bool StoreTestApp::logContains(std::string const& text) const
 {
     for (std::string const& line : logLines())
@@ -231,12 +120,8 @@ VXDocumentBase* StoreDocuments::findOpen(std::string const& path) const
 
 VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error)
 {
-    if (VXDocumentBase* open = findOpen(path)) {
-        open->incrementReference();
-        if (VXDocumentBase* parent = open->parentDocument())
-            parent->incrementReference();
-        return open;
-    }
+    if (VXDocumentBase* open = findOpen(path))
+        return DocumentTestApp::reopenDocument(open);
     VXFileAttributes attributes;
     VXHomeDocument* home = _app.homeDocument();
     if (!home || _refused.count(path) || !_app.fileAttributes(path, attributes) ||
@@ -245,17 +130,10 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         return nullptr;
     }
     std::string const extension = lowercase(_app.pathExtension(path));
-    VXFileReader reader(path);
     if (extension == VXAthleteDocument::defaultExtension()) {
-        auto* athlete = new StoreAthlete(path);
-        if (!athlete->loadDocument(&reader, extension, error)) {
-            delete athlete;
-            return nullptr;
-        }
-        home->addChildDocument(athlete);
-        home->incrementReference();
-        athlete->incrementReference();
-        _app.openDocument(athlete);
+        auto* athlete = loadFileDocument<FileAthlete>(path, extension, error);
+        if (athlete)
+            _app.openChildDocument(home, athlete);
         return athlete;
     }
 
@@ -264,14 +142,12 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         error = "The file is not in an athlete's folder.";
         return nullptr;
     }
-    auto* workout = new StoreWorkout(path);
-    if (!workout->loadDocument(&reader, extension, error)) {
-        delete workout;
+    auto* workout = loadFileDocument<FileWorkout>(path, extension, error);
+    if (!workout) {
         parent->unsafeCloseDocument();
         return nullptr;
     }
-    parent->addChildDocument(workout);
-    workout->incrementReference();
-    _app.openDocument(workout);
+    // openAthleteParent took the parent's reference for the workout.
+    _app.openChildDocument(parent, workout, false);
     return workout;
 }

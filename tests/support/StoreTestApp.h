@@ -1,10 +1,7 @@
 #pragma once
 
+#include "FileDocument.h"
 #include "TestDocument.h"
-#include "athlete/VXAthleteDocument.h"
-#include "home/VXHomeDocument.h"
-#include "home/VXSettingsDocument.h"
-#include "workout/VXWorkoutDocument.h"
 
 #include <atomic>
 #include <set>
@@ -60,45 +57,8 @@ public:
     bool placeInImport(std::string const& source, std::string const& name) const;
     // Opens a document by path under the document mutex, as the core does; the caller closes it.
     VXDocumentBase* open(std::string const& path);
-    // Lines of the application log.
-    std::vector<std::string> logLines() const;
     bool logContains(std::string const& text) const;
-
-    std::string applicationVersion() const override { return "812"; }
 
 private:
     StoreDocuments* _documents = nullptr;
-};
-
-// The athlete and workout documents of the store: plain platform fields over the native files.
-class StoreAthlete : public VXAthleteDocument {
-public:
-    explicit StoreAthlete(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override;
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-
-private:
-    std::string _path;
-    bool _modified = false;
-};
-
-class StoreWorkout : public VXWorkoutDocument {
-public:
-    explicit StoreWorkout(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const& path, std::string& error) override;
-    bool saveDocument(std::string& error) override;
-    void unsafeCloseDocument() override;
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-
-private:
-    std::string _path;
-    bool _modified = false;
 };

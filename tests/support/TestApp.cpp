@@ -26,9 +26,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -532,6 +535,21 @@ void TestApp::postReloadHomeDocument()
 
 // ----------------------------------------------------------------------------------------------
 // Paths and files
+
+std::string TestApp::logText() const
+{
+    std::ifstream in(fs::path(logsPath()) / "zyl4.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> TestApp::logLines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(logText());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 std::string TestApp::logsPath() const
 {
@@ -1159,7 +1177,7 @@ std::string TestApp::applicationName() const
 
 std::string TestApp::applicationVersion() const
 {
-    return "0.0-test";
+    return _applicationVersion;
 }
 
 std::string TestApp::md5sum(std::string const& text) const

@@ -30,6 +30,12 @@ public:
     void setInternetReachable(bool reachable);
     // What attachedVolumes reports (nothing until set).
     void setAttachedVolumes(std::vector<std::string> const& volumes);
+    // The application log: all of it, and its lines.
+    std::string logText() const;
+    std::vector<std::string> logLines() const;
+    // The build applicationVersion answers ("0.0-test" until set). Loading refuses documents of
+    // builds below 19, so hosts that load documents set a number; set it before work starts.
+    void setApplicationVersion(std::string const& build) { _applicationVersion = build; }
 
     // Documents for hosts made elsewhere (a benchmark program has one application for all):
     // when set, opening and finding documents by path go to it. Not owned.
@@ -222,4 +228,5 @@ private:
     bool _internetReachable = false;
     DocumentHost* _documentHost = nullptr;
     std::vector<std::string> _attachedVolumes;
+    std::string _applicationVersion = "0.0-test";
 };

@@ -17,6 +17,23 @@ void DocumentTestApp::openDocument(VXDocumentBase* document)
     _open.insert(document);
 }
 
+void DocumentTestApp::openChildDocument(VXDocumentBase* parent, VXDocumentBase* child, bool referenceParent)
+{
+    parent->addChildDocument(child);
+    if (referenceParent)
+        parent->incrementReference();
+    child->incrementReference();
+    openDocument(child);
+}
+
+VXDocumentBase* DocumentTestApp::reopenDocument(VXDocumentBase* document)
+{
+    document->incrementReference();
+    if (VXDocumentBase* parent = document->parentDocument())
+        parent->incrementReference();
+    return document;
+}
+
 void DocumentTestApp::forgetDocument(VXDocumentBase* document)
 {
     std::lock_guard<std::mutex> guard(_documentsMutex);

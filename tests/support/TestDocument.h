@@ -15,6 +15,11 @@
 class DocumentTestApp : public TestApp {
 public:
     void openDocument(VXDocumentBase* document);
+    // Opens a loaded document as a child of the parent: the child takes its first reference, and
+    // the parent one for it unless the caller has taken that already.
+    void openChildDocument(VXDocumentBase* parent, VXDocumentBase* child, bool referenceParent = true);
+    // The open of a file that is open already: the document and its parent take a reference each.
+    static VXDocumentBase* reopenDocument(VXDocumentBase* document);
     void forgetDocument(VXDocumentBase* document);
 
     bool unsafeIsValidDocument(VXDocumentBase const* document) const override;

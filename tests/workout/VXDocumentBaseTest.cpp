@@ -32,14 +32,6 @@ protected:
     }
     void TearDown() override { VXDocumentBase::setViewHandlers(nullptr, nullptr); }
 
-    std::string logText() const
-    {
-        std::ifstream in(app.logsPath() + "/zyl4.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     DocumentTestApp app;
 };
 
@@ -261,13 +253,13 @@ TEST_F(DocumentBaseTest, ClosingSavesAModifiedDocumentAndLogsAFailedSave)
     app.setUpdateHook([&hints](unsigned int h, VXObject*) { hints.push_back(h); });
     saved->unsafeCloseDocument();
     EXPECT_EQ(hints, std::vector<unsigned int>{HINT_DOCUMENTCLOSING});
-    EXPECT_EQ(logText().find("failed"), std::string::npos);
+    EXPECT_EQ(app.logText().find("failed"), std::string::npos);
 
     auto* failing = new TestDocument("/data/failing.zyl4");
     failing->setDocumentModified(true);
     failing->setFailSave("The disk is full.");
     failing->unsafeCloseDocument();
-    std::string const log = logText();
+    std::string const log = app.logText();
     EXPECT_NE(log.find("/data/failing.zyl4"), std::string::npos) << log;
     EXPECT_NE(log.find("The disk is full."), std::string::npos) << log;
 }

@@ -66,14 +66,6 @@ protected:
         athlete.removeChildDocument(&workout);
     }
 
-    std::string logText() const
-    {
-        std::ifstream in(app.logsPath() + "/zyl4.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     BuildApp app;
     FakeAthlete athlete;
     FakeCalculations calculations;
@@ -367,9 +359,9 @@ TEST_F(UpdateCycleTest, ACopyThatClashesIsDeletedAndLogged)
     EXPECT_EQ(target.frameCount(), 2);
     EXPECT_NE(target.findVector("heartrate"), nullptr);
     EXPECT_EQ(target.findVector("cadence"), nullptr);
-    EXPECT_NE(logText().find("/data/target.zyl4: a copied frame (power, cadence, elapsedtime) clashes"),
+    EXPECT_NE(app.logText().find("/data/target.zyl4: a copied frame (power, cadence, elapsedtime) clashes"),
               std::string::npos)
-        << logText();
+        << app.logText();
     // The refused copy was freed: the leak checker of the sanitizer run would say otherwise.
 }
 

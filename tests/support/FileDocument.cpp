@@ -1,0 +1,37 @@
+#include "FileDocument.h"
+
+#include "TestDocument.h"
+#include "runtime/VXMemoryWriter.h"
+#include "vocabulary/VXFileHelpers.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error)
+{
+    VXMemoryWriter writer(path);
+    if (!document.writeDocument(&writer)) {
+        error = "write failed";
+        return false;
+    }
+    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
+}
+
+void forgetClosedDocument(VXDocumentBase* document)
+{
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
+        app->forgetDocument(document);
+}
+
+void writeAthleteFile(std::string const& dataFolder, std::string const& folder, std::string const& file,
+                      std::string const& lastName, std::string const& firstName)
+{
+    fs::path const dir = fs::path(dataFolder) / folder;
+    fs::create_directories(dir);
+    FileAthlete athlete((dir / (file + ".zyl4athlete")).string());
+    athlete.setLastName(lastName);
+    athlete.setFirstName(firstName);
+    std::string error;
+    athlete.saveDocument(error);
+}
