@@ -1,5 +1,7 @@
 #include "ImportTestSupport.h"
 #include "TestData.h"
+#include "TestFiles.h"
+#include "FileDocument.h"
 
 #include "runtime/VXFileReader.h"
 #include "vocabulary/VXTranslate.h"
@@ -23,10 +25,10 @@ TEST(ImportReview, ASideFileStaysWithAFileWhoseWorkoutCouldNotBeStored)
     std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
     ASSERT_TRUE(app.placeInImport(fit, name));
     std::string const side = app.appendToPath(app.importFolder(), name + ".meta");
-    writeText(side, "{\"tssOverride\":85.5}");
+    writeFileBytes(side, "{\"tssOverride\":85.5}");
 
     // The workout's place cannot be written: a link there leads into a folder that is missing.
-    StoreWorkout probe(fit);
+    FileWorkout probe(fit);
     VXFileReader reader(fit);
     std::string error;
     ASSERT_TRUE(probe.loadDocument(&reader, "fit", error)) << error;
@@ -62,9 +64,9 @@ TEST(ImportReview, AFailedFileAndItsSideFileMoveTogetherPastAStaleSideFile)
     StoreTestApp app;
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
     fs::create_directories(fail);
-    writeText(app.appendToPath(fail, "ride.fit.meta"), "{\"tssOverride\":1.0}");
-    writeText(app.appendToPath(app.importFolder(), "ride.fit"), "not a workout");
-    writeText(app.appendToPath(app.importFolder(), "ride.fit.meta"), "{\"tssOverride\":85.5}");
+    writeFileBytes(app.appendToPath(fail, "ride.fit.meta"), "{\"tssOverride\":1.0}");
+    writeFileBytes(app.appendToPath(app.importFolder(), "ride.fit"), "not a workout");
+    writeFileBytes(app.appendToPath(app.importFolder(), "ride.fit.meta"), "{\"tssOverride\":85.5}");
     {
         VXImportFilesThread import;
         runToEnd(app, import);
