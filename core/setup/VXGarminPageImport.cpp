@@ -69,11 +69,9 @@ void VXGarminPage::copyNewFiles(std::string const& folder, std::string const& ex
     newFiles(folder, extension, cached, files);
     for (DeviceFile const& file : files) {
         // Named after the athlete and the file's start; a file that cannot be copied is left out.
-        std::string copy, error;
-        if (!VXImportFilesThread::copyFileToImportDirectory(file.path, uniqueName, copy, error))
-            continue;
         json::Object meta;
         meta["dateTime"] = file.start.displayISO();
-        stringToFile(copy + ".meta", json::Serialize(meta), error);
+        std::string copy, error;
+        VXImportFilesThread::copyFileToImportDirectory(file.path, uniqueName, copy, error, json::Serialize(meta));
     }
 }

@@ -51,9 +51,11 @@ public:
     // "." or "..", no "..", no path separator and no control character.
     static bool isSafeUniqueName(std::string const& name);
     // Copies a workout file into the import folder under its import name, with a clash suffix
-    // when that name is taken; the source stays. newPath is the copy's full path.
+    // when that name is taken; the source stays. newPath is the copy's full path. A side file's
+    // text, when given, is written as the copy's ".meta" file before the copy appears.
     static bool copyFileToImportDirectory(std::string const& source, std::string const& uniqueName,
-                                          std::string& newPath, std::string& error);
+                                          std::string& newPath, std::string& error,
+                                          std::string const& sideFile = std::string());
 
     std::string const& importDirectory() const { return _importDirectory; }
     std::string const& failDirectory() const { return _failDirectory; }

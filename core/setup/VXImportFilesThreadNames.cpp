@@ -4,6 +4,7 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 
@@ -67,7 +68,8 @@ bool VXImportFilesThread::parseFilename(std::string const& path, std::string& un
 }
 
 bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, std::string const& uniqueName,
-                                                    std::string& newPath, std::string& error)
+                                                    std::string& newPath, std::string& error,
+                                                    std::string const& sideFile)
 {
     VXApp* app = theVXApp();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
@@ -92,14 +94,27 @@ bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, s
                                         start.month(), start.day(), start.hour(), start.minute(), start.second(),
                                         attempt, extension.c_str());
         std::string const target = app->appendToPath(folder, name);
+        // The side file is in place before its workout file appears: an import running meanwhile
+        // must never take the file without it. A name whose side file is taken is taken.
+        std::string const side = target + ".meta";
+        VXFileAttributes existing;
+        if (!sideFile.empty()) {
+            if (app->fileAttributes(target, existing) || app->fileAttributes(side, existing))
+                continue;
+            if (!stringToFile(side, sideFile, error))
+                return false;
+        }
         std::string copyError;
         if (app->copyFile(source, target, copyError)) {
             newPath = target;
             app->setFileReadOnly(newPath, false);
             return true;
         }
+        if (!sideFile.empty()) {
+            std::string ignored;
+            app->deleteFile(side, ignored);
+        }
         // Only a taken name moves on to the next suffix; any other failure is the copy's own.
-        VXFileAttributes existing;
         if (!app->fileAttributes(target, existing)) {
             error = copyError;
             return false;

@@ -80,7 +80,8 @@ private:
     std::string accountUserName() const;
     // The new athlete's link to the online service, from its own file or the old name map.
     static void linkAccount(VXAthleteDocument* athlete, std::string const& userName);
-    static void writeSideFile(std::string const& copied, float tss);
+    // The text of a copied workout's side file carrying its training-stress override.
+    static std::string sideFileText(float tss);
     static void applyWeights(VXAthleteDocument* athlete, std::map<VXDate, double> const& weights);
 
     VXWidgetBase* _progressPage = nullptr;

@@ -3,21 +3,18 @@
 #include "home/VXHomeDocument.h"
 #include "legacy/VXWorkoutFileZYL3.h"
 #include "runtime/VXApp.h"
-#include "setup/VXImportFilesThread.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXJSON.h"
-#include "vocabulary/VXFileHelpers.h"
+#include "setup/VXImportFilesThread.h"
 #include "vocabulary/VXTranslate.h"
 
-void VXUpgradeZYL3::writeSideFile(std::string const& copied, float tss)
+std::string VXUpgradeZYL3::sideFileText(float tss)
 {
     json::Object side;
     side["tssOverride"] = json::Value(tss);
-    std::string ignored;
-    // Without it the workout is imported without the override; nothing else depends on it.
-    stringToFile(copied + ".meta", json::Serialize(side), ignored);
+    return json::Serialize(side);
 }
 
 void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList const& files,
@@ -27,17 +24,18 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
     VXApp* app = theVXApp();
     for (VXFileAttributes const& entry : files) {
         std::string const path = app->appendToPath(workoutFolder, entry.path());
+        // The override goes with the copy as its side file, in place before the copy appears, so an
+        // import running meanwhile never takes the workout without it.
+        auto const tss = calendar.find(app->lastPathComponent(path));
+        std::string const side = tss != calendar.end() ? sideFileText(tss->second) : std::string();
         std::string copied, error;
-        if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copied, error)) {
+        if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copied, error, side)) {
             errorText = error;
         } else {
             VXDate date;
             double weight = 0;
             if (bodyWeightFromZYL3(path, date, weight))
                 weights[date] = weight;
-            auto const tss = calendar.find(app->lastPathComponent(path));
-            if (tss != calendar.end())
-                writeSideFile(copied, tss->second);
         }
         ++_filesDone;
         report("worker", "value", stringFormat("%u", _filesDone));

@@ -1,5 +1,6 @@
 #include "StoreTestApp.h"
 #include "TestData.h"
+#include "TestFiles.h"
 #include "TestApp.h"
 
 #include "runtime/VXDateTime.h"
@@ -154,6 +155,49 @@ TEST(CopyToImportFailure, ACopyFailureIsReportedAsItselfAfterOneAttempt)
     EXPECT_FALSE(VXImportFilesThread::copyFileToImportDirectory(fit, "Rider", copy, error));
     EXPECT_EQ(error, "The disk is full.");
     EXPECT_EQ(app.copies, 1);
+}
+
+// An import running while a copy is made must never see the workout file without its side file.
+class WatchingCopyApp : public StoreTestApp {
+public:
+    bool copyFile(std::string const& from, std::string const& to, std::string& error) const override
+    {
+        sideFileBeforeCopy.push_back(fs::exists(to + ".meta") ? readFileBytes(to + ".meta") : std::string());
+        if (failCopies) {
+            error = "The disk is full.";
+            return false;
+        }
+        return StoreTestApp::copyFile(from, to, error);
+    }
+    mutable std::vector<std::string> sideFileBeforeCopy;
+    bool failCopies = false;
+};
+
+TEST(CopyToImportWithSideFile, TheSideFileIsInPlaceBeforeTheCopyAndTakenNamesArePassedOver)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    WatchingCopyApp app;
+    VXDateTime start;
+    ASSERT_TRUE(app.workoutDateTimeFromFile(fit, start));
+    std::string const plain = stringFormat("Rider_%04u_%02u_%02u_%02u_%02u_%02u", start.year(), start.month(),
+                                           start.day(), start.hour(), start.minute(), start.second());
+    // A side file left without its workout file keeps its name taken: it is never given to another copy.
+    std::string const stale = app.appendToPath(app.importFolder(), plain + ".fit.meta");
+    writeFileBytes(stale, "{\"tssOverride\":1.0}");
+
+    std::string copy, error;
+    ASSERT_TRUE(VXImportFilesThread::copyFileToImportDirectory(fit, "Rider", copy, error, "{\"tssOverride\":85.5}"))
+        << error;
+    EXPECT_EQ(copy, app.appendToPath(app.importFolder(), plain + "#2.fit"));
+    EXPECT_EQ(app.sideFileBeforeCopy, std::vector<std::string>{"{\"tssOverride\":85.5}"});
+    EXPECT_EQ(readFileBytes(copy + ".meta"), "{\"tssOverride\":85.5}");
+    EXPECT_EQ(readFileBytes(stale), "{\"tssOverride\":1.0}");
+
+    // A copy that fails takes its side file away again.
+    app.failCopies = true;
+    EXPECT_FALSE(VXImportFilesThread::copyFileToImportDirectory(fit, "Rider", copy, error, "{\"tssOverride\":9.0}"));
+    EXPECT_EQ(error, "The disk is full.");
+    EXPECT_FALSE(fs::exists(app.appendToPath(app.importFolder(), plain + "#3.fit.meta")));
 }
 
 } // namespace
