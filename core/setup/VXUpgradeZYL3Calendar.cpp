@@ -42,6 +42,9 @@ double leadingNumber(std::string const& text)
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
+    // One sign only: from_chars would take a second minus ("+-5") that the C library refuses.
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        return 0;
     double value = 0;
     auto const result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)

@@ -58,6 +58,8 @@ TEST(UpgradeCalendar, Lines)
         {"15 fields", header + line("a.zyl", "453", 15), {}},
         {"minus 5 dropped", header + line("a.zyl", "-5"), {}},
         {"minus 0.5 passes", header + line("a.zyl", "-0.5"), {{"a.zyl", -0.05f}}},
+        {"two signs read as no number", header + line("a.zyl", "+-5") + "\n" + line("b.zyl", "-+5"),
+         {{"a.zyl", 0.0f}, {"b.zyl", 0.0f}}},
         {"12 and letters", header + line("a.zyl", "12abc"), {{"a.zyl", 1.2f}}},
         {"escaped comma in the name", header + line("a\\,b.zyl", "100"), {{"a,b.zyl", 10.0f}}},
         {"escaped backslash and a backslash at the end", header + line("a\\\\b.zyl", "100", 17) + "\\",
