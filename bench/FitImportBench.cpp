@@ -13,14 +13,14 @@
 
 namespace {
 
-class ImportBenchApp : public DocumentTestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
-ImportBenchApp& benchApp()
+DocumentTestApp& benchApp()
 {
-    static ImportBenchApp app;
+    static DocumentTestApp app;
+    static bool const versioned = [] {
+        app.setApplicationVersion("812");
+        return true;
+    }();
+    (void)versioned;
     return app;
 }
 

@@ -29,11 +29,6 @@ std::string const& rideBytes()
     return bytes;
 }
 
-class ImportBenchHost : public DocumentTestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
 // The store of the benchmark, made once and never destroyed, over the program's application
 // (every benchmark of this program shares the first host made); null when that application
 // cannot take it.
@@ -41,7 +36,7 @@ StoreDocuments* store()
 {
     static StoreDocuments* const documents = []() -> StoreDocuments* {
         if (!theVXApp())
-            new ImportBenchHost;
+            (new DocumentTestApp)->setApplicationVersion("812");
         auto* app = dynamic_cast<DocumentTestApp*>(theVXApp());
         if (!app)
             return nullptr;
