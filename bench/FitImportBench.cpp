@@ -16,10 +16,7 @@ namespace {
 DocumentTestApp& benchApp()
 {
     static DocumentTestApp app;
-    static bool const versioned = [] {
-        app.setApplicationVersion("812");
-        return true;
-    }();
+    static bool const versioned = (app.setApplicationVersion("812"), true);
     (void)versioned;
     return app;
 }

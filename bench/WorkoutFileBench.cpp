@@ -31,10 +31,7 @@ constexpr unsigned int laps = 200;
 TestApp& app()
 {
     static TestApp instance;
-    static bool const versioned = [] {
-        instance.setApplicationVersion("812");
-        return true;
-    }();
+    static bool const versioned = (instance.setApplicationVersion("812"), true);
     (void)versioned;
     return instance;
 }

@@ -31,10 +31,7 @@ void check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     static DocumentTestApp app;
-    static bool const versioned = [] {
-        app.setApplicationVersion("812");
-        return true;
-    }();
+    static bool const versioned = (app.setApplicationVersion("812"), true);
     (void)versioned;
     if (size > 1 << 20)
         return 0;

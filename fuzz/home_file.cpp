@@ -30,12 +30,9 @@ void add(double value)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static TestApp* app = [] {
-        auto* host = new TestApp;
-        host->setApplicationVersion("412");
-        return host;
-    }();
-    (void)app;
+    static TestApp* const app = new TestApp;
+    static bool const versioned = (app->setApplicationVersion("412"), true);
+    (void)versioned;
     if (size > 1u << 20)
         return 0;
     PlainHome home;

@@ -62,10 +62,7 @@ void sideFile(TestApp& app, std::string const& text)
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     static TestApp app;
-    static bool const versioned = [] {
-        app.setApplicationVersion("812");
-        return true;
-    }();
+    static bool const versioned = (app.setApplicationVersion("812"), true);
     (void)versioned;
     if (size == 0)
         return 0;

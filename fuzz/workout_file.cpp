@@ -75,10 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     static TestApp app;
     // A host of a recent build, so that saved files pass the build checks when they load again.
-    static bool const versioned = [] {
-        app.setApplicationVersion("812");
-        return true;
-    }();
+    static bool const versioned = (app.setApplicationVersion("812"), true);
     (void)versioned;
     if (size > 1 << 20)
         return 0;
