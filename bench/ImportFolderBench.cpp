@@ -1,5 +1,6 @@
 #include "StoreTestApp.h"
 #include "TestData.h"
+#include "TestFiles.h"
 #include "TestWorkoutDocument.h"
 
 #include "runtime/VXMemoryReader.h"
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -22,10 +22,7 @@ char const* const kRide = "fit/Edge810-Vector-2013-08-16-15-35-10.fit";
 
 std::string const& rideBytes()
 {
-    static std::string const bytes = [] {
-        std::ifstream in(testdata::path(kRide), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static std::string const bytes = readFileBytes(testdata::path(kRide));
     return bytes;
 }
 
