@@ -65,7 +65,7 @@ public:
 // Opens athlete files as children of the home document.
 class BenchApp : public DocumentTestApp {
 public:
-    std::string applicationVersion() const override { return "412"; }
+    BenchApp() { setApplicationVersion("412"); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
         VXHomeDocument* home = homeDocument();
@@ -75,10 +75,7 @@ public:
             delete athlete;
             return nullptr;
         }
-        home->addChildDocument(athlete);
-        home->incrementReference();
-        athlete->incrementReference();
-        openDocument(athlete);
+        openChildDocument(home, athlete);
         return athlete;
     }
 };
