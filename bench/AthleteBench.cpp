@@ -2,6 +2,7 @@
 // athlete reads no workout file), and the refresh of its workout cache from a folder of 5,000
 // workout files when nothing or one workout changed.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -34,20 +35,14 @@ TestApp& app()
 
 // An athlete over plain fields; a workout file is "filled" from its name alone, so that the
 // refresh measures the athlete's own work.
-class BenchAthlete : public VXAthleteDocument {
+class BenchAthlete : public PlainDocument<VXAthleteDocument> {
 public:
-    explicit BenchAthlete(std::string const& path = std::string()) : _path(path) {}
-    void* handle() const override { return nullptr; }
+    using PlainDocument::PlainDocument;
     bool saveDocumentAs(std::string const& path, std::string&) override
     {
-        _path = path;
+        setPath(path);
         return true;
     }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
     bool updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file) override
     {
         unsigned int const n = static_cast<unsigned int>(std::stoul(file.path().substr(6, 4))) - 1000;
@@ -58,10 +53,6 @@ public:
         item.setCalculationVersion(currentCalculationVersion);
         return true;
     }
-
-private:
-    std::string _path;
-    bool _modified = false;
 };
 
 // A cache item as a real workout leaves it: texts, tags, planned values and range metrics.

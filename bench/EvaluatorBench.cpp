@@ -1,6 +1,7 @@
 // Athlete-level evaluation over 5,000 cached workouts: the fitness chart (training load over every
 // day of the history) and weekly averages of a cache column. Both read only the workout cache.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-class EvalBenchAthlete : public VXAthleteDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return std::string(); }
-};
+using EvalBenchAthlete = PlainDocument<VXAthleteDocument>;
 
 struct History {
     History()

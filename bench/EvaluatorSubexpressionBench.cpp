@@ -3,6 +3,7 @@
 // year, cold (no cache: every workout of the range is opened and evaluated) and warm (caches
 // fresh, nothing changed: no workout is opened). The "opened" counter is per iteration.
 
+#include "PlainDocument.h"
 #include "TestData.h"
 #include "TestDocument.h"
 
@@ -91,16 +92,9 @@ public:
     bool writeDocument(VXWriter*) override { return false; }
 };
 
-class BenchCache : public VXExprCacheDocument {
+class BenchCache : public PlainDocument<VXExprCacheDocument> {
 public:
-    void* handle() const override { return nullptr; }
     bool saveDocumentAs(std::string const& path, std::string&) override;
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return _path; }
-    std::string _path;
 };
 
 // Makes each workout from its ride when it is opened, as reading its file would. It is made at
@@ -170,35 +164,16 @@ BenchApp& app()
 
 bool BenchCache::saveDocumentAs(std::string const& path, std::string&)
 {
-    _path = path;
+    setPath(path);
     std::lock_guard<std::mutex> guard(app().mutex);
     app().caches[path].reset(this);
     return true;
 }
 
-class BenchAthlete : public VXAthleteDocument {
+class BenchAthlete : public PlainDocument<VXAthleteDocument> {
 public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return "/bench/Rider/Rider.zyl4athlete"; }
+    BenchAthlete() : PlainDocument("/bench/Rider/Rider.zyl4athlete") {}
     VXExprCacheDocument* newExprCacheDocument() override { return new BenchCache(); }
-};
-
-class BenchHome : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return std::string(); }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
 };
 
 struct Season {
@@ -230,7 +205,7 @@ struct Season {
         VXDate const last = first + 4999;
         year = std::make_unique<VXAthleteRangeItem>("Year", "year", VXDateRange(last - 364, last), true);
     }
-    BenchHome home;
+    PlainHome home;
     BenchAthlete athlete;
     std::unique_ptr<VXAthleteRangeItem> year;
 };

@@ -1,11 +1,10 @@
 #include "import/VXFitDecoder.h"
 
 #include "TestData.h"
+#include "TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -13,11 +12,8 @@ namespace {
 // The largest real device file: a multisport recording of about 1 MB and 24,000 records.
 std::vector<uint8_t> const& largeFile()
 {
-    static std::vector<uint8_t> const bytes = [] {
-        std::string const path = testdata::path("fit/activity-large-fenxi2-multisport.fit");
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static std::string const read = readFileBytes(testdata::path("fit/activity-large-fenxi2-multisport.fit"));
+    static std::vector<uint8_t> const bytes(read.begin(), read.end());
     return bytes;
 }
 

@@ -4,33 +4,26 @@
 #include "runtime/VXMemoryWriter.h"
 
 #include "TestData.h"
+#include "TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
 
-class ImportBenchApp : public DocumentTestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
-ImportBenchApp& benchApp()
+DocumentTestApp& benchApp()
 {
-    static ImportBenchApp app;
+    static DocumentTestApp app;
+    static bool const versioned = (app.setApplicationVersion("812"), true);
+    (void)versioned;
     return app;
 }
 
 std::vector<uint8_t> const& largeFile()
 {
-    static std::vector<uint8_t> const bytes = [] {
-        std::string const path = testdata::path("fit/activity-large-fenxi2-multisport.fit");
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static std::string const read = readFileBytes(testdata::path("fit/activity-large-fenxi2-multisport.fit"));
+    static std::vector<uint8_t> const bytes(read.begin(), read.end());
     return bytes;
 }
 

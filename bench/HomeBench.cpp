@@ -2,6 +2,7 @@
 // 50 accounts, written and read back; and the refresh of the athlete cache from a data folder of
 // 2,000 athlete folders when nothing or one athlete changed.
 
+#include "PlainDocument.h"
 #include "TestDocument.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -56,25 +57,15 @@ private:
     std::string _path;
 };
 
-class BenchHome : public VXHomeDocument {
+class BenchHome : public PlainHome {
 public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
     void unsafeCloseDocument() override { decrementReference(); }
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-    std::string _path;
-    bool _modified = false;
 };
 
 // Opens athlete files as children of the home document.
 class BenchApp : public DocumentTestApp {
 public:
-    std::string applicationVersion() const override { return "412"; }
+    BenchApp() { setApplicationVersion("412"); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
         VXHomeDocument* home = homeDocument();
@@ -84,10 +75,7 @@ public:
             delete athlete;
             return nullptr;
         }
-        home->addChildDocument(athlete);
-        home->incrementReference();
-        athlete->incrementReference();
-        openDocument(athlete);
+        openChildDocument(home, athlete);
         return athlete;
     }
 };
@@ -103,15 +91,8 @@ std::string name(unsigned int i)
     return "Athlete" + std::to_string(1000 + i);
 }
 
-class BenchSettingsDoc : public VXSettingsDocument {
+class BenchSettingsDoc : public PlainDocument<VXSettingsDocument> {
 public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
     bool isInDataStore(std::string const&) const override { return true; }
 };
 
@@ -137,7 +118,7 @@ BenchHome* store()
     settings.setDataDirectory(folder);
     app()->setSettingsDocument(&settings);
     home = new BenchHome;
-    home->_path = folder + "/ZYL4.zyl4home";
+    home->setPath(folder + "/ZYL4.zyl4home");
     app()->setHomeDocument(home);
     app()->openDocument(home);
     home->updateAthleteCache();

@@ -1,5 +1,6 @@
 #include "StoreTestApp.h"
 #include "TestData.h"
+#include "TestFiles.h"
 #include "TestWorkoutDocument.h"
 
 #include "runtime/VXMemoryReader.h"
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -22,17 +22,9 @@ char const* const kRide = "fit/Edge810-Vector-2013-08-16-15-35-10.fit";
 
 std::string const& rideBytes()
 {
-    static std::string const bytes = [] {
-        std::ifstream in(testdata::path(kRide), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static std::string const bytes = readFileBytes(testdata::path(kRide));
     return bytes;
 }
-
-class ImportBenchHost : public DocumentTestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
 
 // The store of the benchmark, made once and never destroyed, over the program's application
 // (every benchmark of this program shares the first host made); null when that application
@@ -41,7 +33,7 @@ StoreDocuments* store()
 {
     static StoreDocuments* const documents = []() -> StoreDocuments* {
         if (!theVXApp())
-            new ImportBenchHost;
+            (new DocumentTestApp)->setApplicationVersion("812");
         auto* app = dynamic_cast<DocumentTestApp*>(theVXApp());
         if (!app)
             return nullptr;

@@ -4,6 +4,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutRangeItem.h"
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include <benchmark/benchmark.h>
@@ -21,15 +22,9 @@ TestApp& app()
     return *instance;
 }
 
-class BenchAthlete : public VXAthleteDocument {
+class BenchAthlete : public PlainDocument<VXAthleteDocument> {
 public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return "/data/a/a.zyl4athlete"; }
+    BenchAthlete() : PlainDocument("/data/a/a.zyl4athlete") {}
 };
 
 // Ten hours at 1 Hz: endurance pace with sprints, five-minute, twenty-minute and one-hour

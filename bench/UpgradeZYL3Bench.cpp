@@ -3,7 +3,9 @@
 // copied into the import folder; and reading a calendar of 5,000 workout lines.
 
 #include "FixturesZYL3.h"
+#include "PlainDocument.h"
 #include "TestApp.h"
+#include "TestFiles.h"
 
 #include "home/VXHomeDocument.h"
 #include "runtime/VXDate.h"
@@ -26,21 +28,10 @@ namespace {
 
 constexpr unsigned int workouts = 500;
 
-class BenchHome : public VXHomeDocument {
+class BenchHome : public PlainHome {
 public:
-    explicit BenchHome(std::string const& path) : _path(path) {}
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
+    using PlainHome::PlainHome;
     void unsafeCloseDocument() override { decrementReference(); }
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return _path; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-
-private:
-    std::string _path;
 };
 
 // The benchmarks share one application object, which other files may have made first; the
@@ -51,11 +42,6 @@ VXApp& benchApp()
         return *app;
     static TestApp* const own = new TestApp;
     return *own;
-}
-
-void writeBytes(fs::path const& path, std::string const& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string calendarLine(std::string const& name, unsigned int tss)
@@ -77,11 +63,11 @@ void makeWorkoutFolder(fs::path const& folder)
             file.samples[s].fields = {200 + s % 100, 140 + s % 30};
         }
         std::string const name = "w" + std::to_string(i) + ".zyl";
-        writeBytes(folder / name, workoutFileZYL3(file));
+        writeFileBytes((folder / name).string(), workoutFileZYL3(file));
         if (i % 2 == 0)
             calendar += calendarLine(name, 500 + i);
     }
-    writeBytes(folder / "calendar.dat", calendar);
+    writeFileBytes((folder / "calendar.dat").string(), calendar);
 }
 
 // One athlete's workouts: date, copy, body weight and side file of each of 500 files, after

@@ -27,15 +27,12 @@ constexpr unsigned int channels = 40;
 constexpr unsigned int samples = 36000;
 constexpr unsigned int laps = 200;
 
-// A recent build, so that the files written here load again.
-class BenchApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
-BenchApp& app()
+// A host of a recent build, so that the files written here load again.
+TestApp& app()
 {
-    static BenchApp instance;
+    static TestApp instance;
+    static bool const versioned = (instance.setApplicationVersion("812"), true);
+    (void)versioned;
     return instance;
 }
 

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as an athlete file, then uses what was read: every cached workout's
 // values, the variables, the ranges and their totals, and writing the athlete again.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -17,17 +18,6 @@ namespace {
 
 std::uint64_t sink = 0;
 
-class FuzzAthlete : public VXAthleteDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-};
-
 void add(double value)
 {
     sink += std::bit_cast<std::uint64_t>(value);
@@ -41,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)app;
     if (size > 1u << 20)
         return 0;
-    FuzzAthlete athlete;
+    PlainDocument<VXAthleteDocument> athlete;
     VXMemoryReader reader(data, static_cast<unsigned int>(size), "fuzz.zyl4athlete");
     std::string error;
     if (!athlete.loadDocument(&reader, "zyl4athlete", error))

@@ -2,6 +2,7 @@
 // it may hold, its series, axes, thumbnail and linked charts, a copy and a comparison, a units
 // change, and writing the file again.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "charts/VXChartDocument.h"
@@ -19,17 +20,6 @@ namespace {
 
 std::uint64_t sink = 0;
 
-class FuzzChart : public VXChartDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return "/data/Library/Workout/Fuzz.zyl4chart"; }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -38,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)app;
     if (size > 1u << 20)
         return 0;
-    FuzzChart chart;
+    PlainDocument<VXChartDocument> chart("/data/Library/Workout/Fuzz.zyl4chart");
     // The path decides what a stored "VXGraphConfig" becomes.
     VXMemoryReader reader(data, static_cast<unsigned int>(size), "/data/Library/Workout/Fuzz.zyl4chart");
     std::string error;

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as an expression-result cache file, then uses what was read: every item's
 // frame and dates, the document frame, and writing the document again.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "data/VXDataFrame.h"
@@ -18,24 +19,13 @@ namespace {
 
 std::uint64_t sink = 0;
 
-class FuzzCache : public VXExprCacheDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     static TestApp* app = new TestApp;
     (void)app;
-    FuzzCache cache;
+    PlainDocument<VXExprCacheDocument> cache;
     VXMemoryReader reader(data, static_cast<unsigned int>(size), "fuzz.zyl4cache");
     std::string error;
     cache.loadDocument(&reader, "zyl4cache", error);

@@ -20,11 +20,6 @@
 
 namespace {
 
-class FuzzApp : public DocumentTestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
 void check(bool condition)
 {
     if (!condition)
@@ -35,7 +30,9 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    static FuzzApp app;
+    static DocumentTestApp app;
+    static bool const versioned = (app.setApplicationVersion("812"), true);
+    (void)versioned;
     if (size > 1 << 20)
         return 0;
 

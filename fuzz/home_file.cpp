@@ -2,6 +2,7 @@
 // lookups, accounts, devices, widget states, chart usage, the unit table, and writing the file
 // again.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "home/VXAthleteCacheItem.h"
@@ -20,24 +21,6 @@ namespace {
 
 std::uint64_t sink = 0;
 
-class FuzzHome : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-};
-
-class FuzzApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "412"; }
-};
-
 void add(double value)
 {
     sink += std::bit_cast<std::uint64_t>(value);
@@ -47,11 +30,12 @@ void add(double value)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static FuzzApp* app = new FuzzApp;
-    (void)app;
+    static TestApp* const app = new TestApp;
+    static bool const versioned = (app->setApplicationVersion("412"), true);
+    (void)versioned;
     if (size > 1u << 20)
         return 0;
-    FuzzHome home;
+    PlainHome home;
     VXMemoryReader reader(data, static_cast<unsigned int>(size), "ZYL4.zyl4home");
     std::string error;
     bool const loaded = home.loadDocument(&reader, "zyl4home", error);

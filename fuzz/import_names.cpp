@@ -24,11 +24,6 @@ void check(bool condition)
         std::abort();
 }
 
-class FuzzApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
 // Opens the side-file reader to the fuzzer.
 class SideFileImport : public VXImportFilesThread {
 public:
@@ -51,7 +46,7 @@ void fileName(std::string const& name)
     check(sameName == uniqueName && sameStart == start);
 }
 
-void sideFile(FuzzApp& app, std::string const& text)
+void sideFile(TestApp& app, std::string const& text)
 {
     std::string const path = app.appendToPath(app.tempFolder(), "ride.fit");
     std::ofstream(path + ".meta", std::ios::binary | std::ios::trunc).write(text.data(), std::streamsize(text.size()));
@@ -66,7 +61,9 @@ void sideFile(FuzzApp& app, std::string const& text)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    static FuzzApp app;
+    static TestApp app;
+    static bool const versioned = (app.setApplicationVersion("812"), true);
+    (void)versioned;
     if (size == 0)
         return 0;
     std::string const rest(reinterpret_cast<char const*>(data) + 1, size - 1);

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a previous-edition athlete file (behind its magic) with a home
 // document open for the account, then uses what was read.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -17,43 +18,19 @@ namespace {
 
 std::uint64_t sink = 0;
 
-class FuzzAthlete : public VXAthleteDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-};
-
-class FuzzHome : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     static TestApp* app = new TestApp;
-    static FuzzHome* home = new FuzzHome;
+    static PlainHome* home = new PlainHome;
     app->setHomeDocument(home);
     if (size > 1u << 20)
         return 0;
     // The magic is given, so that the fuzzer spends its time behind it.
     std::string bytes("Tessendorfia Athlete File\x1A", 26);
     bytes.append(reinterpret_cast<char const*>(data), size);
-    FuzzAthlete athlete;
+    PlainDocument<VXAthleteDocument> athlete;
     VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()), "");
     std::string error;
     sink += athlete.loadDocument(&reader, "zyl4athlete", error);

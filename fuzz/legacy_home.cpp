@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as the previous edition's application file (behind its magic), then
 // uses what was read: the athletes, the accounts and the name map.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 
 #include "home/VXAthleteCacheItem.h"
@@ -15,35 +16,18 @@ namespace {
 
 std::uint64_t sink = 0;
 
-class FuzzHome : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-};
-
-class FuzzApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "412"; }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static FuzzApp* app = new FuzzApp;
-    (void)app;
+    static TestApp* const app = new TestApp;
+    static bool const versioned = (app->setApplicationVersion("412"), true);
+    (void)versioned;
     if (size > 1u << 20)
         return 0;
     std::string bytes("Tessendorfia Application File\x1A", 30);
     bytes.append(reinterpret_cast<char const*>(data), size);
-    FuzzHome home;
+    PlainHome home;
     VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()), "");
     std::string error;
     sink += home.loadDocument(&reader, "dat", error);

@@ -22,12 +22,6 @@ void check(bool condition)
         std::abort();
 }
 
-// A host of a recent build, so that saved files pass the build checks when they load again.
-class FuzzApp : public TestApp {
-public:
-    std::string applicationVersion() const override { return "812"; }
-};
-
 class StreamReader : public VXReader {
 public:
     StreamReader(std::uint8_t const* data, std::size_t size) : _data(data), _size(size) {}
@@ -79,7 +73,10 @@ std::string reloadedBytes(std::string const& file)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    static FuzzApp app;
+    static TestApp app;
+    // A host of a recent build, so that saved files pass the build checks when they load again.
+    static bool const versioned = (app.setApplicationVersion("812"), true);
+    (void)versioned;
     if (size > 1 << 20)
         return 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlainDocument.h"
 #include "TestDocument.h"
 #include "TestWorkoutDocument.h"
 #include "athlete/VXAthleteDocument.h"
@@ -15,29 +16,8 @@
 
 namespace evaltest {
 
-class Home : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return std::string(); }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-};
-
-class Athlete : public VXAthleteDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return std::string(); }
-};
+using Home = PlainHome;
+using Athlete = PlainDocument<VXAthleteDocument>;
 
 // A test application with an open home document in the chosen units system.
 class EvaluatorTest : public ::testing::Test {

@@ -12,19 +12,7 @@ using namespace evaltest;
 
 namespace {
 
-class Cache : public VXExprCacheDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return std::string(); }
-
-private:
-    bool _modified = false;
-};
+using Cache = PlainDocument<VXExprCacheDocument>;
 
 // Accepts a given number of bytes, then refuses every write.
 class FailingWriter : public VXWriter {

@@ -15,11 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 using namespace evaltest;
@@ -30,26 +28,18 @@ class App;
 void registerDocument(App& app, std::string const& path, VXDocumentBase* document);
 
 // Saving puts the cache where the application finds it, as a file would.
-class Cache : public VXExprCacheDocument {
+class Cache : public PlainDocument<VXExprCacheDocument> {
 public:
     explicit Cache(App& app) : _app(app) {}
-    void* handle() const override { return nullptr; }
     bool saveDocumentAs(std::string const& path, std::string&) override
     {
-        _path = path;
+        setPath(path);
         registerDocument(_app, path, this);
         return true;
     }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
-    std::string absolutePath() const override { return _path; }
 
 private:
     App& _app;
-    std::string _path;
-    bool _modified = false;
 };
 
 class Workout : public TestWorkoutDocument {
@@ -181,14 +171,6 @@ protected:
         ASSERT_FALSE(athlete.caches.empty());
     }
 
-    std::string logText() const
-    {
-        std::ifstream in(app.appendToPath(app.logsPath(), "zyl4.log"));
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     App app;
     Home home;
     CachingAthlete athlete{app};
@@ -264,7 +246,7 @@ TEST_F(SubexpressionTest, AFailedEvaluationIsLoggedOnceAndNotRepeated)
     int const before = app.workoutOpens;
     eval("max(power+age)");
     EXPECT_EQ(app.workoutOpens, before);
-    EXPECT_EQ(occurrences(logText(), "Sub-expression |max(power+age)| failed"), 3u);
+    EXPECT_EQ(occurrences(app.logText(), "Sub-expression |max(power+age)| failed"), 3u);
 }
 
 TEST_F(SubexpressionTest, ChangedAthleteSettingsRecomputeOnlyCachesThatReadThem)
@@ -645,17 +627,6 @@ TEST_F(SubexpressionTest, TwoThreadsGetOneCacheDocument)
 
 namespace {
 
-class ModelCache : public VXExprCacheDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return true; }
-    bool saveDocument(std::string&) override { return true; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return std::string(); }
-};
-
 // A curve of a real shape: 1 s to an hour, falling from a sprint to a steady power.
 VXDataFrame* shapedCurve(double scale, bool missingAtLongest)
 {
@@ -681,7 +652,7 @@ TEST(RollingModel, MissingValuesNeverWinABestPoint)
     gaps.setDataFrame(shapedCurve(0.9, true));
 
     auto fitted = [&](std::vector<VXExprCacheItem const*> const& curves) {
-        ModelCache model;
+        PlainDocument<VXExprCacheDocument> model;
         VXAthleteExpressionParser parser(nullptr);
         parser.calculateRollingPowerDuration(VXDateRange(day, day), 1, "ftp", "WATTS", curves, model);
         return numbers(model.dataFrame(), "y");

@@ -16,7 +16,7 @@ namespace fitimport {
 // A host with a numeric build, since loading refuses documents of builds below 19.
 class ImportTestApp : public DocumentTestApp {
 public:
-    std::string applicationVersion() const override { return "812"; }
+    ImportTestApp() { setApplicationVersion("812"); }
 };
 
 inline bool load(VXWorkoutDocument& workout, std::vector<uint8_t> const& bytes, std::string const& path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixturesZYL3.h"
+#include "PlainDocument.h"
 #include "TestApp.h"
 #include "TestWorkoutDocument.h"
 #include "athlete/VXAthleteDocument.h"
@@ -18,32 +19,11 @@
 // A test host that reports a supported build, as the home document's loader asks.
 class LegacyTestApp : public TestApp {
 public:
-    std::string applicationVersion() const override { return "412"; }
+    LegacyTestApp() { setApplicationVersion("412"); }
 };
 
-class LegacyAthlete : public VXAthleteDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-};
-
-class LegacyHome : public VXHomeDocument {
-public:
-    void* handle() const override { return nullptr; }
-    bool saveDocumentAs(std::string const&, std::string&) override { return false; }
-    bool saveDocument(std::string&) override { return false; }
-    void unsafeCloseDocument() override {}
-    bool documentModified() const override { return false; }
-    void setDocumentModified(bool) override {}
-    std::string absolutePath() const override { return ""; }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
-    void installDefaultLibrary() override {}
-};
+using LegacyAthlete = PlainDocument<VXAthleteDocument>;
+using LegacyHome = PlainHome;
 
 // A reader over the bytes of a string, which must outlive it.
 inline std::unique_ptr<VXMemoryReader> memoryReader(std::string const& bytes, std::string const& path = "test")

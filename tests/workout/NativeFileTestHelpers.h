@@ -18,11 +18,11 @@ namespace workouttest {
 
 inline std::string const fileMagic("zyl4\x1A", 5);
 
-// A host whose build number can be set, since the native file stamps and checks builds.
+// A host of a recent build; tests change it with setApplicationVersion, since the native file
+// stamps and checks builds.
 class BuildApp : public DocumentTestApp {
 public:
-    std::string build = "812";
-    std::string applicationVersion() const override { return build; }
+    BuildApp() { setApplicationVersion("812"); }
 };
 
 inline std::string savedBytes(VXWorkoutDocument& workout)

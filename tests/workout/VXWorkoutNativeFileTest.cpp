@@ -189,9 +189,9 @@ TEST_F(NativeFileTest, SummaryHoldsItsOwnFieldsFirstThenItsStructs)
 
 TEST_F(NativeFileTest, SavingStampsTheRunningBuildOnly)
 {
-    app.build = "500";
+    app.setApplicationVersion("500");
     TestWorkoutDocument workout;
-    app.build = "812";
+    app.setApplicationVersion("812");
     savedBytes(workout);
     EXPECT_EQ(workout.createdByBuild(), "500");
     EXPECT_EQ(workout.savedByBuild(), "812");
