@@ -2,6 +2,7 @@
 // 50 accounts, written and read back; and the refresh of the athlete cache from a data folder of
 // 2,000 athlete folders when nothing or one athlete changed.
 
+#include "BenchAppDocuments.h"
 #include "PlainDocument.h"
 #include "TestDocument.h"
 
@@ -63,27 +64,33 @@ public:
 };
 
 // Opens athlete files as children of the home document.
-class BenchApp : public DocumentTestApp {
+class AthleteOpener : public TestApp::DocumentHost {
 public:
-    BenchApp() { setApplicationVersion("412"); }
-    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
+    VXDocumentBase* open(std::string const& path, std::string& error) override
     {
-        VXHomeDocument* home = homeDocument();
+        DocumentTestApp* app = BenchAppDocuments::app();
+        VXHomeDocument* home = app->homeDocument();
+        if (VXDocumentBase* open = findOpen(path))
+            return DocumentTestApp::reopenDocument(open);
         VXFileReader reader(path);
         auto* athlete = new BenchAthlete(path);
         if (!home || !athlete->loadDocument(&reader, "zyl4athlete", error)) {
             delete athlete;
             return nullptr;
         }
-        openChildDocument(home, athlete);
+        app->openChildDocument(home, athlete);
         return athlete;
+    }
+    VXDocumentBase* findOpen(std::string const& path) const override
+    {
+        VXHomeDocument* home = BenchAppDocuments::app()->homeDocument();
+        return home ? home->findChildDocument(path) : nullptr;
     }
 };
 
-BenchApp* app()
+DocumentTestApp* app()
 {
-    static BenchApp* const instance = new BenchApp;
-    return dynamic_cast<BenchApp*>(theVXApp()) == instance ? instance : nullptr;
+    return BenchAppDocuments::app();
 }
 
 std::string name(unsigned int i)
@@ -96,12 +103,19 @@ public:
     bool isInDataStore(std::string const&) const override { return true; }
 };
 
+class BenchStore {
+public:
+    BenchHome* home = nullptr;
+    BenchSettingsDoc settings;
+    AthleteOpener opener;
+};
+
 // A data folder of athlete folders, made once, with a home document over it whose cache is full.
-BenchHome* store()
+BenchStore* store()
 {
-    static BenchHome* home = nullptr;
-    if (home || !app())
-        return home;
+    static BenchStore* made = nullptr;
+    if (made || !app())
+        return made;
     std::string const folder = app()->tempFolder() + "/store";
     for (unsigned int i = 0; i < athletes; ++i) {
         std::string const dir = folder + "/" + name(i) + "_Bench";
@@ -114,20 +128,28 @@ BenchHome* store()
         std::string error;
         athlete.saveDocument(error);
     }
-    static BenchSettingsDoc settings;
-    settings.setDataDirectory(folder);
-    app()->setSettingsDocument(&settings);
-    home = new BenchHome;
-    home->setPath(folder + "/ZYL4.zyl4home");
-    app()->setHomeDocument(home);
-    app()->openDocument(home);
-    home->updateAthleteCache();
-    return home;
+    made = new BenchStore;
+    made->settings.setDataDirectory(folder);
+    made->home = new BenchHome;
+    made->home->setPath(folder + "/ZYL4.zyl4home");
+    app()->openDocument(made->home);
+    BenchAppDocuments const scope(*app(), &made->settings, made->home, &made->opener);
+    made->home->updateAthleteCache();
+    return made;
 }
 
-std::string homeBytes()
+// The store's documents on the program's application while one benchmark runs.
+struct StoreScope {
+    explicit StoreScope(BenchStore* store)
+        : documents(*app(), &store->settings, store->home, &store->opener), home(store->home)
+    {
+    }
+    BenchAppDocuments documents;
+    BenchHome* home;
+};
+
+std::string homeBytes(BenchHome* home)
 {
-    BenchHome* home = store();
     for (unsigned int i = 0; i < 50; ++i) {
         VXQuenlorAccount account;
         account.setUserName("user" + std::to_string(i));
@@ -143,13 +165,14 @@ std::string homeBytes()
 void BM_HomeFileWrite(benchmark::State& state)
 {
     if (!store()) {
-        state.SkipWithError("another test host is the application");
+        state.SkipWithError("the program's application is no document host");
         return;
     }
-    homeBytes();
+    StoreScope const scope(store());
+    homeBytes(scope.home);
     for (auto _ : state) {
         VXMemoryWriter writer("");
-        benchmark::DoNotOptimize(store()->writeDocument(&writer));
+        benchmark::DoNotOptimize(scope.home->writeDocument(&writer));
         benchmark::DoNotOptimize(writer.size());
     }
     state.SetItemsProcessed(state.iterations() * athletes);
@@ -159,10 +182,11 @@ BENCHMARK(BM_HomeFileWrite)->Unit(benchmark::kMillisecond);
 void BM_HomeFileRead(benchmark::State& state)
 {
     if (!store()) {
-        state.SkipWithError("another test host is the application");
+        state.SkipWithError("the program's application is no document host");
         return;
     }
-    std::string const bytes = homeBytes();
+    StoreScope const scope(store());
+    std::string const bytes = homeBytes(scope.home);
     BenchHome home;
     for (auto _ : state) {
         VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()),
@@ -179,11 +203,12 @@ BENCHMARK(BM_HomeFileRead)->Unit(benchmark::kMillisecond);
 
 void BM_AthleteCacheRefreshUnchanged(benchmark::State& state)
 {
-    BenchHome* home = store();
-    if (!home) {
-        state.SkipWithError("another test host is the application");
+    if (!store()) {
+        state.SkipWithError("the program's application is no document host");
         return;
     }
+    StoreScope const scope(store());
+    BenchHome* home = scope.home;
     for (auto _ : state)
         benchmark::DoNotOptimize(home->updateAthleteCache());
     state.SetItemsProcessed(state.iterations() * athletes);
@@ -192,11 +217,12 @@ BENCHMARK(BM_AthleteCacheRefreshUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_AthleteCacheRefreshOneChanged(benchmark::State& state)
 {
-    BenchHome* home = store();
-    if (!home) {
-        state.SkipWithError("another test host is the application");
+    if (!store()) {
+        state.SkipWithError("the program's application is no document host");
         return;
     }
+    StoreScope const scope(store());
+    BenchHome* home = scope.home;
     std::string const file = app()->tempFolder() + "/store/" + name(7) + "_Bench/" + name(7) + "_Bench.zyl4athlete";
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,3 +1,4 @@
+#include "BenchAppDocuments.h"
 #include "StoreTestApp.h"
 #include "TestData.h"
 #include "TestFiles.h"
@@ -26,42 +27,48 @@ std::string const& rideBytes()
     return bytes;
 }
 
-// The store of the benchmark, made once and never destroyed, over the program's application
-// (every benchmark of this program shares the first host made); null when that application
-// cannot take it.
-StoreDocuments* store()
+// The store of the benchmark with its own settings and home documents, made once and never
+// destroyed; they are on the program's application only while a benchmark of this file runs.
+struct ImportStore {
+    StoreDocuments* documents = nullptr;
+    VXSettingsDocument* settings = nullptr;
+    VXHomeDocument* home = nullptr;
+};
+
+ImportStore const* store()
 {
-    static StoreDocuments* const documents = []() -> StoreDocuments* {
-        if (!theVXApp())
-            (new DocumentTestApp)->setApplicationVersion("812");
-        auto* app = dynamic_cast<DocumentTestApp*>(theVXApp());
+    static ImportStore const* const made = []() -> ImportStore const* {
+        DocumentTestApp* app = BenchAppDocuments::app();
         if (!app)
             return nullptr;
-        auto* made = new StoreDocuments(*app, app->tempFolder() + "/ImportBench");
-        std::string error;
-        if (!app->homeDocument() || app->homeDocument()->importDirectory(error).rfind(made->storeFolder(), 0) != 0)
-            return nullptr;
-        app->setDocumentHost(made);
-        made->addAthlete("Rider_Bench", "Rider", "Bench");
-        return made;
+        // The store takes documents of its own only where the application holds none.
+        BenchAppDocuments const empty(*app, nullptr, nullptr, nullptr);
+        auto* result = new ImportStore;
+        result->documents = new StoreDocuments(*app, app->tempFolder() + "/ImportBench");
+        result->settings = app->settingsDocument();
+        result->home = app->homeDocument();
+        app->setDocumentHost(result->documents);
+        result->documents->addAthlete("Rider_Bench", "Rider", "Bench");
+        return result;
     }();
-    return documents;
+    return made;
 }
 
 DocumentTestApp* app()
 {
-    return dynamic_cast<DocumentTestApp*>(theVXApp());
+    return BenchAppDocuments::app();
 }
 
 // The import of a folder of N copies of the ride, each under its own import name, into an
 // athlete without workouts: open, calculate, store, delete and the athlete's update once.
 void BM_ImportFolder(benchmark::State& state)
 {
-    StoreDocuments* documents = store();
-    if (!documents) {
-        state.SkipWithError("the program's application has a data store of its own");
+    if (!store()) {
+        state.SkipWithError("the program's application is no document host");
         return;
     }
+    BenchAppDocuments const scope(*app(), store()->settings, store()->home, store()->documents);
+    StoreDocuments* documents = store()->documents;
     if (rideBytes().empty()) {
         state.SkipWithError("shared data not present");
         return;
@@ -97,9 +104,10 @@ BENCHMARK(BM_ImportFolder)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecon
 void BM_ImportFolderPerFileFloor(benchmark::State& state)
 {
     if (!store()) {
-        state.SkipWithError("the program's application has a data store of its own");
+        state.SkipWithError("the program's application is no document host");
         return;
     }
+    BenchAppDocuments const scope(*app(), store()->settings, store()->home, store()->documents);
     std::string const& bytes = rideBytes();
     if (bytes.empty()) {
         state.SkipWithError("shared data not present");
