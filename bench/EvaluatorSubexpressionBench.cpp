@@ -4,6 +4,7 @@
 // fresh, nothing changed: no workout is opened). The "opened" counter is per iteration.
 
 #include "PlainDocument.h"
+#include "ReferenceRide.h"
 #include "TestData.h"
 #include "TestDocument.h"
 
@@ -35,46 +36,11 @@
 
 namespace {
 
-struct Ride {
-    std::vector<double> time, power;
-};
+using Ride = ReferenceRide;
 
-// Elapsed time and power of a reference reading of a real ride; empty when the data is absent.
 Ride readRide(std::string const& name)
 {
-    Ride ride;
-    std::ifstream in(testdata::path("fit/reference/" + name));
-    std::string line;
-    if (!std::getline(in, line))
-        return ride;
-    std::vector<std::string> header;
-    std::stringstream names(line);
-    for (std::string cell; std::getline(names, cell, ',');)
-        header.push_back(cell);
-    size_t const ts = static_cast<size_t>(std::find(header.begin(), header.end(), "timestamp") - header.begin());
-    size_t const pw = static_cast<size_t>(std::find(header.begin(), header.end(), "power") - header.begin());
-    auto number = [](std::string const& text) {
-        double value = DBL_MAX;
-        if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-            return DBL_MAX;
-        return value;
-    };
-    double first = DBL_MAX;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, ',');)
-            cells.push_back(cell);
-        cells.resize(header.size() + 1);
-        double const t = number(cells[ts]);
-        if (t == DBL_MAX)
-            continue;
-        if (first == DBL_MAX)
-            first = t;
-        ride.time.push_back(t - first);
-        ride.power.push_back(number(cells[pw]));
-    }
-    return ride;
+    return readReferenceRide(name, 0);
 }
 
 class BenchWorkout : public VXWorkoutDocument {

@@ -1,6 +1,7 @@
 #include "data/VXMeanMaxSearch.h"
 #include "data/VXVector.h"
 
+#include "ReferenceRide.h"
 #include "TestData.h"
 
 #include <benchmark/benchmark.h>
@@ -132,48 +133,12 @@ BENCHMARK(BM_MeanMaxDurationGridVectors)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmar
 
 // A real ride of 3.7 h at 1 Hz with some sixty pauses and a few missing readings: power over
 // elapsed time from its reference reading. Windows at the pauses go through the general loop.
-struct RealRide {
-    std::vector<double> time;
-    std::vector<double> power;
-};
+using RealRide = ReferenceRide;
 
+// Times start at 1 s, as a recording's first sample does.
 RealRide const& realRide()
 {
-    static RealRide const ride = [] {
-        RealRide read;
-        std::ifstream in(testdata::path("fit/reference/2019-02-17-062644-ELEMNT-297E-195-0.fit.records.csv"));
-        std::string line;
-        if (!std::getline(in, line))
-            return read;
-        std::vector<std::string> header;
-        std::stringstream names(line);
-        for (std::string name; std::getline(names, name, ',');)
-            header.push_back(name);
-        size_t const timestamp = static_cast<size_t>(std::find(header.begin(), header.end(), "timestamp") - header.begin());
-        size_t const power = static_cast<size_t>(std::find(header.begin(), header.end(), "power") - header.begin());
-        auto number = [](std::string const& text) {
-            double value = DBL_MAX;
-            if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-                return DBL_MAX;
-            return value;
-        };
-        double first = DBL_MAX;
-        while (std::getline(in, line)) {
-            std::vector<std::string> cells;
-            std::stringstream row(line);
-            for (std::string cell; std::getline(row, cell, ',');)
-                cells.push_back(cell);
-            cells.resize(header.size() + 1);
-            double const t = number(cells[timestamp]);
-            if (t == DBL_MAX)
-                continue;
-            if (first == DBL_MAX)
-                first = t - 1;
-            read.time.push_back(t - first);
-            read.power.push_back(number(cells[power]));
-        }
-        return read;
-    }();
+    static RealRide const ride = readReferenceRide("2019-02-17-062644-ELEMNT-297E-195-0.fit.records.csv", 1);
     return ride;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePeers.h"
+#include "RecordingRoot.h"
 #include "TestApp.h"
 #include "TestFontFactory.h"
 
@@ -17,39 +18,10 @@
 #include <string>
 #include <vector>
 
-struct SeenAction {
-    std::string sender, message, extra;
-    bool operator==(SeenAction const&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, SeenAction const& a)
-{
-    return out << "(" << a.sender << ", " << a.message << ", " << a.extra << ")";
-}
-
-// A window root stand-in that lists every action reaching it.
-class RecordingRoot : public VXCustomWidget {
+// The test host with a recognisable colour table and text measured at 8 points per byte and 16
+// per line, wrapped at the width given.
+class DialogTestApp : public ColourTableTestApp {
 public:
-    RecordingRoot() : VXCustomWidget("BVNativeCustomWidget", nullptr) { setTag("root"); }
-    VXWidgetBase* root() override { return this; }
-    bool action(std::string const& sender, std::string const& message, std::string const& extra) override
-    {
-        seen.push_back({sender, message, extra});
-        return VXCustomWidget::action(sender, message, extra);
-    }
-    std::vector<SeenAction> seen;
-};
-
-// The test host with a recognisable colour table (entry i is (i / 100, 0, 0, 1)) and text
-// measured at 8 points per byte and 16 per line, wrapped at the width given.
-class DialogTestApp : public TestApp {
-public:
-    DialogTestApp()
-    {
-        _colors.clear();
-        for (int i = 0; i < VXApp::ColorCount; ++i)
-            _colors.push_back(VXColor::colorWithFloats(static_cast<float>(i) / 100.0f, 0, 0, 1));
-    }
     VXRect textBoundsX(std::string text, VXFont const*, VXSize const& size) const override
     {
         if (text.empty())

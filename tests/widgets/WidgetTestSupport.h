@@ -2,6 +2,7 @@
 
 #include "FakePeers.h"
 #include "RecordingDrawingContext.h"
+#include "RecordingRoot.h"
 #include "TestApp.h"
 #include "TestFontFactory.h"
 
@@ -11,45 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <string>
 #include <vector>
 
-struct SeenAction {
-    std::string sender, message, extra;
-    bool operator==(SeenAction const&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, SeenAction const& a)
-{
-    return out << "(" << a.sender << ", " << a.message << ", " << a.extra << ")";
-}
-
-// A window root stand-in: a custom widget that is its own root and lists every action that
-// reaches it.
-class RecordingRoot : public VXCustomWidget {
-public:
-    RecordingRoot() : VXCustomWidget("BVNativeCustomWidget", nullptr) { setTag("root"); }
-    VXWidgetBase* root() override { return this; }
-    bool action(std::string const& sender, std::string const& message, std::string const& extra) override
-    {
-        seen.push_back({sender, message, extra});
-        return VXCustomWidget::action(sender, message, extra);
-    }
-    std::vector<SeenAction> seen;
-};
-
-// The test host with a recognisable colour table: entry i is (i / 100, 0, 0, 1).
-class WidgetTestApp : public TestApp {
-public:
-    WidgetTestApp()
-    {
-        _colors.clear();
-        for (int i = 0; i < VXApp::ColorCount; ++i)
-            _colors.push_back(VXColor::colorWithFloats(static_cast<float>(i) / 100.0f, 0, 0, 1));
-    }
-    void setColour(VXApp::ColorEnum index, VXColor const& c) { _colors[static_cast<size_t>(index)] = c; }
-};
+using WidgetTestApp = ColourTableTestApp;
 
 // Every widget test runs with the test host, the test fonts (line height 16, average width 8,
 // baseline 12) and a root widget 400 x 300.
