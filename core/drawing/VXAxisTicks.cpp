@@ -21,6 +21,15 @@ double const VXAxisTicks::durationTable1[] = {1,    2,    5,    10,    20,    40
 double const VXAxisTicks::durationTable2[] = {1, 5, 20, 60, 300, 1200, 3600, 18000, 72000, 144000, kNA};
 double const VXAxisTicks::durationTable3[] = {1, 60, 3600, 144000, kNA};
 
+float VXAxisTicks::toPixel(double position)
+{
+    if (position > FLT_MAX)
+        return INFINITY;
+    if (position < -FLT_MAX)
+        return -INFINITY;
+    return static_cast<float>(position);
+}
+
 double VXAxisTicks::valueStep(double range, double height, double lineHeight, int rounding)
 {
     if (almostEqual(range, 0) || almostEqual(lineHeight, 0) || !(range > 0) || !(lineHeight > 0) ||

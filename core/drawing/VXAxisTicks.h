@@ -8,6 +8,9 @@
 // ticks has a bounded length, whatever the range.
 class VXAxisTicks {
 public:
+    // A pixel position as float; positions beyond the float range saturate to infinity.
+    static float toPixel(double position);
+
     // No more ticks than this on any axis.
     static constexpr size_t maxTicks = 1000;
 

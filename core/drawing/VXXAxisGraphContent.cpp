@@ -1,5 +1,6 @@
 #include "drawing/VXXAxisGraphContent.h"
 
+#include "drawing/VXAxisTicks.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXTickContent.h"
 #include "runtime/VXApp.h"
@@ -12,16 +13,6 @@
 namespace {
 
 constexpr double kNA = DBL_MAX;
-
-// A pixel position as float; positions beyond the float range saturate to infinity.
-float toPixel(double position)
-{
-    if (position > FLT_MAX)
-        return INFINITY;
-    if (position < -FLT_MAX)
-        return -INFINITY;
-    return static_cast<float>(position);
-}
 
 } // namespace
 
@@ -109,10 +100,10 @@ float VXXAxisGraphContent::scale(double value) const
     if (VXXAxisGraphContent const* d = delegate())
         return d->scale(value);
     if (_minimum == kNA)
-        return toPixel(value);
+        return VXAxisTicks::toPixel(value);
     if (_scaleFunction == ScaleLogarithmic)
-        return value > 0 ? toPixel(std::log10(value / _minimum) * _multiplier) : 0.0f;
-    return toPixel((value - _minimum) * _multiplier + _offset);
+        return value > 0 ? VXAxisTicks::toPixel(std::log10(value / _minimum) * _multiplier) : 0.0f;
+    return VXAxisTicks::toPixel((value - _minimum) * _multiplier + _offset);
 }
 
 double VXXAxisGraphContent::unscale(float position) const
@@ -122,7 +113,7 @@ double VXXAxisGraphContent::unscale(float position) const
     if (_minimum == kNA || almostEqual(_multiplier, 0))
         return kNA;
     if (_scaleFunction == ScaleLogarithmic)
-        return toPixel(std::pow(10.0, position / _multiplier) * _minimum);
+        return VXAxisTicks::toPixel(std::pow(10.0, position / _multiplier) * _minimum);
     return (position - _offset) / _multiplier + _minimum;
 }
 
@@ -223,14 +214,14 @@ void VXXAxisGraphContent::scaleValues(double const* values, size_t count, double
     double const offset = axis->_offset;
     if (minimum == kNA) {
         for (size_t i = 0; i < count; ++i)
-            out[i] = toPixel(values[i] + shift);
+            out[i] = VXAxisTicks::toPixel(values[i] + shift);
     } else if (axis->_scaleFunction == ScaleLogarithmic) {
         for (size_t i = 0; i < count; ++i) {
             double const v = values[i] + shift;
-            out[i] = v > 0 ? toPixel(std::log10(v / minimum) * multiplier) : 0.0f;
+            out[i] = v > 0 ? VXAxisTicks::toPixel(std::log10(v / minimum) * multiplier) : 0.0f;
         }
     } else {
         for (size_t i = 0; i < count; ++i)
-            out[i] = toPixel((values[i] + shift - minimum) * multiplier + offset);
+            out[i] = VXAxisTicks::toPixel((values[i] + shift - minimum) * multiplier + offset);
     }
 }

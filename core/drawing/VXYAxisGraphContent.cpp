@@ -1,5 +1,6 @@
 #include "drawing/VXYAxisGraphContent.h"
 
+#include "drawing/VXAxisTicks.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXTickContent.h"
 #include "runtime/VXApp.h"
@@ -11,16 +12,6 @@
 namespace {
 
 constexpr double kNA = DBL_MAX;
-
-// A pixel position as float; positions beyond the float range saturate to infinity.
-float toPixel(double position)
-{
-    if (position > FLT_MAX)
-        return INFINITY;
-    if (position < -FLT_MAX)
-        return -INFINITY;
-    return static_cast<float>(position);
-}
 
 } // namespace
 
@@ -137,9 +128,9 @@ float VXYAxisGraphContent::scale(double value) const
     if (VXYAxisGraphContent const* d = delegate())
         return d->scale(value);
     if (_invert)
-        return toPixel((value - _minimum) * _multiplier);
+        return VXAxisTicks::toPixel((value - _minimum) * _multiplier);
     float const h = const_cast<VXYAxisGraphContent*>(this)->rect().height();
-    return toPixel((h - _endPadding) - (value - _minimum) * _multiplier);
+    return VXAxisTicks::toPixel((h - _endPadding) - (value - _minimum) * _multiplier);
 }
 
 double VXYAxisGraphContent::unscale(float position) const
@@ -203,10 +194,10 @@ void VXYAxisGraphContent::scaleValues(double const* values, size_t count, double
     double const multiplier = axis->_multiplier;
     if (axis->_invert) {
         for (size_t i = 0; i < count; ++i)
-            out[i] = toPixel((values[i] + shift - minimum) * multiplier);
+            out[i] = VXAxisTicks::toPixel((values[i] + shift - minimum) * multiplier);
     } else {
         double const bottom = const_cast<VXYAxisGraphContent*>(axis)->rect().height() - axis->_endPadding;
         for (size_t i = 0; i < count; ++i)
-            out[i] = toPixel(bottom - (values[i] + shift - minimum) * multiplier);
+            out[i] = VXAxisTicks::toPixel(bottom - (values[i] + shift - minimum) * multiplier);
     }
 }
