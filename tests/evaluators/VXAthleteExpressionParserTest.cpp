@@ -267,6 +267,12 @@ TEST_F(AthleteParserTest, WeeklyAverageOfWorkoutColumn)
     EXPECT_EQ(text(weekly.get(), "unitsx"), "WEEK");
     EXPECT_EQ(numbers(eval("count(tss, \"week\")", monday, monday + 20).get(), "y"),
               (std::vector<double>{2, 1, 0}));
+    // A negative period number is a day, as 0 is: the literal reaches the function as written.
+    for (char const* text : {"count(tss, -1)", "count(tss, 0)", "count(tss, \"day\")"}) {
+        FramePtr daily = eval(text, monday, monday + 2);
+        ASSERT_TRUE(daily) << text << ": " << parser.error();
+        EXPECT_EQ(numbers(daily.get(), "y"), (std::vector<double>{1, 0, 1})) << text;
+    }
     EXPECT_FALSE(eval("sum(tss, \"weeks\")", monday, monday));
     EXPECT_EQ(parser.error(), "Second argument must be day, week, month or year.");
     EXPECT_FALSE(eval("tl(tss)", monday, monday));
