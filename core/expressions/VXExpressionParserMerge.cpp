@@ -222,9 +222,9 @@ VXDataFrame* VXExpressionParser::merge(VXDataFrame const* first, VXDataFrame con
             delete R;
             return nullptr;
         }
-        // The first operand's kind decides how both sides are appended.
+        // Each side keeps its own kind, so that texts set against numbers keep both.
         ok = addColumn(*this, R, "y1", *A, {Rows::sequence, n}, aTexts) &&
-             addColumn(*this, R, "y2", *B, {Rows::sequence, n}, aTexts);
+             addColumn(*this, R, "y2", *B, {Rows::sequence, n}, bTexts);
         if (ok && (xA || xB))
             ok = addColumn(*this, R, "x", xA ? *xA : *xB, {Rows::sequence, n}, false, true);
     }
