@@ -200,6 +200,14 @@ VXDataFrame* VXExpressionParser::merge(VXDataFrame const* first, VXDataFrame con
             delete R;
             return nullptr;
         }
+        // Numbers on both sides are joined on plain arrays, to the same rows.
+        if (A->hasNumbers() && B->hasNumbers()) {
+            VXDataFrame* joined = joinedNumbers(*this, first, second, JoinedAxes::any);
+            if (joined || isQuit()) {
+                delete R;
+                return joined;
+            }
+        }
         Scratch axisA;
         Scratch axisB;
         readNumbers(*xA, *axisA);

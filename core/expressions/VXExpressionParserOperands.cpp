@@ -209,7 +209,7 @@ VXVector gathered(Block const& all, std::vector<uint32_t> const& rows)
 
 } // namespace
 
-VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b)
+VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b, JoinedAxes axes)
 {
     VXVector const* A = vectorOf(a, "y");
     VXVector const* B = vectorOf(b, "y");
@@ -226,47 +226,57 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
     if (!unitsxA || !unitsxB || unitsxA->length() != 1 || unitsxB->length() != 1 ||
         unitsxA->stringValue(0) != unitsxB->stringValue(0))
         return nullptr;
-
-    // Only axes alike row by row (the same time stamps, as channels of one ride have) are
-    // joined here, every row with the same row, without a search. Any other pair of axes is the
-    // parser's merge to join: an evaluator pairs its own axes (dates) its own way.
-    if (xA->length() != xB->length())
+    if (axes == JoinedAxes::equalOnly && xA->length() != xB->length())
         return nullptr;
+
     Block axisA(xA->length());
     Block axisB(xB->length());
-    if (axisA.size()) {
+    if (axisA.size())
         xA->values(0, xA->length(), axisA.data());
+    if (axisB.size())
         xB->values(0, xB->length(), axisB.data());
-    }
-    size_t const most = axisA.size();
-    {
-        // Compared in full rather than to the first difference: the loop needs no branch.
-        int same = 1;
-        double const* ax = axisA.data();
-        double const* bx = axisB.data();
-        for (size_t i = 0; i < most; ++i)
-            same &= int(ax[i] == bx[i]);
-        if (!same)
-            return nullptr;
-    }
     // Whether a row holds a value is read from the storage, the last row included.
     RowLists lists;
     std::vector<uint32_t>& rowsA = lists.a();
     std::vector<uint32_t>& rowsB = lists.b();
+    size_t const most = std::min(axisA.size(), axisB.size());
+    rowsA.reserve(most);
+    rowsB.reserve(most);
     {
         VXVectorBulkReader const reader(A, B);
         double const* pa = reader.numbers(0);
         double const* pb = reader.numbers(1);
-        // The listed rows: every index is written, and kept where both sides hold a value.
-        size_t const both = std::min<size_t>(most, std::min(na, nb));
-        rowsA.resize(both);
-        size_t kept = 0;
-        for (size_t i = 0; i < both; ++i) {
-            rowsA[kept] = static_cast<uint32_t>(i);
-            kept += size_t((pa[i] != kNAValue) & (pb[i] != kNAValue));
+        auto availableA = [&](size_t i) { return i < na && pa[i] != kNAValue; };
+        auto availableB = [&](size_t j) { return j < nb && pb[j] != kNAValue; };
+        // Axes alike row by row (the same time stamps, as channels of one ride have) match
+        // every row with the same row: the join needs no search.
+        bool alike = axisA.size() == axisB.size();
+        if (alike) {
+            // Compared in full rather than to the first difference: the loop needs no branch.
+            int same = 1;
+            double const* ax = axisA.data();
+            double const* bx = axisB.data();
+            for (size_t i = 0; i < most; ++i)
+                same &= int(ax[i] == bx[i]);
+            alike = same != 0;
         }
-        rowsA.resize(kept);
-        rowsB = rowsA;
+        if (!alike && axes == JoinedAxes::equalOnly)
+            return nullptr;
+        if (alike) {
+            // The listed rows: every index is written, and kept where both sides hold a value.
+            size_t const both = std::min<size_t>(most, std::min(na, nb));
+            rowsA.resize(both);
+            size_t kept = 0;
+            for (size_t i = 0; i < both; ++i) {
+                rowsA[kept] = static_cast<uint32_t>(i);
+                kept += size_t((pa[i] != kNAValue) & (pb[i] != kNAValue));
+            }
+            rowsA.resize(kept);
+            rowsB = rowsA;
+        } else if (!exprkernels::joinAxes(axisA.data(), axisA.size(), axisB.data(), axisB.size(), availableA,
+                                          availableB, rowsA, rowsB, [&parser] { return parser.isQuit(); })) {
+            return nullptr;
+        }
     }
     if (parser.isQuit())
         return nullptr;
