@@ -42,8 +42,8 @@ void VXMapMosaicContent::layoutContent()
     // A scale below 1/512 gives tiles of no size, and a viewport that is not finite gives
     // no place at all: the walk below would never advance.
     double const sc = scale();
-    double const ox = offset().x();
-    double const oy = offset().y();
+    double const ox = offsetX();
+    double const oy = offsetY();
     if (!std::isfinite(sc) || !std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > kMaxOffset ||
         std::fabs(oy) > kMaxOffset || sc * 256 > kMaxTileSize || zoom() > kMaxZoom)
         return;
@@ -51,8 +51,8 @@ void VXMapMosaicContent::layoutContent()
     if (s < 1)
         return;
 
-    long long const k0 = static_cast<long long>(std::floor(-offset().x() / 256.0f));
-    long long const m0 = static_cast<long long>(std::floor(-offset().y() / 256.0f));
+    long long const k0 = static_cast<long long>(std::floor(-ox / 256));
+    long long const m0 = static_cast<long long>(std::floor(-oy / 256));
     long long const x0 = roundToInt((static_cast<double>(k0) * 256 + ox) * sc);
     long long const y0 = roundToInt((static_cast<double>(m0) * 256 + oy) * sc);
     // The walk counts whole tiles, so a float position that no longer grows cannot stall it.

@@ -233,10 +233,9 @@ bool VXMapPanel::zoomToFit()
     double const offsetY = -cornerY + (h / scale - dy) / 2;
     if (!std::isfinite(scale) || !std::isfinite(offsetX) || !std::isfinite(offsetY))
         return false;
-    VXPoint const offset(static_cast<float>(offsetX), static_cast<float>(offsetY));
     for (auto it = tree->firstChild(); it != tree->lastChild(); ++it)
         if (auto* layer = dynamic_cast<VXMapLayerContent*>(*it))
-            layer->setViewport(zoom, offset, scale);
+            layer->setViewport(zoom, offsetX, offsetY, scale);
     return true;
 }
 

@@ -23,16 +23,16 @@ VXMapTrackContent::~VXMapTrackContent() = default;
 VXPoint VXMapTrackContent::pointFromLatLon(double latitude, double longitude) const
 {
     int const z = static_cast<int>(zoom());
-    double const x = (lon2x(longitude, z) + offset().x()) * scale();
-    double const y = (lat2y(latitude, z) + offset().y()) * scale();
+    double const x = (lon2x(longitude, z) + offsetX()) * scale();
+    double const y = (lat2y(latitude, z) + offsetY()) * scale();
     return VXPoint(static_cast<float>(x), static_cast<float>(y));
 }
 
 void VXMapTrackContent::latLonFromPoint(VXPoint const& point, double& latitude, double& longitude) const
 {
     int const z = static_cast<int>(zoom());
-    longitude = x2lon(point.x() / scale() - offset().x(), z);
-    latitude = y2lat(point.y() / scale() - offset().y(), z);
+    longitude = x2lon(point.x() / scale() - offsetX(), z);
+    latitude = y2lat(point.y() / scale() - offsetY(), z);
 }
 
 void VXMapTrackContent::layoutContent()
@@ -47,8 +47,8 @@ void VXMapTrackContent::layoutContent()
     // The projection of one sample, with the viewport's constants taken out of the loop.
     double const world = std::pow(2.0, static_cast<double>(zoom()));
     double const s = scale();
-    double const ox = offset().x();
-    double const oy = offset().y();
+    double const ox = offsetX();
+    double const oy = offsetY();
     double lat[kBlock];
     double lon[kBlock];
     for (unsigned int first = 0; first < n; first += kBlock) {

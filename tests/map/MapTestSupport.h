@@ -88,6 +88,8 @@ struct TileServerFixture : ::testing::Test {
     LoopbackServer server;
     std::string const defaultServer = VXTileThread::serverAddress();
 
+    // No test reaches past this machine: until a test chooses, the server has no tiles.
+    TileServerFixture() { VXTileThread::setServerAddress(server.url("/missing")); }
     void useServer(std::string const& prefix = "") { ASSERT_TRUE(VXTileThread::setServerAddress(server.url(prefix))); }
     ~TileServerFixture() override { VXTileThread::setServerAddress(defaultServer); }
     std::string tilesFolder() const
@@ -133,7 +135,7 @@ struct MapPanelFixture : TileServerFixture {
         std::string const extension = path.substr(path.rfind('.') + 1);
         return workout.loadDocument(&reader, extension, error);
     }
-    // A frame of positions, one sample a second from 0.
+    // A frame of positions, one sample a second, the first at 1 s (it covers the first second).
     void addPositions(std::vector<double> const& latitudes, std::vector<double> const& longitudes)
     {
         auto* frame = new VXDataFrame;
@@ -142,7 +144,7 @@ struct MapPanelFixture : TileServerFixture {
         VXVector* lat = frame->createVector(kLATITUDE, n, 0);
         VXVector* lon = frame->createVector(kLONGITUDE, n, 0);
         for (unsigned int i = 0; i < n; ++i) {
-            time->add(i);
+            time->add(i + 1);
             lat->add(latitudes[i]);
             lon->add(longitudes[i]);
         }
