@@ -78,7 +78,8 @@ void VXMapMosaicContent::layoutContent()
             tile->setTag(path);
             tile->setRect(VXRect(static_cast<float>(x0 + i * s), static_cast<float>(y0 + j * s),
                                  static_cast<float>(s), static_cast<float>(s)));
-            if (!tile->setImageUsingPath(path))
+            // The application's tile queue takes the thread over (no application, no download).
+            if (!tile->setImageUsingPath(path) && !path.empty())
                 new VXTileThread(zoom(), column, row, path);
         }
     }
