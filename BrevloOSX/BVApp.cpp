@@ -90,7 +90,7 @@ bool BVApp::stopBackgroundThreads()
         if (_runningThreads.count(thread))
             noneRunning = false;
     }
-    return noneRunning;
+    return stopTileDownloads() && noneRunning;
 }
 
 void BVApp::enableSleep(bool allow, std::string const& reason)

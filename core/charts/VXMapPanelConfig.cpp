@@ -1,5 +1,7 @@
 #include "charts/VXMapPanelConfig.h"
 
+#include "drawing/VXMapPanel.h"
+
 VXMapPanelConfig::VXMapPanelConfig() = default;
 
 VXMapPanelConfig::VXMapPanelConfig(VXMapPanelConfig const& other) = default;
@@ -16,10 +18,11 @@ VXPanelConfig* VXMapPanelConfig::clone() const
     return new VXMapPanelConfig(*this);
 }
 
-VXCustomWidget* VXMapPanelConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXMapPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(panel widgets): build the VXMapPanel panel once its widget exists.
-    return nullptr;
+    auto* panel = new VXMapPanel(parent);
+    panel->setPanelConfig(this);
+    return panel;
 }
 
 VXObject* VXMapPanelConfig::createObject()

@@ -1,5 +1,6 @@
 #include "runtime/VXApp.h"
 
+#include "drawing/VXTileQueue.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXMutex.h"
 #include "runtime/VXThread.h"
@@ -42,6 +43,7 @@ VXApp::VXApp()
 {
     if (!gApp)
         gApp = this;
+    _tileQueue = new VXTileQueue;
 
     VXObject* factory = VXClass::createObject("BVFontFactory");
     _fontFactory = dynamic_cast<VXFontFactory*>(factory);
@@ -63,6 +65,7 @@ VXApp::~VXApp()
 {
     // The threads use the mutex, fonts and units: they end before any of those goes.
     finishBackgroundThreads();
+    deleteAndClear(_tileQueue);
     deleteAndClear(_documentMutex);
     deleteAndClear(_fontFactory);
     deleteAndClear(_allUnits);

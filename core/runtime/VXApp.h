@@ -28,6 +28,7 @@ class VXRootWidget;
 class VXSettingsDocument;
 class VXSize;
 class VXThread;
+class VXTileQueue;
 class VXTime;
 class VXUnits;
 class VXWidgetBase;
@@ -235,6 +236,8 @@ public:
     void startQuenlorAPIThread();
     // False when refused: an upgrade is already running (or none can be made).
     bool startFileUpgradeThread(std::string const& folder);
+    // The map tile downloads; they end with the background threads. Any thread.
+    VXTileQueue* tileQueue() const { return _tileQueue; }
 
     // Logs: printf-style, any thread.
     void log(char const* format, ...) __attribute__((format(printf, 2, 3)));
@@ -266,6 +269,9 @@ protected:
     // this too, but a host whose workers call back into it calls it first in its own destructor,
     // while it is still whole.
     void finishBackgroundThreads();
+    // Drops waiting tile downloads and tells running ones to quit; true when none runs. Part of
+    // stopBackgroundThreads, for hosts that replace it.
+    bool stopTileDownloads();
     // The thread that upgrades the previous edition's store in that folder, not yet started.
     virtual VXThread* newUpgradeThread(std::string const& folder);
     // Imports a downloaded chart (its bytes) or chart pack (the path of its temporary file, with
@@ -282,6 +288,7 @@ protected:
     VXThread* _quenlorThread = nullptr;
     VXMutex* _documentMutex = nullptr;
     VXAllUnits* _allUnits = nullptr;
+    VXTileQueue* _tileQueue = nullptr;
 
 private:
     bool anyBackgroundThreadRunning() const;

@@ -1,4 +1,5 @@
 #include "runtime/VXApp.h"
+#include "drawing/VXTileQueue.h"
 
 #include "dialogs/VXAlertPage.h"
 #include "home/VXHomeDocument.h"
@@ -189,7 +190,12 @@ bool VXApp::stopBackgroundThreads()
             noneRunning = false;
         }
     }
-    return noneRunning;
+    return stopTileDownloads() && noneRunning;
+}
+
+bool VXApp::stopTileDownloads()
+{
+    return !_tileQueue || _tileQueue->stop();
 }
 
 void VXApp::finishBackgroundThreads()
@@ -198,6 +204,9 @@ void VXApp::finishBackgroundThreads()
     // a subclass's own destructor runs before the base one could wait, while its work may still
     // be using that subclass.
     stopBackgroundThreadsNoWait();
+    // Tile downloads take no more work from here on; the queue itself goes with the application.
+    if (_tileQueue)
+        _tileQueue->finish();
     for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread})
         if (thread)
             thread->wait();

@@ -74,6 +74,21 @@ LoopbackServer::~LoopbackServer()
     ::close(_listener);
 }
 
+std::vector<std::string> LoopbackServer::requests() const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _requests;
+}
+
+std::string LoopbackServer::tilePicture()
+{
+    // Signature, then the IHDR chunk: 256 x 256, 8-bit RGB.
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    png += std::string("\0\0\0\x0DIHDR\0\0\x01\0\0\0\x01\0\x08\x02\0\0\0", 21);
+    png += std::string("\0\0\0\0", 4);
+    return png;
+}
+
 std::string LoopbackServer::url(std::string const& path) const
 {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
@@ -129,8 +144,40 @@ void LoopbackServer::serve(int socket)
     std::string const path =
         space == std::string::npos || pathEnd == std::string::npos ? "" : request.substr(space + 1, pathEnd - space - 1);
 
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _requests.push_back(path);
+    }
+
     std::string reply;
-    if (path == "/ok") {
+    size_t const tile = path.find("/tiles/1.0.0/map/");
+    std::string const variant = tile == std::string::npos ? std::string() : path.substr(0, tile);
+    if (tile != std::string::npos) {
+        if (variant.empty()) {
+            reply = answer(200, "OK", tilePicture());
+        } else if (variant == "/html") {
+            reply = answer(200, "OK", "<html>no tile here</html>");
+        } else if (variant == "/missing") {
+            reply = answer(404, "Not Found", "<html>not here</html>");
+        } else if (variant == "/fail") {
+            reply = answer(500, "Internal Server Error", tilePicture());
+        } else if (variant == "/empty") {
+            reply = answer(200, "OK", "");
+        } else if (variant == "/huge") {
+            reply = answer(200, "OK", tilePicture() + std::string(size_t(3) << 20, 'x'));
+        } else if (variant == "/jpeg") {
+            reply = answer(200, "OK", std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg body");
+        } else if (variant == "/late") {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _stopped.wait_for(lock, std::chrono::seconds(1), [this] { return _stopping; });
+            reply = answer(200, "OK", tilePicture());
+        } else if (variant == "/drop") {
+            ::close(socket);
+            return;
+        } else {
+            reply = answer(404, "Not Found", "");
+        }
+    } else if (path == "/ok") {
         reply = answer(200, "OK", "hello");
     } else if (path == "/gzip") {
         bool const offered = request.find("Accept-Encoding: gzip") != std::string::npos;

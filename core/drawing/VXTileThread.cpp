@@ -1,0 +1,172 @@
+#include "drawing/VXTileThread.h"
+
+#include "drawing/VXTileQueue.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXClass.h"
+#include "runtime/VXEasyWeb.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXStringObject.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex gServerMutex;
+std::string gServerAddress = "https://tiles.zyl4.app";
+std::atomic<int> gLiveCount{0};
+
+bool startsWithNoCase(std::string const& text, std::string const& prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+// The host part of a plain-http address must be this machine and end there.
+bool isLoopbackHttp(std::string const& address)
+{
+    for (char const* host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        std::string const prefix(host);
+        if (startsWithNoCase(address, prefix) &&
+            (address.size() == prefix.size() || address[prefix.size()] == ':' || address[prefix.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+VXTileThread::VXTileThread(unsigned int zoom, unsigned int column, unsigned int row, std::string const& path)
+    : VXThread("tile"),
+      _url(stringFormat("%s/tiles/1.0.0/map/%u/%u/%u.jpg", serverAddress().c_str(), zoom, column, row)),
+      _path(path)
+{
+    ++gLiveCount;
+    VXApp* app = theVXApp();
+    if (VXTileQueue* queue = app ? app->tileQueue() : nullptr)
+        queue->add(this);
+}
+
+VXTileThread::~VXTileThread()
+{
+    // The work uses the two strings: it ends before they go.
+    wait();
+    --gLiveCount;
+}
+
+void VXTileThread::start(VXTileQueue* queue)
+{
+    _queue = queue;
+    run();
+}
+
+int VXTileThread::liveCount()
+{
+    return gLiveCount.load();
+}
+
+bool VXTileThread::setServerAddress(std::string const& address)
+{
+    if (!startsWithNoCase(address, "https://") && !isLoopbackHttp(address))
+        return false;
+    std::string trimmed = address;
+    while (!trimmed.empty() && trimmed.back() == '/')
+        trimmed.pop_back();
+    std::lock_guard<std::mutex> guard(gServerMutex);
+    gServerAddress = trimmed;
+    return true;
+}
+
+std::string VXTileThread::serverAddress()
+{
+    std::lock_guard<std::mutex> guard(gServerMutex);
+    return gServerAddress;
+}
+
+bool VXTileThread::isTileAnswer(std::string const& body, bool failed, long status)
+{
+    if (failed || status < 200 || status > 299 || body.empty() || body.size() > maxTileBytes)
+        return false;
+    static std::string const jpeg("\xFF\xD8\xFF", 3);
+    static std::string const png("\x89PNG\r\n\x1A\n", 8);
+    return body.compare(0, jpeg.size(), jpeg) == 0 || body.compare(0, png.size(), png) == 0;
+}
+
+unsigned int VXTileThread::thread()
+{
+    // The queue starts the next download whatever happens here.
+    struct Done {
+        VXTileThread* self;
+        ~Done()
+        {
+            if (self->_queue)
+                self->_queue->done(self);
+        }
+    } done{this};
+
+    if (isQuit())
+        return 0;
+    std::string body;
+    bool failed = true;
+    long status = 0;
+    {
+        std::unique_ptr<VXObject> object(VXClass::createObject("BVEasyWeb"));
+        auto* web = dynamic_cast<VXEasyWeb*>(object.get());
+        if (!web)
+            return 0;
+        body = web->Get(_url);
+        failed = web->lastRequestFailed();
+        status = web->lastResponseCode();
+    }
+    // Told to quit while the answer was on its way: the application may be going.
+    if (isQuit() || !isTileAnswer(body, failed, status))
+        return 0;
+    if (store(body)) {
+        // Delivery to a window without a map, or to none, changes nothing.
+        if (VXApp* app = theVXApp())
+            app->postUpdateWidgets(HINT_TILE, new VXStringObject(_path));
+    }
+    return 0;
+}
+
+bool VXTileThread::store(std::string const& body)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return false;
+    std::string const folder = app->removeLastPathComponent(_path);
+    std::string error;
+    if (!app->createDirectory(folder, error)) {
+        app->log("Unble to create %s. %s", folder.c_str(), error.c_str());
+        return false;
+    }
+    // Readers see the old tile or the whole new one, never a part: the bytes go to a file of
+    // this thread's own and are renamed over the tile once they are all written.
+    std::string const temporary = _path + "." + app->uniqueIdentifier() + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        app->log("Unble to create %s", _path.c_str());
+        return true;
+    }
+    bool ok = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+    if (!ok)
+        app->log("Error writing to %s", _path.c_str());
+    if (std::fclose(file) != 0) {
+        app->log("Error writing to %s", _path.c_str());
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), _path.c_str()) != 0) {
+        app->log("Error writing to %s", _path.c_str());
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temporary.c_str());
+    return true;
+}
