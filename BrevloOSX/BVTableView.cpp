@@ -4,6 +4,7 @@
 #include "BVTableHeaderView.h"
 #include "BVTableModel.h"
 #include "BVTextFieldCell.h"
+#include "BVView.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXDate.h"
@@ -295,13 +296,7 @@ void BVTableView::mouseDoubleClickEvent(QMouseEvent* event)
     cellClicked(event);
     if (!self)
         return;
-    unsigned int modifiers = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        modifiers |= 1;
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        modifiers |= 2;
-    if (event->modifiers() & Qt::AltModifier)
-        modifiers |= 4;
+    unsigned int const modifiers = BVView::modifierBits(event->modifiers());
     QPointF const at = event->position();
     if (BVNativeGridWidget* peer = _native)
         peer->onMouseDoubleClick(VXPoint(float(at.x()), float(at.y())), modifiers);

@@ -2,6 +2,8 @@
 
 #include "ShellTestSupport.h"
 
+#include "widgets/VXNativeWidgetBase.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
