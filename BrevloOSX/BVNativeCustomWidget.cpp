@@ -1,6 +1,7 @@
 #include "BVNativeCustomWidget.h"
 
 #include "BVApp.h"
+#include "BVColorWell.h"
 #include "BVConvert.h"
 #include "BVImage.h"
 #include "BVNativeCustomScrollWidget.h"
@@ -197,6 +198,11 @@ void BVNativeCustomWidget::setVisible(bool visible)
 {
     if (QWidget* outer = outerWidget())
         outer->setVisible(visible);
+    if (!visible && _view) {
+        // A hidden colour well must not go on taking the panel's colours.
+        BVColorWell::deactivateWellsIn(_view);
+        BVColorWell::closeSharedColorPanel();
+    }
 }
 
 bool BVNativeCustomWidget::visible() const

@@ -4,9 +4,14 @@
 #include "BVDrawingContext.h"
 #include "BVNativeCustomWidget.h"
 
+#include "runtime/VXApp.h"
 #include "widgets/VXWidgetBase.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +22,8 @@ BVView::BVView(BVNativeCustomWidget* peer, QWidget* parent) : QWidget(parent), _
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Chart tabs can be dragged over a view bound to a peer.
+    setAcceptDrops(peer != nullptr);
 }
 
 VXWidgetBase* BVView::owner() const
@@ -159,4 +166,40 @@ void BVView::keyReleaseEvent(QKeyEvent* event)
         widget->onKeyUp(event->text().toUtf8().toStdString());
     if (self)
         QWidget::keyReleaseEvent(event);
+}
+
+void BVView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // A chart tab moved within the program; nothing from outside.
+    if (event->source() && (event->possibleActions() & Qt::MoveAction) && event->mimeData() &&
+        event->mimeData()->hasFormat(tabMimeType())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void BVView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() && event->mimeData() && event->mimeData()->hasFormat(tabMimeType())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void BVView::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasFormat(tabMimeType())) {
+        event->ignore();
+        return;
+    }
+    // A dropped tab is only noted; nothing acts on it yet.
+    QByteArray const tab = event->mimeData()->data(tabMimeType()).left(256);
+    if (VXApp* app = theVXApp())
+        app->log("Dropped a %s", QString::fromUtf8(tab).toStdString().c_str());
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }

@@ -24,6 +24,9 @@ public:
     // the view or its peer is gone by then.
     void postAction(std::string const& sender, std::string const& message, std::string const& extra);
 
+    // The mime type of a dragged chart tab.
+    static QString tabMimeType() { return QStringLiteral("com.harrowfen.zyl4.tab"); }
+
     // Modifier bits of the core: 1 Shift, 2 Command/Control, 4 Option (Alt).
     static unsigned int modifierBits(Qt::KeyboardModifiers modifiers);
 
@@ -37,6 +40,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     float pixelRatio() const;

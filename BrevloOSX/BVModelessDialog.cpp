@@ -1,0 +1,9 @@
+#include "BVModelessDialog.h"
+
+void BVModelessDialog::showDialog()
+{
+    setWindowModality(Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+}

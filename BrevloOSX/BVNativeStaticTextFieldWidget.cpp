@@ -1,0 +1,22 @@
+#include "BVNativeStaticTextFieldWidget.h"
+
+#include "runtime/VXApp.h"
+#include "runtime/VXClass.h"
+
+namespace {
+
+VXObject* makePeer()
+{
+    return new BVNativeStaticTextFieldWidget();
+}
+
+VXClass const registration("BVNativeStaticTextFieldWidget", &makePeer);
+
+} // namespace
+
+void BVNativeStaticTextFieldWidget::setExteriorRect(VXRect rect)
+{
+    if (VXApp* app = theVXApp())
+        rect.setHeight(app->standardWidgetHeight());
+    BVNativeCustomWidget::setExteriorRect(rect);
+}

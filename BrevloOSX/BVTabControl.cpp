@@ -1,0 +1,264 @@
+#include "BVTabControl.h"
+
+#include "BVNativeMenubarWidget.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QTabBar>
+#include <QToolButton>
+
+BVTabControl::BVTabControl(BVNativeMenubarWidget* peer, QWidget* parent)
+    : QWidget(parent), _native(peer), _tabs(new QTabBar(this)), _add(new QToolButton(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_tabs, 1);
+    row->addWidget(_add, 0);
+    _tabs->setMovable(true);
+    _tabs->setUsesScrollButtons(true);
+    _tabs->setExpanding(false);
+    _tabs->setDrawBase(false);
+    _tabs->setElideMode(Qt::ElideRight);
+    _add->setText(QStringLiteral("+"));
+    _add->setAutoRaise(true);
+    connect(_tabs, &QTabBar::currentChanged, this, &BVTabControl::selectionChanged);
+    connect(_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        // A click on the tab shown while none counts as selected selects it.
+        if (_selectedNone && index >= 0 && index == _tabs->currentIndex())
+            selectionChanged(index);
+    });
+    connect(_tabs, &QTabBar::tabMoved, this, &BVTabControl::tabMoved);
+    connect(_add, &QToolButton::clicked, this, [this] {
+        if (BVNativeMenubarWidget* owner = _native)
+            owner->onOptionsClicked();
+    });
+    showChartButton(false);
+}
+
+void BVTabControl::showChartButton(bool show)
+{
+    _add->setVisible(show);
+    if (!show || !_native) {
+        _add->setMenu(nullptr);
+        return;
+    }
+    VXPopupMenu* menu = _native->onMenuForAddButton();
+    _add->setMenu(BVNativeMenubarWidget::platformMenu(menu));
+    _add->setPopupMode(_add->menu() ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+}
+
+void BVTabControl::addTab(std::string const& tag, std::string const& title)
+{
+    _items.push_back(Item{tag, title});
+    reload();
+}
+
+bool BVTabControl::selectTabWithTag(std::string const& tag)
+{
+    int const index = indexForTag(tag);
+    if (index < 0) {
+        selectNone();
+        return false;
+    }
+    return selectTabWithIndex(unsigned(index));
+}
+
+bool BVTabControl::selectTabWithIndex(unsigned int index)
+{
+    if (index >= _items.size()) {
+        selectNone();
+        return false;
+    }
+    if (_tabs->currentIndex() == int(index) && !_selectedNone)
+        return true;
+    if (_tabs->currentIndex() == int(index)) {
+        // Already shown as current: only the selection is new.
+        selectionChanged(int(index));
+        return true;
+    }
+    _tabs->setCurrentIndex(int(index));
+    return true;
+}
+
+void BVTabControl::selectNone()
+{
+    if (_selectedNone)
+        return;
+    _selectedNone = true;
+    update();
+    if (BVNativeMenubarWidget* owner = _native)
+        owner->onSelectionChanged(std::string());
+}
+
+void BVTabControl::clear()
+{
+    _items.clear();
+    reload();
+}
+
+std::string BVTabControl::selectedItemTag() const
+{
+    int const index = _tabs->currentIndex();
+    if (_selectedNone || index < 0 || size_t(index) >= _items.size())
+        return std::string();
+    return _items[size_t(index)].tag;
+}
+
+int BVTabControl::selectedItemIndex() const
+{
+    int const index = _tabs->currentIndex();
+    if (_selectedNone || index < 0 || size_t(index) >= _items.size())
+        return -1;
+    return indexForTag(_items[size_t(index)].tag);
+}
+
+std::string BVTabControl::tagAtIndex(unsigned int index) const
+{
+    return index < _items.size() ? _items[index].tag : std::string();
+}
+
+std::string BVTabControl::titleForTag(std::string const& tag) const
+{
+    int const index = indexForTag(tag);
+    return index >= 0 ? _items[size_t(index)].title : std::string();
+}
+
+void BVTabControl::setTitleForTag(std::string const& tag, std::string const& title)
+{
+    bool matched = false;
+    for (Item& item : _items) {
+        if (item.tag == tag) {
+            item.title = title;
+            matched = true;
+        }
+    }
+    if (matched)
+        reload();
+}
+
+bool BVTabControl::hasTag(std::string const& tag) const
+{
+    return indexForTag(tag) >= 0;
+}
+
+int BVTabControl::indexForTag(std::string const& tag) const
+{
+    for (size_t i = 0; i < _items.size(); ++i) {
+        if (_items[i].tag == tag)
+            return int(i);
+    }
+    return -1;
+}
+
+void BVTabControl::setTagForIndex(unsigned int index, std::string const& tag)
+{
+    if (index >= _items.size())
+        return;
+    _items[index].tag = tag;
+    reload();
+}
+
+void BVTabControl::setTabWidths(int minimum, int maximum)
+{
+    _tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %2px; }").arg(minimum).arg(maximum));
+}
+
+void BVTabControl::setColors(QColor border, QColor text, QColor background, QColor selectedText,
+                             QColor selectedBackground)
+{
+    _border = border;
+    _text = text;
+    _background = background;
+    _selectedText = selectedText;
+    _selectedBackground = selectedBackground;
+    QPalette colours = _tabs->palette();
+    colours.setColor(QPalette::WindowText, _text);
+    colours.setColor(QPalette::Window, _background);
+    colours.setColor(QPalette::Button, _background);
+    colours.setColor(QPalette::ButtonText, _text);
+    colours.setColor(QPalette::Highlight, _selectedBackground);
+    colours.setColor(QPalette::HighlightedText, _selectedText);
+    _tabs->setPalette(colours);
+    for (int i = 0; i < _tabs->count(); ++i)
+        _tabs->setTabTextColor(i, i == _tabs->currentIndex() && !_selectedNone ? _selectedText : _text);
+    update();
+}
+
+QMenu* BVTabControl::menuOfTab(int index) const
+{
+    auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(index, QTabBar::RightSide));
+    return button ? button->menu() : nullptr;
+}
+
+void BVTabControl::reload()
+{
+    QPointer<BVTabControl> self(this);
+    std::string const selected = selectedItemTag();
+    _reloading = true;
+    {
+        QSignalBlocker quiet(_tabs);
+        while (_tabs->count() > 0)
+            _tabs->removeTab(_tabs->count() - 1);
+        for (size_t i = 0; i < _items.size(); ++i) {
+            int const index = _tabs->addTab(QString::fromStdString(_items[i].title));
+            auto* button = new QToolButton(_tabs);
+            button->setAutoRaise(true);
+            button->setArrowType(Qt::DownArrow);
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setFixedSize(14, 14);
+            _tabs->setTabButton(index, QTabBar::RightSide, button);
+        }
+        int const keep = indexForTag(selected);
+        if (keep >= 0)
+            _tabs->setCurrentIndex(keep);
+        _selectedNone = keep < 0;
+    }
+    // Each tab's menu is asked again at every rebuild; its handler may change the strip.
+    for (size_t i = 0; self && _native && i < _items.size() && int(i) < _tabs->count(); ++i) {
+        std::string const tag = _items[i].tag;
+        VXPopupMenu* menu = _native->onMenuForItem(tag);
+        if (!self)
+            return;
+        if (auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(int(i), QTabBar::RightSide)))
+            button->setMenu(BVNativeMenubarWidget::platformMenu(menu));
+    }
+    if (!self)
+        return;
+    _reloading = false;
+    setColors(_border, _text, _background, _selectedText, _selectedBackground);
+}
+
+void BVTabControl::selectionChanged(int index)
+{
+    if (_reloading)
+        return;
+    _selectedNone = index < 0;
+    setColors(_border, _text, _background, _selectedText, _selectedBackground);
+    if (BVNativeMenubarWidget* owner = _native)
+        owner->onSelectionChanged(selectedItemTag());
+}
+
+void BVTabControl::tabMoved(int from, int to)
+{
+    if (from < 0 || to < 0 || size_t(from) >= _items.size() || size_t(to) >= _items.size())
+        return;
+    Item const moved = _items[size_t(from)];
+    _items.erase(_items.begin() + from);
+    _items.insert(_items.begin() + to, moved);
+    std::vector<std::string> tags;
+    for (Item const& item : _items)
+        tags.push_back(item.tag);
+    if (BVNativeMenubarWidget* owner = _native)
+        owner->onOrderChanged(tags);
+}
+
+void BVTabControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), _background);
+    painter.setPen(_border);
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}

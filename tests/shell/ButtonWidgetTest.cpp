@@ -1,0 +1,162 @@
+#include "BVButton.h"
+#include "BVNativeButtonWidget.h"
+#include "BVNativeSegmentedWidget.h"
+#include "BVNativeStaticTextFieldWidget.h"
+#include "BVView.h"
+#include "ShellPeerSupport.h"
+
+#include "runtime/VXApp.h"
+#include "ui/VXButtonWidget.h"
+#include "ui/VXSegmentedWidget.h"
+#include "ui/VXStaticTextFieldWidget.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ButtonPeer = PeerHost;
+
+// A parent that deletes the button that reported a click, inside that report.
+class DeletingParent : public RecordingWidget {
+public:
+    using RecordingWidget::RecordingWidget;
+    bool action(std::string const& sender, std::string const& message, std::string const& extra) override
+    {
+        RecordingWidget::action(sender, message, extra);
+        if (message == "clicked" && victim) {
+            delete victim;
+            victim = nullptr;
+        }
+        return true;
+    }
+    VXWidgetBase* victim = nullptr;
+};
+
+} // namespace
+
+TEST_F(ButtonPeer, EveryKindReportsItsClickAtTheRightMoment)
+{
+    struct Case {
+        ButtonType type;
+        bool actsOnPress;
+        bool onAfterFirst;
+        bool onAfterSecond;
+    } const cases[] = {
+        {ButtonPush, false, false, false},
+        {ButtonToggle, true, true, false},
+        {ButtonCheck, true, true, false},
+        {ButtonRadio, true, true, true},
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(int(test.type));
+        parent.events.clear();
+        VXButtonWidget button(&parent);
+        button.setTag("go");
+        button.setType(test.type);
+        button.setText("Go");
+        button.setExteriorRect(VXRect(10, 10, 80, 0));
+        auto* control = controlOf<BVButton>(button);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->height(), int(theVXApp()->standardWidgetHeight())) << "height 0 is the standard height";
+        QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        EXPECT_EQ(actionsFrom("go").size(), test.actsOnPress ? 1u : 0u);
+        QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        EXPECT_EQ(actionsFrom("go"), std::vector<std::string>{"clicked "});
+        EXPECT_EQ(button.selected(), test.onAfterFirst);
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        EXPECT_EQ(actionsFrom("go").size(), 2u);
+        EXPECT_EQ(button.selected(), test.onAfterSecond);
+    }
+}
+
+TEST_F(ButtonPeer, StateTitleAndFrontKeepWorking)
+{
+    VXButtonWidget button(&parent);
+    button.setTag("b");
+    button.setText("Title");
+    EXPECT_EQ(button.text(), "Title");
+    button.setSelected(true);
+    EXPECT_TRUE(button.selected()) << "the program may set a push button's state";
+    auto* control = controlOf<BVButton>(button);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_TRUE(button.selected()) << "a click leaves a push button's state alone";
+    button.setEnabled(false);
+    EXPECT_FALSE(button.enabled());
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(actionsFrom("b").size(), 1u) << "a disabled button reports nothing";
+    button.setEnabled(true);
+    button.nativeWidget()->bringToFront();
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(actionsFrom("b").size(), 2u);
+    EXPECT_TRUE(button.setImageUsingResource("no such picture.png")) << "an unreadable face is accepted and ignored";
+    EXPECT_TRUE(control->faceImage().isNull());
+}
+
+TEST_F(ButtonPeer, CheckBoxTitleKeepsItsColourWhilePushed)
+{
+    VXButtonWidget check(&parent);
+    check.setType(ButtonCheck);
+    VXButtonWidget push(&parent);
+    auto* checkPeer = static_cast<BVNativeButtonWidget*>(check.nativeWidget());
+    auto* pushPeer = static_cast<BVNativeButtonWidget*>(push.nativeWidget());
+    for (auto* peer : {checkPeer, pushPeer}) {
+        peer->setPlainColor(VXColor::colorWithFloats(1, 0, 0, 1));
+        peer->setPushedColor(VXColor::colorWithFloats(0, 1, 0, 1));
+        peer->setMouseoverColor(VXColor::colorWithFloats(0, 0, 1, 1));
+        peer->onUpdateColors();
+    }
+    // Pushed: the check box because it is on, the push button while it is held down. The check
+    // box's title stays red, the push button's turns green.
+    check.setText("Check");
+    check.setExteriorRect(VXRect(0, 0, 100, 24));
+    push.setText("Push");
+    push.setExteriorRect(VXRect(0, 30, 100, 24));
+    check.setSelected(true);
+    QTest::mousePress(controlOf<BVButton>(push), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    for (VXButtonWidget* button : {&check, &push}) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(controlOf<BVButton>(*button), &leave);
+    }
+    EXPECT_TRUE(controlOf<BVButton>(check)->pushed());
+    EXPECT_TRUE(controlOf<BVButton>(push)->pushed());
+    EXPECT_EQ(controlOf<BVButton>(check)->currentTitleColor(), QColor(Qt::red));
+    EXPECT_EQ(controlOf<BVButton>(push)->currentTitleColor(), QColor(Qt::green));
+    QTest::mouseRelease(controlOf<BVButton>(push), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+}
+
+TEST(ButtonPeerLifetime, AButtonDeletedByItsOwnClickIsDeletedLater)
+{
+    HostWidget host;
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    DeletingParent parent("BVNativeCustomWidget", &host);
+    auto* button = new VXButtonWidget(&parent);
+    button->setTag("close");
+    button->setExteriorRect(VXRect(0, 0, 60, 20));
+    parent.victim = button;
+    QPointer<BVButton> control = controlOf<BVButton>(*button);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(parent.victim, nullptr);
+    ASSERT_TRUE(control) << "the control outlives the handler that deleted its widget";
+    EXPECT_EQ(control->nativeWidget(), nullptr);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(parent.count("action close"), 1u) << "a late click reaches nothing";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(control);
+}
+
+TEST_F(ButtonPeer, StaticTextAndSegmentsTakeTheStandardHeight)
+{
+    float const standard = theVXApp()->standardWidgetHeight();
+    VXStaticTextFieldWidget label(&parent);
+    label.setExteriorRect(VXRect(5, 5, 100, 40));
+    EXPECT_FLOAT_EQ(label.nativeWidget()->exteriorRect().height(), standard);
+    EXPECT_NE(dynamic_cast<BVNativeStaticTextFieldWidget*>(label.nativeWidget()), nullptr);
+
+    VXSegmentedWidget segments(&parent);
+    EXPECT_NE(dynamic_cast<BVNativeSegmentedWidget*>(segments.nativeWidget()), nullptr);
+    segments.nativeWidget()->setExteriorRect(VXRect(5, 50, 120, 0));
+    EXPECT_FLOAT_EQ(segments.nativeWidget()->exteriorRect().height(), standard);
+    segments.nativeWidget()->setExteriorRect(VXRect(5, 50, 120, 33));
+    EXPECT_FLOAT_EQ(segments.nativeWidget()->exteriorRect().height(), 33);
+}
