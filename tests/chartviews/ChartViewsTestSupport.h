@@ -209,3 +209,81 @@ protected:
 };
 
 } // namespace charttest
+
+#include "chartviews/VXAthleteGraphWidget.h"
+#include "runtime/VXHints.h"
+
+#include <set>
+
+namespace charttest {
+
+// A window root that lists the hints it receives directly.
+class WindowRoot : public VXRootWidget {
+public:
+    explicit WindowRoot(VXNativeWidgetBase* peer) : VXRootWidget(peer) {}
+    void onUpdateWidgets(unsigned int hints, VXObject* extra) override
+    {
+        hintsSeen.push_back(hints);
+        VXRootWidget::onUpdateWidgets(hints, extra);
+    }
+    std::vector<unsigned int> hintsSeen;
+};
+
+// An athlete chart widget made by its configuration in a window that shows the athlete.
+class WidgetTest : public ChartTest {
+protected:
+    void SetUp() override
+    {
+        ChartTest::SetUp();
+        root = new WindowRoot(&windowPeer);
+        windowPeer.create(root, nullptr);
+        root->setExteriorRect(VXRect(0, 0, 800, 600));
+    }
+    void TearDown() override
+    {
+        windowPeer.closeWindow(root);
+        root = nullptr;
+        widget = nullptr;
+        FakePeers::pump();
+        VXAthleteGraphWidget::setRangeEditor(nullptr);
+        ChartTest::TearDown();
+    }
+    // Shows the document and selects the ranges, then makes the widget.
+    void makeWidget(std::vector<std::string> const& selected, VXDocumentBase* document = nullptr)
+    {
+        root->setDocumentX(document ? document : &athlete);
+        select(selected);
+        widget = dynamic_cast<VXAthleteGraphWidget*>(config.createWidget(root));
+        ASSERT_NE(widget, nullptr);
+        widget->setExteriorRect(VXRect(0, 0, 640, 480));
+        widget->setVisible(true);
+    }
+    void select(std::vector<std::string> const& tags)
+    {
+        std::set<VXObject const*> selection;
+        VXDocumentBase* d = root->document();
+        for (std::string const& tag : tags)
+            if (VXRangeItemBase* r = d ? d->findRangeByTag(tag) : nullptr)
+                selection.insert(r);
+        root->setFilterSelection(selection);
+    }
+    // Rebuilds and delivers the completion (bounded).
+    void rebuild()
+    {
+        widget->onUpdateWidgets(HINT_UPDATECHARTS, nullptr);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 100 && widget->chartThread(); ++i) {
+            widget->chartThread()->wait();
+            FakePeers::pump();
+        }
+    }
+
+    FakeWindowPeer windowPeer;
+    WindowRoot* root = nullptr;
+    VXAthleteGraphWidget* widget = nullptr;
+};
+
+} // namespace charttest
