@@ -64,7 +64,10 @@ public:
             while (_gated && !(thread && thread->isQuit()))
                 _released.wait_for(lock, std::chrono::milliseconds(2));
         }
-        auto it = answers.find(expression);
+        // An answer for the expression on one range wins over the one for every range.
+        auto it = answers.find(expression + "@" + (range ? range->tag() : std::string()));
+        if (it == answers.end())
+            it = answers.find(expression);
         if (it == answers.end() || it->second.fails)
             return nullptr;
         Answer const& a = it->second;
