@@ -4,12 +4,11 @@
 // workouts, with the expression cache warm after the first round.
 
 #include "BenchAppDocuments.h"
-#include "PlainDocument.h"
+#include "BenchAthleteHistory.h"
 #include "RecordingDrawingContext.h"
 #include "TestWorkoutDocument.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "athlete/VXWorkoutCacheItem.h"
 #include "chartviews/VXAthleteChartThread.h"
 #include "chartviews/VXGraphWidget.h"
 #include "charts/VXAthleteGraphConfig.h"
@@ -17,7 +16,6 @@
 #include "data/VXDataFrame.h"
 #include "drawing/VXGraphContent.h"
 #include "evaluators/VXWorkoutExpressionParser.h"
-#include "runtime/VXDateTime.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <benchmark/benchmark.h>
@@ -88,20 +86,10 @@ void BM_DefaultWorkoutChartOfTenHourRide(benchmark::State& state)
 }
 BENCHMARK(BM_DefaultWorkoutChartOfTenHourRide)->Unit(benchmark::kMillisecond);
 
-struct AthleteHistory {
-    AthleteHistory()
+// The shared 5,000-workout athlete with a fitness chart over all its days.
+struct FitnessChart {
+    FitnessChart()
     {
-        VXDate const first(2012, 1, 1);
-        for (unsigned int n = 0; n < 5000; ++n) {
-            auto* item = new VXWorkoutCacheItem();
-            item->setDateTime(VXDateTime(first + static_cast<int>(n * 9 / 10), VXTime(7 + n % 12, 0, 0, 0)));
-            item->setSportType(n % 3 ? "Road Bike" : "Run");
-            item->setRelativePath("w" + std::to_string(n) + ".zyl4");
-            item->setAllRangeLength(3600);
-            item->setAllRangeMetric(vTSS, 40 + n % 80);
-            athlete.workoutCache().append(item);
-        }
-        athlete.updateAthleteRangeList();
         config.setTag("fitness.zyl4chart");
         config.setRangesMode(VXGraphConfig::RangesHighlight);
         auto series = config.newDataSeries();
@@ -114,14 +102,14 @@ struct AthleteHistory {
         series->setUnitsyTag(uNONE);
         series->setAnnotation("none");
     }
-    PlainDocument<VXAthleteDocument> athlete;
+    VXAthleteDocument& athlete = BenchAthleteHistory::shared().athlete;
     VXAthleteGraphConfig config;
 };
 
 void BM_AthleteChartOverFiveThousandWorkouts(benchmark::State& state)
 {
     BenchAppDocuments::app();
-    static AthleteHistory* const history = new AthleteHistory;
+    static FitnessChart* const history = new FitnessChart;
     for (auto _ : state) {
         VXAthleteChartThread thread(nullptr, &history->config, &history->athlete, {rALL}, {});
         thread.wait();

@@ -34,6 +34,22 @@ VXDataFrame* oneValueFrame(double value)
     return frame;
 }
 
+// A range without extent becomes ten units from its low bound, moved up onto the units' floor
+// and cut at their ceiling (both in display scale).
+void widenDegenerate(VXUnits const* units, double& low, double& high)
+{
+    high = low + 10;
+    if (units && units->floor() != DBL_MAX) {
+        double const floor = units->scale(units->floor());
+        if (floor > low) {
+            high += floor - low;
+            low = floor;
+        }
+    }
+    if (units && units->ceiling() != DBL_MAX)
+        high = std::min(high, units->scale(units->ceiling()));
+}
+
 } // namespace
 
 void VXChartThread::buildStackedChart(RangeList const&) {}
@@ -194,16 +210,7 @@ void VXChartThread::xAxisPass(VXXAxisGraphContent* axis)
     }
     if (low == DBL_MAX || almostEqual(low, high) || low > high) {
         low = (low == DBL_MAX || low > high) ? 0.0 : low - 5;
-        high = low + 10;
-        if (units && units->floor() != DBL_MAX) {
-            double const floor = units->scale(units->floor());
-            if (floor > low) {
-                high += floor - low;
-                low = floor;
-            }
-        }
-        if (units && units->ceiling() != DBL_MAX)
-            high = std::min(high, units->scale(units->ceiling()));
+        widenDegenerate(units, low, high);
     }
     if (autoMin)
         axis->setMinScale(low);
@@ -267,18 +274,8 @@ void VXChartThread::yAxisPass(VXYAxisGraphContent* axis)
     if (low == DBL_MAX || almostEqual(low, high) || low > high) {
         if (autoMin)
             low = (low == DBL_MAX || low > high) ? 0.0 : low - 5;
-        if (autoMax) {
-            high = low + 10;
-            if (units && units->floor() != DBL_MAX) {
-                double const floor = units->scale(units->floor());
-                if (floor > low) {
-                    high += floor - low;
-                    low = floor;
-                }
-            }
-            if (units && units->ceiling() != DBL_MAX)
-                high = std::min(high, units->scale(units->ceiling()));
-        }
+        if (autoMax)
+            widenDegenerate(units, low, high);
     }
     axis->setMinScale(low);
     axis->setMaxScale(high);
