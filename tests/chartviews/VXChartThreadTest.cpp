@@ -421,3 +421,14 @@ TEST_F(ChartThreadTest, QuitBuildKeepsItsChartUntilDeleted)
     EXPECT_TRUE(t->isFinished());
     // Deleting the thread deletes what it built (the sanitizers see a leak otherwise).
 }
+
+TEST_F(ChartThreadTest, AnUnknownRangesModeEndsWithAMessageInsteadOfSilence)
+{
+    athlete.addRange("a", "A", 10, 20);
+    addSeries("s", "power");
+    config.setRangesMode(static_cast<VXGraphConfig::RangesMode>(7));
+    auto t = thread({"a"});
+    t->build();
+    EXPECT_FALSE(t->displayError().empty());
+    EXPECT_TRUE(athlete.queries().empty());
+}
