@@ -43,6 +43,7 @@ TEST(ChartDrawing, ChartTreeDrawsThroughTheShellContext)
 {
     VXApp* app = theVXApp();
     ASSERT_NE(app, nullptr);
+    app->applyColorScheme(ColorSchemeLight);
     VXGraphContent chart(nullptr);
     auto* facet = new VXFacetContent(&chart);
     facet->setTag("facet0");
@@ -85,7 +86,8 @@ TEST(ChartDrawing, ChartTreeDrawsThroughTheShellContext)
             bool const inside = area.hasPoint(VXPoint(float(px), float(py)));
             if (isRed(c))
                 (inside ? redInPlot : redOutside) += 1;
-            if (!inside && px < area.x() && py > area.y() && py < area.y() + area.height() && qGray(c) < 200)
+            if (!inside && px < area.x() && py > area.y() && py < area.y() + area.height() && qAlpha(c) > 128 &&
+                qGray(c) < 200)
                 ++inkLeftOfPlot;
         }
     EXPECT_GT(redInPlot, 200);
