@@ -1,7 +1,7 @@
 // Athlete-level evaluation over 5,000 cached workouts: the fitness chart (training load over every
 // day of the history) and weekly averages of a cache column. Both read only the workout cache.
 
-#include "PlainDocument.h"
+#include "BenchAthleteHistory.h"
 #include "TestApp.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -19,32 +19,11 @@
 
 namespace {
 
-using EvalBenchAthlete = PlainDocument<VXAthleteDocument>;
-
-struct History {
-    History()
-    {
-        VXDate const first(2012, 1, 1);
-        for (unsigned int n = 0; n < 5000; ++n) {
-            auto* item = new VXWorkoutCacheItem();
-            item->setDateTime(VXDateTime(first + static_cast<int>(n * 9 / 10), VXTime(7 + n % 12, 0, 0, 0)));
-            item->setSportType(n % 3 ? "Road Bike" : "Run");
-            item->setRelativePath("w" + std::to_string(n) + ".zyl4");
-            item->setAllRangeLength(3600);
-            item->setAllRangeMetric(vTSS, 40 + n % 80);
-            athlete.workoutCache().append(item);
-        }
-        athlete.updateAthleteRangeList();
-        whole = std::unique_ptr<VXRangeItemBase>(athlete.copyRangeByTag(rALL));
-    }
-    EvalBenchAthlete athlete;
-    std::unique_ptr<VXRangeItemBase> whole;
-};
+using History = BenchAthleteHistory;
 
 History& history()
 {
-    static History* const instance = new History;
-    return *instance;
+    return BenchAthleteHistory::shared();
 }
 
 void evaluate(benchmark::State& state, char const* text)

@@ -1,5 +1,9 @@
 #include "charts/VXAthleteGraphConfig.h"
 
+#include "chartviews/VXAthleteGraphWidget.h"
+#include "runtime/VXApp.h"
+#include "widgets/VXFont.h"
+
 VXAthleteGraphConfig::VXAthleteGraphConfig() = default;
 
 VXAthleteGraphConfig::VXAthleteGraphConfig(VXAthleteGraphConfig const& other) = default;
@@ -11,11 +15,13 @@ VXPanelConfig* VXAthleteGraphConfig::clone() const
     return new VXAthleteGraphConfig(*this);
 }
 
-VXCustomWidget* VXAthleteGraphConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXAthleteGraphConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(chart widgets): a VXAthleteGraphWidget with a minimum plot height of 12 standard lines, given a
-    // copy of this configuration, once the chart widgets exist.
-    return nullptr;
+    auto* widget = new VXAthleteGraphWidget(parent);
+    if (VXFont const* standard = theVXApp()->font(100, false, false, false))
+        widget->setMinimumPlotHeight(12 * standard->lineHeight());
+    widget->setPanelConfig(this);
+    return widget;
 }
 
 VXObject* VXAthleteGraphConfig::createObject()

@@ -1,3 +1,4 @@
+#include "chartviews/VXAthleteGraphWidget.h"
 #include "dialogs/VXDeferredDeletion.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "dialogs/VXDialogPageBase.h"
@@ -325,6 +326,8 @@ VXWidgetBase* VXDialogPageBase::buildItem(VXDialogItem& item, VXRect& rect)
         other = new VXImageWidget(this);
     else if (name == "VXSliderWidget")
         other = new VXSliderWidget(this);
+    else if (name == "VXAthleteGraphWidget")
+        other = new VXAthleteGraphWidget(this);
     if (other)
         other->setTag(item.tag());
     return other;

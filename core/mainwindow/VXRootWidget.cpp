@@ -2,6 +2,7 @@
 
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXRangeItemBase.h"
 
 #include <cfloat>
 
@@ -56,4 +57,19 @@ void VXRootWidget::setGlobalCursorPosition(double x, std::string const& xUnits, 
 void VXRootWidget::clearGlobalCursorPosition()
 {
     setGlobalCursorPosition(DBL_MAX, uINVALID, DBL_MAX, uINVALID);
+}
+
+// --- Stand-ins for the charts ---
+
+void VXRootWidget::sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const
+{
+    sports.clear();
+}
+
+void VXRootWidget::addRangeToSelection(std::string const& tag)
+{
+    if (!_document)
+        return;
+    if (VXRangeItemBase const* range = _document->findRangeByTag(tag))
+        _filterSelection.insert(range);
 }

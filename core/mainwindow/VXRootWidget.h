@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vocabulary/VXStringHelpers.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <set>
@@ -42,7 +43,16 @@ public:
     // Both values not available, both units tags empty.
     void clearGlobalCursorPosition();
 
+    // --- Stand-ins for the charts until the main window backs them with the filter explorer and
+    // the top view: no sport filter, a range added straight to the filter selection, one
+    // tracking flag for the window. ---
+    void sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const;
+    void addRangeToSelection(std::string const& tag);
+    bool globalCursorTracking() const { return _globalCursorTracking; }
+    void setGlobalCursorTracking(bool tracking) { _globalCursorTracking = tracking; }
+
 private:
+    bool _globalCursorTracking = true;
     double _cursorX;
     std::string _cursorXUnits;
     double _cursorY;

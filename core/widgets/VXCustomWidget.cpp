@@ -243,6 +243,14 @@ VXContent* VXCustomWidget::hoverContent()
     return _hoverContent;
 }
 
+void VXCustomWidget::forgetContent(VXContent const* node)
+{
+    if (!node || _hoverContent == node)
+        _hoverContent = nullptr;
+    if (!node || _pressedContent == node)
+        _pressedContent = nullptr;
+}
+
 VXContent* VXCustomWidget::pressedContent()
 {
     if (_pressedContent && !isLiveContent(_pressedContent))

@@ -85,6 +85,9 @@ public:
 
 protected:
     void onRedraw(std::string const& extra);
+    // Forgets the node under the mouse and the pressed node when they are that node (any node
+    // for null), before a subclass deletes it.
+    void forgetContent(VXContent const* node);
     VXRect& layoutRectField() { return _layoutRect; }
     // For subclasses that run a layout pass of their own.
     void setNeedsLayout(bool needs) { _needsLayout = needs; }

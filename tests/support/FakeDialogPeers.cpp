@@ -3,6 +3,8 @@
 
 std::function<void(FakeDialogPeer&)> FakeDialogPeer::nextScript;
 std::string FakePopupMenuPeer::nextPick;
+std::vector<VXMenuItem> FakePopupMenuPeer::lastShown;
+VXPoint FakePopupMenuPeer::lastShownAt;
 
 void FakeDialogPeer::showDialog()
 {
@@ -52,6 +54,8 @@ void FakePopupMenuPeer::showMenu(VXPoint point, AlignMenu align)
 {
     ++shows;
     shownAt = point;
+    lastShown = entries;
+    lastShownAt = point;
     shownAlign = align;
     std::string const chosen = !pick.empty() ? pick : nextPick;
     nextPick.clear();

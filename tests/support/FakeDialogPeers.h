@@ -53,6 +53,9 @@ public:
 class FakePopupMenuPeer : public VXNativePopupMenu {
 public:
     static std::string nextPick;
+    // What the last shown menu held, and where it was shown (menus are gone once shown).
+    static std::vector<VXMenuItem> lastShown;
+    static VXPoint lastShownAt;
     std::vector<VXMenuItem> entries;
     std::string pick;
     VXPoint shownAt;

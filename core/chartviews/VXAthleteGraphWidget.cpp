@@ -1,0 +1,212 @@
+#include "chartviews/VXAthleteGraphWidget.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteRangeItem.h"
+#include "chartviews/VXAthleteChartThread.h"
+#include "chartviews/VXGraphSelection.h"
+#include "charts/VXGraphConfig.h"
+#include "drawing/VXFacetContent.h"
+#include "drawing/VXXAxisGraphContent.h"
+#include "home/VXHomeDocument.h"
+#include "mainwindow/VXRootWidget.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateRange.h"
+#include "runtime/VXHints.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
+#include "vocabulary/VXUnits.h"
+
+#include <cfloat>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::mutex editorMutex;
+VXAthleteGraphWidget::RangeEditor& editorSlot()
+{
+    static VXAthleteGraphWidget::RangeEditor editor;
+    return editor;
+}
+
+std::string unitsTagOf(VXFacetContent* facet)
+{
+    VXXAxisGraphContent* axis = facet ? facet->facetXAxis() : nullptr;
+    return axis && axis->units() ? axis->units()->tag() : std::string();
+}
+
+} // namespace
+
+VX_BEGIN_ACTIONMAP(VXAthleteGraphWidget, VXGraphWidget)
+VX_ACTION("graphpopup", mCLICKED, onGraphpopupClicked)
+VX_END_ACTIONMAP()
+
+VXAthleteGraphWidget::VXAthleteGraphWidget(VXCustomWidget* parent) : VXGraphWidget(parent)
+{
+    if (VXDocumentBase* d = document())
+        _athleteDocument = d->asAthleteDocument();
+}
+
+VXAthleteGraphWidget::~VXAthleteGraphWidget() = default;
+
+void VXAthleteGraphWidget::setRangeEditor(RangeEditor editor)
+{
+    std::lock_guard<std::mutex> lock(editorMutex);
+    editorSlot() = std::move(editor);
+}
+
+void VXAthleteGraphWidget::runRangeEditor(VXAthleteRangeItem* range)
+{
+    RangeEditor editor;
+    {
+        std::lock_guard<std::mutex> lock(editorMutex);
+        editor = editorSlot();
+    }
+    if (editor)
+        editor(rootWidget(), range);
+}
+
+void VXAthleteGraphWidget::onGraphpopupClicked(std::string const& entry)
+{
+    onGraphPopup(entry);
+}
+
+void VXAthleteGraphWidget::selectedRangeTags(std::list<std::string>& tags)
+{
+    tags.clear();
+    VXRootWidget* r = rootWidget();
+    if (!r)
+        return;
+    std::set<VXObject const*> selection;
+    r->filterSelection(selection);
+    for (VXObject const* item : selection)
+        if (item)
+            tags.push_back(item->tag());
+}
+
+void VXAthleteGraphWidget::update()
+{
+    stopChartThread();
+    std::list<std::string> tags;
+    selectedRangeTags(tags);
+    VXChartThread::SportSet sports;
+    if (VXRootWidget* r = rootWidget())
+        r->sportFilterSelection(sports);
+    VXGraphConfig* config = graphConfig();
+    if (!config)
+        return;
+    if (VXHomeDocument* home = theVXApp()->homeDocument())
+        config->changeUnitsSystem(home->defaultUnitsSystem(), _athleteDocument);
+    setBusy(true);
+    setChartThread(new VXAthleteChartThread(this, config, _athleteDocument, tags, sports));
+}
+
+void VXAthleteGraphWidget::updateHighlightWithRanges()
+{
+    std::list<std::string> tags;
+    selectedRangeTags(tags);
+    clearAllSelections();
+    VXGraphConfig* config = graphConfig();
+    VXDocumentBase* d = document();
+    if (!config || config->rangesMode() != VXGraphConfig::RangesHighlight || !d)
+        return;
+    for (std::string const& tag : tags) {
+        VXRangeItemBase* range = d->findRangeByTag(tag);
+        if (!range || range->tag() == rALL)
+            continue;
+        setRangeHighlight(range->tag(), uDATE, range->from(), range->from() + range->length(), range->displayName(),
+                          colorWhite);
+    }
+}
+
+void VXAthleteGraphWidget::dropAnchor()
+{
+    if (_cursorFacet && unitsTagOf(_cursorFacet) == uDATE) {
+        _anchorFacet = _cursorFacet;
+        _anchorValue = _cursorValue;
+        _anchorPoint = _cursorPoint;
+    } else {
+        _anchorFacet = nullptr;
+        _anchorValue = DBL_MAX;
+        _anchorPoint = maxPoint;
+    }
+}
+
+void VXAthleteGraphWidget::transientSelectionChanged()
+{
+    if (!_athleteDocument)
+        return;
+    VXRootWidget* r = rootWidget();
+    std::string const anchorUnits = unitsTagOf(_anchorFacet);
+    bool const valid = _anchorValue != DBL_MAX && _cursorValue != DBL_MAX && !anchorUnits.empty() &&
+                       anchorUnits == unitsTagOf(_cursorFacet) && !almostEqual(_anchorValue, _cursorValue);
+    VXRangeItemBase* transient = _athleteDocument->transientRange();
+    if (valid) {
+        double const low = std::min(_anchorValue, _cursorValue);
+        double const high = std::max(_anchorValue, _cursorValue);
+        if (transient->from() == DBL_MAX)
+            _athleteDocument->setTransientRange(low, 0);
+        else
+            _athleteDocument->setTransientRange(low, high - low);
+        if (auto* range = dynamic_cast<VXAthleteRangeItem*>(_athleteDocument->transientRange()))
+            _athleteDocument->updateAthleteRangeMetrics(range);
+    } else if (transient->from() != DBL_MAX) {
+        _athleteDocument->clearTransientRange();
+        if (r)
+            r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    }
+    if (r)
+        r->onUpdateWidgets(HINT_TRANSIENTSELECTION, nullptr);
+}
+
+void VXAthleteGraphWidget::onSaveRange()
+{
+    auto found = selections().find(rTRANSIENT);
+    if (found == selections().end() || !_athleteDocument)
+        return;
+    VXDate const from(roundToUnsigned(found->second->from()));
+    VXDate const to(roundToUnsigned(found->second->to()));
+    std::string const tag = _athleteDocument->uniqueRangeTag();
+    auto* range = new VXAthleteRangeItem(translate("New Range"), tag, VXDateRange(from, to), true);
+    range->addTag(rUSER);
+    if (_athleteDocument->addAthleteRange(range)) {
+        _athleteDocument->updateAthleteRangeMetrics(range);
+    } else {
+        // Refused (the tag is taken): the range that holds the tag stands in for it.
+        delete range;
+    }
+    range = nullptr;
+    VXRootWidget* r = rootWidget();
+    if (r)
+        r->setGlobalCursorTracking(true);
+    _anchorFacet = nullptr;
+    _anchorPoint = maxPoint;
+    _anchorValue = DBL_MAX;
+    transientSelectionChanged();
+    if (r)
+        r->addRangeToSelection(tag);
+    _athleteDocument->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    if (auto* saved = dynamic_cast<VXAthleteRangeItem*>(_athleteDocument->findRangeByTag(tag)))
+        runRangeEditor(saved);
+    if (r)
+        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+}
+
+void VXAthleteGraphWidget::onEditRange()
+{
+    std::string tag;
+    std::vector<std::string> parts;
+    if (_clickedContent && splitString(_clickedContent->tag(), '|', parts) == 2)
+        tag = parts[1];
+    VXDocumentBase* d = document();
+    auto* range = d ? dynamic_cast<VXAthleteRangeItem*>(d->findRangeByTag(tag)) : nullptr;
+    if (!range)
+        return;
+    runRangeEditor(range);
+    if (VXRootWidget* r = rootWidget())
+        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+}

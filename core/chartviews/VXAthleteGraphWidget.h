@@ -1,0 +1,43 @@
+#pragma once
+
+#include "chartviews/VXGraphWidget.h"
+
+#include <functional>
+#include <list>
+#include <string>
+
+class VXAthleteDocument;
+class VXAthleteRangeItem;
+
+// The chart widget of athlete charts: builds on an athlete chart thread for the window's range
+// and sport selection, highlights the selected date ranges, and turns a dragged selection on a
+// date axis into the athlete's transient range or a saved athlete range.
+class VXAthleteGraphWidget : public VXGraphWidget {
+public:
+    // Opens the modal range editor on a range and returns the tag of the button that closed it.
+    using RangeEditor = std::function<std::string(VXCustomWidget* parent, VXAthleteRangeItem* range)>;
+
+    explicit VXAthleteGraphWidget(VXCustomWidget* parent);
+    ~VXAthleteGraphWidget() override;
+
+    VX_DECLARE_ACTIONMAP()
+
+    void dropAnchor() override;
+    void transientSelectionChanged() override;
+    void update() override;
+    void updateHighlightWithRanges() override;
+    void onSaveRange() override;
+    void onEditRange() override;
+
+    VXAthleteDocument* athleteDocument() const { return _athleteDocument; }
+
+    // The range editor the widget opens ("Athlete Range"); none until the settings pages set it.
+    static void setRangeEditor(RangeEditor editor);
+
+private:
+    void onGraphpopupClicked(std::string const& entry);
+    void selectedRangeTags(std::list<std::string>& tags);
+    void runRangeEditor(VXAthleteRangeItem* range);
+
+    VXAthleteDocument* _athleteDocument = nullptr;
+};
