@@ -271,6 +271,9 @@ void DocumentBase::makeWindowControllers()
         window->contentView()->addRootView(view);
     }
     view->setActiveView(true);
+    // A window that shows nothing yet shows this document.
+    if (!view->document() && _vxdoc)
+        view->postNavigateMessage(filePath());
 }
 
 void DocumentBase::showWindows()
