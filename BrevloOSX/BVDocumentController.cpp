@@ -9,6 +9,9 @@
 #include "BVWorkoutDocument.h"
 #include "DocumentBase.h"
 
+#include "charts/VXChartDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXDateTime.h"
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
@@ -128,6 +131,30 @@ DocumentBase* BVDocumentController::makeUntitledDocumentOfType(std::string const
         return nullptr;
     }
     return document;
+}
+
+bool BVDocumentController::openDocumentWithContentsOfFile(std::string const& path, std::string& error)
+{
+    BVApp* app = theApp();
+    VXSettingsDocument* settings = app->settingsDocument();
+    if (!app->homeDocument() || (settings && settings->isInDataStore(path)))
+        return true;
+    std::string const extension = app->pathExtension(path);
+    if (app->utf8CompareNoCase(extension, VXChartDocument::defaultExtension()) == 0) {
+        app->importDroppedFiles({}, {path}, {});
+        return true;
+    }
+    if (VXChartDocument::isChartPack(path)) {
+        app->importDroppedFiles({path}, {}, {});
+        return true;
+    }
+    VXDateTime start;
+    if (app->workoutDateTimeFromFile(path, start)) {
+        app->importDroppedFiles({}, {}, {path});
+        return true;
+    }
+    error = translate("Unable to recognize the contents of that file.");
+    return false;
 }
 
 void BVDocumentController::reviewUnsavedDocuments()

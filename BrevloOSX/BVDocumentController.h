@@ -39,6 +39,12 @@ public:
     // A new document of the type without a file; null with an error on failure.
     DocumentBase* makeUntitledDocumentOfType(std::string const& type, std::string& error);
 
+    // A file handed to the application (on its command line): chart files and packs go to the
+    // chart library, workout files to the import; a file inside the data store, or any file
+    // while no data store is open, is left alone. False with "Unable to recognize the contents
+    // of that file." for anything else.
+    bool openDocumentWithContentsOfFile(std::string const& path, std::string& error);
+
     // Before the application ends: every modified document is saved.
     void reviewUnsavedDocuments();
 

@@ -210,7 +210,15 @@ void BrevloApplication::onlineExpressionsGuide()
     theApp()->launchBrowser(std::string(helpCentre) + "/hc/en-us/articles/204906860-ZYL4-Expression-Guide");
 }
 
-// --- Links ---
+// --- Files and links ---
+
+void BrevloApplication::openFile(std::string const& path)
+{
+    BVApp* app = theApp();
+    std::string error;
+    if (!app->documentController().openDocumentWithContentsOfFile(path, error))
+        app->alert(error + "\n" + path);
+}
 
 void BrevloApplication::getUrl(std::string const& url)
 {

@@ -37,6 +37,9 @@ public:
     void onlineUsersGuide();
     void onlineExpressionsGuide();
 
+    // A file handed to the application; what cannot be recognised is told to the user.
+    void openFile(std::string const& path);
+
     // --- Links of the application's own scheme ---
     // A "zyl4://" link: after the user confirms, the chart it names is fetched and imported.
     void getUrl(std::string const& url);

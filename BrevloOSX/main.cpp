@@ -12,9 +12,14 @@ int main(int argc, char** argv)
     BVEasyWeb::startLibrary();
     BrevloApplication application(argc, argv);
     QStringList links;
-    for (int i = 1; i < argc; ++i)
-        if (QString const argument = QString::fromLocal8Bit(argv[i]); argument.startsWith("zyl4:"))
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        QString const argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith("zyl4:"))
             links.push_back(argument);
+        else if (!argument.startsWith('-'))
+            files.push_back(argument);
+    }
     // One running instance: a link given to a later start goes to it.
     if (!links.isEmpty() && BrevloApplication::passToRunningInstance(links)) {
         BVEasyWeb::stopLibrary();
@@ -22,8 +27,10 @@ int main(int argc, char** argv)
     }
     application.listenForLinks();
     application.watchQuitSignals();
-    QTimer::singleShot(0, &application, [&application, links] {
+    QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();
+        for (QString const& file : files)
+            application.openFile(file.toStdString());
         for (QString const& link : links)
             application.getUrl(link.toStdString());
     });

@@ -302,3 +302,22 @@ TEST_F(ShellDocuments, WorkoutsMadeByClassNameHaveNoFile)
     EXPECT_EQ(error, "Workout is not attached to a document.");
     EXPECT_FALSE(workout->saveDocumentAs(store + "/x.zyl4", error));
 }
+
+TEST_F(ShellDocuments, FilesHandedToTheApplicationAreRecognisedOrRefused)
+{
+    std::string const text = folder.filePath("notes.txt").toStdString();
+    std::ofstream(text) << "nothing a workout is made of";
+    std::string error;
+    EXPECT_FALSE(app->documentController().openDocumentWithContentsOfFile(text, error));
+    EXPECT_EQ(error, "Unable to recognize the contents of that file.");
+
+    // Inside the data store: left alone.
+    std::string const inside = store + "/notes.txt";
+    std::ofstream(inside) << "x";
+    error.clear();
+    EXPECT_TRUE(app->documentController().openDocumentWithContentsOfFile(inside, error));
+    EXPECT_TRUE(error.empty());
+
+    ZYL4_REQUIRE_DATA(fit, "fit/Activity.fit");
+    EXPECT_TRUE(app->documentController().openDocumentWithContentsOfFile(fit, error));
+}
