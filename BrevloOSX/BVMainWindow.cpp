@@ -34,7 +34,10 @@ BVMainWindow::BVMainWindow(DocumentBase* owner) : _owner(owner)
     resize(1200, 800);
     BVApp* app = theApp();
     // The first window takes the frame the last one closed with.
-    if (!app->mainWindow())
+    bool first = true;
+    for (BVMainWindow* other : app->mainWindows())
+        first = first && other == this;
+    if (first)
         if (VXSettingsDocument* settings = app->settingsDocument())
             if (auto const* state = dynamic_cast<BVWindowState const*>(settings->windowState()))
                 state->restoreWindow(*this);

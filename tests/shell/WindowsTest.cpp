@@ -3,6 +3,7 @@
 #include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
 #include "BVRootView.h"
+#include "BVWindowState.h"
 #include "BrevloApplication.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
@@ -205,4 +206,18 @@ TEST_F(ShellWindows, TheNameCarriesTheBuildAndSafeMode)
 {
     EXPECT_GE(std::stoi(app->applicationVersion()), 19);
     EXPECT_EQ(app->applicationName(), "ZYL4 Build " + app->applicationVersion());
+}
+
+TEST_F(ShellWindows, TheNextWindowOpensWithTheSizeTheLastClosedWith)
+{
+    BVMainWindow* window = showHome();
+    ASSERT_NE(window, nullptr);
+    window->resize(901, 702);
+    QSize const size = window->size();
+    window->close();
+    processUntil([this] { return app->mainWindows().empty(); });
+    EXPECT_NE(dynamic_cast<BVWindowState const*>(settings->windowState()), nullptr);
+    BVMainWindow* again = showHome();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->size(), size);
 }
