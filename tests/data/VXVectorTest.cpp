@@ -141,7 +141,8 @@ TEST(VXVector, CopiesShareTheStorage)
         VXVector c;
         c = b;
         EXPECT_EQ(a.storage()->refCount(), 3);
-        c = c;
+        VXVector& same = c; // self-assignment through an alias, which compilers do not flag
+        c = same;
         EXPECT_EQ(a.storage()->refCount(), 3);
         VXVector moved(std::move(c));
         EXPECT_EQ(a.storage()->refCount(), 3);

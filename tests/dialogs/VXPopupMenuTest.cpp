@@ -25,7 +25,8 @@ TEST_F(PopupMenuTest, MenuItemsAreValuesWithSubtrees)
     sub.addItem("late", "Late", 0);
     ASSERT_EQ(copy.items().size(), 1u);
     EXPECT_EQ(copy.items()[0].items().size(), 1u) << "a deep copy";
-    copy = copy;
+    VXMenuItem& same = copy; // self-assignment through an alias, which compilers do not flag
+    copy = same;
     EXPECT_EQ(copy.items().size(), 1u);
 
     VXMenuItem list;
