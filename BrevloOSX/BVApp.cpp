@@ -1,6 +1,11 @@
 #include "BVApp.h"
 
 #include "BVDispatcher.h"
+#include "BVDocumentController.h"
+#include "BVNativeRootWidget.h"
+
+#include "mainwindow/VXRootWidget.h"
+#include "workout/VXDocumentBase.h"
 
 #include "runtime/VXClass.h"
 #include "runtime/VXDateTime.h"
@@ -18,18 +23,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
 
-// Documents, dialogs and the other services that later parts of the shell bring.
-void notBuiltYet(char const* what)
-{
-    if (VXApp* app = theVXApp())
-        app->log("%s is not built yet.", what);
-}
-
-} // namespace
-
-BVApp::BVApp() : _mainThread(std::this_thread::get_id())
+BVApp::BVApp() : _documents(std::make_unique<BVDocumentController>()), _mainThread(std::this_thread::get_id())
 {
     applyStartupLocale();
 }
@@ -39,6 +34,8 @@ BVApp::~BVApp()
     // The core's background threads call into this host: they end while it is whole.
     finishBackgroundThreads();
     joinWorkerThreads();
+    // Documents still open go while the application object is whole.
+    _documents.reset();
     for (auto& entry : _timers)
         delete entry.second.timer;
     _timers.clear();
@@ -75,6 +72,21 @@ void BVApp::attachToApplication()
         _dispatcher = new BVDispatcher();
         QCoreApplication::instance()->installEventFilter(_dispatcher);
     }
+    // Documents reach the windows that show them through their root peers.
+    VXDocumentBase::setViewHandlers(
+        [](VXRootWidget* widget, unsigned int hints, VXObject* extra) {
+            if (widget)
+                widget->onUpdateWidgets(hints, extra);
+        },
+        [](VXRootWidget* widget) {
+            // The document is going while this window still shows it: the window's root ends.
+            auto* peer = widget ? dynamic_cast<BVNativeRootWidget*>(widget->nativeWidget()) : nullptr;
+            VXDocumentBase* document = widget ? widget->document() : nullptr;
+            if (widget)
+                widget->setDocumentX(nullptr);
+            if (peer)
+                peer->documentGone(document);
+        });
 }
 
 // --- Start-up and shut-down ---
@@ -91,163 +103,6 @@ bool BVApp::stopBackgroundThreads()
             noneRunning = false;
     }
     return stopTileDownloads() && noneRunning;
-}
-
-void BVApp::enableSleep(bool allow, std::string const& reason)
-{
-    // No screen-saver inhibition on this platform yet: the request is only logged.
-    log("Display sleep %s (%s).", allow ? "allowed" : "held off", reason.c_str());
-}
-
-void BVApp::reloadHomeDocument()
-{
-    notBuiltYet("Reloading the home document");
-}
-
-void BVApp::newWindow()
-{
-    // Without a home document there is nothing to show in a new window.
-    if (!homeDocument())
-        return;
-    notBuiltYet("The document window");
-}
-
-// --- Documents ---
-
-VXSettingsDocument* BVApp::newSettingsDocument(std::string const&, std::string& error)
-{
-    error = "The settings document is not built yet.";
-    return nullptr;
-}
-
-VXHomeDocument* BVApp::newHomeDocument(std::string const&, std::string& error)
-{
-    error = "The home document is not built yet.";
-    return nullptr;
-}
-
-void BVApp::filePicker(std::string const&, std::string const&, std::string const&, std::vector<std::string>& result)
-{
-    result.clear();
-    notBuiltYet("The file picker");
-}
-
-void BVApp::directoryPicker(std::string const&, std::string const&, std::string const&,
-                            std::vector<std::string>& result)
-{
-    result.clear();
-    notBuiltYet("The folder picker");
-}
-
-VXDocumentBase* BVApp::unsafeOpenDocument(std::string const&, std::string& error)
-{
-    error = "Documents are not built yet.";
-    return nullptr;
-}
-
-bool BVApp::unsafeIsValidDocument(VXDocumentBase const*) const
-{
-    return false;
-}
-
-VXDocumentBase* BVApp::unsafeFindOpenDocument(std::string const&) const
-{
-    return nullptr;
-}
-
-VXSettingsDocument* BVApp::openSettingsDocument(std::string const&, std::string& error)
-{
-    error = "The settings document is not built yet.";
-    return nullptr;
-}
-
-VXHomeDocument* BVApp::openHomeDocument(std::string const&, std::string& error)
-{
-    error = "The home document is not built yet.";
-    return nullptr;
-}
-
-VXChartDocument* BVApp::openChartDocument(std::string const&, std::string& error)
-{
-    error = "Chart documents are not built yet.";
-    return nullptr;
-}
-
-VXAthleteDocument* BVApp::openAthleteDocument(std::string const&, VXHomeDocument*, std::string& error)
-{
-    error = "Athlete documents are not built yet.";
-    return nullptr;
-}
-
-VXExprCacheDocument* BVApp::openExprCacheDocument(std::string const&, VXAthleteDocument*, std::string& error)
-{
-    error = "Expression caches are not built yet.";
-    return nullptr;
-}
-
-VXWorkoutDocument* BVApp::openWorkoutDocument(std::string const&, VXAthleteDocument*, std::string& error)
-{
-    error = "Workout documents are not built yet.";
-    return nullptr;
-}
-
-// --- Messages, dialogs, environment ---
-
-int BVApp::messageBox(std::string const& message, std::string const& informative, std::string const&) const
-{
-    notBuiltYet("The message box");
-    const_cast<BVApp*>(this)->log("Message: %s %s", message.c_str(), informative.c_str());
-    return 0;
-}
-
-void BVApp::launchBrowser(std::string const& address) const
-{
-    const_cast<BVApp*>(this)->log("Browser not built yet; address %s", address.c_str());
-}
-
-void BVApp::launchSendrel() const
-{
-    notBuiltYet("Starting the companion application");
-}
-
-void BVApp::checkForUpdates() const
-{
-    // No update client on this platform.
-    const_cast<BVApp*>(this)->log("[UPDATER]There is no update client on this platform.");
-}
-
-void BVApp::alert(std::string const& text) const
-{
-    const_cast<BVApp*>(this)->log("Alert: %s", text.c_str());
-}
-
-void BVApp::updateColors() const
-{
-    for (VXWidgetBase* root : _roots)
-        root->onUpdateColors();
-}
-
-VXRootWidget* BVApp::activeRoot() const
-{
-    // The root widget class arrives with the main window.
-    return nullptr;
-}
-
-VXDialogFrameBase* BVApp::findDialog(std::string const&) const
-{
-    return nullptr;
-}
-
-VXPoint BVApp::mousePosition(VXWidgetBase*) const
-{
-    notBuiltYet("The mouse position in a window");
-    return nullPoint;
-}
-
-bool BVApp::isInternetReachable()
-{
-    // The host watcher comes with the web client.
-    return true;
 }
 
 float BVApp::standardWidgetHeight() const

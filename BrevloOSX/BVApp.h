@@ -15,6 +15,9 @@
 #include <vector>
 
 class BVDispatcher;
+class BVDocumentController;
+class BVMainWindow;
+class DocumentBase;
 class QTimer;
 
 // The shell's application object: every platform service of the core over Qt. Made by theApp()
@@ -67,7 +70,7 @@ public:
     bool deleteFile(std::string const& path, std::string& error) const override;
     bool setFileReadOnly(std::string const& path, bool readOnly) const override;
 
-    // --- Documents: the platform documents come later; until then every request fails ---
+    // --- Documents ---
     VXSettingsDocument* newSettingsDocument(std::string const& path, std::string& error) override;
     VXHomeDocument* newHomeDocument(std::string const& path, std::string& error) override;
     void filePicker(std::string const& title, std::string const& message, std::string const& folder,
@@ -143,6 +146,44 @@ public:
     float standardWidgetHeight() const override;
     void copyTextToClipboard(std::string const& text) const override;
 
+    // --- Documents of the shell ---
+    BVDocumentController& documentController() { return *_documents; }
+    // A save asked on a worker thread: done on the main thread, the worker waiting for it or not.
+    void handOverSave(DocumentBase* document, bool wait);
+    // The last close asked on a worker thread: done later on the main thread.
+    void handOverClose(DocumentBase* document);
+    // Main thread: the save or close of a document that is still open; a failed save is reported.
+    bool performSaveDocument(DocumentBase* document);
+    void performCloseDocument(DocumentBase* document);
+    // Log and alert (the alert on the main thread only).
+    void reportFailedSave(std::string const& path, std::string const& error);
+    // Any thread: the windows showing the document update their title and edited mark.
+    void documentStateChanged(DocumentBase* document);
+    // True while the home document is being reloaded (its window closes and a new one opens).
+    bool isReloadingHome() const { return _reloadingHome; }
+
+    // --- Windows ---
+    // The active main window, else the first one; null when none.
+    BVMainWindow* mainWindow() const;
+    std::vector<BVMainWindow*> mainWindows() const;
+    // The folder of the application's resources (its "Default Library", "Default Charts").
+    std::string resourceFolderPath() const;
+    // What a drop on a window hands over: chart packs, chart files and workout files.
+    void importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
+                            std::vector<std::string> const& workouts);
+
+    // Answers the message boxes and alerts instead of showing them (tests, unattended runs);
+    // the answer is the button's index. Unset: they are shown.
+    using DialogAnswerer = std::function<int(std::string const& message, std::string const& informative,
+                                             std::string const& buttons)>;
+    void setDialogAnswerer(DialogAnswerer answerer) { _dialogAnswerer = std::move(answerer); }
+    // Posts a notification to the desktop; logged where there is none.
+    void notify(std::string const& text) const;
+    // Display-sleep requests still held.
+    int sleepCount() const;
+    // Cancels every timer whose target is that object (main thread).
+    void cancelTimersOf(VXActionTarget const* target);
+
     // --- Shell services ---
     // The root widgets of the open windows, first is the active one (main thread).
     void addRootWidget(VXWidgetBase* root);
@@ -184,6 +225,19 @@ private:
     void removeTimer(std::map<std::string, TimerInfo>::iterator it);
     void reapFinishedWorkers();
 
+    template <class Core, class Platform>
+    Core* openDocumentOfKind(std::string const& path, std::string const& type, VXDocumentBase* parent,
+                             std::string& error);
+    template <class Core, class Platform>
+    Core* newDocumentOfKind(char const* lockName, std::string const& path, std::string& error, bool keepOnFailedSave);
+    void continueReloadHomeDocument();
+
+    std::unique_ptr<BVDocumentController> _documents;
+    DialogAnswerer _dialogAnswerer;
+    bool _reloadingHome = false;
+    mutable std::mutex _sleepMutex;
+    int _sleepCount = 0;
+    unsigned int _sleepCookie = 0;
     BVDispatcher* _dispatcher = nullptr;
     std::thread::id _mainThread;
     std::map<std::string, TimerInfo> _timers;

@@ -92,6 +92,11 @@ std::string BVApp::settingsPath() const
     return utf8(folder + "/ZYL4.zyl4settings");
 }
 
+std::string BVApp::resourceFolderPath() const
+{
+    return utf8(resourceFolder());
+}
+
 std::string BVApp::defaultChartsPath() const
 {
     return appendToPath(utf8(resourceFolder()), "Default Charts");

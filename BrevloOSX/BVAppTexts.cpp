@@ -1,5 +1,7 @@
 #include "BVApp.h"
 
+#include "home/VXSettingsDocument.h"
+
 #include "BVConvert.h"
 #include "BVFont.h"
 
@@ -219,12 +221,16 @@ VXDateTime BVApp::now() const
 
 std::string BVApp::applicationVersion() const
 {
-    return "1.0";
+    // Set once by the build; data stores record it and refuse builds below 19.
+    return ZYL4_BUILD_NUMBER;
 }
 
 std::string BVApp::applicationName() const
 {
-    return "ZYL4 Build " + applicationVersion();
+    std::string name = "ZYL4 Build " + applicationVersion();
+    if (VXSettingsDocument* settings = settingsDocument(); settings && settings->safeMode())
+        name += " [SAFE MODE]";
+    return name;
 }
 
 std::string BVApp::md5sum(std::string const& text) const

@@ -3,6 +3,8 @@
 #include "vocabulary/VXNumbers.h"
 
 #include <QDate>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QTime>
 
 #include <cmath>
@@ -89,4 +91,61 @@ VXPoint snapToPixels(QPointF const& point, float scale)
 {
     float const s = scale > 0 ? scale : 1.0f;
     return VXPoint(float(roundToInt(point.x() * s)) / s, float(roundToInt(point.y() * s)) / s);
+}
+
+namespace {
+
+struct DocumentTypeName {
+    char const* type;
+    char const* extension;
+};
+
+constexpr DocumentTypeName documentTypes[] = {
+    {"com.harrowfen.zyl4settings", "zyl4settings"}, {"com.harrowfen.zyl4home", "zyl4home"},
+    {"com.harrowfen.zyl4chart", "zyl4chart"},       {"com.harrowfen.zyl4cache", "zyl4cache"},
+    {"com.harrowfen.zyl4athlete", "zyl4athlete"},   {"com.harrowfen.zyl4", "zyl4"},
+};
+
+constexpr char const* otherTypePrefix = "org.zyl4.extension.";
+
+std::string asciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+std::string typeForExtension(std::string const& extension)
+{
+    std::string const lower = asciiLower(extension);
+    for (DocumentTypeName const& known : documentTypes)
+        if (lower == known.extension)
+            return known.type;
+    return otherTypePrefix + lower;
+}
+
+std::string extensionFromUTI(std::string const& type)
+{
+    for (DocumentTypeName const& known : documentTypes)
+        if (type == known.type)
+            return known.extension;
+    std::string const prefix = otherTypePrefix;
+    if (type.size() > prefix.size() && type.compare(0, prefix.size(), prefix) == 0)
+        return type.substr(prefix.size());
+    return std::string();
+}
+
+std::string bundleIdentifierForApplicationName(std::string const&)
+{
+    return std::string();
+}
+
+std::string eventName(QEvent const& event)
+{
+    QMetaEnum const names = QMetaEnum::fromType<QEvent::Type>();
+    char const* name = names.valueToKey(int(event.type()));
+    return name ? name : std::string();
 }

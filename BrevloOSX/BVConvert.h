@@ -38,3 +38,16 @@ QRect toPixelRect(VXRect const& rect);
 
 // Snapped to the device pixels of the ratio.
 VXPoint snapToPixels(QPointF const& point, float scale);
+
+class QEvent;
+
+// Document types: the type identifier of a file-name extension, and back. The six document
+// kinds have identifiers of their own; any other extension gets one that carries it, so a
+// device file opens as a workout whose loader still sees its extension.
+std::string typeForExtension(std::string const& extension);
+// "" for an identifier that names no extension.
+std::string extensionFromUTI(std::string const& type);
+// The companion application is not made for this platform: always "".
+std::string bundleIdentifierForApplicationName(std::string const& name);
+// The name of an event's type for logs; "" for a type Qt does not name.
+std::string eventName(QEvent const& event);

@@ -5,6 +5,7 @@
 
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
+#include "runtime/VXEasyWeb.h"
 #include "runtime/VXEncoder.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 
 #include <cmath>
 #include <map>
@@ -160,12 +162,31 @@ void BVImage::setImageUsingGravatar(std::string const& address, unsigned int siz
     setImageUsingUrl("http://www.gravatar.com" + avatarRequest(address, size));
 }
 
+BVImage::~BVImage()
+{
+    _alive->store(false);
+}
+
 void BVImage::setImageUsingUrl(std::string const& url)
 {
-    // Downloads arrive with the web client; until then the image shows nothing.
     setImage(QImage());
-    if (VXApp* app = theVXApp())
-        app->log("Image download is not built yet: %s", url.c_str());
+    std::shared_ptr<std::atomic<bool>> alive = _alive;
+    // Fetched on a worker; the picture is set on the main thread, where images are deleted.
+    QThreadPool::globalInstance()->start([this, alive, url] {
+        std::unique_ptr<VXObject> object(VXClass::createObject("BVEasyWeb"));
+        auto* web = dynamic_cast<VXEasyWeb*>(object.get());
+        if (!web)
+            return;
+        std::string const bytes = web->Get(url);
+        if (web->lastRequestFailed() || web->lastResponseCode() < 200 || web->lastResponseCode() > 299 ||
+            bytes.empty() || bytes.size() > size_t(maxFileBytes))
+            return;
+        QByteArray const data(bytes.data(), qsizetype(bytes.size()));
+        theApp()->postToMainThread([this, alive, data] {
+            if (alive->load())
+                setImageFromBytes(data);
+        });
+    });
 }
 
 QImage BVImage::tinted(QImage const& source, VXColor const& tint)

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 class QIODevice;
@@ -20,6 +22,7 @@ public:
 
     BVImage();
     explicit BVImage(QImage const& image);
+    ~BVImage() override;
 
     void encode(VXEncoder* encoder) const override;
     bool decode(VXStructValue const& value) override;
@@ -49,4 +52,6 @@ public:
 private:
     mutable std::mutex _mutex;
     QImage _image;
+    // Cleared when the image goes, so a download that ends later sets nothing.
+    std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -1,13 +1,22 @@
 #include "BrevloApplication.h"
 
 #include "BVApp.h"
-#include "BVEmptyRootWidget.h"
+#include "BVDocumentController.h"
+#include "BVMainWindow.h"
+#include "DocumentBase.h"
 
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXFileAttributes.h"
+#include "vocabulary/VXTranslate.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -26,15 +35,26 @@ void onQuitSignal(int)
     [[maybe_unused]] ssize_t const written = ::write(signalPipe[1], &byte, 1);
 }
 
+constexpr char const* helpCentre = "https://help.harrowfen.com";
+constexpr int volumePollMilliseconds = 2000;
+// A link is a short text; anything longer is not read.
+constexpr qint64 maxLinkBytes = 8192;
+
 } // namespace
 
 BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName("ZYL4");
-    setApplicationVersion("1.0");
+    setApplicationVersion(QString::fromLatin1(ZYL4_BUILD_NUMBER));
     // Closing the last window goes through our own shut-down sequence.
     setQuitOnLastWindowClosed(false);
-    connect(this, &QGuiApplication::lastWindowClosed, this, [this] { terminate(); });
+    connect(this, &QGuiApplication::lastWindowClosed, this, [this] {
+        // Reloading the home document closes its window before the new one opens.
+        BVApp* app = theApp();
+        if (app->isReloadingHome() || !app->mainWindows().empty())
+            return;
+        terminate();
+    });
     if (BVApp* app = theApp())
         app->attachToApplication();
 }
@@ -60,6 +80,8 @@ void BrevloApplication::watchQuitSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
+// --- Start-up ---
+
 void BrevloApplication::startUp()
 {
     BVApp* app = theApp();
@@ -67,23 +89,210 @@ void BrevloApplication::startUp()
     // The crash-report client has no counterpart here.
     app->log("There is no crash-report client on this platform.");
 
-    // Documents, the first-run wizard and the main window come with later parts of the shell.
-    app->log("The settings document is not built yet; the crash counter is not kept.");
-    app->log("The home document and the first-run wizard are not built yet.");
-    app->log("The main window is not built yet; showing an empty window.");
-    app->log("The companion application's announcements are not built yet.");
-    app->checkForUpdates();
+    VXSettingsDocument* settings = app->openSettingsDocument();
+    if (!settings) {
+        app->messageBox(::translate("Unable to open the ZYL4 settings file."), std::string(), ::translate("Quit"));
+        terminate();
+        return;
+    }
+    settings->bumpCrashDetect();
+    settings->setDocumentModified(true);
+    std::string error;
+    settings->saveDocument(error);
 
-    auto* window = new QWidget();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QString::fromStdString(app->applicationName()));
-    // The root goes with its window.
-    auto* root = new BVEmptyRootWidget(window);
-    connect(window, &QObject::destroyed, this, [root] { delete root; });
-    window->resize(960, 640);
-    window->show();
-    _window = window;
+    VXFileAttributes attributes;
+    if (app->fileAttributes(settings->homeDocumentPath(), attributes)) {
+        if (!app->openHomeDocument()) {
+            // The core has shown why; the settings keep the raised counter.
+            app->log("The data store could not be opened.");
+            app->joinWorkerThreads();
+            emit terminated();
+            quit();
+            return;
+        }
+        showHomeDocument();
+    } else {
+        runFirstTimeSetup();
+    }
+
+    app->log("There is no companion application on this platform; no announcements are watched.");
+    _volumes.clear();
+    std::vector<std::string> volumes;
+    app->attachedVolumes(volumes);
+    _volumes.insert(volumes.begin(), volumes.end());
+    _volumeTimer = new QTimer(this);
+    connect(_volumeTimer, &QTimer::timeout, this, &BrevloApplication::checkVolumes);
+    _volumeTimer->start(volumePollMilliseconds);
+    app->checkForUpdates();
 }
+
+void BrevloApplication::runFirstTimeSetup()
+{
+    BVApp* app = theApp();
+    VXSettingsDocument* settings = app->settingsDocument();
+    std::string const folder = app->defaultDataStorePath();
+    app->log("No data store yet: making one in %s.", folder.c_str());
+    settings->setDataDirectory(folder);
+    settings->setDocumentModified(true);
+    std::string error;
+    settings->saveDocument(error);
+    VXHomeDocument* home = app->newHomeDocument(settings->homeDocumentPath(), error);
+    if (!home) {
+        app->alert(std::string(::translate("Unable to make the data store:")) + "\n" + error);
+        return;
+    }
+    app->setHomeDocument(home);
+    home->updateDocument();
+    showHomeDocument();
+}
+
+void BrevloApplication::showHomeDocument()
+{
+    BVApp* app = theApp();
+    VXHomeDocument* home = app->homeDocument();
+    auto* platform = home ? static_cast<DocumentBase*>(home->handle()) : nullptr;
+    if (!platform)
+        return;
+    platform->makeWindowControllers();
+    platform->showWindows();
+    // Once a window shows a document: attached volumes are offered and the first import starts.
+    app->postWhenNotModal([] {
+        if (VXApp* core = theVXApp())
+            core->onReady();
+    });
+}
+
+void BrevloApplication::checkVolumes()
+{
+    BVApp* app = theApp();
+    std::vector<std::string> now;
+    app->attachedVolumes(now);
+    std::set<std::string> const current(now.begin(), now.end());
+    for (std::string const& volume : current)
+        if (!_volumes.count(volume))
+            app->volumeMounted(volume);
+    for (std::string const& volume : _volumes)
+        if (!current.count(volume))
+            app->volumeUnmounted(volume);
+    _volumes = current;
+}
+
+// --- Menu commands ---
+
+void BrevloApplication::newWindowCommand()
+{
+    theApp()->newWindow();
+}
+
+void BrevloApplication::findLogFile()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(theApp()->logsPath())));
+}
+
+void BrevloApplication::findDataStore()
+{
+    if (VXSettingsDocument* settings = theApp()->settingsDocument())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(settings->dataDirectory())));
+}
+
+void BrevloApplication::onlineHelp()
+{
+    theApp()->launchBrowser(std::string(helpCentre) + "/hc/en-us/categories/200328634-ZYL4");
+}
+
+void BrevloApplication::onlineUsersGuide()
+{
+    theApp()->launchBrowser(std::string(helpCentre) + "/hc/en-us/articles/204974514-ZYL4-Userguide-Manual");
+}
+
+void BrevloApplication::onlineExpressionsGuide()
+{
+    theApp()->launchBrowser(std::string(helpCentre) + "/hc/en-us/articles/204906860-ZYL4-Expression-Guide");
+}
+
+// --- Files and links ---
+
+void BrevloApplication::openFile(std::string const& path)
+{
+    BVApp* app = theApp();
+    std::string error;
+    if (!app->documentController().openDocumentWithContentsOfFile(path, error))
+        app->alert(error + "\n" + path);
+}
+
+void BrevloApplication::getUrl(std::string const& url)
+{
+    BVApp* app = theApp();
+    QUrl const link(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode);
+    if (!link.isValid() || link.scheme() != "zyl4" || link.host().isEmpty()) {
+        app->log("[LINK] Ignored a link that is not a valid zyl4:// address.");
+        return;
+    }
+    // Any web page can fire such a link: nothing is fetched unless the user agrees.
+    std::string const host = link.host().toStdString();
+    std::string const file = link.fileName().toStdString();
+    std::string const question = stringFormat(::translate("Import the chart \"%s\" from %s?"), file.c_str(), host.c_str());
+    int const answer = app->messageBox(question, ::translate("Only import charts from sites you trust."),
+                                       ::translate("Import|Cancel"));
+    if (answer != 0) {
+        app->log("[LINK] The import of %s from %s was declined.", file.c_str(), host.c_str());
+        return;
+    }
+    app->openURL(link.toString(QUrl::FullyEncoded).toStdString());
+}
+
+QString BrevloApplication::instanceServerName()
+{
+    return QStringLiteral("ZYL4-links-%1").arg(::getuid());
+}
+
+bool BrevloApplication::passToRunningInstance(QStringList const& links)
+{
+    QLocalSocket socket;
+    socket.connectToServer(instanceServerName());
+    if (!socket.waitForConnected(1000))
+        return false;
+    for (QString const& link : links)
+        socket.write(link.toUtf8() + '\n');
+    socket.flush();
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+void BrevloApplication::listenForLinks()
+{
+    if (_linkServer)
+        return;
+    _linkServer = new QLocalServer(this);
+    _linkServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!_linkServer->listen(instanceServerName())) {
+        // A server left behind by a crashed run.
+        QLocalServer::removeServer(instanceServerName());
+        if (!_linkServer->listen(instanceServerName()))
+            theApp()->log("[LINK] Links of later starts cannot be received: %s",
+                          _linkServer->errorString().toUtf8().constData());
+    }
+    connect(_linkServer, &QLocalServer::newConnection, this, &BrevloApplication::acceptLinkConnection);
+}
+
+void BrevloApplication::acceptLinkConnection()
+{
+    while (QLocalSocket* socket = _linkServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            while (socket->canReadLine()) {
+                QByteArray const line = socket->readLine(maxLinkBytes).trimmed();
+                if (!line.isEmpty())
+                    QTimer::singleShot(0, this, [this, line] { getUrl(line.toStdString()); });
+            }
+            if (socket->bytesAvailable() > maxLinkBytes)
+                socket->abort();
+        });
+    }
+}
+
+// --- Shut-down ---
 
 void BrevloApplication::terminate()
 {
@@ -92,9 +301,14 @@ void BrevloApplication::terminate()
     _terminating = true;
     BVApp* app = theApp();
     app->log("Shutting down.");
+    if (_volumeTimer)
+        _volumeTimer->stop();
     // Windows close from the last to the first.
-    QWidgetList const windows = topLevelWidgets();
+    std::vector<BVMainWindow*> const windows = app->mainWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        (*it)->close();
+    QWidgetList const others = topLevelWidgets();
+    for (auto it = others.rbegin(); it != others.rend(); ++it)
         if ((*it)->isVisible())
             (*it)->close();
     performTerminateLoop();
@@ -113,12 +327,22 @@ void BrevloApplication::performTerminateLoop()
 void BrevloApplication::performTerminate()
 {
     BVApp* app = theApp();
-    // Closing the home and settings documents (and storing the crash counter as 0) comes with
-    // the documents.
-    if (app->homeDocument() || app->settingsDocument())
-        app->log("Closing documents at shut-down is not built yet.");
+    app->documentController().reviewUnsavedDocuments();
+    if (VXHomeDocument* home = app->homeDocument()) {
+        app->setHomeDocument(nullptr);
+        home->safeCloseDocument();
+    }
+    if (VXSettingsDocument* settings = app->settingsDocument()) {
+        settings->resetCrashDetect();
+        settings->setDocumentModified(true);
+        std::string error;
+        settings->saveDocument(error);
+        app->setSettingsDocument(nullptr);
+        settings->safeCloseDocument();
+    }
     // Every worker has returned before the application object goes.
     app->joinWorkerThreads();
+    app->documentController().deleteRemoved();
     app->log("App is shut down.");
     emit terminated();
     quit();

@@ -3,16 +3,22 @@
 #include <QApplication>
 #include <QPointer>
 
-class QWidget;
+#include <set>
+#include <string>
 
-// The Qt application of the shell: start-up, the event loop and the shut-down sequence.
+class QLocalServer;
+class QTimer;
+
+// The Qt application of the shell: start-up, the menu commands, "zyl4://" links, removable
+// volumes, the event loop and the shut-down sequence.
 class BrevloApplication : public QApplication {
     Q_OBJECT
 public:
     BrevloApplication(int& argc, char** argv);
     ~BrevloApplication() override;
 
-    // Start-up: opens what exists of the documents and shows the first window.
+    // Start-up: the settings document (crash counter raised and saved), the home document and
+    // its window, or a first data store; volume watching.
     void startUp();
     // The shut-down sequence: closes the windows, waits for the background threads (polled, the
     // loop keeps running), closes the documents and quits.
@@ -23,6 +29,30 @@ public:
     void performTerminateLoop();
     void performTerminate();
 
+    // --- Menu commands ---
+    void newWindowCommand();
+    void findLogFile();
+    void findDataStore();
+    void onlineHelp();
+    void onlineUsersGuide();
+    void onlineExpressionsGuide();
+
+    // A file handed to the application; what cannot be recognised is told to the user.
+    void openFile(std::string const& path);
+
+    // --- Links of the application's own scheme ---
+    // A "zyl4://" link: after the user confirms, the chart it names is fetched and imported.
+    void getUrl(std::string const& url);
+    // The name under which the running instance listens for links of later starts.
+    static QString instanceServerName();
+    // Hands the links to a running instance; true when one took them.
+    static bool passToRunningInstance(QStringList const& links);
+    // Listens for links of later starts.
+    void listenForLinks();
+
+    // Removable volumes: compares the mounts with the last look and tells the core.
+    void checkVolumes();
+
 signals:
     // The sequence has ended; the event loop quits next.
     void terminated();
@@ -32,6 +62,15 @@ public:
     void watchQuitSignals();
 
 private:
+    // No home file: make the data store in the default place (the first-run wizard arrives with
+    // the setup pages).
+    void runFirstTimeSetup();
+    void showHomeDocument();
+    void acceptLinkConnection();
+
     bool _terminating = false;
-    QPointer<QWidget> _window;
+    bool _watchingVolumes = false;
+    std::set<std::string> _volumes;
+    QTimer* _volumeTimer = nullptr;
+    QLocalServer* _linkServer = nullptr;
 };

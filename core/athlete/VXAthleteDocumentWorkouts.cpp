@@ -130,6 +130,13 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
     }
     if (path.empty() || !created->saveDocumentAs(path, error)) {
         app->log("[ATHLETE] Cannot save a new workout for %s: %s", formattedName().c_str(), error.c_str());
+        // The new workout holds no reference yet, while its close gives one back to this athlete:
+        // both are taken first, so the close leaves the athlete's count as it was.
+        {
+            VXLock lock("addWorkout", app->documentMutex());
+            created->incrementReference();
+            incrementReference();
+        }
         closeDocumentFile(created);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "dialogs/VXAlertPage.h"
 
 #include "dialogs/VXModalDialog.h"
+#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
 #include "vocabulary/VXNumbers.h"
 #include "widgets/VXFont.h"
@@ -82,6 +83,10 @@ VXAlertPage::~VXAlertPage() = default;
 std::string VXAlertPage::run(VXCustomWidget* parent, std::string const& title, std::string const& message,
                              std::string const& buttons)
 {
+    // Without a parent the alert sits over the active window.
+    if (!parent)
+        if (VXApp* app = theVXApp())
+            parent = app->activeRoot();
     VXModalDialog dialog(title, parent);
     auto* page = new VXAlertPage(&dialog, message, buttons);
     if (page->parent() != &dialog) {

@@ -1,0 +1,309 @@
+#include "BVApp.h"
+
+#include "BVContentView.h"
+#include "BVMainWindow.h"
+#include "BVNativeRootWidget.h"
+#include "BVRootView.h"
+#include "BVView.h"
+#include "DocumentBase.h"
+
+#include "dialogs/VXDialogFrameBase.h"
+#include "home/VXHomeDocument.h"
+#include "workout/VXDocumentBase.h"
+#include "mainwindow/VXRootWidget.h"
+#include "runtime/VXPoint.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
+#include "widgets/VXNativeWidgetBase.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+// --- Message boxes and pickers ---
+
+int BVApp::messageBox(std::string const& message, std::string const& informative, std::string const& buttons) const
+{
+    std::vector<std::string> titles;
+    splitString(buttons, '|', titles);
+    if (titles.size() > 3)
+        titles.resize(3);
+    if (titles.empty() || (titles.size() == 1 && titles[0].empty()))
+        titles = {translate("Close")};
+    const_cast<BVApp*>(this)->log("Message: %s %s", message.c_str(), informative.c_str());
+    if (_dialogAnswerer)
+        return std::clamp(_dialogAnswerer(message, informative, buttons), 0, int(titles.size()) - 1);
+    if (!isMainThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(applicationName()));
+    box.setText(QString::fromUtf8(message.data(), qsizetype(message.size())));
+    // Shown as typed: no markup, "%" stays "%".
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QString::fromUtf8(informative.data(), qsizetype(informative.size())));
+    std::vector<QAbstractButton*> made;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        QMessageBox::ButtonRole const role = i == 0 ? QMessageBox::AcceptRole
+                                             : i == 1 ? QMessageBox::RejectRole
+                                                      : QMessageBox::DestructiveRole;
+        made.push_back(box.addButton(QString::fromUtf8(titles[i].data(), qsizetype(titles[i].size())), role));
+    }
+    box.setDefaultButton(static_cast<QPushButton*>(made[0]));
+    const_cast<BVApp*>(this)->beginModal();
+    box.exec();
+    const_cast<BVApp*>(this)->endModal();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return int(i);
+    return titles.size() > 1 ? 1 : 0;
+}
+
+void BVApp::alert(std::string const& text) const
+{
+    messageBox(text, std::string(), std::string());
+}
+
+namespace {
+
+void runPicker(std::string const& title, std::string const& message, std::string const& folder,
+               std::vector<std::string>& result, bool folders)
+{
+    result.clear();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QFileDialog dialog(nullptr, QString::fromUtf8(title.data(), qsizetype(title.size())),
+                       QString::fromUtf8(folder.data(), qsizetype(folder.size())));
+    dialog.setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (folders)
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!message.empty())
+        dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(message.data(), qsizetype(message.size())));
+    theApp()->beginModal();
+    int const answer = dialog.exec();
+    theApp()->endModal();
+    if (answer == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        result.push_back(dialog.selectedFiles().constLast().toStdString());
+}
+
+} // namespace
+
+void BVApp::filePicker(std::string const& title, std::string const& message, std::string const& folder,
+                       std::vector<std::string>& result)
+{
+    runPicker(title, message, folder, result, false);
+}
+
+void BVApp::directoryPicker(std::string const& title, std::string const& message, std::string const& folder,
+                            std::vector<std::string>& result)
+{
+    runPicker(title, message, folder, result, true);
+}
+
+// --- The desktop ---
+
+void BVApp::launchBrowser(std::string const& address) const
+{
+    QUrl const url(QString::fromUtf8(address.data(), qsizetype(address.size())), QUrl::StrictMode);
+    // Web addresses only: a link must not start a program or open a local file.
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+void BVApp::launchSendrel() const
+{
+    // The companion application is not made for this platform.
+    messageBox(translate("Sendrel was not found on your computer."),
+               translate("You must install Sendrel before you can use this feature. Please visit the Quenlor web "
+                         "site to download and install Sendrel."),
+               std::string());
+}
+
+void BVApp::checkForUpdates() const
+{
+    const_cast<BVApp*>(this)->log("[UPDATER]There is no update client on this platform.");
+}
+
+void BVApp::notify(std::string const& text) const
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        static QSystemTrayIcon* icon = new QSystemTrayIcon(qApp);
+        icon->show();
+        icon->showMessage(QString::fromStdString(applicationName()), QString::fromUtf8(text.data(), qsizetype(text.size())));
+        return;
+    }
+    const_cast<BVApp*>(this)->log("Notification: %s", text.c_str());
+}
+
+void BVApp::enableSleep(bool allow, std::string const& reason)
+{
+    // Workers (the sync) and the main thread ask: the count and the inhibition change together.
+    std::lock_guard<std::mutex> guard(_sleepMutex);
+    if (!allow) {
+        if (_sleepCount++ == 0) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            if (bus.isConnected()) {
+                QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                     "org.freedesktop.ScreenSaver", bus);
+                QDBusReply<unsigned int> const cookie =
+                    saver.call("Inhibit", QString::fromStdString("ZYL4"),
+                               QString::fromStdString(reason.empty() ? applicationName() : reason));
+                _sleepCookie = cookie.isValid() ? cookie.value() : 0;
+            }
+        }
+        return;
+    }
+    if (_sleepCount == 0)
+        return;
+    if (--_sleepCount == 0 && _sleepCookie != 0) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()) {
+            QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                 "org.freedesktop.ScreenSaver", bus);
+            saver.call("UnInhibit", _sleepCookie);
+        }
+        _sleepCookie = 0;
+    }
+}
+
+int BVApp::sleepCount() const
+{
+    std::lock_guard<std::mutex> guard(_sleepMutex);
+    return _sleepCount;
+}
+
+bool BVApp::isInternetReachable()
+{
+    // No watcher of the online service's host on this platform yet.
+    return false;
+}
+
+// --- Windows ---
+
+std::vector<BVMainWindow*> BVApp::mainWindows() const
+{
+    std::vector<BVMainWindow*> windows;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<BVMainWindow*>(widget))
+            if (!window->isClosed())
+                windows.push_back(window);
+    return windows;
+}
+
+BVMainWindow* BVApp::mainWindow() const
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    if (auto* active = qobject_cast<BVMainWindow*>(QApplication::activeWindow()))
+        return active;
+    std::vector<BVMainWindow*> const windows = mainWindows();
+    return windows.empty() ? nullptr : windows.front();
+}
+
+void BVApp::newWindow()
+{
+    BVMainWindow* current = mainWindow();
+    DocumentBase* document = current && current->activeView() ? current->activeView()->document() : nullptr;
+    if (!document && _homeDocument)
+        document = static_cast<DocumentBase*>(_homeDocument->handle());
+    if (!document)
+        return;
+    BVMainWindow* window = document->createWindow();
+    BVRootView* view = document->createView(window->contentView()->rect());
+    window->contentView()->addRootView(view);
+    view->setActiveView(true);
+    if (VXDocumentBase* core = document->vxdoc())
+        view->postNavigateMessage(core->absolutePath());
+}
+
+VXRootWidget* BVApp::activeRoot() const
+{
+    for (BVMainWindow* window : mainWindows())
+        for (BVRootView* view : window->contentView()->rootViews())
+            if (BVNativeRootWidget* peer = view->nativeWidget())
+                if (VXRootWidget* root = peer->rootWidget())
+                    return root;
+    return nullptr;
+}
+
+VXDialogFrameBase* BVApp::findDialog(std::string const& tag) const
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BVMainWindow*>(top))
+            continue;
+        QList<BVView*> views = top->findChildren<BVView*>();
+        if (auto* own = qobject_cast<BVView*>(top))
+            views.prepend(own);
+        for (BVView* view : views)
+            if (auto* frame = dynamic_cast<VXDialogFrameBase*>(view->owner()))
+                if (frame->tag() == tag)
+                    return frame;
+    }
+    return nullptr;
+}
+
+VXPoint BVApp::mousePosition(VXWidgetBase* widget) const
+{
+    QPoint const global = QCursor::pos();
+    if (!widget)
+        return VXPoint(float(global.x()), float(global.y()));
+    VXNativeWidgetBase* peer = widget->nativeWidget();
+    auto* view = peer ? static_cast<QWidget*>(peer->handle()) : nullptr;
+    if (!view || !view->window())
+        return VXPoint(0.0f, 0.0f);
+    QPoint const local = view->mapFromGlobal(global);
+    return VXPoint(float(local.x()), float(local.y()));
+}
+
+void BVApp::updateColors() const
+{
+    for (VXWidgetBase* root : _roots)
+        root->onUpdateColors();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Dialogs take the scheme too.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BVMainWindow*>(top))
+            continue;
+        for (BVView* view : top->findChildren<BVView*>(QString(), Qt::FindDirectChildrenOnly))
+            if (VXWidgetBase* owner = view->owner())
+                owner->onUpdateColors();
+    }
+}
+
+void BVApp::cancelTimersOf(VXActionTarget const* target)
+{
+    if (!target)
+        return;
+    for (auto it = _timers.begin(); it != _timers.end();) {
+        auto const next = std::next(it);
+        if (it->second.target == target)
+            removeTimer(it);
+        it = next;
+    }
+}
+
+void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
+                               std::vector<std::string> const& workouts)
+{
+    // The chart library's import and the dropped-files page come with the main window's tree and
+    // the athlete pages; until then what was dropped is only logged.
+    for (std::string const& path : packs)
+        log("[WINDOW] Dropped chart pack %s: no chart library import in this window yet.", path.c_str());
+    for (std::string const& path : charts)
+        log("[WINDOW] Dropped chart %s: no chart library import in this window yet.", path.c_str());
+    for (std::string const& path : workouts)
+        log("[WINDOW] Dropped workout file %s: no dropped-files page yet.", path.c_str());
+}

@@ -1,0 +1,337 @@
+#include "BVApp.h"
+
+#include "BVAthleteDocument.h"
+#include "BVChartDocument.h"
+#include "BVConvert.h"
+#include "BVDispatcher.h"
+#include "BVDocumentController.h"
+#include "BVExprCacheDocument.h"
+#include "BVHomeDocument.h"
+#include "BVMainWindow.h"
+#include "BVNativeRootWidget.h"
+#include "BVRootView.h"
+#include "BVSettingsDocument.h"
+#include "BVWorkoutDocument.h"
+#include "DocumentBase.h"
+
+#include "mainwindow/VXRootWidget.h"
+#include "runtime/VXLock.h"
+#include "runtime/VXMutex.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <future>
+
+namespace {
+
+// "~" expanded, "." and ".." and repeated separators removed.
+std::string standardizePath(std::string const& path)
+{
+    if (path.empty())
+        return path;
+    QString text = QString::fromUtf8(path.data(), qsizetype(path.size()));
+    if (text == "~" || text.startsWith("~/"))
+        text = QDir::homePath() + text.mid(1);
+    return QDir::cleanPath(text).toStdString();
+}
+
+} // namespace
+
+// --- Opening ---
+
+template <class Core, class Platform>
+Core* BVApp::openDocumentOfKind(std::string const& path, std::string const& type, VXDocumentBase* parent,
+                                std::string& error)
+{
+    if (auto* open = dynamic_cast<Core*>(unsafeFindOpenDocument(path))) {
+        open->incrementReference();
+        return open;
+    }
+    auto* document = new Platform();
+    if (!document->initWithContentsOfFile(path, type, error)) {
+        document->discardCoreDocument();
+        delete document;
+        return nullptr;
+    }
+    auto* core = dynamic_cast<Core*>(document->vxdoc());
+    if (!core) {
+        document->discardCoreDocument();
+        delete document;
+        error = translate("The file could not be read.");
+        return nullptr;
+    }
+    _documents->addDocument(document);
+    if (parent)
+        parent->addChildDocument(core);
+    core->incrementReference();
+    return core;
+}
+
+VXSettingsDocument* BVApp::openSettingsDocument(std::string const& path, std::string& error)
+{
+    return openDocumentOfKind<VXSettingsDocument, SettingsDocument>(path, SettingsDocument::documentType(), nullptr,
+                                                                    error);
+}
+
+VXHomeDocument* BVApp::openHomeDocument(std::string const& path, std::string& error)
+{
+    return openDocumentOfKind<VXHomeDocument, HomeDocument>(path, HomeDocument::documentType(), nullptr, error);
+}
+
+VXChartDocument* BVApp::openChartDocument(std::string const& path, std::string& error)
+{
+    return openDocumentOfKind<VXChartDocument, ChartDocument>(path, ChartDocument::documentType(), nullptr, error);
+}
+
+VXAthleteDocument* BVApp::openAthleteDocument(std::string const& path, VXHomeDocument* parent, std::string& error)
+{
+    return openDocumentOfKind<VXAthleteDocument, AthleteDocument>(path, AthleteDocument::documentType(), parent,
+                                                                  error);
+}
+
+VXExprCacheDocument* BVApp::openExprCacheDocument(std::string const& path, VXAthleteDocument* parent,
+                                                  std::string& error)
+{
+    return openDocumentOfKind<VXExprCacheDocument, ExprCacheDocument>(path, ExprCacheDocument::documentType(),
+                                                                      parent, error);
+}
+
+VXWorkoutDocument* BVApp::openWorkoutDocument(std::string const& path, VXAthleteDocument* parent, std::string& error)
+{
+    return openDocumentOfKind<VXWorkoutDocument, WorkoutDocument>(path, typeForExtension(pathExtension(path)), parent,
+                                                                  error);
+}
+
+VXDocumentBase* BVApp::unsafeOpenDocument(std::string const& path, std::string& error)
+{
+    std::string const standard = standardizePath(path);
+    if (standard.empty())
+        return nullptr;
+    if (VXDocumentBase* open = unsafeFindOpenDocument(standard)) {
+        open->incrementReference();
+        // Every opener of a child also holds its ancestors.
+        if (VXDocumentBase* parent = open->parentDocument())
+            unsafeOpenDocument(parent->absolutePath(), error);
+        return open;
+    }
+
+    std::string const type = typeForExtension(pathExtension(standard));
+    VXDocumentBase* result = nullptr;
+    if (type == SettingsDocument::documentType()) {
+        if (_settingsDocument)
+            return nullptr;
+        result = openSettingsDocument(standard, error);
+    } else {
+        bool const inStore = _settingsDocument && _settingsDocument->isInDataStore(standard);
+        if (type == HomeDocument::documentType()) {
+            if (_homeDocument || !inStore)
+                return nullptr;
+            result = openHomeDocument(standard, error);
+        } else if (type == ChartDocument::documentType()) {
+            result = openChartDocument(standard, error);
+        } else if (type == ExprCacheDocument::documentType()) {
+            if (!inStore)
+                return nullptr;
+            VXAthleteDocument* athlete = openAthleteParent(standard);
+            if (!athlete)
+                return nullptr;
+            result = openExprCacheDocument(standard, athlete, error);
+            if (!result)
+                athlete->unsafeCloseDocument();
+        } else if (type == AthleteDocument::documentType()) {
+            if (!inStore)
+                return nullptr;
+            if (!_homeDocument) {
+                error = translate("No data store is open.");
+                return nullptr;
+            }
+            std::string ignored;
+            auto* home = dynamic_cast<VXHomeDocument*>(unsafeOpenDocument(_homeDocument->absolutePath(), ignored));
+            if (!home)
+                return nullptr;
+            result = openAthleteDocument(standard, home, error);
+            if (!result)
+                home->unsafeCloseDocument();
+        } else {
+            VXAthleteDocument* athlete = openAthleteParent(standard);
+            if (!athlete && inStore)
+                return nullptr;
+            result = openWorkoutDocument(standard, athlete, error);
+            if (!result && athlete)
+                athlete->unsafeCloseDocument();
+        }
+    }
+    if (result)
+        result->postOpenDocument();
+    return result;
+}
+
+bool BVApp::unsafeIsValidDocument(VXDocumentBase const* document) const
+{
+    if (!document)
+        return false;
+    for (DocumentBase* open : _documents->documents())
+        if (open->vxdoc() == document)
+            return true;
+    return false;
+}
+
+VXDocumentBase* BVApp::unsafeFindOpenDocument(std::string const& path) const
+{
+    std::string const standard = standardizePath(path);
+    if (standard.empty())
+        return nullptr;
+    for (DocumentBase* open : _documents->documents()) {
+        VXDocumentBase* core = open->vxdoc();
+        if (core && core->absolutePath() == standard)
+            return core;
+    }
+    return nullptr;
+}
+
+// --- New documents ---
+
+template <class Core, class Platform>
+Core* BVApp::newDocumentOfKind(char const* lockName, std::string const& path, std::string& error,
+                               bool keepOnFailedSave)
+{
+    VXLock lock(lockName, documentMutex());
+    DocumentBase* document = _documents->makeUntitledDocumentOfType(Platform::documentType(), error);
+    if (!document) {
+        log("Error: %s", error.c_str());
+        return nullptr;
+    }
+    _documents->addDocument(document);
+    auto* core = dynamic_cast<Core*>(document->vxdoc());
+    if (!core) {
+        error = translate("Unable to make the document.");
+        return nullptr;
+    }
+    core->incrementReference();
+    std::string saveError;
+    if (!core->saveDocumentAs(path, saveError)) {
+        log("Unable to save the new document %s: %s", path.c_str(), saveError.c_str());
+        if (!keepOnFailedSave) {
+            error = saveError;
+            core->unsafeCloseDocument();
+            return nullptr;
+        }
+    }
+    core->postOpenDocument();
+    return core;
+}
+
+VXSettingsDocument* BVApp::newSettingsDocument(std::string const& path, std::string& error)
+{
+    // Start-up goes on without a written settings file; it is written again at shut-down.
+    return newDocumentOfKind<VXSettingsDocument, SettingsDocument>("newSettingsDocument", path, error, true);
+}
+
+VXHomeDocument* BVApp::newHomeDocument(std::string const& path, std::string& error)
+{
+    return newDocumentOfKind<VXHomeDocument, HomeDocument>("newHomeDocument", path, error, false);
+}
+
+// --- Saves and closes from worker threads ---
+
+void BVApp::handOverSave(DocumentBase* document, bool wait)
+{
+    if (!wait || !_dispatcher) {
+        postToMainThread([this, document] { performSaveDocument(document); });
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    postToMainThread([this, document, done] {
+        performSaveDocument(document);
+        done->set_value();
+    });
+    finished.wait();
+}
+
+void BVApp::handOverClose(DocumentBase* document)
+{
+    postToMainThread([this, document] { performCloseDocument(document); });
+}
+
+bool BVApp::performSaveDocument(DocumentBase* document)
+{
+    std::string error;
+    std::string path;
+    bool saved = true;
+    {
+        VXLock lock("performSaveDocument", documentMutex());
+        // The pointer is only compared until the document is known to be open.
+        if (!_documents->containsDocument(document) || !document->vxdoc())
+            return false;
+        path = document->filePath();
+        saved = document->vxdoc()->saveDocument(error);
+    }
+    if (!saved)
+        reportFailedSave(path, error);
+    return saved;
+}
+
+void BVApp::performCloseDocument(DocumentBase* document)
+{
+    VXLock lock("performCloseDocument", documentMutex());
+    if (_documents->containsDocument(document) && document->vxdoc())
+        document->vxdoc()->unsafeCloseDocument();
+}
+
+void BVApp::reportFailedSave(std::string const& path, std::string const& error)
+{
+    log("[DOCUMENT] Saving %s failed: %s", path.c_str(), error.c_str());
+    if (isMainThread())
+        alert(std::string(translate("The document could not be saved:")) + "\n" + path + "\n" + error);
+}
+
+void BVApp::documentStateChanged(DocumentBase* document)
+{
+    postToMainThread([this, document] {
+        if (!_documents->containsDocument(document))
+            return;
+        for (BVMainWindow* window : mainWindows())
+            if (window->document() == document)
+                window->updateTitle();
+    });
+}
+
+// --- Reloading the home document ---
+
+void BVApp::reloadHomeDocument()
+{
+    if (_reloadingHome)
+        return;
+    _reloadingHome = true;
+    cancelTimer("synctimer", nullptr);
+    continueReloadHomeDocument();
+}
+
+void BVApp::continueReloadHomeDocument()
+{
+    // A worker may be waiting for the main thread (a save it hands over): the threads are asked to
+    // stop and polled from the event loop, never waited for here.
+    if (!stopBackgroundThreads()) {
+        QTimer::singleShot(250, _dispatcher, [this] { continueReloadHomeDocument(); });
+        return;
+    }
+    finishBackgroundThreads();
+    if (VXRootWidget* root = activeRoot()) {
+        root->setDocumentX(nullptr);
+        if (auto* peer = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget()))
+            peer->close();
+    }
+    if (VXHomeDocument* home = _homeDocument) {
+        setHomeDocument(nullptr);
+        home->safeCloseDocument();
+    }
+    if (VXHomeDocument* home = VXApp::openHomeDocument())
+        if (auto* platform = static_cast<DocumentBase*>(home->handle())) {
+            platform->makeWindowControllers();
+            platform->showWindows();
+        }
+    _reloadingHome = false;
+}

@@ -1,0 +1,170 @@
+#include "BVDocumentController.h"
+
+#include "BVApp.h"
+#include "BVAthleteDocument.h"
+#include "BVChartDocument.h"
+#include "BVExprCacheDocument.h"
+#include "BVHomeDocument.h"
+#include "BVSettingsDocument.h"
+#include "BVWorkoutDocument.h"
+#include "DocumentBase.h"
+
+#include "charts/VXChartDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXDateTime.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentBase.h"
+
+#include <algorithm>
+
+BVDocumentController::BVDocumentController() = default;
+
+BVDocumentController::~BVDocumentController()
+{
+    discardAll();
+}
+
+void BVDocumentController::discardAll()
+{
+    std::vector<std::unique_ptr<DocumentBase>> documents;
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        documents.swap(_documents);
+        _removed.clear();
+    }
+    // Children first: a child's close reaches its parent.
+    while (!documents.empty()) {
+        documents.back().reset();
+        documents.pop_back();
+    }
+}
+
+std::vector<DocumentBase*> BVDocumentController::documents() const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    std::vector<DocumentBase*> list;
+    list.reserve(_documents.size());
+    for (auto const& document : _documents)
+        list.push_back(document.get());
+    return list;
+}
+
+bool BVDocumentController::containsDocument(DocumentBase const* document) const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    return std::any_of(_documents.begin(), _documents.end(),
+                       [document](auto const& held) { return held.get() == document; });
+}
+
+DocumentBase* BVDocumentController::documentForPath(std::string const& path) const
+{
+    if (path.empty())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(_mutex);
+    for (auto const& document : _documents)
+        if (document->filePath() == path)
+            return document.get();
+    return nullptr;
+}
+
+void BVDocumentController::addDocument(DocumentBase* document)
+{
+    if (!document)
+        return;
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (std::none_of(_documents.begin(), _documents.end(), [document](auto const& held) { return held.get() == document; }))
+        _documents.emplace_back(document);
+}
+
+void BVDocumentController::removeDocument(DocumentBase* document)
+{
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        auto it = std::find_if(_documents.begin(), _documents.end(),
+                               [document](auto const& held) { return held.get() == document; });
+        if (it == _documents.end())
+            return;
+        _removed.push_back(std::move(*it));
+        _documents.erase(it);
+    }
+    // The closing document's own frames are still on the stack.
+    theApp()->postToMainThread([this] { deleteRemoved(); });
+}
+
+void BVDocumentController::deleteRemoved()
+{
+    std::vector<std::unique_ptr<DocumentBase>> removed;
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        removed.swap(_removed);
+    }
+}
+
+DocumentBase* BVDocumentController::makeDocumentOfClass(std::string const& type)
+{
+    if (type == SettingsDocument::documentType())
+        return new SettingsDocument();
+    if (type == HomeDocument::documentType())
+        return new HomeDocument();
+    if (type == ChartDocument::documentType())
+        return new ChartDocument();
+    if (type == ExprCacheDocument::documentType())
+        return new ExprCacheDocument();
+    if (type == AthleteDocument::documentType())
+        return new AthleteDocument();
+    if (type == WorkoutDocument::documentType())
+        return new WorkoutDocument();
+    return nullptr;
+}
+
+DocumentBase* BVDocumentController::makeUntitledDocumentOfType(std::string const& type, std::string& error)
+{
+    DocumentBase* document = makeDocumentOfClass(type);
+    if (!document) {
+        error = translate("No document kind has that type.");
+        return nullptr;
+    }
+    if (!document->initWithType(type, error)) {
+        delete document;
+        if (error.empty())
+            error = translate("Unable to make the document.");
+        return nullptr;
+    }
+    return document;
+}
+
+bool BVDocumentController::openDocumentWithContentsOfFile(std::string const& path, std::string& error)
+{
+    BVApp* app = theApp();
+    VXSettingsDocument* settings = app->settingsDocument();
+    if (!app->homeDocument() || (settings && settings->isInDataStore(path)))
+        return true;
+    std::string const extension = app->pathExtension(path);
+    if (app->utf8CompareNoCase(extension, VXChartDocument::defaultExtension()) == 0) {
+        app->importDroppedFiles({}, {path}, {});
+        return true;
+    }
+    if (VXChartDocument::isChartPack(path)) {
+        app->importDroppedFiles({path}, {}, {});
+        return true;
+    }
+    VXDateTime start;
+    if (app->workoutDateTimeFromFile(path, start)) {
+        app->importDroppedFiles({}, {}, {path});
+        return true;
+    }
+    error = translate("Unable to recognize the contents of that file.");
+    return false;
+}
+
+void BVDocumentController::reviewUnsavedDocuments()
+{
+    for (DocumentBase* document : documents()) {
+        VXDocumentBase* core = document->vxdoc();
+        if (core && core->documentModified()) {
+            std::string error;
+            if (!core->saveDocument(error))
+                theApp()->reportFailedSave(document->filePath(), error);
+        }
+    }
+}

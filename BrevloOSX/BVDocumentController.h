@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class DocumentBase;
+
+// The list of open platform documents, which it owns, and the makers of the six kinds by type
+// identifier. Made once by the application object. The list has a lock of its own: documents
+// open on the import thread while the main thread looks for its windows' documents.
+class BVDocumentController {
+public:
+    BVDocumentController();
+    ~BVDocumentController();
+
+    BVDocumentController(BVDocumentController const&) = delete;
+    BVDocumentController& operator=(BVDocumentController const&) = delete;
+
+    // The open documents in the order they were added (a copy).
+    std::vector<DocumentBase*> documents() const;
+    bool containsDocument(DocumentBase const* document) const;
+    // The open document whose file is at the path (compared as given); null when none.
+    DocumentBase* documentForPath(std::string const& path) const;
+
+    // Takes ownership.
+    void addDocument(DocumentBase* document);
+    // Takes the document off the list; it is deleted once the caller's stack has unwound
+    // (main thread), or at the latest with the controller.
+    void removeDocument(DocumentBase* document);
+    // Deletes the documents taken off the list (main thread).
+    void deleteRemoved();
+    // Deletes every document, open or not, children before their parents (main thread, at the end).
+    void discardAll();
+
+    // A platform document of the kind the type names; null for a type no kind declares.
+    static DocumentBase* makeDocumentOfClass(std::string const& type);
+    // A new document of the type without a file; null with an error on failure.
+    DocumentBase* makeUntitledDocumentOfType(std::string const& type, std::string& error);
+
+    // A file handed to the application (on its command line): chart files and packs go to the
+    // chart library, workout files to the import; a file inside the data store, or any file
+    // while no data store is open, is left alone. False with "Unable to recognize the contents
+    // of that file." for anything else.
+    bool openDocumentWithContentsOfFile(std::string const& path, std::string& error);
+
+    // Before the application ends: every modified document is saved.
+    void reviewUnsavedDocuments();
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::unique_ptr<DocumentBase>> _documents;
+    std::vector<std::unique_ptr<DocumentBase>> _removed;
+};

@@ -1,0 +1,166 @@
+#include "BVNativeRootWidget.h"
+
+#include "BVApp.h"
+#include "BVMainWindow.h"
+#include "BVRootView.h"
+#include "DocumentBase.h"
+
+#include "mainwindow/VXRootWidget.h"
+#include "workout/VXDocumentBase.h"
+
+BVNativeRootWidget::BVNativeRootWidget(BVRootView* rootView) : _rootView(rootView)
+{
+    auto* root = new VXRootWidget(this);
+    createInHost(root, rootView);
+    theApp()->addRootWidget(root);
+}
+
+BVNativeRootWidget::~BVNativeRootWidget()
+{
+    closeRootWidget();
+}
+
+VXRootWidget* BVNativeRootWidget::rootWidget() const
+{
+    return dynamic_cast<VXRootWidget*>(widget());
+}
+
+void BVNativeRootWidget::closeRootWidget()
+{
+    VXWidgetBase* owner = widget();
+    VXRootWidget* root = rootWidget();
+    BVApp* app = theApp();
+    if (owner)
+        // The timer map keeps a plain pointer to its target.
+        app->cancelTimersOf(owner);
+    if (root)
+        root->setDocumentX(nullptr);
+    if (_document) {
+        VXDocumentBase* document = _document;
+        _document = nullptr;
+        document->safeCloseDocument();
+    }
+    if (_rootView && _rootView->document()) {
+        _rootView->document()->removeView(_rootView);
+        _rootView->setDocument(nullptr);
+    }
+    _rootView.clear();
+    if (owner) {
+        app->removeRootWidget(owner);
+        setWidget(nullptr);
+        delete owner;
+    }
+}
+
+void BVNativeRootWidget::close()
+{
+    if (_rootView)
+        if (QWidget* window = _rootView->window())
+            window->close();
+}
+
+void BVNativeRootWidget::doNavigateNow(std::string const& path)
+{
+    if (!_rootView)
+        return;
+    BVApp* app = theApp();
+    VXRootWidget* root = rootWidget();
+    if (root)
+        root->setDocumentX(nullptr);
+    if (_document) {
+        VXDocumentBase* document = _document;
+        _document = nullptr;
+        document->safeCloseDocument();
+    }
+    if (DocumentBase* shown = _rootView->document())
+        shown->removeView(_rootView);
+    _rootView->setDocument(nullptr);
+    BVMainWindow* window = _rootView->mainWindow();
+    if (window && window->activeView() == _rootView)
+        window->setDocument(nullptr);
+
+    if (!path.empty()) {
+        std::string error;
+        if (VXDocumentBase* document = app->safeOpenDocument(path, error)) {
+            document->updateDocument();
+            if (auto* platform = static_cast<DocumentBase*>(document->handle())) {
+                _rootView->setDocument(platform);
+                platform->addView(_rootView);
+                if (window && window->activeView() == _rootView)
+                    window->setDocument(platform);
+            }
+            _document = document;
+            if (root)
+                root->setDocumentX(document);
+            return;
+        }
+        app->log("[WINDOW] %s could not be shown: %s", path.c_str(), error.c_str());
+    }
+    if (root)
+        root->setDocumentX(nullptr);
+}
+
+void BVNativeRootWidget::doExploreNow(std::string const&)
+{
+    // The explorer arrives with the main window's tree.
+}
+
+void BVNativeRootWidget::postNavigateMessage(std::string const& path)
+{
+    if (_rootView)
+        _rootView->postNavigateMessage(path);
+}
+
+void BVNativeRootWidget::postExploreMessage(std::string const& path)
+{
+    if (_rootView)
+        _rootView->postExploreMessage(path);
+}
+
+void BVNativeRootWidget::postTerminateMessage()
+{
+    if (_rootView)
+        _rootView->postTerminateMessage();
+}
+
+VXRect BVNativeRootWidget::exteriorRect() const
+{
+    if (!_rootView)
+        return VXRect();
+    QRect const frame = _rootView->geometry();
+    return VXRect(float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height()));
+}
+
+void BVNativeRootWidget::setExteriorRect(VXRect)
+{
+    // The root view follows the window's content.
+}
+
+void BVNativeRootWidget::setEnabled(bool) {}
+
+bool BVNativeRootWidget::enabled() const
+{
+    return true;
+}
+
+void BVNativeRootWidget::bringToFront()
+{
+    // Raised in place: taking the view out of its window would end this very peer.
+    if (_rootView)
+        _rootView->raise();
+}
+
+void BVNativeRootWidget::postAction(std::string const& sender, std::string const& message, std::string const& extra)
+{
+    if (_rootView)
+        _rootView->postAction(sender, message, extra);
+}
+
+void BVNativeRootWidget::documentGone(VXDocumentBase* document)
+{
+    if (_document != document)
+        return;
+    _document = nullptr;
+    if (_rootView)
+        _rootView->deleteLater();
+}

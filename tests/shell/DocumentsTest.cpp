@@ -1,0 +1,323 @@
+#include "BVApp.h"
+#include "BVAthleteDocument.h"
+#include "BVChartDocument.h"
+#include "BVDocumentController.h"
+#include "BVExprCacheDocument.h"
+#include "BVHomeDocument.h"
+#include "BVSettingsDocument.h"
+#include "BVWorkoutDocument.h"
+#include "DocumentBase.h"
+#include "ShellStore.h"
+#include "TestData.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "charts/VXChartDocument.h"
+#include "charts/VXMapPanelConfig.h"
+#include "evaluators/VXExprCacheDocument.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXClass.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXLock.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+
+TEST_F(ShellDocuments, AHomeFileTheShellWritesOpensAgain)
+{
+    std::string const path = home->absolutePath();
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(home->referenceCount(), 1u);
+    app->setHomeDocument(nullptr);
+    home->safeCloseDocument();
+    processUntil([this] { return app->documentController().documents().size() == 1; });
+
+    VXHomeDocument* again = app->VXApp::openHomeDocument();
+    ASSERT_NE(again, nullptr) << "the data store this shell made could not be opened again";
+    EXPECT_GE(std::stoi(again->createdByBuild()), 19);
+    EXPECT_EQ(again->absolutePath(), path);
+}
+
+TEST_F(ShellDocuments, OpeningAChildAgainAddsAReferenceToEveryAncestor)
+{
+    unsigned int const homeBefore = home->referenceCount();
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    EXPECT_EQ(athlete->referenceCount(), 1u);
+    EXPECT_EQ(home->referenceCount(), homeBefore + 1);
+    EXPECT_TRUE(fs::exists(athlete->absolutePath()));
+
+    // A path with "." and ".." finds the same document.
+    std::string const folderPath = app->removeLastPathComponent(athlete->absolutePath());
+    std::string const roundabout = folderPath + "/../" + app->lastPathComponent(folderPath) + "/./" +
+                                   app->lastPathComponent(athlete->absolutePath());
+    EXPECT_EQ(open(roundabout), athlete);
+    EXPECT_EQ(athlete->referenceCount(), 2u);
+    EXPECT_EQ(home->referenceCount(), homeBefore + 2);
+
+    athlete->safeCloseDocument();
+    EXPECT_EQ(athlete->referenceCount(), 1u);
+    EXPECT_EQ(home->referenceCount(), homeBefore + 1);
+    EXPECT_TRUE(app->unsafeIsValidDocument(athlete));
+    athlete->safeCloseDocument();
+    EXPECT_FALSE(app->unsafeIsValidDocument(athlete));
+    EXPECT_EQ(home->referenceCount(), homeBefore);
+}
+
+TEST_F(ShellDocuments, AnAthleteOpensOnlyInsideTheStoreAndWithAHome)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const path = athlete->absolutePath();
+    athlete->safeCloseDocument();
+
+    fs::path const outside = fs::path(folder.path().toStdString()) / "Elsewhere" / "Smith_John.zyl4athlete";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(path, outside);
+    EXPECT_EQ(open(outside.string()), nullptr);
+
+    unsigned int const homeCount = home->referenceCount();
+    app->setHomeDocument(nullptr);
+    std::string error;
+    EXPECT_EQ(open(path, &error), nullptr) << "an athlete opened without a home document";
+    EXPECT_FALSE(error.empty());
+    app->setHomeDocument(home);
+    EXPECT_EQ(home->referenceCount(), homeCount);
+}
+
+TEST_F(ShellDocuments, EachKindOpensSavesAndClosesOnTheMainThread)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    unsigned int const athleteCount = athlete->referenceCount();
+    std::string const folderPath = app->removeLastPathComponent(athlete->absolutePath());
+
+    VXChartDocument* chart = athlete->newChartDocument();
+    ASSERT_NE(chart, nullptr);
+    chart->setPanelConfig(new VXMapPanelConfig);
+    EXPECT_EQ(chart->referenceCount(), 1u);
+    EXPECT_EQ(athlete->referenceCount(), athleteCount + 1);
+    std::string error;
+    std::string const chartPath = folderPath + "/Charts/Power.zyl4chart";
+    ASSERT_TRUE(chart->saveDocumentAs(chartPath, error)) << error;
+    EXPECT_TRUE(fs::exists(chartPath));
+
+    VXExprCacheDocument* cache = athlete->newExprCacheDocument();
+    ASSERT_NE(cache, nullptr);
+    std::string const cachePath = folderPath + "/Smith_John.zyl4cache";
+    ASSERT_TRUE(cache->saveDocumentAs(cachePath, error)) << error;
+    EXPECT_TRUE(fs::exists(cachePath));
+
+    chart->safeCloseDocument();
+    cache->safeCloseDocument();
+    EXPECT_EQ(athlete->referenceCount(), athleteCount);
+
+    // Opened again from their files.
+    VXDocumentBase* chartAgain = open(chartPath, &error);
+    ASSERT_NE(dynamic_cast<VXChartDocument*>(chartAgain), nullptr) << error;
+    VXDocumentBase* cacheAgain = open(cachePath, &error);
+    ASSERT_NE(dynamic_cast<VXExprCacheDocument*>(cacheAgain), nullptr) << error;
+    EXPECT_EQ(athlete->referenceCount(), athleteCount + 1) << "the cache holds its athlete";
+    chartAgain->safeCloseDocument();
+    cacheAgain->safeCloseDocument();
+    EXPECT_EQ(athlete->referenceCount(), athleteCount);
+
+    // A chart of the library is read-only.
+    VXDocumentBase* readOnly = open(chartPath, &error);
+    ASSERT_NE(readOnly, nullptr);
+    readOnly->setReadOnly(true);
+    readOnly->setDocumentModified(true);
+    EXPECT_FALSE(readOnly->documentModified());
+    EXPECT_FALSE(readOnly->saveDocument(error));
+    EXPECT_EQ(error, "Document is flagged read-only.");
+    readOnly->safeCloseDocument();
+
+    // Settings save wherever they lie; the home in place.
+    settings->setDocumentModified(true);
+    EXPECT_TRUE(settings->saveDocument(error));
+    EXPECT_FALSE(settings->documentModified());
+    home->setDocumentModified(true);
+    EXPECT_TRUE(home->saveDocument(error)) << error;
+    EXPECT_FALSE(home->documentModified());
+    athlete->safeCloseDocument();
+}
+
+TEST_F(ShellDocuments, SavesFromAWorkerAreHandedToTheMainThread)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    unsigned int const athleteCount = athlete->referenceCount();
+    VXChartDocument* chart = athlete->newChartDocument();
+    ASSERT_NE(chart, nullptr);
+    chart->setPanelConfig(new VXMapPanelConfig);
+    std::string const chartPath = app->removeLastPathComponent(athlete->absolutePath()) + "/Charts/Speed.zyl4chart";
+    std::string error;
+
+    // A chart's save waits for the main thread: the file is there when the worker goes on.
+    bool existsAfterSave = false;
+    onWorker([&] {
+        std::string workerError;
+        EXPECT_TRUE(chart->saveDocumentAs(chartPath, workerError));
+        existsAfterSave = fs::exists(chartPath);
+    });
+    EXPECT_TRUE(existsAfterSave);
+
+    // An athlete's save is queued: done later on the main thread.
+    athlete->setFirstName("Johnny");
+    athlete->setDocumentModified(true);
+    onWorker([&] {
+        std::string workerError;
+        EXPECT_TRUE(athlete->saveDocument(workerError));
+    });
+    processUntil([&] { return !athlete->documentModified(); });
+    EXPECT_FALSE(athlete->documentModified());
+
+    // A workout made on a worker, as the import does, is saved, opened and given back.
+    VXWorkoutDocument* workout = nullptr;
+    onWorker([&] { workout = athlete->addWorkout(VXDateTime(2014, 5, 1, 8, 30, 5, 0)); });
+    ASSERT_NE(workout, nullptr);
+    EXPECT_EQ(workout->referenceCount(), 1u);
+    EXPECT_TRUE(fs::exists(workout->absolutePath()));
+    EXPECT_EQ(workout->athleteFirstName(), "Johnny");
+
+    // The last close on a worker finishes on the main thread.
+    onWorker([&] {
+        chart->safeCloseDocument();
+        workout->safeCloseDocument();
+    });
+    processUntil([&] { return athlete->referenceCount() == athleteCount; });
+    EXPECT_EQ(athlete->referenceCount(), athleteCount);
+    EXPECT_TRUE(athlete->children().empty());
+    athlete->safeCloseDocument();
+}
+
+TEST_F(ShellDocuments, AFailedSaveIsReportedAndLosesNothing)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const good = athlete->absolutePath();
+    DocumentBase* platform = platformOf(athlete);
+    ASSERT_NE(platform, nullptr);
+    // A file where a folder should be: nothing can be written below it.
+    std::string const blocker = store + "/blocker";
+    std::ofstream(blocker) << "x";
+    std::string const bad = blocker + "/Smith_John.zyl4athlete";
+
+    // Save-as that fails keeps the document on its own file.
+    std::string error;
+    EXPECT_FALSE(athlete->saveDocumentAs(bad, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(athlete->absolutePath(), good);
+
+    // A queued save from a worker that fails is reported on the main thread.
+    platform->setFilePath(bad);
+    athlete->setDocumentModified(true);
+    onWorker([&] {
+        std::string workerError;
+        EXPECT_TRUE(athlete->saveDocument(workerError));
+    });
+    processUntil([&] { return !messages.empty(); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(bad), std::string::npos);
+    EXPECT_TRUE(athlete->documentModified());
+
+    // Closed with the changes unsaved: the user is told before they go.
+    messages.clear();
+    athlete->safeCloseDocument();
+    EXPECT_FALSE(messages.empty());
+    bool told = false;
+    for (std::string const& message : messages)
+        told = told || message.find("lost") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
+TEST_F(ShellDocuments, SettingsWhoseWriteFailsStayModified)
+{
+    DocumentBase* platform = platformOf(settings);
+    ASSERT_NE(platform, nullptr);
+    std::string const good = platform->filePath();
+    std::ofstream(store + "/blocker") << "x";
+    platform->setFilePath(store + "/blocker/ZYL4.zyl4settings");
+    settings->setDocumentModified(true);
+    std::string error;
+    EXPECT_TRUE(settings->saveDocument(error));
+    EXPECT_TRUE(settings->documentModified()) << "the changes would never be written again";
+    platform->setFilePath(good);
+    EXPECT_TRUE(settings->saveDocument(error));
+    EXPECT_FALSE(settings->documentModified());
+}
+
+TEST_F(ShellDocuments, DeviceFilesOpenAsWorkoutsThatCannotBeSavedInPlace)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/Activity.fit");
+    std::string error;
+    VXDocumentBase* document = open(fit, &error);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    ASSERT_NE(workout, nullptr) << error;
+    EXPECT_EQ(workout->parentDocument(), nullptr);
+    EXPECT_EQ(workout->referenceCount(), 1u);
+    EXPECT_FALSE(workout->saveDocument(error));
+    EXPECT_EQ(error, "Attempt to save to file type other than .zyl4");
+    workout->safeCloseDocument();
+    EXPECT_FALSE(app->unsafeIsValidDocument(workout));
+}
+
+TEST_F(ShellDocuments, AFileTooLargeForTheReadersIsRefused)
+{
+    std::string const path = store + "/huge.zyl4chart";
+    {
+        std::ofstream(path) << "";
+    }
+    std::error_code ec;
+    fs::resize_file(path, (std::uintmax_t(1) << 32) + 16, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse file here: " << ec.message();
+    std::string error;
+    EXPECT_EQ(open(path, &error), nullptr);
+    EXPECT_EQ(error, "The file is too large to open.");
+    fs::remove(path);
+}
+
+TEST_F(ShellDocuments, WorkoutsMadeByClassNameHaveNoFile)
+{
+    std::unique_ptr<VXObject> made(VXClass::createObject("BVWorkoutDocument"));
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(made.get());
+    ASSERT_NE(workout, nullptr);
+    std::string error;
+    EXPECT_EQ(workout->absolutePath(), "");
+    EXPECT_FALSE(workout->documentModified());
+    EXPECT_FALSE(workout->saveDocument(error));
+    EXPECT_EQ(error, "Workout is not attached to a document.");
+    EXPECT_FALSE(workout->saveDocumentAs(store + "/x.zyl4", error));
+}
+
+TEST_F(ShellDocuments, FilesHandedToTheApplicationAreRecognisedOrRefused)
+{
+    std::string const text = folder.filePath("notes.txt").toStdString();
+    std::ofstream(text) << "nothing a workout is made of";
+    std::string error;
+    EXPECT_FALSE(app->documentController().openDocumentWithContentsOfFile(text, error));
+    EXPECT_EQ(error, "Unable to recognize the contents of that file.");
+
+    // Inside the data store: left alone.
+    std::string const inside = store + "/notes.txt";
+    std::ofstream(inside) << "x";
+    error.clear();
+    EXPECT_TRUE(app->documentController().openDocumentWithContentsOfFile(inside, error));
+    EXPECT_TRUE(error.empty());
+
+    ZYL4_REQUIRE_DATA(fit, "fit/Activity.fit");
+    EXPECT_TRUE(app->documentController().openDocumentWithContentsOfFile(fit, error));
+}
