@@ -6,4 +6,5 @@
 class ShellTestApp : public BVApp {
 public:
     void setImportFilesThread(VXThread* thread) { _importFilesThread = thread; }
+    VXThread* quenlorThread() const { return _quenlorThread; }
 };
