@@ -90,8 +90,7 @@ bool VXQuenlorThread::syncAthleteInfo(VXAthleteDocument* athlete, std::string& e
         if (birthday.setDateTimeFromISOString(text))
             athlete->setDateOfBirth(birthday.date());
     }
-    if (changedText(settings, "profilePhotoUrl", athlete->qlProfilePhotoUrl(), text,
-                    "https://" + Quenlor::webDomain())) {
+    if (changedText(settings, "profilePhotoUrl", athlete->qlProfilePhotoUrl(), text, "https://" + Quenlor::webDomain())) {
         athlete->setQlProfilePhotoUrl(text);
         fetchProfilePhoto(athlete, text);
     }
@@ -107,7 +106,8 @@ void VXQuenlorThread::fetchProfilePhoto(VXAthleteDocument* athlete, std::string 
     VXApp* app = theVXApp();
     // The service's value is appended to the site's address unchecked, so "@other.example/x"
     // would name another host: fetch only from the service's own site.
-    if (Quenlor::hostOfAddress(address) != lowercase(Quenlor::webDomain())) {
+    std::string const site = "https://" + Quenlor::webDomain();
+    if (Quenlor::hostOfAddress(address) != Quenlor::hostOfAddress(site) || !address.starts_with(site + "/")) {
         app->log("[SYNC]        Skipped the profile photo at %s: it is not on %s.", address.c_str(),
                  Quenlor::webDomain().c_str());
         return;

@@ -152,6 +152,29 @@ TEST_F(SyncPassTest, APassBringsTheProfileAndLinkInAndReportsCompletion)
     EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/settings"), 1u);
 }
 
+TEST_F(SyncPassTest, TheProfilePhotoComesFromTheServiceSiteWithoutTheToken)
+{
+    // The service's web site played by the fake's public folder.
+    std::string const site = service.apiBase().substr(std::string("https://").size());
+    std::string const domain = site.substr(0, site.find('/'));
+    ::setenv("ZYL4_QUENLOR_WEB", domain.c_str(), 1);
+    addLinked("Lee_Ann", "Lee", "Ann", 7);
+    userRecord(R"([{"athleteId":7}])");
+    service.setReply("GET", "fitness/v1/athletes/7/settings", R"({"profilePhotoUrl":"/api/public/me.jpg"})");
+    service.setReply("GET", "public/me.jpg", "JPEG");
+    runPass();
+    ::unsetenv("ZYL4_QUENLOR_WEB");
+
+    EXPECT_EQ(readFileBytes(app.storeFolder() + "/Lee_Ann/Profile Photo.jpg"), "JPEG");
+    EXPECT_EQ(service.hits().back().path, "public/me.jpg");
+    EXPECT_EQ(service.hits().back().authorization, "");
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath("Lee_Ann")));
+    ASSERT_NE(athlete, nullptr);
+    EXPECT_EQ(athlete->photoPath(), "Profile Photo.jpg");
+    EXPECT_EQ(athlete->qlProfilePhotoUrl(), "https://" + domain + "/api/public/me.jpg");
+    athlete->safeCloseDocument();
+}
+
 TEST_F(SyncPassTest, AnAthleteTheAccountCannotReachIsUnlinked)
 {
     addLinked("Lee_Ann", "Lee", "Ann", 99);
