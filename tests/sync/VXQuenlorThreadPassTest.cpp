@@ -150,6 +150,9 @@ TEST_F(SyncPassTest, APassBringsTheProfileAndLinkInAndReportsCompletion)
     EXPECT_FALSE(app.home()->lastSyncAttempt() == nullDateTime);
     EXPECT_EQ(service.count("GET", "users/v1/user"), 1u);
     EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/settings"), 1u);
+    EXPECT_EQ(service.count("PUT"), 0u) << "the profile only flows from the service";
+    EXPECT_EQ(service.count("DELETE"), 0u);
+    EXPECT_EQ(service.count("POST"), 1u) << "only the log-in";
 }
 
 TEST_F(SyncPassTest, TheProfilePhotoComesFromTheServiceSiteWithoutTheToken)
@@ -223,6 +226,46 @@ TEST_F(SyncPassTest, WithStopOnErrorTheFailureIsShown)
     runPass();
     std::lock_guard<std::mutex> guard(mutex);
     EXPECT_EQ(progressErrors, std::vector<std::string>{"HTTP error 403"}) << app.logText();
+}
+
+TEST_F(SyncPassTest, HostileSettingsRepliesChangeNothingLocally)
+{
+    writeFileBytes(app.desktopPath() + "/zyl4hosts.txt", service.hostsFileText("1"));
+    addLinked("Lee_Ann", "Lee", "Ann", 7);
+    userRecord(R"([{"athleteId":7}])");
+    struct Case {
+        Reply reply;
+        std::string error;
+    } const cases[] = {
+        {Reply{429, "{}"}, "HTTP error 429"},
+        {Reply{200, "{not json"}, "No response from server while downloading athlete details. Please check your "
+                                  "internet connection and try again."},
+        {Reply{200, "[1,2]"}, "No response from server while downloading athlete details. Please check your "
+                              "internet connection and try again."},
+        {Reply{200, R"({"error":"Athlete locked"})"}, "Athlete locked"},
+        {Reply{200, "", true}, ""},
+    };
+    for (Case const& c : cases) {
+        service.setReply("GET", "fitness/v1/athletes/7/settings", c.reply);
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            progressErrors.clear();
+        }
+        runPass();
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            ASSERT_EQ(progressErrors.size(), 1u) << c.reply.body;
+            if (!c.error.empty()) {
+                EXPECT_EQ(progressErrors[0], c.error);
+            }
+        }
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath("Lee_Ann")));
+        ASSERT_NE(athlete, nullptr);
+        EXPECT_EQ(athlete->firstName(), "Ann");
+        EXPECT_EQ(athlete->qlLinkedAthleteId(), 7) << "the link survives a failed step";
+        EXPECT_TRUE(athlete->qlLastFullSync() == nullDateTime);
+        athlete->safeCloseDocument();
+    }
 }
 
 TEST_F(SyncPassTest, NoConnectionSkipsEveryAthlete)
