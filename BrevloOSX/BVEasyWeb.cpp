@@ -119,6 +119,28 @@ BVEasyWeb::BVEasyWeb()
     curl_easy_setopt(handle(_curl), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEFUNCTION, &BVEasyWeb::writeBlock);
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEDATA, this);
+    std::string const authority = defaultCertificateAuthorityFile();
+    if (!authority.empty())
+        curl_easy_setopt(handle(_curl), CURLOPT_CAINFO, authority.c_str());
+}
+
+namespace {
+
+std::mutex defaultAuthorityMutex;
+std::string defaultAuthority;
+
+} // namespace
+
+void BVEasyWeb::setDefaultCertificateAuthorityFile(std::string const& path)
+{
+    std::lock_guard<std::mutex> guard(defaultAuthorityMutex);
+    defaultAuthority = path;
+}
+
+std::string BVEasyWeb::defaultCertificateAuthorityFile()
+{
+    std::lock_guard<std::mutex> guard(defaultAuthorityMutex);
+    return defaultAuthority;
 }
 
 BVEasyWeb::~BVEasyWeb()

@@ -42,6 +42,10 @@ public:
     void setMaxResponseBytes(size_t bytes) { _maxResponseBytes = bytes; }
     // An extra file of trusted certificates (PEM); verification itself always stays on.
     void setCertificateAuthorityFile(std::string const& path);
+    // The same for every client made from now on, as clients made by class name get it (test
+    // services); empty for the system's store only.
+    static void setDefaultCertificateAuthorityFile(std::string const& path);
+    static std::string defaultCertificateAuthorityFile();
 
 private:
     enum class Method { Get, Post, PostJson, PutJson, DeleteJson };

@@ -1,5 +1,17 @@
 #include "setup/VXQuenlorThread.h"
 
+#include "home/VXAthleteCacheItem.h"
+#include "home/VXHomeDocument.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXHints.h"
+#include "service/Quenlor.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
+
+#include <algorithm>
+#include <vector>
+
 VXQuenlorThread::VXQuenlorThread() : VXThread("quenlor")
 {
     run();
@@ -9,11 +21,76 @@ VXQuenlorThread::VXQuenlorThread(Unstarted) : VXThread("quenlor") {}
 
 VXQuenlorThread::~VXQuenlorThread()
 {
-    wait();
+    quitAndWait();
+    delete service;
+    service = nullptr;
+}
+
+void VXQuenlorThread::postProgress()
+{
+    if (VXApp* app = theVXApp())
+        app->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(progress));
 }
 
 unsigned int VXQuenlorThread::thread()
 {
-    // The sync pass over the linked athletes comes with the online-service client.
+    VXApp* app = theVXApp();
+    if (!app)
+        return 0;
+    std::string error;
+    bool ok = true;
+    app->enableSleep(false, "ZYL4 is syncing files.");
+    progress.title = "Syncing with " + Quenlor::webDomain();
+    progress.low = 0;
+    progress.high = 3;
+    progress.position = 0;
+    progress.message = "Starting...";
+    postProgress();
+
+    VXHomeDocument* home = app->homeDocument();
+    if (!home)
+        ok = false;
+    if (ok) {
+        home->setLastSyncAttempt(VXDateTime::currentDateTime());
+        home->setDocumentModified(true);
+    }
+    std::vector<VXSyncedAthlete> athletes;
+    if (!isQuit() && ok) {
+        home->lockAthleteCache();
+        for (auto item = home->beginAthlete(); item != home->endAthlete(); ++item)
+            if (*item && !(*item)->qlAccountUserName().empty())
+                athletes.emplace_back(**item);
+        home->unlockAthleteCache();
+    }
+    std::stable_sort(athletes.begin(), athletes.end(), sortSyncedAthletes);
+    for (VXSyncedAthlete const& athlete : athletes) {
+        if (isQuit())
+            break;
+        app->log("[SYNC]Will attempt to sync %s with username %s via %s. Last synced %s.", athlete.relativePath.c_str(),
+                 athlete.formattedName.c_str(), athlete.qlAccountUserName.c_str(),
+                 athlete.lastSynced.displayDateTime().c_str());
+    }
+    if (!isQuit() && ok) {
+        for (VXSyncedAthlete const& athlete : athletes) {
+            if (isQuit())
+                break;
+            if (app->isInternetReachable()) {
+                if (!syncAthlete(athlete, error))
+                    ok = false;
+            } else {
+                error = Quenlor::connectionFailureMessage();
+                ok = false;
+            }
+        }
+    }
+    if (!ok && !error.empty()) {
+        auto* failure = new VXProgressHint;
+        failure->error = error;
+        app->postUpdateWidgets(HINT_PROGRESS, failure);
+    } else {
+        app->postUpdateWidgets(HINT_PROGRESS, nullptr);
+    }
+    app->dispatchGuiAction(tag(), mCOMPLETED, "");
+    app->enableSleep(true, "");
     return 0;
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include "runtime/VXJSON.h"
+#include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
+#include "sync/VXSyncedAthlete.h"
+
+#include <string>
+
+class Quenlor;
+class VXAthleteDocument;
+class VXWorkoutDocument;
 
 // The online-service sync: one pass over the linked athletes, then it finishes. The host
-// registers its subclass under "BVQuenlorThread".
+// registers its subclass under "BVQuenlorThread"; the sync operations are virtual so that it can
+// wrap each of them.
 class VXQuenlorThread : public VXThread {
 public:
     // Named "quenlor" and started at once.
@@ -12,9 +22,39 @@ public:
 
     unsigned int thread() override;
 
+    virtual bool syncWorkout(VXWorkoutDocument* workout, json::Object& remote, std::string& error);
+    virtual bool syncAthlete(VXSyncedAthlete const& athlete, std::string& error);
+
+    json::Object getActiveUser() const { return activeUser; }
+
+    // The profile, metrics and equipment steps of one athlete.
+    bool syncAthleteInfo(VXAthleteDocument* athlete, std::string& error);
+    bool syncAthleteMetrics(VXAthleteDocument* athlete, bool fullSync, std::string& error);
+    bool syncAthleteEquipment(VXAthleteDocument* athlete, std::string& error);
+    bool syncAthleteWorkouts(VXAthleteDocument* athlete, bool fullSync, std::string& error);
+
 protected:
-    // For a subclass with work of its own: named only. Its own constructor calls run() once it
-    // is whole, since the worker may call thread() at once.
+    // For a subclass with work of its own: named only. Its own constructor, or whoever made it,
+    // calls run() once it is whole, since the worker may call thread() at once.
     struct Unstarted {};
     explicit VXQuenlorThread(Unstarted);
+
+    // Logs in through service and keeps the user record in activeUser.
+    bool authenticate(std::string const& userName, std::string const& password, std::string& error);
+    // Posts a copy of progress.
+    void postProgress();
+
+    Quenlor* service = nullptr;
+    VXProgressHint progress;
+    json::Object activeUser;
+    bool uploadAllowed = false;
+    bool downloadAllowed = false;
+
+private:
+    bool findLink(VXAthleteDocument* athlete, int accountUserType, json::Array const& serviceAthletes);
+    void fetchProfilePhoto(VXAthleteDocument* athlete, std::string const& address);
+    void refreshCacheItem(VXAthleteDocument* athlete);
 };
+
+// The service's metric type as a metric variable name; empty for types without one.
+std::string metricToVariable(int type);

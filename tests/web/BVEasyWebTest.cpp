@@ -1,5 +1,5 @@
 #include "BVEasyWeb.h"
-#include "LoopbackServer.h"
+#include "WebLoopbackServer.h"
 
 #include "runtime/VXClass.h"
 #include "runtime/VXJSON.h"
@@ -35,7 +35,7 @@ bool contains(std::string const& text, std::string const& part)
 
 class WebClient : public ::testing::Test {
 protected:
-    LoopbackServer server;
+    WebLoopbackServer server;
     BVEasyWeb web;
 };
 
@@ -147,7 +147,7 @@ TEST_F(WebClient, TransferFailuresAreErrorTexts)
     // A port with nobody listening: the server's own port after it is gone.
     int port = 0;
     {
-        LoopbackServer gone;
+        WebLoopbackServer gone;
         port = gone.port();
     }
     std::string const refused = web.Get("http://127.0.0.1:" + std::to_string(port) + "/ok");
@@ -220,7 +220,7 @@ TEST(WebClientRegistry, MadeByClassName)
 
 TEST(WebClientThreads, ClientsOnSeveralWorkerThreads)
 {
-    LoopbackServer server;
+    WebLoopbackServer server;
     std::vector<std::thread> threads;
     std::vector<std::string> results(4);
     for (size_t i = 0; i < results.size(); ++i)

@@ -1,5 +1,5 @@
 #include "BVEasyWeb.h"
-#include "LoopbackServer.h"
+#include "WebLoopbackServer.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
         return "zyl4://127.0.0.1:" + std::to_string(server.port()) + path;
     }
 
-    LoopbackServer server;
+    WebLoopbackServer server;
     LinkApp app;
 };
 
