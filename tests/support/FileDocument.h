@@ -81,8 +81,14 @@ private:
     bool _modified = false;
 };
 
-using FileAthlete = FileDocument<VXAthleteDocument>;
 using FileChart = FileDocument<VXChartDocument>;
+
+// An athlete whose new charts are file charts, open on the test host like every document.
+class FileAthlete : public FileDocument<VXAthleteDocument> {
+public:
+    using FileDocument::FileDocument;
+    VXChartDocument* newChartDocument() override;
+};
 using FileWorkout = FileDocument<VXWorkoutDocument>;
 
 // The home document in its file. The test owns it, so closing only gives back a reference; it
