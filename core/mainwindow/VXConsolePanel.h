@@ -19,7 +19,7 @@ public:
     explicit VXConsolePanel(VXWidgetBase* parent);
     ~VXConsolePanel() override;
 
-    VXNativeConsoleWidget* nativeWidget() const;
+    VXNativeConsoleWidget* nativeWidget() const override;
     void onUpdateColors() override;
 
     // Appends the text as one line (a newline is added unless it ends with one).
