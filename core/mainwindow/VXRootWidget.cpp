@@ -26,10 +26,13 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
 {
     setNativeWidget(peer);
     setTag("root");
+    armSyncTimer(true);
 }
 
 VXRootWidget::~VXRootWidget()
 {
+    if (VXApp* app = theVXApp())
+        app->cancelTimer("synctimer", nullptr);
     if (_document) {
         _document->removeWidget(this);
         _document = nullptr;

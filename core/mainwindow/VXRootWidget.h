@@ -9,6 +9,7 @@
 
 class VXAthleteDocument;
 class VXChartDocument;
+class VXDateTime;
 class VXDocumentBase;
 class VXNativeWidgetBase;
 class VXObject;
@@ -29,6 +30,8 @@ public:
     explicit VXRootWidget(VXNativeWidgetBase* peer);
     // Leaves the shown document's views, then the children go.
     ~VXRootWidget() override;
+
+    VX_DECLARE_ACTIONMAP()
 
     VXRootWidget* root() override { return this; }
     // The root's own handling, then the shown document's, then the application's: all three
@@ -96,6 +99,18 @@ public:
     bool selectChart(std::string const& name);
     // Checks the library chart out for the window's athlete and shows it.
     void checkoutChartTop(std::string const& level, std::string const& name);
+
+    // --- Burger menu and automatic sync ---
+    void onBurgermenuClicked(std::string const& extra);
+    // The "synctimer" tick: starts a sync when one is due.
+    void onSyncTimer(std::string const& extra);
+    // Cancels the application's "synctimer" and arms it for this window from the home
+    // document's sync frequency (the single tick of "startupsync" only when the window is new).
+    void armSyncTimer(bool atStartup);
+    // Due unless manual or in safe mode: on a later day, or more than 59 minutes after the last
+    // attempt's time of day (a time of day before it counts as due).
+    static bool isSyncDue(std::string const& frequency, bool safeMode, VXDateTime const& lastAttempt,
+                          VXDateTime const& now);
 
     // Copies source over destination through a temporary file beside it, replacing the
     // destination only once the copy is complete.
