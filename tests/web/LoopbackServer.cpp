@@ -98,6 +98,12 @@ void LoopbackServer::acceptLoop()
     }
 }
 
+void LoopbackServer::serve(std::string const& path, std::string const& body)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _files[path] = body;
+}
+
 void LoopbackServer::serve(int socket)
 {
     std::string request;
@@ -130,7 +136,19 @@ void LoopbackServer::serve(int socket)
         space == std::string::npos || pathEnd == std::string::npos ? "" : request.substr(space + 1, pathEnd - space - 1);
 
     std::string reply;
-    if (path == "/ok") {
+    std::string file;
+    bool served = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto const it = _files.find(path);
+        if (it != _files.end()) {
+            file = it->second;
+            served = true;
+        }
+    }
+    if (served) {
+        reply = answer(200, "OK", file);
+    } else if (path == "/ok") {
         reply = answer(200, "OK", "hello");
     } else if (path == "/gzip") {
         bool const offered = request.find("Accept-Encoding: gzip") != std::string::npos;

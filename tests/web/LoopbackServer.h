@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -8,7 +9,7 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, one thread per connection.
 // Routes: /ok, /gzip, /redirect, /missing, /fail, /empty, /slow, /echo (answers with the
-// request it received), /big (1 MiB).
+// request it received), /big (1 MiB), and the files given to serve.
 class LoopbackServer {
 public:
     LoopbackServer();
@@ -16,6 +17,8 @@ public:
 
     std::string url(std::string const& path) const;
     int port() const { return _port; }
+    // Answers 200 with the body for that exact request path, ahead of the fixed routes.
+    void serve(std::string const& path, std::string const& body);
 
 private:
     void acceptLoop();
@@ -28,4 +31,5 @@ private:
     std::mutex _mutex;
     std::condition_variable _stopped;
     bool _stopping = false;
+    std::map<std::string, std::string> _files;
 };
