@@ -48,6 +48,10 @@ public:
     // Saves the chart and puts a copy into the chart library; the library copy is replaced only
     // once the new one is complete.
     bool savePanelWithFilename(std::string const& name);
+    // Writes the chart to path as a chart file (type "zyl4chart") or as a chart pack with its
+    // linked charts (type "zip"), saving unsaved changes first. Every failure is shown; a pack
+    // that could not be written is removed. False when nothing complete was written.
+    bool exportChart(VXChartDocument* chart, std::string const& path, std::string const& type);
     // Deletes the chart's panel; configuration dialogs on the chart end first.
     void destroyWidget(std::string const& name);
 

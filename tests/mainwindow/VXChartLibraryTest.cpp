@@ -214,3 +214,75 @@ TEST_F(VXChartLibraryTest, ChangedCheckoutAsksBeforeItIsReplaced)
 }
 
 } // namespace
+
+namespace {
+
+class VXChartExportTest : public VXChartLibraryTest {
+protected:
+    // A and B in the top view, A linking B.
+    void SetUp() override
+    {
+        VXChartLibraryTest::SetUp();
+        auto* linking = new VXAthleteConsolePanelConfig;
+        linking->addLinkedChart("B.zyl4chart", "");
+        std::string level;
+        ASSERT_TRUE(root->importChartRaw("A.zyl4chart", chartFileBytes(xATHLETELEVEL, linking, "A.zyl4chart"), level));
+        ASSERT_TRUE(root->importChartRaw("B.zyl4chart", consoleChartBytes(xATHLETELEVEL, "B.zyl4chart"), level));
+        root->checkoutChartTop(xATHLETELEVEL, "A.zyl4chart");
+        a = root->topChartDocument();
+        ASSERT_NE(a, nullptr);
+    }
+    VXChartDocument* a = nullptr;
+};
+
+TEST_F(VXChartExportTest, PackHoldsTheChartAndItsLinkedChartsAndImportsAgain)
+{
+    std::string const path = pathIn(app.tempFolder(), "A.zip");
+    ASSERT_TRUE(root->topView()->exportChart(a, path, "zip"));
+    EXPECT_TRUE(app.alerts().empty());
+    VXZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    std::vector<std::string> names;
+    for (VXFileAttributes const& entry : zip)
+        names.push_back(entry.path());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.zyl4chart", "B.zyl4chart"}));
+    std::string bytes;
+    ASSERT_TRUE(zip.extractToMemory("B.zyl4chart", bytes));
+    EXPECT_EQ(bytes, readFileBytes(pathIn(athleteCharts(xATHLETELEVEL), "B.zyl4chart")));
+    EXPECT_TRUE(VXChartDocument::isChartPack(path));
+
+    // Over an existing file: refused and shown.
+    EXPECT_FALSE(root->topView()->exportChart(a, path, "zip"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0], "Unable to create .zip file.");
+    // To the chart's own file: nothing at all.
+    EXPECT_FALSE(root->topView()->exportChart(a, a->absolutePath(), "zyl4chart"));
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+TEST_F(VXChartExportTest, MissingLinkedChartIsReportedAndTheRestIsWritten)
+{
+    fs::remove(pathIn(athleteCharts(xATHLETELEVEL), "B.zyl4chart"));
+    std::string const path = pathIn(app.tempFolder(), "A.zip");
+    EXPECT_TRUE(root->topView()->exportChart(a, path, "zip"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_NE(app.alerts()[0].find("B.zyl4chart"), std::string::npos);
+    VXZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    ASSERT_EQ(std::distance(zip.begin(), zip.end()), 1);
+    EXPECT_EQ(zip.begin()->path(), "A.zyl4chart");
+}
+
+TEST_F(VXChartExportTest, ChartFileExportSavesChangesFirst)
+{
+    a->config()->setTags(VXTagSet{"changed"});
+    a->setDocumentModified(true);
+    std::string const path = pathIn(app.tempFolder(), "Exported.zyl4chart");
+    ASSERT_TRUE(root->topView()->exportChart(a, path, "zyl4chart"));
+    EXPECT_FALSE(a->documentModified());
+    EXPECT_EQ(readFileBytes(path), readFileBytes(a->absolutePath()));
+    EXPECT_FALSE(root->topView()->exportChart(a, path, "zyl4chart"));
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+} // namespace
