@@ -100,6 +100,23 @@ public:
     // Checks the library chart out for the window's athlete and shows it.
     void checkoutChartTop(std::string const& level, std::string const& name);
 
+    // --- Athlete and workout commands ---
+    // The confirmations; a confirmed delete posts the move to the window.
+    void onDeleteAthlete(std::string const& extra);
+    void onDeleteWorkout(std::string const& extra);
+    // Moves the athlete's folder (extra: its athlete file) into the store's Trash, refusing
+    // while a document inside it is open.
+    void doDeleteAthlete(std::string const& extra);
+    // Moves the workout file (extra: its path) into the athlete's Trash and records its online id.
+    void doDeleteWorkout(std::string const& extra);
+
+    // --- Background threads ---
+    // Stops the background threads and hides every window's status area.
+    void onStatusCancelClicked(std::string const& extra);
+    // The home document is refreshed, saved and shown again after a sync or an import.
+    void onQuenlorThreadFinished(std::string const& extra);
+    void onImportThreadFinished(std::string const& extra);
+
     // --- Burger menu and automatic sync ---
     void onBurgermenuClicked(std::string const& extra);
     // The "synctimer" tick: starts a sync when one is due.
@@ -120,6 +137,7 @@ private:
     // Saves the document when modified; a failure is logged and shown.
     void saveModified(VXDocumentBase* document);
     void deleteViews();
+    void threadFinished(bool sync);
     // The replace question of an import; true to go on.
     bool confirmReplace(std::string const& destination);
 

@@ -2,6 +2,8 @@
 
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
+#include "runtime/VXHints.h"
+#include "workout/VXDocumentWrapper.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
 #include "vocabulary/VXGlobals.h"
@@ -22,6 +24,13 @@ constexpr std::uint32_t kSyncIntervalMs = 3540000;
 VX_BEGIN_ACTIONMAP(VXRootWidget, VXCustomWidget)
 VX_ACTION("burgermenu", "clicked", onBurgermenuClicked)
 VX_ACTION("", "synctimer", onSyncTimer)
+VX_ACTION("athletelist", "griddelete", onDeleteAthlete)
+VX_ACTION("workoutlist", "griddelete", onDeleteWorkout)
+VX_ACTION("root", "deleteathlete", doDeleteAthlete)
+VX_ACTION("root", "deleteworkout", doDeleteWorkout)
+VX_ACTION("statuswidget", "clicked", onStatusCancelClicked)
+VX_ACTION("quenlor", "completed", onQuenlorThreadFinished)
+VX_ACTION("importfiles", "completed", onImportThreadFinished)
 VX_END_ACTIONMAP()
 
 void VXRootWidget::armSyncTimer(bool atStartup)
@@ -83,4 +92,39 @@ void VXRootWidget::onBurgermenuClicked(std::string const& extra)
     } else if (extra == xCHECKFORUPDATES) {
         app->checkForUpdates();
     }
+}
+
+void VXRootWidget::onStatusCancelClicked(std::string const&)
+{
+    if (VXApp* app = theVXApp()) {
+        app->stopBackgroundThreads();
+        app->postUpdateWidgets(HINT_PROGRESS, nullptr);
+    }
+}
+
+void VXRootWidget::threadFinished(bool sync)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!home)
+        return;
+    // The sync pass stamped its attempt in the home document; marking the document is left to
+    // the main thread, which alone reads, saves and marks it.
+    if (sync)
+        home->setDocumentModified(true);
+    home->updateDocument();
+    std::string error;
+    home->saveDocument(error);
+    VXDocumentWrapper wrapper(home);
+    onUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, &wrapper);
+}
+
+void VXRootWidget::onQuenlorThreadFinished(std::string const&)
+{
+    threadFinished(true);
+}
+
+void VXRootWidget::onImportThreadFinished(std::string const&)
+{
+    threadFinished(false);
 }

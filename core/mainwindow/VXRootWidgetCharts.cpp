@@ -49,15 +49,15 @@ bool VXRootWidget::copyReplacing(std::string const& source, std::string const& d
         return false;
     std::string const temporary = app->appendToPath(app->removeLastPathComponent(destination),
                                                     "." + app->uniqueIdentifier() + ".partial");
-    if (!app->copyFile(source, temporary, error))
-        return false;
-    if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
+    bool const copied = app->copyFile(source, temporary, error);
+    if (copied && std::rename(temporary.c_str(), destination.c_str()) == 0)
+        return true;
+    if (copied)
         error = translate("The file could not be replaced.");
-        std::string ignored;
-        app->deleteFile(temporary, ignored);
-        return false;
-    }
-    return true;
+    // Whatever part of the copy was written goes; the old file stays as it was.
+    std::string ignored;
+    app->deleteFile(temporary, ignored);
+    return false;
 }
 
 bool VXRootWidget::confirmReplace(std::string const& destination)

@@ -48,6 +48,9 @@ public:
     // Saves the chart and puts a copy into the chart library; the library copy is replaced only
     // once the new one is complete.
     bool savePanelWithFilename(std::string const& name);
+    // Closes the chart after asking whether to save its changes (and, in the top view, those of
+    // its linked charts); deletes its file and its linked charts' files unless still listed.
+    void hidePanelWithFilename(std::string const& name);
     // Writes the chart to path as a chart file (type "zyl4chart") or as a chart pack with its
     // linked charts (type "zip"), saving unsaved changes first. Every failure is shown; a pack
     // that could not be written is removed. False when nothing complete was written.

@@ -159,7 +159,8 @@ TEST_F(VXChartLibraryTest, PackOfTwoLevelsStopsAtTheFirstChartOfTheOtherLevel)
 
 TEST_F(VXChartLibraryTest, ImportedPackChecksOutIntoTheTopView)
 {
-    std::string const path = pack("Power.zip", {{"Power.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Power.zyl4chart")}});
+    std::string const path =
+        pack("Power.zip", {{"Power.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Power.zyl4chart")}});
     ASSERT_TRUE(VXChartDocument::isChartPack(path));
     std::string level;
     ASSERT_TRUE(root->importChartPack(path, level));

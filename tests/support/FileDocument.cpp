@@ -29,6 +29,15 @@ VXChartDocument* FileAthlete::newChartDocument()
     return chart;
 }
 
+VXWorkoutDocument* FileAthlete::newWorkoutDocument()
+{
+    auto* workout = new FileWorkout;
+    addChildDocument(workout);
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
+        app->openDocument(workout);
+    return workout;
+}
+
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error)
 {
     VXMemoryWriter writer(path);

@@ -83,11 +83,13 @@ private:
 
 using FileChart = FileDocument<VXChartDocument>;
 
-// An athlete whose new charts are file charts, open on the test host like every document.
+// An athlete whose new charts and workouts are file documents, open on the test host like
+// every document (a new workout as the athlete's child).
 class FileAthlete : public FileDocument<VXAthleteDocument> {
 public:
     using FileDocument::FileDocument;
     VXChartDocument* newChartDocument() override;
+    VXWorkoutDocument* newWorkoutDocument() override;
 };
 using FileWorkout = FileDocument<VXWorkoutDocument>;
 

@@ -57,7 +57,10 @@ protected:
             athlete->safeCloseDocument();
         FakePeers::pump();
     }
-    std::string link(std::string const& path) const { return "zyl4://127.0.0.1:" + std::to_string(server.port()) + path; }
+    std::string link(std::string const& path) const
+    {
+        return "zyl4://127.0.0.1:" + std::to_string(server.port()) + path;
+    }
     std::string library() const { return app.home()->chartLibraryDirectory(xATHLETELEVEL); }
 
     LoopbackServer server;
