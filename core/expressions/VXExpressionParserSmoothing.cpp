@@ -1,6 +1,7 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "expressions/VXExpressionParserStatistics.h"
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -85,9 +86,8 @@ constexpr size_t kOutputs = 1024;
 
 // One kernel weight over a stretch of outputs: a plain array sweep that the compiler vectorises.
 // Not-available samples are masked to +0 by their bits, so the sweep has no branch.
-__attribute__((target_clones("avx2", "default"))) void addTap(double const* __restrict from, double w, size_t count,
-                                                              double* __restrict sum, double* __restrict weight,
-                                                              double* __restrict used)
+VX_TARGET_CLONES void addTap(double const* __restrict from, double w, size_t count, double* __restrict sum,
+                             double* __restrict weight, double* __restrict used)
 {
     std::uint64_t const na = std::bit_cast<std::uint64_t>(NA);
     std::uint64_t const wBits = std::bit_cast<std::uint64_t>(w);

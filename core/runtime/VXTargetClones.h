@@ -3,7 +3,18 @@
 // Marks a hot loop to be built for AVX2 as well, the version chosen at run time where the
 // processor has it. FMA is left out on purpose: a fused multiply-add rounds differently from the
 // plain build, and results must not depend on the processor.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__)
+//
+// Not under ThreadSanitizer: the clone resolver is instrumented and runs while the program is
+// loaded, before the sanitizer's runtime is up, so every program would crash before main.
+#if defined(__SANITIZE_THREAD__)
+#define VX_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VX_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
 #define VX_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VX_TARGET_CLONES

@@ -14,16 +14,17 @@ using namespace optest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
+// The address and thread sanitizers hold freed memory back and map fresh pages by design.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizerHoldsMemory = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitizerHoldsMemory = true;
 #else
-constexpr bool addressSanitizer = false;
+constexpr bool sanitizerHoldsMemory = false;
 #endif
 #else
-constexpr bool addressSanitizer = false;
+constexpr bool sanitizerHoldsMemory = false;
 #endif
 
 long minorFaults()
@@ -37,8 +38,8 @@ long minorFaults()
 
 TEST(SteadyEvaluation, TakesNoFreshPagesAfterTheFirst)
 {
-    if (addressSanitizer)
-        GTEST_SKIP() << "the address sanitizer holds freed memory back and maps fresh pages by design";
+    if (sanitizerHoldsMemory)
+        GTEST_SKIP() << "the sanitizer holds freed memory back and maps fresh pages by design";
     constexpr unsigned int n = 36000;
     Numbers time(n), power(n), heartrate(n), cadence(n), speed(n);
     for (unsigned int i = 0; i < n; ++i) {

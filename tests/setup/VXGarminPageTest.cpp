@@ -78,6 +78,8 @@ struct GarminPageTest : ::testing::Test {
     }
     void TearDown() override
     {
+        // The import the page started reads the home document and the athletes.
+        app.joinWorkers();
         delete root;
         VXDeferredDeletion::flush();
         FakePeers::pump();

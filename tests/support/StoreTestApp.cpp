@@ -72,7 +72,7 @@ StoreTestApp::StoreTestApp() : _documents(new StoreDocuments(*this, tempFolder()
 
 StoreTestApp::~StoreTestApp()
 {
-    finishBackgroundThreads();
+    joinWorkers();
     setDocumentHost(nullptr);
     delete _documents;
 }

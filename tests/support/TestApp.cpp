@@ -252,18 +252,7 @@ TestApp::TestApp() : _mainThread(std::this_thread::get_id())
 TestApp::~TestApp()
 {
     // Background work may still call into this host, so it ends while the host is whole.
-    finishBackgroundThreads();
-    for (;;) {
-        std::vector<std::thread> workers;
-        {
-            std::lock_guard<std::mutex> guard(_mutex);
-            workers.swap(_workers);
-        }
-        if (workers.empty())
-            break;
-        for (std::thread& worker : workers)
-            worker.join();
-    }
+    joinWorkers();
     std::deque<std::function<void()>> pending;
     {
         std::lock_guard<std::mutex> guard(_mutex);
@@ -1056,6 +1045,23 @@ void TestApp::dispatchWorkerFunction(unsigned int (*worker)(VXThread*), VXThread
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
         worker(thread);
     });
+}
+
+void TestApp::joinWorkers()
+{
+    finishBackgroundThreads();
+    // A worker may start another before it ends.
+    for (;;) {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> guard(_mutex);
+            workers.swap(_workers);
+        }
+        if (workers.empty())
+            break;
+        for (std::thread& worker : workers)
+            worker.join();
+    }
 }
 
 std::string TestApp::threadName() const

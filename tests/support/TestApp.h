@@ -46,6 +46,11 @@ public:
     };
     void setDocumentHost(DocumentHost* host) { _documentHost = host; }
 
+    // Ends the background threads and waits for every worker thread to be gone. A host that
+    // derives from this one calls it in its own destructor, and a fixture before it tears down
+    // what the workers use: the destructor here runs only after the derived parts are gone.
+    void joinWorkers();
+
     // Runs queued main-thread work, including work queued meanwhile, until the queue is empty.
     // Returns how many items ran. Call it on the main thread.
     size_t pumpMainQueue();
