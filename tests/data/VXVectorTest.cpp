@@ -141,7 +141,8 @@ TEST(VXVector, CopiesShareTheStorage)
         VXVector c;
         c = b;
         EXPECT_EQ(a.storage()->refCount(), 3);
-        c = c;
+        VXVector const& self = c;
+        c = self;
         EXPECT_EQ(a.storage()->refCount(), 3);
         VXVector moved(std::move(c));
         EXPECT_EQ(a.storage()->refCount(), 3);

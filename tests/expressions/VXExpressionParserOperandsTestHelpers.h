@@ -73,6 +73,7 @@ public:
         }
         return frame;
     }
+    using VXExpressionParser::run;
     Result run(std::string const& text)
     {
         return Result(evaluate(text, nullptr, nullptr, {}));

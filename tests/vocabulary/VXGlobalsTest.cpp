@@ -374,7 +374,8 @@ TEST(VXGlobals, LegacyUnitRowsHoldTheirCodeAndTag)
     }
     // every tag in the table is a known unit tag (or the invalid one)
     auto tags = unitTags();
-    for (auto const& [tag, n] : uses) {
+    for (auto const& use : uses) {
+        std::string const& tag = use.first;
         if (!tag.empty()) {
             EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&](auto const* t) { return *t == tag; })) << tag;
         }
