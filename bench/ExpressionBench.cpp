@@ -248,4 +248,30 @@ void BM_ExpressionIfOnAxis(benchmark::State& state)
 }
 BENCHMARK(BM_ExpressionIfOnAxis)->Unit(benchmark::kMillisecond);
 
+// Arithmetic on two series over different axes (a channel of every other second against one of
+// every second): the rows are joined by the parser's merge.
+void BM_ExpressionOnDifferentAxes(benchmark::State& state)
+{
+    Ride const& r = ride();
+    VXExpressionParser p("", nullptr);
+    std::unique_ptr<VXDataFrame> power(r.channel(kPOWER, true));
+    auto halfRate = std::make_unique<VXDataFrame>();
+    {
+        VXVector* x = halfRate->createVector("x", kSamples / 2, kSamples / 2);
+        VXVector* y = halfRate->createVector("y", kSamples / 2, kSamples / 2);
+        for (unsigned int i = 0; i < kSamples / 2; ++i) {
+            x->set(i, 2.0 * i);
+            y->set(i, 140 + 20 * std::sin(i / 150.0));
+        }
+        halfRate->addVector("unitsy", VXVector::repV(1, uBPM));
+        halfRate->addVector("unitsx", VXVector::repV(1, uSECONDS));
+    }
+    for (auto _ : state) {
+        std::unique_ptr<VXDataFrame> v(p.subtract(power.get(), halfRate.get()));
+        benchmark::DoNotOptimize(v.get());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSamples);
+}
+BENCHMARK(BM_ExpressionOnDifferentAxes)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,5 +1,4 @@
 #include "calculations/VXCalculationHelpers.h"
-#include "calculations/VXDerivedChannelKernels.h"
 
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
@@ -76,8 +75,7 @@ void timeSteps(VXVector const& time, std::vector<double>& steps)
     time.values(0, n, t.data());
     double const before = time.delta(0);
     // Steps run from the latest time seen: a sample that goes back in time (a restarted or
-    // damaged recording) adds nothing, and neither does one implausibly far ahead, as in the
-    // derived channels.
+    // damaged recording) adds nothing. A long pause is a step like any other.
     double latest = isAvailable(before) && isAvailable(t[0]) ? t[0] - before : NA;
     for (unsigned int i = 0; i < n; ++i) {
         if (!isAvailable(t[i])) {
@@ -90,10 +88,6 @@ void timeSteps(VXVector const& time, std::vector<double>& steps)
             continue;
         }
         double const step = t[i] - latest;
-        if (step > derivedkernels::kMaxPlausibleGap) {
-            steps[i] = NA;
-            continue;
-        }
         steps[i] = step > 0 ? step : 0.0;
         latest = std::max(latest, t[i]);
     }

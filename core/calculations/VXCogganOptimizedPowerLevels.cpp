@@ -1,8 +1,14 @@
 #include "calculations/VXCogganOptimizedPowerLevels.h"
 
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXWorkoutCacheItem.h"
 #include "data/VXDataFrame.h"
 #include "data/VXPowerDuration.h"
+#include "evaluators/VXAthleteExpressionParser.h"
 #include "runtime/VXDate.h"
+#include "runtime/VXDateRange.h"
+#include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
@@ -22,26 +28,13 @@ namespace {
 
 constexpr double NA = DBL_MAX;
 
-// The days of the athlete's calendar over which the curve is evaluated.
-class DayWindow : public VXRangeItemBase {
-public:
-    DayWindow(double first, double days) : _first(first), _days(days) {}
-    VXRangeItemBase* clone() const override { return new DayWindow(*this); }
-    double from() const override { return _first; }
-    double length() const override { return _days; }
-    double variableValue(std::string const&) const override { return NA; }
-    std::string unitsTag() const override { return "DATE"; }
-    std::string sortKey() const override { return std::string(); }
-    void setFrom(double from) override { _first = from; }
-    void setLength(double length) override { _days = length; }
-
-private:
-    double _first;
-    double _days;
-};
-
-// Kept results by athlete document, its path and the date's serial.
+// Kept results by athlete document, its path and the date's serial, with the stamp of what they
+// were worked out from.
 using CacheKey = std::tuple<void const*, std::string, unsigned int>;
+struct Kept {
+    std::string stamp;
+    std::vector<VXTrainingLevel> levels;
+};
 constexpr size_t kMaxCached = 1024;
 
 std::mutex& cacheMutex()
@@ -50,10 +43,29 @@ std::mutex& cacheMutex()
     return m;
 }
 
-std::map<CacheKey, std::vector<VXTrainingLevel>>& cache()
+std::map<CacheKey, Kept>& cache()
 {
-    static std::map<CacheKey, std::vector<VXTrainingLevel>> c;
+    static std::map<CacheKey, Kept> c;
     return c;
+}
+
+// What the levels of a date depend on: the athlete's settings and the workouts of the 90 days
+// (a new, changed, moved or removed one changes it).
+std::string stampOf(VXAthleteDocument const* athlete, VXDate const& first, VXDate const& last)
+{
+    if (!athlete)
+        return std::string();
+    std::string stamp = VXAthleteExpressionParser::athleteStamp(*athlete);
+    VXLock lock("workout cache", athlete->workoutCacheMutex());
+    for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it) {
+        VXWorkoutCacheItem const& item = **it;
+        VXDate const& day = item.dateTime().date();
+        if (day < first || last < day)
+            continue;
+        stamp += stringFormat("\n%s|%.17g|%.17g|%s|%u", item.relativePath().c_str(), item.dateTime().serial(),
+                              item.lastModified().serial(), item.sportType().c_str(), item.calculationVersion());
+    }
+    return stamp;
 }
 
 // The duration at which the aerobic share of the model's power reaches the target, by bisection
@@ -132,20 +144,21 @@ void VXCogganOptimizedPowerLevels::calculateLevels(VXAthleteDocument* athlete, V
         levels.clear();
         return;
     }
+    VXDate first = date;
+    first -= 89;
+    std::string const stamp = stampOf(dynamic_cast<VXAthleteDocument const*>(document), first, date);
     CacheKey const key(document, document->absolutePath(), date.serial());
     {
         std::lock_guard<std::mutex> lock(cacheMutex());
         auto const found = cache().find(key);
-        if (found != cache().end()) {
-            levels = found->second;
+        if (found != cache().end() && found->second.stamp == stamp) {
+            levels = found->second.levels;
             return;
         }
     }
 
     VXPowerDuration model;
-    VXDate first = date;
-    first -= 89;
-    DayWindow const window(first.serial(), 90);
+    VXAthleteRangeItem const window(std::string(), std::string(), VXDateRange(first, 90u), false);
     VXTagSet sports;
     sports.insert(sportROADBIKE);
     sports.insert(sportMOUNTAINBIKE);
@@ -165,5 +178,5 @@ void VXCogganOptimizedPowerLevels::calculateLevels(VXAthleteDocument* athlete, V
     std::lock_guard<std::mutex> lock(cacheMutex());
     if (cache().size() >= kMaxCached)
         cache().clear();
-    cache().emplace(key, std::move(computed));
+    cache()[key] = Kept{stamp, std::move(computed)};
 }

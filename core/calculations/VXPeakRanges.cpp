@@ -107,6 +107,39 @@ private:
     std::vector<double> _time;
 };
 
+// The channel against the distance on their common elapsed time, as the workout's expressions
+// pair two channels: rows of equal elapsed time where both hold a value.
+struct DistancePairs {
+    std::vector<double> distance, values, time;
+};
+
+DistancePairs pairedOnTime(VXVector const& distance, VXVector const& distanceTime, VXVector const& values,
+                           VXVector const& valuesTime)
+{
+    std::vector<double> const d = distance.values();
+    std::vector<double> const td = distanceTime.values();
+    std::vector<double> const v = values.values();
+    std::vector<double> const tv = valuesTime.values();
+    DistancePairs pairs;
+    size_t i = 0, j = 0;
+    while (i < td.size() && j < tv.size()) {
+        if (td[i] == tv[j]) {
+            if (i < d.size() && j < v.size() && d[i] != DBL_MAX && v[j] != DBL_MAX) {
+                pairs.distance.push_back(d[i]);
+                pairs.values.push_back(v[j]);
+                pairs.time.push_back(td[i]);
+            }
+            ++i;
+            ++j;
+        } else if (tv[j] > td[i]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return pairs;
+}
+
 } // namespace
 
 bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
@@ -145,16 +178,26 @@ bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
         }
     }
 
-    // Distance peaks pair the channel with the distance of the frame that holds both.
+    // Distance peaks pair the channel with the distance: row by row where one frame holds both,
+    // else on the elapsed time the two frames share.
     VXDataFrame const* distanceFrame = workout.findVector(kDISTANCE);
     VXVector const* distance = distanceFrame ? distanceFrame->vectorByName(kDISTANCE) : nullptr;
     VXVector const* distanceTime = distanceFrame ? distanceFrame->vectorByName(kTIME) : nullptr;
-    VXVector const* paired = distanceFrame ? distanceFrame->vectorByName(channel) : nullptr;
-    if (!distance || !distanceTime || !paired || targets.distances.empty())
+    if (!distance || !distanceTime || targets.distances.empty())
         return allAdded;
     VXMeanMaxEntries entries = entriesFor(targets.distances);
-    if (!searchMeanMaximalTimeOrDistance(distance, paired, distanceTime, entries))
-        return allAdded;
+    if (VXVector const* paired = distanceFrame->vectorByName(channel)) {
+        if (!searchMeanMaximalTimeOrDistance(distance, paired, distanceTime, entries))
+            return allAdded;
+    } else {
+        if (!values || !time)
+            return allAdded;
+        DistancePairs const pairs = pairedOnTime(*distance, *distanceTime, *values, *time);
+        if (pairs.distance.empty())
+            return allAdded;
+        searchMeanMaximalTimeOrDistance(pairs.distance.data(), pairs.values.data(), pairs.time.data(),
+                                        pairs.distance.size(), 0, 0, entries);
+    }
     DistanceToTime const lookup(*distance, *distanceTime);
     VXUnits const* km = kilometres(workout);
     std::string const kmName = km ? km->name() : std::string("km");

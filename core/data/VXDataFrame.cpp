@@ -282,8 +282,9 @@ bool VXDataFrame::decode(VXStructValue const& value)
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
         ++fields;
+        // A field this build does not know (a later build's) is passed over.
         if (decoder.type() != VXEncoder::wireStruct || decoder.id() != frameVectorId)
-            return false;
+            continue;
         VXStructValue const entry = decoder.structValue();
         unsigned int entryFields = 0;
         bool entryOk = countWholeFields(entry, entryFields);

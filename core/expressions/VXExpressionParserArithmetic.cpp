@@ -36,10 +36,11 @@ VXDataFrame* VXExpressionParser::alignedResult(VXDataFrame const* a, VXDataFrame
         if (unitsxA || unitsxB)
             put(R, "x", VXVector());
     } else {
-        // Operands whose rows pair as they stand are not copied into an aligned frame.
+        // Operands whose rows pair as they stand, or over one and the same axis, are joined
+        // directly; every other pair through the virtual merge, which evaluators override.
         VXDataFrame* aligned = pairedInPlace(*this, a, b);
         if (!aligned)
-            aligned = joinedNumbers(*this, a, b);
+            aligned = joinedNumbers(*this, a, b, JoinedAxes::equalOnly);
         if (!aligned)
             aligned = merge(a, b);
         bool ok = aligned && aligned->vectorByName("y1") && aligned->vectorByName("y2") &&

@@ -164,11 +164,11 @@ VXDataFrame* VXExpressionParser::unaryOperator()
     VXVector const* unitsx = operand->vectorByName("unitsx");
     bool const withX = x && unitsx;
 
+    // Computed in validation too: an operand validated without values stays empty, while a
+    // literal such as -3 keeps its value for the function that receives it.
     auto* result = new VXDataFrame();
     if (negate)
         result->addVector("y", !*y);
-    else if (validateMode)
-        result->createVector("y", 0, 0);
     else if (minus)
         result->addVector("y", -*y);
     else

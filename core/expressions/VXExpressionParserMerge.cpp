@@ -200,6 +200,14 @@ VXDataFrame* VXExpressionParser::merge(VXDataFrame const* first, VXDataFrame con
             delete R;
             return nullptr;
         }
+        // Numbers on both sides are joined on plain arrays, to the same rows.
+        if (A->hasNumbers() && B->hasNumbers()) {
+            VXDataFrame* joined = joinedNumbers(*this, first, second, JoinedAxes::any);
+            if (joined || isQuit()) {
+                delete R;
+                return joined;
+            }
+        }
         Scratch axisA;
         Scratch axisB;
         readNumbers(*xA, *axisA);
@@ -222,9 +230,9 @@ VXDataFrame* VXExpressionParser::merge(VXDataFrame const* first, VXDataFrame con
             delete R;
             return nullptr;
         }
-        // The first operand's kind decides how both sides are appended.
+        // Each side keeps its own kind, so that texts set against numbers keep both.
         ok = addColumn(*this, R, "y1", *A, {Rows::sequence, n}, aTexts) &&
-             addColumn(*this, R, "y2", *B, {Rows::sequence, n}, aTexts);
+             addColumn(*this, R, "y2", *B, {Rows::sequence, n}, bTexts);
         if (ok && (xA || xB))
             ok = addColumn(*this, R, "x", xA ? *xA : *xB, {Rows::sequence, n}, false, true);
     }

@@ -209,7 +209,7 @@ VXVector gathered(Block const& all, std::vector<uint32_t> const& rows)
 
 } // namespace
 
-VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b)
+VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b, JoinedAxes axes)
 {
     VXVector const* A = vectorOf(a, "y");
     VXVector const* B = vectorOf(b, "y");
@@ -225,6 +225,8 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
         return nullptr;
     if (!unitsxA || !unitsxB || unitsxA->length() != 1 || unitsxB->length() != 1 ||
         unitsxA->stringValue(0) != unitsxB->stringValue(0))
+        return nullptr;
+    if (axes == JoinedAxes::equalOnly && xA->length() != xB->length())
         return nullptr;
 
     Block axisA(xA->length());
@@ -258,6 +260,8 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
                 same &= int(ax[i] == bx[i]);
             alike = same != 0;
         }
+        if (!alike && axes == JoinedAxes::equalOnly)
+            return nullptr;
         if (alike) {
             // The listed rows: every index is written, and kept where both sides hold a value.
             size_t const both = std::min<size_t>(most, std::min(na, nb));

@@ -83,9 +83,13 @@ bool inChunks(VXExpressionParser const& parser, size_t n, F f)
 VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b);
 
 // The aligned frame of two number series over axes in the same units: the rows whose axis
-// values match and where both hold a value, as merge joins them ("y1", "y2" and "x" as numbers).
-// Null for any other case and on quit, which merge handles (and reports).
-VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b);
+// values match and where both hold a value, as the base merge joins them ("y1", "y2" and "x" as
+// numbers). With equalOnly, only axes equal element by element are joined (every row with the
+// same row); other axes are left to the parser's merge, which an evaluator may override to pair
+// its own axes (dates) its own way. Null for any other case and on quit.
+enum class JoinedAxes { equalOnly, any };
+VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* a, VXDataFrame const* b,
+                           JoinedAxes axes);
 
 // Sets result "y" to the element-wise operation of the aligned "y1" and "y2" (both present, of one
 // length or one of them a single element): empty when either is empty. Comparisons of text with numbers give an empty "y" too. False on

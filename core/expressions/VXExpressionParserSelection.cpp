@@ -157,7 +157,13 @@ VXDataFrame* selectRows(VXDataFrame const& a, unsigned int n, bool greatest)
     else
         keptRows(keys->data(), total, n, compareLeast, rows);
     auto* frame = new VXDataFrame;
-    addKeptRows(*frame, "y", *key, rows);
+    if (key->hasStrings()) {
+        // Texts rank as not available: the first rows are kept, their values not available.
+        std::vector<double> const none(rows.size(), NA);
+        frame->addVector("y", numberVector(none));
+    } else {
+        addKeptRows(*frame, "y", *key, rows);
+    }
     for (auto it = a.beginVector(); it != a.endVector(); ++it) {
         if (it->first == "y")
             continue;
@@ -201,7 +207,8 @@ VXDataFrame* firstOrLast(VXDataFrame const* a, VXDataFrame const* b, bool last, 
     unsigned int n = 0;
     if (!elementCount(b, y->length(), n, errorText))
         return nullptr;
-    if (n == 0)
+    // Validation has no values to count: it always gives the shape of a result.
+    if (n == 0 && !validateMode)
         return resultRule(emptySelection(*unitsy), errorText);
 
     auto* R = new VXDataFrame;
@@ -213,7 +220,15 @@ VXDataFrame* firstOrLast(VXDataFrame const* a, VXDataFrame const* b, bool last, 
         // Texts and not-available elements read as not available.
         y->values(s, n, buffer.data());
         R->addVector("y", numberVector(buffer));
-        if (x) {
+        if (x && x->hasStrings()) {
+            // Text labels (a pair of names and values) stay texts.
+            std::vector<std::string> labels(n, "--");
+            for (unsigned int i = 0; i < n && s + i < x->length(); ++i)
+                labels[i] = x->stringValue(s + i);
+            VXVector texts(n, n, VXVectorStorageBase::storageString, 1.0);
+            texts.setStringValues(0, n, labels.data());
+            R->addVector("x", texts);
+        } else if (x) {
             x->values(s, n, buffer.data());
             R->addVector("x", numberVector(buffer));
         }
@@ -236,7 +251,7 @@ VXDataFrame* selection(VXDataFrame const* a, VXDataFrame const* b, bool greatest
     unsigned int n = 0;
     if (!elementCount(b, y->length(), n, errorText))
         return nullptr;
-    if (n == 0)
+    if (n == 0 && !validateMode)
         return resultRule(emptySelection(*unitsy), errorText);
     if (validateMode) {
         auto* R = new VXDataFrame;

@@ -160,15 +160,6 @@ void VXHomeDocument::setDefaultUnitsSystem(UnitsSystem system)
     initializeUnits();
 }
 
-void VXHomeDocument::initializeUnits()
-{
-    // Built aside and swapped in whole, so readers on other threads never see it half made.
-    VXUnitsByVariable table;
-    _allUnits->fillUnitsByVariable(table, static_cast<UnitsSystem>(_defaultUnitsSystem.load()));
-    std::unique_lock<std::shared_mutex> guard(_unitsMutex);
-    _unitsByVariable = table;
-}
-
 VXUnits const* VXHomeDocument::unitsForVariable(std::string const& name) const
 {
     if (name.empty())

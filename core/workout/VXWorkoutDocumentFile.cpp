@@ -144,16 +144,17 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
             error = stringFormat("Your data was created by build %s, which is not supported by this version of %s.",
                                  createdBy.c_str(), theVXApp()->applicationName().c_str());
         result = false;
+        clearDocument();
     }
     if (buildNumber(_savedByBuild) < 79 && _workoutCode == "Custom")
         _workoutCode.clear();
     if (result && (extension != defaultExtension() || buildNumber(_savedByBuild) < 87))
         fixSensorData();
 
-    if (!result) {
-        clearDocument();
+    // A reader that failed leaves what it read, the imported original file above all; the
+    // document is marked so that it is never saved over a file.
+    if (!result)
         _loadFailed = true;
-    }
     return result;
 }
 

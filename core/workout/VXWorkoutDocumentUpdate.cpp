@@ -231,18 +231,26 @@ void VXWorkoutDocument::updateRangeMetrics(VXWorkoutRangeItem* range)
     VXWorkoutCalculationHooks const calculations = VXWorkoutCalculationHooks::current();
     if (!range || !calculations.rangeMetrics)
         return;
+    bool const transient = range == &_transientRange;
     VXWorkoutRangeItem copy;
     {
         std::lock_guard<std::mutex> lock(_contentMutex);
         // A range that is no longer the workout's is left alone.
-        if (std::find(_ranges.begin(), _ranges.end(), range) == _ranges.end())
+        if (!transient && std::find(_ranges.begin(), _ranges.end(), range) == _ranges.end())
             return;
         copy = *range;
     }
+    double const from = copy.from();
+    double const length = copy.length();
     calculations.rangeMetrics(*this, copy);
     std::lock_guard<std::mutex> lock(_contentMutex);
-    if (std::find(_ranges.begin(), _ranges.end(), range) != _ranges.end())
+    if (transient) {
+        // The selection may have moved meanwhile: its new window gets its own update.
+        if (_transientRange.from() == from && _transientRange.length() == length)
+            _transientRange = copy;
+    } else if (std::find(_ranges.begin(), _ranges.end(), range) != _ranges.end()) {
         *range = copy;
+    }
 }
 
 void VXWorkoutDocument::calculateRollingAveragePowerVector()

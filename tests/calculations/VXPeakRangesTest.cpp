@@ -5,6 +5,8 @@
 #include <TestApp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace calctest;
 
 namespace {
@@ -112,6 +114,33 @@ TEST_F(PeakRanges, DistancePeakOverRowsWithoutDistance)
         EXPECT_LE(range->from() + range->length(), 400) << tag;
     }
     EXPECT_NE(findRange(row, "\tbestspeed0.500km"), nullptr);
+}
+
+// A rowing machine may log its speed apart from the distance: the two meet on elapsed time.
+TEST_F(PeakRanges, DistanceFromAnotherFrame)
+{
+    TestWorkoutDocument row;
+    row.setSportType("Row");
+    size_t const n = 400;
+    std::vector<double> speed = constant(n, 14.4);
+    std::fill(speed.begin() + 200, speed.begin() + 300, 18);
+    addColumns(row, {{"elapsedtime", ramp(n, 1, 1)}, {"speed", speed}});
+    // The distance is logged every other second, from the second second on.
+    std::vector<double> distance(n / 2);
+    double covered = 0;
+    for (size_t k = 0; k < n; ++k) {
+        covered += speed[k] / 3600;
+        if (k % 2 == 1)
+            distance[k / 2] = covered;
+    }
+    addColumns(row, {{"elapsedtime", ramp(n / 2, 2, 2)}, {"elapseddistance", distance}});
+    updatePeakRanges(row, "speed");
+    VXWorkoutRangeItem* half = findRange(row, "\tbestspeed0.500km");
+    ASSERT_NE(half, nullptr);
+    EXPECT_NE(half->length(), NA);
+    EXPECT_GE(half->from(), 180) << "the fastest half kilometre holds the faster stretch";
+    EXPECT_LE(half->from(), 210);
+    EXPECT_NE(findRange(row, "\tbestspeed1.000km"), nullptr);
 }
 
 TEST_F(PeakRanges, NothingToShow)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace calctest;
 
@@ -117,6 +118,59 @@ TEST_F(RangeMetrics, PausesAndPedalling)
     calculateTimeAndDistanceMetrics(workout, all);
     EXPECT_EQ(all->recordingDuration(), 4) << "rows where every channel is empty are pauses";
     EXPECT_EQ(all->pedalingDuration(), 2);
+}
+
+// The chart's selection is no listed range, and still gets its metrics through the workout.
+TEST_F(RangeMetrics, SelectionThroughTheWorkout)
+{
+    workout.setFtp(250);
+    addColumns(workout, {{"elapsedtime", ramp(10, 1, 1)},
+                         {"elapseddistance", ramp(10, 0.01, 0.01)},
+                         {"power", constant(10, 200)}});
+    workout.setTransientRange(2, 4);
+    auto* selection = dynamic_cast<VXWorkoutRangeItem*>(workout.transientRange());
+    ASSERT_TRUE(selection);
+    workout.updateRangeMetrics(selection);
+    std::unique_ptr<VXRangeItemBase> shown(workout.copyRangeByTag(rTRANSIENT));
+    auto const* copy = dynamic_cast<VXWorkoutRangeItem const*>(shown.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->recordingDuration(), 4);
+    EXPECT_NEAR(copy->distance(), 0.04, 1e-12);
+    ASSERT_TRUE(copy->channelMinMaxAvg().count("power"));
+    EXPECT_EQ(copy->from(), 2);
+    EXPECT_EQ(copy->length(), 4);
+    EXPECT_DOUBLE_EQ(copy->work(), 800);
+}
+
+// A pause of more than a day is still time between two samples: the durations and the
+// heart-rate stress count it, and a stress that large is not available.
+TEST_F(RangeMetrics, StepsOverADayCount)
+{
+    double const day = 24 * 3600;
+    std::vector<double> const time = {1, 2, 3, 3 + 2 * day, 4 + 2 * day};
+    addColumns(workout, {{"elapsedtime", time},
+                         {"elapseddistance", {0.01, 0.02, 0.03, 0.04, 0.05}},
+                         {"cadence", constant(5, 90)},
+                         {"heartrate", constant(5, 160)}});
+    workout.setSportType("Walk");
+    workout.setThresholdHeartRate(150);
+    VXWorkoutRangeItem* all = range(0, 4 + 2 * day);
+    updateRangeMetrics(workout, all);
+    EXPECT_EQ(all->recordingDuration(), 4 + 2 * day);
+    EXPECT_EQ(all->movingDuration(), 4 + 2 * day);
+    EXPECT_EQ(all->pedalingDuration(), 4 + 2 * day);
+    EXPECT_EQ(all->tss(), NA) << "140 points an hour for two days is beyond 5000";
+
+    // Over one day the same stress stays below the bound, counted across the whole pause.
+    TestWorkoutDocument within;
+    within.setSportType("Walk");
+    within.setThresholdHeartRate(150);
+    addColumns(within, {{"elapsedtime", {1, 2, 3, 3 + day, 4 + day}}, {"heartrate", constant(5, 160)}});
+    auto* whole = new VXWorkoutRangeItem("Range", "range3", 0, 4 + day, true);
+    ASSERT_TRUE(within.addWorkoutRange(whole));
+    updateRangeMetrics(within, whole);
+    EXPECT_EQ(whole->recordingDuration(), 4 + day);
+    EXPECT_NEAR(whole->tss(), (4 + day) * 140 / 3600, 1e-9);
 }
 
 TEST_F(RangeMetrics, ElevationFigures)

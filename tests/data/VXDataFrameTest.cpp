@@ -353,7 +353,8 @@ TEST(VXDataFrameTest, DecodeRules)
         EXPECT_TRUE(*frame.vectorByName("y") == one);
     }
     {
-        // A first field that is not an entry: empty frame, false; later entries unread.
+        // Fields that are not entries (a later build's) are passed over: the entries after
+        // them are read and the frame is whole.
         VXEncoder encoder(1);
         encoder.encode(4403u, 5u);
         VXEncoder* a = encoder.structArchive(4403);
@@ -366,24 +367,34 @@ TEST(VXDataFrameTest, DecodeRules)
         ASSERT_TRUE(outer.decodeNext());
         VXDataFrame frame;
         fill(frame.createVector("old", 0, 0), {1});
-        EXPECT_FALSE(frame.decode(outer.structValue()));
-        EXPECT_EQ(frame.count(), 0u);
+        EXPECT_TRUE(frame.decode(outer.structValue()));
+        EXPECT_EQ(namesOf(frame), std::vector<std::string>{"y"});
     }
     {
-        // A stray field after an entry: the entry stays, the result is false.
+        // Unknown fields around an entry, of every wire kind: the entry is read, the frame whole.
         VXEncoder encoder(1);
+        encoder.encode(4500u, std::string("later"));
         VXEncoder* a = encoder.structArchive(4403);
         a->encode(101u, std::string("y"));
         one.encode(a->structArchive(102));
-        encoder.structArchive(4404);
+        encoder.structArchive(4404)->encode(1u, 2u);
+        encoder.encode(4405u, 7u);
         VXMemoryWriter writer("t");
         encoder.write(&writer);
         std::string all(reinterpret_cast<char const*>(writer.data()), writer.size());
         VXDecoder outer(viewOf(all));
         ASSERT_TRUE(outer.decodeNext());
         VXDataFrame frame;
-        EXPECT_FALSE(frame.decode(outer.structValue()));
+        EXPECT_TRUE(frame.decode(outer.structValue()));
         EXPECT_EQ(namesOf(frame), std::vector<std::string>{"y"});
+        EXPECT_TRUE(*frame.vectorByName("y") == one);
+
+        // The same archive cut inside its last field is damaged.
+        VXStructValue const whole = outer.structValue();
+        std::string const body(reinterpret_cast<char const*>(whole.buffer()), whole.size());
+        std::string cut = body.substr(0, body.size() - 1);
+        VXDataFrame damaged;
+        EXPECT_FALSE(damaged.decode(viewOf(cut)));
     }
     {
         std::string nothing;

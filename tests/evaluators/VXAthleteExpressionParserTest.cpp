@@ -8,9 +8,11 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
 #include "workout/VXWorkoutRangeItem.h"
 
 #include <atomic>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -265,6 +267,12 @@ TEST_F(AthleteParserTest, WeeklyAverageOfWorkoutColumn)
     EXPECT_EQ(text(weekly.get(), "unitsx"), "WEEK");
     EXPECT_EQ(numbers(eval("count(tss, \"week\")", monday, monday + 20).get(), "y"),
               (std::vector<double>{2, 1, 0}));
+    // A negative period number is a day, as 0 is: the literal reaches the function as written.
+    for (char const* text : {"count(tss, -1)", "count(tss, 0)", "count(tss, \"day\")"}) {
+        FramePtr daily = eval(text, monday, monday + 2);
+        ASSERT_TRUE(daily) << text << ": " << parser.error();
+        EXPECT_EQ(numbers(daily.get(), "y"), (std::vector<double>{1, 0, 1})) << text;
+    }
     EXPECT_FALSE(eval("sum(tss, \"weeks\")", monday, monday));
     EXPECT_EQ(parser.error(), "Second argument must be day, week, month or year.");
     EXPECT_FALSE(eval("tl(tss)", monday, monday));
@@ -388,6 +396,33 @@ TEST_F(AthleteParserTest, DatedSettingsPerDayAndWithoutRange)
     FramePtr atNull(parser.evaluate("weight", &athlete, &nullRange, {}));
     ASSERT_TRUE(atNull);
     EXPECT_EQ(atNull->count(), 0u);
+}
+
+// Operators on a daily and a per-workout series pair them by date, as the pair "(a, b)" does.
+TEST_F(AthleteParserTest, OperatorsPairDailyAndWorkoutSeriesByDate)
+{
+    VXDate const first(2024, 2, 1);
+    athlete.setVariable("weight", first - 10, 70);
+    athlete.setVariable("weight", first + 2, 72);
+    addWorkout(first, at(8), 40);
+    addWorkout(first + 2, at(18), 60);
+    struct Case {
+        char const* text;
+        std::vector<double> y;
+    } const cases[] = {
+        {"weight - tss", {30, 12}}, {"tss - weight", {-30, -12}}, {"tss + weight", {110, 132}},
+        {"tss * weight", {2800, 4320}}, {"tss / weight", {40.0 / 70, 60.0 / 72}}, {"weight < tss", {0, 0}},
+        {"tss > 50 && weight > 71", {0, 1}},
+    };
+    for (Case const& c : cases) {
+        FramePtr r = eval(c.text, first, first + 3);
+        ASSERT_TRUE(r) << c.text << ": " << parser.error();
+        EXPECT_EQ(numbers(r.get(), "y"), c.y) << c.text;
+        std::vector<double> const x = numbers(r.get(), "x");
+        ASSERT_EQ(x.size(), 2u) << c.text;
+        EXPECT_FALSE(almostEqual(x[0], std::round(x[0]))) << c.text << ": the workout's time of day";
+        EXPECT_EQ(text(r.get(), "unitsx"), "DATE") << c.text;
+    }
 }
 
 TEST_F(AthleteParserTest, ChannelNamesOnlyValidate)

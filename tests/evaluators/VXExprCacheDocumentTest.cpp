@@ -141,14 +141,14 @@ TEST(ExprCacheDocument, OlderVersionsDropTheirItems)
 
 TEST(ExprCacheDocument, AFrameThatDoesNotDecodeMakesTheItemStale)
 {
-    // An item whose frame holds a field that is no vector entry.
+    // An item whose frame holds a damaged vector entry: its name is no text.
     VXEncoder document(600);
     document.encode(461u, std::string("meanmax(power)"));
     document.encode(4021u, 14u);
     VXEncoder* item = document.structArchive(601)->structArchive(102);
     item->encode(117u, std::string("a.zyl4"));
     VXDateTime(VXDate(2024, 1, 2), VXTime(8, 0, 0, 0)).encode(item->structArchive(4002));
-    item->structArchive(116)->encode(999u, std::string("not a vector"));
+    item->structArchive(116)->structArchive(4403)->encode(101u, 5u);
     VXMemoryWriter writer("");
     writer.writeBytes(reinterpret_cast<unsigned char const*>("zyl4cache\x1A"), 10);
     document.write(&writer);

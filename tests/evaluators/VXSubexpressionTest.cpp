@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteRangeItem.h"
 #include "athlete/VXWorkoutCacheItem.h"
+#include "calculations/VXCogganOptimizedPowerLevels.h"
 #include "data/VXPowerDuration.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 #include "evaluators/VXExprCacheDocument.h"
@@ -97,7 +98,14 @@ public:
         return cache;
     }
     std::string absolutePath() const override { return "/athlete/Athlete.zyl4athlete"; }
+    VXDataFrame* query(VXThread* thread, VXRangeItemBase const* range, VXTagSet const& tags,
+                       std::string const& expression) override
+    {
+        ++queries;
+        return Athlete::query(thread, range, tags, expression);
+    }
     std::atomic<int> created{0};
+    std::atomic<int> queries{0};
     std::mutex cachesMutex;
     std::vector<std::unique_ptr<Cache>> caches;
 
@@ -152,6 +160,7 @@ protected:
         app.openDocument(workout.get());
         auto* item = new VXWorkoutCacheItem();
         item->setDateTime(workout->dateTime());
+        item->setSportType(workout->sportType());
         item->setRelativePath(relative);
         item->setLastModified(VXDateTime(first, VXTime(1, 0, 0, 0)));
         athlete.workoutCache().append(item);
@@ -316,13 +325,41 @@ TEST_F(RollingModelTest, DaysFollowTheWindowAndAreKeptWhenNothingChanged)
     EXPECT_EQ(text(frc.get(), "unitsy"), "KJ");
 }
 
+// The individualised power levels fit the athlete's own curve of the 90 days, and fit it again
+// once a ride is imported or a setting changes.
+TEST_F(RollingModelTest, IndividualisedPowerLevelsFollowTheAthlete)
+{
+    VXCogganOptimizedPowerLevels::clearCache();
+    VXCogganOptimizedPowerLevels scheme;
+    VXDate const day = first + 2;
+    scheme.calculateLevels(&athlete, day);
+    ASSERT_EQ(scheme.count(), 9u);
+    double const threshold = scheme.fromLevel(4);
+    EXPECT_GT(threshold, 200);
+    int const queries = athlete.queries;
+    scheme.calculateLevels(&athlete, day);
+    EXPECT_EQ(athlete.queries, queries) << "kept while nothing changed";
+
+    addWorkout(5, 3600, 1.2, 1);
+    scheme.calculateLevels(&athlete, day);
+    ASSERT_EQ(scheme.count(), 9u);
+    EXPECT_GT(scheme.fromLevel(4), threshold) << "the stronger ride counts";
+
+    int const fitted = athlete.queries;
+    athlete.setVariable("sftp", first - 10, 280);
+    scheme.calculateLevels(&athlete, day);
+    EXPECT_EQ(athlete.queries, fitted + 1);
+    VXCogganOptimizedPowerLevels::clearCache();
+}
+
 TEST_F(RollingModelTest, WindowAndCurveAreChecked)
 {
     for (char const* text : {"ftp(meanmax(power), 0)"}) {
         EXPECT_FALSE(eval(text));
         EXPECT_EQ(error, "Rolling window must be non-zero.");
     }
-    for (char const* text : {"ftp(meanmax(power), 400)", "ftp(meanmax(power), 365.5)"}) {
+    for (char const* text : {"ftp(meanmax(power), 400)", "ftp(meanmax(power), 365.5)", "ftp(meanmax(power), -3)",
+                             "pmax(meanmax(power), -1)"}) {
         EXPECT_FALSE(eval(text)) << text;
         EXPECT_EQ(error, "Window must be between 1 and 365") << text;
     }

@@ -213,7 +213,8 @@ struct GenerationCase {
     bool refusedInValidation;
 };
 
-// Validation sees only what needs no computing: a negative step is a computed value.
+// Validation sees only what needs no computing: literals, negative ones included, but no result
+// of an operator between two operands.
 class UnboundedGeneration : public ::testing::TestWithParam<GenerationCase> {};
 
 TEST_P(UnboundedGeneration, IsRefused)
@@ -239,8 +240,8 @@ char const* const tooMany = "A range or repetition makes too many values.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnboundedGeneration,
-    ::testing::Values(GenerationCase{"{1:3:0}", badStep, true}, GenerationCase{"{1:3:-1}", badStep, false},
-                      GenerationCase{"{1:1:-1}", badStep, false}, GenerationCase{"{1:3:na}", badStep, true},
+    ::testing::Values(GenerationCase{"{1:3:0}", badStep, true}, GenerationCase{"{1:3:-1}", badStep, true},
+                      GenerationCase{"{1:1:-1}", badStep, true}, GenerationCase{"{1:3:na}", badStep, true},
                       GenerationCase{"{1:3:0.0000000000000000000000000000001}", tooMany, true},
                       GenerationCase{"{1:na}", badEnds, true}, GenerationCase{"{na:3}", badEnds, true},
                       GenerationCase{"{na:na}", badEnds, true},

@@ -100,20 +100,28 @@ TEST(ExpressionPrefix, KeepsTheUnitsOfTheOperand)
     EXPECT_EQ(numbers(run("!series").frame.get()), (Numbers{1, 0, 0}));
 }
 
+// Validation works on what the operand holds there: a literal keeps its value, so that a
+// negative argument reaches the function it is passed to as in evaluation.
 TEST(ExpressionPrefix, ValidateMode)
 {
     Outcome o = run("-series", true);
     ASSERT_TRUE(o.frame) << o.error;
-    EXPECT_EQ(numbers(o.frame.get()).size(), 0u);
+    EXPECT_EQ(numbers(o.frame.get()), (Numbers{-0.2, -1, 3}));
     EXPECT_EQ(numbers(o.frame.get(), "x").size(), 0u);
     EXPECT_EQ(units(o.frame.get()), "WATTS");
     EXPECT_EQ(units(o.frame.get(), "unitsx"), "HHMMSS");
 
     o = run("+series", true);
     ASSERT_TRUE(o.frame) << o.error;
-    EXPECT_EQ(numbers(o.frame.get()).size(), 0u);
+    EXPECT_EQ(numbers(o.frame.get()), (Numbers{0.2, 1, -3}));
     EXPECT_EQ(numbers(o.frame.get(), "x"), (Numbers{10, 20, 30}));
     EXPECT_EQ(units(o.frame.get()), "WATTS");
+
+    for (char const* text : {"-3", "- 3", "+-3", "-(3)"}) {
+        o = run(text, true);
+        ASSERT_TRUE(o.frame) << text << ": " << o.error;
+        EXPECT_EQ(numbers(o.frame.get()), Numbers{-3}) << text;
+    }
 
     o = run("!series", true);
     ASSERT_TRUE(o.frame) << o.error;

@@ -182,14 +182,17 @@ TEST_F(Merge, KindsOfValues)
     EXPECT_EQ(texts(r.get(), "y1"), (Texts{"run", "run"}));
     EXPECT_TRUE(r->vectorByName("y2")->hasNumbers());
 
-    // The first operand's kind decides how both sides are appended.
+    // Paired element by element, each side keeps its own values: texts against numbers lose
+    // neither.
     r = merge(Frame().texts({"a", "b"}), Frame().y({1, 2}));
+    EXPECT_EQ(texts(r.get(), "y1"), (Texts{"a", "b"}));
     EXPECT_TRUE(r->vectorByName("y2")->hasNumbers());
-    EXPECT_EQ(values(r.get(), "y2"), (Numbers{NA, NA}));
+    EXPECT_EQ(values(r.get(), "y2"), (Numbers{1, 2}));
 
     r = merge(Frame().y({1, 2}), Frame().texts({"a", "b"}));
+    EXPECT_EQ(values(r.get(), "y1"), (Numbers{1, 2}));
     EXPECT_TRUE(r->vectorByName("y2")->hasStrings());
-    EXPECT_EQ(texts(r.get(), "y2"), (Texts{"", ""}));
+    EXPECT_EQ(texts(r.get(), "y2"), (Texts{"a", "b"}));
 
     r = merge(Frame().texts({"a", "b"}), Frame().texts({"c", "d"}));
     EXPECT_EQ(texts(r.get(), "y1"), (Texts{"a", "b"}));

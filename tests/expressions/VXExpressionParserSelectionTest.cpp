@@ -162,11 +162,12 @@ TEST(ExpressionSelection, GreatestCarriesEveryVector)
     EXPECT_EQ(parsertest::units(out.get()), "WATTS");
     EXPECT_EQ(parsertest::units(out.get(), "unitsx"), "SECONDS");
 
-    // A text "y" keeps its first rows, read back as not-available numbers.
+    // A text "y" keeps its first rows, as not-available numbers.
     VXDataFrame const words = text({"a", "b", "c"});
     out.reset(parser.greatest(&words, &two));
     ASSERT_TRUE(out);
     EXPECT_EQ(ys(out.get()), (std::vector<double>{NA, NA}));
+    EXPECT_TRUE(out->vectorByName("y")->hasNumbers());
 
     parser.setValidate(true);
     out.reset(parser.least(&a, &two));
@@ -290,6 +291,48 @@ TEST(ExpressionSelection, SortAscendingAndDescending)
     // The held error now stops the next call at once.
     out.reset(parser.sortdescending(&a));
     EXPECT_FALSE(out);
+}
+
+// Names set against values: each selection keeps the rows it picks, names and values together.
+TEST(ExpressionSelection, PairsWithTextLabels)
+{
+    struct Row {
+        char const* text;
+        std::vector<std::string> x;
+        std::vector<double> y;
+    } const rows[] = {
+        {"greatest(({\"a\", \"b\", \"c\"}, {1, 3, 2}), 2)", {"b", "c"}, {3, 2}},
+        {"least(({\"a\", \"b\", \"c\"}, {1, 3, 2}), 2)", {"a", "c"}, {1, 2}},
+        {"first(({\"a\", \"b\", \"c\"}, {1, 3, 2}), 2)", {"a", "b"}, {1, 3}},
+        {"limit(({\"a\", \"b\", \"c\"}, {1, 3, 2}), 2)", {"a", "b"}, {1, 3}},
+        {"last(({\"a\", \"b\", \"c\"}, {1, 3, 2}), 2)", {"b", "c"}, {3, 2}},
+        {"sort(({\"a\", \"b\", \"c\"}, {1, 3, 2}))", {"a", "c", "b"}, {1, 2, 3}},
+        {"sortd(({\"a\", \"b\", \"c\"}, {1, 3, 2}))", {"b", "c", "a"}, {3, 2, 1}},
+    };
+    for (Row const& r : rows) {
+        parsertest::Outcome o = parsertest::evaluate(r.text);
+        ASSERT_TRUE(o.frame) << r.text << ": " << o.error;
+        EXPECT_EQ(ys(o.frame.get()), r.y) << r.text;
+        EXPECT_EQ(parsertest::texts(o.frame.get(), "x"), r.x) << r.text;
+    }
+}
+
+// Validation has no values to count, and still answers with the shape and units of the result.
+TEST(ExpressionSelection, ValidatingASelectionOfAPair)
+{
+    std::string const laps = parsertest::units(parsertest::validate("1 \"laps\"").frame.get());
+    std::string const reps = parsertest::units(parsertest::validate("1 \"reps\"").frame.get());
+    ASSERT_NE(laps, reps);
+    for (char const* name : {"first", "last", "limit", "greatest", "least"}) {
+        std::string const text = std::string(name) + "(({1, 2, 3} \"laps\", {4, 5, 6} \"reps\"), 2)";
+        parsertest::Outcome o = parsertest::validate(text);
+        ASSERT_TRUE(o.frame) << text << ": " << o.error;
+        EXPECT_EQ(ys(o.frame.get()).size(), 0u) << text;
+        EXPECT_EQ(parsertest::units(o.frame.get()), reps) << text;
+        EXPECT_EQ(parsertest::units(o.frame.get(), "unitsx"), laps) << text;
+        bool const rows = std::string(name) == "greatest" || std::string(name) == "least";
+        EXPECT_EQ(parsertest::has(o.frame.get(), "x"), rows) << text;
+    }
 }
 
 TEST(ExpressionSelection, ThroughExpressions)

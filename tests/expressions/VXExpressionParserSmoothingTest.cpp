@@ -157,6 +157,25 @@ TEST(ExpressionSmoothing, FilterCopiesAxisAndRefuses)
     EXPECT_EQ(parsertest::texts(out.get()), (std::vector<std::string>{"a", "b"}));
 }
 
+// The filter has no validation of its own: it works on whatever values it is given.
+TEST(ExpressionSmoothing, FilterComputesWhenValidating)
+{
+    std::vector<double> const x = {1, 2, 3};
+    VXDataFrame const a = series({1, 2, 3}, x, "WATTS", "SECONDS");
+    VXDataFrame const k = value({1, 1});
+    VXDataFrame const one = scalar(1);
+    Parser evaluating;
+    Parser validating;
+    validating.setValidate(true);
+    Frame const expected(evaluating.filter(&a, &k, &one));
+    Frame const out(validating.filter(&a, &k, &one));
+    ASSERT_TRUE(expected);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(ys(out.get()), ys(expected.get()));
+    EXPECT_EQ(ys(out.get(), "x"), x);
+    EXPECT_EQ(parsertest::units(out.get()), "WATTS");
+}
+
 TEST(ExpressionSmoothing, GaussianKernels)
 {
     struct Row {

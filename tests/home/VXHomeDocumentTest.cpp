@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -293,6 +294,60 @@ TEST_F(VXHomeDocumentTest, UnitsOfTheDataStore)
     EXPECT_EQ(home.unitsForVariable("zzz"), &nullUnits);
     EXPECT_EQ(home.unitsWithTag("CUSTOMreps")->name(), "reps");
     EXPECT_EQ(home.unitsWithTag("NOSUCHTAG"), &nullUnits);
+
+    // Every key of the data store's table, in both systems: the exact key, not a longer one.
+    struct Row {
+        char const *metric, *english, *keys;
+    } const table[] = {
+        {"KM", "MI", "distance planneddistance elapseddistance"},
+        {"PACEKM", "PACEMI", "ngp tpace pace"},
+        {"METERS", "FT", "elevationchange climbing descending elevation _elevation"},
+        {"KG", "LB", "weight"},
+        {"KPH", "MPH", "speed"},
+        {"CELSIUS", "FAHRENHEIT", "temperature"},
+        {"CM", "IN", "verticaloscillation"},
+        {"HHMMSS", "HHMMSS",
+         "elapsedduration movingduration pedalingduration tssduration duration plannedduration elapsedtime deltatime"},
+        {"KJ", "KJ", "work plannedwork"},
+        // FRC is stored in kilojoules and shown unscaled.
+        {"KILOJOULES", "KILOJOULES", "frc"},
+        {"WATTS", "WATTS", "np sftp pdftp pmax power gprleft gpaleft gprright gparight"},
+        {"WATTS4", "WATTS4", "_rapower4"},
+        {"TSS", "TSS", "tss plannedtss"},
+        {"TSSPERDAY", "TSSPERDAY", "ramp tl"},
+        {"NONE", "NONE",
+         "if vi ef gender atlconstant ctlconstant rampconstant notes desc description sport subsport code title "
+         "filepath runsmoothness kiright kileft strokecount stroketype"},
+        {"PERCENT", "PERCENT",
+         "pwhr pahr grade effectivenessleft effectivenessright smoothnessleft smoothnessright smoothness"},
+        {"METERSPERHOUR", "METERSPERHOUR", "vam"},
+        {"BPM", "BPM", "thr mhr heartrate"},
+        {"RPM", "RPM", "tcadence cadence"},
+        {"PACE100M", "PACE100M", "tswimpace swimpace"},
+        {"PACE500M", "PACE500M", "rowpace"},
+        {"METERSPERSECOND", "METERSPERSECOND", "cpv"},
+        {"NM", "NM", "torque torqueleft torqueright"},
+        {"N", "N", "forceleft forceright aepf mepfleft mepfright"},
+        {"DEGREES", "DEGREES", "crankposition longitude latitude"},
+        {"BALANCE", "BALANCE", "balance"},
+        {"MILLISECONDS", "MILLISECONDS", "stancetime"},
+        {"MM", "MM", "cranklength"},
+        {"PHENOTYPE", "PHENOTYPE", "phenotype"},
+        {"YEARS", "YEARS", "age"},
+        {"DATE", "DATE", "date"},
+    };
+    size_t keys = 0;
+    for (Row const& row : table) {
+        std::istringstream words(row.keys);
+        for (std::string key; words >> key;) {
+            ++keys;
+            home.setDefaultUnitsSystem(UnitsMetric);
+            EXPECT_EQ(home.unitsForVariable(key)->tag(), row.metric) << key;
+            home.setDefaultUnitsSystem(UnitsEnglish);
+            EXPECT_EQ(home.unitsForVariable(key)->tag(), row.english) << key;
+        }
+    }
+    EXPECT_EQ(keys, 95u);
 
     // A document without a parent asks the registered home document.
     app.setHomeDocument(&home);

@@ -445,6 +445,28 @@ TEST_F(NativeFileTest, HiddenChannelsOfEarlierBuildsAreDropped)
     EXPECT_EQ(names, (std::vector<std::string>{"power", "elapsedtime"}));
 }
 
+// A later build may store more in a frame than this one knows: the workout still loads.
+TEST_F(NativeFileTest, FramesWithFieldsOfALaterBuildLoad)
+{
+    std::string sensor;
+    {
+        std::unique_ptr<VXDataFrame> frame(frameWithChannels({"power"}, 5));
+        VXEncoder block(4401);
+        VXEncoder* stored = block.structArchive(116);
+        stored->encode(4450u, std::string("later"));
+        frame->encode(stored);
+        stored->structArchive(4451)->encode(1u, 2u);
+        sensor = encoded(block);
+    }
+    TestWorkoutDocument workout;
+    std::string error;
+    ASSERT_TRUE(loadBytes(workout, handMadeFile(nullptr, "812", "812", sensor), error)) << error;
+    ASSERT_EQ(workout.frameCount(), 1);
+    std::vector<std::string> names;
+    workout.vectorNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"power", "elapsedtime"}));
+}
+
 TEST_F(NativeFileTest, StoredAthleteBlockMayBeMissingOrHoldAnything)
 {
     TestWorkoutDocument workout;
@@ -493,10 +515,9 @@ TEST_F(NativeFileTest, AFileCutInsideAFieldFailsToLoad)
         ASSERT_EQ(ok, boundary) << "cut at " << cut << " of " << bytes.size();
         if (!ok) {
             ASSERT_EQ(error, damagedMessage) << "cut at " << cut;
+            // What was read stays in the document, which is never written back.
             ASSERT_TRUE(loaded.loadFailed());
-            ASSERT_EQ(loaded.frameCount(), 0) << "nothing of a damaged file stays";
-            ASSERT_EQ(loaded.beginRange(), loaded.endRange());
-            ASSERT_EQ(loaded.workoutTitleNoDefault(), "");
+            ASSERT_EQ(savedBytes(loaded), "") << "cut at " << cut;
         }
     }
 }
