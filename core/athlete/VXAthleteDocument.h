@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+class VXChartDocument;
 class VXExprCacheDocument;
+class VXPanelConfig;
 class VXFileAttributes;
 class VXWorkoutDocument;
 
@@ -30,8 +32,7 @@ class VXWorkoutDocument;
 // whole rebuild, and copyRangeByTag takes it, so a copy never sees a half-rebuilt list. Order:
 // range list, then workout cache, then the ranges' own mutex.
 //
-// Completed by later subsystems: the chart documents (findChart, newChart, deleteChart,
-// renameChart), the expression caches (openExprCache,
+// Completed by later subsystems: renaming charts, the expression caches (openExprCache,
 // newExprCache), the athlete expression parser (query, updateMetrics), the home document (first
 // day of the week, refreshing the athlete summary) and the previous edition's athlete file.
 class VXAthleteDocument : public VXDocumentBase {
@@ -302,6 +303,20 @@ public:
     // Checks out the home document's default athlete-level charts of the sport and, for a sport,
     // its default workout-level charts.
     void checkoutDefaultCharts(std::string const& sport);
+    // The open chart document of the athlete's chart folder for the level and sport folder with
+    // that file name, opened on first use and kept open while the athlete is; its reference
+    // configuration is the chart library's copy. Null for an empty or unsafe name and for a file
+    // that does not open as a chart. Main thread.
+    VXChartDocument* findChart(std::string const& level, std::string const& subFolder, std::string const& name);
+    // Closes the chart and deletes its file, unless (without force) the athlete's list or one of
+    // its charts still links it. Windows' dialogs on the chart end first (HINT_CHARTCLOSING).
+    void deleteChart(std::string const& level, std::string const& subFolder, std::string const& name, bool force);
+    // A new chart file of a free name from the title, with a copy of the configuration, linked
+    // after the chart "after" (or at the end); the opened chart, or null when none could be made.
+    VXChartDocument* newChart(std::string const& level, std::string const& subFolder, std::string const& title,
+                              VXPanelConfig const* config, VXChartDocument const* after);
+    // Gives back the open chart documents; the athlete is closing.
+    void documentClosing() override;
 
     void onBurgermenuClicked(std::string const& extra);
 
@@ -379,6 +394,9 @@ private:
 
     VXChartList _athleteCharts;
     std::map<std::string, VXChartList> _workoutCharts;
+    // Chart documents found by findChart, one reference each; main thread, and the closing.
+    std::vector<VXChartDocument*> _openCharts;
+    std::mutex _openChartsMutex;
 
     std::map<std::string, double> _metrics;
     mutable std::mutex _metricsMutex;

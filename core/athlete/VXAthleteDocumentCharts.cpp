@@ -1,9 +1,14 @@
 #include "athlete/VXAthleteDocument.h"
 
 #include "charts/VXChartDocument.h"
+#include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXStringObject.h"
+#include "vocabulary/VXStringHelpers.h"
+#include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <vector>
@@ -87,4 +92,159 @@ void VXAthleteDocument::checkoutDefaultCharts(std::string const& sport)
     home->defaultCharts(names, xWORKOUTLEVEL, sport);
     for (std::string const& name : names)
         checkoutChartTop(xWORKOUTLEVEL, sport, name);
+}
+
+VXChartDocument* VXAthleteDocument::findChart(std::string const& level, std::string const& subFolder,
+                                              std::string const& name)
+{
+    VXApp* app = theVXApp();
+    if (!app || !isChartFileName(name))
+        return nullptr;
+    std::string const folder = chartDirectory(level, subFolder);
+    if (folder.empty())
+        return nullptr;
+    std::string const path = app->appendToPath(folder, name);
+    {
+        std::lock_guard<std::mutex> guard(_openChartsMutex);
+        for (VXChartDocument* chart : _openCharts)
+            if (app->comparePaths(chart->absolutePath(), path) == 0)
+                return chart;
+    }
+    std::string error;
+    VXDocumentBase* document = app->safeOpenDocument(path, error);
+    auto* chart = dynamic_cast<VXChartDocument*>(document);
+    if (!chart) {
+        if (document)
+            document->safeCloseDocument();
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> guard(_openChartsMutex);
+        _openCharts.push_back(chart);
+    }
+    VXHomeDocument* home = app->homeDocument();
+    std::string const library = home ? home->chartLibraryDirectory(level) : std::string();
+    if (!chart->originalConfig() && !library.empty()) {
+        VXDocumentBase* copy = app->safeOpenDocument(app->appendToPath(library, name), error);
+        auto* libraryChart = dynamic_cast<VXChartDocument*>(copy);
+        if (libraryChart && libraryChart != chart && libraryChart->config())
+            chart->setOriginalConfig(libraryChart->config());
+        if (copy)
+            copy->safeCloseDocument();
+    }
+    return chart;
+}
+
+void VXAthleteDocument::deleteChart(std::string const& level, std::string const& subFolder, std::string const& name,
+                                    bool force)
+{
+    VXApp* app = theVXApp();
+    if (!app || !isChartFileName(name))
+        return;
+    if (!force) {
+        VXChartList const* list = linkedCharts(level, subFolder);
+        if (list) {
+            VXChartList const names = *list;
+            for (std::string const& entry : names)
+                if (app->comparePaths(entry, name) == 0)
+                    return;
+            for (std::string const& entry : names) {
+                VXChartDocument* chart = findChart(level, subFolder, entry);
+                VXChartList const* linked = chart ? chart->linkedCharts(level, subFolder) : nullptr;
+                if (linked)
+                    for (std::string const& other : *linked)
+                        if (app->comparePaths(other, name) == 0)
+                            return;
+            }
+        }
+    }
+    std::string const folder = chartDirectory(level, subFolder);
+    if (folder.empty())
+        return;
+    std::string const path = app->appendToPath(folder, name);
+    VXChartDocument* open = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(_openChartsMutex);
+        for (auto it = _openCharts.begin(); it != _openCharts.end(); ++it)
+            if (app->comparePaths((*it)->absolutePath(), path) == 0) {
+                open = *it;
+                _openCharts.erase(it);
+                break;
+            }
+    }
+    if (open) {
+        // Configuration dialogs keep unowned pointers to the chart and its widgets: they end
+        // before either goes.
+        VXStringObject closing(name);
+        app->onUpdateWidgets(HINT_CHARTCLOSING, &closing);
+        open->safeCloseDocument();
+    }
+    std::string error;
+    app->deleteFile(path, error);
+}
+
+VXChartDocument* VXAthleteDocument::newChart(std::string const& level, std::string const& subFolder,
+                                             std::string const& title, VXPanelConfig const* config,
+                                             VXChartDocument const* after)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!home || !config)
+        return nullptr;
+    std::string const folder = chartDirectory(level, subFolder);
+    std::string const library = home->chartLibraryDirectory(level);
+    if (folder.empty())
+        return nullptr;
+    std::string const base = safePathComponent(removeCountSuffix(title));
+    std::string const extension = "." + VXChartDocument::defaultExtension();
+    std::string name;
+    VXFileAttributes existing;
+    for (unsigned int n = 1; n <= 100 && name.empty(); ++n) {
+        std::string const candidate = (n == 1 ? base : stringFormat("%s #%u", base.c_str(), n)) + extension;
+        if (!isChartFileName(candidate))
+            continue;
+        if (app->fileAttributes(app->appendToPath(folder, candidate), existing))
+            continue;
+        if (!library.empty() && app->fileAttributes(app->appendToPath(library, candidate), existing))
+            continue;
+        name = candidate;
+    }
+    // Every name of the family is taken: no file is overwritten, nothing is made.
+    if (name.empty())
+        return nullptr;
+
+    VXChartDocument* created = newChartDocument();
+    if (!created)
+        return nullptr;
+    created->setTag(name);
+    created->setDocumentType(level);
+    VXPanelConfig* copy = config->clone();
+    copy->setTag(name);
+    created->setPanelConfig(copy);
+    std::string error;
+    std::string const path = app->appendToPath(folder, name);
+    bool const saved = created->saveDocumentAs(path, error);
+    created->safeCloseDocument();
+    if (!saved) {
+        app->log("[ATHLETE] Cannot save a new chart %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    addChart(level, subFolder, name, after ? after->filename() : std::string());
+    setDocumentModified(true);
+    if (!saveDocument(error))
+        app->log("[ATHLETE] Cannot save %s: %s", absolutePath().c_str(), error.c_str());
+    return findChart(level, subFolder, name);
+}
+
+void VXAthleteDocument::documentClosing()
+{
+    std::vector<VXChartDocument*> charts;
+    {
+        std::lock_guard<std::mutex> guard(_openChartsMutex);
+        charts.swap(_openCharts);
+    }
+    // Runs under the document mutex, as every release does.
+    for (VXChartDocument* chart : charts)
+        chart->unsafeCloseDocument();
+    VXDocumentBase::documentClosing();
 }

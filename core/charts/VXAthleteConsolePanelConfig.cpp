@@ -1,5 +1,7 @@
 #include "charts/VXAthleteConsolePanelConfig.h"
 
+#include "mainwindow/VXAthleteConsolePanel.h"
+
 VXAthleteConsolePanelConfig::VXAthleteConsolePanelConfig() = default;
 
 VXAthleteConsolePanelConfig::VXAthleteConsolePanelConfig(VXAthleteConsolePanelConfig const& other) = default;
@@ -16,10 +18,13 @@ VXPanelConfig* VXAthleteConsolePanelConfig::clone() const
     return new VXAthleteConsolePanelConfig(*this);
 }
 
-VXCustomWidget* VXAthleteConsolePanelConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXAthleteConsolePanelConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(panel widgets): build the VXAthleteConsolePanel panel once its widget exists.
-    return nullptr;
+    auto* panel = new VXAthleteConsolePanel(parent);
+    panel->setPanelConfig(this);
+    panel->addLine(title());
+    panel->ready();
+    return panel;
 }
 
 VXObject* VXAthleteConsolePanelConfig::createObject()

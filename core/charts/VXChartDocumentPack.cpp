@@ -14,9 +14,8 @@ bool VXChartDocument::isChartPack(std::string const& path)
         return false;
     bool anyChart = false;
     for (VXFileAttributes const& entry : zip) {
-        // A folder entry, or a file of any other kind, makes the archive something else.
-        if (entry.fileType() == VXFileAttributes::Directory ||
-            utf8CompareNoCase(app->pathExtension(entry.path()), defaultExtension()) != 0)
+        // A folder entry ("name/"), or a file of any other kind, makes the archive something else.
+        if (utf8CompareNoCase(app->pathExtension(entry.path()), defaultExtension()) != 0)
             return false;
         anyChart = true;
     }

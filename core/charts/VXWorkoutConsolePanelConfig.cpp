@@ -1,5 +1,7 @@
 #include "charts/VXWorkoutConsolePanelConfig.h"
 
+#include "mainwindow/VXWorkoutConsolePanel.h"
+
 VXWorkoutConsolePanelConfig::VXWorkoutConsolePanelConfig() = default;
 
 VXWorkoutConsolePanelConfig::VXWorkoutConsolePanelConfig(VXWorkoutConsolePanelConfig const& other) = default;
@@ -16,10 +18,13 @@ VXPanelConfig* VXWorkoutConsolePanelConfig::clone() const
     return new VXWorkoutConsolePanelConfig(*this);
 }
 
-VXCustomWidget* VXWorkoutConsolePanelConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXWorkoutConsolePanelConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(panel widgets): build the VXWorkoutConsolePanel panel once its widget exists.
-    return nullptr;
+    auto* panel = new VXWorkoutConsolePanel(parent);
+    panel->setPanelConfig(this);
+    panel->addLine(title());
+    panel->ready();
+    return panel;
 }
 
 VXObject* VXWorkoutConsolePanelConfig::createObject()

@@ -1,8 +1,22 @@
 #include "mainwindow/VXRootWidget.h"
 
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "charts/VXChartDocument.h"
+#include "charts/VXPanelConfig.h"
+#include "home/VXHomeDocument.h"
+#include "mainwindow/VXViewWidget.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXStringObject.h"
+#include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
+#include "widgets/VXNativeWidgetBase.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXDocumentWrapper.h"
 #include "workout/VXRangeItemBase.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
 
@@ -12,30 +26,226 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
 {
     setNativeWidget(peer);
     setTag("root");
+    armSyncTimer(true);
 }
 
 VXRootWidget::~VXRootWidget()
 {
+    if (VXApp* app = theVXApp())
+        app->cancelTimer("synctimer", nullptr);
     if (_document) {
         _document->removeWidget(this);
         _document = nullptr;
     }
 }
 
+bool VXRootWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
+{
+    bool handled = VXCustomWidget::action(sender, message, extra);
+    if (_document && _document->action(sender, message, extra))
+        handled = true;
+    if (VXApp* app = theVXApp(); app && app->action(sender, message, extra))
+        handled = true;
+    return handled;
+}
+
+void VXRootWidget::saveModified(VXDocumentBase* document)
+{
+    if (!document || !document->documentModified())
+        return;
+    std::string error;
+    if (document->saveDocument(error))
+        return;
+    // The window lets the document go next: its unsaved changes must not vanish unnoticed.
+    VXApp* app = theVXApp();
+    app->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
+    app->alert(stringFormat(translate("Unable to save %s. %s"), document->documentTitle().c_str(), error.c_str()));
+}
+
+void VXRootWidget::deleteViews()
+{
+    delete _topView;
+    _topView = nullptr;
+    delete _bottomView;
+    _bottomView = nullptr;
+    _bottomInPane = false;
+}
+
 void VXRootWidget::setDocumentX(VXDocumentBase* document)
 {
-    if (document == _document)
-        return;
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    saveModified(_document);
+    saveModified(home);
+    if (VXNativeWidgetBase* peer = nativeWidget())
+        peer->disableScreenUpdates();
+    deleteViews();
     if (_document)
         _document->removeWidget(this);
     _document = document;
-    if (_document)
+    if (_document) {
         _document->addWidget(this);
+        _topView = new VXViewWidget(this, xTOPVIEW, athleteDocument(), _document->documentLevel());
+        _topView->showChartButton(true);
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(_document->parentDocument());
+        if (athlete && dynamic_cast<VXWorkoutDocument*>(_document)) {
+            VXWorkoutCacheItem* item = athlete->findWorkoutByRelativePath(_document->relativePath());
+            if (item && !item->documentViewed()) {
+                item->setDocumentViewed(true);
+                athlete->setDocumentModified(true);
+                VXDocumentWrapper wrapper(athlete);
+                athlete->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
+            }
+        }
+    }
+    VXDocumentBase* athlete = nullptr;
+    if (dynamic_cast<VXAthleteDocument*>(_document))
+        athlete = _document;
+    else if (_document && dynamic_cast<VXAthleteDocument*>(_document->parentDocument()))
+        athlete = _document->parentDocument();
+    if (athlete)
+        _mainBarDocument = athlete;
+    if (_topView) {
+        if (_document->needsUpdateDocument())
+            _document->updateDocument();
+    }
+    onUpdateColors();
+    layout(false);
+    if (VXNativeWidgetBase* peer = nativeWidget())
+        peer->enableScreenUpdates();
+    if (_document) {
+        if (VXDocumentBase* parent = _document->parentDocument())
+            parent->safeUpdateFromChildDocument(_document);
+        _topView->onUpdateWidgets(HINT_INITIALUPDATE, nullptr);
+        if (athleteDocument()) {
+            _topView->updateCharts();
+            _topView->selectChart(0u);
+        }
+    }
+    if (!_readyNotified) {
+        _readyNotified = true;
+        if (app)
+            app->onReady();
+    }
+}
+
+void VXRootWidget::closeDocument()
+{
+    VXApp* app = theVXApp();
+    saveModified(_document);
+    saveModified(app ? app->homeDocument() : nullptr);
+    deleteViews();
+    if (_document) {
+        _document->removeWidget(this);
+        _document = nullptr;
+    }
+}
+
+VXAthleteDocument* VXRootWidget::athleteDocument() const
+{
+    for (VXDocumentBase* at = _document ? _document : _mainBarDocument; at; at = at->parentDocument())
+        if (auto* athlete = dynamic_cast<VXAthleteDocument*>(at))
+            return athlete;
+    return nullptr;
+}
+
+std::string VXRootWidget::sportFolder() const
+{
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(_document);
+    return workout ? subsportToSport(workout->sportType()) : std::string();
+}
+
+std::string VXRootWidget::selectedChart() const
+{
+    return _topView ? _topView->selectedChart() : std::string();
+}
+
+VXChartDocument* VXRootWidget::topChartDocument() const
+{
+    std::string const name = selectedChart();
+    VXAthleteDocument* athlete = athleteDocument();
+    if (name.empty() || !athlete || !_document)
+        return nullptr;
+    return athlete->findChart(_document->documentLevel(), sportFolder(), name);
+}
+
+void VXRootWidget::enableBottomPane(bool enable)
+{
+    if (!enable) {
+        _bottomInPane = false;
+        if (_bottomView)
+            _bottomView->setVisible(false);
+        return;
+    }
+    if (_bottomView && _bottomInPane)
+        return;
+    delete _bottomView;
+    _bottomView = nullptr;
+    _bottomInPane = false;
+    if (VXChartDocument* top = topChartDocument()) {
+        _bottomView = new VXViewWidget(this, xBOTTOMVIEW, top, top->documentLevel());
+        _bottomView->showChartButton(false);
+        _bottomInPane = true;
+    }
+}
+
+void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
+{
+    VXApp* app = theVXApp();
+    if ((hints & HINT_UNITSCHANGED) && _document)
+        if (VXDocumentBase* parent = _document->parentDocument())
+            parent->safeUpdateFromChildDocument(_document);
+    if (hints & HINT_CHARTCONFIGCHANGED) {
+        VXChartDocument* top = topChartDocument();
+        if (top && top->config() && top->config()->countLinkedCharts() == 0)
+            enableBottomPane(false);
+    }
+    if (hints & (HINT_LINKEDCHARTSCHANGED | HINT_TOPCHARTSELECTED)) {
+        bool const selected = (hints & HINT_TOPCHARTSELECTED) != 0;
+        if ((hints & HINT_LINKEDCHARTSCHANGED) && _topView)
+            _topView->updateCharts();
+        auto const* named = dynamic_cast<VXStringObject const*>(extra);
+        std::string const name = named ? named->value() : std::string();
+        VXChartDocument* top = topChartDocument();
+        if (!top) {
+            if (selected)
+                enableBottomPane(false);
+        } else if (name.empty() || (app && app->comparePaths(name, top->filename()) == 0)) {
+            if (selected)
+                enableBottomPane(false);
+            if (top->config() && top->config()->countLinkedCharts() > 0) {
+                enableBottomPane(true);
+                if (_bottomView) {
+                    _bottomView->setVisible(true);
+                    std::string const remembered = _bottomView->selectedChart();
+                    _bottomView->updateCharts();
+                    if (remembered.empty() || !_bottomView->selectChart(remembered))
+                        _bottomView->selectChart(0u);
+                }
+            }
+        }
+    }
+    VXCustomWidget::onUpdateWidgets(hints, extra);
 }
 
 void VXRootWidget::filterSelection(std::set<VXObject const*>& selection) const
 {
     selection = _filterSelection;
+}
+
+void VXRootWidget::sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const
+{
+    sports = _sportSelection;
+}
+
+void VXRootWidget::addRangeToSelection(std::string const& tag)
+{
+    for (VXObject const* item : _filterSelection)
+        if (utf8CompareNoCase(item->tag(), tag) == 0)
+            return;
+    if (_document)
+        if (VXRangeItemBase const* range = _document->findRangeByTag(tag))
+            _filterSelection.insert(range);
 }
 
 void VXRootWidget::globalCursorPosition(double& x, std::string& xUnits, double& y, std::string& yUnits) const
@@ -59,17 +269,16 @@ void VXRootWidget::clearGlobalCursorPosition()
     setGlobalCursorPosition(DBL_MAX, uINVALID, DBL_MAX, uINVALID);
 }
 
-// --- Stand-ins for the charts ---
-
-void VXRootWidget::sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const
+void VXRootWidget::setGlobalCursorTracking(bool on)
 {
-    sports.clear();
+    std::string const name = selectedChart();
+    if (!name.empty())
+        _notTracking[name] = !on;
 }
 
-void VXRootWidget::addRangeToSelection(std::string const& tag)
+bool VXRootWidget::globalCursorTracking() const
 {
-    if (!_document)
-        return;
-    if (VXRangeItemBase const* range = _document->findRangeByTag(tag))
-        _filterSelection.insert(range);
+    std::string const name = selectedChart();
+    auto const it = name.empty() ? _notTracking.end() : _notTracking.find(name);
+    return it == _notTracking.end() || !it->second;
 }

@@ -3,20 +3,27 @@
 #include "vocabulary/VXStringHelpers.h"
 #include "widgets/VXCustomWidget.h"
 
+#include <map>
 #include <set>
 #include <string>
 
+class VXAthleteDocument;
+class VXChartDocument;
+class VXDateTime;
 class VXDocumentBase;
 class VXNativeWidgetBase;
 class VXObject;
+class VXViewWidget;
 
 // The root widget of a document window: the top of the window's widget tree and the service
-// point its widgets reach through root(): the shown document, the range selection and the
-// chart cursor that the window's charts and panels share. Main thread only.
+// point its widgets reach through root(): the shown document and its athlete, the chart views,
+// the range and sport selection, the chart cursor that the window's charts share, and the chart
+// library's import and checkout. Main thread only.
 //
-// Only the services that panels use are here so far; the window tree (main bar, splits,
-// explorers, chart views), document switching and the window's actions come with the main
-// window.
+// The main bar, the splits and the explorers come with their own widgets; until then the chart
+// views are the root's direct children, the athlete the main bar shows is set with
+// setMainBarDocument, and the filter explorer's selections with setFilterSelection and
+// setSportFilterSelection.
 class VXRootWidget : public VXCustomWidget {
 public:
     // The window's native peer, which the window keeps; the root does not own it.
@@ -24,39 +31,127 @@ public:
     // Leaves the shown document's views, then the children go.
     ~VXRootWidget() override;
 
-    VXRootWidget* root() override { return this; }
+    VX_DECLARE_ACTIONMAP()
 
+    VXRootWidget* root() override { return this; }
+    // The root's own handling, then the shown document's, then the application's: all three
+    // always run; true when any of them handled the action.
+    bool action(std::string const& sender, std::string const& message, std::string const& extra) override;
+    void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
+
+    // --- Document ---
     // The document the window shows; null when none.
     VXDocumentBase* document() const { return _document; }
-    // Shows the document (null: none): the root leaves the old document's views and joins the
-    // new one's.
+    // Shows the document (null: none). The modified shown document and home document are saved
+    // first; a failed save is logged and shown to the user before the switch goes on.
     void setDocumentX(VXDocumentBase* document);
+    // Stops showing the document (saved as above) without rebuilding the window.
+    void closeDocument();
+    // The athlete the window's charts and commands work on: the shown document's, or the main
+    // bar's when none is shown; null when there is none.
+    VXAthleteDocument* athleteDocument() const;
+    // The athlete the main bar shows (the main bar stands in here until it exists).
+    VXDocumentBase* mainBarDocument() const { return _mainBarDocument; }
+    void setMainBarDocument(VXDocumentBase* document) { _mainBarDocument = document; }
+    // Empty, unless the window shows a workout: then the sport of its sport type.
+    std::string sportFolder() const;
+    bool readyNotified() const { return _readyNotified; }
 
+    // --- Chart views ---
+    VXViewWidget* topView() const { return _topView; }
+    VXViewWidget* bottomView() const { return _bottomView; }
+    // The chart selected in the top view, and its document.
+    std::string selectedChart() const;
+    VXChartDocument* topChartDocument() const;
+    // Builds the bottom view for the top chart (when it has none in the pane), or takes it out
+    // of the pane.
+    void enableBottomPane(bool enable);
+    bool bottomPaneVisible() const { return _bottomInPane; }
+
+    // --- Selection ---
     // The range items selected in the window's filter explorer.
     void filterSelection(std::set<VXObject const*>& selection) const;
-    // Stands in for the filter explorer's selection until the explorer exists.
     void setFilterSelection(std::set<VXObject const*> const& selection) { _filterSelection = selection; }
+    // The sports selected in the filter explorer's sport filter.
+    void sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const;
+    void setSportFilterSelection(std::set<std::string, InsensitiveCompare> const& sports) { _sportSelection = sports; }
+    // Adds the shown document's range of that tag to the selection (no duplicate in other case).
+    void addRangeToSelection(std::string const& tag);
 
+    // --- Chart cursor ---
     // The chart cursor shared by the window's charts; storing it notifies nobody.
     void globalCursorPosition(double& x, std::string& xUnits, double& y, std::string& yUnits) const;
     void setGlobalCursorPosition(double x, std::string const& xUnits, double y, std::string const& yUnits);
     // Both values not available, both units tags empty.
     void clearGlobalCursorPosition();
+    // Whether the top view's selected chart follows the cursor; remembered per chart.
+    void setGlobalCursorTracking(bool on);
+    bool globalCursorTracking() const;
 
-    // --- Stand-ins for the charts until the main window backs them with the filter explorer and
-    // the top view: no sport filter, a range added straight to the filter selection, one
-    // tracking flag for the window. ---
-    void sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const;
-    void addRangeToSelection(std::string const& tag);
-    bool globalCursorTracking() const { return _globalCursorTracking; }
-    void setGlobalCursorTracking(bool tracking) { _globalCursorTracking = tracking; }
+    // --- Chart library ---
+    // Stores a chart file's bytes in the chart library of the chart's level under name (one
+    // plain file name ending in ".zyl4chart"); level receives the chart's level.
+    bool importChartRaw(std::string const& name, std::string const& bytes, std::string& level);
+    // Copies a chart file into the chart library of its level.
+    bool importChartFile(std::string const& path, std::string& level);
+    // Imports every chart entry of a chart pack; true when all have one level.
+    bool importChartPack(std::string const& path, std::string& level);
+    bool selectChart(std::string const& name);
+    // Checks the library chart out for the window's athlete and shows it.
+    void checkoutChartTop(std::string const& level, std::string const& name);
+
+    // --- Athlete and workout commands ---
+    // The confirmations; a confirmed delete posts the move to the window.
+    void onDeleteAthlete(std::string const& extra);
+    void onDeleteWorkout(std::string const& extra);
+    // Moves the athlete's folder (extra: its athlete file) into the store's Trash, refusing
+    // while a document inside it is open.
+    void doDeleteAthlete(std::string const& extra);
+    // Moves the workout file (extra: its path) into the athlete's Trash and records its online id.
+    void doDeleteWorkout(std::string const& extra);
+
+    // --- Background threads ---
+    // Stops the background threads and hides every window's status area.
+    void onStatusCancelClicked(std::string const& extra);
+    // The home document is refreshed, saved and shown again after a sync or an import.
+    void onQuenlorThreadFinished(std::string const& extra);
+    void onImportThreadFinished(std::string const& extra);
+
+    // --- Burger menu and automatic sync ---
+    void onBurgermenuClicked(std::string const& extra);
+    // The "synctimer" tick: starts a sync when one is due.
+    void onSyncTimer(std::string const& extra);
+    // Cancels the application's "synctimer" and arms it for this window from the home
+    // document's sync frequency (the single tick of "startupsync" only when the window is new).
+    void armSyncTimer(bool atStartup);
+    // Due unless manual or in safe mode: on a later day, or more than 59 minutes after the last
+    // attempt's time of day (a time of day before it counts as due).
+    static bool isSyncDue(std::string const& frequency, bool safeMode, VXDateTime const& lastAttempt,
+                          VXDateTime const& now);
+
+    // Copies source over destination through a temporary file beside it, replacing the
+    // destination only once the copy is complete.
+    static bool copyReplacing(std::string const& source, std::string const& destination, std::string& error);
 
 private:
-    bool _globalCursorTracking = true;
+    // Saves the document when modified; a failure is logged and shown.
+    void saveModified(VXDocumentBase* document);
+    void deleteViews();
+    void threadFinished(bool sync);
+    // The replace question of an import; true to go on.
+    bool confirmReplace(std::string const& destination);
+
     double _cursorX;
     std::string _cursorXUnits;
     double _cursorY;
     std::string _cursorYUnits;
     VXDocumentBase* _document = nullptr;
+    VXDocumentBase* _mainBarDocument = nullptr;
+    VXViewWidget* _topView = nullptr;
+    VXViewWidget* _bottomView = nullptr;
+    bool _bottomInPane = false;
+    bool _readyNotified = false;
     std::set<VXObject const*> _filterSelection;
+    std::set<std::string, InsensitiveCompare> _sportSelection;
+    std::map<std::string, bool> _notTracking;
 };

@@ -1,6 +1,8 @@
 #include "runtime/VXApp.h"
 
+#include "charts/VXChartDocument.h"
 #include "home/VXHomeDocument.h"
+#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
 #include "vocabulary/VXFileHelpers.h"
@@ -79,12 +81,20 @@ void VXApp::openURL(std::string const& link)
     }
 }
 
-bool VXApp::importChartDownload(VXRootWidget*, std::string const&, std::string const&, bool)
+bool VXApp::importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack)
 {
-    // TODO(chart library): import through the root widget (importChartRaw, or importChartPack
-    // of the pack file) and check the chart out at the top, once the chart document and the
-    // root widget's library import exist.
-    return false;
+    if (!root)
+        return false;
+    std::string level;
+    if (pack) {
+        // data is the path of the downloaded archive.
+        if (!VXChartDocument::isChartPack(data) || !root->importChartPack(data, level))
+            return false;
+    } else if (!root->importChartRaw(name, data, level)) {
+        return false;
+    }
+    root->checkoutChartTop(level, name);
+    return true;
 }
 
 void VXApp::chartExchange()

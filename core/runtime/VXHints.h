@@ -31,6 +31,8 @@ constexpr unsigned int HINT_TOPCHARTSELECTED = 0x4000000; // extra: VXStringObje
 constexpr unsigned int HINT_ATHLETECHANGED = 0x8000000;
 constexpr unsigned int HINT_CHARTLISTCHANGED = 0x10000000;
 constexpr unsigned int HINT_SPORTTYPESCHANGED = 0x20000000;
+// A chart document is about to close: dialogs that edit it end first. Extra: VXStringObject, the chart's file name.
+constexpr unsigned int HINT_CHARTCLOSING = 0x40000000;
 
 // Names of the set bits from bit 0 upwards, joined by "|"; unnamed bits are left out.
 std::string hintToString(unsigned int hints);

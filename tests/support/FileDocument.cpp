@@ -1,12 +1,42 @@
 #include "FileDocument.h"
 
 #include "TestDocument.h"
+#include "runtime/VXClass.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXFileHelpers.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The platform's chart document class, made by name for chart imports.
+VXObject* makeChart()
+{
+    return new FileChart;
+}
+
+VXClass const chartClass("BVChartDocument", &makeChart);
+
+} // namespace
+
+VXChartDocument* FileAthlete::newChartDocument()
+{
+    auto* chart = new FileChart;
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
+        app->openDocument(chart);
+    return chart;
+}
+
+VXWorkoutDocument* FileAthlete::newWorkoutDocument()
+{
+    auto* workout = new FileWorkout;
+    addChildDocument(workout);
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
+        app->openDocument(workout);
+    return workout;
+}
 
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error)
 {

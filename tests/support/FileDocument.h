@@ -81,8 +81,16 @@ private:
     bool _modified = false;
 };
 
-using FileAthlete = FileDocument<VXAthleteDocument>;
 using FileChart = FileDocument<VXChartDocument>;
+
+// An athlete whose new charts and workouts are file documents, open on the test host like
+// every document (a new workout as the athlete's child).
+class FileAthlete : public FileDocument<VXAthleteDocument> {
+public:
+    using FileDocument::FileDocument;
+    VXChartDocument* newChartDocument() override;
+    VXWorkoutDocument* newWorkoutDocument() override;
+};
 using FileWorkout = FileDocument<VXWorkoutDocument>;
 
 // The home document in its file. The test owns it, so closing only gives back a reference; it

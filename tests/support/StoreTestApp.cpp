@@ -107,6 +107,9 @@ bool StoreTestApp::logContains(std::string const& text) const
 
 VXDocumentBase* StoreDocuments::findOpen(std::string const& path) const
 {
+    for (VXDocumentBase* chart : _charts)
+        if (_app.unsafeIsValidDocument(chart) && chart->absolutePath() == path)
+            return chart;
     VXHomeDocument* home = _app.homeDocument();
     if (!home)
         return nullptr;
@@ -130,6 +133,17 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         return nullptr;
     }
     std::string const extension = lowercase(_app.pathExtension(path));
+    if (extension == VXChartDocument::defaultExtension()) {
+        // Charts stand alone, as the platform opens them.
+        std::erase_if(_charts, [this](VXDocumentBase* chart) { return !_app.unsafeIsValidDocument(chart); });
+        auto* chart = loadFileDocument<FileChart>(path, extension, error);
+        if (chart) {
+            chart->incrementReference();
+            _app.openDocument(chart);
+            _charts.push_back(chart);
+        }
+        return chart;
+    }
     if (extension == VXAthleteDocument::defaultExtension()) {
         auto* athlete = loadFileDocument<FileAthlete>(path, extension, error);
         if (athlete)

@@ -9,10 +9,11 @@
 #include <vector>
 
 // A data store in a folder, with the platform side of the documents over real files: athlete
-// files open as children of the home document, every other file opens as a workout (its reader
-// chosen by the extension) under the athlete that openAthleteParent finds. Documents are saved
-// into their files and closed by reference count, as the platform does. It gives the application
-// its settings (naming the store) and its home document, unless it has them already.
+// files open as children of the home document, chart files on their own, every other file
+// opens as a workout (its reader chosen by the extension) under the athlete that
+// openAthleteParent finds. Documents are saved into their files and closed by reference count,
+// as the platform does. It gives the application its settings (naming the store) and its home
+// document, unless it has them already.
 class StoreDocuments : public TestApp::DocumentHost {
 public:
     StoreDocuments(DocumentTestApp& app, std::string const& folder);
@@ -34,6 +35,7 @@ private:
     DocumentTestApp& _app;
     std::string _store;
     std::set<std::string> _refused;
+    std::vector<VXDocumentBase*> _charts; // open chart files; closed ones drop out on the next open
     VXSettingsDocument* _settings = nullptr;
     VXHomeDocument* _home = nullptr;
 };

@@ -113,6 +113,12 @@ void LoopbackServer::acceptLoop()
     }
 }
 
+void LoopbackServer::serve(std::string const& path, std::string const& body)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _files[path] = body;
+}
+
 void LoopbackServer::serve(int socket)
 {
     std::string request;
@@ -152,7 +158,19 @@ void LoopbackServer::serve(int socket)
     std::string reply;
     size_t const tile = path.find("/tiles/1.0.0/map/");
     std::string const variant = tile == std::string::npos ? std::string() : path.substr(0, tile);
-    if (tile != std::string::npos) {
+    std::string file;
+    bool served = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto const it = _files.find(path);
+        if (it != _files.end()) {
+            file = it->second;
+            served = true;
+        }
+    }
+    if (served) {
+        reply = answer(200, "OK", file);
+    } else if (tile != std::string::npos) {
         if (variant.empty()) {
             reply = answer(200, "OK", tilePicture());
         } else if (variant == "/html") {

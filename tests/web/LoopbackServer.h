@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -8,7 +9,7 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, one thread per connection.
 // Routes: /ok, /gzip, /redirect, /missing, /fail, /empty, /slow, /echo (answers with the
-// request it received), /big (1 MiB). Map tiles, "/tiles/1.0.0/map/z/x/y.jpg", come as a small
+// request it received), /big (1 MiB), and the files given to serve. Map tiles, "/tiles/1.0.0/map/z/x/y.jpg", come as a small
 // PNG picture of 256 x 256; behind a prefix they come otherwise: "/html" a web page, "/missing"
 // 404, "/fail" 500 with a picture as its body, "/empty" nothing, "/huge" a picture of 3 MiB,
 // "/jpeg" a JPEG signature, "/late" a picture after a second, "/drop" no answer at all.
@@ -23,6 +24,8 @@ public:
     std::vector<std::string> requests() const;
     // The body of a tile picture.
     static std::string tilePicture();
+    // Answers 200 with the body for that exact request path, ahead of the fixed routes.
+    void serve(std::string const& path, std::string const& body);
 
 private:
     void acceptLoop();
@@ -36,4 +39,5 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _stopped;
     bool _stopping = false;
+    std::map<std::string, std::string> _files;
 };

@@ -1,0 +1,130 @@
+#include "mainwindow/VXRootWidget.h"
+
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "runtime/VXHints.h"
+#include "workout/VXDocumentWrapper.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXDateTime.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <cstdint>
+
+namespace {
+
+char const* const kSyncTimer = "synctimer";
+char const* const kHourlySync = "hourlysync";
+char const* const kStartupSync = "startupsync";
+char const* const kManualSync = "manualsync";
+// A sync starts at the first tick more than 59 minutes after the last attempt.
+constexpr std::uint32_t kSyncIntervalMs = 3540000;
+
+} // namespace
+
+VX_BEGIN_ACTIONMAP(VXRootWidget, VXCustomWidget)
+VX_ACTION("burgermenu", "clicked", onBurgermenuClicked)
+VX_ACTION("", "synctimer", onSyncTimer)
+VX_ACTION("athletelist", "griddelete", onDeleteAthlete)
+VX_ACTION("workoutlist", "griddelete", onDeleteWorkout)
+VX_ACTION("root", "deleteathlete", doDeleteAthlete)
+VX_ACTION("root", "deleteworkout", doDeleteWorkout)
+VX_ACTION("statuswidget", "clicked", onStatusCancelClicked)
+VX_ACTION("quenlor", "completed", onQuenlorThreadFinished)
+VX_ACTION("importfiles", "completed", onImportThreadFinished)
+VX_END_ACTIONMAP()
+
+void VXRootWidget::armSyncTimer(bool atStartup)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!app)
+        return;
+    app->cancelTimer(kSyncTimer, nullptr);
+    std::string const frequency = home ? home->quenlorFrequency() : std::string();
+    if (frequency == kHourlySync)
+        app->scheduleTimer(kSyncTimer, this, 60.0f, true);
+    else if (atStartup && frequency == kStartupSync)
+        app->scheduleTimer(kSyncTimer, this, 10.0f, false);
+}
+
+bool VXRootWidget::isSyncDue(std::string const& frequency, bool safeMode, VXDateTime const& lastAttempt,
+                             VXDateTime const& now)
+{
+    if (frequency == kManualSync || safeMode)
+        return false;
+    if (now.date() > lastAttempt.date())
+        return true;
+    // A clock set back wraps around to a very large difference: due.
+    std::uint32_t const elapsed = now.time().serial() - lastAttempt.time().serial();
+    return elapsed > kSyncIntervalMs;
+}
+
+void VXRootWidget::onSyncTimer(std::string const&)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!home)
+        return;
+    // Read under the home document's lock: the sync thread stamps it.
+    VXDateTime const lastAttempt = home->lastSyncAttempt();
+    VXDateTime const now = VXDateTime::currentDateTime();
+    VXSettingsDocument* settings = app->settingsDocument();
+    if (!isSyncDue(home->quenlorFrequency(), settings && settings->safeMode(), lastAttempt, now))
+        return;
+    app->log("[SYNC]Last attempt to sync %s. Starting auto-sync.", lastAttempt.displayDateTime().c_str());
+    app->startQuenlorAPIThread();
+}
+
+void VXRootWidget::onBurgermenuClicked(std::string const& extra)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return;
+    if (extra == xSENDREL) {
+        app->launchSendrel();
+    } else if (extra == xSYNCQL) {
+        app->startQuenlorAPIThread();
+    } else if (extra == xSETTINGS) {
+        // The home settings dialog runs here once it exists; the timer follows its frequency.
+        armSyncTimer(false);
+    } else if (extra == xTEST) {
+        app->testHandler();
+    } else if (extra == xCHECKFORUPDATES) {
+        app->checkForUpdates();
+    }
+}
+
+void VXRootWidget::onStatusCancelClicked(std::string const&)
+{
+    if (VXApp* app = theVXApp()) {
+        app->stopBackgroundThreads();
+        app->postUpdateWidgets(HINT_PROGRESS, nullptr);
+    }
+}
+
+void VXRootWidget::threadFinished(bool sync)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!home)
+        return;
+    // The sync pass stamped its attempt in the home document; marking the document is left to
+    // the main thread, which alone reads, saves and marks it.
+    if (sync)
+        home->setDocumentModified(true);
+    home->updateDocument();
+    std::string error;
+    home->saveDocument(error);
+    VXDocumentWrapper wrapper(home);
+    onUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, &wrapper);
+}
+
+void VXRootWidget::onQuenlorThreadFinished(std::string const&)
+{
+    threadFinished(true);
+}
+
+void VXRootWidget::onImportThreadFinished(std::string const&)
+{
+    threadFinished(false);
+}

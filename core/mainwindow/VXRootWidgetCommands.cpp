@@ -1,0 +1,168 @@
+#include "mainwindow/VXRootWidget.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXAthleteCacheItem.h"
+#include "home/VXHomeDocument.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXFileAttributes.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXTranslate.h"
+#include "workout/VXWorkoutDocument.h"
+
+namespace {
+
+// The store's Trash folder, or empty with a message when there is none to move into.
+std::string storeTrash(VXApp* app, VXHomeDocument* home)
+{
+    std::string error;
+    std::string const trash = home->trashDirectory(error);
+    VXFileAttributes attributes;
+    bool const folder = !trash.empty() && app->fileAttributes(trash, attributes) &&
+                        attributes.fileType() == VXFileAttributes::Directory;
+    if (folder)
+        return trash;
+    app->alert(error.empty() ? std::string(translate("The Trash folder could not be made.")) : error);
+    return std::string();
+}
+
+// Whether the document or one of its open children lies inside the folder.
+bool openInside(VXApp* app, VXDocumentBase const* document, std::string const& folder, std::string& path)
+{
+    std::string const own = document->absolutePath();
+    if (!own.empty() && app->isFileInSubdirectory(own, folder)) {
+        path = own;
+        return true;
+    }
+    for (VXDocumentBase const* child : document->children())
+        if (openInside(app, child, folder, path))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void VXRootWidget::onDeleteAthlete(std::string const&)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
+    if (!home || !athlete)
+        return;
+    std::string const trash = storeTrash(app, home);
+    if (trash.empty())
+        return;
+    std::string const name = athlete->formattedName();
+    int const answer = app->messageBox(
+        stringFormat("Delete %s?", name.c_str()),
+        stringFormat("This action will move %s, including all workouts and associated data, to %s.\n\nAre you sure "
+                     "you want to delete %s?",
+                     name.c_str(), trash.c_str(), name.c_str()),
+        "Delete|Cancel");
+    if (answer != 0)
+        return;
+    // Moving the left explorer's selection off the athlete comes with the explorer.
+    postAction(tag(), "deleteathlete", athlete->absolutePath());
+}
+
+void VXRootWidget::doDeleteAthlete(std::string const& extra)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!home || extra.empty())
+        return;
+    // Without the store's Trash there is nowhere safe to move to.
+    std::string const trash = storeTrash(app, home);
+    if (trash.empty())
+        return;
+    std::string error;
+    std::string const folder = app->removeLastPathComponent(extra);
+    std::string const name = app->lastPathComponent(folder);
+    if (folder.empty() || name.empty() || !app->isFileInSubdirectory(folder, app->removeLastPathComponent(trash)))
+        return;
+    bool moved = false;
+    std::string openPath;
+    {
+        VXLock lock("VXRootWidget::doDeleteAthlete", app->documentMutex());
+        // A document still open inside the folder would be saved back into the store later.
+        if (openInside(app, home, folder, openPath)) {
+            error = stringFormat(translate("Cannot delete a file while it is open %s"), openPath.c_str());
+        } else {
+            for (int j = 0; j <= 20 && !moved; ++j) {
+                std::string const target =
+                    app->appendToPath(trash, j == 0 ? name : stringFormat("%s-%d", name.c_str(), j));
+                moved = app->moveFile(folder, target, error);
+            }
+        }
+    }
+    if (!openPath.empty())
+        app->alert(error);
+    home->updateDocument();
+}
+
+void VXRootWidget::onDeleteWorkout(std::string const&)
+{
+    VXApp* app = theVXApp();
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(_document);
+    auto* athlete = workout ? dynamic_cast<VXAthleteDocument*>(workout->parentDocument()) : nullptr;
+    if (!app || !athlete)
+        return;
+    std::string error;
+    std::string const trash = athlete->trashDirectory(error);
+    if (trash.empty()) {
+        app->alert(error);
+        return;
+    }
+    std::string const title = workout->documentTitle();
+    int const answer = app->messageBox(
+        stringFormat("Delete %s?", title.c_str()),
+        stringFormat("This action will move the workout %s to %s.\n\nAre you sure you want to delete %s?",
+                     title.c_str(), trash.c_str(), title.c_str()),
+        "Delete|Cancel");
+    if (answer != 0)
+        return;
+    app->log("User wants to delete workout %d (%s)", workout->qlWorkoutId(),
+             workout->dateTime().displayDateTime().c_str());
+    postAction(tag(), "deleteworkout", workout->absolutePath());
+}
+
+void VXRootWidget::doDeleteWorkout(std::string const& extra)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    VXAthleteCacheItem* entry = home ? home->findAthleteByAbsolutePath(extra) : nullptr;
+    if (!entry)
+        return;
+    std::string error;
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(app->safeOpenDocument(entry->absolutePath(), error));
+    if (!athlete)
+        return;
+    VXDocumentBase* document = app->safeOpenDocument(extra, error);
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    if (!workout) {
+        if (document)
+            document->safeCloseDocument();
+        athlete->safeCloseDocument();
+        return;
+    }
+    int const id = workout->qlWorkoutId();
+    std::string const when = workout->dateTime().displayDateTime();
+    workout->safeCloseDocument();
+    std::string const relative = app->removeDirectoryFromPath(extra, athlete->absoluteDirectory());
+    if (athlete->moveWorkoutToTrash(relative, error)) {
+        std::string const name = athlete->formattedName();
+        app->log("Moved workout to trash %d (%s on %s)", id, name.c_str(), when.c_str());
+        if (id != 0) {
+            app->log("Marking workout to be deleted from Quenlor %d (%s on %s)", id, name.c_str(), when.c_str());
+            athlete->setDeletedQuenlorWorkoutId(id);
+            athlete->setDocumentModified(true);
+        }
+        athlete->updateDocument();
+    } else {
+        app->alert(error);
+    }
+    // The deleted id must reach the file before the last reference goes, or the next sync
+    // brings the workout back.
+    if (athlete->referenceCount() <= 1 && athlete->documentModified() && !athlete->saveDocument(error))
+        app->alert(stringFormat(translate("Unable to save %s. %s"), athlete->documentTitle().c_str(), error.c_str()));
+    athlete->safeCloseDocument();
+}

@@ -1,0 +1,222 @@
+#include "mainwindow/VXViewWidget.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "charts/VXChartDocument.h"
+#include "charts/VXPanelConfig.h"
+#include "mainwindow/VXRootWidget.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXStringObject.h"
+#include "runtime/VXStringPair.h"
+#include "vocabulary/VXGlobals.h"
+#include "widgets/VXFont.h"
+#include "widgets/VXMenubarWidget.h"
+
+VX_BEGIN_ACTIONMAP(VXViewWidget, VXCustomWidget)
+VX_ACTION("menubar", "changed", onMenubarChanged)
+VX_END_ACTIONMAP()
+
+VXViewWidget::VXViewWidget(VXCustomWidget* parent, std::string const& tag, VXDocumentBase* document,
+                           std::string const& level)
+    : VXCustomWidget("BVNativeCustomWidget", parent), _document(document), _level(level)
+{
+    setTag(tag);
+    _tabBar = new VXMenubarWidget(this);
+    _tabBar->setTag("menubar");
+    onUpdateColors();
+}
+
+VXViewWidget::~VXViewWidget()
+{
+    delete _tabBar;
+    _tabBar = nullptr;
+    _currentPanel = nullptr;
+    _panels.clear();
+}
+
+VXCustomWidget* VXViewWidget::panelForFilename(std::string const& name) const
+{
+    auto const it = _panels.find(name);
+    return it == _panels.end() ? nullptr : it->second;
+}
+
+std::string VXViewWidget::sportFolder() const
+{
+    auto* window = dynamic_cast<VXRootWidget*>(const_cast<VXViewWidget*>(this)->root());
+    return window ? window->sportFolder() : std::string();
+}
+
+VXChartDocument* VXViewWidget::findChart(std::string const& name) const
+{
+    auto* window = dynamic_cast<VXRootWidget*>(const_cast<VXViewWidget*>(this)->root());
+    VXAthleteDocument* athlete = window ? window->athleteDocument() : nullptr;
+    return athlete ? athlete->findChart(_level, sportFolder(), name) : nullptr;
+}
+
+void VXViewWidget::updateCharts()
+{
+    auto* window = dynamic_cast<VXRootWidget*>(root());
+    VXAthleteDocument* athlete = window ? window->athleteDocument() : nullptr;
+    if (!athlete || !_tabBar)
+        return;
+    std::string const sport = sportFolder();
+    std::string const selectedTag = _tabBar->selectedItemTag();
+    int const selectedIndex = _tabBar->selectedItemIndex();
+    clearCharts();
+    VXChartList const* list = _document ? _document->linkedCharts(_level, sport) : nullptr;
+    if (list) {
+        VXChartList const names = *list;
+        for (std::string const& name : names) {
+            if (VXChartDocument* chart = athlete->findChart(_level, sport, name)) {
+                addChart(chart);
+            } else {
+                _document->unlinkChart(_level, sport, name);
+                athlete->deleteChart(_level, sport, name, false);
+            }
+        }
+    }
+    if (_tabBar->selectItemWithTag(selectedTag))
+        return;
+    unsigned int const count = _tabBar->itemCount();
+    if (static_cast<unsigned int>(selectedIndex) < count)
+        _tabBar->selectItemWithIndex(static_cast<unsigned int>(selectedIndex));
+    else if (count != 0)
+        _tabBar->selectItemWithIndex(count - 1);
+}
+
+void VXViewWidget::clearCharts()
+{
+    if (_tabBar)
+        _tabBar->clear();
+}
+
+void VXViewWidget::addChart(VXChartDocument const* chart)
+{
+    if (!_tabBar || !chart)
+        return;
+    // A chart without a configuration is titled by its document.
+    std::string const title = chart->config() ? chart->config()->title() : chart->documentTitle();
+    _tabBar->addItem(chart->filename(), formatChartTitle(chart->isDifferent(), title));
+}
+
+std::string VXViewWidget::formatChartTitle(bool modified, std::string const& title)
+{
+    if (!modified)
+        return title;
+    return std::string(xBULLET) + xNONBREAKSPACE + title;
+}
+
+bool VXViewWidget::selectChart(std::string const& name)
+{
+    return _tabBar && _tabBar->selectItemWithTag(name);
+}
+
+bool VXViewWidget::selectChart(unsigned int index)
+{
+    return _tabBar && _tabBar->selectItemWithIndex(index);
+}
+
+std::string VXViewWidget::selectedChart() const
+{
+    return _tabBar ? _tabBar->selectedItemTag() : std::string();
+}
+
+VXChartDocument* VXViewWidget::currentChartDocument() const
+{
+    std::string const name = selectedChart();
+    return name.empty() ? nullptr : findChart(name);
+}
+
+void VXViewWidget::showChartButton(bool show)
+{
+    if (_tabBar)
+        _tabBar->showChartButton(show);
+}
+
+void VXViewWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
+{
+    VXApp* app = theVXApp();
+    if (!app || !app->isMainThread())
+        return;
+    auto* window = dynamic_cast<VXRootWidget*>(root());
+    if (!window || !window->athleteDocument())
+        return;
+    if ((hints & HINT_CHARTRENAMED) && _tabBar) {
+        if (auto* pair = dynamic_cast<VXStringPair*>(extra)) {
+            auto const it = _panels.find(pair->first());
+            if (it != _panels.end()) {
+                VXCustomWidget* panel = it->second;
+                _panels.erase(it);
+                _panels[pair->second()] = panel;
+            }
+            int const index = _tabBar->indexForTag(pair->first());
+            if (index != -1)
+                _tabBar->setTagForIndex(static_cast<unsigned int>(index), pair->second());
+        }
+    }
+    if ((hints & HINT_CHARTTITLECHANGED) && _tabBar) {
+        if (auto* pair = dynamic_cast<VXStringPair*>(extra)) {
+            VXChartDocument* chart = findChart(pair->first());
+            if (chart && _tabBar->hasTag(pair->first()))
+                _tabBar->setTitleForTag(pair->first(), formatChartTitle(chart->isDifferent(), pair->second()));
+        }
+    }
+    if ((hints & HINT_CHARTCONFIGCHANGED) && _tabBar) {
+        if (auto* name = dynamic_cast<VXStringObject*>(extra)) {
+            if (VXChartDocument* chart = findChart(name->value())) {
+                if (VXCustomWidget* panel = panelForFilename(name->value()))
+                    panel->setPanelConfig(chart->config());
+                if (_tabBar->hasTag(name->value())) {
+                    std::string const title =
+                        formatChartTitle(chart->isDifferent(), app->removePathExtension(name->value()));
+                    if (title != _tabBar->titleForTag(name->value()))
+                        _tabBar->setTitleForTag(name->value(), title);
+                }
+            }
+        }
+    }
+    if (hints & HINT_CHARTLISTCHANGED)
+        updateCharts();
+    VXCustomWidget::onUpdateWidgets(hints, extra);
+}
+
+void VXViewWidget::layoutThis()
+{
+    VXCustomWidget::layoutThis();
+    VXRect rect = layoutRect();
+    if (_tabBar) {
+        VXApp* app = theVXApp();
+        VXFont* font = app ? app->font(100, false, false, false) : nullptr;
+        VXRect strip = rect;
+        strip.setHeight(2.5f * (font ? font->lineHeight() : 0.0f));
+        _tabBar->setExteriorRect(strip);
+        rect.subtractRect(strip);
+    }
+    if (_currentPanel)
+        _currentPanel->setExteriorRect(rect);
+}
+
+void VXViewWidget::onMenubarChanged(std::string const& extra)
+{
+    VXCustomWidget* panel = panelForFilename(extra);
+    if (!panel && !extra.empty())
+        panel = createPanelForFilename(this, extra);
+    if (_currentPanel && _currentPanel != panel)
+        _currentPanel->setVisible(false);
+    _currentPanel = panel;
+    if (_currentPanel) {
+        _currentPanel->setVisible(true);
+        layout(false);
+    }
+    if (tag() == xTOPVIEW && !extra.empty()) {
+        if (VXApp* app = theVXApp()) {
+            VXStringObject selected(extra);
+            app->onUpdateWidgets(HINT_TOPCHARTSELECTED, &selected);
+        }
+    }
+}
+
+bool sortTitleAscending(VXChartDocument const* a, VXChartDocument const* b)
+{
+    return a->documentTitle() < b->documentTitle();
+}

@@ -1,0 +1,77 @@
+#include "MainWindowTestSupport.h"
+
+#include "charts/VXAthleteConsolePanelConfig.h"
+#include "charts/VXWorkoutConsolePanelConfig.h"
+#include "home/VXHomeDocument.h"
+#include "runtime/VXMemoryWriter.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::string chartFileBytes(std::string const& level, VXPanelConfig* config, std::string const& name)
+{
+    FileChart chart;
+    chart.setDocumentType(level);
+    config->setTag(name);
+    chart.setPanelConfig(config);
+    VXMemoryWriter writer(name);
+    if (!chart.writeDocument(&writer))
+        return std::string();
+    return std::string(reinterpret_cast<char const*>(writer.data()), writer.size());
+}
+
+std::string consoleChartBytes(std::string const& level, std::string const& name)
+{
+    if (level == xWORKOUTLEVEL)
+        return chartFileBytes(level, new VXWorkoutConsolePanelConfig, name);
+    return chartFileBytes(level, new VXAthleteConsolePanelConfig, name);
+}
+
+void MainWindowTest::SetUp()
+{
+    app.addAthlete("Smith_John", "Smith", "John");
+    athlete = dynamic_cast<VXAthleteDocument*>(app.open(pathIn(pathIn(app.storeFolder(), "Smith_John"),
+                                                                "Smith_John.zyl4athlete")));
+    ASSERT_NE(athlete, nullptr);
+    root = new VXRootWidget(&windowPeer);
+    windowPeer.create(root, nullptr);
+    root->setExteriorRect(VXRect(0, 0, 800, 600));
+}
+
+void MainWindowTest::TearDown()
+{
+    if (root)
+        windowPeer.closeWindow(root);
+    root = nullptr;
+    if (athlete)
+        athlete->safeCloseDocument();
+    athlete = nullptr;
+    FakePeers::pump();
+}
+
+void MainWindowTest::showAthlete()
+{
+    root->setDocumentX(athlete);
+}
+
+std::string MainWindowTest::library(std::string const& level) const
+{
+    return app.home()->chartLibraryDirectory(level);
+}
+
+std::string MainWindowTest::athleteCharts(std::string const& level, std::string const& sport) const
+{
+    return athlete->chartDirectory(level, sport);
+}
+
+std::string MainWindowTest::pathIn(std::string const& folder, std::string const& name) const
+{
+    return (fs::path(folder) / name).string();
+}
+
+bool MainWindowTest::exists(std::string const& path) const
+{
+    return fs::exists(path);
+}

@@ -1,0 +1,289 @@
+#include "MainWindowTestSupport.h"
+#include "TestFiles.h"
+
+#include "charts/VXAthleteConsolePanelConfig.h"
+#include "charts/VXChartDocument.h"
+#include "mainwindow/VXViewWidget.h"
+#include "mainwindow/VXZipFile.h"
+#include "runtime/VXHints.h"
+#include "widgets/VXMenubarWidget.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VXChartLibraryTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        showAthlete();
+    }
+    // Writes a pack of the entries at a new path in the test's folder.
+    std::string pack(std::string const& name, std::vector<std::pair<std::string, std::string>> const& entries)
+    {
+        std::string const path = pathIn(app.tempFolder(), name);
+        VXZipFile zip;
+        EXPECT_TRUE(zip.create(path));
+        for (auto const& [entry, bytes] : entries)
+            EXPECT_TRUE(zip.addFromMemory(entry, bytes));
+        EXPECT_TRUE(zip.close());
+        return path;
+    }
+    std::vector<std::string> libraryFiles(std::string const& level) const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(library(level)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(VXChartLibraryTest, ChartBytesGoToTheLibraryOfTheirLevel)
+{
+    std::string const bytes = consoleChartBytes(xWORKOUTLEVEL, "Laps.zyl4chart");
+    std::string level = "stale";
+    // The window shows an athlete; the folder follows the chart's level.
+    ASSERT_TRUE(root->importChartRaw("Laps.zyl4chart", bytes, level));
+    EXPECT_EQ(level, xWORKOUTLEVEL);
+    EXPECT_EQ(readFileBytes(pathIn(library(xWORKOUTLEVEL), "Laps.zyl4chart")), bytes);
+    EXPECT_TRUE(app.messageBoxes().empty());
+
+    // Again: asked once; Cancel keeps the library as it was.
+    std::string const other = consoleChartBytes(xWORKOUTLEVEL, "Other.zyl4chart");
+    app.scriptMessageBoxAnswer(1);
+    EXPECT_FALSE(root->importChartRaw("Laps.zyl4chart", other, level));
+    ASSERT_EQ(app.messageBoxes().size(), 1u);
+    EXPECT_EQ(app.messageBoxes()[0].message, "\"Laps.zyl4chart\" already exists. Do you want to replace it?");
+    EXPECT_EQ(app.messageBoxes()[0].buttons, (std::vector<std::string>{"Replace", "Cancel"}));
+    EXPECT_EQ(readFileBytes(pathIn(library(xWORKOUTLEVEL), "Laps.zyl4chart")), bytes);
+    app.scriptMessageBoxAnswer(0);
+    EXPECT_TRUE(root->importChartRaw("Laps.zyl4chart", other, level));
+    EXPECT_EQ(readFileBytes(pathIn(library(xWORKOUTLEVEL), "Laps.zyl4chart")), other);
+}
+
+TEST_F(VXChartLibraryTest, NamesThatLeaveTheLibraryAndDamagedChartsAreRefused)
+{
+    std::string const bytes = consoleChartBytes(xATHLETELEVEL, "x.zyl4chart");
+    std::string level;
+    for (std::string const name : {"../escape.zyl4chart", "a/b.zyl4chart", "..", "", "notachart.txt",
+                                   "/tmp/abs.zyl4chart", "a\\b.zyl4chart"}) {
+        EXPECT_FALSE(root->importChartRaw(name, bytes, level)) << name;
+    }
+    EXPECT_EQ(app.alerts().size(), 7u);
+    EXPECT_FALSE(exists(pathIn(app.home()->chartLibraryDirectory(""), "escape.zyl4chart")));
+    EXPECT_FALSE(exists(pathIn(app.storeFolder(), "escape.zyl4chart")));
+
+    EXPECT_FALSE(root->importChartRaw("Bad.zyl4chart", "zyl4chart\x1A garbage", level));
+    ASSERT_EQ(app.alerts().size(), 8u);
+    EXPECT_EQ(app.alerts().back().rfind("Error reading chart file. ", 0), 0u) << app.alerts().back();
+    EXPECT_FALSE(exists(pathIn(library(xATHLETELEVEL), "Bad.zyl4chart")));
+}
+
+TEST_F(VXChartLibraryTest, NothingIsImportedWithoutAShownDocument)
+{
+    root->setDocumentX(nullptr);
+    root->setMainBarDocument(nullptr);
+    std::string level;
+    EXPECT_FALSE(root->importChartRaw("A.zyl4chart", consoleChartBytes(xATHLETELEVEL, "A.zyl4chart"), level));
+    EXPECT_TRUE(app.alerts().empty());
+    EXPECT_FALSE(exists(pathIn(library(xATHLETELEVEL), "A.zyl4chart")));
+}
+
+TEST_F(VXChartLibraryTest, ChartFileIsCopiedIntoTheLibrary)
+{
+    std::string const source = pathIn(app.tempFolder(), "Power.zyl4chart");
+    std::string const bytes = consoleChartBytes(xATHLETELEVEL, "Power.zyl4chart");
+    writeFileBytes(source, bytes);
+    std::string level;
+    ASSERT_TRUE(root->importChartFile(source, level));
+    EXPECT_EQ(level, xATHLETELEVEL);
+    EXPECT_EQ(readFileBytes(pathIn(library(xATHLETELEVEL), "Power.zyl4chart")), bytes);
+
+    // Replace writes the new chart over the old one, leaving no temporary file behind.
+    std::string const newer = consoleChartBytes(xATHLETELEVEL, "Newer.zyl4chart");
+    writeFileBytes(source, newer);
+    app.scriptMessageBoxAnswer(0);
+    ASSERT_TRUE(root->importChartFile(source, level));
+    EXPECT_EQ(readFileBytes(pathIn(library(xATHLETELEVEL), "Power.zyl4chart")), newer);
+    EXPECT_EQ(libraryFiles(xATHLETELEVEL).size(), 1u);
+
+    writeFileBytes(source, "not a chart");
+    EXPECT_FALSE(root->importChartFile(source, level));
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+TEST_F(VXChartLibraryTest, PackImportsItsChartsUnderTheirLastComponent)
+{
+    std::string const path =
+        pack("Power.zip", {{"Folder/Power.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Power.zyl4chart")},
+                           {"readme.txt", "not a chart"},
+                           {"../Escape.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Escape.zyl4chart")},
+                           {"Other.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Other.zyl4chart")}});
+    EXPECT_FALSE(VXChartDocument::isChartPack(path)); // the text entry: no pack for links and drops
+    std::string level;
+    ASSERT_TRUE(root->importChartPack(path, level));
+    EXPECT_EQ(level, xATHLETELEVEL);
+    EXPECT_EQ(libraryFiles(xATHLETELEVEL),
+              (std::vector<std::string>{"Escape.zyl4chart", "Other.zyl4chart", "Power.zyl4chart"}));
+    EXPECT_FALSE(exists(pathIn(app.home()->chartLibraryDirectory(""), "Escape.zyl4chart")));
+
+    // The same pack again: Cancel at its first chart stops the whole import.
+    app.scriptMessageBoxAnswer(1);
+    EXPECT_FALSE(root->importChartPack(path, level));
+    EXPECT_EQ(app.messageBoxes().size(), 1u);
+
+    EXPECT_TRUE(root->importChartPack(pack("Empty.zip", {{"readme.txt", "x"}}), level));
+    EXPECT_TRUE(level.empty());
+    EXPECT_FALSE(root->importChartPack(pathIn(app.tempFolder(), "missing.zip"), level));
+    writeFileBytes(pathIn(app.tempFolder(), "Pack.zyl4chart"), readFileBytes(path));
+    EXPECT_FALSE(root->importChartPack(pathIn(app.tempFolder(), "Pack.zyl4chart"), level));
+}
+
+TEST_F(VXChartLibraryTest, PackOfTwoLevelsStopsAtTheFirstChartOfTheOtherLevel)
+{
+    std::string const path = pack("Mixed.zip", {{"a.zyl4chart", consoleChartBytes(xATHLETELEVEL, "a.zyl4chart")},
+                                                {"b.zyl4chart", consoleChartBytes(xWORKOUTLEVEL, "b.zyl4chart")},
+                                                {"c.zyl4chart", consoleChartBytes(xATHLETELEVEL, "c.zyl4chart")}});
+    std::string level;
+    EXPECT_FALSE(root->importChartPack(path, level));
+    EXPECT_EQ(level, xATHLETELEVEL);
+    EXPECT_TRUE(exists(pathIn(library(xATHLETELEVEL), "a.zyl4chart")));
+    EXPECT_TRUE(exists(pathIn(library(xWORKOUTLEVEL), "b.zyl4chart")));
+    EXPECT_FALSE(exists(pathIn(library(xATHLETELEVEL), "c.zyl4chart")));
+}
+
+TEST_F(VXChartLibraryTest, ImportedPackChecksOutIntoTheTopView)
+{
+    std::string const path =
+        pack("Power.zip", {{"Power.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Power.zyl4chart")}});
+    ASSERT_TRUE(VXChartDocument::isChartPack(path));
+    std::string level;
+    ASSERT_TRUE(root->importChartPack(path, level));
+    root->checkoutChartTop(level, "Power.zyl4chart");
+    EXPECT_TRUE(exists(pathIn(athleteCharts(xATHLETELEVEL), "Power.zyl4chart")));
+    EXPECT_TRUE(athlete->isChartLinked(xATHLETELEVEL, "", "Power.zyl4chart"));
+    ASSERT_NE(root->topView(), nullptr);
+    EXPECT_EQ(root->selectedChart(), "Power.zyl4chart");
+    VXChartDocument* top = root->topChartDocument();
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->isDifferent()); // the library's copy is its reference
+    auto* tabs = fakePeerAs<FakeMenubarPeer>(root->topView()->tabBar());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->items.size(), 1u);
+    EXPECT_EQ(tabs->items[0].title, "Power");
+
+    // Checking out again asks nothing and changes nothing.
+    root->checkoutChartTop(level, "Power.zyl4chart");
+    EXPECT_TRUE(app.messageBoxes().empty());
+    EXPECT_EQ(tabs->items.size(), 1u);
+}
+
+TEST_F(VXChartLibraryTest, ChangedCheckoutAsksBeforeItIsReplaced)
+{
+    std::string level;
+    ASSERT_TRUE(root->importChartRaw("Power.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Power.zyl4chart"), level));
+    root->checkoutChartTop(level, "Power.zyl4chart");
+    VXChartDocument* chart = root->topChartDocument();
+    ASSERT_NE(chart, nullptr);
+    chart->config()->setTags(VXTagSet{"changed"});
+    ASSERT_TRUE(chart->isDifferent());
+
+    app.scriptMessageBoxAnswer(1);
+    root->checkoutChartTop(level, "Power.zyl4chart");
+    ASSERT_EQ(app.messageBoxes().size(), 1u);
+    EXPECT_EQ(app.messageBoxes()[0].buttons, (std::vector<std::string>{"Discard Changes", "Cancel"}));
+    EXPECT_EQ(root->topChartDocument(), chart);
+
+    // Discard: the panel and the changed copy go, the library's version comes back.
+    std::vector<unsigned int> closing;
+    app.setUpdateHook([&closing](unsigned int hints, VXObject*) {
+        if (hints & HINT_CHARTCLOSING)
+            closing.push_back(hints);
+    });
+    app.scriptMessageBoxAnswer(0);
+    root->checkoutChartTop(level, "Power.zyl4chart");
+    EXPECT_FALSE(closing.empty());
+    VXChartDocument* again = root->topChartDocument();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isDifferent());
+    app.setUpdateHook(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class VXChartExportTest : public VXChartLibraryTest {
+protected:
+    // A and B in the top view, A linking B.
+    void SetUp() override
+    {
+        VXChartLibraryTest::SetUp();
+        auto* linking = new VXAthleteConsolePanelConfig;
+        linking->addLinkedChart("B.zyl4chart", "");
+        std::string level;
+        ASSERT_TRUE(root->importChartRaw("A.zyl4chart", chartFileBytes(xATHLETELEVEL, linking, "A.zyl4chart"), level));
+        ASSERT_TRUE(root->importChartRaw("B.zyl4chart", consoleChartBytes(xATHLETELEVEL, "B.zyl4chart"), level));
+        root->checkoutChartTop(xATHLETELEVEL, "A.zyl4chart");
+        a = root->topChartDocument();
+        ASSERT_NE(a, nullptr);
+    }
+    VXChartDocument* a = nullptr;
+};
+
+TEST_F(VXChartExportTest, PackHoldsTheChartAndItsLinkedChartsAndImportsAgain)
+{
+    std::string const path = pathIn(app.tempFolder(), "A.zip");
+    ASSERT_TRUE(root->topView()->exportChart(a, path, "zip"));
+    EXPECT_TRUE(app.alerts().empty());
+    VXZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    std::vector<std::string> names;
+    for (VXFileAttributes const& entry : zip)
+        names.push_back(entry.path());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.zyl4chart", "B.zyl4chart"}));
+    std::string bytes;
+    ASSERT_TRUE(zip.extractToMemory("B.zyl4chart", bytes));
+    EXPECT_EQ(bytes, readFileBytes(pathIn(athleteCharts(xATHLETELEVEL), "B.zyl4chart")));
+    EXPECT_TRUE(VXChartDocument::isChartPack(path));
+
+    // Over an existing file: refused and shown.
+    EXPECT_FALSE(root->topView()->exportChart(a, path, "zip"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0], "Unable to create .zip file.");
+    // To the chart's own file: nothing at all.
+    EXPECT_FALSE(root->topView()->exportChart(a, a->absolutePath(), "zyl4chart"));
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+TEST_F(VXChartExportTest, MissingLinkedChartIsReportedAndTheRestIsWritten)
+{
+    fs::remove(pathIn(athleteCharts(xATHLETELEVEL), "B.zyl4chart"));
+    std::string const path = pathIn(app.tempFolder(), "A.zip");
+    EXPECT_TRUE(root->topView()->exportChart(a, path, "zip"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_NE(app.alerts()[0].find("B.zyl4chart"), std::string::npos);
+    VXZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    ASSERT_EQ(std::distance(zip.begin(), zip.end()), 1);
+    EXPECT_EQ(zip.begin()->path(), "A.zyl4chart");
+}
+
+TEST_F(VXChartExportTest, ChartFileExportSavesChangesFirst)
+{
+    a->config()->setTags(VXTagSet{"changed"});
+    a->setDocumentModified(true);
+    std::string const path = pathIn(app.tempFolder(), "Exported.zyl4chart");
+    ASSERT_TRUE(root->topView()->exportChart(a, path, "zyl4chart"));
+    EXPECT_FALSE(a->documentModified());
+    EXPECT_EQ(readFileBytes(path), readFileBytes(a->absolutePath()));
+    EXPECT_FALSE(root->topView()->exportChart(a, path, "zyl4chart"));
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "MainWindowTestSupport.h"
+#include "TestFiles.h"
+
+#include "home/VXHomeDocument.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VXDeleteCommandsTest : public MainWindowTest {
+protected:
+    std::string athleteFolder() const { return pathIn(app.storeFolder(), "Smith_John"); }
+    std::string athleteFile() const { return pathIn(athleteFolder(), "Smith_John.zyl4athlete"); }
+    void closeAthlete()
+    {
+        athlete->safeCloseDocument();
+        athlete = nullptr;
+    }
+};
+
+TEST_F(VXDeleteCommandsTest, AthleteFolderIsNotMovedWhileItsDocumentsAreOpen)
+{
+    root->doDeleteAthlete(athleteFile());
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_NE(app.alerts()[0].find("Cannot delete a file while it is open"), std::string::npos);
+    EXPECT_TRUE(fs::exists(athleteFile()));
+
+    closeAthlete();
+    root->doDeleteAthlete(athleteFile());
+    EXPECT_FALSE(fs::exists(athleteFolder()));
+    EXPECT_TRUE(fs::exists(pathIn(pathIn(pathIn(app.storeFolder(), "Trash"), "Smith_John"), "Smith_John.zyl4athlete")));
+}
+
+TEST_F(VXDeleteCommandsTest, WithoutTheStoresTrashNothingMoves)
+{
+    closeAthlete();
+    // A file where the Trash folder belongs: it cannot be made.
+    fs::remove_all(pathIn(app.storeFolder(), "Trash"));
+    writeFileBytes(pathIn(app.storeFolder(), "Trash"), "in the way");
+    std::string const cwd = fs::current_path().string();
+    root->doDeleteAthlete(athleteFile());
+    EXPECT_EQ(app.alerts().size(), 1u);
+    EXPECT_TRUE(fs::exists(athleteFile()));
+    EXPECT_FALSE(fs::exists(pathIn(cwd, "Smith_John")));
+}
+
+TEST_F(VXDeleteCommandsTest, DeletedWorkoutIdIsKeptWhenTheHandlerHeldTheLastReference)
+{
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 3, 1, 12, 0, 0, 0));
+    ASSERT_NE(workout, nullptr);
+    workout->setQlWorkoutId(4711);
+    std::string error;
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    std::string const path = workout->absolutePath();
+    workout->safeCloseDocument();
+    std::string saved;
+    ASSERT_TRUE(athlete->saveDocument(saved));
+    closeAthlete();
+
+    root->doDeleteWorkout(path);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(app.alerts().empty());
+    EXPECT_TRUE(app.logContains("Marking workout to be deleted from Quenlor 4711"));
+    athlete = dynamic_cast<VXAthleteDocument*>(app.open(athleteFile()));
+    ASSERT_NE(athlete, nullptr);
+    EXPECT_TRUE(athlete->isDeletedQuenlorId(4711));
+}
+
+TEST_F(VXDeleteCommandsTest, DeletedWorkoutLeavesAnAthleteOpenElsewhereModified)
+{
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 3, 2, 12, 0, 0, 0));
+    ASSERT_NE(workout, nullptr);
+    workout->setQlWorkoutId(99);
+    std::string error;
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    std::string const path = workout->absolutePath();
+    workout->safeCloseDocument();
+    ASSERT_TRUE(athlete->saveDocument(error));
+
+    root->doDeleteWorkout(path);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(athlete->isDeletedQuenlorId(99));
+    EXPECT_TRUE(athlete->documentModified());
+}
+
+} // namespace
