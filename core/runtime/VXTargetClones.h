@@ -4,13 +4,12 @@
 // processor has it. FMA is left out on purpose: a fused multiply-add rounds differently from the
 // plain build, and results must not depend on the processor.
 //
-// Not under ThreadSanitizer or AddressSanitizer: the clone resolver is instrumented and runs
-// while the program is loaded, before the sanitizer's runtime is up, so every program would
-// crash before main.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// Not under ThreadSanitizer: the clone resolver is instrumented and runs while the program is
+// loaded, before the sanitizer's runtime is up, so every program would crash before main.
+#if defined(__SANITIZE_THREAD__)
 #define VX_THREAD_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#if __has_feature(thread_sanitizer)
 #define VX_THREAD_SANITIZER 1
 #endif
 #endif
