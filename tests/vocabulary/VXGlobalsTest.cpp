@@ -376,7 +376,7 @@ TEST(VXGlobals, LegacyUnitRowsHoldTheirCodeAndTag)
     auto tags = unitTags();
     for (auto const& [tag, n] : uses) {
         if (!tag.empty()) {
-            EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&](auto const* t) { return *t == tag; })) << tag;
+            EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&wanted = tag](auto const* t) { return *t == wanted; })) << tag;
         }
     }
     EXPECT_EQ(uses.size(), 50u);
