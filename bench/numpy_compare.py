@@ -8,6 +8,7 @@ run, does the same work on arrays of the same size the way a numpy user would wr
 import json
 import statistics
 import sys
+import time
 import timeit
 
 import numpy as np
@@ -83,14 +84,15 @@ def normalised_power():
     power = ride(TEN_HOURS, seed=24)["power"]
 
     def run():
+        # The 30-sample rolling mean over the available samples by cumulative sums, to the fourth
+        # power, averaged, and the fourth root.
         available = power != MISSING
-        sums = np.concatenate(([0.0], np.cumsum(np.where(available, power, 0.0))))
-        counts = np.concatenate(([0], np.cumsum(available)))
-        window = np.minimum(np.arange(1, power.size + 1), 30)
-        ends = np.arange(1, power.size + 1)
-        n = counts[ends] - counts[ends - window]
-        mean = (sums[ends] - sums[ends - window]) / np.maximum(n, 1)
-        return np.mean(mean[n > 0] ** 4) ** 0.25
+        sums = np.cumsum(np.where(available, power, 0.0))
+        counts = np.cumsum(available)
+        sums[30:] = sums[30:] - sums[:-30]
+        counts[30:] = counts[30:] - counts[:-30]
+        some = counts > 0
+        return np.mean((sums[some] / counts[some]) ** 4) ** 0.25
 
     return run
 
@@ -108,8 +110,9 @@ NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def seconds_per_call(run):
-    """Median over five repeats of the mean time of a call, each repeat at least 0.2 s long."""
-    timer = timeit.Timer(run)
+    """Median over five repeats of the mean processor time of a call, each repeat at least 0.2 s
+    long. Processor time on both sides, as a shared machine stretches the wall time."""
+    timer = timeit.Timer(run, timer=time.process_time)
     number, _ = timer.autorange()
     return statistics.median(t / number for t in timer.repeat(repeat=5, number=number))
 
@@ -138,12 +141,12 @@ def main():
         key = (base, tuple(args))
         if key not in cache:
             cache[key] = seconds_per_call(COUNTERPARTS[base](args)) * 1e9
-        ours = bench["real_time"] * NS_PER_UNIT[bench.get("time_unit", "ns")]
+        ours = bench["cpu_time"] * NS_PER_UNIT[bench.get("time_unit", "ns")]
         rows.append((name, ours, cache[key]))
     if not rows:
         print("numpy: none of the benchmarks run has a numpy counterpart")
         return
-    print(f"\nnumpy {np.__version__} side by side (time per call; below 1 means ours is faster)")
+    print(f"\nnumpy {np.__version__} side by side (processor time per call; below 1: ours is faster)")
     width = max(len(r[0]) for r in rows)
     print(f"{'benchmark':<{width}}  {'ours':>10}  {'numpy':>10}  {'ours/numpy':>10}")
     for name, ours, theirs in rows:

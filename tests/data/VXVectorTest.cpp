@@ -141,7 +141,7 @@ TEST(VXVector, CopiesShareTheStorage)
         VXVector c;
         c = b;
         EXPECT_EQ(a.storage()->refCount(), 3);
-        VXVector& self = c;
+        VXVector& self = c; // through a reference, as self-assignment happens in real code
         c = self;
         EXPECT_EQ(a.storage()->refCount(), 3);
         VXVector moved(std::move(c));

@@ -25,7 +25,8 @@ TEST_F(PopupMenuTest, MenuItemsAreValuesWithSubtrees)
     sub.addItem("late", "Late", 0);
     ASSERT_EQ(copy.items().size(), 1u);
     EXPECT_EQ(copy.items()[0].items().size(), 1u) << "a deep copy";
-    copy = copy;
+    VXMenuItem& self = copy; // through a reference, as self-assignment happens in real code
+    copy = self;
     EXPECT_EQ(copy.items().size(), 1u);
 
     VXMenuItem list;

@@ -374,7 +374,8 @@ TEST(VXGlobals, LegacyUnitRowsHoldTheirCodeAndTag)
     }
     // every tag in the table is a known unit tag (or the invalid one)
     auto tags = unitTags();
-    for (auto const& [tag, n] : uses) {
+    for (auto const& use : uses) {
+        auto const& tag = use.first; // a plain name, so the lambda may capture it
         if (!tag.empty()) {
             EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&wanted = tag](auto const* t) { return *t == wanted; })) << tag;
         }
