@@ -62,8 +62,15 @@ bool gzcompress(std::string const& input, std::string& output, int level)
         return false;
     // libdeflate writes the same gzip stream as zlib several times faster, in one call over the
     // whole buffer; its levels 1 to 9 match zlib's in purpose, and 6 is zlib's default.
-    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> const compressor(
-        libdeflate_alloc_compressor(level == -1 ? 6 : level), libdeflate_free_compressor);
+    // A compressor holds large tables that a fresh allocation faults in page by page, so each
+    // thread keeps one per level (compressors are not shared between threads).
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressors[10];
+    auto& compressor = compressors[level == -1 ? 6 : level];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(level == -1 ? 6 : level));
     if (!compressor)
         return false;
     if (input.empty()) {

@@ -377,7 +377,7 @@ TEST(VXGlobals, LegacyUnitRowsHoldTheirCodeAndTag)
     for (auto const& use : uses) {
         auto const& tag = use.first; // a plain name, so the lambda may capture it
         if (!tag.empty()) {
-            EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&wanted = tag](auto const* t) { return *t == wanted; })) << tag;
+            EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&](auto const* t) { return *t == tag; })) << tag;
         }
     }
     EXPECT_EQ(uses.size(), 50u);
