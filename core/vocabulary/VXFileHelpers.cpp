@@ -4,6 +4,7 @@
 #include "runtime/VXFileList.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -22,9 +23,8 @@
 
 namespace {
 
-constexpr std::size_t kDeflateChunk = 65536;
 constexpr std::size_t kInflateChunk = 32768;
-// Window bits 15 with 16 added: the gzip wrapper, and on inflate only that wrapper.
+// Window bits 15 with 16 added: only the gzip wrapper is inflated.
 constexpr int kGzipWindowBits = 15 + 16;
 
 // zlib counts in uInt; larger inputs are handed over in pieces.
@@ -58,32 +58,39 @@ void appendBounded(std::string& output, char const* bytes, std::size_t count, st
 bool gzcompress(std::string const& input, std::string& output, int level)
 {
     output.clear();
-    if (level != Z_DEFAULT_COMPRESSION && (level < 1 || level > 9))
+    if (level != -1 && (level < 1 || level > 9))
         return false;
-    z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // libdeflate writes the same gzip stream as zlib several times faster, in one call over the
+    // whole buffer; its levels 1 to 9 match zlib's in purpose, and 6 is zlib's default.
+    // A compressor holds large tables that a fresh allocation faults in page by page, so each
+    // thread keeps one per level (compressors are not shared between threads).
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressors[10];
+    auto& compressor = compressors[level == -1 ? 6 : level];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(level == -1 ? 6 : level));
+    if (!compressor)
         return false;
-    std::unique_ptr<z_stream, int (*)(z_stream*)> const end(&zs, deflateEnd);
-
-    int rc = Z_OK;
-    try {
-        auto const buffer = std::make_unique<unsigned char[]>(kDeflateChunk);
-        std::size_t fed = 0;
-        do {
-            feedInput(zs, input, fed);
-            int const flush = fed == input.size() ? Z_FINISH : Z_NO_FLUSH;
-            zs.next_out = buffer.get();
-            zs.avail_out = kDeflateChunk;
-            rc = deflate(&zs, flush);
-            output.append(reinterpret_cast<char const*>(buffer.get()), kDeflateChunk - zs.avail_out);
-        } while (rc == Z_OK);
-    } catch (std::bad_alloc const&) {
-        rc = Z_MEM_ERROR;
+    if (input.empty()) {
+        // libdeflate spends a stored block on nothing; this is the shortest stream, as zlib wrote it.
+        static constexpr char kEmpty[20] = {'\x1F', '\x8B', 8, 0, 0, 0, 0, 0, 0, 3, 3, 0};
+        output.assign(kEmpty, sizeof kEmpty);
+        return true;
     }
-    if (rc != Z_STREAM_END) {
+    std::size_t written = 0;
+    try {
+        output.resize(libdeflate_gzip_compress_bound(compressor.get(), input.size()));
+        written = libdeflate_gzip_compress(compressor.get(), input.data(), input.size(), output.data(), output.size());
+    } catch (std::exception const&) {
+        written = 0;
+    }
+    if (written == 0) {
         output.clear();
         return false;
     }
+    output.resize(written);
     return true;
 }
 

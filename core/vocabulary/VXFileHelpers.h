@@ -7,8 +7,8 @@
 // data come from the network and from documents, so inflating is always bounded.
 inline constexpr std::size_t gzDefaultMaxOutput = std::size_t(256) << 20;
 
-// Compresses the bytes into one gzip stream (RFC 1952) at zlib's level 1 to 9, or its default
-// level (-1). On failure the output is empty and the result false.
+// Compresses the bytes into one gzip stream (RFC 1952) at level 1 (fastest) to 9 (smallest), as
+// zlib counts them, or the default level (-1). On failure the output is empty and the result false.
 bool gzcompress(std::string const& input, std::string& output, int level = -1);
 
 // Inflates the first gzip member of the input (the gzip wrapper only; zlib-wrapped and raw

@@ -51,7 +51,6 @@ inline VXVector textVector(Texts const& values)
 // An evaluator with a few named series over elapsed time, for texts like "60 / speed".
 class SeriesParser : public VXExpressionParser {
 public:
-    using VXExpressionParser::run;
     SeriesParser()
         : VXExpressionParser("", nullptr)
     {

@@ -1,6 +1,8 @@
 #include "vocabulary/VXFileHelpers.h"
 
 #include "TestApp.h"
+#include "TestData.h"
+#include "TestFiles.h"
 #include "runtime/VXFileList.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,39 @@ TEST(GzCompress, EveryLevelRoundTripsAndAnUnknownLevelIsRefused)
         std::string packed = "stale";
         EXPECT_FALSE(gzcompress(text, packed, level)) << level;
         EXPECT_TRUE(packed.empty()) << level;
+    }
+}
+
+// The compressor is not zlib, but every stored original is read back through zlib: the largest
+// real device file must come back byte for byte at every level, with a standard gzip header.
+TEST(GzCompress, RealDeviceFileReadsBackIdenticalThroughTheReader)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    std::string const original = readFileBytes(path);
+    ASSERT_GT(original.size(), 1000000u);
+    for (int level : {1, -1, 9}) {
+        std::string packed;
+        ASSERT_TRUE(gzcompress(original, packed, level)) << level;
+        EXPECT_LT(packed.size(), original.size()) << level;
+        ASSERT_GE(packed.size(), 18u);
+        EXPECT_EQ(packed.substr(0, 4), std::string("\x1F\x8B\x08\x00", 4)) << level;
+        std::string unpacked;
+        ASSERT_TRUE(gzuncompress(packed, unpacked)) << level;
+        EXPECT_TRUE(unpacked == original) << level;
+
+        // zlib's own inflate over the whole stream, outside our reader's loop.
+        z_stream zs{};
+        ASSERT_EQ(inflateInit2(&zs, 15 + 16), Z_OK);
+        std::string direct(original.size() + 1, '\0');
+        zs.next_in = reinterpret_cast<Bytef*>(packed.data());
+        zs.avail_in = static_cast<uInt>(packed.size());
+        zs.next_out = reinterpret_cast<Bytef*>(direct.data());
+        zs.avail_out = static_cast<uInt>(direct.size());
+        EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END) << level;
+        EXPECT_EQ(zs.avail_in, 0u) << level;
+        direct.resize(zs.total_out);
+        inflateEnd(&zs);
+        EXPECT_TRUE(direct == original) << level;
     }
 }
 
