@@ -356,13 +356,14 @@ TEST_F(GraphWidgetTest, CursorFollowsThePointerAndReadsOutTheLegend)
     EXPECT_FALSE(vertical->visible());
     EXPECT_NE(plot->legend()->valueText()->text().find("--"), std::string::npos);
 
-    // A click switches tracking off: the pointer no longer moves the cursor.
+    // Tracking is remembered per chart of the top view: with none selected, a click leaves the
+    // pointer in charge of the cursor.
     widget->onMouseDown(VXPoint(area.x() + sample.x() + 1, area.y() + 2), 0);
-    EXPECT_FALSE(root->globalCursorTracking());
+    EXPECT_TRUE(root->globalCursorTracking());
     root->clearGlobalCursorPosition();
-    widget->onMouseMove(VXPoint(area.x() + 1, area.y() + 2));
+    widget->onMouseMove(VXPoint(area.x() + sample.x() + 1, area.y() + 2));
     root->globalCursorPosition(x, xu, y, yu);
-    EXPECT_EQ(x, NA);
+    EXPECT_EQ(x, 103);
 }
 
 TEST_F(GraphWidgetTest, HoveringALegendEntryShowsItsPlotAlone)

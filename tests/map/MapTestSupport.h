@@ -43,6 +43,9 @@ constexpr double NA = DBL_MAX;
 class MapTestApp : public DocumentTestApp {
 public:
     MapTestApp() { setApplicationVersion("812"); }
+    // The window's first document starts the application's start-up work, which is not what
+    // these tests look at; its log lines would hide the map's own.
+    void onReady() override {}
 };
 
 // Runs main-thread work until the condition holds; false after about ten seconds.
