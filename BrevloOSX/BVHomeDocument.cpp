@@ -12,6 +12,8 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <QFileInfo>
+
 std::string HomeDocument::title() const
 {
     return _vxdoc ? _vxdoc->documentTitle() : std::string();
@@ -58,6 +60,11 @@ void BVHomeDocument::installDefaultLibrary()
     if (!entries.empty())
         return;
     std::string const source = app->appendToPath(app->resourceFolderPath(), "Default Library");
+    // A build without the library among its resources has nothing to copy: no error for the user.
+    if (!QFileInfo(QString::fromStdString(source)).isDir()) {
+        app->log("There is no default chart library in %s.", source.c_str());
+        return;
+    }
     std::string error;
     if (!recursiveCopy(source, library, error)) {
         std::string const message =

@@ -1,6 +1,7 @@
 #include "BrevloApplication.h"
 
 #include "BVApp.h"
+#include "BVDialogWindow.h"
 #include "BVDocumentController.h"
 #include "BVMainWindow.h"
 #include "DocumentBase.h"
@@ -298,6 +299,21 @@ void BrevloApplication::terminate()
 {
     if (_terminating)
         return;
+    // A modal dialog's loop runs on the stack of the code that showed it, often a window's own
+    // handler: end the dialog first and quit once that code has returned, so no window is
+    // deleted from under it.
+    if (QWidget* modal = activeModalWidget()) {
+        if (auto* dialog = qobject_cast<BVDialogWindow*>(modal)) {
+            if (dialog->closeButton())
+                dialog->titlebarCloseAction();
+            else
+                dialog->endDialog();
+        } else {
+            modal->close();
+        }
+        QTimer::singleShot(50, this, [this] { terminate(); });
+        return;
+    }
     _terminating = true;
     BVApp* app = theApp();
     app->log("Shutting down.");
