@@ -5,7 +5,19 @@
 // The shell's application object with the background-thread slots reachable from tests.
 class ShellTestApp : public BVApp {
 public:
-    void setImportFilesThread(VXThread* thread) { _importFilesThread = thread; }
+    // A window's first document may already have started the application's own import thread:
+    // it ends and goes before the test's takes its place.
+    void setImportFilesThread(VXThread* thread)
+    {
+        if (_importFilesThread && _importFilesThread != thread) {
+            _importFilesThread->quitNoWait();
+            _importFilesThread->wait();
+            delete _importFilesThread;
+        }
+        _importFilesThread = thread;
+    }
+    // Lets go of a thread the test owns, without ending or deleting it.
+    void forgetImportFilesThread() { _importFilesThread = nullptr; }
     VXThread* quenlorThread() const { return _quenlorThread; }
     // A build number of the tests' choice ("" for the shell's own).
     void setVersion(std::string const& version) { _version = version; }

@@ -56,5 +56,5 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     EXPECT_TRUE(application->isTerminating()) << "the last window's closing did not start the sequence";
     EXPECT_TRUE(import.done.load()) << "the application quit before the import thread had stopped";
     EXPECT_EQ(app->runningWorkerCount(), 0u);
-    app->setImportFilesThread(nullptr);
+    app->forgetImportFilesThread();
 }
