@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BVApp.h"
+#include "runtime/VXThread.h"
 
 // The shell's application object with the background-thread slots reachable from tests.
 class ShellTestApp : public BVApp {
