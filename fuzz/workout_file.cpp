@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     std::string const first = saved(workout, ok);
     if (!loaded) {
         check(!error.empty());
+        // A failed load keeps what it read (the kept device file among it) but is never saved.
         check(!ok && first.empty());
-        check(workout.frameCount() == 0 && workout.beginRange() == workout.endRange());
         return 0;
     }
     check(ok);
