@@ -40,6 +40,18 @@ void alertSaveError(VXApp* app, std::string const& error)
     app->alert(stringFormat(translate("Unable to save chart. %s"), error.c_str()));
 }
 
+// Where a chart of that level and name goes in the library; empty, after telling the user, when
+// the library cannot be had.
+std::string libraryPath(VXApp* app, VXHomeDocument* home, std::string const& level, std::string const& name)
+{
+    std::string const library = home->chartLibraryDirectory(level);
+    if (library.empty()) {
+        alertSaveError(app, translate("The chart library could not be found."));
+        return std::string();
+    }
+    return app->appendToPath(library, name);
+}
+
 } // namespace
 
 bool VXRootWidget::copyReplacing(std::string const& source, std::string const& destination, std::string& error)
@@ -105,12 +117,9 @@ bool VXRootWidget::importChartRaw(std::string const& name, std::string const& by
     }
     level = chart->documentLevel();
     object.reset();
-    std::string const library = home->chartLibraryDirectory(level);
-    if (library.empty()) {
-        alertSaveError(app, translate("The chart library could not be found."));
+    std::string const destination = libraryPath(app, home, level, name);
+    if (destination.empty())
         return false;
-    }
-    std::string const destination = app->appendToPath(library, name);
     if (!confirmReplace(destination))
         return false;
     // stringToFile replaces the old chart only once the new file is complete.
@@ -145,12 +154,9 @@ bool VXRootWidget::importChartFile(std::string const& path, std::string& level)
         alertReadError(app, translate("Invalid chart file name."));
         return false;
     }
-    std::string const library = home->chartLibraryDirectory(level);
-    if (library.empty()) {
-        alertSaveError(app, translate("The chart library could not be found."));
+    std::string const destination = libraryPath(app, home, level, name);
+    if (destination.empty())
         return false;
-    }
-    std::string const destination = app->appendToPath(library, name);
     if (!confirmReplace(destination))
         return false;
     if (!copyReplacing(path, destination, error)) {
