@@ -5,39 +5,24 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
+#include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXHints.h"
+#include "runtime/VXProgressHint.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
+#include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
+#include "widgets/VXTwoUpWidget.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXRangeItemBase.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
-
-VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
-    : VXCustomWidget(nullptr, nullptr), _cursorX(DBL_MAX), _cursorXUnits(uINVALID), _cursorY(DBL_MAX),
-      _cursorYUnits(uINVALID)
-{
-    setNativeWidget(peer);
-    setTag("root");
-    armSyncTimer(true);
-}
-
-VXRootWidget::~VXRootWidget()
-{
-    if (VXApp* app = theVXApp())
-        app->cancelTimer("synctimer", nullptr);
-    if (_document) {
-        _document->removeWidget(this);
-        _document = nullptr;
-    }
-}
 
 bool VXRootWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
 {
@@ -64,11 +49,20 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
 
 void VXRootWidget::deleteViews()
 {
+    if (_viewSplit) {
+        _viewSplit->setFirst(nullptr);
+        _viewSplit->setSecond(nullptr);
+    }
     delete _topView;
     _topView = nullptr;
     delete _bottomView;
     _bottomView = nullptr;
-    _bottomInPane = false;
+}
+
+bool VXRootWidget::listsHome() const
+{
+    // Until the left explorer lists something else, it lists the athletes.
+    return true;
 }
 
 void VXRootWidget::setDocumentX(VXDocumentBase* document)
@@ -85,8 +79,9 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
     _document = document;
     if (_document) {
         _document->addWidget(this);
-        _topView = new VXViewWidget(this, xTOPVIEW, athleteDocument(), _document->documentLevel());
+        _topView = new VXViewWidget(_viewSplit, xTOPVIEW, athleteDocument(), _document->documentLevel());
         _topView->showChartButton(true);
+        _viewSplit->setFirst(_topView);
         auto* athlete = dynamic_cast<VXAthleteDocument*>(_document->parentDocument());
         if (athlete && dynamic_cast<VXWorkoutDocument*>(_document)) {
             VXWorkoutCacheItem* item = athlete->findWorkoutByRelativePath(_document->relativePath());
@@ -106,8 +101,15 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
     if (athlete)
         _mainBarDocument = athlete;
     if (_topView) {
+        _clientSplit->setSecond(_documentSplit);
         if (_document->needsUpdateDocument())
             _document->updateDocument();
+    } else {
+        deleteViews();
+        // Which list the left explorer shows tells the user what to pick.
+        _noDocumentText->setText(translate(listsHome() ? "No athlete is selected. Select an athlete using the left side explorer."
+                                                       : "No workout is selected. Select a workout using the left side explorer."));
+        _clientSplit->setSecond(_noDocumentText);
     }
     onUpdateColors();
     layout(false);
@@ -172,26 +174,44 @@ VXChartDocument* VXRootWidget::topChartDocument() const
 void VXRootWidget::enableBottomPane(bool enable)
 {
     if (!enable) {
-        _bottomInPane = false;
-        if (_bottomView)
-            _bottomView->setVisible(false);
+        _viewSplit->setSecond(nullptr);
         return;
     }
-    if (_bottomView && _bottomInPane)
+    if (_bottomView && _viewSplit->second())
         return;
     delete _bottomView;
     _bottomView = nullptr;
-    _bottomInPane = false;
     if (VXChartDocument* top = topChartDocument()) {
-        _bottomView = new VXViewWidget(this, xBOTTOMVIEW, top, top->documentLevel());
+        _bottomView = new VXViewWidget(_viewSplit, xBOTTOMVIEW, top, top->documentLevel());
+        _viewSplit->setSecond(_bottomView);
         _bottomView->showChartButton(false);
-        _bottomInPane = true;
+    } else {
+        _viewSplit->setSecond(nullptr);
     }
+}
+
+bool VXRootWidget::bottomPaneVisible() const
+{
+    return _bottomView && _viewSplit->second() == _bottomView;
 }
 
 void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
     VXApp* app = theVXApp();
+    if (hints & HINT_PROGRESS) {
+        if (auto const* progress = dynamic_cast<VXProgressHint const*>(extra)) {
+            setStatusVisible(true);
+            setStatusTitle(progress->title);
+            setStatusRange(progress->low, progress->high);
+            setStatusPos(progress->position);
+            if (!progress->error.empty())
+                setStatusError(progress->error);
+            else
+                setStatusMessage(progress->message);
+        } else {
+            setStatusVisible(false);
+        }
+    }
     if ((hints & HINT_UNITSCHANGED) && _document)
         if (VXDocumentBase* parent = _document->parentDocument())
             parent->safeUpdateFromChildDocument(_document);
@@ -215,8 +235,8 @@ void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
                 enableBottomPane(false);
             if (top->config() && top->config()->countLinkedCharts() > 0) {
                 enableBottomPane(true);
+                showBottomPane(true);
                 if (_bottomView) {
-                    _bottomView->setVisible(true);
                     std::string const remembered = _bottomView->selectedChart();
                     _bottomView->updateCharts();
                     if (remembered.empty() || !_bottomView->selectChart(remembered))

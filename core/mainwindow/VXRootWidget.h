@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/VXPopupMenu.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "widgets/VXCustomWidget.h"
 
@@ -10,9 +11,16 @@
 class VXAthleteDocument;
 class VXChartDocument;
 class VXDateTime;
+class VXHomeDocument;
 class VXDocumentBase;
+class VXExplorerWidget;
+class VXLeftWidget;
+class VXMainBarWidget;
 class VXNativeWidgetBase;
 class VXObject;
+class VXStaticWidget;
+class VXStatusWidget;
+class VXTwoUpWidget;
 class VXViewWidget;
 
 // The root widget of a document window: the top of the window's widget tree and the service
@@ -20,10 +28,11 @@ class VXViewWidget;
 // the range and sport selection, the chart cursor that the window's charts share, and the chart
 // library's import and checkout. Main thread only.
 //
-// The main bar, the splits and the explorers come with their own widgets; until then the chart
-// views are the root's direct children, the athlete the main bar shows is set with
-// setMainBarDocument, and the filter explorer's selections with setFilterSelection and
-// setSportFilterSelection.
+// The window tree: the main bar along the top; below it the client split, whose left pane is the
+// left column (document explorer over the status area) and whose right pane is the document
+// split (the view split with the two chart views, and the filter explorer). Until the explorers
+// and the main bar exist, the athlete the main bar shows is set with setMainBarDocument, and the
+// filter explorer's selections with setFilterSelection and setSportFilterSelection.
 class VXRootWidget : public VXCustomWidget {
 public:
     // The window's native peer, which the window keeps; the root does not own it.
@@ -38,6 +47,41 @@ public:
     // always run; true when any of them handled the action.
     bool action(std::string const& sender, std::string const& message, std::string const& extra) override;
     void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
+    void onUpdateColors() override;
+    // The main bar takes a strip of four line heights along the top, the client split the rest.
+    void layoutThis() override;
+
+    // --- Window tree ---
+    VXMainBarWidget* mainBar() const { return _mainBar; }
+    VXTwoUpWidget* clientSplit() const { return _clientSplit; }
+    VXLeftWidget* leftWidget() const { return _leftWidget; }
+    VXExplorerWidget* leftExplorer() const { return _leftExplorer; }
+    VXStatusWidget* statusWidget() const { return _statusWidget; }
+    VXTwoUpWidget* documentSplit() const { return _documentSplit; }
+    VXTwoUpWidget* viewSplit() const { return _viewSplit; }
+    VXExplorerWidget* filterExplorer() const { return _filterExplorer; }
+    VXStaticWidget* noDocumentText() const { return _noDocumentText; }
+    VXPopupMenu& burgerMenu() { return _burgerMenu; }
+
+    // --- Status area ---
+    // Shows or hides the status area at the bottom of the left column.
+    void setStatusVisible(bool visible);
+    bool statusVisible() const;
+    void setStatusTitle(std::string const& title);
+    void setStatusRange(double low, double high);
+    void setStatusPos(double position);
+    void setStatusError(std::string const& error);
+    void setStatusMessage(std::string const& message);
+
+    // --- Panes ---
+    // True restores the pane to its remembered size, false collapses it.
+    void showLeftHandExplorer(bool show);
+    void showRightHandExplorer(bool show);
+    void showTopPane(bool show);
+    void showBottomPane(bool show);
+    // Follow the main bar's "splitleft" and "splitright" buttons.
+    void toggleLeftHandExplorer();
+    void toggleRightHandExplorer();
 
     // --- Document ---
     // The document the window shows; null when none.
@@ -66,7 +110,8 @@ public:
     // Builds the bottom view for the top chart (when it has none in the pane), or takes it out
     // of the pane.
     void enableBottomPane(bool enable);
-    bool bottomPaneVisible() const { return _bottomInPane; }
+    // Whether the bottom view is the second pane of the view split.
+    bool bottomPaneVisible() const;
 
     // --- Selection ---
     // The range items selected in the window's filter explorer.
@@ -134,13 +179,27 @@ public:
     static bool copyReplacing(std::string const& source, std::string const& destination, std::string& error);
 
 private:
+    // The stored width of a split's pane, never more than 40 average character widths.
+    static float storedPaneWidth(VXHomeDocument* home, std::string const& split);
+    void buildBurgerMenu();
     // Saves the document when modified; a failure is logged and shown.
     void saveModified(VXDocumentBase* document);
     void deleteViews();
+    // Whether the left explorer lists the home document's athletes.
+    bool listsHome() const;
     void threadFinished(bool sync);
     // The replace question of an import; true to go on.
     bool confirmReplace(std::string const& destination);
 
+    VXMainBarWidget* _mainBar = nullptr;
+    VXTwoUpWidget* _clientSplit = nullptr;
+    VXLeftWidget* _leftWidget = nullptr;
+    VXExplorerWidget* _leftExplorer = nullptr;
+    VXStatusWidget* _statusWidget = nullptr;
+    VXTwoUpWidget* _documentSplit = nullptr;
+    VXTwoUpWidget* _viewSplit = nullptr;
+    VXExplorerWidget* _filterExplorer = nullptr;
+    VXStaticWidget* _noDocumentText = nullptr;
     double _cursorX;
     std::string _cursorXUnits;
     double _cursorY;
@@ -149,7 +208,7 @@ private:
     VXDocumentBase* _mainBarDocument = nullptr;
     VXViewWidget* _topView = nullptr;
     VXViewWidget* _bottomView = nullptr;
-    bool _bottomInPane = false;
+    VXPopupMenu _burgerMenu;
     bool _readyNotified = false;
     std::set<VXObject const*> _filterSelection;
     std::set<std::string, InsensitiveCompare> _sportSelection;
