@@ -162,6 +162,24 @@ public:
     void onQuenlorThreadFinished(std::string const& extra);
     void onImportThreadFinished(std::string const& extra);
 
+    // --- Splits, split buttons, explorers and filters ---
+    void onClientSplitDoubleclicked(std::string const& extra);
+    void onDocumentSplitDoubleclicked(std::string const& extra);
+    void onViewSplitDoubleclicked(std::string const& extra);
+    // Set the pane's toggle button and store the width of a pane that is not collapsed.
+    void onClientSplitChanged(std::string const& extra);
+    void onDocumentSplitChanged(std::string const& extra);
+    void onViewSplitChanged(std::string const& extra);
+    void onSplitLeftClicked(std::string const& extra);
+    void onSplitBottomClicked(std::string const& extra);
+    void onSplitRightClicked(std::string const& extra);
+    // Shows the selected document (extra: its path) after the action returns.
+    void onExplorerChanged(std::string const& extra);
+    // Lists the children of the double-clicked document after the action returns.
+    void onExplorerDoubleClicked(std::string const& extra);
+    void onFilterChanged(std::string const& extra);
+    void onSportFilterChanged(std::string const& extra);
+
     // --- Burger menu and automatic sync ---
     void onBurgermenuClicked(std::string const& extra);
     // The "synctimer" tick: starts a sync when one is due.

@@ -20,6 +20,7 @@ VX_ACTION("menubar", "tabmenu", onTabMenu)
 VX_ACTION("menubar", "buttonmenu", onButtonMenu)
 VX_ACTION("menubar", mCLICKED, onTabMenuClicked)
 VX_ACTION("tabpopup", mCLICKED, onTabMenuClicked)
+VX_ACTION("graphpopup", mCLICKED, onGraphmenuClicked)
 VX_END_ACTIONMAP()
 
 VXViewWidget::VXViewWidget(VXCustomWidget* parent, std::string const& tag, VXDocumentBase* document,

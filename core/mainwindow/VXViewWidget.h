@@ -78,6 +78,8 @@ public:
     // The commands of both menus and of the new-chart button (extra empty).
     void onTabMenuClicked(std::string const& extra);
     VXPopupMenu& tabPopup() { return _tabPopup; }
+    // A command of a chart's popup menu, on the selected chart and the shown panel's clicked part.
+    void onGraphmenuClicked(std::string const& extra);
 
     // The chart of a name in this view (the window's athlete, the view's level and sport folder).
     VXChartDocument* findChart(std::string const& name) const;
