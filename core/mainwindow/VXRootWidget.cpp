@@ -65,6 +65,14 @@ bool VXRootWidget::listsHome() const
     return true;
 }
 
+void VXRootWidget::pinInExplorer(std::string const&)
+{
+}
+
+void VXRootWidget::selectDocument(std::string const&)
+{
+}
+
 void VXRootWidget::setDocumentX(VXDocumentBase* document)
 {
     VXApp* app = theVXApp();

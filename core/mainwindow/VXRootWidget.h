@@ -146,6 +146,17 @@ public:
     void checkoutChartTop(std::string const& level, std::string const& name);
 
     // --- Athlete and workout commands ---
+    // A new athlete "New" "Athlete" (or the next free "Athlete #n") with default thresholds,
+    // selected in the left explorer; false when none could be made.
+    bool addAthlete();
+    void onAddAthlete(std::string const& extra);
+    // Writes the shown document to destination: type "zyl4" copies its file as last saved, "zrm"
+    // exports a workout as ZRM. A failure is shown; false when nothing was written.
+    bool saveDocumentAs(std::string const& destination, std::string const& type);
+    // Writes the shown workout's kept original file to destination; a failure is shown.
+    bool saveOriginalAs(std::string const& destination);
+    // Selects the row of that tag (a relative path) in the left explorer.
+    void selectDocument(std::string const& tag);
     // The confirmations; a confirmed delete posts the move to the window.
     void onDeleteAthlete(std::string const& extra);
     void onDeleteWorkout(std::string const& extra);
@@ -205,6 +216,8 @@ private:
     void deleteViews();
     // Whether the left explorer lists the home document's athletes.
     bool listsHome() const;
+    // Keeps the row of that tag selected across the left explorer's rebuilds.
+    void pinInExplorer(std::string const& tag);
     void threadFinished(bool sync);
     // The replace question of an import; true to go on.
     bool confirmReplace(std::string const& destination);
