@@ -155,6 +155,8 @@ public:
     bool saveDocumentAs(std::string const& destination, std::string const& type);
     // Writes the shown workout's kept original file to destination; a failure is shown.
     bool saveOriginalAs(std::string const& destination);
+    // The workout list's menu at the mouse: save as, save the original, mark all read.
+    void onWorkoutMenu(std::string const& extra);
     // Selects the row of that tag (a relative path) in the left explorer.
     void selectDocument(std::string const& tag);
     // The confirmations; a confirmed delete posts the move to the window.
@@ -192,6 +194,8 @@ public:
     void onSportFilterChanged(std::string const& extra);
 
     // --- Burger menu and automatic sync ---
+    // Shows the burger menu under the main bar's burger button.
+    void onBurgerbuttonClicked(std::string const& extra);
     void onBurgermenuClicked(std::string const& extra);
     // The "synctimer" tick: starts a sync when one is due.
     void onSyncTimer(std::string const& extra);

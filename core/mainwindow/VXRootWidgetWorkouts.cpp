@@ -131,3 +131,19 @@ bool VXRootWidget::saveOriginalAs(std::string const& destination)
     document->safeCloseDocument();
     return written;
 }
+
+void VXRootWidget::onWorkoutMenu(std::string const&)
+{
+    VXApp* app = theVXApp();
+    if (!app || !_document)
+        return;
+    auto const* workout = dynamic_cast<VXWorkoutDocument const*>(_document);
+    bool const original = workout && !workout->originalFileContents().empty();
+    VXPopupMenu menu;
+    menu.setTag("workoutmenu");
+    menu.addItem("saveas", translate("Save Workout As..."), 0);
+    menu.addItem("saveoriginalas", translate("Save Original As..."), original ? 0u : 1u);
+    menu.addSeparator();
+    menu.addItem("markallread", translate("Mark all workouts read"), 0);
+    menu.showMenu(this, app->mousePosition(this), AlignMenuLeft);
+}

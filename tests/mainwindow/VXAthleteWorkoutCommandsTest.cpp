@@ -1,3 +1,4 @@
+#include "FakeDialogPeers.h"
 #include "MainWindowTestSupport.h"
 #include "TestData.h"
 #include "TestFiles.h"
@@ -115,6 +116,32 @@ TEST_F(VXAthleteWorkoutCommandsTest, SaveOriginalWritesTheImportedBytes)
     EXPECT_EQ(readFileBytes(original), rideBytes);
     EXPECT_FALSE(root->saveOriginalAs(pathIn(pathIn(app.storeFolder(), "missing"), "x.fit")));
     EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+TEST_F(VXAthleteWorkoutCommandsTest, WorkoutMenuOffersTheOriginalOnlyWhenOneIsKept)
+{
+    auto shownTags = [] {
+        std::vector<std::string> tags;
+        for (VXMenuItem const& item : FakePopupMenuPeer::lastShown)
+            tags.push_back(item.tag());
+        return tags;
+    };
+    FakePopupMenuPeer::lastShown.clear();
+    root->action("workoutlist", xGRIDMENUBUTTON, "");
+    EXPECT_TRUE(FakePopupMenuPeer::lastShown.empty()) << "no document shown";
+
+    showAthlete();
+    root->action("workoutlist", xGRIDMENUBUTTON, "");
+    EXPECT_EQ(shownTags(), (std::vector<std::string>{"saveas", "saveoriginalas", "", "markallread"}));
+    ASSERT_EQ(FakePopupMenuPeer::lastShown.size(), 4u);
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[1].flags() & 1u, 1u);
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[0].title(), "Save Workout As...");
+
+    if (!showRide())
+        GTEST_SKIP() << "no shared data folder";
+    root->action("workoutlist", xGRIDMENUBUTTON, "");
+    ASSERT_EQ(FakePopupMenuPeer::lastShown.size(), 4u);
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[1].flags() & 1u, 0u);
 }
 
 } // namespace
