@@ -26,10 +26,18 @@
 // made as the panel configuration makes it.
 class AthleteSettingsTest : public ::testing::Test {
 protected:
+    // Work on the data store before the athlete is opened.
+    virtual void beforeOpen() {}
+
     void SetUp() override
     {
         app.addAthlete("Smith_John", "Smith", "John");
         athletePath = (std::filesystem::path(app.storeFolder()) / "Smith_John" / "Smith_John.zyl4athlete").string();
+        beforeOpen();
+        // As the shell does: a document's updates reach the windows that show it.
+        VXDocumentBase::setViewHandlers([](VXRootWidget* view, unsigned int hints, VXObject* extra) {
+            view->onUpdateWidgets(hints, extra);
+        }, nullptr);
         athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath));
         ASSERT_NE(athlete, nullptr);
         root = new VXRootWidget(&windowPeer);
@@ -48,6 +56,7 @@ protected:
         athlete = nullptr;
         app.pumpMainQueue();
         FakePeers::pump();
+        VXDocumentBase::setViewHandlers(nullptr, nullptr);
     }
     // Shows the document in the window and makes the panel under the root.
     void makePanel(VXDocumentBase* shown)
