@@ -15,12 +15,35 @@
 #include "mainwindow/VXScrollingPanel.h"
 #include "settings/VXAthleteSettingsPage.h"
 #include "settings/VXMetricGridDataSource.h"
+#include "runtime/VXThread.h"
 #include "widgets/VXVirtualGridWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
+
+// The store host, with the application's own import thread in reach.
+class SettingsTestApp : public StoreTestApp {
+public:
+    VXThread* importThread() const { return _importFilesThread; }
+    // Delivers the work the application's import thread hands the main thread until it ends.
+    void finishImport()
+    {
+        VXThread* thread = _importFilesThread;
+        while (thread && !thread->isFinished()) {
+            pumpMainQueue();
+            pumpDocumentUpdates();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (thread)
+            thread->wait();
+        pumpMainQueue();
+        pumpDocumentUpdates();
+    }
+};
 
 // A data store with the athlete Smith_John open in a window, and its "Athlete Details" panel
 // made as the panel configuration makes it.
@@ -97,7 +120,7 @@ protected:
     }
     float rowUnit() const { return page()->rowUnit(); }
 
-    StoreTestApp app;
+    SettingsTestApp app;
     FakeWindowPeer windowPeer;
     VXRootWidget* root = nullptr;
     VXAthleteDocument* athlete = nullptr;
