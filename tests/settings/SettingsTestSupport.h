@@ -28,6 +28,13 @@
 // The store host, with the application's own import thread in reach.
 class SettingsTestApp : public StoreTestApp {
 public:
+    // What the folder picker answers.
+    std::vector<std::string> pickedFolders;
+    void directoryPicker(std::string const&, std::string const&, std::string const&,
+                         std::vector<std::string>& result) override
+    {
+        result = pickedFolders;
+    }
     VXThread* importThread() const { return _importFilesThread; }
     // Delivers the work the application's import thread hands the main thread until it ends.
     void finishImport()
