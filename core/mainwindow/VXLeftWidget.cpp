@@ -1,5 +1,6 @@
 #include "mainwindow/VXLeftWidget.h"
 
+#include "explorer/VXExplorerWidget.h"
 #include "runtime/VXApp.h"
 #include "vocabulary/VXNumbers.h"
 #include "widgets/VXFont.h"
@@ -17,9 +18,13 @@ void VXLeftWidget::layoutThis()
 {
     VXCustomWidget::layoutThis();
     VXStatusWidget* status = nullptr;
-    for (auto it = beginChild(); it != endChild() && !status; ++it)
-        status = dynamic_cast<VXStatusWidget*>(*it);
-    VXWidgetBase* explorer = childWithTag("explorerwidget");
+    VXExplorerWidget* explorer = nullptr;
+    for (auto it = beginChild(); it != endChild(); ++it) {
+        if (!status)
+            status = dynamic_cast<VXStatusWidget*>(*it);
+        if (!explorer)
+            explorer = dynamic_cast<VXExplorerWidget*>(*it);
+    }
     VXApp* app = theVXApp();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const H = roundToFloat(10 * (standard ? standard->lineHeight() : 0.0f), 0);

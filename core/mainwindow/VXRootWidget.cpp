@@ -4,7 +4,11 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
+#include "explorer/VXExplorerWidget.h"
+#include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
+#include "homepages/VXMainBarWidget.h"
+#include "runtime/VXStringPairs.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXApp.h"
@@ -61,22 +65,90 @@ void VXRootWidget::deleteViews()
 
 bool VXRootWidget::listsHome() const
 {
-    // Until the left explorer lists something else, it lists the athletes.
-    return true;
+    VXApp* app = theVXApp();
+    return _leftExplorer && app && _leftExplorer->document() == app->homeDocument();
 }
 
-void VXRootWidget::pinInExplorer(std::string const&)
+VXDocumentBase* VXRootWidget::mainBarDocument() const
 {
+    return _mainBar ? _mainBar->mainBarDocument() : nullptr;
 }
 
-void VXRootWidget::selectDocument(std::string const&)
+void VXRootWidget::setMainBarDocument(VXDocumentBase* document, bool showBackButton)
 {
+    if (_mainBar)
+        _mainBar->setMainBarDocument(dynamic_cast<VXAthleteDocument*>(document), showBackButton);
+}
+
+namespace {
+
+// Marks the athlete's entry in the home document's cache viewed and tells the home's windows.
+void markAthleteViewed(VXHomeDocument* home, VXDocumentBase* document, bool always)
+{
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+    VXAthleteCacheItem* item = athlete && home ? home->findAthleteByAbsolutePath(athlete->absolutePath()) : nullptr;
+    if (!item || (!always && item->documentViewed()))
+        return;
+    item->setDocumentViewed(true);
+    home->setDocumentModified(true);
+    VXDocumentWrapper wrapper(home);
+    home->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
+}
+
+} // namespace
+
+bool VXRootWidget::exploreDocumentX(std::string path)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!_leftExplorer)
+        return false;
+    _leftExplorer->setDeferUpdate(true);
+    setMainBarDocument(nullptr, false);
+    if (VXDocumentBase* listed = _leftExplorer->document()) {
+        listed->removeWidget(this);
+        markAthleteViewed(home, listed, false);
+    }
+    if (VXNativeWidgetBase* peer = nativeWidget())
+        peer->doNavigateNow(std::string());
+    bool const explored = _leftExplorer->exploreDocument(path);
+    if (VXDocumentBase* listed = _leftExplorer->document()) {
+        markAthleteViewed(home, listed, true);
+        listed->addWidget(this);
+        listed->updateDocument();
+        if (dynamic_cast<VXAthleteDocument*>(listed))
+            setMainBarDocument(listed, true);
+        if (home) {
+            std::string& stored = home->widgetState(tag())["explore"];
+            std::string const relative = listed->relativePath();
+            if (stored != relative) {
+                stored = relative;
+                home->setDocumentModified(true);
+            }
+        }
+    }
+    _leftExplorer->setDeferUpdate(false);
+    return explored;
+}
+
+void VXRootWidget::pinInExplorer(std::string const& tag)
+{
+    if (_leftExplorer)
+        _leftExplorer->pinByTag(tag);
+}
+
+void VXRootWidget::selectDocument(std::string const& tag)
+{
+    if (_leftExplorer)
+        _leftExplorer->selectByTags(VXTagSet{tag});
 }
 
 void VXRootWidget::setDocumentX(VXDocumentBase* document)
 {
     VXApp* app = theVXApp();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (_leftExplorer)
+        _leftExplorer->setDeferUpdate(true);
     saveModified(_document);
     saveModified(home);
     if (VXNativeWidgetBase* peer = nativeWidget())
@@ -106,13 +178,19 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
         athlete = _document;
     else if (_document && dynamic_cast<VXAthleteDocument*>(_document->parentDocument()))
         athlete = _document->parentDocument();
-    if (athlete)
-        _mainBarDocument = athlete;
+    bool const homeListed = listsHome();
+    if (!athlete && !homeListed)
+        athlete = mainBarDocument();
+    setMainBarDocument(athlete, !homeListed);
     if (_topView) {
         _clientSplit->setSecond(_documentSplit);
         if (_document->needsUpdateDocument())
             _document->updateDocument();
+        if (_filterExplorer)
+            _filterExplorer->exploreDocument(_document->absolutePath());
     } else {
+        if (_filterExplorer)
+            _filterExplorer->exploreDocument(std::string());
         deleteViews();
         // Which list the left explorer shows tells the user what to pick.
         _noDocumentText->setText(translate(listsHome() ? "No athlete is selected. Select an athlete using the left side explorer."
@@ -137,6 +215,8 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
         if (app)
             app->onReady();
     }
+    if (_leftExplorer)
+        _leftExplorer->setDeferUpdate(false);
 }
 
 void VXRootWidget::closeDocument()
@@ -153,7 +233,7 @@ void VXRootWidget::closeDocument()
 
 VXAthleteDocument* VXRootWidget::athleteDocument() const
 {
-    for (VXDocumentBase* at = _document ? _document : _mainBarDocument; at; at = at->parentDocument())
+    for (VXDocumentBase* at = _document ? _document : mainBarDocument(); at; at = at->parentDocument())
         if (auto* athlete = dynamic_cast<VXAthleteDocument*>(at))
             return athlete;
     return nullptr;

@@ -94,9 +94,12 @@ public:
     // The athlete the window's charts and commands work on: the shown document's, or the main
     // bar's when none is shown; null when there is none.
     VXAthleteDocument* athleteDocument() const;
-    // The athlete the main bar shows (the main bar stands in here until it exists).
-    VXDocumentBase* mainBarDocument() const { return _mainBarDocument; }
-    void setMainBarDocument(VXDocumentBase* document) { _mainBarDocument = document; }
+    // The athlete the main bar shows, and whether its back button applies.
+    VXDocumentBase* mainBarDocument() const;
+    void setMainBarDocument(VXDocumentBase* document, bool showBackButton);
+    // Lets the left explorer list the children of the document at the path (none for an empty
+    // path) and closes the shown document; false when the document could not be opened.
+    bool exploreDocumentX(std::string path);
     // Empty, unless the window shows a workout: then the sport of its sport type.
     std::string sportFolder() const;
     bool readyNotified() const { return _readyNotified; }
@@ -215,6 +218,8 @@ private:
     // The stored width of a split's pane, never more than 40 average character widths.
     static float storedPaneWidth(VXHomeDocument* home, std::string const& split);
     void buildBurgerMenu();
+    // The stored explored folder, or the athletes in safe mode or when it no longer opens.
+    void restoreExploredFolder(VXHomeDocument* home);
     // Saves the document when modified; a failure is logged and shown.
     void saveModified(VXDocumentBase* document);
     void deleteViews();
@@ -240,7 +245,6 @@ private:
     double _cursorY;
     std::string _cursorYUnits;
     VXDocumentBase* _document = nullptr;
-    VXDocumentBase* _mainBarDocument = nullptr;
     VXViewWidget* _topView = nullptr;
     VXViewWidget* _bottomView = nullptr;
     VXPopupMenu _burgerMenu;

@@ -1,6 +1,9 @@
 #include "mainwindow/VXRootWidget.h"
 
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "homepages/VXMainBarWidget.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXApp.h"
@@ -42,7 +45,8 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
         content->setBackgroundColor(app->color(VXApp::ColorBackground), false);
     setContent(content);
 
-    // The main bar comes first in the child list; it is made where the main bar's class lives.
+    _mainBar = new VXMainBarWidget(this);
+    _mainBar->setTag("maintoolbar");
 
     _clientSplit = new VXTwoUpWidget(this, VXTwoUpWidget::Horizontal, VXTwoUpWidget::MaintainFirst);
     _clientSplit->setTag("clientsplit");
@@ -52,6 +56,7 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
     _leftWidget->setStatusVisible(false);
     _statusWidget = new VXStatusWidget(_leftWidget);
     _statusWidget->setTag("statuswidget");
+    _leftExplorer = new VXExplorerWidget("explorerwidget", false, _leftWidget);
     _clientSplit->setFirst(_leftWidget);
 
     _documentSplit = new VXTwoUpWidget(_clientSplit, VXTwoUpWidget::Horizontal, VXTwoUpWidget::MaintainSecond);
@@ -63,6 +68,9 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
     _viewSplit->setTag("viewsplit");
     _viewSplit->setRatio(0.5f);
     _documentSplit->setFirst(_viewSplit);
+
+    _filterExplorer = new VXExplorerWidget("filterexplorer", true, _documentSplit);
+    _documentSplit->setSecond(_filterExplorer);
 
     _noDocumentText = new VXStaticWidget(_clientSplit);
     _noDocumentText->setVertAlign(VertAlignMiddle);
@@ -77,6 +85,12 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
     onUpdateColors();
     layout(false);
 
+    restoreExploredFolder(home);
+    if (!_readyNotified && _leftExplorer->count() == 0) {
+        _readyNotified = true;
+        if (app)
+            app->onReady();
+    }
     armSyncTimer(true);
 }
 
@@ -118,6 +132,19 @@ float VXRootWidget::storedPaneWidth(VXHomeDocument* home, std::string const& spl
     return width <= widest ? width : widest;
 }
 
+void VXRootWidget::restoreExploredFolder(VXHomeDocument* home)
+{
+    VXApp* app = theVXApp();
+    if (!app || !home)
+        return;
+    VXStringPairs& state = home->widgetState(tag());
+    VXSettingsDocument* settings = app->settingsDocument();
+    std::string const stored = settings && settings->safeMode() ? std::string() : state["explore"];
+    // A folder that can no longer be opened falls back to the athletes.
+    if (stored.empty() || !exploreDocumentX(app->appendToPath(home->absoluteDirectory(), stored)))
+        exploreDocumentX(home->absolutePath());
+}
+
 void VXRootWidget::buildBurgerMenu()
 {
     _burgerMenu.setTag("burgermenu");
@@ -137,6 +164,13 @@ void VXRootWidget::layoutThis()
 {
     VXCustomWidget::layoutThis();
     VXRect& R = layoutRectField();
+    if (_mainBar) {
+        VXFont const* standard = standardFont(theVXApp());
+        VXRect strip = R;
+        strip.setHeight(roundToFloat(4 * (standard ? standard->lineHeight() : 0.0f), 0));
+        R.subtractRect(strip);
+        _mainBar->setExteriorRect(strip);
+    }
     if (_clientSplit)
         _clientSplit->setExteriorRect(R);
 }

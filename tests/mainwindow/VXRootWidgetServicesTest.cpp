@@ -79,9 +79,14 @@ TEST_F(VXRootWidgetServicesTest, WindowShowsTheAthleteAndItsFirstChart)
     EXPECT_EQ(root->athleteDocument(), athlete);
     EXPECT_EQ(root->readyNotified(), true);
     // A new window on the same athlete starts with its first chart.
+    // With the athletes listed on the left, the main bar shows none once no document is shown.
     root->setDocumentX(nullptr);
     EXPECT_EQ(root->topView(), nullptr);
-    EXPECT_EQ(root->athleteDocument(), athlete); // the main bar keeps it
+    EXPECT_EQ(root->athleteDocument(), nullptr);
+    // With the athlete's workouts listed, it keeps the athlete.
+    ASSERT_TRUE(root->exploreDocumentX(athlete->absolutePath()));
+    root->setDocumentX(nullptr);
+    EXPECT_EQ(root->athleteDocument(), athlete);
     root->setDocumentX(athlete);
     ASSERT_NE(root->topView(), nullptr);
     EXPECT_EQ(root->selectedChart(), "B.zyl4chart");

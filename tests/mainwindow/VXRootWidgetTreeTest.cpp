@@ -7,6 +7,9 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXStringObject.h"
+#include "explorer/VXExplorerWidget.h"
+#include "homepages/VXMainBarWidget.h"
+#include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
@@ -60,6 +63,20 @@ TEST_F(VXRootWidgetTreeTest, TreeHoldsTheSplitsTheLeftColumnAndTheViewSplit)
     EXPECT_EQ(root->viewSplit()->tag(), "viewsplit");
     EXPECT_EQ(root->noDocumentText()->parent(), client);
     EXPECT_EQ(root->burgerMenu().tag(), "burgermenu");
+    ASSERT_NE(root->mainBar(), nullptr);
+    EXPECT_EQ(root->mainBar()->tag(), "maintoolbar");
+    EXPECT_EQ(*root->beginChild(), root->mainBar());
+    EXPECT_EQ(root->leftExplorer()->tag(), "explorerwidget");
+    EXPECT_EQ(root->leftExplorer()->parent(), root->leftWidget());
+    EXPECT_FALSE(root->leftExplorer()->filterExplorer());
+    EXPECT_EQ(root->filterExplorer()->tag(), "filterexplorer");
+    EXPECT_TRUE(root->filterExplorer()->filterExplorer());
+    EXPECT_EQ(root->documentSplit()->second(), root->filterExplorer());
+    // The main bar takes four line heights along the top, the client split the rest.
+    root->layout(true);
+    float const bar = roundToFloat(4 * standardLineHeight(), 0);
+    EXPECT_EQ(root->mainBar()->exteriorRect(), VXRect(0, 0, 800, bar));
+    EXPECT_EQ(client->exteriorRect(), VXRect(0, bar, 800, 600 - bar));
 
     // The window's views sit in the view split; the views' root is still the window.
     showAthlete();
@@ -150,12 +167,13 @@ TEST_F(VXRootWidgetTreeTest, StatusAreaNeedsAColumnOfTwentyLineHeights)
 {
     float const H = roundToFloat(10 * standardLineHeight(), 0);
     // The window's peer lays the root out after each resize.
-    root->setExteriorRect(VXRect(0, 0, 800, 2 * H - 1));
+    float const bar = roundToFloat(4 * standardLineHeight(), 0);
+    root->setExteriorRect(VXRect(0, 0, 800, bar + 2 * H - 1));
     root->layout(true);
     root->setStatusVisible(true);
     EXPECT_TRUE(root->statusVisible());
     EXPECT_FALSE(root->statusWidget()->visible());
-    root->setExteriorRect(VXRect(0, 0, 800, 2 * H + 10));
+    root->setExteriorRect(VXRect(0, 0, 800, bar + 2 * H + 10));
     root->layout(true);
     EXPECT_TRUE(root->statusWidget()->visible());
 }
@@ -202,10 +220,35 @@ TEST_F(VXRootWidgetTreeTest, PanesCollapseAndRestore)
     root->showTopPane(true);
     EXPECT_FALSE(root->viewSplit()->firstCollapsed());
 
-    // Without the main bar's split buttons the toggles change nothing.
+    // The toggles follow the main bar's split buttons: a selected button collapses its pane.
+    auto* button = dynamic_cast<VXButtonWidget*>(root->descendantWithTag("splitleft"));
+    ASSERT_NE(button, nullptr);
+    button->setSelected(true);
+    root->toggleLeftHandExplorer();
+    EXPECT_TRUE(root->clientSplit()->firstCollapsed());
+    button->setSelected(false);
+    root->toggleLeftHandExplorer();
+    EXPECT_FALSE(root->clientSplit()->firstCollapsed());
+
+    root->showRightHandExplorer(false);
+    EXPECT_TRUE(root->documentSplit()->secondCollapsed());
+    root->showRightHandExplorer(true);
+    EXPECT_FALSE(root->documentSplit()->secondCollapsed());
+}
+
+TEST_F(VXRootWidgetTreeTest, TogglesChangeNothingWithoutTheSplitButtons)
+{
+    showAthlete();
+    for (char const* tag : {"splitleft", "splitright"}) {
+        auto* button = dynamic_cast<VXButtonWidget*>(root->descendantWithTag(tag));
+        ASSERT_NE(button, nullptr);
+        button->setSelected(true);
+        button->setTag(std::string("not") + tag);
+    }
     root->toggleLeftHandExplorer();
     root->toggleRightHandExplorer();
     EXPECT_FALSE(root->clientSplit()->firstCollapsed());
+    EXPECT_FALSE(root->documentSplit()->secondCollapsed());
 }
 
 TEST_F(VXRootWidgetTreeTest, ClosingAWindowLeavesTheDocumentAndDeletesTheTree)

@@ -44,6 +44,7 @@ TEST_F(VXWindowActionsTest, ExplorerSelectionNavigatesOnlyToAnotherDocument)
 {
     TestDocument shown("/data/Smith_John/2024/Ride.zyl4", xWORKOUTLEVEL);
     root->setDocumentX(&shown);
+    windowPeer.navigations.clear(); // the left explorer's own first selection
     root->action("explorerwidget", mCHANGED, "/data/Smith_John/2024/Ride.zyl4");
     EXPECT_TRUE(windowPeer.navigations.empty());
     root->action("explorerwidget", mCHANGED, "/data/Smith_John/2024/Run.zyl4");
@@ -63,8 +64,11 @@ TEST_F(VXWindowActionsTest, FiltersAskTheChartsToFollow)
     };
     auto* recorder = new Recorder(root->clientSplit());
     root->action("filterexplorer", mCHANGED, "");
+    EXPECT_EQ(recorder->seen, (std::vector<unsigned int>{HINT_FILTERSELECTED}));
     root->action(wSPORTFILTER, mCHANGED, "");
-    EXPECT_EQ(recorder->seen, (std::vector<unsigned int>{HINT_FILTERSELECTED, HINT_UPDATECHARTS}));
+    // The filter explorer rebuilds its lists for the charts first and may announce its selection.
+    ASSERT_FALSE(recorder->seen.empty());
+    EXPECT_EQ(recorder->seen.back(), HINT_UPDATECHARTS);
 }
 
 TEST_F(VXWindowActionsTest, SyncTimerAnswersOnlyTheWindowItself)
