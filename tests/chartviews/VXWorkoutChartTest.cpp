@@ -131,6 +131,18 @@ protected:
                 out.push_back(facet);
         return out;
     }
+    // A stacked power chart of the fixture's workout, built and shown.
+    ProbeWidget* builtStackedWidget()
+    {
+        VXWorkoutGraphConfig cfg;
+        cfg.setTag("stack.zyl4chart");
+        stacked(cfg);
+        addPower(cfg);
+        ProbeWidget* widget = makeWidget(&workout, cfg);
+        widget->update();
+        settle(widget);
+        return widget;
+    }
     static void stacked(VXGraphConfig& cfg)
     {
         cfg.setLayoutMode(VXGraphConfig::LayoutStacked);
@@ -225,13 +237,7 @@ TEST_F(WorkoutChartTest, StackedChartWrapsTheWorkoutIntoRowsOfOnePixelPerSecond)
 TEST_F(WorkoutChartTest, StackedChartOfAWorkoutWithoutLengthIsEmpty)
 {
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, DBL_MAX, DBL_MAX, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("stack.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     EXPECT_FALSE(widget->busy());
     EXPECT_TRUE(facets(widget).empty());
     EXPECT_EQ(workout.queries.load(), 0);
@@ -286,13 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Rides, WorkoutChartRideTest,
 TEST_F(WorkoutChartTest, DragOnATimeAxisMakesThenClearsTheTransientRange)
 {
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, 0, 3600, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("stack.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::vector<VXFacetContent*> const rows = facets(widget);
     ASSERT_GE(rows.size(), 2u);
 
@@ -329,13 +329,7 @@ TEST_F(WorkoutChartTest, SavingTheSelectionAddsAUserRangeAndOpensTheDialogOnIt)
 {
     workout.setSportType("Road Bike");
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, 0, 3600, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("w.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::vector<std::string> edited;
     VXWorkoutGraphWidget::setRangeEditor([&edited](VXCustomWidget*, VXWorkoutRangeItem* range) {
         edited.push_back(range->tag());
@@ -363,13 +357,7 @@ TEST_F(WorkoutChartTest, ARefusedSavedRangeIsDeletedAndNoDialogOpens)
     std::string const next = "range" + std::to_string(std::stoul(first.substr(5)) + 1);
     workout.addWorkoutRange(new VXWorkoutRangeItem("Imported", next, 10, 20, true));
     workout.missOnce = next;
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("w.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     int dialogs = 0;
     VXWorkoutGraphWidget::setRangeEditor([&dialogs](VXCustomWidget*, VXWorkoutRangeItem*) {
         ++dialogs;
@@ -388,13 +376,7 @@ TEST_F(WorkoutChartTest, HighlightsFollowTheRangesMode)
     auto* lap = new VXWorkoutRangeItem("Lap", "lap1", 100, 200, true);
     workout.addWorkoutRange(lap);
     workout.setTransientRange(500, 100);
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("w.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::set<VXObject const*> chosen{workout.findRangeByTag(rALL), lap, workout.findRangeByTag(rTRANSIENT)};
     root->setFilterSelection(chosen);
     auto* own = dynamic_cast<VXGraphConfig*>(widget->panelConfig());
@@ -413,13 +395,7 @@ TEST_F(WorkoutChartTest, HighlightsFollowTheRangesMode)
 TEST_F(WorkoutChartTest, ReleasingADragWithTheMenuKeyOffersToSaveAndZoom)
 {
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, 0, 3600, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("stack.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::vector<VXFacetContent*> const rows = facets(widget);
     ASSERT_FALSE(rows.empty());
     VXRect const area = widget->plotRectForFacet(rows[0]);
