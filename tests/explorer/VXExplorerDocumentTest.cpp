@@ -263,3 +263,32 @@ TEST_F(ExplorerTest, WorkoutCardsShowPlansUnreadWorkoutsAndCompliance)
     // A swim has no intensity.
     EXPECT_EQ(poolFirst->textForCell(0, 2), "");
 }
+
+// Typing: every change restarts the one completion timer on the combo; when it fires, the combo
+// completes and the list is filtered. Ending the edit completes at once and cancels the timer.
+TEST_F(ExplorerTest, PausesInTypingCompleteTheFilter)
+{
+    VXExplorerWidget* explorer = makeExplorer("explorerwidget", false);
+    ASSERT_TRUE(explorer->exploreDocument(homePath()));
+    FakeComboPeer* peer = combo(explorer);
+    for (char const* text : {"s", "sm", "smi"}) {
+        peer->value = text;
+        explorer->filterCombo()->action(wFILTER, mCHANGED, text);
+        ASSERT_TRUE(app.hasTimer("completetimer"));
+        EXPECT_FLOAT_EQ(app.timerSeconds("completetimer"), 2.5f);
+        EXPECT_FALSE(app.timerRepeats("completetimer"));
+        EXPECT_EQ(app.timerTarget("completetimer"), explorer->filterCombo());
+    }
+    EXPECT_EQ(explorer->athleteList()->itemCount(), 2u);
+    app.timerExpired("completetimer");
+    EXPECT_EQ(explorer->athleteList()->itemCount(), 1u);
+    EXPECT_FALSE(app.hasTimer("completetimer"));
+
+    peer->value = "doe";
+    explorer->filterCombo()->action(wFILTER, mCHANGED, "doe");
+    ASSERT_TRUE(app.hasTimer("completetimer"));
+    peer->editCompleted();
+    EXPECT_FALSE(app.hasTimer("completetimer"));
+    ASSERT_EQ(explorer->athleteList()->itemCount(), 1u);
+    EXPECT_EQ(explorer->athleteList()->item(0)->formattedName(), "Jane Doe");
+}
