@@ -188,7 +188,7 @@ TEST_F(ExplorerTest, SelectingAWorkoutDropsTheExcludedPreviousOneAndSendsItsPath
     EXPECT_EQ(app.home()->widgetState("explorerwidget")["select:Smith_John/Smith_John.zyl4athlete"], "2024/a.zyl4");
 }
 
-TEST_F(ExplorerTest, RememberedSelectionIsRestoredAndSafeModeSelectsNothing)
+TEST_F(ExplorerTest, RememberedSelectionIsRestoredOrTheFirstRowIsSelected)
 {
     addWorkout("a", VXDateTime(VXDate(2024, 1, 1), VXTime(8, 0, 0, 0)), "Road Bike");
     addWorkout("b", VXDateTime(VXDate(2024, 1, 2), VXTime(8, 0, 0, 0)), "Road Bike");
