@@ -123,7 +123,8 @@ void VXChartGeneralPage::onTitleCompleted(std::string const&)
     if (typed == current)
         return;
     std::string const oldName = app->lastPathComponent(chart->relativePath());
-    if (app->comparePaths(oldName, std::string()) != 0) {
+    // An empty title would only give names like " #2": the chart keeps its name.
+    if (app->comparePaths(oldName, std::string()) != 0 && !typed.empty()) {
         std::string const extension = "." + VXChartDocument::defaultExtension();
         std::string const base = removeCountSuffix(typed);
         for (unsigned int n = 1; n <= 100; ++n) {
