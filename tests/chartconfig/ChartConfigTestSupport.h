@@ -2,6 +2,7 @@
 
 #include "FakePeers.h"
 #include "StoreTestApp.h"
+#include "TestData.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "chartconfig/VXAthleteChartConfigDialog.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXHints.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
 #include "widgets/VXVirtualGridWidget.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ protected:
         root = nullptr;
         FakePeers::pump();
         VXDeferredDeletion::flush();
+        if (workout)
+            workout->safeCloseDocument();
         if (athlete)
             athlete->safeCloseDocument();
         VXDocumentBase::setViewHandlers(nullptr, nullptr);
@@ -88,6 +92,21 @@ protected:
             it->setExpr("tss");
         }
         return athlete->newChart(xATHLETELEVEL, "", title, &config, nullptr);
+    }
+    // The real Edge810 ride imported into the athlete's folder and shown in the window; null
+    // without the shared data.
+    VXWorkoutDocument* openRide()
+    {
+        std::string const source = testdata::path("fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+        if (source.empty())
+            return nullptr;
+        auto const folder = std::filesystem::path(app.storeFolder()) / "Smith_John" / "2013";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(source, folder / "Edge810.fit", std::filesystem::copy_options::overwrite_existing);
+        workout = dynamic_cast<VXWorkoutDocument*>(app.open((folder / "Edge810.fit").string()));
+        if (workout)
+            root->setDocumentX(workout);
+        return workout;
     }
     std::string chartFolder() const { return athlete->chartDirectory(xATHLETELEVEL, ""); }
     bool chartFileExists(std::string const& name) const
@@ -159,6 +178,7 @@ protected:
     VXRootWidget* root = nullptr;
     VXCustomWidget* view = nullptr;
     VXAthleteDocument* athlete = nullptr;
+    VXWorkoutDocument* workout = nullptr;
     std::vector<unsigned int> hints_;
 };
 
