@@ -1,5 +1,5 @@
 // The axis pages: bounds shown and typed in the editing units, ordered, rounded and cleared.
-#include "ChartConfigTestSupport.h"
+#include "AthleteWindowTest.h"
 
 #include "chartconfig/VXChartXAxisPage.h"
 #include "chartconfig/VXChartYAxisPage.h"
@@ -8,15 +8,15 @@
 
 #include <cfloat>
 
-using namespace chartconfigtest;
+using namespace windowtest;
 
 namespace {
 
-class VXChartAxisPageTest : public ChartConfigTest {
+class VXChartAxisPageTest : public AthleteWindowTest {
 protected:
     void SetUp() override
     {
-        ChartConfigTest::SetUp();
+        AthleteWindowTest::SetUp();
         chart = makeChart("Power", {{"Watts", uWATTS, uHMSSHORT}});
         ASSERT_NE(chart, nullptr);
         graph = dynamic_cast<VXGraphConfig*>(chart->config());

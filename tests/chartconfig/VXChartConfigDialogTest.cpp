@@ -1,6 +1,6 @@
 // The chart configuration dialog and its main page: the page list, showing pages, adding,
 // deleting and moving series, saving, and ending when the chart goes away.
-#include "ChartConfigTestSupport.h"
+#include "AthleteWindowTest.h"
 
 #include "chartconfig/VXChartDialogDataSource.h"
 #include "chartconfig/VXChartGeneralPage.h"
@@ -12,11 +12,11 @@
 #include "runtime/VXStringObject.h"
 #include "widgets/VXGridButtonWidget.h"
 
-using namespace chartconfigtest;
+using namespace windowtest;
 
 namespace {
 
-using VXChartConfigDialogTest = ChartConfigTest;
+using VXChartConfigDialogTest = AthleteWindowTest;
 
 bool buttonEnabled(VXVirtualGridWidget* grid, std::string const& tag)
 {

@@ -1,16 +1,16 @@
 // The general page: renaming the chart's file through its title, and the chart-wide settings.
-#include "ChartConfigTestSupport.h"
+#include "AthleteWindowTest.h"
 
 #include "chartconfig/VXChartGeneralPage.h"
 #include "widgets/VXSliderWidget.h"
 
 #include <filesystem>
 
-using namespace chartconfigtest;
+using namespace windowtest;
 
 namespace {
 
-class VXChartGeneralPageTest : public ChartConfigTest {
+class VXChartGeneralPageTest : public AthleteWindowTest {
 protected:
     VXChartGeneralPage* openGeneral(VXChartDocument* chart)
     {

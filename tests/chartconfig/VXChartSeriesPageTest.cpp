@@ -1,6 +1,6 @@
 // The data series pages: every field stored at once, the expression validated against the
 // window's document with its units taken over, and the ready-made expressions.
-#include "ChartConfigTestSupport.h"
+#include "AthleteWindowTest.h"
 #include "FileDocument.h"
 
 #include "chartconfig/VXChartSeriesPage.h"
@@ -13,15 +13,15 @@
 
 #include <memory>
 
-using namespace chartconfigtest;
+using namespace windowtest;
 
 namespace {
 
-class VXChartSeriesPageTest : public ChartConfigTest {
+class VXChartSeriesPageTest : public AthleteWindowTest {
 protected:
     void SetUp() override
     {
-        ChartConfigTest::SetUp();
+        AthleteWindowTest::SetUp();
         chart = makeChart("Load", {{"Stress", "", ""}});
         ASSERT_NE(chart, nullptr);
         openDialog(chart, "series0");

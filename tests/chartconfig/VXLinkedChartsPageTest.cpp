@@ -1,5 +1,5 @@
 // The linked charts page: linking from the chart library through the picker, unlinking, moving.
-#include "ChartConfigTestSupport.h"
+#include "AthleteWindowTest.h"
 #include "TestFiles.h"
 
 #include "chartconfig/VXLinkedChartsPage.h"
@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-using namespace chartconfigtest;
+using namespace windowtest;
 
 namespace {
 
@@ -25,11 +25,11 @@ std::string scriptedPicker(VXRootWidget*, std::string const&, std::string& chose
     return pickerAnswer;
 }
 
-class VXLinkedChartsPageTest : public ChartConfigTest {
+class VXLinkedChartsPageTest : public AthleteWindowTest {
 protected:
     void SetUp() override
     {
-        ChartConfigTest::SetUp();
+        AthleteWindowTest::SetUp();
         pickerRuns = 0;
         pickerAnswer = "checkout";
         VXLinkedChartsPage::setChartPicker(&scriptedPicker);
@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         VXLinkedChartsPage::setChartPicker(nullptr);
-        ChartConfigTest::TearDown();
+        AthleteWindowTest::TearDown();
     }
     void link(std::string const& name)
     {

@@ -1,19 +1,19 @@
 // The workout range page: a range of a real ride renamed and moved, or only shown.
-#include "ChartConfigTestSupport.h"
+#include "AthleteWindowTest.h"
 
 #include "chartconfig/VXWorkoutRangePage.h"
 
 #include <cfloat>
 
-using namespace chartconfigtest;
+using namespace windowtest;
 
 namespace {
 
-class VXWorkoutRangePageTest : public ChartConfigTest {
+class VXWorkoutRangePageTest : public AthleteWindowTest {
 protected:
     void SetUp() override
     {
-        ChartConfigTest::SetUp();
+        AthleteWindowTest::SetUp();
         if (!openRide())
             GTEST_SKIP() << "shared data not present";
         range = new VXWorkoutRangeItem("New Range", workout->uniqueRangeTag(), 60, 540, true);

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-namespace chartconfigtest {
+namespace windowtest {
 
 // A data store with the athlete Smith_John shown in a window, and a chart view stand-in (tagged
 // "topview") under the window's root that the dialogs are opened from. Application-wide updates
 // reach the window, as the platform delivers them.
-class ChartConfigTest : public ::testing::Test {
+class AthleteWindowTest : public ::testing::Test {
 protected:
     // Updates through a document reach its windows, as the window layer delivers them.
     static std::vector<unsigned int>& documentHints()
@@ -182,4 +182,4 @@ protected:
     std::vector<unsigned int> hints_;
 };
 
-} // namespace chartconfigtest
+} // namespace windowtest
