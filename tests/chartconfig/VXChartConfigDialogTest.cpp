@@ -249,3 +249,28 @@ TEST_F(VXChartConfigDialogTest, AnUpdateForAnotherChartLeavesTheListAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Every row of a page's layout text made its widget: no row is lost to a misspelt class.
+void expectEveryItemBuilt(VXDialogPageBase* page)
+{
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->dialogItems().empty()) << page->tag();
+    for (VXDialogItem const& item : page->dialogItems())
+        EXPECT_NE(page->childWithTag(item.tag()), nullptr) << page->tag() << " " << item.tag();
+}
+
+TEST_F(VXChartConfigDialogTest, EveryPageBuildsEveryRowOfItsLayout)
+{
+    VXChartDocument* chart = makeChart("Power", {{"Watts", uWATTS, uHHMMSS}});
+    openDialog(chart);
+    expectEveryItemBuilt(mainPage());
+    for (std::string const& tag : rows()) {
+        selectRow(tag);
+        expectEveryItemBuilt(mainPage()->findPage(tag));
+    }
+    EXPECT_EQ(rows().size(), 5u);
+}
+
+} // namespace

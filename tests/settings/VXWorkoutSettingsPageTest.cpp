@@ -13,6 +13,7 @@
 #include "ui/VXTextFieldWidget.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXUnits.h"
+#include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutNote.h"
 #include "workout/VXWorkoutRangeItem.h"
 
@@ -294,3 +295,27 @@ TEST_F(VXWorkoutSettingsPageTest, AnotherSportRebuildsTheRows)
 }
 
 } // namespace
+
+TEST_F(VXWorkoutSettingsPageTest, EveryRowOfTheLayoutIsBuilt)
+{
+    ASSERT_EQ(page->dialogItems().size(), 36u + 3u * page->metrics().size());
+    for (VXDialogItem const& item : page->dialogItems())
+        EXPECT_NE(page->childWithTag(item.tag()), nullptr) << item.tag();
+}
+
+TEST_F(VXWorkoutSettingsPageTest, OnlyUpdatesOfItsOwnWorkoutRefreshThePage)
+{
+    page->setStringValue("title", "typed");
+    VXDocumentWrapper other(athlete);
+    page->onUpdateWidgets(HINT_DOCUMENTCHANGED, &other);
+    EXPECT_EQ(text("title"), "typed");
+    page->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    EXPECT_EQ(text("title"), "typed");
+    page->onUpdateWidgets(HINT_DOCUMENTCHANGED, nullptr);
+    EXPECT_EQ(text("title"), workout->workoutTitleNoDefault());
+    // A closing workout is let go of: nothing reaches it afterwards.
+    page->onUpdateWidgets(HINT_DOCUMENTCLOSING, workout);
+    EXPECT_EQ(page->workoutDocument(), nullptr);
+    complete(page, "ptss", "50");
+    page->childWithTag("notes")->action("notes", "completed", "");
+}
