@@ -1,16 +1,22 @@
 #include "settings/VXAthleteMetric.h"
 
-VXAthleteMetric::VXAthleteMetric(std::string const& key, std::string const& title) : _title(title)
-{
-    setTag(key);
-}
+#include <utility>
 
-VXAthleteMetric::VXAthleteMetric(VXAthleteMetric const& other) : VXObject(other), _title(other._title) {}
+VXAthleteMetric::VXAthleteMetric(std::string const& tag, std::string const& title_) : VXObject(tag), title(title_) {}
+
+VXAthleteMetric::VXAthleteMetric(VXAthleteMetric const& other) : VXObject(other.tag()), title(other.title) {}
+
+VXAthleteMetric::VXAthleteMetric(VXAthleteMetric&& other) : VXObject(other.tag()), title(std::move(other.title))
+{
+    other.title.clear();
+}
 
 VXAthleteMetric& VXAthleteMetric::operator=(VXAthleteMetric const& other)
 {
-    VXObject::operator=(other);
-    _title = other._title;
+    if (this != &other) {
+        setTag(other.tag());
+        title = other.title;
+    }
     return *this;
 }
 

@@ -4,17 +4,15 @@
 
 #include <string>
 
-// One metric row of a settings page: the key of a dated athlete variable (the tag) and the row's
-// display title. Pages keep their rows by value.
+// One dated athlete variable as a settings row: the tag is the variable key, the title is shown
+// as it stands.
 class VXAthleteMetric : public VXObject {
 public:
-    VXAthleteMetric(std::string const& key, std::string const& title);
+    VXAthleteMetric(std::string const& tag, std::string const& title);
     VXAthleteMetric(VXAthleteMetric const& other);
+    VXAthleteMetric(VXAthleteMetric&& other);
     VXAthleteMetric& operator=(VXAthleteMetric const& other);
     ~VXAthleteMetric() override;
 
-    std::string const& title() const { return _title; }
-
-private:
-    std::string _title;
+    std::string title;
 };

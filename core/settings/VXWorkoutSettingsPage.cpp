@@ -125,7 +125,7 @@ bool VXWorkoutSettingsPage::parseConfig()
         std::string const& key = _metrics[i].tag();
         std::string const at = stringFormat("%f", static_cast<double>(y));
         config += key + "label, VXStaticTextFieldWidget, 1, " + at + ", 19, 1, right|middle, " +
-                  quotedText(_metrics[i].title()) + "\n";
+                  quotedText(_metrics[i].title) + "\n";
         config += key + ", VXTextFieldWidget, 21, " + at + ", 8, 1, limit(8)|decimal, \"\"\n";
         config += key + "units, VXStaticTextFieldWidget, 30, " + at + ", 8, 1, , \"units\"\n";
     }

@@ -80,8 +80,6 @@ public:
     void loadMetrics();
     void updateMetric(std::string const& key);
     void onMetricCompleted(std::string const& key);
-    // The accepted range of a threshold variable in its stored unit; false for other variables.
-    static bool metricBounds(std::string const& key, double& lowest, double& highest);
 
 private:
     struct ValueField;

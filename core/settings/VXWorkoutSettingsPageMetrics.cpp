@@ -4,6 +4,7 @@
 #include "home/VXHomeDocument.h"
 #include "runtime/VXApp.h"
 #include "settings/VXEntryHelpers.h"
+#include "settings/VXMetricGridDataSource.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextFieldWidget.h"
 #include "vocabulary/VXChannelHelpers.h"
@@ -29,23 +30,6 @@ void VXWorkoutSettingsPage::loadMetrics()
     _metrics.emplace_back("mhr", "Max Heart Rate");
     _metrics.emplace_back("thr", "Threshold Heart Rate");
     _metrics.emplace_back("tcadence", "Threshold Cadence");
-}
-
-bool VXWorkoutSettingsPage::metricBounds(std::string const& key, double& lowest, double& highest)
-{
-    struct Bounds {
-        char const* key;
-        double lowest, highest;
-    };
-    static Bounds const table[] = {{"weight", 10, 250}, {"sftp", 10, 600},  {"tpace", 1, 300},   {"tswimpace", 0.5, 10},
-                                   {"mhr", 10, 254},    {"thr", 10, 254},   {"tcadence", 0, 254}};
-    for (Bounds const& bounds : table)
-        if (key == bounds.key) {
-            lowest = bounds.lowest;
-            highest = bounds.highest;
-            return true;
-        }
-    return false;
 }
 
 void VXWorkoutSettingsPage::updateMetric(std::string const& key)
@@ -95,7 +79,7 @@ void VXWorkoutSettingsPage::onMetricCompleted(std::string const& key)
     double highest = 0;
     // A typo must not set a threshold to 0 or below: later workouts scale by it.
     bool const accepted = entry == NumberEntry::Cleared ||
-                          (entry == NumberEntry::Value && metricBounds(key, lowest, highest) && value >= lowest &&
+                          (entry == NumberEntry::Value && VXMetricGridDataSource::acceptedRange(key, lowest, highest) && value >= lowest &&
                            value <= highest);
     setValid(key, accepted);
     if (!accepted)

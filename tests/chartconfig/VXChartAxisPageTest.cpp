@@ -2,6 +2,11 @@
 #include "AthleteWindowTest.h"
 
 #include "chartconfig/VXChartXAxisPage.h"
+#include "chartviews/VXAthleteGraphWidget.h"
+#include "drawing/VXFacetContent.h"
+#include "drawing/VXGraphContent.h"
+#include "drawing/VXYAxisGraphContent.h"
+#include "home/VXHomeDocument.h"
 #include "chartconfig/VXChartYAxisPage.h"
 #include "charts/VXAxisConfig.h"
 #include "vocabulary/VXUnits.h"
@@ -107,6 +112,47 @@ TEST_F(VXChartAxisPageTest, CheckBoxesStoreTheirState)
     EXPECT_EQ(xPage->stringValue("maxscale"), "1:30:00");
     click(xPage, "logscale", false);
     EXPECT_EQ(graph->xAxisConfig(uHMSSHORT)->scaleFunction(), VXAxisConfig::Linear);
+}
+
+} // namespace
+
+namespace {
+
+// An automatic bound shows, greyed, what the chart draws; clearing the box fixes it there.
+TEST_F(AthleteWindowTest, AnAutomaticBoundShowsTheDrawnBound)
+{
+    VXChartDocument* chart = makeChart("Power", {{"Watts", uWATTS, ""}});
+    ASSERT_NE(chart, nullptr);
+    auto* widget = new VXAthleteGraphWidget(view);
+    auto* graph = new VXGraphContent(nullptr);
+    widget->setContent(graph);
+    auto* facet = new VXFacetContent(graph);
+    VXYAxisGraphContent* drawn = graph->createYAxis(facet, *app.home()->unitsWithTag(uWATTS));
+    drawn->setMinScale(0);
+    drawn->setMaxScale(412.4);
+    ASSERT_EQ(widget->findYAxis(uWATTS), drawn);
+    EXPECT_EQ(widget->findXAxis(uWATTS), nullptr);
+
+    openDialog(chart, "yaxis" + uWATTS, widget);
+    auto* page = shownPage<VXChartYAxisPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->buttonSelected("autoscalemax"));
+    EXPECT_EQ(page->stringValue("maxscale"), "412");
+    EXPECT_FALSE(page->childWithTag("maxscale")->enabled());
+
+    // A new layout of the chart refreshes the page.
+    drawn->setMaxScale(500);
+    root->onUpdateWidgets(HINT_GRAPHLAYOUTCHANGED, nullptr);
+    EXPECT_EQ(page->stringValue("maxscale"), "500");
+
+    click(page, "autoscalemax", false);
+    VXGraphConfig* config = dynamic_cast<VXGraphConfig*>(chart->config());
+    EXPECT_DOUBLE_EQ(config->yAxisConfig(uWATTS)->maxScaleX(), 500);
+    EXPECT_TRUE(page->childWithTag("maxscale")->enabled());
+
+    // Closing takes the thumbnail from the chart widget.
+    dialog()->action(dialog()->tag(), "enddialog", "cancel");
+    EXPECT_FALSE(chart->documentModified());
 }
 
 } // namespace
