@@ -4,6 +4,8 @@
 #include "FileDocument.h"
 
 #include "chartconfig/VXChartSeriesPage.h"
+#include "chartconfig/VXWorkoutChartConfigDialog.h"
+#include "charts/VXWorkoutGraphConfig.h"
 #include "charts/VXDataSeriesConfig.h"
 #include "home/VXHomeDocument.h"
 #include "ui/VXComboWidget.h"
@@ -153,6 +155,39 @@ TEST_F(VXChartSeriesPageTest, AFixedSeriesKeepsItsExpressionAndUnits)
     FakePopupMenuPeer::lastShown.clear();
     fixed->childWithTag("exprlabel")->action("exprlabel", "clicked", "");
     EXPECT_TRUE(FakePopupMenuPeer::lastShown.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A workout chart's series validates against the ride the window shows.
+TEST_F(AthleteWindowTest, AWorkoutSeriesTakesTheUnitsOfAReadyMadeExpression)
+{
+    if (!openRide())
+        GTEST_SKIP() << "shared data not present";
+    VXWorkoutGraphConfig config;
+    config.newDataSeries()->setExpr("power");
+    VXChartDocument* chart = athlete->newChart(xWORKOUTLEVEL, "Bike", "Ride", &config, nullptr);
+    ASSERT_NE(chart, nullptr);
+    VXWorkoutChartConfigDialog::run(view, nullptr, chart, "series0");
+    auto* page = shownPage<VXChartSeriesPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->exprError(), "");
+
+    FakePopupMenuPeer::nextPick = "expr|60/speed";
+    page->childWithTag("exprlabel")->action("exprlabel", "clicked", "");
+    ASSERT_EQ(FakePopupMenuPeer::lastShown.size(), 3u);
+    FakePeers::pump();
+    VXDataSeriesConfig* series = page->series();
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->expr(), "60/speed");
+    EXPECT_EQ(page->exprError(), "");
+    EXPECT_FALSE(series->unitsyTag().empty());
+
+    // The chart closing with its athlete ends the dialog first.
+    dialog()->onUpdateWidgets(HINT_DOCUMENTCLOSING, chart);
+    EXPECT_EQ(dialog(), nullptr);
 }
 
 } // namespace
