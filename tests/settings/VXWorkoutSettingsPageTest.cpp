@@ -1,6 +1,7 @@
 // The workout settings page over a real ride: built through the panel configuration, filled from
 // the workout, and every field's edit stored as the user completes it.
 #include "AthleteWindowTest.h"
+#include "FileDocument.h"
 
 #include "charts/VXWorkoutSettingsPanelConfig.h"
 #include "dialogs/VXViewDialog.h"
@@ -20,6 +21,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 using namespace windowtest;
 
@@ -319,3 +321,42 @@ TEST_F(VXWorkoutSettingsPageTest, OnlyUpdatesOfItsOwnWorkoutRefreshThePage)
     complete(page, "ptss", "50");
     page->childWithTag("notes")->action("notes", "completed", "");
 }
+
+namespace {
+
+// A workout outside any athlete: its notes have no new-note line, so a note whose body is
+// deleted leaves its heading alone in the box.
+TEST_F(AthleteWindowTest, ALoneHeadingEmptiesItsNoteOfAWorkoutWithoutAthlete)
+{
+    auto lone = std::make_unique<FileWorkout>(app.tempFolder() + "/lone.zyl4");
+    lone->setSportType(sportRUN);
+    std::string const tag = lone->addNote("Easy jog");
+    root->setDocumentX(lone.get());
+    VXWorkoutSettingsPanelConfig config;
+    VXCustomWidget* panel = config.createWidget(view);
+    ASSERT_NE(panel, nullptr);
+    VXWorkoutSettingsPage* page = nullptr;
+    for (auto it = panel->beginChild(); it != panel->endChild() && !page; ++it)
+        if (auto* frame = dynamic_cast<VXViewDialog*>(*it))
+            page = dynamic_cast<VXWorkoutSettingsPage*>(frame->pageByTag("page"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->athlete(), nullptr);
+    auto* box = dynamic_cast<VXTextEditWidget*>(page->childWithTag("notes"));
+    ASSERT_NE(box, nullptr);
+    auto runs = box->taggedText();
+    ASSERT_EQ(runs.size(), 2u); // the heading and the body, no new-note line
+    EXPECT_EQ(runs.front().first, tag);
+
+    // The body deleted: the note is emptied, its heading is not stored as a new note.
+    box->setText("\x1bR\x1b<" + tag + ">" + runs.front().second + "\x1b<>\x1bN\n");
+    box->action("notes", "completed", "");
+    ASSERT_EQ(std::distance(lone->beginNote(), lone->endNote()), 1);
+    EXPECT_EQ(lone->noteWithTag(tag), "");
+    // The pull-down of training levels stays empty without an athlete.
+    auto* pullDown = dynamic_cast<VXPullDownWidget*>(page->childWithTag("zonespulldown"));
+    ASSERT_NE(pullDown, nullptr);
+    EXPECT_EQ(pullDown->count(), 0u);
+    root->setDocumentX(nullptr);
+}
+
+} // namespace
