@@ -351,7 +351,8 @@ TEST_F(AthleteWindowTest, ALoneHeadingEmptiesItsNoteOfAWorkoutWithoutAthlete)
     box->setText("\x1bR\x1b<" + tag + ">" + runs.front().second + "\x1b<>\x1bN\n");
     box->action("notes", "completed", "");
     ASSERT_EQ(std::distance(lone->beginNote(), lone->endNote()), 1);
-    EXPECT_EQ(lone->noteWithTag(tag), "");
+    EXPECT_EQ(lone->beginNote()->tag(), tag);
+    EXPECT_EQ(lone->beginNote()->body(), "");
     // The pull-down of training levels stays empty without an athlete.
     auto* pullDown = dynamic_cast<VXPullDownWidget*>(page->childWithTag("zonespulldown"));
     ASSERT_NE(pullDown, nullptr);
