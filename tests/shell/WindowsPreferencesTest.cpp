@@ -14,6 +14,9 @@
 #include <chrono>
 #include <filesystem>
 
+// These tests reload the home document, which finishes the map's tile queue for the rest of the
+// process (the shell's reload ends every background worker for good); they run after the tile
+// tests, as the window tests that reload do.
 namespace {
 
 // An import that hands a save to the main thread and waits for it, then runs until asked to quit.
@@ -114,14 +117,17 @@ TEST_F(Preferences, ANewStoreWaitsForTheImportWithoutBlockingTheMainThread)
     testApp->setImportFilesThread(import);
     import->run();
 
+    VXHomeDocument* const before = home;
     VXHomeSettingsDialog::switchDataStore(other);
     EXPECT_TRUE(import->isQuit());
     EXPECT_EQ(settings->dataDirectory(), store) << "applied while the import still ran";
-    processUntil([&] { return settings->dataDirectory() == other && !app->isReloadingHome() && app->homeDocument(); });
+    // The reload is queued once the store has changed: wait for the home document it opens.
+    processUntil([&] { return app->homeDocument() && app->homeDocument() != before && !app->isReloadingHome(); });
     EXPECT_TRUE(saved.load());
     EXPECT_EQ(settings->dataDirectory(), other);
     EXPECT_FALSE(VXDataStoreSwitch::shared().pending());
     ASSERT_NE(app->homeDocument(), nullptr);
+    ASSERT_NE(app->homeDocument(), before) << "the home document was not reloaded";
     home = app->homeDocument();
     processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
 }
