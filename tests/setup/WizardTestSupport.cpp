@@ -8,6 +8,8 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileReader.h"
+#include "dialogs/VXDialogFrameBase.h"
+#include "mainwindow/VXRootWidget.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXPullDownWidget.h"
@@ -149,6 +151,51 @@ void WizardTestApp::filePicker(std::string const&, std::string const&, std::stri
 {
     pickerStarts.push_back(folder);
     result = pickerAnswer;
+}
+
+// --- Store pages ---
+
+void StorePageFixture::SetUp()
+{
+    std::string error;
+    app.createDirectory(store, error);
+    home = app.newHomeDocument(store + "/ZYL4.zyl4home", error);
+    ASSERT_NE(home, nullptr) << error;
+    app.settings.setDataDirectory(store);
+    app.setHomeDocument(home);
+    _windowPeer = new FakeWindowPeer;
+    _window = app.window = new VXRootWidget(_windowPeer);
+    _windowPeer->create(_window, nullptr);
+}
+
+void StorePageFixture::TearDown()
+{
+    app.joinWorkers();
+    if (_windowPeer) {
+        _windowPeer->closeWindow(_window);
+        delete _windowPeer;
+    }
+    app.window = nullptr;
+    FakeDialogPeer::nextScript = nullptr;
+    FakePeers::pump();
+    VXDeferredDeletion::flush();
+}
+
+std::string StorePageFixture::addAthlete(std::string const& last, std::string const& first)
+{
+    VXAthleteDocument* athlete = home->newAthlete(last, first);
+    if (!athlete)
+        return "";
+    std::string const unique = athlete->uniqueName();
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    return unique;
+}
+
+VXDialogPageBase* StorePageFixture::modalPage(FakeDialogPeer& peer)
+{
+    auto* frame = dynamic_cast<VXDialogFrameBase*>(peer.widget());
+    return frame && frame->pages().size() == 1 ? frame->pages()[0] : nullptr;
 }
 
 // --- Driver ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakePeers.h"
 #include "StoreTestApp.h"
 #include "VXUpgradeZYL3TestSupport.h"
 
@@ -51,9 +52,30 @@ public:
     void filePicker(std::string const& title, std::string const& message, std::string const& folder,
                     std::vector<std::string>& result) override;
     VXThread* importThread() const { return _importFilesThread; }
+    VXRootWidget* window = nullptr;
+    VXRootWidget* activeRoot() const override { return window; }
 
 private:
     std::vector<WizardHome*> _homes;
+};
+
+// An open data store of the first-start host in <temp>/Data, with a main window, for the pages
+// that work on a store; modal runs are scripted through FakeDialogPeer.
+struct StorePageFixture : ::testing::Test {
+    WizardTestApp app;
+    std::string store = app.tempFolder() + "/Data";
+    VXHomeDocument* home = nullptr;
+
+    void SetUp() override;
+    void TearDown() override;
+    // A new athlete of the store, saved and closed; its unique name.
+    std::string addAthlete(std::string const& last, std::string const& first);
+    // The modal dialog's only page while the script runs.
+    static VXDialogPageBase* modalPage(FakeDialogPeer& peer);
+
+private:
+    FakeWindowPeer* _windowPeer = nullptr;
+    VXRootWidget* _window = nullptr;
 };
 
 // Drives the wizard's frame as the user would, through its fake peers.
