@@ -61,6 +61,9 @@ void BVMainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("New Window"), QKeySequence::New, application, &BrevloApplication::newWindowCommand);
     file->addSeparator();
+    file->addAction(tr("Sync with Quenlor"), application, &BrevloApplication::syncWithQuenlor);
+    file->addAction(tr("Sendrel"), application, &BrevloApplication::sendrel);
+    file->addSeparator();
     file->addAction(tr("Quit"), QKeySequence::Quit, application, [application] { application->terminate(); });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("ZYL4 Help"), application, &BrevloApplication::onlineHelp);
