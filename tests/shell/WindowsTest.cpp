@@ -7,6 +7,7 @@
 #include "BrevloApplication.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
+#include "../web/LoopbackServer.h"
 
 #include "BVChartDocument.h"
 
@@ -340,4 +341,39 @@ TEST_F(ShellWindows, TheWorkOfAFirstShownDocumentRunsOnce)
     ASSERT_EQ(app->mainWindows().size(), 2u);
     app->onReady();
     EXPECT_EQ(count(logText(), "Standard features are enabled."), before) << "no second import or volume offer";
+}
+
+TEST_F(ShellWindows, ALinkOfALaterStartImportsItsChartOnlyOnceTheUserAgrees)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    showHome()->activeView()->nativeWidget()->doNavigateNow(athlete->absolutePath());
+    ASSERT_EQ(app->activeRoot()->document(), athlete);
+
+    LoopbackServer server;
+    server.serve("/charts/Shared%20Load.zyl4chart", chartBytes(xATHLETELEVEL, "Shared Load.zyl4chart"));
+    std::string const link = "zyl4://127.0.0.1:" + std::to_string(server.port()) + "/charts/Shared%20Load.zyl4chart";
+    std::string const stored = home->chartLibraryDirectory(xATHLETELEVEL) + "/Shared Load.zyl4chart";
+
+    // The running instance listens; a later start hands its link over and ends.
+    application->listenForLinks();
+    answer = 1;
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({QString::fromStdString(link)}));
+    processUntil([this] { return !messages.empty(); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Shared Load.zyl4chart"), std::string::npos);
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests().empty()) << "nothing is fetched before the user agrees";
+    EXPECT_FALSE(std::filesystem::exists(stored));
+
+    answer = 0;
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({QString::fromStdString(link)}));
+    processUntil([&] { return athlete->findChart(xATHLETELEVEL, "", "Shared Load.zyl4chart") != nullptr; });
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(stored)) << "in the library";
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Shared Load.zyl4chart"), nullptr) << "and checked out";
+    athlete->safeCloseDocument();
 }
