@@ -88,7 +88,8 @@ VXAthleteDocument* VXHomeDocument::newAthlete(std::string const& lastName, std::
     // The callers save again once they have filled in the profile.
     athlete->saveDocumentAs(path, error);
     app->log("Created a new athlete %s.", athlete->uniqueName().c_str());
-    // TODO(chart document): athlete->checkoutDefaultCharts("") once charts can be checked out.
+    // The library's default athlete charts; a library without them checks nothing out.
+    athlete->checkoutDefaultCharts("");
     return athlete;
 }
 

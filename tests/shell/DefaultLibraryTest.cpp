@@ -99,6 +99,9 @@ TEST_F(ShellDefaultLibrary, ANewStoreGetsTheLibraryAndAnAthleteItsCharts)
 
     VXAthleteDocument* athlete = newAthlete();
     ASSERT_NE(athlete, nullptr);
+    // A new athlete starts with the charts of no particular sport.
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Athlete Details.zyl4chart"), nullptr);
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Calendar.zyl4chart"), nullptr);
     athlete->checkoutDefaultCharts(xBIKE);
     VXChartDocument* details = athlete->findChart(xWORKOUTLEVEL, xBIKE, "Workout Details.zyl4chart");
     EXPECT_NE(details, nullptr);
