@@ -10,6 +10,7 @@
 
 #include "charts/VXChartDocument.h"
 #include "dialogs/VXDialogFrameBase.h"
+#include "settings/VXDroppedFilesPage.h"
 #include "home/VXHomeDocument.h"
 #include "workout/VXDocumentBase.h"
 #include "mainwindow/VXRootWidget.h"
@@ -336,7 +337,6 @@ void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vecto
 
 void BVApp::runDroppedFilesPage(std::vector<std::string> const& workouts)
 {
-    // The page that asks which athlete receives the files comes with the athlete pages.
-    for (std::string const& path : workouts)
-        log("[WINDOW] Dropped workout file %s: no dropped-files page in this build.", path.c_str());
+    // The page asks which athlete receives the files and queues them for the import.
+    VXDroppedFilesPage::run(nullptr, workouts);
 }

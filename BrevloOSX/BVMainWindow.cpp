@@ -60,6 +60,7 @@ void BVMainWindow::buildMenus()
         return;
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("New Window"), QKeySequence::New, application, &BrevloApplication::newWindowCommand);
+    file->addAction(tr("Preferences..."), QKeySequence::Preferences, application, &BrevloApplication::preferencesPanel);
     file->addSeparator();
     file->addAction(tr("Sync with Quenlor"), application, &BrevloApplication::syncWithQuenlor);
     file->addAction(tr("Sendrel"), application, &BrevloApplication::sendrel);
@@ -72,6 +73,8 @@ void BVMainWindow::buildMenus()
     help->addSeparator();
     help->addAction(tr("Show Log File"), application, &BrevloApplication::findLogFile);
     help->addAction(tr("Show Data Store"), application, &BrevloApplication::findDataStore);
+    help->addSeparator();
+    help->addAction(tr("About ZYL4"), application, &BrevloApplication::aboutPanel);
 }
 
 void BVMainWindow::setDocument(DocumentBase* document)

@@ -7,7 +7,9 @@
 #include "DocumentBase.h"
 
 #include "home/VXHomeDocument.h"
+#include "homepages/VXHomeSettingsDialog.h"
 #include "mainwindow/VXRootWidget.h"
+#include "settings/VXAboutDialog.h"
 #include "vocabulary/VXGlobals.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXFileAttributes.h"
@@ -220,6 +222,28 @@ void BrevloApplication::syncWithQuenlor()
 {
     if (VXRootWidget* root = theApp()->activeRoot())
         root->action("burgermenu", mCLICKED, xSYNCQL);
+}
+
+void BrevloApplication::preferencesPanel()
+{
+    BVApp* app = theApp();
+    VXRootWidget* root = app->activeRoot();
+    if (!root)
+        return;
+    VXHomeSettingsDialog::run(root);
+    // The dialog may have closed the window (a new data store): look for the root again.
+    app->cancelTimer("synctimer", nullptr);
+    VXHomeDocument* home = app->homeDocument();
+    root = app->activeRoot();
+    if (root && home && home->quenlorFrequency() == "hourlysync")
+        app->scheduleTimer("synctimer", root, 60.0f, true);
+}
+
+void BrevloApplication::aboutPanel()
+{
+    // The core's own About dialog; the platform's standard panel is never shown.
+    if (VXRootWidget* root = theApp()->activeRoot())
+        VXAboutDialog::run(root);
 }
 
 // --- Files and links ---

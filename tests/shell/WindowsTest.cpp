@@ -10,6 +10,11 @@
 #include "../web/LoopbackServer.h"
 
 #include "BVChartDocument.h"
+#include "BVDialogWindow.h"
+#include "BVView.h"
+#include "TestData.h"
+
+#include "dialogs/VXDialogFrameBase.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXAthleteConsolePanelConfig.h"
@@ -19,7 +24,9 @@
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -376,4 +383,80 @@ TEST_F(ShellWindows, ALinkOfALaterStartImportsItsChartOnlyOnceTheUserAgrees)
     EXPECT_TRUE(std::filesystem::exists(stored)) << "in the library";
     EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Shared Load.zyl4chart"), nullptr) << "and checked out";
     athlete->safeCloseDocument();
+}
+
+namespace {
+
+// Clicks the button in the next dialog window that shows, from the event loop, so a modal
+// dialog's own loop is served; records the frame's tag.
+void clickInNextDialog(std::string const& button, std::string* seenTitle = nullptr)
+{
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, seenTitle] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<BVDialogWindow*>(top) || !top->isVisible())
+                continue;
+            for (BVView* view : top->findChildren<BVView*>())
+                if (auto* frame = dynamic_cast<VXDialogFrameBase*>(view->owner())) {
+                    if (seenTitle)
+                        *seenTitle = top->windowTitle().toStdString();
+                    timer->stop();
+                    timer->deleteLater();
+                    frame->action(button, "clicked", "");
+                    return;
+                }
+        }
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+TEST_F(ShellWindows, ADroppedRideReachesTheAthleteThroughTheDroppedFilesPage)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    showHome();
+
+    std::string title;
+    clickInNextDialog("close", &title);
+    ASSERT_TRUE(BVMainWindow::performDragOperation({ride}));
+    EXPECT_EQ(title, "Import File") << "the page asked for the athlete";
+    // The page copied the ride into the import folder and started the import.
+    processUntil([&] {
+        std::error_code code;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(athleteFolder, code))
+            if (entry.path().extension() == ".zyl4")
+                return true;
+        return false;
+    });
+    bool stored = false;
+    std::error_code code;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(athleteFolder, code))
+        stored = stored || entry.path().extension() == ".zyl4";
+    EXPECT_TRUE(stored) << "the ride is stored under the athlete";
+    processUntil([this] { return app->stopBackgroundThreads(); });
+}
+
+TEST_F(ShellWindows, PreferencesAndAboutRunOverTheActiveRoot)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    // Without a window they do nothing (a dialog here would wait for ever).
+    application->aboutPanel();
+    application->preferencesPanel();
+    std::string title;
+
+    showHome();
+    clickInNextDialog("close", &title);
+    application->aboutPanel();
+    EXPECT_FALSE(title.empty());
+    title.clear();
+    clickInNextDialog("close", &title);
+    application->preferencesPanel();
+    EXPECT_FALSE(title.empty());
 }
