@@ -268,8 +268,6 @@ public:
 
     // --- Original device file, kept gzip-compressed ---
     void setOriginalFile(std::string const& type, std::string const& bytes);
-    // The same; a gzip stream is taken over instead of copied.
-    void setOriginalFile(std::string const& type, std::string&& bytes);
     // The same, with the compression running on a thread of its own while the caller goes on
     // (an importer decoding the same bytes): every reader of the original file, the native file
     // included, waits for it, so nothing can tell it from setOriginalFile.

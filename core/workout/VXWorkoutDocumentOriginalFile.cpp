@@ -91,17 +91,6 @@ void VXWorkoutDocument::setOriginalFile(std::string const& type, std::string con
         _originalFileType = type;
 }
 
-void VXWorkoutDocument::setOriginalFile(std::string const& type, std::string&& bytes)
-{
-    settleOriginalFile();
-    if (type.empty() || !isGzipStream(bytes)) {
-        setOriginalFile(type, static_cast<std::string const&>(bytes));
-        return;
-    }
-    _originalFile = std::move(bytes);
-    _originalFileType = type;
-}
-
 std::string VXWorkoutDocument::originalFileContents() const
 {
     settleOriginalFile();
