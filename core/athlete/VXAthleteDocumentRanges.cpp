@@ -1,4 +1,6 @@
 #include "athlete/VXAthleteDocument.h"
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
 #include "home/VXHomeDocument.h"
 
 #include "runtime/VXApp.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -281,10 +284,22 @@ void VXAthleteDocument::markRangesOfDate(VXDate const& date)
 
 // --- Metrics ---
 
-bool VXAthleteDocument::evaluateMetric(std::string const&, VXAthleteRangeItem const&, double&)
+bool VXAthleteDocument::evaluateMetric(std::string const& expression, VXAthleteRangeItem const& range, double& value)
 {
-    // Completed by the athlete expression parser: the last available element of the result.
-    return false;
+    // The last available element of the result over the range, all sports.
+    std::unique_ptr<VXDataFrame> result(query(nullptr, &range, VXTagSet(), expression));
+    VXVector const* y = result ? result->vectorByName("y") : nullptr;
+    if (!y)
+        return false;
+    for (unsigned int i = y->length(); i > 0; --i) {
+        double const element = y->value(i - 1);
+        if (element != DBL_MAX && std::isfinite(element)) {
+            value = element;
+            return true;
+        }
+    }
+    value = DBL_MAX;
+    return true;
 }
 
 void VXAthleteDocument::updateMetrics(unsigned int flags)

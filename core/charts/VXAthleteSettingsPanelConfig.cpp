@@ -1,5 +1,10 @@
 #include "charts/VXAthleteSettingsPanelConfig.h"
 
+#include "dialogs/VXViewDialog.h"
+#include "mainwindow/VXScrollingPanel.h"
+#include "settings/VXAthleteSettingsPage.h"
+#include "vocabulary/VXTranslate.h"
+
 VXAthleteSettingsPanelConfig::VXAthleteSettingsPanelConfig() = default;
 
 VXAthleteSettingsPanelConfig::VXAthleteSettingsPanelConfig(VXAthleteSettingsPanelConfig const& other) = default;
@@ -16,10 +21,14 @@ VXPanelConfig* VXAthleteSettingsPanelConfig::clone() const
     return new VXAthleteSettingsPanelConfig(*this);
 }
 
-VXCustomWidget* VXAthleteSettingsPanelConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXAthleteSettingsPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(panel widgets): build the VXAthleteSettingsPage panel once its widget exists.
-    return nullptr;
+    auto* panel = new VXScrollingPanel(parent);
+    panel->setPanelConfig(this);
+    auto* dialog = new VXViewDialog(translate("Athlete Details"), panel);
+    new VXAthleteSettingsPage(dialog, "page");
+    dialog->showDialog();
+    return panel;
 }
 
 VXObject* VXAthleteSettingsPanelConfig::createObject()

@@ -16,6 +16,11 @@ VXRideGraphConfig::VXRideGraphConfig(VXRideGraphConfig const& other) = default;
 
 VXRideGraphConfig::~VXRideGraphConfig() = default;
 
+VXPanelConfig* VXRideGraphConfig::clone() const
+{
+    return new VXRideGraphConfig(*this);
+}
+
 namespace {
 std::string const defaultSeriesPrefix = "series@";
 }

@@ -11,5 +11,7 @@ public:
     VXRideGraphConfig& operator=(VXRideGraphConfig const& other) = default;
     ~VXRideGraphConfig() override;
 
+    VXPanelConfig* clone() const override;
+
     void updateFromDocument(VXDocumentBase* document) override;
 };

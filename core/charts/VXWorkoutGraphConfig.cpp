@@ -1,5 +1,9 @@
 #include "charts/VXWorkoutGraphConfig.h"
 
+#include "chartviews/VXWorkoutGraphWidget.h"
+#include "runtime/VXApp.h"
+#include "widgets/VXFont.h"
+
 VXWorkoutGraphConfig::VXWorkoutGraphConfig() = default;
 
 VXWorkoutGraphConfig::VXWorkoutGraphConfig(VXWorkoutGraphConfig const& other) = default;
@@ -11,11 +15,13 @@ VXPanelConfig* VXWorkoutGraphConfig::clone() const
     return new VXWorkoutGraphConfig(*this);
 }
 
-VXCustomWidget* VXWorkoutGraphConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXWorkoutGraphConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(chart widgets): a VXWorkoutGraphWidget with a minimum plot height of 12 standard lines, given a
-    // copy of this configuration, once the chart widgets exist.
-    return nullptr;
+    auto* widget = new VXWorkoutGraphWidget(parent);
+    if (VXFont const* standard = theVXApp()->font(100, false, false, false))
+        widget->setMinimumPlotHeight(12 * standard->lineHeight());
+    widget->setPanelConfig(this);
+    return widget;
 }
 
 VXObject* VXWorkoutGraphConfig::createObject()

@@ -102,7 +102,10 @@ void VXGraphWidget::layoutChart(VXGraphContent* chart)
     bool const athlete = level == xATHLETELEVEL;
     bool const workout = level == xWORKOUTLEVEL;
 
-    if (config->rangesMode() == VXGraphConfig::RangesHighlight) {
+    // The rows of a stacked chart each carry their own part of the timeline: neither the zoom
+    // (kept by units) nor the ranges' extent may give them all one scale.
+    bool const stackedRows = config->layoutMode() == VXGraphConfig::LayoutStacked;
+    if (!stackedRows && config->rangesMode() == VXGraphConfig::RangesHighlight) {
         for (auto it = chart->beginXAxis(); it != chart->endXAxis(); ++it) {
             VXXAxisGraphContent* axis = it->second;
             std::string const units = it->first.first;
@@ -118,7 +121,7 @@ void VXGraphWidget::layoutChart(VXGraphContent* chart)
                 axis->setMaxScale(found->second.second);
             }
         }
-    } else if (VXContent* root = content()) {
+    } else if (VXContent* root = stackedRows ? nullptr : content()) {
         for (auto f = root->firstChild(); f != root->lastChild(); ++f) {
             auto* facet = dynamic_cast<VXFacetContent*>(*f);
             if (!facet || !_document)
@@ -169,7 +172,8 @@ void VXGraphWidget::layoutChart(VXGraphContent* chart)
     if (!hasFacet)
         chart->setRect(layoutRect());
 
-    if (config->rangesMode() == VXGraphConfig::RangesFacet && chart->beginXAxis() != chart->endXAxis()) {
+    if (!stackedRows && config->rangesMode() == VXGraphConfig::RangesFacet &&
+        chart->beginXAxis() != chart->endXAxis()) {
         double m = DBL_MAX;
         for (auto it = chart->beginXAxis(); it != chart->endXAxis(); ++it)
             m = std::min(m, it->second->scaleMultiplier());

@@ -113,6 +113,9 @@ VXDocumentBase* StoreDocuments::findOpen(std::string const& path) const
     VXHomeDocument* home = _app.homeDocument();
     if (!home)
         return nullptr;
+    // The explorer of a window opens the home document by its path too.
+    if (home->absolutePath() == path)
+        return home;
     if (VXDocumentBase* athlete = home->findChildDocument(path))
         return athlete;
     for (VXDocumentBase* athlete : home->children())

@@ -1,0 +1,237 @@
+#include "explorer/VXWorkoutListWidget.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteRangeItem.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "explorer/VXWorkoutListItem.h"
+#include "runtime/VXApp.h"
+#include "runtime/VXClass.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
+#include "widgets/VXFont.h"
+#include "widgets/VXImage.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct SportIcon {
+    std::string const& sport;
+    char const* resource;
+};
+
+SportIcon const sportIcons[] = {
+    {sportROADBIKE, "BikeNeg.pdf"},   {sportMOUNTAINBIKE, "MountainBikeNeg.pdf"},
+    {sportRUN, "RunNeg.pdf"},         {sportWALK, "WalkNeg.pdf"},
+    {sportSWIM, "SwimNeg.pdf"},       {sportROW, "RowNeg.pdf"},
+    {sportXCSKI, "SkiNeg.pdf"},       {sportOTHER, "OtherNeg.pdf"},
+    {sportSTRENGTH, "StrengthNeg.pdf"}, {sportDAYOFF, "DayOffNeg.pdf"},
+};
+
+} // namespace
+
+VXWorkoutListWidget::VXWorkoutListWidget(VXCustomWidget* parent) : VXExplorerListWidget(parent)
+{
+    setTag("workoutlist");
+    setEmptyMessage(translate("There are no workouts found. Select a different filter above."));
+    setHeaderVisible(false);
+    addColumn("column", ColumnTypeCustom, ColumnAlignLeft, "Workout", 20);
+    for (SportIcon const& icon : sportIcons) {
+        VXObject* object = VXClass::createObject("BVImage");
+        auto* image = dynamic_cast<VXImage*>(object);
+        if (!image)
+            delete object;
+        _sportIcons[icon.sport] = image;
+    }
+    enableButton(xGRIDADDBUTTON, true);
+    enableButton(xGRIDDELETEBUTTON, false);
+    enableButton(xGRIDMENUBUTTON, false);
+    VXWorkoutListWidget::onUpdateColors();
+}
+
+VXWorkoutListWidget::~VXWorkoutListWidget()
+{
+    for (VXWorkoutListItem* item : _items)
+        delete item;
+    _items.clear();
+    for (auto& icon : _sportIcons)
+        delete icon.second;
+    _sportIcons.clear();
+}
+
+void VXWorkoutListWidget::onUpdateColors()
+{
+    VXExplorerListWidget::onUpdateColors();
+    VXNativeGridWidget* peer = nativeWidget();
+    VXColor const tint = peer ? peer->textColor() : colorClear;
+    for (SportIcon const& icon : sportIcons) {
+        auto it = _sportIcons.find(icon.sport);
+        if (it != _sportIcons.end() && it->second)
+            it->second->setImageUsingResource(icon.resource, tint);
+    }
+}
+
+VXImage* VXWorkoutListWidget::iconForSportType(std::string const& sport) const
+{
+    auto it = _sportIcons.find(sport);
+    if (it == _sportIcons.end())
+        it = _sportIcons.find(xOTHER);
+    return it == _sportIcons.end() ? nullptr : it->second;
+}
+
+void VXWorkoutListWidget::updateList(VXAthleteDocument* athlete, std::string const& filter, VXTagSet const& pinned)
+{
+    _document = athlete;
+    _filterText = filter;
+    _pinnedTags = pinned;
+    updateList();
+}
+
+bool VXWorkoutListWidget::workoutMatchesFilter(VXWorkoutCacheItem const* workout) const
+{
+    VXAthleteRangeItem const* range = _document ? _document->findRangeByTitle(_filterText) : nullptr;
+    return matches(workout, range);
+}
+
+bool VXWorkoutListWidget::matches(VXWorkoutCacheItem const* workout, VXAthleteRangeItem const* range) const
+{
+    if (_pinnedTags.count(workout->relativePath()))
+        return true;
+    if (_filterText.empty())
+        return true;
+    if (range)
+        return range->isInRange(workout->dateTime());
+    if (!_expressionMatches.empty())
+        return _expressionMatches.count(workout->relativePath()) != 0;
+    VXApp* app = theVXApp();
+    return app->findNoCase(workout->description(), _filterText) >= 0 ||
+           app->findNoCase(workout->notes(), _filterText) >= 0 ||
+           app->findNoCase(workout->workoutCode(), _filterText) >= 0 ||
+           app->findNoCase(workout->workoutTitle(), _filterText) >= 0;
+}
+
+void VXWorkoutListWidget::expressionPass()
+{
+    _expressionMatches.clear();
+    if (_filterText.empty() || !_document->findRangeByTag(rALL))
+        return;
+    VXAthleteExpressionParser parser(nullptr);
+    // The filter text is the pattern's argument only: it cannot change the pattern around it.
+    std::string const expression = stringFormat("if((%s)=1,filepath)", _filterText.c_str());
+    std::unique_ptr<VXDataFrame> result(
+        parser.evaluate(expression, _document, _document->findRangeByTag(rALL), VXTagSet()));
+    if (!result || !parser.error().empty())
+        return;
+    VXVector const* y = result->vectorByName("y");
+    if (!y || !y->hasStrings())
+        return;
+    for (unsigned int i = 0; i < y->length(); ++i) {
+        if (!y->isNA(i))
+            _expressionMatches.insert(y->stringValue(i));
+    }
+}
+
+void VXWorkoutListWidget::clearList()
+{
+    if (VXNativeGridWidget* peer = nativeWidget())
+        peer->setRowCount(0);
+    for (VXWorkoutListItem* item : _items)
+        delete item;
+    _items.clear();
+}
+
+void VXWorkoutListWidget::clear()
+{
+    _document = nullptr;
+    _filterText.clear();
+    clearList();
+}
+
+void VXWorkoutListWidget::updateList()
+{
+    if (holdUpdate() || !_document)
+        return;
+    VXApp* app = theVXApp();
+    if (!app->homeDocument())
+        return;
+    float const width = exteriorRect().width() - 5 * app->font(100, false, false, false)->averageWidth();
+    VXTagSet saved;
+    beginRebuild(saved);
+    clearList();
+    expressionPass();
+
+    VXLock lock("workout cache", _document->workoutCacheMutex());
+    VXAthleteRangeItem const* range = _document->findRangeByTitle(_filterText);
+    float height = 0;
+    for (auto it = _document->beginWorkout(); it != _document->endWorkout(); ++it) {
+        VXWorkoutCacheItem const* workout = *it;
+        if (!matches(workout, range))
+            continue;
+        auto* item = new VXWorkoutListItem;
+        item->setTag(workout->relativePath());
+        item->relativePath = workout->relativePath();
+        item->dateTime = workout->dateTime();
+        buildCard(item, workout, width, height);
+        _items.push_back(item);
+    }
+    std::sort(_items.begin(), _items.end(), sortWorkoutsByDateDescending);
+    if (VXNativeGridWidget* peer = nativeWidget()) {
+        peer->setRowCount(static_cast<unsigned int>(_items.size()));
+        if (!_items.empty())
+            peer->setRowHeight(height);
+        peer->redraw();
+    }
+    selectByTags(saved);
+    endRebuild();
+    enableButton(xGRIDADDBUTTON, true);
+    bool const rows = rowCount() != 0;
+    enableButton(xGRIDDELETEBUTTON, rows);
+    enableButton(xGRIDMENUBUTTON, rows);
+}
+
+void VXWorkoutListWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&,
+                                     unsigned int state)
+{
+    if (row < _items.size())
+        drawCard(context, &_items[row]->content, state);
+}
+
+void VXWorkoutListWidget::selection(std::set<VXObject const*>& objects) const
+{
+    objects.clear();
+    unsigned int const row = selectedRow();
+    if (row < _items.size())
+        objects.insert(_items[row]);
+}
+
+void VXWorkoutListWidget::selection(VXTagSet& tags) const
+{
+    tags.clear();
+    unsigned int const row = selectedRow();
+    if (row < _items.size())
+        tags.insert(_items[row]->relativePath);
+}
+
+unsigned int VXWorkoutListWidget::selection() const
+{
+    return selectedRow();
+}
+
+bool VXWorkoutListWidget::selectByTags(VXTagSet const& tags)
+{
+    if (deferred()) {
+        setPendingTags(tags);
+        return true;
+    }
+    std::set<unsigned int> rows;
+    for (unsigned int i = 0; i < _items.size(); ++i) {
+        if (tags.count(_items[i]->relativePath))
+            rows.insert(i);
+    }
+    return selectIndices(rows);
+}

@@ -1,0 +1,141 @@
+#include "explorer/VXWorkoutListWidget.h"
+
+#include "athlete/VXWorkoutCacheItem.h"
+#include "explorer/VXWorkoutListItem.h"
+#include "runtime/VXApp.h"
+#include "vocabulary/VXChannelHelpers.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXTranslate.h"
+#include "widgets/VXFont.h"
+#include "widgets/VXImageContent.h"
+#include "widgets/VXTableCellContent.h"
+#include "widgets/VXTableContent.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+constexpr int ownRounding = 0x7FFFFFFF;
+
+bool available(double value)
+{
+    return value != DBL_MAX && value == value;
+}
+
+} // namespace
+
+void VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width,
+                                    float& height)
+{
+    VXApp* app = theVXApp();
+    VXFont const* standard = app->font(100, false, false, false);
+    VXFont const* base = app->font(fDEFAULT);
+    VXFont const* h1 = app->font(fH1);
+    VXFont const* h2 = app->font(fH2);
+    VXFont const* h3 = app->font(fH3);
+    VXFont const* h4 = app->font(fH4);
+    VXFont const* h5 = app->font(fH5);
+    float const halfLine = roundToFloat(base->lineHeight() / 2, 0);
+    VXPoint pen(roundToFloat(2 * base->averageWidth(), 0), halfLine);
+    float const gap = 1.5f * h4->averageWidth();
+    float const iconSize = roundToFloat(h4->lineHeight() + 2 + h3->lineHeight(), 0);
+
+    auto place = [&pen](VXTableContent* table, VXPoint at, float below) {
+        table->onUpdateColors();
+        table->layoutContent();
+        VXRect r = table->rect();
+        r.setOrigin(at);
+        table->setRect(r);
+        pen.setY(r.y() + r.height() + below);
+    };
+
+    // Date, and the intensity of a ride or a run.
+    auto* first = new VXTableContent(&item->content);
+    first->setRect(VXRect(0, 0, width, 0));
+    std::string const date = item->dateTime.date().displayDateLong();
+    if (workout->isPlanned()) {
+        first->setTextByCell(0, 0, stringFormat("Planned for %s", date.c_str()));
+    } else {
+        first->setTextByCell(0, 0, date);
+        std::string const& sport = subsportToSport(workout->sportType());
+        if (sport == xBIKE || sport == xRUN) {
+            first->setTextByCell(0, 1, formatMetric(vIF, workout->valueForVariable(vIF), -2));
+            first->setTextByCell(0, 2, "IF");
+        }
+    }
+    bool const unopened = !workout->documentViewed();
+    for (unsigned int c = 0; c < 3; ++c)
+        first->setHighlightByCell(0, c, unopened);
+    first->setFontByCol(0, unopened ? h2 : h1);
+    first->setFontByCol(1, h1);
+    first->setFontByCol(2, h3);
+    first->setPadding(0, 0, 0, 0);
+    first->setFloatByCol(1, VXTableContent::FloatRight);
+    first->setFloatByCol(2, VXTableContent::FloatRight);
+    place(first, pen, 5);
+
+    // Sport icon.
+    auto* icon = new VXImageContent(&item->content);
+    icon->setImageNoOwnership(iconForSportType(workout->sportType()));
+    icon->setRect(VXRect(pen.x(), pen.y(), iconSize, iconSize));
+
+    // Duration, distance and stress: recorded, else planned.
+    auto* second = new VXTableContent(&item->content);
+    double const duration = workout->valueForVariable(vRECORDINGDURATION);
+    double const distance = workout->valueForVariable(vDISTANCE);
+    double const tss = workout->valueForVariable(vTSS);
+    if (available(duration) || available(distance) || available(tss)) {
+        second->setTextByCell(0, 0, formatMetric(vRECORDINGDURATION, duration, ownRounding));
+        second->setTextByCell(0, 1, formatMetric(vDISTANCE, distance, -1));
+        second->setTextByCell(0, 2, unitName(vDISTANCE));
+        second->setTextByCell(0, 3, formatMetric(vTSS, tss, ownRounding));
+        second->setTextByCell(0, 4, unitName(vTSS));
+    } else {
+        second->setTextByCell(0, 0,
+                              formatMetric(vRECORDINGDURATION, workout->valueForVariable(vPLANNEDDURATION), ownRounding));
+        second->setTextByCell(0, 1, formatMetric(vDISTANCE, workout->valueForVariable(vPLANNEDDISTANCE), ownRounding));
+        second->setTextByCell(0, 2, unitName(vPLANNEDDISTANCE));
+        second->setTextByCell(0, 3, formatMetric(vTSS, workout->valueForVariable(vPLANNEDTSS), ownRounding));
+        second->setTextByCell(0, 4, unitName(vPLANNEDTSS));
+    }
+    VXFont const* secondFonts[] = {h4, h4, h3, h4, h3};
+    for (unsigned int c = 0; c < 5; ++c)
+        second->setFontByCol(c, secondFonts[c]);
+    second->setPadding(0, 0, 0, 0);
+    second->setPaddingByCol(1, gap, 0, 0, 0);
+    second->setPaddingByCol(3, gap, 0, 0, 0);
+    float const textX = pen.x() + iconSize + base->averageWidth();
+    place(second, VXPoint(textX, pen.y()), 2);
+
+    // Title.
+    auto* title = new VXTableCellContent(&item->content);
+    title->setFont(base);
+    title->setText(workout->workoutTitle(), 0);
+    title->setRect(VXRect(textX, pen.y(), 0, 0));
+    VXRect const measured = title->contentRect();
+    title->setRect(VXRect(textX, pen.y(), measured.width(), measured.height()));
+    title->setPadding(0, 2, 0, 0);
+    title->setFont(h5);
+    title->onUpdateColors();
+    pen.setY(title->rect().y() + title->rect().height() + 2);
+
+    pen.setY(pen.y() + standard->lineHeight() / 2);
+    VXRect const bounds = item->content.contentRect();
+    item->content.setRect(VXRect(0, 0, bounds.width(), pen.y()));
+    height = std::max(height, pen.y());
+
+    if (workout->compliance() != xCOMPLIANCENONE) {
+        VXColor colour = colorClear;
+        if (workout->compliance() == xCOMPLIANCEGOOD)
+            colour = app->color(VXApp::ColorGood);
+        else if (workout->compliance() == xCOMPLIANCEWARN)
+            colour = app->color(VXApp::ColorWarning);
+        else if (workout->compliance() == xCOMPLIANCEALERT)
+            colour = app->color(VXApp::ColorAlert);
+        auto* bar = new VXContent(&item->content);
+        bar->setRect(VXRect(0, halfLine, 0.5f * standard->averageWidth(), height - 2 * halfLine));
+        bar->setBackgroundColor(colour, false);
+    }
+}

@@ -1,0 +1,155 @@
+#include "explorer/VXWorkoutRangeListWidget.h"
+
+#include "explorer/VXWorkoutRangeListItem.h"
+#include "runtime/VXApp.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
+#include "widgets/VXFont.h"
+#include "workout/VXWorkoutDocument.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <algorithm>
+#include <cfloat>
+
+VXWorkoutRangeListWidget::VXWorkoutRangeListWidget(VXCustomWidget* parent) : VXExplorerListWidget(parent)
+{
+    setTag("workoutrangelist");
+    setEmptyMessage(translate("There are no workout ranges for this workout."));
+    setHeaderVisible(false);
+    setAllowMultipleSelection(true);
+    addColumn("column", ColumnTypeCustom, ColumnAlignLeft, "Filter", 20);
+    enableButton(xGRIDADDBUTTON, false);
+    enableButton(xGRIDDELETEBUTTON, false);
+}
+
+VXWorkoutRangeListWidget::~VXWorkoutRangeListWidget()
+{
+    VXWorkoutRangeListWidget::clear();
+}
+
+double VXWorkoutRangeListWidget::averagePace(double seconds, double kilometres)
+{
+    if (seconds == DBL_MAX || kilometres == DBL_MAX || kilometres == 0 || seconds != seconds ||
+        kilometres != kilometres)
+        return DBL_MAX;
+    return seconds / kilometres / 60;
+}
+
+double VXWorkoutRangeListWidget::paceAtSpeed(double kilometresPerHour)
+{
+    if (kilometresPerHour == DBL_MAX || kilometresPerHour == 0 || kilometresPerHour != kilometresPerHour)
+        return DBL_MAX;
+    return 60 / kilometresPerHour;
+}
+
+void VXWorkoutRangeListWidget::updateList(VXWorkoutDocument const* workout, std::string const& filter)
+{
+    _document = workout;
+    _filterText = filter;
+    updateList();
+}
+
+void VXWorkoutRangeListWidget::clearList()
+{
+    if (VXNativeGridWidget* peer = nativeWidget())
+        peer->setRowCount(0);
+    for (VXWorkoutRangeListItem* item : _items)
+        delete item;
+    _items.clear();
+}
+
+void VXWorkoutRangeListWidget::clear()
+{
+    _document = nullptr;
+    _filterText.clear();
+    clearList();
+}
+
+bool VXWorkoutRangeListWidget::listed(VXWorkoutRangeItem const* range) const
+{
+    return _filterText.empty() || utf8CompareNoCase(_filterText, "All Ranges") == 0 ||
+           range->hasTagWithTitle(_filterText) || theVXApp()->findNoCase(range->displayName(), _filterText) >= 0;
+}
+
+void VXWorkoutRangeListWidget::updateList()
+{
+    if (holdUpdate() || !_document)
+        return;
+    VXApp* app = theVXApp();
+    float const width = exteriorRect().width() - 4 * app->font(100, false, false, false)->averageWidth();
+    VXTagSet saved;
+    beginRebuild(saved);
+    clearList();
+
+    auto const* transient = dynamic_cast<VXWorkoutRangeItem const*>(_document->transientRange());
+    if (transient && transient->from() != DBL_MAX && transient->length() != DBL_MAX)
+        _items.push_back(new VXWorkoutRangeListItem(*transient));
+    for (auto it = _document->beginRange(); it != _document->endRange(); ++it) {
+        if (listed(*it))
+            _items.push_back(new VXWorkoutRangeListItem(**it));
+    }
+    float height = 0;
+    for (VXWorkoutRangeListItem* item : _items)
+        height = std::max(height, buildCard(item, width));
+    std::sort(_items.begin(), _items.end(), sortWorkoutRangesByMagicKey);
+    if (VXNativeGridWidget* peer = nativeWidget()) {
+        if (!_items.empty())
+            peer->setRowHeight(height);
+        peer->setRowCount(static_cast<unsigned int>(_items.size()));
+        peer->redraw();
+    }
+    selectByTags(saved);
+    endRebuild();
+    enableButton(xGRIDADDBUTTON, _document->findRangeByTag(rALL) != nullptr);
+    enableButton(xGRIDDELETEBUTTON, rowCount() != 0);
+}
+
+void VXWorkoutRangeListWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&,
+                                          unsigned int state)
+{
+    if (row < _items.size())
+        drawCard(context, &_items[row]->content, state);
+}
+
+void VXWorkoutRangeListWidget::selection(std::set<VXObject const*>& objects) const
+{
+    objects.clear();
+    std::set<unsigned int> rows;
+    if (!selectedRows(rows))
+        return;
+    for (unsigned int row : rows) {
+        if (row < _items.size())
+            objects.insert(_items[row]);
+    }
+}
+
+void VXWorkoutRangeListWidget::selection(VXTagSet& tags) const
+{
+    tags.clear();
+    std::set<unsigned int> rows;
+    if (!selectedRows(rows))
+        return;
+    for (unsigned int row : rows) {
+        if (row < _items.size())
+            tags.insert(_items[row]->tag());
+    }
+}
+
+unsigned int VXWorkoutRangeListWidget::selection() const
+{
+    return selectedRow();
+}
+
+bool VXWorkoutRangeListWidget::selectByTags(VXTagSet const& tags)
+{
+    if (deferred()) {
+        setPendingTags(tags);
+        return true;
+    }
+    std::set<unsigned int> rows;
+    for (unsigned int i = 0; i < _items.size(); ++i) {
+        if (tags.count(_items[i]->tag()))
+            rows.insert(i);
+    }
+    return selectIndices(rows);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dialogs/VXDialogPageBase.h"
+
+#include <string>
+#include <vector>
+
+class VXAthleteDocument;
+class VXDateTime;
+
+// The modal page through which workout files from outside the data store reach an athlete:
+// the user picks the athlete, files that start within a minute of one of its workouts are left
+// out, the others are copied into the import folder with their side file, and the import
+// thread is started. Main thread only.
+class VXDroppedFilesPage : public VXDialogPageBase {
+public:
+    VXDroppedFilesPage(VXCustomWidget* parent, std::string const& tag, std::vector<std::string> const& paths);
+    ~VXDroppedFilesPage() override;
+
+    VX_DECLARE_ACTIONMAP()
+
+    // "close" after Import, "cancel" after Cancel, empty when no dialog was shown.
+    static std::string run(VXCustomWidget* parent, std::vector<std::string> const& paths);
+    static std::string layoutText();
+    // Whether a start lies within a minute of one of the starts, on the same day.
+    static bool isDuplicate(VXDateTime const& start, std::vector<VXDateTime> const& cached);
+
+    void onInitialUpdate(std::string const& extra);
+
+private:
+    static void importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
+                            std::vector<std::string> const& paths);
+
+    std::vector<std::string> _paths;
+};
