@@ -14,6 +14,9 @@ bool isGzipStream(std::string const& bytes)
            static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
+// About a millisecond of compression.
+constexpr std::size_t compressBesideFrom = 256 * 1024;
+
 } // namespace
 
 struct VXWorkoutDocument::PendingOriginalFile {
@@ -48,6 +51,12 @@ void VXWorkoutDocument::keepOriginalFileBeside(std::string const& type, std::sha
     _originalFileType.clear();
     if (type.empty() || !bytes || bytes->empty())
         return;
+    // A small file is compressed in less time than a thread takes to start and be scheduled
+    // on a busy machine.
+    if (bytes->size() < compressBesideFrom) {
+        setOriginalFile(type, *bytes);
+        return;
+    }
     auto pending = std::make_shared<PendingOriginalFile>();
     pending->type = type;
     try {

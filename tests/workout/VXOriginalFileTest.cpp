@@ -130,7 +130,7 @@ TEST_F(ImportedOriginalFileTest, TheNativeFileOfAnImportHoldsItsDeviceFile)
 
 TEST_F(ImportedOriginalFileTest, ThreadsReadingAtOnceAllSeeTheKeptFile)
 {
-    ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
     std::string const bytes = fileBytes(path);
     TestWorkoutDocument workout;
     ASSERT_TRUE(importFit(workout, bytes));
