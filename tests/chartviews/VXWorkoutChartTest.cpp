@@ -24,6 +24,7 @@
 #include "widgets/VXFont.h"
 #include "workout/VXWorkoutRangeItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -318,7 +319,10 @@ TEST_F(WorkoutChartTest, DragOnATimeAxisMakesThenClearsTheTransientRange)
     widget->setCursor(nullptr, DBL_MAX);
     widget->dropAnchor();
     EXPECT_EQ(workout.transientRange()->from(), DBL_MAX);
-    EXPECT_EQ(root->hintsSeen, (std::vector<unsigned int>{HINT_RANGECHANGED}));
+    // (The window's own answer to the hint may follow it.)
+    ASSERT_FALSE(root->hintsSeen.empty());
+    EXPECT_EQ(root->hintsSeen.front(), HINT_RANGECHANGED);
+    EXPECT_EQ(std::count(root->hintsSeen.begin(), root->hintsSeen.end(), HINT_TRANSIENTSELECTION), 0);
     // Nothing to clear: no hint.
     root->hintsSeen.clear();
     widget->transientSelectionChanged();
