@@ -1,15 +1,20 @@
 // The per-workout part of the upgrade of a previous-edition data store: one athlete's 500
 // workout files of an hour of power and heart rate each, half of them named in the calendar,
-// copied into the import folder; and reading a calendar of 5,000 workout lines.
+// copied into the import folder, without and with the progress dialog attached; and reading a
+// calendar of 5,000 workout lines.
 
+#include "FakePeers.h"
 #include "FixturesZYL3.h"
 #include "PlainDocument.h"
 #include "TestApp.h"
 #include "TestFiles.h"
 
+#include "dialogs/VXDeferredDeletion.h"
+#include "dialogs/VXModelessDialog.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXFileList.h"
+#include "setup/VXUpgradeProgressPage.h"
 #include "setup/VXUpgradeZYL3.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -71,8 +77,10 @@ void makeWorkoutFolder(fs::path const& folder)
 }
 
 // One athlete's workouts: date, copy, body weight and side file of each of 500 files, after
-// the listing and the calendar.
-void BM_UpgradeZYL3FiveHundredWorkouts(benchmark::State& state)
+// the listing and the calendar, on a worker thread as the upgrade runs them. With the progress
+// dialog, each file also queues its "value" action for the main thread, which delivers them
+// afterwards (outside the timing: it runs beside the worker in the program).
+void upgradeWorkouts(benchmark::State& state, bool withProgress)
 {
     VXApp& app = benchApp();
     fs::path const base = fs::temp_directory_path() / ("zyl4-upgrade-bench-" + std::to_string(::getpid()));
@@ -84,32 +92,61 @@ void BM_UpgradeZYL3FiveHundredWorkouts(benchmark::State& state)
     VXHomeDocument* const previous = app.homeDocument();
     app.setHomeDocument(nullptr);
     app.setHomeDocument(&home);
-    VXUpgradeZYL3 upgrade(old.parent_path().string());
+    VXUpgradeProgressPage* page = withProgress ? VXUpgradeZYL3::showProgressDialog() : nullptr;
+    if (withProgress && !page) {
+        state.SkipWithError("no progress dialog");
+        return;
+    }
+    VXUpgradeZYL3 upgrade(old.parent_path().string(), page);
 
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(store / "Import");
         state.ResumeTiming();
 
-        VXFileList files;
-        app.contentsOfDirectory(old.string(), ".zyl", 0, 1, files);
-        VXUpgradeZYL3::Calendar calendar;
-        VXUpgradeZYL3::readCalendar((old / "calendar.dat").string(), calendar);
-        std::map<VXDate, double> weights;
         std::string error;
-        upgrade.copyWorkouts(old.string(), files, "Rider_Rita", calendar, weights, error);
-        benchmark::DoNotOptimize(weights.size());
+        std::thread worker([&] {
+            VXFileList files;
+            app.contentsOfDirectory(old.string(), ".zyl", 0, 1, files);
+            VXUpgradeZYL3::Calendar calendar;
+            VXUpgradeZYL3::readCalendar((old / "calendar.dat").string(), calendar);
+            std::map<VXDate, double> weights;
+            upgrade.copyWorkouts(old.string(), files, "Rider_Rita", calendar, weights, error);
+            benchmark::DoNotOptimize(weights.size());
+        });
+        worker.join();
+
+        state.PauseTiming();
+        FakePeers::pump();
+        state.ResumeTiming();
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             break;
         }
+    }
+    if (page) {
+        auto* dialog = dynamic_cast<VXModelessDialog*>(page->parent());
+        if (dialog)
+            dialog->endDialog("close");
+        VXDeferredDeletion::flush();
     }
     app.setHomeDocument(nullptr);
     app.setHomeDocument(previous);
     fs::remove_all(base);
     state.SetItemsProcessed(state.iterations() * workouts);
 }
-BENCHMARK(BM_UpgradeZYL3FiveHundredWorkouts)->Unit(benchmark::kMillisecond);
+
+void BM_UpgradeZYL3FiveHundredWorkouts(benchmark::State& state)
+{
+    upgradeWorkouts(state, false);
+}
+BENCHMARK(BM_UpgradeZYL3FiveHundredWorkouts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UpgradeZYL3FiveHundredWorkoutsWithProgress(benchmark::State& state)
+{
+    upgradeWorkouts(state, true);
+}
+BENCHMARK(BM_UpgradeZYL3FiveHundredWorkoutsWithProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UpgradeZYL3Calendar(benchmark::State& state)
 {

@@ -117,6 +117,34 @@ TEST_F(ImportFiles, TheSameDeviceFileAgainIsADuplicateAndAnotherFormatOfTheNameI
     EXPECT_TRUE(both[0].find("#2.zyl4") != std::string::npos || both[1].find("#2.zyl4") != std::string::npos);
 }
 
+TEST_F(ImportFiles, AStoredCopyBeyondAFreeClashNameIsStillADuplicate)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    ZYL4_REQUIRE_DATA(srm, "srm/2009_12_21_05_42_14.srm");
+    VXDateTime start;
+    std::string sport;
+    readWorkout(fit, "fit", start, sport);
+    std::string const meta = "{\"dateTime\":\"" + start.displayISO() + "\"}";
+    ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
+    runImport();
+    ASSERT_TRUE(app.placeInImport(srm, "Smith_John_2016_01_02_03_04_05.srm"));
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.srm.meta"), meta);
+    runImport();
+    std::vector<std::string> stored = storedWorkouts(athleteFolder);
+    ASSERT_EQ(stored.size(), 2u);
+
+    // The first one goes (deleted by the user): its name is free, the second keeps its clash name.
+    std::string const second = stored[0].find("#2") != std::string::npos ? stored[0] : stored[1];
+    std::string const first = second == stored[0] ? stored[1] : stored[0];
+    std::error_code ec;
+    fs::remove(app.appendToPath(athleteFolder, first), ec);
+    ASSERT_TRUE(app.placeInImport(srm, "Smith_John_2016_01_02_03_04_05.srm"));
+    writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.srm.meta"), meta);
+    runImport();
+    EXPECT_EQ(storedWorkouts(athleteFolder), std::vector<std::string>{second});
+    EXPECT_TRUE(app.logContains("Smith_John_2016_01_02_03_04_05.srm has already been imported."));
+}
+
 TEST_F(ImportFiles, DamagedFilesMoveToFailWithTheirSideFilesAndNothingIsStored)
 {
     writeFileBytes(importPath("Smith_John_2016_01_02_03_04_05.fit"), std::string("\x0e\x10garbage", 9) + std::string(300, 'x'));
