@@ -4,6 +4,7 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
+#include "homepages/VXChartPickerDialog.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
@@ -27,18 +28,13 @@ VX_END_ACTIONMAP()
 
 namespace {
 
-std::string noChartChosen(VXRootWidget*, std::string const&, std::string&)
-{
-    return std::string();
-}
-
-std::atomic<VXLinkedChartsPage::ChartPicker> picker{&noChartChosen};
+std::atomic<VXLinkedChartsPage::ChartPicker> picker{&VXChartPickerDialog::run};
 
 } // namespace
 
 void VXLinkedChartsPage::setChartPicker(ChartPicker chosen)
 {
-    picker = chosen ? chosen : &noChartChosen;
+    picker = chosen ? chosen : &VXChartPickerDialog::run;
 }
 
 VXLinkedChartsPage::ChartPicker VXLinkedChartsPage::chartPicker()

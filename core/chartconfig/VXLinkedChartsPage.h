@@ -15,7 +15,7 @@ public:
     // The modal chart picker: (window, document level, out chosen chart file name) -> the closing
     // action, "checkout" when a chart was chosen.
     using ChartPicker = std::string (*)(VXRootWidget* window, std::string const& level, std::string& chosen);
-    // The picker the page runs; a picker that never chooses until one is set.
+    // The picker the page runs: the chart library's picker unless another is set (null: back to it).
     static void setChartPicker(ChartPicker picker);
     static ChartPicker chartPicker();
 

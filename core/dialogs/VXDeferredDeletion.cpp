@@ -37,16 +37,21 @@ size_t VXDeferredDeletion::flush()
 {
     VXDeferredDeletion& self = instance();
     size_t done = 0;
-    // Deleting one may queue more (a frame's pages do not, but a subclass might).
+    // One at a time from the list itself: deleting one may delete others that wait (they leave
+    // the list through forget) or queue more.
     while (!self._waiting.empty()) {
-        std::vector<VXWidgetBase*> batch;
-        batch.swap(self._waiting);
-        for (VXWidgetBase* widget : batch) {
-            delete widget;
-            ++done;
-        }
+        VXWidgetBase* widget = self._waiting.front();
+        self._waiting.erase(self._waiting.begin());
+        delete widget;
+        ++done;
     }
     return done;
+}
+
+void VXDeferredDeletion::forget(VXWidgetBase* widget)
+{
+    VXDeferredDeletion& self = instance();
+    std::erase(self._waiting, widget);
 }
 
 size_t VXDeferredDeletion::pending()

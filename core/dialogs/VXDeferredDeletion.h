@@ -17,6 +17,8 @@ public:
     // Deletes every widget waiting now; returns how many.
     static size_t flush();
     static size_t pending();
+    // The widget is being deleted by its owner: it no longer waits.
+    static void forget(VXWidgetBase* widget);
 
     bool action(std::string const& sender, std::string const& message, std::string const& extra) override;
 

@@ -1,5 +1,7 @@
 #include "widgets/VXWidgetBase.h"
 
+#include "dialogs/VXDeferredDeletion.h"
+
 #include "runtime/VXClass.h"
 #include "widgets/VXBusyWidget.h"
 #include "widgets/VXImage.h"
@@ -16,6 +18,9 @@ VXWidgetBase::VXWidgetBase() = default;
 
 VXWidgetBase::~VXWidgetBase()
 {
+    // A widget deleted by its owner while it waits for deferred deletion is not deleted twice
+    // (a grid deletes the buttons it made, which a page rebuild queued with the grid).
+    VXDeferredDeletion::forget(this);
     delete _busyWidget;
     _busyWidget = nullptr;
     if (_ownsNativeWidget)

@@ -2,7 +2,11 @@
 #include "AthleteWindowTest.h"
 #include "TestFiles.h"
 
+#include "ModalScript.h"
+
 #include "chartconfig/VXLinkedChartsPage.h"
+#include "homepages/VXChartGridWidget.h"
+#include "homepages/VXChartPickerDialog.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXStringObject.h"
 #include "widgets/VXGridButtonWidget.h"
@@ -143,6 +147,27 @@ TEST_F(VXLinkedChartsPageTest, AnUpdateForThisChartInAnotherCaseRebuildsTheGrid)
     VXStringObject same("TOP.zyl4chart");
     page->onUpdateWidgets(HINT_LINKEDCHARTSCHANGED, &same);
     EXPECT_EQ(page->grid()->rowCount(), 1u);
+}
+
+TEST_F(VXLinkedChartsPageTest, TheChartLibrarysPickerLinksTheChartChosenThere)
+{
+    VXLinkedChartsPage::setChartPicker(nullptr);
+    EXPECT_EQ(VXLinkedChartsPage::chartPicker(), &VXChartPickerDialog::run);
+    bool shown = false;
+    FakeDialogPeer::nextScript = [&shown](FakeDialogPeer& peer) {
+        auto* picker = dynamic_cast<VXChartPickerDialog*>(modalPage(peer));
+        ASSERT_NE(picker, nullptr);
+        auto* grid = fakePeerAs<FakeGridPeer>(picker->chartGrid());
+        ASSERT_NE(grid, nullptr);
+        shown = true;
+        grid->userClicksCell(0, "col0");
+        grid->userDoubleClicks(0);
+    };
+    page->grid()->action("gridadd", "clicked", "");
+    FakeDialogPeer::nextScript = nullptr;
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(listed().size(), 1u);
+    EXPECT_TRUE(chartFileExists(listed()[0])); // copied from the library
 }
 
 } // namespace
