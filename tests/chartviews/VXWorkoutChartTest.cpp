@@ -317,7 +317,11 @@ TEST_F(WorkoutChartTest, DragOnATimeAxisMakesThenClearsTheTransientRange)
     widget->setCursor(nullptr, DBL_MAX);
     widget->dropAnchor();
     EXPECT_EQ(workout.transientRange()->from(), DBL_MAX);
-    EXPECT_EQ(root->hintsSeen, (std::vector<unsigned int>{HINT_RANGECHANGED}));
+    // The window's filter explorer answers the range change by announcing its selection.
+    ASSERT_FALSE(root->hintsSeen.empty());
+    EXPECT_EQ(root->hintsSeen.front(), HINT_RANGECHANGED);
+    for (unsigned int hints : root->hintsSeen)
+        EXPECT_EQ(hints & HINT_TRANSIENTSELECTION, 0u);
     // Nothing to clear: no hint.
     root->hintsSeen.clear();
     widget->transientSelectionChanged();
