@@ -162,6 +162,9 @@ public:
     bool saveOriginalAs(std::string const& destination);
     // The workout list's menu at the mouse: save as, save the original, mark all read.
     void onWorkoutMenu(std::string const& extra);
+    void onWorkoutmenuClicked(std::string const& extra);
+    // Marks every workout of the listed athlete viewed; saves and tells only when one changed.
+    void markAllWorkoutsRead();
     // Selects the row of that tag (a relative path) in the left explorer.
     void selectDocument(std::string const& tag);
     // The confirmations; a confirmed delete posts the move to the window.
@@ -179,8 +182,10 @@ public:
     // Deletes the selected user ranges at once.
     void onDeleteAthleteRange(std::string const& extra);
     void onDeleteWorkoutRange(std::string const& extra);
-    // Opens the page of the one selected user range.
+    void onAddWorkoutRange(std::string const& extra);
+    // Opens the page of the one selected user range (any workout range: built-in ones for viewing).
     void onEditAthleteRange(std::string const& extra);
+    void onEditWorkoutRange(std::string const& extra);
 
     // --- Background threads ---
     // Stops the background threads and hides every window's status area.

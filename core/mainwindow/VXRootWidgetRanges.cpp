@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteRangeItem.h"
+#include "chartconfig/VXWorkoutRangePage.h"
 #include "explorer/VXAthleteRangeListItem.h"
 #include "explorer/VXExplorerWidget.h"
 #include "explorer/VXWorkoutRangeListItem.h"
@@ -48,6 +49,36 @@ void VXRootWidget::onAddAthleteRange(std::string const&)
     if (_filterExplorer)
         _filterExplorer->selectByTags(VXTagSet{rangeTag});
     VXAthleteRangePage::run(this, range);
+    onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+}
+
+void VXRootWidget::onAddWorkoutRange(std::string const&)
+{
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(_document);
+    VXRangeItemBase* all = workout ? workout->findRangeByTag(rALL) : nullptr;
+    if (!all)
+        return;
+    std::string const rangeTag = workout->uniqueRangeTag();
+    auto* range = new VXWorkoutRangeItem(translate("New Range"), rangeTag, 0, all->length(), true);
+    range->addTag(rUSER);
+    std::set<VXObject const*> selection;
+    filterSelection(selection);
+    for (VXObject const* object : selection) {
+        if (!dynamic_cast<VXWorkoutRangeListItem const*>(object))
+            continue;
+        if (VXRangeItemBase* selected = workout->findRangeByTag(object->tag())) {
+            range->setFrom(selected->from());
+            range->setLength(selected->length());
+        }
+    }
+    workout->updateRangeMetrics(range);
+    if (!workout->addWorkoutRange(range))
+        return;
+    workout->setDocumentModified(true);
+    workout->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    if (_filterExplorer)
+        _filterExplorer->selectByTags(VXTagSet{rangeTag});
+    VXWorkoutRangePage::run(this, range);
     onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }
 
@@ -111,4 +142,23 @@ void VXRootWidget::onEditAthleteRange(std::string const&)
         return;
     VXAthleteRangePage::run(this, range);
     onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+}
+
+void VXRootWidget::onEditWorkoutRange(std::string const&)
+{
+    if (!_filterExplorer || _filterExplorer->selection() == -1)
+        return;
+    std::set<VXObject const*> selection;
+    filterSelection(selection);
+    if (selection.size() != 1)
+        return;
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(_document);
+    auto const* row = dynamic_cast<VXWorkoutRangeListItem const*>(*selection.begin());
+    if (!workout || !row)
+        return;
+    auto* range = dynamic_cast<VXWorkoutRangeItem*>(workout->findRangeByTag(row->tag()));
+    if (!range)
+        return;
+    if (VXWorkoutRangePage::run(this, range) == "close")
+        onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }
