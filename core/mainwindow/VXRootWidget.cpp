@@ -336,18 +336,36 @@ void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
     VXCustomWidget::onUpdateWidgets(hints, extra);
 }
 
+bool VXRootWidget::filterListsDocument() const
+{
+    return _filterExplorer && _document && _filterExplorer->document() == _document;
+}
+
 void VXRootWidget::filterSelection(std::set<VXObject const*>& selection) const
 {
-    selection = _filterSelection;
+    if (filterListsDocument())
+        _filterExplorer->selection(selection);
+    else
+        selection = _filterSelection;
 }
 
 void VXRootWidget::sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const
 {
-    sports = _sportSelection;
+    if (filterListsDocument())
+        _filterExplorer->sports(sports);
+    else
+        sports = _sportSelection;
 }
 
 void VXRootWidget::addRangeToSelection(std::string const& tag)
 {
+    if (filterListsDocument()) {
+        VXTagSet tags;
+        _filterExplorer->selection(tags);
+        tags.insert(tag);
+        _filterExplorer->selectByTags(tags);
+        return;
+    }
     for (VXObject const* item : _filterSelection)
         if (utf8CompareNoCase(item->tag(), tag) == 0)
             return;

@@ -117,11 +117,13 @@ public:
     bool bottomPaneVisible() const;
 
     // --- Selection ---
-    // The range items selected in the window's filter explorer.
+    // The rows (tagged by their ranges) selected in the window's filter explorer.
     void filterSelection(std::set<VXObject const*>& selection) const;
-    void setFilterSelection(std::set<VXObject const*> const& selection) { _filterSelection = selection; }
     // The sports selected in the filter explorer's sport filter.
     void sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const;
+    // A selection for windows whose filter explorer cannot list the shown document (hosts that
+    // open no documents by path); ignored while it lists it.
+    void setFilterSelection(std::set<VXObject const*> const& selection) { _filterSelection = selection; }
     void setSportFilterSelection(std::set<std::string, InsensitiveCompare> const& sports) { _sportSelection = sports; }
     // Adds the shown document's range of that tag to the selection (no duplicate in other case).
     void addRangeToSelection(std::string const& tag);
@@ -160,6 +162,9 @@ public:
     bool saveOriginalAs(std::string const& destination);
     // The workout list's menu at the mouse: save as, save the original, mark all read.
     void onWorkoutMenu(std::string const& extra);
+    void onWorkoutmenuClicked(std::string const& extra);
+    // Marks every workout of the listed athlete viewed; saves and tells only when one changed.
+    void markAllWorkoutsRead();
     // Selects the row of that tag (a relative path) in the left explorer.
     void selectDocument(std::string const& tag);
     // The confirmations; a confirmed delete posts the move to the window.
@@ -170,6 +175,17 @@ public:
     void doDeleteAthlete(std::string const& extra);
     // Moves the workout file (extra: its path) into the athlete's Trash and records its online id.
     void doDeleteWorkout(std::string const& extra);
+
+    // --- Range commands of the filter explorer ---
+    // A new user range, selected and open in its page; from the selected range that starts last.
+    void onAddAthleteRange(std::string const& extra);
+    // Deletes the selected user ranges at once.
+    void onDeleteAthleteRange(std::string const& extra);
+    void onDeleteWorkoutRange(std::string const& extra);
+    void onAddWorkoutRange(std::string const& extra);
+    // Opens the page of the one selected user range (any workout range: built-in ones for viewing).
+    void onEditAthleteRange(std::string const& extra);
+    void onEditWorkoutRange(std::string const& extra);
 
     // --- Background threads ---
     // Stops the background threads and hides every window's status area.
@@ -194,6 +210,13 @@ public:
     // Lists the children of the double-clicked document after the action returns.
     void onExplorerDoubleClicked(std::string const& extra);
     void onFilterChanged(std::string const& extra);
+    // Lists the parent of the listed document (from the workouts back to the athletes).
+    void onBackButtonClicked(std::string const& extra);
+    // The training-load tiles of the main bar open their preferences.
+    void onCtlButtonClicked(std::string const& extra);
+    void onAtlButtonClicked(std::string const& extra);
+    void onTsbButtonClicked(std::string const& extra);
+    void onRampButtonClicked(std::string const& extra);
     void onSportFilterChanged(std::string const& extra);
 
     // --- Burger menu and automatic sync ---
@@ -225,6 +248,10 @@ private:
     void deleteViews();
     // Whether the left explorer lists the home document's athletes.
     bool listsHome() const;
+    // Deletes the selected user ranges of the document; rows of the other kind are skipped.
+    void deleteSelectedRanges(VXDocumentBase* document, bool athleteRows);
+    // Whether the filter explorer lists the shown document.
+    bool filterListsDocument() const;
     // Keeps the row of that tag selected across the left explorer's rebuilds.
     void pinInExplorer(std::string const& tag);
     void threadFinished(bool sync);

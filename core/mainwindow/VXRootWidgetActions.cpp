@@ -1,6 +1,8 @@
 #include "mainwindow/VXRootWidget.h"
 
 #include "home/VXHomeDocument.h"
+#include "homepages/VXHomeSettingsDialog.h"
+#include "settings/VXAboutDialog.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXHints.h"
 #include "workout/VXDocumentWrapper.h"
@@ -40,9 +42,21 @@ VX_ACTION("athletelist", xGRIDADDBUTTON, onAddAthlete)
 VX_ACTION("athletelist", xGRIDDELETEBUTTON, onDeleteAthlete)
 VX_ACTION("workoutlist", xGRIDDELETEBUTTON, onDeleteWorkout)
 VX_ACTION("workoutlist", xGRIDMENUBUTTON, onWorkoutMenu)
+VX_ACTION("athleterangelist", xGRIDADDBUTTON, onAddAthleteRange)
+VX_ACTION("athleterangelist", xGRIDDELETEBUTTON, onDeleteAthleteRange)
+VX_ACTION("athleterangelist", mDOUBLECLICKED, onEditAthleteRange)
+VX_ACTION("workoutrangelist", xGRIDADDBUTTON, onAddWorkoutRange)
+VX_ACTION("workoutrangelist", xGRIDDELETEBUTTON, onDeleteWorkoutRange)
+VX_ACTION("workoutrangelist", mDOUBLECLICKED, onEditWorkoutRange)
+VX_ACTION("backbutton", mCLICKED, onBackButtonClicked)
 VX_ACTION("root", "deleteathlete", doDeleteAthlete)
 VX_ACTION("root", "deleteworkout", doDeleteWorkout)
+VX_ACTION("workoutmenu", mCLICKED, onWorkoutmenuClicked)
 VX_ACTION("", "synctimer", onSyncTimer)
+VX_ACTION("ctlbutton", mCLICKED, onCtlButtonClicked)
+VX_ACTION("atlbutton", mCLICKED, onAtlButtonClicked)
+VX_ACTION("tsbbutton", mCLICKED, onTsbButtonClicked)
+VX_ACTION("rampbutton", mCLICKED, onRampButtonClicked)
 VX_ACTION(wSPORTFILTER, mCHANGED, onSportFilterChanged)
 VX_ACTION("statuswidget", mCLICKED, onStatusCancelClicked)
 VX_ACTION("quenlor", mCOMPLETED, onQuenlorThreadFinished)
@@ -113,12 +127,14 @@ void VXRootWidget::onBurgermenuClicked(std::string const& extra)
     } else if (extra == xSYNCQL) {
         app->startQuenlorAPIThread();
     } else if (extra == xSETTINGS) {
-        // The home settings dialog runs here once it exists; the timer follows its frequency.
+        VXHomeSettingsDialog::run(this);
         armSyncTimer(false);
     } else if (extra == xTEST) {
         app->testHandler();
     } else if (extra == xCHECKFORUPDATES) {
         app->checkForUpdates();
+    } else if (extra == xABOUT) {
+        VXAboutDialog::run(this);
     }
 }
 

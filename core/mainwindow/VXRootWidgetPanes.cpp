@@ -1,6 +1,12 @@
 #include "mainwindow/VXRootWidget.h"
 
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
+#include "homepages/VXAtlDialogPage.h"
+#include "homepages/VXCtlDialogPage.h"
+#include "homepages/VXMainBarWidget.h"
+#include "homepages/VXRampDialogPage.h"
+#include "homepages/VXTsbDialogPage.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXApp.h"
@@ -122,4 +128,42 @@ void VXRootWidget::onFilterChanged(std::string const&)
 void VXRootWidget::onSportFilterChanged(std::string const&)
 {
     onUpdateWidgets(HINT_UPDATECHARTS, nullptr);
+}
+
+void VXRootWidget::onBackButtonClicked(std::string const&)
+{
+    VXDocumentBase* listed = _leftExplorer ? _leftExplorer->document() : nullptr;
+    VXDocumentBase* parent = listed ? listed->parentDocument() : nullptr;
+    if (!parent)
+        return;
+    if (VXNativeWidgetBase* peer = nativeWidget())
+        peer->postExploreMessage(parent->absolutePath());
+}
+
+void VXRootWidget::onCtlButtonClicked(std::string const&)
+{
+    if (_mainBar)
+        _mainBar->clearMouseover();
+    VXCtlDialogPage::run(this);
+}
+
+void VXRootWidget::onAtlButtonClicked(std::string const&)
+{
+    if (_mainBar)
+        _mainBar->clearMouseover();
+    VXAtlDialogPage::run(this);
+}
+
+void VXRootWidget::onTsbButtonClicked(std::string const&)
+{
+    if (_mainBar)
+        _mainBar->clearMouseover();
+    VXTsbDialogPage::run(this);
+}
+
+void VXRootWidget::onRampButtonClicked(std::string const&)
+{
+    if (_mainBar)
+        _mainBar->clearMouseover();
+    VXRampDialogPage::run(this);
 }

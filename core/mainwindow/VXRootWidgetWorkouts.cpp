@@ -1,11 +1,16 @@
 #include "mainwindow/VXRootWidget.h"
 
 #include "athlete/VXAthleteDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXLock.h"
+#include "runtime/VXHints.h"
 #include "runtime/VXMemoryWriter.h"
+#include "setup/VXExportPage.h"
+#include "workout/VXDocumentWrapper.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
@@ -146,4 +151,53 @@ void VXRootWidget::onWorkoutMenu(std::string const&)
     menu.addSeparator();
     menu.addItem("markallread", translate("Mark all workouts read"), 0);
     menu.showMenu(this, app->mousePosition(this), AlignMenuLeft);
+}
+
+void VXRootWidget::markAllWorkoutsRead()
+{
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(_leftExplorer ? _leftExplorer->document() : nullptr);
+    if (!athlete)
+        return;
+    unsigned int marked = 0;
+    {
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it) {
+            if (!(*it)->documentViewed()) {
+                (*it)->setDocumentViewed(true);
+                ++marked;
+            }
+        }
+    }
+    if (marked == 0)
+        return;
+    athlete->setDocumentModified(true);
+    std::string ignored;
+    athlete->saveDocument(ignored);
+    VXDocumentWrapper wrapper(athlete);
+    athlete->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
+}
+
+void VXRootWidget::onWorkoutmenuClicked(std::string const& extra)
+{
+    if (extra == "markallread") {
+        markAllWorkoutsRead();
+        return;
+    }
+    if (!_document)
+        return;
+    std::string const title = _document->documentTitle();
+    std::string path, type;
+    if (extra == "saveas") {
+        if (VXExportPage::run(this, stringFormat("Save %s As", title.c_str()), _document->absolutePath(),
+                              "zrm|Quenlor ZRM (.zrm)|zyl4|ZYL4 (.zyl4)", path, type))
+            saveDocumentAs(path, type);
+    } else if (extra == "saveoriginalas") {
+        auto const* workout = dynamic_cast<VXWorkoutDocument const*>(_document);
+        if (!workout || workout->originalFileType().empty() || workout->originalFileContents().empty())
+            return;
+        std::string const kind = workout->originalFileType();
+        if (VXExportPage::run(this, stringFormat("Save Original %s As", title.c_str()), _document->absolutePath(),
+                              stringFormat("%s|Original File (.%s)", kind.c_str(), kind.c_str()), path, type))
+            saveOriginalAs(path);
+    }
 }

@@ -92,6 +92,8 @@ private:
     // Fills the new-chart sub-menu for the view's level; false for a level without one.
     bool fillNewChartItem();
     void createChart(std::string const& kind, VXAthleteDocument* athlete, std::string const& sport);
+    // Asks where to and in which form, then writes the chart (a pack when it links others).
+    void exportSelectedChart(VXChartDocument* chart);
 
     VXDocumentBase* _document;
     std::string _level;

@@ -3,15 +3,19 @@
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
+#include "chartconfig/VXAthleteChartConfigDialog.h"
+#include "chartconfig/VXWorkoutChartConfigDialog.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "home/VXChartLibraryItem.h"
 #include "home/VXHomeDocument.h"
+#include "homepages/VXChartPickerDialog.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
+#include "setup/VXExportPage.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
 #include "widgets/VXMenubarWidget.h"
@@ -182,9 +186,27 @@ bool VXViewWidget::configureChart(std::string const& name, std::string const& se
     return true;
 }
 
-void VXViewWidget::showConfigDialog(VXCustomWidget*, VXChartDocument*, std::string const&)
+void VXViewWidget::showConfigDialog(VXCustomWidget* panel, VXChartDocument* chart, std::string const& selection)
 {
-    // The configuration dialogs of both levels open here once they exist.
+    if (_level == xWORKOUTLEVEL)
+        VXWorkoutChartConfigDialog::run(this, panel, chart, selection);
+    else if (_level == xATHLETELEVEL)
+        VXAthleteChartConfigDialog::run(this, panel, chart, selection);
+}
+
+void VXViewWidget::exportSelectedChart(VXChartDocument* chart)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return;
+    bool const links = chart->config() && chart->config()->countLinkedCharts() > 0;
+    std::string const choices =
+        links ? "zip|Compressed file (.zip)" : "zyl4chart|ZYL4 Chart (.zyl4chart)|zip|Compressed file (.zip)";
+    std::string const title = stringFormat("Export %s", app->lastPathComponent(chart->relativePath()).c_str());
+    std::string path, type;
+    if (!VXExportPage::run(this, title, chart->absolutePath(), choices, path, type))
+        return;
+    exportChart(chart, path, type);
 }
 
 void VXViewWidget::createChart(std::string const& kind, VXAthleteDocument* athlete, std::string const& sport)
@@ -214,7 +236,16 @@ void VXViewWidget::onTabMenuClicked(std::string const& extra)
     if (!app || !athlete)
         return;
     std::string const sport = sportFolder();
-    std::string const command = extra;
+    std::string command = extra;
+    if (command.empty() || command == "chartpicker") {
+        auto* window = dynamic_cast<VXRootWidget*>(root());
+        std::string picked;
+        command = window ? VXChartPickerDialog::run(window, _level, picked) : std::string();
+        if (command == "checkout") {
+            window->checkoutChartTop(_level, picked);
+            return;
+        }
+    }
     if (command == "chartexchange") {
         app->chartExchange();
         return;
@@ -241,6 +272,8 @@ void VXViewWidget::onTabMenuClicked(std::string const& extra)
         updateCharts();
         selectChart(copyName);
         configureChart(copyName, std::string());
+    } else if (command == "exportchart") {
+        exportSelectedChart(chart);
     } else if (command == "copytoclipboard") {
         if (_currentPanel)
             _currentPanel->copyToClipboard();

@@ -319,10 +319,11 @@ TEST_F(WorkoutChartTest, DragOnATimeAxisMakesThenClearsTheTransientRange)
     widget->setCursor(nullptr, DBL_MAX);
     widget->dropAnchor();
     EXPECT_EQ(workout.transientRange()->from(), DBL_MAX);
-    // (The window's own answer to the hint may follow it.)
+    // The window's filter explorer answers the range change by announcing its selection.
     ASSERT_FALSE(root->hintsSeen.empty());
     EXPECT_EQ(root->hintsSeen.front(), HINT_RANGECHANGED);
-    EXPECT_EQ(std::count(root->hintsSeen.begin(), root->hintsSeen.end(), HINT_TRANSIENTSELECTION), 0);
+    for (unsigned int hints : root->hintsSeen)
+        EXPECT_EQ(hints & HINT_TRANSIENTSELECTION, 0u);
     // Nothing to clear: no hint.
     root->hintsSeen.clear();
     widget->transientSelectionChanged();

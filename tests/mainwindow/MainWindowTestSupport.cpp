@@ -31,6 +31,13 @@ std::string consoleChartBytes(std::string const& level, std::string const& name)
 
 void MainWindowTest::SetUp()
 {
+    // Documents reach the windows that show or list them, as the platform delivers it.
+    VXDocumentBase::setViewHandlers(
+        [](VXRootWidget* widget, unsigned int hints, VXObject* extra) {
+            if (widget)
+                widget->onUpdateWidgets(hints, extra);
+        },
+        nullptr);
     app.addAthlete("Smith_John", "Smith", "John");
     athlete = dynamic_cast<VXAthleteDocument*>(app.open(pathIn(pathIn(app.storeFolder(), "Smith_John"),
                                                                 "Smith_John.zyl4athlete")));
@@ -49,6 +56,7 @@ void MainWindowTest::TearDown()
         athlete->safeCloseDocument();
     athlete = nullptr;
     FakePeers::pump();
+    VXDocumentBase::setViewHandlers(nullptr, nullptr);
 }
 
 void MainWindowTest::showAthlete()

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include "charts/VXAthleteConsolePanelConfig.h"
+#include "explorer/VXExplorerWidget.h"
 #include "charts/VXWorkoutConsolePanelConfig.h"
 #include "mainwindow/VXAthleteConsolePanel.h"
 #include "mainwindow/VXWorkoutConsolePanel.h"
@@ -98,15 +99,16 @@ TEST_F(VXConsolePanelTest, KeywordsAndTheWrongDocument)
 
 TEST_F(VXConsolePanelTest, AthleteConsoleEvaluatesEachSelectedRange)
 {
+    athlete->updateDocument(); // the standard ranges
     showAthlete();
     VXConsolePanel* panel = console<VXAthleteConsolePanelConfig>("History.zyl4chart");
     ASSERT_NE(panel, nullptr);
     // Nothing selected: nothing printed.
+    root->filterExplorer()->selectByTags(VXTagSet{});
     EXPECT_EQ(run(panel, "1+2"), "");
-    athlete->updateDocument(); // the standard ranges
     VXRangeItemBase const* range = athlete->findRangeByTag(rALL);
     ASSERT_NE(range, nullptr);
-    root->setFilterSelection({range});
+    ASSERT_TRUE(root->filterExplorer()->selectByTags(VXTagSet{rALL}));
     EXPECT_EQ(run(panel, " 1+2 "), "3.0000000\n"); // the null units' own precision
     std::string const error = run(panel, "1+");
     EXPECT_EQ(error.rfind("Error: ", 0), 0u) << error;
@@ -124,7 +126,7 @@ TEST_F(VXConsolePanelTest, WorkoutConsoleEvaluatesOverARealRide)
     ASSERT_NE(panel, nullptr);
     VXRangeItemBase const* range = workout->findRangeByTag(rALL);
     ASSERT_NE(range, nullptr);
-    root->setFilterSelection({range});
+    ASSERT_TRUE(root->filterExplorer()->selectByTags(VXTagSet{rALL}));
     std::string const single = run(panel, "2*3");
     EXPECT_EQ(single, range->displayName() + "\n6.0000000\n");
     // A series: the unit line, one row per sample, then the row count.

@@ -10,6 +10,7 @@
 #include "runtime/VXStringObject.h"
 #include "setup/VXQuenlorThread.h"
 #include "vocabulary/VXGlobals.h"
+#include "explorer/VXExplorerWidget.h"
 #include "widgets/VXMenubarWidget.h"
 
 #include <atomic>
@@ -133,19 +134,21 @@ TEST_F(VXRootWidgetServicesTest, CursorTrackingIsRememberedPerTopChart)
 
 TEST_F(VXRootWidgetServicesTest, RangesAndSportsOfTheFilterSelection)
 {
+    athlete->updateDocument(); // the standard ranges
     showAthlete();
-    athlete->updateDocument();
+    ASSERT_EQ(root->filterExplorer()->document(), athlete);
+    root->filterExplorer()->selectByTags(VXTagSet{});
     root->addRangeToSelection(rALL);
     root->addRangeToSelection("ALL");
     root->addRangeToSelection("no such range");
     std::set<VXObject const*> selection;
     root->filterSelection(selection);
-    EXPECT_EQ(selection, std::set<VXObject const*>{athlete->findRangeByTag(rALL)});
-    root->setSportFilterSelection({"Run", "Bike"});
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ((*selection.begin())->tag(), rALL);
+    // Without a sport filter every sport the athlete uses counts.
     std::set<std::string, InsensitiveCompare> sports;
     root->sportFilterSelection(sports);
-    EXPECT_EQ(sports.size(), 2u);
-    EXPECT_EQ(sports.count("RUN"), 1u);
+    EXPECT_EQ(sports, athlete->sportTypesInUse());
 }
 
 TEST_F(VXRootWidgetServicesTest, SyncTimerIsArmedByTheWindowAndStartsDueSyncs)

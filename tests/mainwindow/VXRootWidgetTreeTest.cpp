@@ -1,6 +1,7 @@
 #include "MainWindowTestSupport.h"
 #include "TestDocument.h"
 
+#include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
@@ -17,6 +18,7 @@
 #include "widgets/VXStatusWidget.h"
 #include "widgets/VXTwoUpWidget.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -260,6 +262,58 @@ TEST_F(VXRootWidgetTreeTest, ClosingAWindowLeavesTheDocumentAndDeletesTheTree)
     root = nullptr;
     EXPECT_TRUE(shown.views().empty());
     EXPECT_FALSE(app.hasTimer("synctimer"));
+}
+
+TEST_F(VXRootWidgetTreeTest, ExploringAnAthleteListsItsWorkoutsAndIsRemembered)
+{
+    // A new window lists the athletes; with a row listed, the start-up work waits for a document.
+    EXPECT_EQ(root->leftExplorer()->document(), app.home());
+    EXPECT_EQ(root->leftExplorer()->count(), 1u);
+    EXPECT_FALSE(root->readyNotified());
+
+    VXAthleteCacheItem* entry = app.home()->findAthleteByAbsolutePath(athlete->absolutePath());
+    ASSERT_NE(entry, nullptr);
+    entry->setDocumentViewed(false);
+    app.home()->setDocumentModified(false);
+    ASSERT_TRUE(root->exploreDocumentX(athlete->absolutePath()));
+    EXPECT_EQ(root->leftExplorer()->document(), athlete);
+    EXPECT_TRUE(entry->documentViewed());
+    EXPECT_TRUE(app.home()->documentModified());
+    EXPECT_EQ(root->mainBarDocument(), athlete);
+    EXPECT_EQ(app.home()->widgetState("root")["explore"], athlete->relativePath());
+    EXPECT_NE(std::find(athlete->views().begin(), athlete->views().end(), root), athlete->views().end());
+
+    // A new window starts where this one is; the athlete has no workouts, so it is ready at once.
+    {
+        Window window;
+        EXPECT_EQ(window.root->leftExplorer()->document(), athlete);
+        EXPECT_TRUE(window.root->readyNotified());
+    }
+
+    // Back to the athletes: the window leaves the athlete's views.
+    ASSERT_TRUE(root->exploreDocumentX(app.home()->absolutePath()));
+    EXPECT_EQ(root->leftExplorer()->document(), app.home());
+    EXPECT_EQ(std::find(athlete->views().begin(), athlete->views().end(), root), athlete->views().end());
+    EXPECT_EQ(root->mainBarDocument(), nullptr);
+}
+
+TEST_F(VXRootWidgetTreeTest, AStoredFolderThatIsGoneFallsBackToTheAthletes)
+{
+    app.home()->widgetState("root")["explore"] = "Nobody_Here/Nobody_Here.zyl4athlete";
+    Window window;
+    EXPECT_EQ(window.root->leftExplorer()->document(), app.home());
+    EXPECT_FALSE(window.root->exploreDocumentX("/no/such/athlete.zyl4athlete"));
+}
+
+TEST_F(VXRootWidgetTreeTest, NoDocumentTextFollowsWhatTheExplorerLists)
+{
+    ASSERT_TRUE(root->exploreDocumentX(athlete->absolutePath()));
+    root->setDocumentX(nullptr);
+    EXPECT_EQ(root->noDocumentText()->stringValue(),
+              "No workout is selected. Select a workout using the left side explorer.");
+    EXPECT_EQ(root->filterExplorer()->document(), nullptr);
+    showAthlete();
+    EXPECT_EQ(root->filterExplorer()->document(), athlete);
 }
 
 } // namespace

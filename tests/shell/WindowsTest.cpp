@@ -111,18 +111,19 @@ TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->document(), home);
-    EXPECT_EQ(home->referenceCount(), before + 1) << "the window holds the document it shows";
+    // The window holds the document it shows, and each of its explorers the document it lists.
+    EXPECT_EQ(home->referenceCount(), before + 3) << "shown, and listed on the left and on the right";
     ASSERT_NE(window->activeView(), nullptr);
     EXPECT_EQ(window->activeView()->document(), platformOf(home));
     EXPECT_TRUE(window->windowTitle().startsWith(QString::fromStdString(app->applicationName())));
 
-    // Updates of the document reach the window's root; the views are the document's.
-    EXPECT_EQ(home->views().size(), 1u);
+    // Updates of the document reach the window's root, as the shown and as the listed document.
+    EXPECT_EQ(home->views().size(), 2u);
 
     // Navigating to nothing closes what the window held.
     window->activeView()->nativeWidget()->doNavigateNow("");
     EXPECT_EQ(root->document(), nullptr);
-    EXPECT_EQ(home->referenceCount(), before);
+    EXPECT_EQ(home->referenceCount(), before + 1) << "the left explorer still lists the athletes";
     EXPECT_EQ(window->activeView()->document(), nullptr);
 }
 
@@ -140,7 +141,7 @@ TEST_F(ShellWindows, ClosingAWindowEndsItsRootAndItsTimers)
     window->close();
     processUntil([this] { return app->mainWindows().empty(); });
     EXPECT_EQ(app->activeRoot(), nullptr);
-    EXPECT_EQ(home->referenceCount(), shown - 1);
+    EXPECT_EQ(home->referenceCount(), shown - 3);
     // A timer still aimed at the deleted root would run into freed memory here.
     QTest::qWait(50);
     app->fireTimer("synctimer", nullptr);
