@@ -11,6 +11,7 @@
 #include "widgets/VXContent.h"
 
 #include "vocabulary/VXGlobals.h"
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <map>
@@ -23,6 +24,7 @@ class RealRidesSettings : public AthleteSettingsTest {
 protected:
     void beforeOpen() override
     {
+        FileAthlete::makesExprCaches = true;
         struct Ride {
             char const* file;
             int daysAgo;
@@ -64,6 +66,12 @@ protected:
         EXPECT_TRUE(peer->userEdits(0, variable, text)) << variable;
     }
 
+    void TearDown() override
+    {
+        AthleteSettingsTest::TearDown();
+        FileAthlete::makesExprCaches = false;
+    }
+
     std::string missing;
 };
 
@@ -96,6 +104,11 @@ TEST_F(RealRidesSettings, EditedThresholdsChangeTheLevelsAndTheMainBarsLoad)
     std::map<std::string, std::string> before;
     for (char const* scheme : kSchemes)
         before[scheme] = levels(scheme);
+    // The individualised levels come from the rides' power curve of the last 90 days, as do the
+    // power-duration tiles of the main bar.
+    EXPECT_GE(std::count(before["cogganoptimized"].begin(), before["cogganoptimized"].end(), '\n'), 8)
+        << before["cogganoptimized"];
+    EXPECT_NE(bar->infoWidget()->item(VXAthleteInfoWidget::PMAX).value->text(), "--");
     std::string const ctlBefore = bar->infoWidget()->item(VXAthleteInfoWidget::CTL).value->text();
     ASSERT_NE(ctlBefore, "--");
 

@@ -46,6 +46,20 @@ VXAthleteDocument* FileHome::newAthlete()
     return athlete;
 }
 
+VXExprCacheDocument* FileAthlete::newExprCacheDocument()
+{
+    // Opened as the platform opens an athlete's child: a reference for it and one on the athlete,
+    // both given back when the caller closes it.
+    if (!makesExprCaches)
+        return nullptr;
+    auto* cache = new FileExprCache;
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
+        app->openChildDocument(this, cache);
+    else
+        addChildDocument(cache);
+    return cache;
+}
+
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error)
 {
     VXMemoryWriter writer(path);

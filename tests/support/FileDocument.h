@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXChartDocument.h"
+#include "evaluators/VXExprCacheDocument.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXFileReader.h"
 #include "workout/VXWorkoutDocument.h"
@@ -90,8 +91,13 @@ public:
     using FileDocument::FileDocument;
     VXChartDocument* newChartDocument() override;
     VXWorkoutDocument* newWorkoutDocument() override;
+    // Expression-result caches as files in the athlete's "Cache" folder, when a test asks for
+    // them (athlete expressions over workouts, "meanmax(power)" among them, need them).
+    VXExprCacheDocument* newExprCacheDocument() override;
+    static inline bool makesExprCaches = false;
 };
 using FileWorkout = FileDocument<VXWorkoutDocument>;
+using FileExprCache = FileDocument<VXExprCacheDocument>;
 
 // The home document in its file. The test owns it, so closing only gives back a reference; its
 // new athletes are file documents open on the test host, and it installs no library unless a

@@ -151,7 +151,9 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         error = "The file is not in an athlete's folder.";
         return nullptr;
     }
-    auto* workout = loadFileDocument<FileWorkout>(path, extension, error);
+    VXDocumentBase* workout = extension == VXExprCacheDocument::defaultExtension()
+                                  ? static_cast<VXDocumentBase*>(loadFileDocument<FileExprCache>(path, extension, error))
+                                  : loadFileDocument<FileWorkout>(path, extension, error);
     if (!workout) {
         parent->unsafeCloseDocument();
         return nullptr;
