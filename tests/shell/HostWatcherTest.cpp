@@ -34,8 +34,8 @@ TEST(HostWatcher, AnswersWhetherTheHostIsFound)
     reader.join();
     EXPECT_TRUE(seen);
 
-    // A name that never resolves (reserved), and no name at all.
-    BVHostWatcher nowhere(QStringLiteral("nothing.invalid"));
+    // A name that cannot be a host (asked of no name server), and no name at all.
+    BVHostWatcher nowhere(QStringLiteral("not a host"));
     nowhere.start();
     ASSERT_TRUE(waitForAnswer(nowhere));
     EXPECT_FALSE(nowhere.isReachable());

@@ -3,12 +3,16 @@
 
 #include <QStandardPaths>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     // Settings, logs and data go to Qt's test folders, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
+    // The application watches the service's host: here one that needs no name server.
+    ::setenv("ZYL4_QUENLOR_API", "https://127.0.0.1/", 0);
     static ShellTestApp app;
     BrevloApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
