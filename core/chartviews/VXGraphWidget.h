@@ -20,6 +20,8 @@ class VXGraphSelection;
 class VXPlotContent;
 class VXReportWidget;
 class VXRootWidget;
+class VXXAxisGraphContent;
+class VXYAxisGraphContent;
 
 // The interactive chart widget: shows the drawing tree, the message or the text report that its
 // chart thread built, and keeps the interaction state (cursor, anchor, range highlights, zoom
@@ -86,6 +88,10 @@ public:
     void onZoomRange();
     void onZoomPrev();
     void onZoomAll();
+    // The live axes of the built chart, for the axis pages; null when none (or, for x, when two
+    // axes share the units).
+    VXXAxisGraphContent* findXAxis(std::string const& unitsTag) const;
+    VXYAxisGraphContent* findYAxis(std::string const& unitsTag) const;
 
     // The tag of the part hit by the last press; empty when none.
     std::string clickedContent() const;

@@ -108,6 +108,25 @@ bool hasNoValue(double x)
     return !std::isfinite(x) || x == DBL_MAX;
 }
 
+// What toInteger gives, for a whole range at once. Both roundings are exact, so both are taken
+// and one chosen; a value without a stored form is kept from the conversion, whose result is
+// then dropped. Free of branches, so that the loop runs in vector registers.
+VX_TARGET_CLONES
+void doublesToIntegers(double const* in, unsigned int count, double multiplier, std::int32_t* out)
+{
+    constexpr std::int32_t integerNA = VXVectorStorageBase::integerNotAvailable;
+    for (unsigned int k = 0; k < count; ++k) {
+        double const x = in[k];
+        // x - x is 0 for every finite x.
+        bool const none = !(x - x == 0.0) | (x == DBL_MAX);
+        double const v = x * multiplier;
+        double const r = v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+        bool const outside = !((r >= -2147483648.0) & (r < 2147483647.0));
+        auto const e = static_cast<std::int32_t>(outside ? 0.0 : r);
+        out[k] = (none | outside) ? integerNA : e;
+    }
+}
+
 } // namespace
 
 VXVectorStorageX::VXVectorStorageX(unsigned int count, StorageType type, double multiplier)
@@ -342,8 +361,7 @@ void VXVectorStorageX::setValues(unsigned int first, unsigned int count, double 
 {
     VXLock lock("vector", mutex());
     if (_type == storageInteger) {
-        for (unsigned int k = 0; k < count; ++k)
-            _integers[first + k] = toInteger(in[k]);
+        doublesToIntegers(in, count, _multiplier, _integers.data() + first);
     } else if (_type == storageDouble) {
         for (unsigned int k = 0; k < count; ++k)
             _doubles[first + k] = hasNoValue(in[k]) ? notAvailable : in[k];

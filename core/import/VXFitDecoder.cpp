@@ -50,6 +50,29 @@ uint16_t crcUpdate(uint16_t crc, uint8_t const* bytes, size_t count)
     return crc;
 }
 
+// Copies of the sizes fields have, inlined: a call to memcpy per field of every record, or per
+// piece of a record that arrives in small chunks, costs more than the copy.
+inline void copyBytes(void* target, void const* source, size_t size)
+{
+    auto* t = static_cast<unsigned char*>(target);
+    auto const* f = static_cast<unsigned char const*>(source);
+    // Below 16 bytes two fixed-size copies from both ends cover every size.
+    if (size >= 16) {
+        std::memcpy(t, f, size);
+    } else if (size >= 8) {
+        std::memcpy(t, f, 8);
+        std::memcpy(t + size - 8, f + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(t, f, 4);
+        std::memcpy(t + size - 4, f + size - 4, 4);
+    } else if (size >= 2) {
+        std::memcpy(t, f, 2);
+        std::memcpy(t + size - 2, f + size - 2, 2);
+    } else if (size == 1) {
+        *t = *f;
+    }
+}
+
 inline uint16_t load16(uint8_t const* p, bool bigEndian)
 {
     return bigEndian ? static_cast<uint16_t>((p[0] << 8) | p[1]) : static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -275,7 +298,7 @@ uint8_t const* VXFitDecoder::take(size_t count)
     // The buffer grows only by the bytes that actually arrived, and then stays for later parts.
     if (m_pending.size() < m_have + part)
         m_pending.resize(m_have + part);
-    std::memcpy(m_pending.data() + m_have, m_pos, part);
+    copyBytes(m_pending.data() + m_have, m_pos, part);
     m_consumed += part;
     m_pos += part;
     m_have += part;
@@ -572,7 +595,7 @@ void VXFitDecoder::decodeMessage(Definition const& definition, uint8_t const* re
         unsigned char* target = m_message + op.target;
         switch (op.kind) {
         case OpKind::kCopy:
-        case OpKind::kBytes: std::memcpy(target, source, op.size); break;
+        case OpKind::kBytes: copyBytes(target, source, op.size); break;
         case OpKind::kSwap2: storeUnsigned(target, 2, load16(source, true)); break;
         case OpKind::kSwap4: storeUnsigned(target, 4, load32(source, true)); break;
         case OpKind::kSwap8: storeUnsigned(target, 8, load64(source, true)); break;

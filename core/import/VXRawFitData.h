@@ -3,7 +3,6 @@
 #include "import/VXFitMessages.h"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,18 +28,22 @@ struct VXLengthsAndLaps {
 
 // The messages of one FIT import that the workout needs, filled by the FIT reader and read by the
 // activity and lap-swimming builders. The builders take records and events off the front of
-// recordsAndEvents as they handle them.
+// recordsAndEvents in order and leave it empty.
 struct VXRawFitData {
     static constexpr int32_t unknownOffset = 2147483647;
 
     VXRawFitData();
+    ~VXRawFitData();
+    VXRawFitData(VXRawFitData const&) = default;
+    VXRawFitData& operator=(VXRawFitData const&) = default;
 
     FIT_FILE_ID_MESG fileId;
     FIT_ACTIVITY_MESG activity;
     std::vector<FIT_DEVICE_INFO_MESG> deviceInfos;
     std::vector<FIT_SESSION_MESG> sessions;
     std::vector<VXLengthsAndLaps> lengthsAndLaps;
-    std::deque<VXRecordsAndEvents> recordsAndEvents;
+    // The thread's array of the last import, emptied: its memory is mapped already.
+    std::vector<VXRecordsAndEvents> recordsAndEvents;
     std::string make;
     std::string model;
     std::string powerMeterMake;

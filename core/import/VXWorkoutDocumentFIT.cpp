@@ -7,13 +7,17 @@
 #include "runtime/VXReader.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <memory>
+
 bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
 {
     if (!reader)
         return false;
-    std::string bytes;
-    reader->readAll(bytes);
-    setOriginalFile("fit", bytes);
+    auto const read = std::make_shared<std::string>();
+    reader->readAll(*read);
+    std::string const& bytes = *read;
+    // Its compression takes as long as the decoding and needs nothing from it.
+    keepOriginalFileBeside("fit", read);
     reader->rewind();
 
     // The whole file was just read: decode those bytes rather than reading them again.

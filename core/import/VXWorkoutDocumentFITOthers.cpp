@@ -5,6 +5,7 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
+#include "data/VXVectorBlockPool.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -67,24 +68,29 @@ uint32_t recordAltitude(FIT_RECORD_MESG const& r)
     return r.altitude != kFitUInt16Invalid ? r.altitude : r.enhanced_altitude;
 }
 
-// Rows of the frame under construction: one column per discovered channel, all of one length.
+// Rows of the frame under construction: one column per discovered channel, all of one length,
+// side by side in one array kept by the thread between imports, so that a row is written where
+// memory is already mapped instead of faulting in a page of each column as the rows grow.
 class Rows {
 public:
-    explicit Rows(std::array<bool, cCount> const& present, size_t capacity) : _present(present)
+    Rows(std::array<bool, cCount> const& present, size_t capacity) : _present(present)
     {
         for (int c = 0; c < cCount; ++c)
             if (_present[c])
-                _columns[c].reserve(capacity);
+                _slot[c] = _columns++;
+        allocate(std::max<size_t>(capacity, 1));
     }
+    ~Rows() { VXVectorBlockPool::give(std::move(_block)); }
+    Rows(Rows const&) = delete;
+    Rows& operator=(Rows const&) = delete;
 
     bool has(int c) const { return _present[c]; }
     size_t size() const { return _size; }
-    double& at(int c, size_t row) { return _columns[c][row]; }
-    double get(int c, size_t row) const { return _present[c] && row < _size ? _columns[c][row] : NA; }
+    double get(int c, size_t row) const { return _present[c] && row < _size ? values(c)[row] : NA; }
     void set(int c, size_t row, double value)
     {
         if (_present[c])
-            _columns[c][row] = value;
+            column(c)[row] = value;
     }
     void setTime(size_t row, double value) { set(cTime, row, value); }
 
@@ -93,24 +99,18 @@ public:
     {
         if (n <= _size)
             return;
+        if (n > _capacity)
+            grow(std::max(n, _capacity * 2));
         for (int c = 0; c < cCount; ++c)
             if (_present[c])
-                _columns[c].resize(n, NA);
+                std::fill(column(c) + _size, column(c) + n, NA);
         _size = n;
     }
-    void shorten(size_t n)
-    {
-        if (n >= _size)
-            return;
-        for (int c = 0; c < cCount; ++c)
-            if (_present[c])
-                _columns[c].resize(n);
-        _size = n;
-    }
+    void shorten(size_t n) { _size = std::min(_size, n); }
     bool rowEmptyBesidesTime(size_t row) const
     {
         for (int c = 0; c < cCount; ++c)
-            if (c != cTime && _present[c] && _columns[c][row] != NA)
+            if (c != cTime && _present[c] && values(c)[row] != NA)
                 return false;
         return true;
     }
@@ -119,21 +119,41 @@ public:
     {
         double low = NA, high = -NA;
         bool any = false;
-        for (double v : _columns[c])
-            if (v != NA) {
+        for (double const* v = values(c); v != values(c) + _size; ++v)
+            if (*v != NA) {
                 any = true;
-                low = std::min(low, v);
-                high = std::max(high, v);
+                low = std::min(low, *v);
+                high = std::max(high, *v);
             }
         return !any || low == high;
     }
     void drop(int c) { _present[c] = false; }
-    std::vector<double> const& column(int c) const { return _columns[c]; }
+    double const* values(int c) const { return _block.data() + _slot[c] * _capacity; }
 
 private:
+    double* column(int c) { return _block.data() + _slot[c] * _capacity; }
+    void allocate(size_t capacity)
+    {
+        _capacity = capacity;
+        _block = VXVectorBlockPool::take(std::max<size_t>(_columns, 1) * capacity);
+    }
+    // Rarely needed: gaps and events can make more rows than the estimate.
+    void grow(size_t capacity)
+    {
+        std::vector<double> old = std::move(_block);
+        size_t const oldCapacity = _capacity;
+        allocate(capacity);
+        for (size_t k = 0; k < _columns; ++k)
+            std::copy_n(old.data() + k * oldCapacity, _size, _block.data() + k * _capacity);
+        VXVectorBlockPool::give(std::move(old));
+    }
+
     std::array<bool, cCount> _present;
-    std::array<std::vector<double>, cCount> _columns;
+    std::array<size_t, cCount> _slot{};
+    size_t _columns = 0;
+    size_t _capacity = 0;
     size_t _size = 0;
+    std::vector<double> _block;
 };
 
 } // namespace
@@ -214,13 +234,12 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     Rows rows(present, static_cast<size_t>(std::max(0, roundToInt(n * 1.1))));
     bool const hasTime = rows.has(cTime);
 
-    // Main pass, taking the entries off the front in order.
+    // Main pass over the entries in order.
     double L = 0, D = 0;
     long r = -1;
     bool T = !(store.fileId.manufacturer == 16 && store.fileId.product == 255);
     uint32_t C = 0, P = 0;
-    for (; !entries.empty(); entries.pop_front()) {
-        VXRecordsAndEvents const& e = entries.front();
+    for (VXRecordsAndEvents const& e : entries) {
         uint32_t const ts = e.timestamp();
         if (ts == kFitDateTimeInvalid)
             continue;
@@ -347,6 +366,7 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         if (rec.temperature != kFitSInt8Invalid)
             rows.set(cTemperature, row, rec.temperature);
     }
+    entries.clear();
 
     // The last row ends at the end time.
     if (r != -1 && hasTime && E != NA) {
@@ -382,7 +402,7 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
             continue;
         VXVector* vector = frame->createVector(channelName(c), capacity, length);
         if (vector && length)
-            vector->setValues(0, length, rows.column(c).data());
+            vector->setValues(0, length, rows.values(c));
     }
     if (!workout.addFrame(frame))
         delete frame;

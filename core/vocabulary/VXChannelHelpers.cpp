@@ -170,29 +170,41 @@ unsigned int parseVariableName(std::string const& text, std::vector<std::string>
     return static_cast<unsigned int>(parts.size());
 }
 
+namespace {
+
+// startsWith inlined: the order of frame vectors asks it a dozen times per name compared, and
+// most names differ from a prefix in their first letter.
+inline bool beginsWith(std::string const& name, std::string const& prefix)
+{
+    return !prefix.empty() && name.size() >= prefix.size() && name[0] == prefix[0] &&
+           name.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
 unsigned int orderFromChannelName(std::string const& name)
 {
-    if (startsWith(name, kPOWER))
+    if (beginsWith(name, kPOWER))
         return 0;
-    if (startsWith(name, kHEARTRATE))
+    if (beginsWith(name, kHEARTRATE))
         return 1;
-    if (startsWith(name, kCADENCE))
+    if (beginsWith(name, kCADENCE))
         return 2;
-    if (startsWith(name, kSPEED) || startsWith(name, kRUNPACE) || startsWith(name, kSWIMPACE) || startsWith(name, kROWPACE))
+    if (beginsWith(name, kSPEED) || beginsWith(name, kRUNPACE) || beginsWith(name, kSWIMPACE) || beginsWith(name, kROWPACE))
         return 3;
-    if (startsWith(name, kALTITUDE))
+    if (beginsWith(name, kALTITUDE))
         return 4;
-    if (startsWith(name, kTEMPERATURE))
+    if (beginsWith(name, kTEMPERATURE))
         return 5;
-    if (startsWith(name, kTORQUE))
+    if (beginsWith(name, kTORQUE))
         return 6;
-    if (startsWith(name, kLATITUDE))
+    if (beginsWith(name, kLATITUDE))
         return 7;
-    if (startsWith(name, kLONGITUDE))
+    if (beginsWith(name, kLONGITUDE))
         return 8;
-    if (startsWith(name, kTIME))
+    if (beginsWith(name, kTIME))
         return 9;
-    if (startsWith(name, kDISTANCE))
+    if (beginsWith(name, kDISTANCE))
         return 10;
     return 99;
 }

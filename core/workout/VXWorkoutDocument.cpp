@@ -77,6 +77,7 @@ void VXWorkoutDocument::clearDocument()
     _storedAthleteFirstName.clear();
     _storedAthleteWeight = _storedFtp = _storedMaxHeartRate = _storedThresholdHeartRate = DBL_MAX;
     _storedThresholdRunPace = _storedThresholdSwimPace = DBL_MAX;
+    settleOriginalFile();
     _originalFile.clear();
     _originalFileType.clear();
     _qlWorkoutId = 0;

@@ -268,8 +268,19 @@ public:
 
     // --- Original device file, kept gzip-compressed ---
     void setOriginalFile(std::string const& type, std::string const& bytes);
+    // The same, with the compression running on a thread of its own while the caller goes on
+    // (an importer decoding the same bytes): every reader of the original file, the native file
+    // included, waits for it, so nothing can tell it from setOriginalFile.
+    void keepOriginalFileBeside(std::string const& type, std::shared_ptr<std::string const> const& bytes);
+    // The stream setOriginalFile keeps for these bytes: themselves when they are a gzip stream
+    // already, else their compression; empty when there is nothing to keep.
+    static std::string originalFileStream(std::string const& bytes);
     std::string originalFileContents() const;
-    std::string originalFileType() const { return _originalFileType; }
+    std::string originalFileType() const
+    {
+        settleOriginalFile();
+        return _originalFileType;
+    }
 
     // --- The online service's view as of the last sync ---
     int qlWorkoutId() const { return _qlWorkoutId; }
@@ -361,7 +372,7 @@ private:
     std::string _storedAthleteFirstName;
     double _storedAthleteWeight, _storedFtp, _storedMaxHeartRate, _storedThresholdHeartRate;
     double _storedThresholdRunPace, _storedThresholdSwimPace;
-    std::string _originalFileType;
+    mutable std::string _originalFileType;
     int _qlWorkoutId = 0;
     int _qlAthleteId = 0;
     std::string _qlDateTime;
@@ -381,7 +392,13 @@ private:
     uint32_t _nextRangeNumber = 13;
     int _qlSpare = 0;
     VXDateTime _qlLastSync;
-    std::string _originalFile;
+    mutable std::string _originalFile;
+    // A compression still running for keepOriginalFileBeside; settled into the two fields above
+    // under the mutex by the first reader.
+    struct PendingOriginalFile;
+    mutable std::shared_ptr<PendingOriginalFile> _pendingOriginalFile;
+    mutable std::mutex _originalFileMutex;
+    void settleOriginalFile() const;
     bool _loadFailed = false;
 
     // Guards the membership of the range and frame lists, the ranges' contents and the transient

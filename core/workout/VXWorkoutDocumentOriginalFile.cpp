@@ -2,27 +2,107 @@
 
 #include "vocabulary/VXFileHelpers.h"
 
+#include <exception>
+#include <future>
+#include <system_error>
+
+namespace {
+
+bool isGzipStream(std::string const& bytes)
+{
+    return bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+           static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+// About a millisecond of compression.
+constexpr std::size_t compressBesideFrom = 256 * 1024;
+
+} // namespace
+
+struct VXWorkoutDocument::PendingOriginalFile {
+    std::string type;
+    std::future<std::string> stream;
+};
+
+void VXWorkoutDocument::settleOriginalFile() const
+{
+    std::lock_guard<std::mutex> const lock(_originalFileMutex);
+    if (!_pendingOriginalFile)
+        return;
+    std::shared_ptr<PendingOriginalFile> const pending = std::move(_pendingOriginalFile);
+    _pendingOriginalFile.reset();
+    std::string stream;
+    try {
+        stream = pending->stream.get();
+    } catch (std::exception const&) {
+        stream.clear();
+    }
+    // As setOriginalFile: the type only with the bytes.
+    if (!stream.empty()) {
+        _originalFile = std::move(stream);
+        _originalFileType = pending->type;
+    }
+}
+
+void VXWorkoutDocument::keepOriginalFileBeside(std::string const& type, std::shared_ptr<std::string const> const& bytes)
+{
+    settleOriginalFile();
+    _originalFile.clear();
+    _originalFileType.clear();
+    if (type.empty() || !bytes || bytes->empty())
+        return;
+    // A small file is compressed in less time than a thread takes to start and be scheduled
+    // on a busy machine.
+    if (bytes->size() < compressBesideFrom) {
+        setOriginalFile(type, *bytes);
+        return;
+    }
+    auto pending = std::make_shared<PendingOriginalFile>();
+    pending->type = type;
+    try {
+        // The task holds the bytes itself: the caller may let go of them before it ends.
+        pending->stream = std::async(std::launch::async, [bytes] { return originalFileStream(*bytes); });
+    } catch (std::system_error const&) {
+        // No thread to spare: compressed here, as setOriginalFile does.
+        setOriginalFile(type, *bytes);
+        return;
+    }
+    std::lock_guard<std::mutex> const lock(_originalFileMutex);
+    _pendingOriginalFile = std::move(pending);
+}
+
+std::string VXWorkoutDocument::originalFileStream(std::string const& bytes)
+{
+    if (bytes.empty() || isGzipStream(bytes))
+        return bytes;
+    // Every import keeps its device file: the fastest level costs a third of the default's time
+    // for a few per cent more bytes.
+    std::string stream;
+    if (!gzcompress(bytes, stream, 1))
+        stream.clear();
+    return stream;
+}
+
 void VXWorkoutDocument::setOriginalFile(std::string const& type, std::string const& bytes)
 {
+    settleOriginalFile();
     _originalFile.clear();
     _originalFileType.clear();
     if (type.empty() || bytes.empty())
         return;
-    if (bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0x1F && static_cast<unsigned char>(bytes[1]) == 0x8B) {
+    if (isGzipStream(bytes)) {
         _originalFile = bytes;
         _originalFileType = type;
         return;
     }
-    // Every import keeps its device file: the fastest level costs a third of the default's time
-    // for a few per cent more bytes.
-    if (gzcompress(bytes, _originalFile, 1))
+    _originalFile = originalFileStream(bytes);
+    if (!_originalFile.empty())
         _originalFileType = type;
-    else
-        _originalFile.clear();
 }
 
 std::string VXWorkoutDocument::originalFileContents() const
 {
+    settleOriginalFile();
     std::string contents;
     if (_originalFile.empty() || !gzuncompress(_originalFile, contents))
         return std::string();

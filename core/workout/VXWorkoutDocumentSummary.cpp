@@ -265,9 +265,11 @@ bool VXWorkoutDocument::decodeSummary(VXStructValue const& value)
             _plannedWork = decoder.doubleValue();
             break;
         case fieldOriginalFile:
+            settleOriginalFile();
             _originalFile = decoder.stringValue();
             break;
         case fieldOriginalFileType:
+            settleOriginalFile();
             _originalFileType = decoder.stringValue();
             break;
         case fieldTags:
@@ -373,6 +375,7 @@ void VXWorkoutDocument::encodeSummary(VXEncoder* summary)
     summary->encode(fieldPlannedDuration, _plannedDuration);
     summary->encode(fieldPlannedDistance, _plannedDistance);
     summary->encode(fieldPlannedWork, _plannedWork);
+    settleOriginalFile();
     summary->encode(fieldOriginalFile, _originalFile);
     summary->encode(fieldOriginalFileType, _originalFileType);
     VXEncoder* tags = summary->structArchive(fieldTags);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -262,6 +263,31 @@ TEST(VXVectorStorage, BulkAccessMatchesElementAccess)
     EXPECT_EQ(std::vector<std::string>(got, got + 5), (std::vector<std::string>{"a", "b", "c", "d", "d"}));
     t.fillString(0, 2, "z");
     EXPECT_EQ(t.stringValue(1), "z");
+}
+
+// The bulk store of scaled integers rounds, refuses and marks exactly as storing one element at a
+// time does, at every multiplier the channels use and at the edges of the rounding and range.
+TEST(VXVectorStorage, BulkStoreOfScaledIntegersMatchesOneByOne)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+        -0.49999999999999994, 4503599627370495.5, 2147483646.5, 2147483646.4999998, 2147483647.0, -2147483648.0,
+        -2147483648.5, -2147483647.5, 1e300, -1e300, DBL_MIN, -DBL_MIN, 5e-324, NA, -NA, inf, -inf, std::nan(""),
+        123.456789, -98.7654321, 0.0049999, 0.005, -0.005, 1.0000005, 36.3, 52.45};
+    for (int k = 0; k < 200; ++k)
+        values.push_back(std::ldexp(std::sin(k * 0.37) * 1000.0, k % 40 - 20));
+    auto const n = static_cast<unsigned int>(values.size());
+    for (double multiplier : {1.0, 10.0, 1000.0, 100000.0, 10000000.0, 0.0, 0.1}) {
+        Storage bulk(n, Kind::storageInteger, multiplier);
+        Storage single(n, Kind::storageInteger, multiplier);
+        bulk.setValues(0, n, values.data());
+        for (unsigned int i = 0; i < n; ++i)
+            single.set(i, values[i]);
+        EXPECT_EQ(archiveBody(bulk), archiveBody(single)) << multiplier;
+        for (unsigned int i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(bulk.value(i)), std::bit_cast<std::uint64_t>(single.value(i)))
+                << "multiplier " << multiplier << " value " << values[i];
+    }
 }
 
 TEST(VXVectorStorage, EncodesDifferencesAsZigzagVarints)

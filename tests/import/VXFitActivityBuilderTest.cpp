@@ -120,6 +120,45 @@ TEST_F(FitActivityBuilder, ATimerStopOpensAPauseRow)
     EXPECT_EQ(time.back(), 50);
 }
 
+// Every pause adds rows of its own, so a ride of short stretches between many pauses has far
+// more rows than records; each stretch comes out as a lone stretch does.
+TEST_F(FitActivityBuilder, ManyPausesMakeMoreRowsThanRecordsAndEachLooksTheSame)
+{
+    auto stretch = [](VXRawFitData& store, uint32_t from, uint8_t bpm) {
+        store.recordsAndEvents.push_back(heartRate(T0 + from, bpm));
+        store.recordsAndEvents.push_back(heartRate(T0 + from + 1, bpm));
+        store.recordsAndEvents.push_back(timer(T0 + from + 2, 4));
+        store.recordsAndEvents.push_back(timer(T0 + from + 30, 0));
+    };
+    constexpr uint32_t stretches = 400;
+    VXRawFitData store;
+    for (uint32_t k = 0; k < stretches; ++k)
+        stretch(store, 30 * k, static_cast<uint8_t>(100 + k % 50));
+    store.recordsAndEvents.push_back(heartRate(T0 + 30 * stretches, 99));
+    Built b;
+    build(b, store);
+    ASSERT_TRUE(b.ok);
+    std::vector<double> const time = b[kTIME];
+    std::vector<double> const hr = b[kHEARTRATE];
+    ASSERT_EQ(time.size(), hr.size());
+    ASSERT_GT(time.size(), 2 * size_t(stretches));
+
+    // Steps of 1 s and 29 s are equally common, so there is no interval: two rows of records and
+    // one up to the restart; the rows of a stretch are the first's moved by 30 s.
+    EXPECT_EQ(std::vector<double>(time.begin(), time.begin() + 6), (std::vector<double>{1, 2, 30, 31, 32, 60}));
+    EXPECT_EQ(std::vector<double>(hr.begin(), hr.begin() + 6), (std::vector<double>{100, 100, NA, 101, 101, NA}));
+    size_t const perStretch = 3;
+    ASSERT_EQ(time.size(), perStretch * stretches - 1);
+    for (uint32_t k = 1; k < stretches; ++k)
+        for (size_t j = 0; j < perStretch && k * perStretch + j < time.size(); ++j) {
+            size_t const row = k * perStretch + j;
+            ASSERT_EQ(time[row], time[j] + 30.0 * k) << "row " << row;
+            ASSERT_EQ(hr[row] == NA, hr[j] == NA) << "row " << row;
+            if (hr[row] != NA)
+                ASSERT_EQ(hr[row], 100 + k % 50) << "row " << row;
+        }
+}
+
 TEST_F(FitActivityBuilder, PedalFieldsAndCompressedSpeed)
 {
     VXRawFitData store;

@@ -1,3 +1,4 @@
+#include "NativeFileTestHelpers.h"
 #include "TestData.h"
 #include "TestDocument.h"
 #include "TestWorkoutDocument.h"
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,85 @@ TEST_F(OriginalFileTest, ADamagedStreamGivesNothingBack)
     workout.setOriginalFile("fit", std::string("\x1F\x8B\x08garbage", 10));
     EXPECT_EQ(workout.originalFileType(), "fit");
     EXPECT_EQ(workout.originalFileContents(), "");
+}
+
+// An import compresses its device file while it decodes; whatever reads the workout afterwards
+// (the native file, another thread, a second original file) sees the file kept, as if the
+// compression had come first.
+class ImportedOriginalFileTest : public ::testing::Test {
+protected:
+    workouttest::BuildApp app;
+
+    static bool importFit(VXWorkoutDocument& workout, std::string const& bytes)
+    {
+        VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()),
+                              static_cast<unsigned int>(bytes.size()), "ride.fit");
+        std::string error;
+        return workout.loadDocument(&reader, "fit", error);
+    }
+};
+
+TEST_F(ImportedOriginalFileTest, TheNativeFileOfAnImportHoldsItsDeviceFile)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    std::string const bytes = fileBytes(path);
+    TestWorkoutDocument imported;
+    ASSERT_TRUE(importFit(imported, bytes));
+    std::string const saved = workouttest::savedBytes(imported);
+    ASSERT_FALSE(saved.empty());
+    TestWorkoutDocument reopened;
+    std::string error;
+    ASSERT_TRUE(workouttest::loadBytes(reopened, saved, error)) << error;
+    EXPECT_EQ(reopened.originalFileType(), "fit");
+    EXPECT_EQ(reopened.originalFileContents(), bytes);
+}
+
+TEST_F(ImportedOriginalFileTest, ThreadsReadingAtOnceAllSeeTheKeptFile)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    std::string const bytes = fileBytes(path);
+    TestWorkoutDocument workout;
+    ASSERT_TRUE(importFit(workout, bytes));
+    std::vector<int> same(4, 0);
+    std::vector<std::thread> readers;
+    for (size_t k = 0; k < same.size(); ++k)
+        readers.emplace_back([&, k] {
+            same[k] = workout.originalFileType() == "fit" && workout.originalFileContents() == bytes;
+        });
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(same, std::vector<int>(4, 1));
+}
+
+TEST_F(ImportedOriginalFileTest, ALaterFileReplacesOneStillBeingCompressed)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    TestWorkoutDocument workout;
+    ASSERT_TRUE(importFit(workout, fileBytes(path)));
+    workout.setOriginalFile("zrm", "<zrm/>");
+    EXPECT_EQ(workout.originalFileType(), "zrm");
+    EXPECT_EQ(workout.originalFileContents(), "<zrm/>");
+    workout.setOriginalFile("", "bytes");
+    EXPECT_EQ(workout.originalFileType(), "");
+}
+
+TEST_F(ImportedOriginalFileTest, AWorkoutMayEndBeforeItsCompressionDoes)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    auto workout = std::make_unique<TestWorkoutDocument>();
+    ASSERT_TRUE(importFit(*workout, fileBytes(path)));
+    workout.reset();
+}
+
+// A gzip stream handed to the FIT reader is no FIT file, and is kept as it is.
+TEST_F(ImportedOriginalFileTest, AGzipStreamGivenAsFitIsKeptAsItIs)
+{
+    std::string compressed;
+    ASSERT_TRUE(gzcompress("not a device file", compressed));
+    TestWorkoutDocument workout;
+    EXPECT_FALSE(importFit(workout, compressed));
+    EXPECT_EQ(workout.originalFileType(), "fit");
+    EXPECT_EQ(workout.originalFileContents(), "not a device file");
 }
 
 } // namespace
