@@ -2,6 +2,8 @@
 
 #include "BVDispatcher.h"
 #include "BVDocumentController.h"
+#include "BVHostWatcher.h"
+#include "BVImage.h"
 #include "BVNativeRootWidget.h"
 
 #include "mainwindow/VXRootWidget.h"
@@ -17,6 +19,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <clocale>
@@ -72,6 +75,21 @@ void BVApp::attachToApplication()
         _dispatcher = new BVDispatcher();
         QCoreApplication::instance()->installEventFilter(_dispatcher);
     }
+    if (!_hostWatcher && QCoreApplication::instance()) {
+        log("beginInternetConnectionCheck()");
+        _hostWatcher = new BVHostWatcher(BVHostWatcher::apiHost(), QCoreApplication::instance());
+        _reachable = _hostWatcher->answer();
+        QObject::connect(_hostWatcher, &QObject::destroyed, [this] { _hostWatcher = nullptr; });
+        _hostWatcher->start();
+    }
+    // Chart threads scale pictures for the main screen's pixel ratio.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            BVImage::setScreenScale(screen->devicePixelRatio());
+        QObject::connect(gui, &QGuiApplication::primaryScreenChanged, gui, [](QScreen* screen) {
+            BVImage::setScreenScale(screen ? screen->devicePixelRatio() : 1.0);
+        });
+    }
     // Documents reach the windows that show them through their root peers.
     VXDocumentBase::setViewHandlers(
         [](VXRootWidget* widget, unsigned int hints, VXObject* extra) {
@@ -103,6 +121,16 @@ bool BVApp::stopBackgroundThreads()
             noneRunning = false;
     }
     return stopTileDownloads() && noneRunning;
+}
+
+void BVApp::onReady()
+{
+    // Every window's root asks when it first shows a document: volumes are offered and the
+    // first import starts only once.
+    if (_ready)
+        return;
+    _ready = true;
+    VXApp::onReady();
 }
 
 float BVApp::standardWidgetHeight() const

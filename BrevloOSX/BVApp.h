@@ -2,6 +2,7 @@
 
 #include "runtime/VXApp.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class BVDispatcher;
+class BVHostWatcher;
 class BVDocumentController;
 class BVMainWindow;
 class DocumentBase;
@@ -37,6 +39,9 @@ public:
 
     // --- Start-up and shut-down ---
     bool stopBackgroundThreads() override;
+    // Once per run, whichever window's root first shows a document.
+    void onReady() override;
+    bool isReady() const { return _ready; }
     std::string defaultDataStorePath() override;
     void dispatchGuiAction(std::string const& sender, std::string const& message, std::string const& extra) override;
     void enableSleep(bool allow, std::string const& reason) override;
@@ -171,6 +176,8 @@ public:
     // What a drop on a window hands over: chart packs, chart files and workout files.
     void importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
                             std::vector<std::string> const& workouts);
+    // Workout files handed to the application: the page that picks their athlete.
+    void runDroppedFilesPage(std::vector<std::string> const& workouts);
 
     // Answers the message boxes and alerts instead of showing them (tests, unattended runs);
     // the answer is the button's index. Unset: they are shown.
@@ -181,6 +188,9 @@ public:
     void notify(std::string const& text) const;
     // Display-sleep requests still held.
     int sleepCount() const;
+    // The watcher of the online service's host; null before the application is attached and
+    // after it has gone (main thread).
+    BVHostWatcher* hostWatcher() const;
     // Cancels every timer whose target is that object (main thread).
     void cancelTimersOf(VXActionTarget const* target);
 
@@ -235,10 +245,14 @@ private:
     std::unique_ptr<BVDocumentController> _documents;
     DialogAnswerer _dialogAnswerer;
     bool _reloadingHome = false;
+    bool _ready = false;
     mutable std::mutex _sleepMutex;
     int _sleepCount = 0;
     unsigned int _sleepCookie = 0;
     BVDispatcher* _dispatcher = nullptr;
+    // The watcher belongs to the Qt application; its answer outlives it.
+    BVHostWatcher* _hostWatcher = nullptr;
+    std::shared_ptr<std::atomic<bool> const> _reachable;
     std::thread::id _mainThread;
     std::map<std::string, TimerInfo> _timers;
     std::vector<VXWidgetBase*> _roots;

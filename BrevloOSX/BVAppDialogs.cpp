@@ -1,13 +1,16 @@
 #include "BVApp.h"
 
 #include "BVContentView.h"
+#include "BVHostWatcher.h"
 #include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
 #include "BVRootView.h"
 #include "BVView.h"
 #include "DocumentBase.h"
 
+#include "charts/VXChartDocument.h"
 #include "dialogs/VXDialogFrameBase.h"
+#include "settings/VXDroppedFilesPage.h"
 #include "home/VXHomeDocument.h"
 #include "workout/VXDocumentBase.h"
 #include "mainwindow/VXRootWidget.h"
@@ -182,8 +185,13 @@ int BVApp::sleepCount() const
 
 bool BVApp::isInternetReachable()
 {
-    // No watcher of the online service's host on this platform yet.
-    return false;
+    // Any thread: the watcher's last answer, false without a watcher.
+    return _reachable && _reachable->load();
+}
+
+BVHostWatcher* BVApp::hostWatcher() const
+{
+    return _hostWatcher;
 }
 
 // --- Windows ---
@@ -298,12 +306,37 @@ void BVApp::cancelTimersOf(VXActionTarget const* target)
 void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
                                std::vector<std::string> const& workouts)
 {
-    // The chart library's import and the dropped-files page come with the main window's tree and
-    // the athlete pages; until then what was dropped is only logged.
-    for (std::string const& path : packs)
-        log("[WINDOW] Dropped chart pack %s: no chart library import in this window yet.", path.c_str());
-    for (std::string const& path : charts)
-        log("[WINDOW] Dropped chart %s: no chart library import in this window yet.", path.c_str());
-    for (std::string const& path : workouts)
-        log("[WINDOW] Dropped workout file %s: no dropped-files page yet.", path.c_str());
+    // A pack is checked out only once its import succeeded: a failed one leaves no level to
+    // check out from.
+    for (std::string const& path : packs) {
+        VXRootWidget* root = activeRoot();
+        if (!root)
+            break;
+        std::string level;
+        if (!root->importChartPack(path, level)) {
+            log("[WINDOW] The chart pack %s could not be imported.", path.c_str());
+            continue;
+        }
+        root->checkoutChartTop(level, removePathExtension(lastPathComponent(path)) + "." +
+                                          VXChartDocument::defaultExtension());
+    }
+    for (std::string const& path : charts) {
+        VXRootWidget* root = activeRoot();
+        if (!root)
+            break;
+        std::string level;
+        if (!root->importChartFile(path, level)) {
+            log("[WINDOW] The chart %s could not be imported.", path.c_str());
+            continue;
+        }
+        root->checkoutChartTop(level, lastPathComponent(path));
+    }
+    if (!workouts.empty())
+        runDroppedFilesPage(workouts);
+}
+
+void BVApp::runDroppedFilesPage(std::vector<std::string> const& workouts)
+{
+    // The page asks which athlete receives the files and queues them for the import.
+    VXDroppedFilesPage::run(nullptr, workouts);
 }

@@ -225,13 +225,23 @@ bool BVImage::setImageUsingPath(std::string const& path, VXColor const& tint)
 
 VXImage* BVImage::scaleImage(VXSize const& size) const
 {
+    return scaleImage(size, screenScale());
+}
+
+VXImage* BVImage::scaleImage(VXSize const& size, double scale) const
+{
     QImage const picture = image();
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return nullptr;
-    double const cw = size.width();
-    double const ch = size.height();
-    if (!std::isfinite(cw) || !std::isfinite(ch) || cw < 1 || ch < 1 || cw > maxSide || ch > maxSide)
+    if (!std::isfinite(scale) || scale <= 0)
+        scale = 1.0;
+    // The target is in device pixels, the canvas in points.
+    double const pw = size.width();
+    double const ph = size.height();
+    if (!std::isfinite(pw) || !std::isfinite(ph) || pw < 1 || ph < 1 || pw > maxSide || ph > maxSide)
         return nullptr;
+    double const cw = pw / scale;
+    double const ch = ph / scale;
     double const iw = picture.width() / picture.devicePixelRatio();
     double const ih = picture.height() / picture.devicePixelRatio();
     double const fx = cw / iw;
@@ -242,13 +252,34 @@ VXImage* BVImage::scaleImage(VXSize const& size) const
         y = (ch - f * ih) / 2;
     else if (fx > fy)
         x = (cw - f * iw) / 2;
-    QImage canvas(int(std::lround(cw)), int(std::lround(ch)), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(int(std::lround(pw)), int(std::lround(ph)), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(scale);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(x, y, f * iw, f * ih), picture);
     painter.end();
     return new BVImage(canvas);
+}
+
+namespace {
+
+std::atomic<double>& screenScaleValue()
+{
+    static std::atomic<double> value{1.0};
+    return value;
+}
+
+} // namespace
+
+double BVImage::screenScale()
+{
+    return screenScaleValue().load();
+}
+
+void BVImage::setScreenScale(double scale)
+{
+    screenScaleValue().store(std::isfinite(scale) && scale > 0 ? scale : 1.0);
 }
 
 VXImage* BVImage::cropImageToOval(VXSize const& size) const

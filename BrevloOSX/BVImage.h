@@ -35,6 +35,12 @@ public:
     bool setImageUsingPath(std::string const& path, VXColor const& tint) override;
     VXImage* scaleImage(VXSize const& size) const override;
     VXImage* cropImageToOval(VXSize const& size) const override;
+    // Fitted into size device pixels: a canvas of size / scale points at that pixel ratio.
+    VXImage* scaleImage(VXSize const& size, double scale) const;
+
+    // The main screen's device pixel ratio, kept by the main thread for chart threads to read.
+    static double screenScale();
+    static void setScreenScale(double scale);
 
     // A copy of the held picture (shared data, cheap); null when there is none.
     QImage image() const;

@@ -60,6 +60,10 @@ void BVMainWindow::buildMenus()
         return;
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("New Window"), QKeySequence::New, application, &BrevloApplication::newWindowCommand);
+    file->addAction(tr("Preferences..."), QKeySequence::Preferences, application, &BrevloApplication::preferencesPanel);
+    file->addSeparator();
+    file->addAction(tr("Sync with Quenlor"), application, &BrevloApplication::syncWithQuenlor);
+    file->addAction(tr("Sendrel"), application, &BrevloApplication::sendrel);
     file->addSeparator();
     file->addAction(tr("Quit"), QKeySequence::Quit, application, [application] { application->terminate(); });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -69,6 +73,8 @@ void BVMainWindow::buildMenus()
     help->addSeparator();
     help->addAction(tr("Show Log File"), application, &BrevloApplication::findLogFile);
     help->addAction(tr("Show Data Store"), application, &BrevloApplication::findDataStore);
+    help->addSeparator();
+    help->addAction(tr("About ZYL4"), application, &BrevloApplication::aboutPanel);
 }
 
 void BVMainWindow::setDocument(DocumentBase* document)

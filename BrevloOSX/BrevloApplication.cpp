@@ -7,6 +7,10 @@
 #include "DocumentBase.h"
 
 #include "home/VXHomeDocument.h"
+#include "homepages/VXHomeSettingsDialog.h"
+#include "mainwindow/VXRootWidget.h"
+#include "settings/VXAboutDialog.h"
+#include "vocabulary/VXGlobals.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXTranslate.h"
@@ -154,13 +158,9 @@ void BrevloApplication::showHomeDocument()
     auto* platform = home ? static_cast<DocumentBase*>(home->handle()) : nullptr;
     if (!platform)
         return;
+    // The window's root starts the work of a first shown document (VXApp::onReady).
     platform->makeWindowControllers();
     platform->showWindows();
-    // Once a window shows a document: attached volumes are offered and the first import starts.
-    app->postWhenNotModal([] {
-        if (VXApp* core = theVXApp())
-            core->onReady();
-    });
 }
 
 void BrevloApplication::checkVolumes()
@@ -209,6 +209,41 @@ void BrevloApplication::onlineUsersGuide()
 void BrevloApplication::onlineExpressionsGuide()
 {
     theApp()->launchBrowser(std::string(helpCentre) + "/hc/en-us/articles/204906860-ZYL4-Expression-Guide");
+}
+
+void BrevloApplication::sendrel()
+{
+    // Exactly what the burger menu's entry does.
+    if (VXRootWidget* root = theApp()->activeRoot())
+        root->action("burgermenu", mCLICKED, xSENDREL);
+}
+
+void BrevloApplication::syncWithQuenlor()
+{
+    if (VXRootWidget* root = theApp()->activeRoot())
+        root->action("burgermenu", mCLICKED, xSYNCQL);
+}
+
+void BrevloApplication::preferencesPanel()
+{
+    BVApp* app = theApp();
+    VXRootWidget* root = app->activeRoot();
+    if (!root)
+        return;
+    VXHomeSettingsDialog::run(root);
+    // The dialog may have closed the window (a new data store): look for the root again.
+    app->cancelTimer("synctimer", nullptr);
+    VXHomeDocument* home = app->homeDocument();
+    root = app->activeRoot();
+    if (root && home && home->quenlorFrequency() == "hourlysync")
+        app->scheduleTimer("synctimer", root, 60.0f, true);
+}
+
+void BrevloApplication::aboutPanel()
+{
+    // The core's own About dialog; the platform's standard panel is never shown.
+    if (VXRootWidget* root = theApp()->activeRoot())
+        VXAboutDialog::run(root);
 }
 
 // --- Files and links ---

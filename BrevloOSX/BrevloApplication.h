@@ -36,6 +36,12 @@ public:
     void onlineHelp();
     void onlineUsersGuide();
     void onlineExpressionsGuide();
+    // The burger menu's companion and sync entries, sent to the active window's root.
+    void sendrel();
+    void syncWithQuenlor();
+    // The preferences dialog over the active root; the sync timer follows its frequency.
+    void preferencesPanel();
+    void aboutPanel();
 
     // A file handed to the application; what cannot be recognised is told to the user.
     void openFile(std::string const& path);

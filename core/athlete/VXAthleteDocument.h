@@ -32,7 +32,7 @@ class VXWorkoutDocument;
 // whole rebuild, and copyRangeByTag takes it, so a copy never sees a half-rebuilt list. Order:
 // range list, then workout cache, then the ranges' own mutex.
 //
-// Completed by later subsystems: renaming charts, the expression caches (openExprCache,
+// Completed by later subsystems: the expression caches (openExprCache,
 // newExprCache), the athlete expression parser (query, updateMetrics), the home document (first
 // day of the week, refreshing the athlete summary) and the previous edition's athlete file.
 class VXAthleteDocument : public VXDocumentBase {
@@ -311,6 +311,12 @@ public:
     // Closes the chart and deletes its file, unless (without force) the athlete's list or one of
     // its charts still links it. Windows' dialogs on the chart end first (HINT_CHARTCLOSING).
     void deleteChart(std::string const& level, std::string const& subFolder, std::string const& name, bool force);
+    // Gives the chart of the old file name the new one: saved under the new name in its folder,
+    // the old file deleted, every linked-chart reference (the athlete's list, the folder's other
+    // charts) renamed and saved. True at once for the same name (without regard to case); false,
+    // with nothing changed, when the chart is missing, the name unsafe or taken, or the save fails.
+    bool renameChart(std::string const& level, std::string const& subFolder, std::string const& oldName,
+                     std::string const& newName);
     // A new chart file of a free name from the title, with a copy of the configuration, linked
     // after the chart "after" (or at the end); the opened chart, or null when none could be made.
     VXChartDocument* newChart(std::string const& level, std::string const& subFolder, std::string const& title,

@@ -11,6 +11,8 @@
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXGlobals.h"
 
+#include <algorithm>
+#include <list>
 #include <vector>
 
 namespace {
@@ -181,6 +183,80 @@ void VXAthleteDocument::deleteChart(std::string const& level, std::string const&
     }
     std::string error;
     app->deleteFile(path, error);
+}
+
+namespace {
+
+// Renames every entry of the list that names the old file; true when one did.
+bool renameEntries(VXApp* app, std::list<std::string>& list, std::string const& oldName, std::string const& newName)
+{
+    bool renamed = false;
+    for (std::string& entry : list)
+        if (app->comparePaths(entry, oldName) == 0) {
+            entry = newName;
+            renamed = true;
+        }
+    return renamed;
+}
+
+} // namespace
+
+bool VXAthleteDocument::renameChart(std::string const& level, std::string const& subFolder, std::string const& oldName,
+                                    std::string const& newName)
+{
+    VXApp* app = theVXApp();
+    if (!app)
+        return false;
+    if (app->comparePaths(oldName, newName) == 0)
+        return true;
+    if (!isChartFileName(newName))
+        return false;
+    VXChartDocument* chart = findChart(level, subFolder, oldName);
+    if (!chart || !chart->config())
+        return false;
+    std::string const folder = chartDirectory(level, subFolder);
+    if (folder.empty())
+        return false;
+    std::string const oldPath = chart->absolutePath();
+    std::string const newPath = app->appendToPath(folder, newName);
+    VXFileAttributes existing;
+    if (app->fileAttributes(newPath, existing))
+        return false;
+    std::string const oldTag = chart->config()->tag();
+    chart->config()->setTag(newName);
+    std::string error;
+    if (!chart->saveDocumentAs(newPath, error)) {
+        chart->config()->setTag(oldTag);
+        app->log("[ATHLETE] Cannot rename the chart %s: %s", oldPath.c_str(), error.c_str());
+        return false;
+    }
+    if (app->comparePaths(oldPath, newPath) != 0)
+        app->deleteFile(oldPath, error);
+    if (VXChartList* list = linkedCharts(level, subFolder)) {
+        renameEntries(app, *list, oldName, newName);
+        // The listed charts and the charts they link, each once.
+        VXChartList names = *list;
+        for (std::string const& entry : *list)
+            if (VXChartDocument* top = findChart(level, subFolder, entry))
+                if (VXChartList const* linked = top->linkedCharts(level, subFolder))
+                    for (std::string const& name : *linked)
+                        if (std::none_of(names.begin(), names.end(),
+                                         [&](std::string const& known) { return app->comparePaths(known, name) == 0; }))
+                            names.push_back(name);
+        for (std::string const& entry : names) {
+            VXChartDocument* other = findChart(level, subFolder, entry);
+            VXPanelConfig* config = other ? other->config() : nullptr;
+            if (config && renameEntries(app, config->linkedCharts(), oldName, newName)) {
+                other->setDocumentModified(true);
+                if (!other->saveDocument(error))
+                    app->log("[ATHLETE] Cannot save %s: %s", other->absolutePath().c_str(), error.c_str());
+            }
+        }
+    }
+    setDocumentModified(true);
+    if (!saveDocument(error))
+        app->log("[ATHLETE] Cannot save %s: %s", absolutePath().c_str(), error.c_str());
+    return true;
 }
 
 VXChartDocument* VXAthleteDocument::newChart(std::string const& level, std::string const& subFolder,

@@ -1,5 +1,10 @@
 #include "charts/VXWorkoutSettingsPanelConfig.h"
 
+#include "dialogs/VXViewDialog.h"
+#include "mainwindow/VXScrollingPanel.h"
+#include "settings/VXWorkoutSettingsPage.h"
+#include "vocabulary/VXTranslate.h"
+
 VXWorkoutSettingsPanelConfig::VXWorkoutSettingsPanelConfig() = default;
 
 VXWorkoutSettingsPanelConfig::VXWorkoutSettingsPanelConfig(VXWorkoutSettingsPanelConfig const& other) = default;
@@ -16,10 +21,14 @@ VXPanelConfig* VXWorkoutSettingsPanelConfig::clone() const
     return new VXWorkoutSettingsPanelConfig(*this);
 }
 
-VXCustomWidget* VXWorkoutSettingsPanelConfig::createWidget(VXCustomWidget*)
+VXCustomWidget* VXWorkoutSettingsPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    // TODO(panel widgets): build the VXWorkoutSettingsPage panel once its widget exists.
-    return nullptr;
+    auto* panel = new VXScrollingPanel(parent);
+    panel->setPanelConfig(this);
+    auto* dialog = new VXViewDialog(translate("Workout Details"), panel);
+    new VXWorkoutSettingsPage(dialog, "page");
+    dialog->showDialog();
+    return panel;
 }
 
 VXObject* VXWorkoutSettingsPanelConfig::createObject()

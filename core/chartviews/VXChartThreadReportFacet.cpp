@@ -53,7 +53,7 @@ bool holdsData(VXVector const& y)
 
 std::string formatY(VXReportColumn const& column, double value)
 {
-    return unitsOf(column.unitsyTag)->format(value, column.series ? column.series->rounding() : 0);
+    return unitsOf(column.yUnitsTag)->format(value, column.series ? column.series->rounding() : 0);
 }
 
 } // namespace
@@ -97,10 +97,10 @@ void VXChartThread::buildReportFacet(VXReportBlock& block)
             header += "\t" + seriesTitle(column.series);
         header += "\n";
     }
-    std::string unitsLine = unitsOf(first.unitsxTag)->name();
+    std::string unitsLine = unitsOf(first.xUnitsTag)->name();
     bool anyUnits = false;
     for (VXReportColumn const& column : block.columns) {
-        std::string const name = unitsOf(column.unitsyTag)->name();
+        std::string const name = unitsOf(column.yUnitsTag)->name();
         anyUnits = anyUnits || !name.empty();
         unitsLine += "\t" + name;
     }
@@ -120,7 +120,7 @@ void VXChartThread::buildReportFacetStrings(VXReportBlock& block)
     std::vector<std::string> labels;
     std::map<std::string, size_t> seen;
     for (VXReportColumn& column : block.columns) {
-        column.cursor = 0;
+        column.row = 0;
         for (unsigned int i = 0; i < column.x.length(); ++i) {
             std::string const label = column.x.stringValue(i);
             if (seen.emplace(label, labels.size()).second)
@@ -132,15 +132,15 @@ void VXChartThread::buildReportFacetStrings(VXReportBlock& block)
     if (labels.empty()) {
         rows += markers.next();
         for (VXReportColumn const& column : block.columns)
-            rows += "\t" + formatY(column, column.y.length() == 1 ? column.y.value(column.cursor) : DBL_MAX);
+            rows += "\t" + formatY(column, column.y.length() == 1 ? column.y.value(column.row) : DBL_MAX);
         rows += "\n";
     }
     for (std::string const& label : labels) {
         rows += markers.next() + label;
         for (VXReportColumn& column : block.columns) {
-            if (column.cursor < column.x.length() && column.x.stringValue(column.cursor) == label) {
-                rows += "\t" + formatY(column, column.y.value(column.cursor));
-                ++column.cursor;
+            if (column.row < column.x.length() && column.x.stringValue(column.row) == label) {
+                rows += "\t" + formatY(column, column.y.value(column.row));
+                ++column.row;
             } else {
                 rows += "\t";
             }
@@ -152,7 +152,7 @@ void VXChartThread::buildReportFacetStrings(VXReportBlock& block)
 
 void VXChartThread::buildReportFacetNumbers(VXReportBlock& block)
 {
-    VXUnits const* xUnits = unitsOf(block.columns.front().unitsxTag);
+    VXUnits const* xUnits = unitsOf(block.columns.front().xUnitsTag);
     std::map<std::string, double> starts;
     for (VXReportColumn const& column : block.columns) {
         if (column.x.length() == 0)
@@ -167,7 +167,7 @@ void VXChartThread::buildReportFacetNumbers(VXReportBlock& block)
     for (auto const& entry : starts)
         latest = std::max(latest, entry.second);
     for (VXReportColumn& column : block.columns) {
-        column.cursor = 0;
+        column.row = 0;
         if (column.x.length() != 0)
             column.xOffset = latest - starts[column.range ? column.range->displayName() : std::string()];
     }
@@ -180,12 +180,12 @@ void VXChartThread::buildReportFacetNumbers(VXReportBlock& block)
             rows += markers.next();
             for (VXReportColumn const& column : block.columns) {
                 if (column.y.hasStrings()) {
-                    std::string const text = column.y.length() == 1 ? column.y.stringValue(column.cursor) : "";
+                    std::string const text = column.y.length() == 1 ? column.y.stringValue(column.row) : "";
                     std::string const piece = extractLine(text, kWrapWidth, line);
                     more = more || !piece.empty();
                     rows += "\t" + piece;
                 } else if (line == 0) {
-                    rows += "\t" + formatY(column, column.y.length() == 1 ? column.y.value(column.cursor) : DBL_MAX);
+                    rows += "\t" + formatY(column, column.y.length() == 1 ? column.y.value(column.row) : DBL_MAX);
                 } else {
                     rows += "\t";
                 }
@@ -204,8 +204,8 @@ void VXChartThread::buildReportFacetNumbers(VXReportBlock& block)
             std::vector<bool> inRow(block.columns.size(), false);
             for (size_t c = 0; c < block.columns.size(); ++c) {
                 VXReportColumn const& column = block.columns[c];
-                inRow[c] = column.cursor < column.x.length() &&
-                           xUnits->format(column.x.value(column.cursor) + column.xOffset, INT_MAX) == label;
+                inRow[c] = column.row < column.x.length() &&
+                           xUnits->format(column.x.value(column.row) + column.xOffset, INT_MAX) == label;
             }
             for (int line = 0;; ++line) {
                 bool more = false;
@@ -216,18 +216,18 @@ void VXChartThread::buildReportFacetNumbers(VXReportBlock& block)
                         continue;
                     }
                     if (column.y.hasStrings()) {
-                        std::string const text = column.y.stringValue(column.cursor);
+                        std::string const text = column.y.stringValue(column.row);
                         rows += "\t" + extractLine(text, kWrapWidth, line);
                         if (extractLine(text, kWrapWidth, line + 1).empty()) {
-                            ++column.cursor;
+                            ++column.row;
                             inRow[c] = false;
                             advanced = true;
                         } else {
                             more = true;
                         }
                     } else {
-                        rows += "\t" + formatY(column, column.y.value(column.cursor));
-                        ++column.cursor;
+                        rows += "\t" + formatY(column, column.y.value(column.row));
+                        ++column.row;
                         inRow[c] = false;
                         advanced = true;
                     }
@@ -239,10 +239,10 @@ void VXChartThread::buildReportFacetNumbers(VXReportBlock& block)
             bool remaining = false;
             double next = DBL_MAX;
             for (VXReportColumn const& column : block.columns) {
-                if (column.cursor >= column.x.length())
+                if (column.row >= column.x.length())
                     continue;
                 remaining = true;
-                double const v = column.x.value(column.cursor) + column.xOffset;
+                double const v = column.x.value(column.row) + column.xOffset;
                 if (v < next)
                     next = v;
             }

@@ -1,9 +1,7 @@
 #include "chartviews/VXCursorContent.h"
 
 #include "runtime/VXApp.h"
-
-#include <algorithm>
-#include <vector>
+#include "widgets/VXDrawingContext.h"
 
 VXCursorContent::VXCursorContent(VXContent* parent) : VXContent(parent)
 {
@@ -22,28 +20,17 @@ void VXCursorContent::onUpdateColors()
 void VXCursorContent::draw(VXDrawingContext* context)
 {
     VXRect const r = rect();
-    if (!context || !visible() || r.width() <= 0 || r.height() <= 0)
+    if (!context || !visible() || r.width() == 0 || r.height() == 0)
         return;
     VXApp* app = theVXApp();
-    VXColor const colour = app ? app->color(VXApp::ColorCursor) : backgroundColor();
-    context->setLineWidth(1);
-    context->setLineColor(colour);
-    bool const vertical = r.height() > r.width();
-    // Bounded: a line never spans more than a screen or two.
-    float const length = std::min(vertical ? r.height() : r.width(), 100000.0f);
-    // Dotted: two pixels on, two off.
-    float const step = _trackingMouse ? 4.0f : length;
-    float const on = _trackingMouse ? 2.0f : length;
-    for (float at = 0; at < length; at += step) {
-        float const end = std::min(at + on, length);
-        std::vector<VXPoint> line;
-        if (vertical) {
-            float const x = r.x() + 0.5f;
-            line = {VXPoint(x, r.y() + at), VXPoint(x, r.y() + end)};
-        } else {
-            float const y = r.y() + 0.5f;
-            line = {VXPoint(r.x() + at, y), VXPoint(r.x() + end, y)};
-        }
-        context->drawLines(line);
-    }
+    // The colour is read at every drawing, so a new scheme shows without a rebuild.
+    context->setLineWidth(1.0f);
+    context->setLineStyle(_trackingMouse ? VXDrawingContext::LineStyleDotted : VXDrawingContext::LineStyleSolid);
+    context->setLineColor(app ? app->color(VXApp::ColorCursor) : backgroundColor());
+    if (r.height() > r.width())
+        context->drawLine(VXPoint(r.x(), r.y()), VXPoint(r.x(), r.y() + r.height()));
+    else
+        context->drawLine(VXPoint(r.x(), r.y()), VXPoint(r.x() + r.width(), r.y()));
+    context->setLineWidth(1.0f);
+    context->setLineStyle(VXDrawingContext::LineStyleSolid);
 }

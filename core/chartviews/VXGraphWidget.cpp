@@ -10,12 +10,14 @@
 #include "drawing/VXLabelContent.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
+#include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringPairs.h"
+#include "ui/VXPopupMenu.h"
 #include "ui/VXReportWidget.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
@@ -70,6 +72,23 @@ VXGraphContent* VXGraphWidget::graph() const
 VXGraphConfig* VXGraphWidget::graphConfig() const
 {
     return dynamic_cast<VXGraphConfig*>(panelConfig());
+}
+
+VXYAxisGraphContent* VXGraphWidget::findYAxis(std::string const& unitsTag) const
+{
+    VXGraphContent* chart = graph();
+    return chart ? chart->findYAxis(unitsTag) : nullptr;
+}
+
+VXXAxisGraphContent* VXGraphWidget::findXAxis(std::string const& unitsTag) const
+{
+    VXGraphContent* chart = graph();
+    if (!chart)
+        return nullptr;
+    for (auto it = chart->beginXAxis(); it != chart->endXAxis(); ++it)
+        if (it->first.first == unitsTag)
+            return it->second;
+    return nullptr;
 }
 
 void VXGraphWidget::stopChartThread()
@@ -263,7 +282,7 @@ void VXGraphWidget::setRangeHighlight(std::string const& tag, std::string const&
             continue;
         double const lo = std::max(from, axis->minScale());
         double const hi = std::min(to, axis->maxScale());
-        if (!(hi > lo) || almostEqual(hi - lo, 0))
+        if (!(hi > lo) || almostEqual(lo, hi))
             continue;
         VXRect const plot = facet->plotRect();
         float const x0 = axis->scale(lo);
@@ -271,17 +290,21 @@ void VXGraphWidget::setRangeHighlight(std::string const& tag, std::string const&
         auto* shade = new VXChartHighlightContent(facet);
         shade->setRect(VXRect(plot.x() + x0, plot.y(), x1 - x0, plot.height()));
         selection->addContent(shade);
-        if (!label.empty() && x0 >= 0 && x0 < plot.width()) {
+        invalidateContentRect(shade);
+        if (!label.empty() && x0 >= 0 && x0 <= plot.width()) {
             auto* text = new VXLabelContent(facet);
             text->setTag("range|" + tag);
             text->setText(label, 0);
-            text->layoutContent();
-            VXRect r = text->rect();
-            float const line = text->font()->lineHeight();
-            r.setX(plot.x() + x0);
-            r.setY(plot.y() - line);
-            r.setWidth(std::min(r.width(), std::max(0.0f, facet->rect().width() - r.x())));
+            text->setLineBreak(LineBreakTruncateTail);
+            if (VXApp* app = theVXApp())
+                text->setTextColor(app->color(VXApp::ColorAxis));
+            VXRect r = text->textBounds(maxSize);
+            VXRect const band = shade->rect();
+            float const line = text->font() ? text->font()->lineHeight() : 0;
+            r.setOrigin(VXPoint(band.x(), band.y() - line));
+            r.intersectRect(VXRect(0, 0, facet->rect().width(), facet->rect().height()));
             text->setRect(r);
+            invalidateContentRect(text);
             selection->addContent(text);
         }
     }
@@ -329,6 +352,8 @@ void VXGraphWidget::onUpdateColors()
     }
     for (auto& entry : _cursors)
         entry.second->onUpdateColors();
+    if (VXContent* root = content())
+        root->onUpdateColors();
 }
 
 void VXGraphWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
@@ -410,27 +435,54 @@ bool VXGraphWidget::onMouseDown(VXPoint point, unsigned int modifiers)
 
 bool VXGraphWidget::onMouseDrag(VXPoint point)
 {
-    if (_anchorFacet && _anchorPoint != maxPoint) {
+    VXCustomScrollingWidget::onMouseDrag(point);
+    if (!busy() && content() && _anchorFacet && _anchorPoint != maxPoint) {
         if (VXRootWidget* r = rootWidget())
             r->setGlobalCursorTracking(true);
         moveCursor(point);
         transientSelectionChanged();
     }
-    return false;
+    return true;
 }
 
 bool VXGraphWidget::onMouseUp(VXPoint point, unsigned int modifiers)
 {
-    bool const handled = VXCustomScrollingWidget::onMouseUp(point, modifiers);
+    VXCustomScrollingWidget::onMouseUp(point, modifiers);
+    if (!content())
+        return true;
+    bool const menuKey = (modifiers & 2u) != 0;
+    VXPopupMenu menu;
+    menu.setTag("graphpopup");
     VXRootWidget* r = rootWidget();
     if (r && r->globalCursorTracking()) {
         moveCursor(point);
-        if (_anchorFacet && _anchorPoint != maxPoint) {
+        // Exact: the two positions are the same snapped sample or they are not.
+        bool const moved = _cursorFacet != _anchorFacet || !(_cursorPoint.x() == _anchorPoint.x());
+        if (_anchorFacet && moved) {
             r->setGlobalCursorTracking(false);
             transientSelectionChanged();
+            r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+            if (menuKey) {
+                menu.addItem("saverange", "Save Selection", 0);
+                VXRangeItemBase* transient = _document ? _document->findRangeByTag(rTRANSIENT) : nullptr;
+                if (transient)
+                    menu.addItem("zoomrange", stringFormat("Zoom %s\n", transient->displayName().c_str()), 0);
+            }
         }
     }
-    return handled;
+    if (menuKey) {
+        if (menu.size() == 0) {
+            unsigned int const noHistory = _zoomHistory.empty() ? 1u : 0u;
+            menu.addItem("zoomprev", "Zoom Previous", noHistory);
+            menu.addItem("zoomall", "Zoom Fit All", noHistory);
+            menu.addSeparator();
+            menu.addItem("cutrange", "Cut", 0);
+            menu.addItem("copyrange", "Copy", 0);
+            menu.addItem("pasterange", "Paste", 0);
+        }
+        menu.showMenu(this, point, AlignMenuLeft);
+    }
+    return true;
 }
 
 void VXGraphWidget::onMouseLeaveContent(VXContent* node)
@@ -460,15 +512,51 @@ void VXGraphWidget::copyTextToClipboard()
 VXImage* VXGraphWidget::createThumbnail()
 {
     VXGraphConfig* config = graphConfig();
-    if (!config || config->configType() != VXGraphConfig::Chart)
+    if (!config)
         return nullptr;
-    VXRect const saved = layoutRectField();
-    layoutRectField() = VXRect(0, 0, 1024, 576);
-    layoutChart(graph());
-    std::unique_ptr<VXImage> full(imageFromWidget(VXRect(0, 0, 1024, 576)));
-    layoutRectField() = saved;
-    layoutChart(graph());
+    VXRect const large(0, 0, 1024, 576);
+    std::unique_ptr<VXImage> full;
+    layoutRectField() = large;
+    if (config->configType() == VXGraphConfig::Report) {
+        if (_reportWidget) {
+            _reportWidget->setExteriorRect(large);
+            full.reset(_reportWidget->imageFromWidget(large));
+        }
+        layoutRectField() = interiorRect();
+        if (_reportWidget)
+            _reportWidget->setExteriorRect(layoutRect());
+    } else if (VXGraphContent* chart = graph()) {
+        layoutChart(chart);
+        full.reset(imageFromWidget(large));
+        layoutRectField() = interiorRect();
+        layoutChart(chart);
+    } else {
+        layoutRectField() = interiorRect();
+    }
     return full ? full->scaleImage(VXSize(256, 144)) : nullptr;
+}
+
+VXXAxisGraphContent* VXGraphWidget::findXAxis(std::string const& unitsTag) const
+{
+    VXGraphContent* chart = graph();
+    if (!chart)
+        return nullptr;
+    VXXAxisGraphContent* found = nullptr;
+    for (auto it = chart->beginXAxis(); it != chart->endXAxis(); ++it) {
+        if (it->first.first != unitsTag)
+            continue;
+        // Two axes of these units (different keys): no one live axis.
+        if (found)
+            return nullptr;
+        found = it->second;
+    }
+    return found;
+}
+
+VXYAxisGraphContent* VXGraphWidget::findYAxis(std::string const& unitsTag) const
+{
+    VXGraphContent* chart = graph();
+    return chart ? chart->findYAxis(unitsTag) : nullptr;
 }
 
 // --- Zoom ---
@@ -489,10 +577,12 @@ void VXGraphWidget::onGraphPopup(std::string const& entry)
 
 void VXGraphWidget::onZoomRange()
 {
+    // The clicked range label names the range; otherwise it is the transient selection.
+    std::string tag = rTRANSIENT;
     std::vector<std::string> parts;
-    if (!_clickedContent || !_document || splitString(_clickedContent->tag(), '|', parts) != 2)
-        return;
-    VXRangeItemBase* range = _document->findRangeByTag(parts[1]);
+    if (_clickedContent && splitString(_clickedContent->tag(), '|', parts) == 2)
+        tag = parts[1];
+    VXRangeItemBase* range = _document ? _document->findRangeByTag(tag) : nullptr;
     if (!range)
         return;
     ZoomState state;

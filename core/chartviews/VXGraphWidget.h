@@ -20,6 +20,8 @@ class VXGraphSelection;
 class VXPlotContent;
 class VXReportWidget;
 class VXRootWidget;
+class VXXAxisGraphContent;
+class VXYAxisGraphContent;
 
 // The interactive chart widget: shows the drawing tree, the message or the text report that its
 // chart thread built, and keeps the interaction state (cursor, anchor, range highlights, zoom
@@ -86,6 +88,10 @@ public:
     void onZoomRange();
     void onZoomPrev();
     void onZoomAll();
+    // The live axes of the built chart, for the axis pages; null when none (or, for x, when two
+    // axes share the units).
+    VXXAxisGraphContent* findXAxis(std::string const& unitsTag) const;
+    VXYAxisGraphContent* findYAxis(std::string const& unitsTag) const;
 
     // The tag of the part hit by the last press; empty when none.
     std::string clickedContent() const;
@@ -98,6 +104,10 @@ public:
     VXReportWidget* reportWidget() const { return _reportWidget; }
     VXGraphContent* graph() const;
     VXGraphConfig* graphConfig() const;
+    // The drawn axis of a unit tag in the chart shown now (the first x axis of the tag); null
+    // when none is drawn or no chart is shown.
+    VXYAxisGraphContent* findYAxis(std::string const& unitsTag) const;
+    VXXAxisGraphContent* findXAxis(std::string const& unitsTag) const;
     VXRootWidget* rootWidget();
     std::map<std::string, VXGraphSelection*> const& selections() const { return _selections; }
     std::vector<ZoomState> const& zoomHistory() const { return _zoomHistory; }

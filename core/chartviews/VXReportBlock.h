@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VXDataSeriesConfig;
@@ -13,23 +14,45 @@ class VXRangeItemBase;
 // pointers are read only while the chart thread builds the report.
 struct VXReportColumn {
     VXReportColumn(VXDataSeriesConfig const* series, VXRangeItemBase const* range, VXVector const& x,
-                   std::string const& unitsxTag, VXVector const& y, std::string const& unitsyTag)
-        : series(series), range(range), x(x), unitsxTag(unitsxTag), y(y), unitsyTag(unitsyTag)
+                   std::string const& xUnitsTag, VXVector const& y, std::string const& yUnitsTag)
+        : series(series), range(range), x(x), xUnitsTag(xUnitsTag), y(y), yUnitsTag(yUnitsTag)
     {
     }
 
     VXDataSeriesConfig const* series = nullptr;
     VXRangeItemBase const* range = nullptr;
+    // Copies share the storage of the vectors they were made from.
     VXVector x;
-    std::string unitsxTag;
+    std::string xUnitsTag;
     VXVector y;
-    std::string unitsyTag;
-    std::uint32_t cursor = 0;
+    std::string yUnitsTag;
+    // The next element of x the report builder writes.
+    std::uint32_t row = 0;
     double xOffset = 0.0;
 };
 
-// One table of a text report: its styled text and the columns it was made from.
+// One table of a text report: its styled text and the columns it was made from. A block moved
+// from is left empty, ready to be filled again.
 struct VXReportBlock {
+    VXReportBlock() = default;
+    VXReportBlock(VXReportBlock const&) = default;
+    VXReportBlock& operator=(VXReportBlock const&) = default;
+    VXReportBlock(VXReportBlock&& other) noexcept : text(std::move(other.text)), columns(std::move(other.columns))
+    {
+        other.text.clear();
+        other.columns.clear();
+    }
+    VXReportBlock& operator=(VXReportBlock&& other) noexcept
+    {
+        if (this != &other) {
+            text = std::move(other.text);
+            columns = std::move(other.columns);
+            other.text.clear();
+            other.columns.clear();
+        }
+        return *this;
+    }
+
     std::string text;
     std::vector<VXReportColumn> columns;
 };

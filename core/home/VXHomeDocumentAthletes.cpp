@@ -88,7 +88,8 @@ VXAthleteDocument* VXHomeDocument::newAthlete(std::string const& lastName, std::
     // The callers save again once they have filled in the profile.
     athlete->saveDocumentAs(path, error);
     app->log("Created a new athlete %s.", athlete->uniqueName().c_str());
-    // TODO(chart document): athlete->checkoutDefaultCharts("") once charts can be checked out.
+    // After the first save: the checked-out charts go into the athlete's own folder.
+    athlete->checkoutDefaultCharts("");
     return athlete;
 }
 

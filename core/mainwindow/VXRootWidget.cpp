@@ -4,40 +4,29 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
+#include "explorer/VXExplorerWidget.h"
+#include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
+#include "homepages/VXMainBarWidget.h"
+#include "runtime/VXStringPairs.h"
+#include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXHints.h"
+#include "runtime/VXProgressHint.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
+#include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
+#include "widgets/VXTwoUpWidget.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXRangeItemBase.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
-
-VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
-    : VXCustomWidget(nullptr, nullptr), _cursorX(DBL_MAX), _cursorXUnits(uINVALID), _cursorY(DBL_MAX),
-      _cursorYUnits(uINVALID)
-{
-    setNativeWidget(peer);
-    setTag("root");
-    armSyncTimer(true);
-}
-
-VXRootWidget::~VXRootWidget()
-{
-    if (VXApp* app = theVXApp())
-        app->cancelTimer("synctimer", nullptr);
-    if (_document) {
-        _document->removeWidget(this);
-        _document = nullptr;
-    }
-}
 
 bool VXRootWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
 {
@@ -64,17 +53,102 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
 
 void VXRootWidget::deleteViews()
 {
+    if (_viewSplit) {
+        _viewSplit->setFirst(nullptr);
+        _viewSplit->setSecond(nullptr);
+    }
     delete _topView;
     _topView = nullptr;
     delete _bottomView;
     _bottomView = nullptr;
-    _bottomInPane = false;
+}
+
+bool VXRootWidget::listsHome() const
+{
+    VXApp* app = theVXApp();
+    return _leftExplorer && app && _leftExplorer->document() == app->homeDocument();
+}
+
+VXDocumentBase* VXRootWidget::mainBarDocument() const
+{
+    return _mainBar ? _mainBar->mainBarDocument() : nullptr;
+}
+
+void VXRootWidget::setMainBarDocument(VXDocumentBase* document, bool showBackButton)
+{
+    if (_mainBar)
+        _mainBar->setMainBarDocument(dynamic_cast<VXAthleteDocument*>(document), showBackButton);
+}
+
+namespace {
+
+// Marks the athlete's entry in the home document's cache viewed and tells the home's windows.
+void markAthleteViewed(VXHomeDocument* home, VXDocumentBase* document, bool always)
+{
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+    VXAthleteCacheItem* item = athlete && home ? home->findAthleteByAbsolutePath(athlete->absolutePath()) : nullptr;
+    if (!item || (!always && item->documentViewed()))
+        return;
+    item->setDocumentViewed(true);
+    home->setDocumentModified(true);
+    VXDocumentWrapper wrapper(home);
+    home->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
+}
+
+} // namespace
+
+bool VXRootWidget::exploreDocumentX(std::string path)
+{
+    VXApp* app = theVXApp();
+    VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (!_leftExplorer)
+        return false;
+    _leftExplorer->setDeferUpdate(true);
+    setMainBarDocument(nullptr, false);
+    if (VXDocumentBase* listed = _leftExplorer->document()) {
+        listed->removeWidget(this);
+        markAthleteViewed(home, listed, false);
+    }
+    if (VXNativeWidgetBase* peer = nativeWidget())
+        peer->doNavigateNow(std::string());
+    bool const explored = _leftExplorer->exploreDocument(path);
+    if (VXDocumentBase* listed = _leftExplorer->document()) {
+        markAthleteViewed(home, listed, true);
+        listed->addWidget(this);
+        listed->updateDocument();
+        if (dynamic_cast<VXAthleteDocument*>(listed))
+            setMainBarDocument(listed, true);
+        if (home) {
+            std::string& stored = home->widgetState(tag())["explore"];
+            std::string const relative = listed->relativePath();
+            if (stored != relative) {
+                stored = relative;
+                home->setDocumentModified(true);
+            }
+        }
+    }
+    _leftExplorer->setDeferUpdate(false);
+    return explored;
+}
+
+void VXRootWidget::pinInExplorer(std::string const& tag)
+{
+    if (_leftExplorer)
+        _leftExplorer->pinByTag(tag);
+}
+
+void VXRootWidget::selectDocument(std::string const& tag)
+{
+    if (_leftExplorer)
+        _leftExplorer->selectByTags(VXTagSet{tag});
 }
 
 void VXRootWidget::setDocumentX(VXDocumentBase* document)
 {
     VXApp* app = theVXApp();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
+    if (_leftExplorer)
+        _leftExplorer->setDeferUpdate(true);
     saveModified(_document);
     saveModified(home);
     if (VXNativeWidgetBase* peer = nativeWidget())
@@ -85,8 +159,9 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
     _document = document;
     if (_document) {
         _document->addWidget(this);
-        _topView = new VXViewWidget(this, xTOPVIEW, athleteDocument(), _document->documentLevel());
+        _topView = new VXViewWidget(_viewSplit, xTOPVIEW, athleteDocument(), _document->documentLevel());
         _topView->showChartButton(true);
+        _viewSplit->setFirst(_topView);
         auto* athlete = dynamic_cast<VXAthleteDocument*>(_document->parentDocument());
         if (athlete && dynamic_cast<VXWorkoutDocument*>(_document)) {
             VXWorkoutCacheItem* item = athlete->findWorkoutByRelativePath(_document->relativePath());
@@ -103,11 +178,24 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
         athlete = _document;
     else if (_document && dynamic_cast<VXAthleteDocument*>(_document->parentDocument()))
         athlete = _document->parentDocument();
-    if (athlete)
-        _mainBarDocument = athlete;
+    bool const homeListed = listsHome();
+    if (!athlete && !homeListed)
+        athlete = mainBarDocument();
+    setMainBarDocument(athlete, !homeListed);
     if (_topView) {
+        _clientSplit->setSecond(_documentSplit);
         if (_document->needsUpdateDocument())
             _document->updateDocument();
+        if (_filterExplorer)
+            _filterExplorer->exploreDocument(_document->absolutePath());
+    } else {
+        if (_filterExplorer)
+            _filterExplorer->exploreDocument(std::string());
+        deleteViews();
+        // Which list the left explorer shows tells the user what to pick.
+        _noDocumentText->setText(translate(listsHome() ? "No athlete is selected. Select an athlete using the left side explorer."
+                                                       : "No workout is selected. Select a workout using the left side explorer."));
+        _clientSplit->setSecond(_noDocumentText);
     }
     onUpdateColors();
     layout(false);
@@ -127,6 +215,8 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
         if (app)
             app->onReady();
     }
+    if (_leftExplorer)
+        _leftExplorer->setDeferUpdate(false);
 }
 
 void VXRootWidget::closeDocument()
@@ -143,7 +233,7 @@ void VXRootWidget::closeDocument()
 
 VXAthleteDocument* VXRootWidget::athleteDocument() const
 {
-    for (VXDocumentBase* at = _document ? _document : _mainBarDocument; at; at = at->parentDocument())
+    for (VXDocumentBase* at = _document ? _document : mainBarDocument(); at; at = at->parentDocument())
         if (auto* athlete = dynamic_cast<VXAthleteDocument*>(at))
             return athlete;
     return nullptr;
@@ -172,26 +262,44 @@ VXChartDocument* VXRootWidget::topChartDocument() const
 void VXRootWidget::enableBottomPane(bool enable)
 {
     if (!enable) {
-        _bottomInPane = false;
-        if (_bottomView)
-            _bottomView->setVisible(false);
+        _viewSplit->setSecond(nullptr);
         return;
     }
-    if (_bottomView && _bottomInPane)
+    if (_bottomView && _viewSplit->second())
         return;
     delete _bottomView;
     _bottomView = nullptr;
-    _bottomInPane = false;
     if (VXChartDocument* top = topChartDocument()) {
-        _bottomView = new VXViewWidget(this, xBOTTOMVIEW, top, top->documentLevel());
+        _bottomView = new VXViewWidget(_viewSplit, xBOTTOMVIEW, top, top->documentLevel());
+        _viewSplit->setSecond(_bottomView);
         _bottomView->showChartButton(false);
-        _bottomInPane = true;
+    } else {
+        _viewSplit->setSecond(nullptr);
     }
+}
+
+bool VXRootWidget::bottomPaneVisible() const
+{
+    return _bottomView && _viewSplit->second() == _bottomView;
 }
 
 void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
     VXApp* app = theVXApp();
+    if (hints & HINT_PROGRESS) {
+        if (auto const* progress = dynamic_cast<VXProgressHint const*>(extra)) {
+            setStatusVisible(true);
+            setStatusTitle(progress->title);
+            setStatusRange(progress->low, progress->high);
+            setStatusPos(progress->position);
+            if (!progress->error.empty())
+                setStatusError(progress->error);
+            else
+                setStatusMessage(progress->message);
+        } else {
+            setStatusVisible(false);
+        }
+    }
     if ((hints & HINT_UNITSCHANGED) && _document)
         if (VXDocumentBase* parent = _document->parentDocument())
             parent->safeUpdateFromChildDocument(_document);
@@ -215,8 +323,8 @@ void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
                 enableBottomPane(false);
             if (top->config() && top->config()->countLinkedCharts() > 0) {
                 enableBottomPane(true);
+                showBottomPane(true);
                 if (_bottomView) {
-                    _bottomView->setVisible(true);
                     std::string const remembered = _bottomView->selectedChart();
                     _bottomView->updateCharts();
                     if (remembered.empty() || !_bottomView->selectChart(remembered))

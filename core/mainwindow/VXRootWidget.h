@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/VXPopupMenu.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "widgets/VXCustomWidget.h"
 
@@ -10,9 +11,16 @@
 class VXAthleteDocument;
 class VXChartDocument;
 class VXDateTime;
+class VXHomeDocument;
 class VXDocumentBase;
+class VXExplorerWidget;
+class VXLeftWidget;
+class VXMainBarWidget;
 class VXNativeWidgetBase;
 class VXObject;
+class VXStaticWidget;
+class VXStatusWidget;
+class VXTwoUpWidget;
 class VXViewWidget;
 
 // The root widget of a document window: the top of the window's widget tree and the service
@@ -20,10 +28,11 @@ class VXViewWidget;
 // the range and sport selection, the chart cursor that the window's charts share, and the chart
 // library's import and checkout. Main thread only.
 //
-// The main bar, the splits and the explorers come with their own widgets; until then the chart
-// views are the root's direct children, the athlete the main bar shows is set with
-// setMainBarDocument, and the filter explorer's selections with setFilterSelection and
-// setSportFilterSelection.
+// The window tree: the main bar along the top; below it the client split, whose left pane is the
+// left column (document explorer over the status area) and whose right pane is the document
+// split (the view split with the two chart views, and the filter explorer). Until the explorers
+// and the main bar exist, the athlete the main bar shows is set with setMainBarDocument, and the
+// filter explorer's selections with setFilterSelection and setSportFilterSelection.
 class VXRootWidget : public VXCustomWidget {
 public:
     // The window's native peer, which the window keeps; the root does not own it.
@@ -38,6 +47,41 @@ public:
     // always run; true when any of them handled the action.
     bool action(std::string const& sender, std::string const& message, std::string const& extra) override;
     void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
+    void onUpdateColors() override;
+    // The main bar takes a strip of four line heights along the top, the client split the rest.
+    void layoutThis() override;
+
+    // --- Window tree ---
+    VXMainBarWidget* mainBar() const { return _mainBar; }
+    VXTwoUpWidget* clientSplit() const { return _clientSplit; }
+    VXLeftWidget* leftWidget() const { return _leftWidget; }
+    VXExplorerWidget* leftExplorer() const { return _leftExplorer; }
+    VXStatusWidget* statusWidget() const { return _statusWidget; }
+    VXTwoUpWidget* documentSplit() const { return _documentSplit; }
+    VXTwoUpWidget* viewSplit() const { return _viewSplit; }
+    VXExplorerWidget* filterExplorer() const { return _filterExplorer; }
+    VXStaticWidget* noDocumentText() const { return _noDocumentText; }
+    VXPopupMenu& burgerMenu() { return _burgerMenu; }
+
+    // --- Status area ---
+    // Shows or hides the status area at the bottom of the left column.
+    void setStatusVisible(bool visible);
+    bool statusVisible() const;
+    void setStatusTitle(std::string const& title);
+    void setStatusRange(double low, double high);
+    void setStatusPos(double position);
+    void setStatusError(std::string const& error);
+    void setStatusMessage(std::string const& message);
+
+    // --- Panes ---
+    // True restores the pane to its remembered size, false collapses it.
+    void showLeftHandExplorer(bool show);
+    void showRightHandExplorer(bool show);
+    void showTopPane(bool show);
+    void showBottomPane(bool show);
+    // Follow the main bar's "splitleft" and "splitright" buttons.
+    void toggleLeftHandExplorer();
+    void toggleRightHandExplorer();
 
     // --- Document ---
     // The document the window shows; null when none.
@@ -50,9 +94,12 @@ public:
     // The athlete the window's charts and commands work on: the shown document's, or the main
     // bar's when none is shown; null when there is none.
     VXAthleteDocument* athleteDocument() const;
-    // The athlete the main bar shows (the main bar stands in here until it exists).
-    VXDocumentBase* mainBarDocument() const { return _mainBarDocument; }
-    void setMainBarDocument(VXDocumentBase* document) { _mainBarDocument = document; }
+    // The athlete the main bar shows, and whether its back button applies.
+    VXDocumentBase* mainBarDocument() const;
+    void setMainBarDocument(VXDocumentBase* document, bool showBackButton);
+    // Lets the left explorer list the children of the document at the path (none for an empty
+    // path) and closes the shown document; false when the document could not be opened.
+    bool exploreDocumentX(std::string path);
     // Empty, unless the window shows a workout: then the sport of its sport type.
     std::string sportFolder() const;
     bool readyNotified() const { return _readyNotified; }
@@ -66,7 +113,8 @@ public:
     // Builds the bottom view for the top chart (when it has none in the pane), or takes it out
     // of the pane.
     void enableBottomPane(bool enable);
-    bool bottomPaneVisible() const { return _bottomInPane; }
+    // Whether the bottom view is the second pane of the view split.
+    bool bottomPaneVisible() const;
 
     // --- Selection ---
     // The range items selected in the window's filter explorer.
@@ -101,6 +149,19 @@ public:
     void checkoutChartTop(std::string const& level, std::string const& name);
 
     // --- Athlete and workout commands ---
+    // A new athlete "New" "Athlete" (or the next free "Athlete #n") with default thresholds,
+    // selected in the left explorer; false when none could be made.
+    bool addAthlete();
+    void onAddAthlete(std::string const& extra);
+    // Writes the shown document to destination: type "zyl4" copies its file as last saved, "zrm"
+    // exports a workout as ZRM. A failure is shown; false when nothing was written.
+    bool saveDocumentAs(std::string const& destination, std::string const& type);
+    // Writes the shown workout's kept original file to destination; a failure is shown.
+    bool saveOriginalAs(std::string const& destination);
+    // The workout list's menu at the mouse: save as, save the original, mark all read.
+    void onWorkoutMenu(std::string const& extra);
+    // Selects the row of that tag (a relative path) in the left explorer.
+    void selectDocument(std::string const& tag);
     // The confirmations; a confirmed delete posts the move to the window.
     void onDeleteAthlete(std::string const& extra);
     void onDeleteWorkout(std::string const& extra);
@@ -117,7 +178,27 @@ public:
     void onQuenlorThreadFinished(std::string const& extra);
     void onImportThreadFinished(std::string const& extra);
 
+    // --- Splits, split buttons, explorers and filters ---
+    void onClientSplitDoubleclicked(std::string const& extra);
+    void onDocumentSplitDoubleclicked(std::string const& extra);
+    void onViewSplitDoubleclicked(std::string const& extra);
+    // Set the pane's toggle button and store the width of a pane that is not collapsed.
+    void onClientSplitChanged(std::string const& extra);
+    void onDocumentSplitChanged(std::string const& extra);
+    void onViewSplitChanged(std::string const& extra);
+    void onSplitLeftClicked(std::string const& extra);
+    void onSplitBottomClicked(std::string const& extra);
+    void onSplitRightClicked(std::string const& extra);
+    // Shows the selected document (extra: its path) after the action returns.
+    void onExplorerChanged(std::string const& extra);
+    // Lists the children of the double-clicked document after the action returns.
+    void onExplorerDoubleClicked(std::string const& extra);
+    void onFilterChanged(std::string const& extra);
+    void onSportFilterChanged(std::string const& extra);
+
     // --- Burger menu and automatic sync ---
+    // Shows the burger menu under the main bar's burger button.
+    void onBurgerbuttonClicked(std::string const& extra);
     void onBurgermenuClicked(std::string const& extra);
     // The "synctimer" tick: starts a sync when one is due.
     void onSyncTimer(std::string const& extra);
@@ -134,22 +215,39 @@ public:
     static bool copyReplacing(std::string const& source, std::string const& destination, std::string& error);
 
 private:
+    // The stored width of a split's pane, never more than 40 average character widths.
+    static float storedPaneWidth(VXHomeDocument* home, std::string const& split);
+    void buildBurgerMenu();
+    // The stored explored folder, or the athletes in safe mode or when it no longer opens.
+    void restoreExploredFolder(VXHomeDocument* home);
     // Saves the document when modified; a failure is logged and shown.
     void saveModified(VXDocumentBase* document);
     void deleteViews();
+    // Whether the left explorer lists the home document's athletes.
+    bool listsHome() const;
+    // Keeps the row of that tag selected across the left explorer's rebuilds.
+    void pinInExplorer(std::string const& tag);
     void threadFinished(bool sync);
     // The replace question of an import; true to go on.
     bool confirmReplace(std::string const& destination);
 
+    VXMainBarWidget* _mainBar = nullptr;
+    VXTwoUpWidget* _clientSplit = nullptr;
+    VXLeftWidget* _leftWidget = nullptr;
+    VXExplorerWidget* _leftExplorer = nullptr;
+    VXStatusWidget* _statusWidget = nullptr;
+    VXTwoUpWidget* _documentSplit = nullptr;
+    VXTwoUpWidget* _viewSplit = nullptr;
+    VXExplorerWidget* _filterExplorer = nullptr;
+    VXStaticWidget* _noDocumentText = nullptr;
     double _cursorX;
     std::string _cursorXUnits;
     double _cursorY;
     std::string _cursorYUnits;
     VXDocumentBase* _document = nullptr;
-    VXDocumentBase* _mainBarDocument = nullptr;
     VXViewWidget* _topView = nullptr;
     VXViewWidget* _bottomView = nullptr;
-    bool _bottomInPane = false;
+    VXPopupMenu _burgerMenu;
     bool _readyNotified = false;
     std::set<VXObject const*> _filterSelection;
     std::set<std::string, InsensitiveCompare> _sportSelection;

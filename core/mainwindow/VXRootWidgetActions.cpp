@@ -22,15 +22,31 @@ constexpr std::uint32_t kSyncIntervalMs = 3540000;
 } // namespace
 
 VX_BEGIN_ACTIONMAP(VXRootWidget, VXCustomWidget)
-VX_ACTION("burgermenu", "clicked", onBurgermenuClicked)
-VX_ACTION("", "synctimer", onSyncTimer)
-VX_ACTION("athletelist", "griddelete", onDeleteAthlete)
-VX_ACTION("workoutlist", "griddelete", onDeleteWorkout)
+VX_ACTION("clientsplit", mDOUBLECLICKED, onClientSplitDoubleclicked)
+VX_ACTION("documentsplit", mDOUBLECLICKED, onDocumentSplitDoubleclicked)
+VX_ACTION("viewsplit", mDOUBLECLICKED, onViewSplitDoubleclicked)
+VX_ACTION("clientsplit", mCHANGED, onClientSplitChanged)
+VX_ACTION("documentsplit", mCHANGED, onDocumentSplitChanged)
+VX_ACTION("viewsplit", mCHANGED, onViewSplitChanged)
+VX_ACTION("splitleft", mCLICKED, onSplitLeftClicked)
+VX_ACTION("splitbottom", mCLICKED, onSplitBottomClicked)
+VX_ACTION("splitright", mCLICKED, onSplitRightClicked)
+VX_ACTION("burgerbutton", mCLICKED, onBurgerbuttonClicked)
+VX_ACTION("burgermenu", mCLICKED, onBurgermenuClicked)
+VX_ACTION("explorerwidget", mCHANGED, onExplorerChanged)
+VX_ACTION("explorerwidget", mDOUBLECLICKED, onExplorerDoubleClicked)
+VX_ACTION("filterexplorer", mCHANGED, onFilterChanged)
+VX_ACTION("athletelist", xGRIDADDBUTTON, onAddAthlete)
+VX_ACTION("athletelist", xGRIDDELETEBUTTON, onDeleteAthlete)
+VX_ACTION("workoutlist", xGRIDDELETEBUTTON, onDeleteWorkout)
+VX_ACTION("workoutlist", xGRIDMENUBUTTON, onWorkoutMenu)
 VX_ACTION("root", "deleteathlete", doDeleteAthlete)
 VX_ACTION("root", "deleteworkout", doDeleteWorkout)
-VX_ACTION("statuswidget", "clicked", onStatusCancelClicked)
-VX_ACTION("quenlor", "completed", onQuenlorThreadFinished)
-VX_ACTION("importfiles", "completed", onImportThreadFinished)
+VX_ACTION("", "synctimer", onSyncTimer)
+VX_ACTION(wSPORTFILTER, mCHANGED, onSportFilterChanged)
+VX_ACTION("statuswidget", mCLICKED, onStatusCancelClicked)
+VX_ACTION("quenlor", mCOMPLETED, onQuenlorThreadFinished)
+VX_ACTION("importfiles", mCOMPLETED, onImportThreadFinished)
 VX_END_ACTIONMAP()
 
 void VXRootWidget::armSyncTimer(bool atStartup)
@@ -73,6 +89,18 @@ void VXRootWidget::onSyncTimer(std::string const&)
         return;
     app->log("[SYNC]Last attempt to sync %s. Starting auto-sync.", lastAttempt.displayDateTime().c_str());
     app->startQuenlorAPIThread();
+}
+
+void VXRootWidget::onBurgerbuttonClicked(std::string const& extra)
+{
+    if (!extra.empty())
+        return;
+    VXWidgetBase* button = descendantWithTag("burgerbutton");
+    if (!button)
+        return;
+    VXRect const frame = button->exteriorRect();
+    // The menu's right edge under the button's right end.
+    _burgerMenu.showMenu(button, VXPoint(frame.width(), frame.y() + frame.height()), AlignMenuRight);
 }
 
 void VXRootWidget::onBurgermenuClicked(std::string const& extra)

@@ -13,7 +13,14 @@
 #include "widgets/VXMenubarWidget.h"
 
 VX_BEGIN_ACTIONMAP(VXViewWidget, VXCustomWidget)
-VX_ACTION("menubar", "changed", onMenubarChanged)
+VX_ACTION("", mHIDE, onHideWidget)
+VX_ACTION("menubar", mCHANGED, onMenubarChanged)
+VX_ACTION("menubar", "order", onMenubarOrder)
+VX_ACTION("menubar", "tabmenu", onTabMenu)
+VX_ACTION("menubar", "buttonmenu", onButtonMenu)
+VX_ACTION("menubar", mCLICKED, onTabMenuClicked)
+VX_ACTION("tabpopup", mCLICKED, onTabMenuClicked)
+VX_ACTION("graphpopup", mCLICKED, onGraphmenuClicked)
 VX_END_ACTIONMAP()
 
 VXViewWidget::VXViewWidget(VXCustomWidget* parent, std::string const& tag, VXDocumentBase* document,
@@ -23,6 +30,7 @@ VXViewWidget::VXViewWidget(VXCustomWidget* parent, std::string const& tag, VXDoc
     setTag(tag);
     _tabBar = new VXMenubarWidget(this);
     _tabBar->setTag("menubar");
+    _tabPopup.setTag("tabpopup");
     onUpdateColors();
 }
 
@@ -194,26 +202,6 @@ void VXViewWidget::layoutThis()
     }
     if (_currentPanel)
         _currentPanel->setExteriorRect(rect);
-}
-
-void VXViewWidget::onMenubarChanged(std::string const& extra)
-{
-    VXCustomWidget* panel = panelForFilename(extra);
-    if (!panel && !extra.empty())
-        panel = createPanelForFilename(this, extra);
-    if (_currentPanel && _currentPanel != panel)
-        _currentPanel->setVisible(false);
-    _currentPanel = panel;
-    if (_currentPanel) {
-        _currentPanel->setVisible(true);
-        layout(false);
-    }
-    if (tag() == xTOPVIEW && !extra.empty()) {
-        if (VXApp* app = theVXApp()) {
-            VXStringObject selected(extra);
-            app->onUpdateWidgets(HINT_TOPCHARTSELECTED, &selected);
-        }
-    }
 }
 
 bool sortTitleAscending(VXChartDocument const* a, VXChartDocument const* b)

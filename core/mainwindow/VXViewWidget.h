@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/VXMenuItem.h"
+#include "ui/VXPopupMenu.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <map>
 #include <string>
 
+class VXAthleteDocument;
 class VXChartDocument;
 class VXDocumentBase;
 class VXMenubarWidget;
@@ -26,6 +29,8 @@ public:
     // Makes the panel of a chart the first time its tab is selected; null for a chart without
     // a configuration or a configuration without a panel.
     virtual VXCustomWidget* createPanelForFilename(VXCustomWidget* host, std::string const& name);
+    // Opens the configuration dialog of the view's level over the chart and its panel.
+    virtual void showConfigDialog(VXCustomWidget* panel, VXChartDocument* chart, std::string const& selection);
 
     VXDocumentBase* document() const { return _document; }
     std::string const& level() const { return _level; }
@@ -57,6 +62,24 @@ public:
     bool exportChart(VXChartDocument* chart, std::string const& path, std::string const& type);
     // Deletes the chart's panel; configuration dialogs on the chart end first.
     void destroyWidget(std::string const& name);
+    // Opens the configuration dialog of a chart whose panel exists, ending the view's open one.
+    bool configureChart(std::string const& name, std::string const& selection);
+
+    // --- Tab bar and its menus ---
+    // The view is taken out of its pane: its configuration dialog ends.
+    void onHideWidget(std::string const& extra);
+    // A tab was selected (extra: its chart, empty for none).
+    void onMenubarChanged(std::string const& extra);
+    // The user dragged the tabs into a new order.
+    void onMenubarOrder(std::string const& extra);
+    // The context menu of a tab, and the menu of the new-chart button.
+    void onTabMenu(std::string const& extra);
+    void onButtonMenu(std::string const& extra);
+    // The commands of both menus and of the new-chart button (extra empty).
+    void onTabMenuClicked(std::string const& extra);
+    VXPopupMenu& tabPopup() { return _tabPopup; }
+    // A command of a chart's popup menu, on the selected chart and the shown panel's clicked part.
+    void onGraphmenuClicked(std::string const& extra);
 
     // The chart of a name in this view (the window's athlete, the view's level and sport folder).
     VXChartDocument* findChart(std::string const& name) const;
@@ -64,13 +87,19 @@ public:
     std::string sportFolder() const;
 
 private:
-    void onMenubarChanged(std::string const& extra);
+    // Ends the view's open configuration dialog, if any.
+    void endConfigDialog();
+    // Fills the new-chart sub-menu for the view's level; false for a level without one.
+    bool fillNewChartItem();
+    void createChart(std::string const& kind, VXAthleteDocument* athlete, std::string const& sport);
 
     VXDocumentBase* _document;
     std::string _level;
     VXMenubarWidget* _tabBar = nullptr;
     std::map<std::string, VXCustomWidget*> _panels;
     VXCustomWidget* _currentPanel = nullptr;
+    VXPopupMenu _tabPopup;
+    VXMenuItem _newChartItem;
 };
 
 // Orders chart documents by title, byte by byte.

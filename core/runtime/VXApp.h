@@ -236,6 +236,8 @@ public:
     void startQuenlorAPIThread();
     // False when refused: an upgrade is already running (or none can be made).
     bool startFileUpgradeThread(std::string const& folder);
+    // The import once the running upgrade's thread has finished (main thread).
+    void startFileImportThreadAfterUpgrade();
     // The map tile downloads; they end with the background threads. Any thread.
     VXTileQueue* tileQueue() const { return _tileQueue; }
 

@@ -178,7 +178,17 @@ bool VXApp::startFileUpgradeThread(std::string const& folder)
 
 VXThread* VXApp::newUpgradeThread(std::string const& folder)
 {
-    return new VXUpgradeZYL3(folder);
+    // The progress dialog is made and shown here, on the main thread, before the worker starts.
+    return VXUpgradeZYL3::withProgressDialog(folder);
+}
+
+void VXApp::startFileImportThreadAfterUpgrade()
+{
+    // The upgrade's last step posts the end of its dialog just before its thread finishes; that
+    // wait is short, and the main thread is never the worker.
+    if (_upgradeThread && isMainThread())
+        _upgradeThread->wait();
+    startFileImportThread();
 }
 
 bool VXApp::stopBackgroundThreads()

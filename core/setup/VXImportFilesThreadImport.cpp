@@ -195,12 +195,16 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             std::string firstFree;
             bool duplicate = false;
             VXFileAttributes existing;
-            for (unsigned int attempt = 1; attempt <= maxStoredNames && firstFree.empty() && !duplicate; ++attempt) {
+            // Every clash name is looked at: a stored copy may lie beyond a free one (a workout
+            // deleted since, or a file of the same start that failed).
+            for (unsigned int attempt = 1; attempt <= maxStoredNames && !duplicate; ++attempt) {
                 std::string const candidate = storedWorkoutPath(yearFolder, fullPath, attempt);
-                if (!app->fileAttributes(candidate, existing))
-                    firstFree = candidate;
-                else
+                if (!app->fileAttributes(candidate, existing)) {
+                    if (firstFree.empty())
+                        firstFree = candidate;
+                } else {
                     duplicate = isAlreadyStored(candidate, workout);
+                }
             }
             std::string const ownName = storedWorkoutPath(yearFolder, fullPath, 0);
             if (!duplicate && !app->fileAttributes(ownName, existing))

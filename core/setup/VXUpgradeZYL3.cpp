@@ -5,6 +5,8 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
+#include "setup/VXUpgradeProgressDialog.h"
+#include "setup/VXUpgradeProgressPage.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 #include "widgets/VXWidgetBase.h"
@@ -14,12 +16,52 @@ VXUpgradeZYL3::VXUpgradeZYL3(std::string const& folder, VXWidgetBase* progressPa
 {
     if (VXApp* app = theVXApp())
         _dataFilePath = app->appendToPath(folder, "Tessendorfia.dat");
+    if (auto* page = dynamic_cast<VXUpgradeProgressPage*>(progressPage))
+        page->setUpgrade(this);
 }
 
 VXUpgradeZYL3::~VXUpgradeZYL3()
 {
     // The work uses this object's members, which are gone before the base destructor waits.
     wait();
+    if (auto* page = dynamic_cast<VXUpgradeProgressPage*>(_progressPage))
+        page->setUpgrade(nullptr);
+}
+
+VXUpgradeProgressPage* VXUpgradeZYL3::showProgressDialog()
+{
+    auto* dialog = new VXUpgradeProgressDialog;
+    if (!dialog->VXWidgetBase::nativeWidget()) {
+        delete dialog;
+        return nullptr;
+    }
+    auto* page = new VXUpgradeProgressPage(dialog);
+    if (page->parent() != dialog) {
+        // Without a window the upgrade still runs; its end then reaches no one.
+        delete page;
+        delete dialog;
+        return nullptr;
+    }
+    dialog->showDialog();
+    return page;
+}
+
+VXUpgradeZYL3* VXUpgradeZYL3::withProgressDialog(std::string const& folder)
+{
+    return new VXUpgradeZYL3(folder, showProgressDialog());
+}
+
+VXWidgetBase* VXUpgradeZYL3::progressPage()
+{
+    std::lock_guard<std::mutex> guard(_pageMutex);
+    return _progressPage;
+}
+
+void VXUpgradeZYL3::detachProgressPage(VXWidgetBase* page)
+{
+    std::lock_guard<std::mutex> guard(_pageMutex);
+    if (_progressPage == page)
+        _progressPage = nullptr;
 }
 
 unsigned int VXUpgradeZYL3::thread()
@@ -30,8 +72,19 @@ unsigned int VXUpgradeZYL3::thread()
 
 void VXUpgradeZYL3::report(std::string const& sender, std::string const& action, std::string const& extra)
 {
+    std::lock_guard<std::mutex> guard(_pageMutex);
     if (_progressPage)
         _progressPage->dispatchGuiAction(sender, action, extra);
+}
+
+void VXUpgradeZYL3::reportEnd()
+{
+    std::lock_guard<std::mutex> guard(_pageMutex);
+    if (!_progressPage)
+        return;
+    // The dialog (the page's parent) ends itself on this, whatever happened before.
+    VXWidgetBase* dialog = _progressPage->parent();
+    _progressPage->dispatchGuiAction(dialog ? dialog->tag() : std::string(), "enddialog", "close");
 }
 
 std::string VXUpgradeZYL3::athleteBackwardsZYL3(VXAthleteCacheItem const* item)
@@ -122,8 +175,6 @@ bool VXUpgradeZYL3::doUpgradeDataStore(std::string const& dataFilePath, std::str
         home->updateDocument();
     }
 
-    // The dialog (the page's parent) ends itself on this, whatever happened before.
-    VXWidgetBase* dialog = _progressPage ? _progressPage->parent() : nullptr;
-    report(dialog ? dialog->tag() : std::string(), "enddialog", "close");
+    reportEnd();
     return ok;
 }

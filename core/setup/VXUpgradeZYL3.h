@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class VXAthleteCacheItem;
 class VXAthleteDocument;
 class VXDate;
 class VXFileList;
+class VXUpgradeProgressPage;
 class VXWidgetBase;
 
 // Converts the previous edition's data store into the open data store, once, on a worker
@@ -32,6 +34,15 @@ public:
     // The folder holds "Tessendorfia.dat". Not started: the owner calls run().
     explicit VXUpgradeZYL3(std::string const& folder, VXWidgetBase* progressPage = nullptr);
     ~VXUpgradeZYL3() override;
+
+    // The upgrade with its progress dialog made and shown; main thread. Not started.
+    static VXUpgradeZYL3* withProgressDialog(std::string const& folder);
+    // The progress dialog made and shown, for the upgrade made next; null without a window.
+    static VXUpgradeProgressPage* showProgressDialog();
+    // The page the worker reports to, while it is there.
+    VXWidgetBase* progressPage();
+    // The progress page is going away (main thread): nothing more is sent to it.
+    void detachProgressPage(VXWidgetBase* page);
 
     unsigned int thread() override;
 
@@ -73,6 +84,8 @@ public:
 private:
     // Sends the action to the progress page, when there is one.
     void report(std::string const& sender, std::string const& action, std::string const& extra);
+    // The last action: the page's dialog ends.
+    void reportEnd();
     // Workout files of the old folder counted over all athletes.
     void countWorkoutFiles(std::string const& oldFolder);
     // The account the previous edition synchronised with (the smallest user name of the home
@@ -84,6 +97,9 @@ private:
     static std::string sideFileText(float tss);
     static void applyWeights(VXAthleteDocument* athlete, std::map<VXDate, double> const& weights);
 
+    // The page may go before the worker ends (the windows close at shut-down): the worker
+    // reaches it only under this lock, and the page detaches under it.
+    std::mutex _pageMutex;
     VXWidgetBase* _progressPage = nullptr;
     std::string _errorText;
     std::string _dataFilePath;

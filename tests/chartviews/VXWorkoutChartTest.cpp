@@ -17,6 +17,7 @@
 #include "charts/VXWorkoutStackedPanelConfig.h"
 #include "drawing/VXFacetContent.h"
 #include "drawing/VXGraphContent.h"
+#include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "runtime/VXMemoryReader.h"
 #include "vocabulary/VXUnits.h"
@@ -130,6 +131,18 @@ protected:
                 out.push_back(facet);
         return out;
     }
+    // A stacked power chart of the fixture's workout, built and shown.
+    ProbeWidget* builtStackedWidget()
+    {
+        VXWorkoutGraphConfig cfg;
+        cfg.setTag("stack.zyl4chart");
+        stacked(cfg);
+        addPower(cfg);
+        ProbeWidget* widget = makeWidget(&workout, cfg);
+        widget->update();
+        settle(widget);
+        return widget;
+    }
     static void stacked(VXGraphConfig& cfg)
     {
         cfg.setLayoutMode(VXGraphConfig::LayoutStacked);
@@ -224,13 +237,7 @@ TEST_F(WorkoutChartTest, StackedChartWrapsTheWorkoutIntoRowsOfOnePixelPerSecond)
 TEST_F(WorkoutChartTest, StackedChartOfAWorkoutWithoutLengthIsEmpty)
 {
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, DBL_MAX, DBL_MAX, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("stack.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     EXPECT_FALSE(widget->busy());
     EXPECT_TRUE(facets(widget).empty());
     EXPECT_EQ(workout.queries.load(), 0);
@@ -285,13 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Rides, WorkoutChartRideTest,
 TEST_F(WorkoutChartTest, DragOnATimeAxisMakesThenClearsTheTransientRange)
 {
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, 0, 3600, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("stack.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::vector<VXFacetContent*> const rows = facets(widget);
     ASSERT_GE(rows.size(), 2u);
 
@@ -328,13 +329,7 @@ TEST_F(WorkoutChartTest, SavingTheSelectionAddsAUserRangeAndOpensTheDialogOnIt)
 {
     workout.setSportType("Road Bike");
     workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, 0, 3600, true));
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("w.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::vector<std::string> edited;
     VXWorkoutGraphWidget::setRangeEditor([&edited](VXCustomWidget*, VXWorkoutRangeItem* range) {
         edited.push_back(range->tag());
@@ -362,13 +357,7 @@ TEST_F(WorkoutChartTest, ARefusedSavedRangeIsDeletedAndNoDialogOpens)
     std::string const next = "range" + std::to_string(std::stoul(first.substr(5)) + 1);
     workout.addWorkoutRange(new VXWorkoutRangeItem("Imported", next, 10, 20, true));
     workout.missOnce = next;
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("w.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     int dialogs = 0;
     VXWorkoutGraphWidget::setRangeEditor([&dialogs](VXCustomWidget*, VXWorkoutRangeItem*) {
         ++dialogs;
@@ -387,13 +376,7 @@ TEST_F(WorkoutChartTest, HighlightsFollowTheRangesMode)
     auto* lap = new VXWorkoutRangeItem("Lap", "lap1", 100, 200, true);
     workout.addWorkoutRange(lap);
     workout.setTransientRange(500, 100);
-    VXWorkoutGraphConfig cfg;
-    cfg.setTag("w.zyl4chart");
-    stacked(cfg);
-    addPower(cfg);
-    ProbeWidget* widget = makeWidget(&workout, cfg);
-    widget->update();
-    settle(widget);
+    ProbeWidget* widget = builtStackedWidget();
     std::set<VXObject const*> chosen{workout.findRangeByTag(rALL), lap, workout.findRangeByTag(rTRANSIENT)};
     root->setFilterSelection(chosen);
     auto* own = dynamic_cast<VXGraphConfig*>(widget->panelConfig());
@@ -405,4 +388,56 @@ TEST_F(WorkoutChartTest, HighlightsFollowTheRangesMode)
     widget->updateHighlightWithRanges();
     EXPECT_EQ(widget->selections().size(), 2u);
     EXPECT_TRUE(widget->selections().count("lap1"));
+}
+
+// The user's path: press, drag and release with the menu key on a stacked chart. The release
+// reports the range to the window at once and offers to save or zoom to the selection.
+TEST_F(WorkoutChartTest, ReleasingADragWithTheMenuKeyOffersToSaveAndZoom)
+{
+    workout.addWorkoutRange(new VXWorkoutRangeItem("Entire Workout", rALL, 0, 3600, true));
+    ProbeWidget* widget = builtStackedWidget();
+    std::vector<VXFacetContent*> const rows = facets(widget);
+    ASSERT_FALSE(rows.empty());
+    VXRect const area = widget->plotRectForFacet(rows[0]);
+    VXPoint const from(area.x() + 100, area.y() + area.height() / 2);
+    VXPoint const to(area.x() + 400, area.y() + area.height() / 2);
+    widget->onMouseMove(from);
+    widget->onMouseDown(from, 0);
+    ASSERT_EQ(widget->anchorFacet(), rows[0]);
+    widget->onMouseDrag(VXPoint(from.x() + 10, from.y()));
+    EXPECT_DOUBLE_EQ(workout.transientRange()->length(), 0);
+    widget->onMouseDrag(to);
+    EXPECT_GT(workout.transientRange()->length(), 250);
+
+    std::vector<std::string> edited;
+    VXWorkoutGraphWidget::setRangeEditor([&edited](VXCustomWidget*, VXWorkoutRangeItem* range) {
+        edited.push_back(range->tag());
+        return std::string("close");
+    });
+    root->hintsSeen.clear();
+    FakePopupMenuPeer::lastShown.clear();
+    FakePopupMenuPeer::nextPick = "";
+    widget->onMouseUp(to, 2);
+    ASSERT_FALSE(root->hintsSeen.empty());
+    EXPECT_NE(std::find(root->hintsSeen.begin(), root->hintsSeen.end(), HINT_RANGECHANGED), root->hintsSeen.end());
+    ASSERT_EQ(FakePopupMenuPeer::lastShown.size(), 2u);
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[0].tag(), "saverange");
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[0].title(), "Save Selection");
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[1].tag(), "zoomrange");
+    std::string const zoom = FakePopupMenuPeer::lastShown[1].title();
+    EXPECT_EQ(zoom.rfind("Zoom ", 0), 0u);
+    EXPECT_EQ(zoom.back(), '\n');
+
+    // Zooming to the selection adds a state to the zoom history.
+    size_t const states = widget->zoomHistory().size();
+    widget->onGraphPopup("zoomrange");
+    EXPECT_EQ(widget->zoomHistory().size(), states + 1);
+
+    // A click without a drag: the menu key gives the general menu.
+    widget->onMouseDown(to, 0);
+    FakePopupMenuPeer::lastShown.clear();
+    widget->onMouseUp(to, 2);
+    ASSERT_GE(FakePopupMenuPeer::lastShown.size(), 2u);
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[0].tag(), "zoomprev");
+    EXPECT_EQ(FakePopupMenuPeer::lastShown[1].tag(), "zoomall");
 }

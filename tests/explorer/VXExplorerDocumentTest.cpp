@@ -5,6 +5,8 @@
 #include "explorer/VXWorkoutListItem.h"
 #include "explorer/VXWorkoutListWidget.h"
 #include "runtime/VXHints.h"
+#include "widgets/VXTableCellContent.h"
+#include "widgets/VXTableContent.h"
 
 #include <thread>
 
@@ -186,7 +188,7 @@ TEST_F(ExplorerTest, SelectingAWorkoutDropsTheExcludedPreviousOneAndSendsItsPath
     EXPECT_EQ(app.home()->widgetState("explorerwidget")["select:Smith_John/Smith_John.zyl4athlete"], "2024/a.zyl4");
 }
 
-TEST_F(ExplorerTest, RememberedSelectionIsRestoredAndSafeModeSelectsNothing)
+TEST_F(ExplorerTest, RememberedSelectionIsRestoredOrTheFirstRowIsSelected)
 {
     addWorkout("a", VXDateTime(VXDate(2024, 1, 1), VXTime(8, 0, 0, 0)), "Road Bike");
     addWorkout("b", VXDateTime(VXDate(2024, 1, 2), VXTime(8, 0, 0, 0)), "Road Bike");
@@ -221,4 +223,72 @@ TEST_F(ExplorerTest, UpdateHintsRebuildOnTheMainThreadOnly)
     EXPECT_EQ(explorer->count(), 1u);
     explorer->onUpdateWidgets(HINT_DOCUMENTCHANGED, nullptr);
     EXPECT_EQ(explorer->count(), 2u);
+}
+
+// The cards: a planned workout shows its planned values, an unopened one a highlighted first
+// line, and the compliance state a bar in its colour (none for "compliancenone").
+TEST_F(ExplorerTest, WorkoutCardsShowPlansUnreadWorkoutsAndCompliance)
+{
+    VXDate const today = VXDate::currentDate();
+    VXWorkoutCacheItem* planned = addWorkout("plan", VXDateTime(today + 2, VXTime(8, 0, 0, 0)), "Run", "Tempo");
+    VXWorkoutCacheItem* done = addWorkout("done", VXDateTime(VXDate(2024, 1, 1), VXTime(8, 0, 0, 0)), "Swim", "Pool");
+    {
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        planned->clearAllRange();
+        planned->setPlanned(3600, 12, 70, DBL_MAX);
+        planned->setCompliance(xCOMPLIANCEALERT);
+        done->setDocumentViewed(true);
+        done->setCompliance(xCOMPLIANCENONE);
+    }
+    VXWorkoutListWidget list(root);
+    list.setExteriorRect(VXRect(0, 0, 300, 600));
+    list.updateList(athlete, "", {});
+    ASSERT_EQ(list.itemCount(), 2u);
+    ASSERT_EQ(list.item(0)->relativePath, "2024/plan.zyl4");
+
+    VXContent const& plan = list.item(0)->content;
+    auto* first = dynamic_cast<VXTableContent*>(*plan.firstChild());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->textForCell(0, 0), "Planned for " + (today + 2).displayDateLong());
+    EXPECT_TRUE(dynamic_cast<VXTableCellContent*>(first->contentForCell(0, 0))->highlight());
+    // The bar is the last node, in the alert colour.
+    VXContent const* bar = *std::prev(plan.lastChild());
+    EXPECT_EQ(bar->backgroundColor(), app.color(VXApp::ColorAlert));
+    EXPECT_EQ(plan.countChildren(), 5);
+
+    VXContent const& pool = list.item(1)->content;
+    EXPECT_EQ(pool.countChildren(), 4);
+    auto* poolFirst = dynamic_cast<VXTableContent*>(*pool.firstChild());
+    EXPECT_FALSE(dynamic_cast<VXTableCellContent*>(poolFirst->contentForCell(0, 0))->highlight());
+    // A swim has no intensity.
+    EXPECT_EQ(poolFirst->textForCell(0, 2), "");
+}
+
+// Typing: every change restarts the one completion timer on the combo; when it fires, the combo
+// completes and the list is filtered. Ending the edit completes at once and cancels the timer.
+TEST_F(ExplorerTest, PausesInTypingCompleteTheFilter)
+{
+    VXExplorerWidget* explorer = makeExplorer("explorerwidget", false);
+    ASSERT_TRUE(explorer->exploreDocument(homePath()));
+    FakeComboPeer* peer = combo(explorer);
+    for (char const* text : {"s", "sm", "smi"}) {
+        peer->value = text;
+        explorer->filterCombo()->action(wFILTER, mCHANGED, text);
+        ASSERT_TRUE(app.hasTimer("completetimer"));
+        EXPECT_FLOAT_EQ(app.timerSeconds("completetimer"), 2.5f);
+        EXPECT_FALSE(app.timerRepeats("completetimer"));
+        EXPECT_EQ(app.timerTarget("completetimer"), explorer->filterCombo());
+    }
+    EXPECT_EQ(explorer->athleteList()->itemCount(), 2u);
+    app.timerExpired("completetimer");
+    EXPECT_EQ(explorer->athleteList()->itemCount(), 1u);
+    EXPECT_FALSE(app.hasTimer("completetimer"));
+
+    peer->value = "doe";
+    explorer->filterCombo()->action(wFILTER, mCHANGED, "doe");
+    ASSERT_TRUE(app.hasTimer("completetimer"));
+    peer->editCompleted();
+    EXPECT_FALSE(app.hasTimer("completetimer"));
+    ASSERT_EQ(explorer->athleteList()->itemCount(), 1u);
+    EXPECT_EQ(explorer->athleteList()->item(0)->formattedName(), "Jane Doe");
 }

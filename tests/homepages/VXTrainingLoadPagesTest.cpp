@@ -212,7 +212,7 @@ TEST_F(TrainingLoadPages, AStoredBoundRecoloursTheMainBarsTile)
 TEST_F(TrainingLoadPages, AWindowWithoutAnAthleteOpensNothing)
 {
     root->setDocumentX(nullptr);
-    root->setMainBarDocument(nullptr);
+    root->setMainBarDocument(nullptr, false);
     ASSERT_EQ(root->athleteDocument(), nullptr);
     runPage<VXCtlDialogPage>([](VXDialogPageBase*) {});
     EXPECT_FALSE(ran);

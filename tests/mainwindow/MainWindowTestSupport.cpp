@@ -56,6 +56,19 @@ void MainWindowTest::showAthlete()
     root->setDocumentX(athlete);
 }
 
+void MainWindowTest::showTwoCharts()
+{
+    showAthlete();
+    auto* linking = new VXAthleteConsolePanelConfig;
+    linking->addLinkedChart("B.zyl4chart", "");
+    std::string level;
+    ASSERT_TRUE(root->importChartRaw("A.zyl4chart", chartFileBytes(xATHLETELEVEL, linking, "A.zyl4chart"), level));
+    ASSERT_TRUE(root->importChartRaw("B.zyl4chart", consoleChartBytes(xATHLETELEVEL, "B.zyl4chart"), level));
+    root->checkoutChartTop(xATHLETELEVEL, "B.zyl4chart");
+    root->checkoutChartTop(xATHLETELEVEL, "A.zyl4chart");
+    ASSERT_EQ(root->selectedChart(), "A.zyl4chart");
+}
+
 std::string MainWindowTest::library(std::string const& level) const
 {
     return app.home()->chartLibraryDirectory(level);

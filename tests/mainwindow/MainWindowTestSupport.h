@@ -26,6 +26,8 @@ protected:
 
     // Shows the athlete in the window.
     void showAthlete();
+    // Shows the athlete with two athlete charts checked out in the top view, A selected; A links B.
+    void showTwoCharts();
     std::string library(std::string const& level) const;
     std::string athleteCharts(std::string const& level, std::string const& sport = std::string()) const;
     std::string pathIn(std::string const& folder, std::string const& name) const;

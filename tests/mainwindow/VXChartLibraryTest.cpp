@@ -87,7 +87,7 @@ TEST_F(VXChartLibraryTest, NamesThatLeaveTheLibraryAndDamagedChartsAreRefused)
 TEST_F(VXChartLibraryTest, NothingIsImportedWithoutAShownDocument)
 {
     root->setDocumentX(nullptr);
-    root->setMainBarDocument(nullptr);
+    root->setMainBarDocument(nullptr, false);
     std::string level;
     EXPECT_FALSE(root->importChartRaw("A.zyl4chart", consoleChartBytes(xATHLETELEVEL, "A.zyl4chart"), level));
     EXPECT_TRUE(app.alerts().empty());

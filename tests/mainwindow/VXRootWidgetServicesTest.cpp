@@ -38,22 +38,7 @@ public:
     std::vector<std::string> seen;
 };
 
-class VXRootWidgetServicesTest : public MainWindowTest {
-protected:
-    // Two athlete charts checked out in the top view; the first links the second.
-    void showTwoCharts()
-    {
-        showAthlete();
-        auto* linking = new VXAthleteConsolePanelConfig;
-        linking->addLinkedChart("B.zyl4chart", "");
-        std::string level;
-        ASSERT_TRUE(root->importChartRaw("A.zyl4chart", chartFileBytes(xATHLETELEVEL, linking, "A.zyl4chart"), level));
-        ASSERT_TRUE(root->importChartRaw("B.zyl4chart", consoleChartBytes(xATHLETELEVEL, "B.zyl4chart"), level));
-        root->checkoutChartTop(xATHLETELEVEL, "B.zyl4chart");
-        root->checkoutChartTop(xATHLETELEVEL, "A.zyl4chart");
-        ASSERT_EQ(root->selectedChart(), "A.zyl4chart");
-    }
-};
+class VXRootWidgetServicesTest : public MainWindowTest {};
 
 TEST_F(VXRootWidgetServicesTest, FailedSaveOnASwitchIsShownNotDropped)
 {
@@ -77,6 +62,7 @@ TEST_F(VXRootWidgetServicesTest, ActionsReachTheRootTheDocumentAndTheApplication
 {
     RecordingDocument shown("/data/Ride.zyl4", xWORKOUTLEVEL);
     root->setDocumentX(&shown);
+    shown.seen.clear(); // the switch's own layout reports from the splits
     syncsStarted = 0;
     // The root handles it, and the document still sees it.
     EXPECT_TRUE(root->action("burgermenu", "clicked", xSYNCQL));
@@ -93,9 +79,14 @@ TEST_F(VXRootWidgetServicesTest, WindowShowsTheAthleteAndItsFirstChart)
     EXPECT_EQ(root->athleteDocument(), athlete);
     EXPECT_EQ(root->readyNotified(), true);
     // A new window on the same athlete starts with its first chart.
+    // With the athletes listed on the left, the main bar shows none once no document is shown.
     root->setDocumentX(nullptr);
     EXPECT_EQ(root->topView(), nullptr);
-    EXPECT_EQ(root->athleteDocument(), athlete); // the main bar keeps it
+    EXPECT_EQ(root->athleteDocument(), nullptr);
+    // With the athlete's workouts listed, it keeps the athlete.
+    ASSERT_TRUE(root->exploreDocumentX(athlete->absolutePath()));
+    root->setDocumentX(nullptr);
+    EXPECT_EQ(root->athleteDocument(), athlete);
     root->setDocumentX(athlete);
     ASSERT_NE(root->topView(), nullptr);
     EXPECT_EQ(root->selectedChart(), "B.zyl4chart");

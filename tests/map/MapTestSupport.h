@@ -43,6 +43,9 @@ constexpr double NA = DBL_MAX;
 class MapTestApp : public DocumentTestApp {
 public:
     MapTestApp() { setApplicationVersion("812"); }
+    // A tile download ending starts the next through this host's dispatch: every download ends
+    // before the destructors below change what the host is.
+    ~MapTestApp() override { joinWorkers(); }
     // The window's first document starts the application's start-up work, which is not what
     // these tests look at; its log lines would hide the map's own.
     void onReady() override {}

@@ -354,31 +354,34 @@ TEST_F(VXMapPanelTest, UpdateMessagesRebuildOnlyWhenTheyConcernTheMap)
 {
     addPositions({45.0, 45.05}, {10.0, 10.1});
     makePanel();
-    VXContent* tree = panel->content();
+    // A rebuilt tree may reuse the freed one's address, so the old tree is known by a mark.
+    auto markTree = [&] { panel->content()->setTag("tree seen"); };
+    auto rebuilt = [&] { return panel->content()->tag() != "tree seen"; };
+    markTree();
     // A tile for no node, or another map's configuration, changes nothing.
     VXStringObject unknown(tilesFolder() + "/z1x0y0.jpg");
     panel->onUpdateWidgets(HINT_TILE, &unknown);
     VXStringObject other("Other.zyl4chart");
     panel->onUpdateWidgets(HINT_CHARTCONFIGCHANGED, &other);
     panel->onUpdateWidgets(HINT_CURSORMOVED, nullptr);
-    EXPECT_EQ(panel->content(), tree);
+    EXPECT_FALSE(rebuilt());
 
     VXStringObject own("Map.zyl4chart");
     panel->onUpdateWidgets(HINT_CHARTCONFIGCHANGED, &own);
-    EXPECT_NE(panel->content(), tree);
-    tree = panel->content();
+    EXPECT_TRUE(rebuilt());
+    markTree();
     panel->onUpdateWidgets(HINT_CHARTCONFIGCHANGED, nullptr);
-    EXPECT_NE(panel->content(), tree);
-    tree = panel->content();
+    EXPECT_TRUE(rebuilt());
+    markTree();
     for (unsigned int hint : {HINT_INITIALUPDATE, HINT_FILTERSELECTED, HINT_UPDATECHARTS, HINT_UNITSCHANGED}) {
         panel->onUpdateWidgets(hint, nullptr);
-        EXPECT_NE(panel->content(), tree) << hint;
-        tree = panel->content();
+        EXPECT_TRUE(rebuilt()) << hint;
+        markTree();
     }
 
     // Off the main thread nothing happens at all.
     std::thread([&] { panel->onUpdateWidgets(HINT_UPDATECHARTS, nullptr); }).join();
-    EXPECT_EQ(panel->content(), tree);
+    EXPECT_FALSE(rebuilt());
     EXPECT_TRUE(settleDownloads(app));
 }
 

@@ -118,3 +118,24 @@ TEST_F(RealRidesSettings, EditedThresholdsChangeTheLevelsAndTheMainBarsLoad)
     std::string const ctlAfter = bar->infoWidget()->item(VXAthleteInfoWidget::CTL).value->text();
     EXPECT_GT(std::stod(ctlAfter), std::stod(ctlBefore));
 }
+
+TEST_F(RealRidesSettings, ASportsChangeRebuildsThePageAndKeepsItsView)
+{
+    if (!missing.empty())
+        GTEST_SKIP() << "shared data not present: " << missing;
+    makePanel();
+    page()->action("sftpgroup", "clicked", "");
+    ASSERT_EQ(state("sftpgroup", "visible"), "1");
+    VXWidgetBase* const oldGrid = grid("sftp");
+    page()->onUpdateWidgets(HINT_SPORTTYPESCHANGED, nullptr);
+    // New widgets, the same sections, the open one still open, its grid served.
+    EXPECT_NE(grid("sftp"), oldGrid);
+    ASSERT_NE(source("sftp"), nullptr);
+    EXPECT_GT(source("sftp")->rowCount(), 0u);
+    EXPECT_TRUE(grid("sftp")->visible());
+    EXPECT_FALSE(grid("weight")->visible());
+    // The old widgets go on a later turn; the page keeps working meanwhile.
+    FakePeers::pump();
+    app.pumpMainQueue();
+    EXPECT_TRUE(fakePeerAs<FakeGridPeer>(grid("sftp"))->userEdits(0, "sftp", "240"));
+}

@@ -1,5 +1,8 @@
 #include "VXUpgradeZYL3TestSupport.h"
 
+#include "FakePeers.h"
+#include "dialogs/VXDeferredDeletion.h"
+
 #include "data/VXVector.h"
 #include "home/VXAthleteCacheItem.h"
 #include "runtime/VXDateTime.h"
@@ -420,6 +423,10 @@ TEST_F(Upgrade, TheApplicationMakesItAndRefusesASecondWhileItRuns)
     EXPECT_TRUE(app.startFileUpgradeThread(stores.oldFolder())); // a finished one is replaced
     app.upgradeThread()->wait();
     app.pumpMainQueue();
+    // Both progress dialogs end (the import they start finds nothing it can open here).
+    FakePeers::pump();
+    app.joinWorkers();
+    VXDeferredDeletion::flush();
 }
 
 } // namespace

@@ -79,6 +79,35 @@ TEST(Image, TintKeepsTransparencyAndScalingCentres)
     EXPECT_EQ(BVImage().scaleImage(VXSize(10, 10)), nullptr);
 }
 
+TEST(Image, ScalingTakesTheTargetInDevicePixels)
+{
+    QImage wide(200, 100, QImage::Format_ARGB32);
+    wide.fill(Qt::black);
+    BVImage source(wide);
+    // A display of scale 2: 100 device pixels are a canvas of 50 points.
+    std::unique_ptr<VXImage> scaled(source.scaleImage(VXSize(100, 100), 2.0));
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_FLOAT_EQ(scaled->width(), 50.0f);
+    EXPECT_FLOAT_EQ(scaled->height(), 50.0f);
+    QImage const result = static_cast<BVImage*>(scaled.get())->image().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(result.size(), QSize(100, 100)) << "every device pixel is drawn";
+    EXPECT_EQ(qAlpha(result.pixel(50, 20)), 0) << "the picture is centred vertically";
+    EXPECT_EQ(qAlpha(result.pixel(50, 30)), 255);
+    EXPECT_EQ(qAlpha(result.pixel(50, 70)), 255);
+    EXPECT_EQ(qAlpha(result.pixel(50, 80)), 0);
+
+    // The virtual form uses the screen's ratio; a nonsense ratio counts as 1.
+    double const before = BVImage::screenScale();
+    BVImage::setScreenScale(2.0);
+    std::unique_ptr<VXImage> screen(source.scaleImage(VXSize(100, 100)));
+    EXPECT_FLOAT_EQ(screen->width(), 50.0f);
+    BVImage::setScreenScale(0.0);
+    EXPECT_EQ(BVImage::screenScale(), 1.0);
+    BVImage::setScreenScale(before);
+    std::unique_ptr<VXImage> odd(source.scaleImage(VXSize(100, 100), -3.0));
+    EXPECT_FLOAT_EQ(odd->width(), 100.0f);
+}
+
 TEST(Image, HeldPictureIsSafeAcrossThreads)
 {
     QImage a(8, 8, QImage::Format_ARGB32);

@@ -7,11 +7,29 @@
 #include "BrevloApplication.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
+#include "../web/LoopbackServer.h"
 
+#include "BVChartDocument.h"
+#include "BVDialogWindow.h"
+#include "BVView.h"
+#include "TestData.h"
+
+#include "dialogs/VXDialogFrameBase.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "charts/VXAthleteConsolePanelConfig.h"
 #include "mainwindow/VXRootWidget.h"
+#include "mainwindow/VXZipFile.h"
+#include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
+#include "vocabulary/VXGlobals.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
 
 #include <chrono>
 
@@ -220,4 +238,225 @@ TEST_F(ShellWindows, TheNextWindowOpensWithTheSizeTheLastClosedWith)
     BVMainWindow* again = showHome();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->size(), size);
+}
+
+namespace {
+
+// A chart file's bytes, made through the shell's own chart document.
+std::string chartBytes(std::string const& level, std::string const& name)
+{
+    BVChartDocument chart;
+    chart.setDocumentType(level);
+    auto* config = new VXAthleteConsolePanelConfig;
+    config->setTag(name);
+    chart.setPanelConfig(config);
+    VXMemoryWriter writer(name);
+    EXPECT_TRUE(chart.writeDocument(&writer));
+    return std::string(reinterpret_cast<char const*>(writer.data()), writer.size());
+}
+
+void writeFile(std::string const& path, std::string const& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A chart pack of the given entries (name, bytes).
+void writePack(std::string const& path, std::vector<std::pair<std::string, std::string>> const& entries)
+{
+    VXZipFile zip;
+    ASSERT_TRUE(zip.create(path));
+    for (auto const& entry : entries)
+        ASSERT_TRUE(zip.addFromMemory(entry.first, entry.second));
+    ASSERT_TRUE(zip.close());
+}
+
+} // namespace
+
+TEST_F(ShellWindows, DroppedChartsGoToTheLibraryAndAreCheckedOutOnlyWhenImported)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    BVMainWindow* window = showHome();
+    ASSERT_NE(window, nullptr);
+    window->activeView()->nativeWidget()->doNavigateNow(athletePath);
+    VXRootWidget* root = app->activeRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->document(), athlete);
+
+    std::string const outside = folder.filePath("Downloads").toStdString();
+    std::string const chart = outside + "/Load.zyl4chart";
+    writeFile(chart, chartBytes(xATHLETELEVEL, "Load.zyl4chart"));
+    std::string const shouted = outside + "/Shout.ZYL4CHART";
+    writeFile(shouted, chartBytes(xATHLETELEVEL, "Shout.zyl4chart"));
+    std::string const pack = outside + "/Season.zip";
+    writePack(pack, {{"Season.zyl4chart", chartBytes(xATHLETELEVEL, "Season.zyl4chart")},
+                     {"folder/../../Weekly.zyl4chart", chartBytes(xATHLETELEVEL, "Weekly.zyl4chart")}});
+    // Charts of two levels in one pack: the import fails, so nothing is checked out.
+    std::string const mixed = outside + "/Mixed.zip";
+    writePack(mixed, {{"Mixed.zyl4chart", chartBytes(xATHLETELEVEL, "Mixed.zyl4chart")},
+                      {"Other.zyl4chart", chartBytes(xWORKOUTLEVEL, "Other.zyl4chart")}});
+
+    ASSERT_TRUE(BVMainWindow::performDragOperation({chart, shouted, pack, mixed}));
+    std::string const library = home->chartLibraryDirectory(xATHLETELEVEL);
+    EXPECT_TRUE(std::filesystem::exists(library + "/Load.zyl4chart"));
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Load.zyl4chart"), nullptr) << "checked out";
+    EXPECT_FALSE(std::filesystem::exists(library + "/Shout.ZYL4CHART")) << "the extension must match exactly";
+    EXPECT_TRUE(std::filesystem::exists(library + "/Season.zyl4chart"));
+    EXPECT_TRUE(std::filesystem::exists(library + "/Weekly.zyl4chart")) << "entry folders are dropped";
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Season.zyl4chart"), nullptr);
+    EXPECT_EQ(athlete->findChart(xATHLETELEVEL, "", "Mixed.zyl4chart"), nullptr)
+        << "a failed pack import checks nothing out";
+
+    // What lies inside the data store is not taken again.
+    std::string const inside = store + "/Load2.zyl4chart";
+    writeFile(inside, chartBytes(xATHLETELEVEL, "Load2.zyl4chart"));
+    ASSERT_TRUE(BVMainWindow::performDragOperation({inside}));
+    EXPECT_FALSE(std::filesystem::exists(library + "/Load2.zyl4chart"));
+
+    // Without a window nothing is taken.
+    window->close();
+    processUntil([this] { return app->mainWindows().empty(); });
+    EXPECT_FALSE(BVMainWindow::performDragOperation({chart}));
+    athlete->safeCloseDocument();
+}
+
+TEST_F(ShellWindows, MenuCommandsReachTheActiveRootOnly)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    // Without a window the commands that need one do nothing.
+    application->sendrel();
+    EXPECT_TRUE(messages.empty());
+
+    showHome();
+    application->sendrel();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Sendrel was not found on your computer.");
+}
+
+TEST_F(ShellWindows, TheWorkOfAFirstShownDocumentRunsOnce)
+{
+    showHome();
+    ASSERT_TRUE(app->isReady());
+    size_t const before = count(logText(), "Standard features are enabled.");
+    // A second window's root shows its first document too.
+    app->newWindow();
+    processUntil([this] { return app->mainWindows().size() == 2 && app->mainWindows()[1]->activeView() &&
+                                 app->mainWindows()[1]->activeView()->document(); });
+    ASSERT_EQ(app->mainWindows().size(), 2u);
+    app->onReady();
+    EXPECT_EQ(count(logText(), "Standard features are enabled."), before) << "no second import or volume offer";
+}
+
+TEST_F(ShellWindows, ALinkOfALaterStartImportsItsChartOnlyOnceTheUserAgrees)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    showHome()->activeView()->nativeWidget()->doNavigateNow(athlete->absolutePath());
+    ASSERT_EQ(app->activeRoot()->document(), athlete);
+
+    LoopbackServer server;
+    server.serve("/charts/Shared%20Load.zyl4chart", chartBytes(xATHLETELEVEL, "Shared Load.zyl4chart"));
+    std::string const link = "zyl4://127.0.0.1:" + std::to_string(server.port()) + "/charts/Shared%20Load.zyl4chart";
+    std::string const stored = home->chartLibraryDirectory(xATHLETELEVEL) + "/Shared Load.zyl4chart";
+
+    // The running instance listens; a later start hands its link over and ends.
+    application->listenForLinks();
+    answer = 1;
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({QString::fromStdString(link)}));
+    processUntil([this] { return !messages.empty(); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Shared Load.zyl4chart"), std::string::npos);
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requests().empty()) << "nothing is fetched before the user agrees";
+    EXPECT_FALSE(std::filesystem::exists(stored));
+
+    answer = 0;
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({QString::fromStdString(link)}));
+    processUntil([&] { return athlete->findChart(xATHLETELEVEL, "", "Shared Load.zyl4chart") != nullptr; });
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(stored)) << "in the library";
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Shared Load.zyl4chart"), nullptr) << "and checked out";
+    athlete->safeCloseDocument();
+}
+
+namespace {
+
+// Clicks the button in the next dialog window that shows, from the event loop, so a modal
+// dialog's own loop is served; records the frame's tag.
+void clickInNextDialog(std::string const& button, std::string* seenTitle = nullptr)
+{
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, seenTitle] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<BVDialogWindow*>(top) || !top->isVisible())
+                continue;
+            for (BVView* view : top->findChildren<BVView*>())
+                if (auto* frame = dynamic_cast<VXDialogFrameBase*>(view->owner())) {
+                    if (seenTitle)
+                        *seenTitle = top->windowTitle().toStdString();
+                    timer->stop();
+                    timer->deleteLater();
+                    frame->action(button, "clicked", "");
+                    return;
+                }
+        }
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+TEST_F(ShellWindows, ADroppedRideReachesTheAthleteThroughTheDroppedFilesPage)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    showHome();
+
+    std::string title;
+    clickInNextDialog("close", &title);
+    ASSERT_TRUE(BVMainWindow::performDragOperation({ride}));
+    EXPECT_EQ(title, "Import File") << "the page asked for the athlete";
+    // The page copied the ride into the import folder and started the import.
+    processUntil([&] {
+        std::error_code code;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(athleteFolder, code))
+            if (entry.path().extension() == ".zyl4")
+                return true;
+        return false;
+    });
+    bool stored = false;
+    std::error_code code;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(athleteFolder, code))
+        stored = stored || entry.path().extension() == ".zyl4";
+    EXPECT_TRUE(stored) << "the ride is stored under the athlete";
+    processUntil([this] { return app->stopBackgroundThreads(); });
+}
+
+TEST_F(ShellWindows, PreferencesAndAboutRunOverTheActiveRoot)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    // Without a window they do nothing (a dialog here would wait for ever).
+    application->aboutPanel();
+    application->preferencesPanel();
+    std::string title;
+
+    showHome();
+    clickInNextDialog("close", &title);
+    application->aboutPanel();
+    EXPECT_FALSE(title.empty());
+    title.clear();
+    clickInNextDialog("close", &title);
+    application->preferencesPanel();
+    EXPECT_FALSE(title.empty());
 }

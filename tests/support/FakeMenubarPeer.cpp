@@ -6,6 +6,8 @@ bool FakeMenubarPeer::selectItemWithTag(std::string const& tag)
     if (index < 0)
         return false;
     selected = index;
+    // A selection made by the program is reported like the user's.
+    onSelectionChanged(tag);
     return true;
 }
 
@@ -14,6 +16,7 @@ bool FakeMenubarPeer::selectItemWithIndex(unsigned int index)
     if (index >= items.size())
         return false;
     selected = static_cast<int>(index);
+    onSelectionChanged(items[index].tag);
     return true;
 }
 
@@ -58,8 +61,7 @@ void FakeMenubarPeer::setTagForIndex(unsigned int index, std::string const& tag)
 
 void FakeMenubarPeer::userSelects(std::string const& tag)
 {
-    if (selectItemWithTag(tag))
-        onSelectionChanged(tag);
+    selectItemWithTag(tag);
 }
 
 void FakeMenubarPeer::userReorders(std::vector<std::string> const& tags)

@@ -152,6 +152,11 @@ public:
         delete root;
         setWidget(nullptr);
     }
+    // The window's deferred requests, recorded instead of carried out.
+    void postNavigateMessage(std::string const& path) override { navigations.push_back(path); }
+    void postExploreMessage(std::string const& path) override { explorations.push_back(path); }
+    std::vector<std::string> navigations;
+    std::vector<std::string> explorations;
 };
 
 // A custom-widget peer whose frame height 0 stands for the standard control height.

@@ -38,6 +38,14 @@ VXWorkoutDocument* FileAthlete::newWorkoutDocument()
     return workout;
 }
 
+VXAthleteDocument* FileHome::newAthlete()
+{
+    auto* athlete = new FileAthlete;
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
+        app->openDocument(athlete);
+    return athlete;
+}
+
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error)
 {
     VXMemoryWriter writer(path);

@@ -93,13 +93,14 @@ public:
 };
 using FileWorkout = FileDocument<VXWorkoutDocument>;
 
-// The home document in its file. The test owns it, so closing only gives back a reference; it
-// makes no athletes and installs no library unless a test's own home does.
+// The home document in its file. The test owns it, so closing only gives back a reference; its
+// new athletes are file documents open on the test host, and it installs no library unless a
+// test's own home does.
 class FileHome : public FileDocument<VXHomeDocument> {
 public:
     using FileDocument::FileDocument;
     void unsafeCloseDocument() override { decrementReference(); }
-    VXAthleteDocument* newAthlete() override { return nullptr; }
+    VXAthleteDocument* newAthlete() override;
     using VXHomeDocument::newAthlete;
     void installDefaultLibrary() override {}
 };

@@ -10,20 +10,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Settings that name the store; a path is in it when it lies below the store's folder.
-class StoreSettings : public PlainSettings {
-public:
-    bool isInDataStore(std::string const& path) const override
-    {
-        std::string const folder = dataDirectory();
-        return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-               path[folder.size()] == '/';
-    }
-};
-
-} // namespace
+bool StoreSettings::isInDataStore(std::string const& path) const
+{
+    std::string const folder = dataDirectory();
+    return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
 
 StoreDocuments::StoreDocuments(DocumentTestApp& app, std::string const& folder) : _app(app), _store(folder)
 {

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "FileDocument.h"
+#include "PlainDocument.h"
 #include "TestDocument.h"
 
 #include <atomic>
 #include <set>
 #include <string>
 #include <vector>
+
+// Settings that name the store; a path is in it when it lies below the store's folder.
+class StoreSettings : public PlainSettings {
+public:
+    bool isInDataStore(std::string const& path) const override;
+};
 
 // A data store in a folder, with the platform side of the documents over real files: athlete
 // files open as children of the home document, chart files on their own, every other file

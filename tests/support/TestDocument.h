@@ -14,6 +14,9 @@
 // open, delivers after releasing the mutex, and deletes the extra object in every case.
 class DocumentTestApp : public TestApp {
 public:
+    // Workers post document updates into the members here, so they end first.
+    ~DocumentTestApp() override { joinWorkers(); }
+
     void openDocument(VXDocumentBase* document);
     // Opens a loaded document as a child of the parent: the child takes its first reference, and
     // the parent one for it unless the caller has taken that already.

@@ -1,0 +1,149 @@
+#include "BVDefaultLibrary.h"
+
+#include "BVChartDocument.h"
+
+#include "charts/VXAthleteGraphConfig.h"
+#include "charts/VXAthleteSettingsPanelConfig.h"
+#include "charts/VXWorkoutHorizontalPanelConfig.h"
+#include "charts/VXWorkoutSettingsPanelConfig.h"
+#include "runtime/VXColor.h"
+#include "runtime/VXMemoryWriter.h"
+#include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+struct Series {
+    char const* title;
+    char const* expr;
+    char const* chartType;
+    char const* unitsx;
+    char const* unitsy;
+    char const* color;
+};
+
+// Training load: fitness (chronic), fatigue (acute) and form, with the daily stress as bars. The
+// classic time constants of 42 and 7 days are written out: a new athlete has none of its own.
+std::vector<Series> const& trainingLoadSeries()
+{
+    static std::vector<Series> const series = {
+        {"Stress", "tss", "bar", "DATE", "TSS", "#9E9E9E"},
+        {"Fitness", "tl(tss,42)", "line", "DATE", "TSSPERDAY", "#1E6FD9"},
+        {"Fatigue", "tl(tss,7)", "line", "DATE", "TSSPERDAY", "#D81B60"},
+        {"Form", "tl(tss,42)-tl(tss,7)", "line", "DATE", "TSSPERDAY", "#F9A825"},
+    };
+    return series;
+}
+
+std::unique_ptr<VXPanelConfig> athleteGraph(std::vector<Series> const& list)
+{
+    auto config = std::make_unique<VXAthleteGraphConfig>();
+    config->setRangesMode(VXGraphConfig::RangesCombine);
+    for (Series const& s : list) {
+        auto it = config->newDataSeries();
+        it->setTitle(s.title);
+        it->setExpr(s.expr);
+        it->setChartType(s.chartType);
+        it->setUnitsxTag(s.unitsx);
+        it->setUnitsyTag(s.unitsy);
+        it->setColor(VXColor::colorWithString(s.color, 1.0f));
+        it->setYaxisMatchesColor(false);
+    }
+    return config;
+}
+
+} // namespace
+
+std::vector<BVDefaultLibrary::Chart> BVDefaultLibrary::charts()
+{
+    return {
+        {xATHLETELEVEL, "Athlete Details.zyl4chart"},
+        {xATHLETELEVEL, "Calendar.zyl4chart"},
+        {xATHLETELEVEL, "ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart"},
+        {xATHLETELEVEL, "Power Duration Curve Pack DEFAULT.zyl4chart"},
+        {xATHLETELEVEL, "Power Profile Classic Pack DEFAULT.zyl4chart"},
+        {xATHLETELEVEL, "ZYL3 Classic Chart PMC Run Pack DEFAULT.zyl4chart"},
+        {xATHLETELEVEL, "PMC Swim Chart DEFAULT.zyl4chart"},
+        {xWORKOUTLEVEL, "Workout Details.zyl4chart"},
+        {xWORKOUTLEVEL, "Horizontal Cycling Workout Pack DEFAULT.zyl4chart"},
+        {xWORKOUTLEVEL, "Horizontal Running Pack DEFAULT.zyl4chart"},
+        {xWORKOUTLEVEL, "Horizontal Swim Chart Pack DEFAULT.zyl4chart"},
+        {xWORKOUTLEVEL, "Horizontal Rowing Pack DEFAULT.zyl4chart"},
+    };
+}
+
+std::unique_ptr<VXPanelConfig> BVDefaultLibrary::makeConfig(Chart const& chart)
+{
+    std::string const& name = chart.name;
+    std::unique_ptr<VXPanelConfig> config;
+    if (name == "Athlete Details.zyl4chart") {
+        config = std::make_unique<VXAthleteSettingsPanelConfig>();
+    } else if (name == "Workout Details.zyl4chart") {
+        config = std::make_unique<VXWorkoutSettingsPanelConfig>();
+    } else if (name == "Calendar.zyl4chart") {
+        config = athleteGraph({{"Stress", "tss", "bar", "DATE", "TSS", "#1E6FD9"}});
+    } else if (name.find("PMC") != std::string::npos) {
+        config = athleteGraph(trainingLoadSeries());
+    } else if (name == "Power Duration Curve Pack DEFAULT.zyl4chart") {
+        config = athleteGraph({{"Best Power", "meanmax(power)", "line", "HMSSHORT", "WATTS", "#E53935"}});
+    } else if (name == "Power Profile Classic Pack DEFAULT.zyl4chart") {
+        // The athlete's best efforts of the classic profile durations, workout by workout.
+        config = athleteGraph({
+            {"5 s", "max(meanmax(power,5))", "line", "DATE", "WATTS", "#8E24AA"},
+            {"1 min", "max(meanmax(power,60))", "line", "DATE", "WATTS", "#E53935"},
+            {"5 min", "max(meanmax(power,300))", "line", "DATE", "WATTS", "#FB8C00"},
+            {"20 min", "max(meanmax(power,1200))", "line", "DATE", "WATTS", "#43A047"},
+        });
+    } else if (name.rfind("Horizontal ", 0) == 0) {
+        // The series come from the workout shown, channel by channel.
+        auto horizontal = std::make_unique<VXWorkoutHorizontalPanelConfig>();
+        horizontal->setDataSeriesMode(VXGraphConfig::SeriesOverlap);
+        horizontal->setRangesMode(VXGraphConfig::RangesHighlight);
+        config = std::move(horizontal);
+    }
+    if (config)
+        config->setTag(name);
+    return config;
+}
+
+std::string BVDefaultLibrary::levelFolder(std::string const& level)
+{
+    if (level == xATHLETELEVEL)
+        return "Athlete";
+    if (level == xWORKOUTLEVEL)
+        return "Workout";
+    return std::string();
+}
+
+bool BVDefaultLibrary::write(std::string const& folder, std::string& error)
+{
+    for (Chart const& chart : charts()) {
+        std::unique_ptr<VXPanelConfig> config = makeConfig(chart);
+        if (!config) {
+            error = "No chart is made for " + chart.name;
+            return false;
+        }
+        std::filesystem::path const directory = std::filesystem::path(folder) / levelFolder(chart.level);
+        std::error_code code;
+        std::filesystem::create_directories(directory, code);
+        if (code) {
+            error = directory.string() + ": " + code.message();
+            return false;
+        }
+        BVChartDocument document;
+        document.setDocumentType(chart.level);
+        document.setPanelConfig(config.release());
+        VXMemoryWriter writer(chart.name);
+        if (!document.writeDocument(&writer)) {
+            error = "The chart " + chart.name + " could not be encoded.";
+            return false;
+        }
+        std::string const bytes(reinterpret_cast<char const*>(writer.data()), writer.size());
+        if (!stringToFile((directory / chart.name).string(), bytes, error))
+            return false;
+    }
+    return true;
+}

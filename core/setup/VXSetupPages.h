@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+class VXDialogPageBase;
+
+// Small helpers of the set-up pages.
+namespace VXSetupPages {
+
+// The title's font of every wizard page: 110 %, bold.
+void setTitleFont(VXDialogPageBase& page, std::string const& tag = "title");
+// A pull-down shows its first choice selected, also on platforms that start without one.
+void selectFirstChoice(VXDialogPageBase& page, std::string const& tag);
+// One layout line; the text is quoted with inner quotes doubled.
+std::string layoutLine(char const* tag, char const* widgetClass, char const* geometry, char const* options,
+                       std::string const& text);
+
+} // namespace VXSetupPages

@@ -1,0 +1,152 @@
+#include "BVDefaultLibrary.h"
+#include "ShellStore.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteRangeItem.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateRange.h"
+#include "charts/VXChartDocument.h"
+#include "charts/VXGraphConfig.h"
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string const library = ZYL4_DEFAULT_LIBRARY_DIR;
+
+// Points the application's resources at the built library while a test runs.
+class ShellDefaultLibrary : public ShellDocuments {
+protected:
+    void SetUp() override
+    {
+        char const* previous = std::getenv("ZYL4_RESOURCES");
+        _previous = previous ? previous : "";
+        _hadPrevious = previous != nullptr;
+        ::setenv("ZYL4_RESOURCES", fs::path(library).parent_path().c_str(), 1);
+        ShellDocuments::SetUp();
+    }
+    void TearDown() override
+    {
+        ShellDocuments::TearDown();
+        if (_hadPrevious)
+            ::setenv("ZYL4_RESOURCES", _previous.c_str(), 1);
+        else
+            ::unsetenv("ZYL4_RESOURCES");
+    }
+
+    // Every name the home document lists for a new athlete and for each sport, with its level.
+    std::set<std::pair<std::string, std::string>> listedCharts()
+    {
+        std::set<std::pair<std::string, std::string>> listed;
+        for (std::string const& sport : {std::string(), xBIKE, xRUN, xSWIM, xROW, xSKI, xOTHER})
+            for (std::string const& level : {xATHLETELEVEL, xWORKOUTLEVEL}) {
+                std::vector<std::string> names;
+                home->defaultCharts(names, level, sport);
+                for (std::string const& name : names)
+                    listed.insert({level, name});
+            }
+        return listed;
+    }
+
+private:
+    std::string _previous;
+    bool _hadPrevious = false;
+};
+
+} // namespace
+
+TEST_F(ShellDefaultLibrary, HoldsAChartOfEveryDefaultNameAtItsLevel)
+{
+    auto const listed = listedCharts();
+    ASSERT_FALSE(listed.empty());
+    std::set<std::pair<std::string, std::string>> made;
+    for (BVDefaultLibrary::Chart const& chart : BVDefaultLibrary::charts())
+        made.insert({chart.level, chart.name});
+    EXPECT_EQ(made, listed) << "the library holds exactly the listed charts";
+
+    for (auto const& [level, name] : listed) {
+        std::string const path = library + "/" + BVDefaultLibrary::levelFolder(level) + "/" + name;
+        ASSERT_TRUE(fs::exists(path)) << path;
+        std::string error;
+        VXDocumentBase* document = app->safeOpenDocument(path, error);
+        auto* chart = dynamic_cast<VXChartDocument*>(document);
+        ASSERT_NE(chart, nullptr) << name << ": " << error;
+        EXPECT_EQ(chart->documentLevel(), level) << name;
+        ASSERT_NE(chart->config(), nullptr) << name;
+        EXPECT_EQ(chart->config()->title() + ".zyl4chart", name);
+        chart->safeCloseDocument();
+    }
+}
+
+TEST_F(ShellDefaultLibrary, ANewStoreGetsTheLibraryAndAnAthleteItsCharts)
+{
+    std::string const athleteFolder = home->chartLibraryDirectory(xATHLETELEVEL);
+    ASSERT_FALSE(athleteFolder.empty());
+    for (auto const& [level, name] : listedCharts())
+        EXPECT_TRUE(fs::exists(home->chartLibraryDirectory(level) + "/" + name)) << name << " was installed";
+
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    // A new athlete starts with the charts of no particular sport.
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Athlete Details.zyl4chart"), nullptr);
+    EXPECT_NE(athlete->findChart(xATHLETELEVEL, "", "Calendar.zyl4chart"), nullptr);
+    athlete->checkoutDefaultCharts(xBIKE);
+    VXChartDocument* details = athlete->findChart(xWORKOUTLEVEL, xBIKE, "Workout Details.zyl4chart");
+    EXPECT_NE(details, nullptr);
+    VXChartDocument* load = athlete->findChart(xATHLETELEVEL, xBIKE, "ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart");
+    ASSERT_NE(load, nullptr);
+
+    // Each athlete series means what its units say: the evaluator's own units agree, over the
+    // last 90 days as the charts show them.
+    VXAthleteRangeItem const recent("Recent", "recent", VXDateRange(VXDate::currentDate() + (-89), 90u), true);
+    for (BVDefaultLibrary::Chart const& chart : BVDefaultLibrary::charts()) {
+        std::unique_ptr<VXPanelConfig> config = BVDefaultLibrary::makeConfig(chart);
+        auto* graph = dynamic_cast<VXGraphConfig*>(config.get());
+        if (!graph || chart.level != xATHLETELEVEL)
+            continue;
+        for (auto it = graph->beginDataSeries(); it != graph->endDataSeries(); ++it) {
+            VXAthleteExpressionParser parser(nullptr);
+            std::set<std::string, InsensitiveCompare> tags;
+            std::unique_ptr<VXDataFrame> result(
+                parser.validate(it->expr(), athlete, &recent, tags));
+            EXPECT_NE(result, nullptr) << chart.name << ": " << it->expr() << " does not validate: " << parser.error();
+            VXVector const* unitsy = result ? result->vectorByName("unitsy") : nullptr;
+            EXPECT_NE(unitsy, nullptr) << it->expr();
+            if (!unitsy)
+                continue;
+            EXPECT_EQ(unitsy->stringValue(0), it->unitsyTag()) << it->expr();
+            if (VXVector const* unitsx = result->vectorByName("unitsx"))
+                EXPECT_EQ(unitsx->stringValue(0), it->unitsxTag()) << it->expr();
+        }
+    }
+    athlete->safeCloseDocument();
+}
+
+TEST(DefaultLibrary, WritesEveryChartOrSaysWhy)
+{
+    QTemporaryDir folder;
+    std::string error;
+    ASSERT_TRUE(BVDefaultLibrary::write(folder.path().toStdString() + "/Default Library", error)) << error;
+    EXPECT_EQ(QDir(folder.filePath("Default Library/Athlete")).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(QDir(folder.filePath("Default Library/Workout")).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(BVDefaultLibrary::makeConfig({xATHLETELEVEL, "Nothing.zyl4chart"}), nullptr);
+
+    // A file where the folder should be.
+    std::string const blocked = folder.filePath("blocked").toStdString();
+    { std::ofstream(blocked) << "x"; }
+    error.clear();
+    EXPECT_FALSE(BVDefaultLibrary::write(blocked, error));
+    EXPECT_FALSE(error.empty());
+}

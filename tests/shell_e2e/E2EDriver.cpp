@@ -1,0 +1,374 @@
+#include "E2EDriver.h"
+
+#include "BVApp.h"
+#include "BVContentView.h"
+#include "BVDialogWindow.h"
+#include "BVMainWindow.h"
+#include "BVNativeRootWidget.h"
+#include "BVRootView.h"
+#include "BVView.h"
+#include "BrevloApplication.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "data/VXDataFrame.h"
+#include "dialogs/VXDialogFrameBase.h"
+#include "dialogs/VXDialogPageBase.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
+#include "mainwindow/VXRootWidget.h"
+#include "mainwindow/VXViewWidget.h"
+#include "runtime/VXDateTime.h"
+#include "vocabulary/VXGlobals.h"
+#include "widgets/VXNativeWidgetBase.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files of an extension below a folder (ASCII case ignored), sorted.
+std::vector<std::string> filesBelow(std::string const& folder, std::string const& extension, bool recursive)
+{
+    std::vector<std::string> found;
+    std::error_code code;
+    auto take = [&](fs::directory_entry const& entry) {
+        if (!entry.is_regular_file())
+            return;
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (ext == "." + extension)
+            found.push_back(entry.path().string());
+    };
+    if (recursive) {
+        for (auto const& entry : fs::recursive_directory_iterator(folder, code))
+            take(entry);
+    } else {
+        for (auto const& entry : fs::directory_iterator(folder, code))
+            take(entry);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Loosely: the picture holds drawn plot pixels, several colours over a real share of it.
+bool holdsPlot(QImage const& picture)
+{
+    if (picture.isNull() || picture.width() < 50 || picture.height() < 50)
+        return false;
+    QImage const image = picture.convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            ++counts[image.pixel(x, y) & 0xF0F0F0];
+    int total = 0, background = 0;
+    for (auto const& [colour, n] : counts) {
+        total += n;
+        background = std::max(background, n);
+    }
+    return counts.size() >= 3 && total - background >= total / 100;
+}
+
+int logCount(BVApp* app, char const* line)
+{
+    QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
+    return log.open(QIODevice::ReadOnly) ? int(log.readAll().count(line)) : 0;
+}
+
+} // namespace
+
+E2EDriver::E2EDriver(BrevloApplication& application, std::string fitFolder, std::string artifacts)
+    : _application(application), _fitFolder(std::move(fitFolder)), _artifacts(std::move(artifacts))
+{
+    _rides = filesBelow(_fitFolder, "fit", false);
+}
+
+void E2EDriver::fail(std::string const& why)
+{
+    std::fprintf(stderr, "e2e: %s\n", why.c_str());
+    _failures.push_back(why);
+}
+
+bool E2EDriver::waitUntil(std::function<bool()> const& done, int milliseconds, char const* what)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) {
+            fail(std::string("timed out waiting for ") + what);
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+VXDialogFrameBase* E2EDriver::shownDialog()
+{
+    QWidget* active = QApplication::activeModalWidget();
+    QWidgetList candidates = QApplication::topLevelWidgets();
+    if (active)
+        candidates.prepend(active);
+    for (QWidget* top : candidates) {
+        if (!qobject_cast<BVDialogWindow*>(top) || !top->isVisible())
+            continue;
+        QList<BVView*> views = top->findChildren<BVView*>();
+        for (BVView* view : views)
+            if (auto* frame = dynamic_cast<VXDialogFrameBase*>(view->owner()))
+                return frame;
+    }
+    return nullptr;
+}
+
+void E2EDriver::clickWhenShown(std::string const& button, int milliseconds)
+{
+    auto* timer = new QTimer(&_application);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, clock, button, milliseconds] {
+        VXDialogFrameBase* frame = shownDialog();
+        if (!frame && clock->elapsed() < milliseconds)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (!frame) {
+            fail("no dialog showed for the button \"" + button + "\"");
+            return;
+        }
+        frame->action(button, "clicked", "");
+    });
+    timer->start(100);
+}
+
+void E2EDriver::run()
+{
+    if (makeDataStore() && !_rides.empty() && dropRides() && showRideChart())
+        saveScreenshot();
+    if (_rides.empty()) {
+        std::printf("e2e: no FIT files in %s; the import and the chart are skipped.\n", _fitFolder.c_str());
+        _skipped = true;
+    }
+    // The application's own quit command.
+    QTimer::singleShot(0, &_application, [this] { _application.terminate(); });
+}
+
+bool E2EDriver::makeDataStore()
+{
+    BVApp* app = theApp();
+    if (!waitUntil([] { return shownDialog() || theApp()->homeDocument(); }, 30000, "the first-run wizard"))
+        return false;
+    if (VXDialogFrameBase* wizard = shownDialog()) {
+        if (!driveWizard(wizard))
+            return false;
+        return waitUntil([] { return theApp()->homeDocument() && theApp()->activeRoot() &&
+                                     theApp()->activeRoot()->document(); },
+                         60000, "the window of the new data store");
+    }
+    // A build without the wizard has made the store itself; its first athlete comes here.
+    VXHomeDocument* home = app->homeDocument();
+    VXAthleteDocument* athlete = home->newAthlete("Rider", "Test");
+    if (!athlete) {
+        fail("no athlete could be made");
+        return false;
+    }
+    std::string error;
+    athlete->setDocumentModified(true);
+    athlete->saveDocument(error);
+    _athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    _store = app->settingsDocument()->dataDirectory();
+    return waitUntil([] { return theApp()->activeRoot() && theApp()->activeRoot()->document(); }, 30000,
+                     "a window showing the data store");
+}
+
+bool E2EDriver::goTo(VXDialogFrameBase* wizard, std::string const& page)
+{
+    wizard->action("next", "clicked", "");
+    return waitUntil([&] { return shownDialog() == wizard && wizard->currentPage() && wizard->currentPage()->tag() == page; },
+                     20000, ("the wizard's page " + page).c_str());
+}
+
+void E2EDriver::type(VXDialogPageBase* page, std::string const& item, std::string const& value)
+{
+    page->setStringValue(item, value);
+    // As a typed change: the page and the frame validate again.
+    page->action(item, "changed", "");
+}
+
+bool E2EDriver::driveWizard(VXDialogFrameBase* wizard)
+{
+    if (!waitUntil([&] { return wizard->currentPage() && wizard->currentPage()->tag() == "welcome"; }, 20000,
+                   "the wizard's welcome page"))
+        return false;
+    // The data store where the wizard proposes it; settings and units as they come.
+    if (!goTo(wizard, "location") || !goTo(wizard, "settings") || !goTo(wizard, "mode"))
+        return false;
+    wizard->currentPage()->setButtonSelected("fresh", true);
+    wizard->currentPage()->action("fresh", "clicked", "");
+    if (!goTo(wizard, "fresh"))
+        return false;
+    VXDialogPageBase* athlete = wizard->currentPage();
+    type(athlete, "first", "Test");
+    type(athlete, "last", "Rider");
+    type(athlete, "weight", "70");
+    type(athlete, "ftp", "250");
+    type(athlete, "thr", "160");
+    type(athlete, "mhr", "185");
+    if (!goTo(wizard, "summary"))
+        return false;
+    // Finished.
+    wizard->action("next", "clicked", "");
+    if (!waitUntil([] { return shownDialog() == nullptr; }, 60000, "the wizard to finish"))
+        return false;
+    BVApp* app = theApp();
+    VXHomeDocument* home = app->homeDocument();
+    if (!home) {
+        fail("the wizard made no data store");
+        return false;
+    }
+    _store = app->settingsDocument()->dataDirectory();
+    _athleteFolder = app->removeLastPathComponent(home->athletePathFromUniqueName("Rider_Test"));
+    if (_athleteFolder.empty() || !fs::exists(_athleteFolder)) {
+        fail("the wizard made no athlete");
+        return false;
+    }
+    return true;
+}
+
+bool E2EDriver::dropRides()
+{
+    BVApp* app = theApp();
+    // The dropped-files page asks for the athlete; its Import button takes them.
+    clickWhenShown("close", 30000);
+    if (!BVMainWindow::performDragOperation(_rides)) {
+        fail("the window refused the drop");
+        return false;
+    }
+    std::string const import = _store + "/Import";
+    // The import thread logs the end of each run; the one the drop started ends last.
+    int const runsBefore = logCount(app, "IMPORT: Finished import.");
+    return waitUntil(
+        [&] { return logCount(app, "IMPORT: Finished import.") > runsBefore && filesBelow(import, "fit", false).empty(); },
+        600000, "the import of the dropped rides");
+}
+
+bool E2EDriver::showRideChart()
+{
+    BVApp* app = theApp();
+    std::string ride;
+    for (std::string const& path : filesBelow(_athleteFolder, VXWorkoutDocument::defaultExtension(), true)) {
+        std::string error;
+        VXDocumentBase* document = app->safeOpenDocument(path, error);
+        auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+        bool power = false;
+        if (workout)
+            for (auto it = workout->beginFrame(); it != workout->endFrame() && !power; ++it)
+                power = (*it)->vectorByName("power") != nullptr;
+        if (document)
+            document->safeCloseDocument();
+        if (power) {
+            ride = path;
+            break;
+        }
+    }
+    if (ride.empty()) {
+        fail("no imported ride has power");
+        return false;
+    }
+    BVMainWindow* window = app->mainWindow();
+    if (!window || !window->activeView() || !window->activeView()->nativeWidget()) {
+        fail("no main window");
+        return false;
+    }
+    // What the explorer's selection does: the window switches to the ride.
+    window->activeView()->nativeWidget()->postNavigateMessage(ride);
+    if (!waitUntil([&] { VXRootWidget* root = app->activeRoot();
+                         return root && root->document() && root->document()->absolutePath() == ride; },
+                   60000, "the window to show the ride"))
+        return false;
+    // A new store's athlete has no workout charts of the sport yet: the user picks the library's
+    // horizontal cycling chart, as the chart menu does.
+    VXRootWidget* root = app->activeRoot();
+    if (root->topView() && !root->topView()->currentPanel())
+        root->checkoutChartTop(xWORKOUTLEVEL, "Horizontal Cycling Workout Pack DEFAULT.zyl4chart");
+    return waitUntil([&] {
+        VXRootWidget* root = app->activeRoot();
+        VXCustomWidget* panel = root && root->topView() ? root->topView()->currentPanel() : nullptr;
+        auto* view = panel && panel->nativeWidget() ? static_cast<QWidget*>(panel->nativeWidget()->handle()) : nullptr;
+        return view && view->isVisible() && holdsPlot(view->grab().toImage());
+    }, 120000, "the ride's chart to be drawn");
+}
+
+bool E2EDriver::saveScreenshot()
+{
+    BVMainWindow* window = theApp()->mainWindow();
+    QDir().mkpath(QString::fromStdString(_artifacts));
+    QString const path = QString::fromStdString(_artifacts) + "/e2e-main-window.png";
+    if (!window || !window->grab().save(path, "PNG")) {
+        fail("no screenshot could be saved");
+        return false;
+    }
+    std::printf("e2e: screenshot %s\n", path.toUtf8().constData());
+    return true;
+}
+
+int E2EDriver::finish(int loopStatus)
+{
+    BVApp* app = theApp();
+    if (loopStatus != 0)
+        fail("the event loop ended with " + std::to_string(loopStatus));
+    // A normal quit leaves the crash counter at 0.
+    std::string error;
+    if (VXSettingsDocument* settings = app->openSettingsDocument(app->settingsPath(), error)) {
+        if (settings->crashDetect() != 0)
+            fail("the crash counter is " + std::to_string(settings->crashDetect()) + " after a normal quit");
+        settings->safeCloseDocument();
+    } else {
+        fail("the settings file cannot be read: " + error);
+    }
+    if (!_skipped && !_store.empty()) {
+        // Every ride is accounted for: stored once under the athlete or moved to the failures.
+        std::vector<std::string> const stored =
+            filesBelow(_athleteFolder, VXWorkoutDocument::defaultExtension(), true);
+        std::vector<std::string> const failed = filesBelow(_store + "/Import/fail", "fit", false);
+        if (!filesBelow(_store + "/Import", "fit", false).empty())
+            fail("rides are left in the import folder");
+        // Files without a workout start (settings, monitoring, scales) are refused at the drop.
+        size_t accepted = 0;
+        for (std::string const& ride : _rides) {
+            VXDateTime start;
+            if (app->workoutDateTimeFromFile(ride, start))
+                ++accepted;
+        }
+        if (stored.size() + failed.size() != accepted)
+            fail("of " + std::to_string(accepted) + " accepted rides " + std::to_string(stored.size()) +
+                 " were stored and " + std::to_string(failed.size()) + " failed");
+        if (stored.empty())
+            fail("no ride was stored");
+        std::printf("e2e: %zu files dropped, %zu with a workout start: %zu stored, %zu in Import/fail\n",
+                    _rides.size(), accepted, stored.size(), failed.size());
+    }
+    QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
+    if (log.open(QIODevice::ReadOnly) && log.readAll().contains("not built yet"))
+        fail("the log names something not built yet");
+    if (_failures.empty())
+        std::printf("e2e: the first session passed\n");
+    return _failures.empty() ? 0 : 1;
+}

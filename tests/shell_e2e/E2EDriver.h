@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class BrevloApplication;
+class VXDialogFrameBase;
+class VXDialogPageBase;
+
+// Plays a new user's first session against the running application and checks what it left:
+// run() drives the session from inside the event loop and ends it with the quit command;
+// finish() runs after the loop and says whether everything held.
+class E2EDriver {
+public:
+    E2EDriver(BrevloApplication& application, std::string fitFolder, std::string artifacts);
+
+    void run();
+    // 0 when the session and every check passed; the reasons are printed.
+    int finish(int loopStatus);
+
+private:
+    bool waitUntil(std::function<bool()> const& done, int milliseconds, char const* what);
+    void fail(std::string const& why);
+    // The frontmost dialog frame on screen, modal or not; null when none shows.
+    static VXDialogFrameBase* shownDialog();
+    // Clicks the button of that tag in the next dialog that shows within the time, from the
+    // event loop, so a modal dialog's own loop is served.
+    void clickWhenShown(std::string const& button, int milliseconds);
+
+    bool makeDataStore();
+    // The first-run wizard as a new cyclist fills it in: a fresh data store and one athlete.
+    bool driveWizard(VXDialogFrameBase* wizard);
+    bool goTo(VXDialogFrameBase* wizard, std::string const& page);
+    void type(VXDialogPageBase* page, std::string const& item, std::string const& value);
+    bool dropRides();
+    bool showRideChart();
+    bool saveScreenshot();
+
+    BrevloApplication& _application;
+    std::string _fitFolder;
+    std::string _artifacts;
+    std::vector<std::string> _rides;
+    std::vector<std::string> _failures;
+    std::string _store;
+    std::string _athleteFolder;
+    bool _skipped = false;
+};
