@@ -5,8 +5,8 @@
 
 namespace {
 
-// A large file holds some 25,000 records; far longer arrays go back to the system.
-constexpr std::size_t kMostKeptRecords = 256 * 1024;
+// A large file holds some 25,000 records (1.7 MB); longer arrays go back to the system.
+constexpr std::size_t kMostKeptRecords = 64 * 1024;
 
 std::vector<VXRecordsAndEvents>& spareRecords()
 {
