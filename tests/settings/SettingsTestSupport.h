@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/VXDeferredDeletion.h"
 #include "FakeDialogPeers.h"
 #include "FakeGridPeer.h"
 #include "FakeInputPeers.h"
@@ -77,6 +78,8 @@ protected:
     void TearDown() override
     {
         panel = nullptr;
+        // Rebuilt pages leave their old widgets queued; the run loop would delete them first.
+        VXDeferredDeletion::flush();
         if (root)
             windowPeer.closeWindow(root);
         root = nullptr;

@@ -117,9 +117,11 @@ TEST_F(SendrelPage, CancelCopiesNothingAndEmptyPartsAreSkipped)
     std::string error;
     std::string const import = home->importDirectory(error);
 
+    auto* const threadBefore = app.importThread();
     EXPECT_EQ(runAndClick(ride, "", "cancel"), "cancel");
     EXPECT_TRUE(filesIn(import).empty());
-    EXPECT_EQ(app.importThread(), nullptr);
+    // Cancel starts no import of its own.
+    EXPECT_EQ(app.importThread(), threadBefore);
 
     // Two separators in a row and one at the end: both files, nothing else.
     EXPECT_EQ(runAndClick(ride + "||" + run + "|", "", "close"), "close");
