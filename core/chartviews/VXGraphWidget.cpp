@@ -74,23 +74,6 @@ VXGraphConfig* VXGraphWidget::graphConfig() const
     return dynamic_cast<VXGraphConfig*>(panelConfig());
 }
 
-VXYAxisGraphContent* VXGraphWidget::findYAxis(std::string const& unitsTag) const
-{
-    VXGraphContent* chart = graph();
-    return chart ? chart->findYAxis(unitsTag) : nullptr;
-}
-
-VXXAxisGraphContent* VXGraphWidget::findXAxis(std::string const& unitsTag) const
-{
-    VXGraphContent* chart = graph();
-    if (!chart)
-        return nullptr;
-    for (auto it = chart->beginXAxis(); it != chart->endXAxis(); ++it)
-        if (it->first.first == unitsTag)
-            return it->second;
-    return nullptr;
-}
-
 void VXGraphWidget::stopChartThread()
 {
     if (!_chartThread)

@@ -104,10 +104,6 @@ public:
     VXReportWidget* reportWidget() const { return _reportWidget; }
     VXGraphContent* graph() const;
     VXGraphConfig* graphConfig() const;
-    // The drawn axis of a unit tag in the chart shown now (the first x axis of the tag); null
-    // when none is drawn or no chart is shown.
-    VXYAxisGraphContent* findYAxis(std::string const& unitsTag) const;
-    VXXAxisGraphContent* findXAxis(std::string const& unitsTag) const;
     VXRootWidget* rootWidget();
     std::map<std::string, VXGraphSelection*> const& selections() const { return _selections; }
     std::vector<ZoomState> const& zoomHistory() const { return _zoomHistory; }
