@@ -33,8 +33,11 @@ void BVNativeRootWidget::closeRootWidget()
     if (owner)
         // The timer map keeps a plain pointer to its target.
         app->cancelTimersOf(owner);
-    if (root)
+    if (root) {
+        // The explorer lists nothing: the document it listed lets go of this window's root.
+        root->exploreDocumentX(std::string());
         root->setDocumentX(nullptr);
+    }
     if (_document) {
         VXDocumentBase* document = _document;
         _document = nullptr;

@@ -10,6 +10,7 @@
 #include "homepages/VXHomeSettingsDialog.h"
 #include "mainwindow/VXRootWidget.h"
 #include "settings/VXAboutDialog.h"
+#include "setup/VXFirstTimeDialog.h"
 #include "vocabulary/VXGlobals.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXFileAttributes.h"
@@ -117,7 +118,10 @@ void BrevloApplication::startUp()
         }
         showHomeDocument();
     } else {
-        runFirstTimeSetup();
+        // The wizard is modeless: start-up goes on while it shows, and its finish opens the
+        // store's window.
+        app->log("No data store yet: the first-run wizard runs.");
+        VXFirstTimeDialog::run();
     }
 
     app->log("There is no companion application on this platform; no announcements are watched.");
@@ -129,26 +133,6 @@ void BrevloApplication::startUp()
     connect(_volumeTimer, &QTimer::timeout, this, &BrevloApplication::checkVolumes);
     _volumeTimer->start(volumePollMilliseconds);
     app->checkForUpdates();
-}
-
-void BrevloApplication::runFirstTimeSetup()
-{
-    BVApp* app = theApp();
-    VXSettingsDocument* settings = app->settingsDocument();
-    std::string const folder = app->defaultDataStorePath();
-    app->log("No data store yet: making one in %s.", folder.c_str());
-    settings->setDataDirectory(folder);
-    settings->setDocumentModified(true);
-    std::string error;
-    settings->saveDocument(error);
-    VXHomeDocument* home = app->newHomeDocument(settings->homeDocumentPath(), error);
-    if (!home) {
-        app->alert(std::string(::translate("Unable to make the data store:")) + "\n" + error);
-        return;
-    }
-    app->setHomeDocument(home);
-    home->updateDocument();
-    showHomeDocument();
 }
 
 void BrevloApplication::showHomeDocument()
@@ -222,6 +206,54 @@ void BrevloApplication::syncWithQuenlor()
 {
     if (VXRootWidget* root = theApp()->activeRoot())
         root->action("burgermenu", mCLICKED, xSYNCQL);
+}
+
+void BrevloApplication::fullScreenTop()
+{
+    if (VXRootWidget* root = theApp()->activeRoot()) {
+        root->showLeftHandExplorer(false);
+        root->showRightHandExplorer(false);
+        root->showBottomPane(false);
+        root->showTopPane(true);
+    }
+}
+
+void BrevloApplication::fullScreenBottom()
+{
+    if (VXRootWidget* root = theApp()->activeRoot()) {
+        root->showLeftHandExplorer(false);
+        root->showRightHandExplorer(false);
+        root->showTopPane(false);
+        root->showBottomPane(true);
+    }
+}
+
+void BrevloApplication::toggleLeftHandExplorer()
+{
+    if (VXRootWidget* root = theApp()->activeRoot())
+        root->toggleLeftHandExplorer();
+}
+
+void BrevloApplication::toggleRightHandExplorer()
+{
+    if (VXRootWidget* root = theApp()->activeRoot())
+        root->toggleRightHandExplorer();
+}
+
+void BrevloApplication::restoreLayout()
+{
+    if (VXRootWidget* root = theApp()->activeRoot()) {
+        root->showLeftHandExplorer(true);
+        root->showRightHandExplorer(true);
+        root->showBottomPane(true);
+        root->showTopPane(true);
+    }
+}
+
+void BrevloApplication::newAthlete()
+{
+    if (VXRootWidget* root = theApp()->activeRoot())
+        root->addAthlete();
 }
 
 void BrevloApplication::preferencesPanel()

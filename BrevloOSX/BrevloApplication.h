@@ -18,7 +18,7 @@ public:
     ~BrevloApplication() override;
 
     // Start-up: the settings document (crash counter raised and saved), the home document and
-    // its window, or a first data store; volume watching.
+    // its window, or the first-run wizard; volume watching.
     void startUp();
     // The shut-down sequence: closes the windows, waits for the background threads (polled, the
     // loop keeps running), closes the documents and quits.
@@ -41,6 +41,15 @@ public:
     void syncWithQuenlor();
     // The preferences dialog over the active root; the sync timer follows its frequency.
     void preferencesPanel();
+    // The active window's panes: only the top or the bottom chart view, an explorer on or off,
+    // everything shown again.
+    void fullScreenTop();
+    void fullScreenBottom();
+    void toggleLeftHandExplorer();
+    void toggleRightHandExplorer();
+    void restoreLayout();
+    // A new athlete in the active window's store, selected in its explorer.
+    void newAthlete();
     void aboutPanel();
 
     // A file handed to the application; what cannot be recognised is told to the user.
@@ -68,9 +77,6 @@ public:
     void watchQuitSignals();
 
 private:
-    // No home file: make the data store in the default place (the first-run wizard arrives with
-    // the setup pages).
-    void runFirstTimeSetup();
     void showHomeDocument();
     void acceptLinkConnection();
 

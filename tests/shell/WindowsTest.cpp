@@ -20,6 +20,7 @@
 #include "charts/VXAthleteConsolePanelConfig.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
+#include "widgets/VXTwoUpWidget.h"
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
@@ -119,8 +120,9 @@ TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
 
     // Updates of the document reach the window's root, as the shown and as the listed document.
     EXPECT_EQ(home->views().size(), 2u);
+    EXPECT_TRUE(home->hasWidget(root));
 
-    // Navigating to nothing closes what the window held.
+    // Navigating to nothing closes what the window showed (its explorer still lists the store).
     window->activeView()->nativeWidget()->doNavigateNow("");
     EXPECT_EQ(root->document(), nullptr);
     EXPECT_EQ(home->referenceCount(), before + 1) << "the left explorer still lists the athletes";
@@ -129,9 +131,9 @@ TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
 
 TEST_F(ShellWindows, ClosingAWindowEndsItsRootAndItsTimers)
 {
+    unsigned int const before = home->referenceCount();
     BVMainWindow* window = showHome();
     ASSERT_NE(window, nullptr);
-    unsigned int const shown = home->referenceCount();
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
     app->scheduleTimer("synctimer", root, 0.01f, true);
@@ -141,7 +143,8 @@ TEST_F(ShellWindows, ClosingAWindowEndsItsRootAndItsTimers)
     window->close();
     processUntil([this] { return app->mainWindows().empty(); });
     EXPECT_EQ(app->activeRoot(), nullptr);
-    EXPECT_EQ(home->referenceCount(), shown - 3);
+    EXPECT_EQ(home->referenceCount(), before) << "every reference of the window is given back";
+    EXPECT_FALSE(home->hasWidget(root)) << "no view of the document points at the deleted root";
     // A timer still aimed at the deleted root would run into freed memory here.
     QTest::qWait(50);
     app->fireTimer("synctimer", nullptr);
@@ -460,4 +463,26 @@ TEST_F(ShellWindows, PreferencesAndAboutRunOverTheActiveRoot)
     clickInNextDialog("close", &title);
     application->preferencesPanel();
     EXPECT_FALSE(title.empty());
+}
+
+TEST_F(ShellWindows, PaneCommandsHideTheExplorersAndRestoreTheLayout)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    showHome();
+    VXRootWidget* root = app->activeRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->clientSplit(), nullptr);
+    ASSERT_NE(root->documentSplit(), nullptr);
+
+    application->fullScreenTop();
+    EXPECT_TRUE(root->clientSplit()->firstCollapsed()) << "left explorer hidden";
+    EXPECT_TRUE(root->documentSplit()->secondCollapsed()) << "right explorer hidden";
+    application->restoreLayout();
+    EXPECT_FALSE(root->clientSplit()->firstCollapsed());
+    EXPECT_FALSE(root->documentSplit()->secondCollapsed());
+    application->fullScreenBottom();
+    EXPECT_TRUE(root->clientSplit()->firstCollapsed());
+    application->restoreLayout();
+    EXPECT_FALSE(root->clientSplit()->firstCollapsed());
 }
