@@ -166,6 +166,9 @@ void StorePageFixture::SetUp()
     _windowPeer = new FakeWindowPeer;
     _window = app.window = new VXRootWidget(_windowPeer);
     _windowPeer->create(_window, nullptr);
+    // A window over an empty store is ready at once; the import its start-up work began ends
+    // here, before a test starts its own.
+    app.joinWorkers();
 }
 
 void StorePageFixture::TearDown()
