@@ -293,6 +293,14 @@ void VXAthleteSettingsPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
         refresh();
     if ((hints & HINT_SPORTTYPESCHANGED) && dynamic_cast<VXViewDialog*>(parent())) {
         loadMetrics();
+        // A grid's button bar is the page's child too, and the grid deletes it: both must not
+        // wait for the deferred deletion of the old children.
+        std::vector<VXVirtualGridWidget*> grids;
+        for (auto it = beginChild(); it != endChild(); ++it)
+            if (auto* grid = dynamic_cast<VXVirtualGridWidget*>(*it))
+                grids.push_back(grid);
+        for (VXVirtualGridWidget* grid : grids)
+            grid->removeAllButtons();
         initialize();
         if (auto* frame = dynamic_cast<VXViewDialog*>(parent()))
             frame->layout(false);

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "TestData.h"
 
+#include "dialogs/VXDeferredDeletion.h"
 #include "homepages/VXAthleteInfoWidget.h"
 #include "homepages/VXMainBarWidget.h"
 #include "runtime/VXDateTime.h"
@@ -150,5 +151,6 @@ TEST_F(RealRidesSettings, ASportsChangeRebuildsThePageAndKeepsItsView)
     // The old widgets go on a later turn; the page keeps working meanwhile.
     FakePeers::pump();
     app.pumpMainQueue();
+    VXDeferredDeletion::flush();
     EXPECT_TRUE(fakePeerAs<FakeGridPeer>(grid("sftp"))->userEdits(0, "sftp", "240"));
 }
