@@ -78,7 +78,7 @@ bool BVNativeCustomWidget::create(VXWidgetBase* owner, VXNativeWidgetBase* paren
 
 bool BVNativeCustomWidget::createInHost(VXWidgetBase* owner, QWidget* host)
 {
-    if (!host || !owner || _view)
+    if (!host || _view)
         return false;
     makeView(owner);
     auto* layout = host->layout() ? host->layout() : new QVBoxLayout(host);

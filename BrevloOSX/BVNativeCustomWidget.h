@@ -42,7 +42,8 @@ public:
     void postAction(std::string const& sender, std::string const& message, std::string const& extra) override;
 
     // Makes the view inside a window or other plain Qt widget that has no peer of its own (a
-    // window's root, or a test's host). The view fills the host.
+    // window's root, or a test's host). The view fills the host. A null owner is bound later with
+    // setWidget, for an owner whose constructor already makes children in the view.
     bool createInHost(VXWidgetBase* owner, QWidget* host);
 
     BVView* view() const { return _view.data(); }

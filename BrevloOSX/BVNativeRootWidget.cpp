@@ -10,8 +10,11 @@
 
 BVNativeRootWidget::BVNativeRootWidget(BVRootView* rootView) : _rootView(rootView)
 {
+    // The view first: the root builds its tree in its constructor, and each child's view joins
+    // this one as it is made.
+    createInHost(nullptr, rootView);
     auto* root = new VXRootWidget(this);
-    createInHost(root, rootView);
+    setWidget(root);
     theApp()->addRootWidget(root);
 }
 

@@ -158,15 +158,8 @@ void E2EDriver::clickWhenShown(std::string const& button, int milliseconds)
 
 void E2EDriver::run()
 {
-    // The chart's picture is not yet required: in the merged window it stays black (see the
-    // screenshot), which is reported here instead of failing the session.
-    if (makeDataStore() && !_rides.empty() && dropRides()) {
-        std::vector<std::string> const before = _failures;
-        if (!showRideChart()) {
-            _failures = before;
-            std::printf("e2e: KNOWN GAP: the ride's workout chart was not drawn in the window\n");
-        }
-    }
+    if (makeDataStore() && !_rides.empty() && dropRides())
+        showRideChart();
     // Also when something failed: the picture shows what the window held.
     if (theApp()->mainWindow())
         saveScreenshot();
