@@ -4,6 +4,7 @@
 #include "athlete/VXAthleteRangeItem.h"
 #include "chartviews/VXAthleteChartThread.h"
 #include "chartviews/VXGraphSelection.h"
+#include "settings/VXAthleteRangePage.h"
 #include "charts/VXGraphConfig.h"
 #include "drawing/VXFacetContent.h"
 #include "drawing/VXXAxisGraphContent.h"
@@ -29,7 +30,10 @@ namespace {
 std::mutex editorMutex;
 VXAthleteGraphWidget::RangeEditor& editorSlot()
 {
-    static VXAthleteGraphWidget::RangeEditor editor;
+    // The range page by default; tests put their own in its place.
+    static VXAthleteGraphWidget::RangeEditor editor = [](VXCustomWidget* parent, VXAthleteRangeItem* range) {
+        return VXAthleteRangePage::run(parent, range);
+    };
     return editor;
 }
 

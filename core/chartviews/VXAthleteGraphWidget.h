@@ -31,7 +31,7 @@ public:
 
     VXAthleteDocument* athleteDocument() const { return _athleteDocument; }
 
-    // The range editor the widget opens ("Athlete Range"); none until the settings pages set it.
+    // The range editor the widget opens ("Athlete Range"; the range page unless replaced).
     static void setRangeEditor(RangeEditor editor);
 
 private:

@@ -1,6 +1,7 @@
 #include "chartviews/VXWorkoutGraphWidget.h"
 
 #include "chartviews/VXGraphSelection.h"
+#include "chartconfig/VXWorkoutRangePage.h"
 #include "chartviews/VXWorkoutChartThread.h"
 #include "charts/VXGraphConfig.h"
 #include "data/VXDataFrame.h"
@@ -30,7 +31,10 @@ namespace {
 std::mutex editorMutex;
 VXWorkoutGraphWidget::RangeEditor& editorSlot()
 {
-    static VXWorkoutGraphWidget::RangeEditor editor;
+    // The range page by default; tests put their own in its place.
+    static VXWorkoutGraphWidget::RangeEditor editor = [](VXCustomWidget* parent, VXWorkoutRangeItem* range) {
+        return VXWorkoutRangePage::run(parent, range);
+    };
     return editor;
 }
 

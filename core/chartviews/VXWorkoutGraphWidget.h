@@ -33,7 +33,7 @@ public:
 
     VXWorkoutDocument* workoutDocument() const { return _workoutDocument; }
 
-    // The workout range dialog the widget opens; none until the dialog pages set it.
+    // The workout range dialog the widget opens (the range page unless replaced).
     static void setRangeEditor(RangeEditor editor);
 
 private:
