@@ -79,19 +79,6 @@ void VXAthleteGraphWidget::onGraphpopupClicked(std::string const& entry)
     onGraphPopup(entry);
 }
 
-void VXAthleteGraphWidget::selectedRangeTags(std::list<std::string>& tags)
-{
-    tags.clear();
-    VXRootWidget* r = rootWidget();
-    if (!r)
-        return;
-    std::set<VXObject const*> selection;
-    r->filterSelection(selection);
-    for (VXObject const* item : selection)
-        if (item)
-            tags.push_back(item->tag());
-}
-
 void VXAthleteGraphWidget::update()
 {
     stopChartThread();

@@ -36,7 +36,6 @@ public:
 
 private:
     void onGraphpopupClicked(std::string const& entry);
-    void selectedRangeTags(std::list<std::string>& tags);
     void runRangeEditor(VXAthleteRangeItem* range);
 
     VXAthleteDocument* _athleteDocument = nullptr;

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 VX_BEGIN_ACTIONMAP(VXGraphWidget, VXCustomWidget)
@@ -587,4 +588,17 @@ void VXGraphWidget::onZoomAll()
     while (_zoomHistory.size() > 1)
         _zoomHistory.pop_back();
     layout(false);
+}
+
+void VXGraphWidget::selectedRangeTags(std::list<std::string>& tags)
+{
+    tags.clear();
+    VXRootWidget* r = rootWidget();
+    if (!r)
+        return;
+    std::set<VXObject const*> selection;
+    r->filterSelection(selection);
+    for (VXObject const* item : selection)
+        if (item)
+            tags.push_back(item->tag());
 }

@@ -5,6 +5,7 @@
 #include "widgets/VXCustomScrollingWidget.h"
 
 #include <cfloat>
+#include <list>
 #include <map>
 #include <string>
 #include <utility>
@@ -105,6 +106,8 @@ public:
     VXGraphContent* graph() const;
     VXGraphConfig* graphConfig() const;
     VXRootWidget* rootWidget();
+    // The tags of the ranges the window's filter explorer selects.
+    void selectedRangeTags(std::list<std::string>& tags);
     std::map<std::string, VXGraphSelection*> const& selections() const { return _selections; }
     std::vector<ZoomState> const& zoomHistory() const { return _zoomHistory; }
     std::map<std::string, VXCursorContent*> const& cursors() const { return _cursors; }

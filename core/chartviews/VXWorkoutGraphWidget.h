@@ -38,7 +38,6 @@ public:
 
 private:
     void onGraphpopupClicked(std::string const& entry);
-    void selectedRangeTags(std::list<std::string>& tags);
     void runRangeEditor(VXWorkoutRangeItem* range);
 
     VXWorkoutDocument* _workoutDocument = nullptr;
