@@ -155,6 +155,9 @@ public:
     // selected in the left explorer; false when none could be made.
     bool addAthlete();
     void onAddAthlete(std::string const& extra);
+    // A new "New Workout" of the listed athlete, dated after its last workout and never before
+    // today, of the first usual sport it already does; selected in the left explorer.
+    void onAddWorkout(std::string const& extra);
     // Writes the shown document to destination: type "zyl4" copies its file as last saved, "zrm"
     // exports a workout as ZRM. A failure is shown; false when nothing was written.
     bool saveDocumentAs(std::string const& destination, std::string const& type);
