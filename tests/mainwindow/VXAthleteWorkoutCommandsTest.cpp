@@ -22,30 +22,6 @@ namespace {
 
 class VXAthleteWorkoutCommandsTest : public MainWindowTest {
 protected:
-    // Opens a real ride as a workout of the athlete and shows it; false without the data folder.
-    bool showRide()
-    {
-        std::string const source = testdata::path("fit/2013-02-06-12-11-14.fit");
-        if (source.empty())
-            return false;
-        rideBytes = readFileBytes(source);
-        std::string const target = pathIn(pathIn(pathIn(app.storeFolder(), "Smith_John"), "2013"), "ride.fit");
-        writeFileBytes(target, rideBytes);
-        ride = dynamic_cast<VXWorkoutDocument*>(app.open(target));
-        if (!ride)
-            return false;
-        root->setDocumentX(ride);
-        return true;
-    }
-    void TearDown() override
-    {
-        if (root)
-            root->setDocumentX(nullptr);
-        if (ride)
-            ride->safeCloseDocument();
-        ride = nullptr;
-        MainWindowTest::TearDown();
-    }
     VXAthleteCacheItem const* athleteNamed(std::string const& last, std::string const& first)
     {
         for (auto it = app.home()->beginAthlete(); it != app.home()->endAthlete(); ++it)
@@ -53,9 +29,6 @@ protected:
                 return *it;
         return nullptr;
     }
-
-    VXWorkoutDocument* ride = nullptr;
-    std::string rideBytes;
 };
 
 TEST_F(VXAthleteWorkoutCommandsTest, NewAthleteTakesTheFirstFreeNameWhateverTheCase)
