@@ -249,6 +249,8 @@ private:
     // Saves the document when modified; a failure is logged and shown.
     void saveModified(VXDocumentBase* document);
     void deleteViews();
+    // Makes the window one of the document's views exactly while it shows or lists it.
+    void updateViewMembership(VXDocumentBase* document);
     // Whether the left explorer lists the home document's athletes.
     bool listsHome() const;
     // Deletes the selected user ranges of the document; rows of the other kind are skipped.
@@ -275,6 +277,8 @@ private:
     double _cursorY;
     std::string _cursorYUnits;
     VXDocumentBase* _document = nullptr;
+    // The document the left explorer lists, as far as this window's view membership goes.
+    VXDocumentBase* _listedDocument = nullptr;
     VXViewWidget* _topView = nullptr;
     VXViewWidget* _bottomView = nullptr;
     VXPopupMenu _burgerMenu;

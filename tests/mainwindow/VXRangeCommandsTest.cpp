@@ -1,9 +1,11 @@
+#include "FakeGridPeer.h"
 #include "MainWindowTestSupport.h"
 #include "ModalScript.h"
 
 #include "athlete/VXAthleteRangeItem.h"
 #include "explorer/VXExplorerWidget.h"
 #include "runtime/VXDate.h"
+#include "runtime/VXHints.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
@@ -240,6 +242,66 @@ TEST_F(VXWorkoutRangeCommandsTest, EditOpensThePageOfOneRangeBuiltInOnesForViewi
     root->action("workoutrangelist", mDOUBLECLICKED, "");
     EXPECT_EQ(pagesRun, 2);
     EXPECT_EQ(ride->findRangeByTag(tag)->displayName(), "Climb");
+}
+
+// Counts, as a chart would, the updates that rebuild it and those that announce a new range
+// selection.
+class ChartUpdates : public VXCustomWidget {
+public:
+    explicit ChartUpdates(VXCustomWidget* parent) : VXCustomWidget("BVNativeCustomWidget", parent) {}
+    void onUpdateWidgets(unsigned int hints, VXObject* extra) override
+    {
+        if (hints & 0xc40fu)
+            ++rebuilds;
+        if (hints & HINT_FILTERSELECTED)
+            ++selections;
+        VXCustomWidget::onUpdateWidgets(hints, extra);
+    }
+    void reset() { rebuilds = selections = 0; }
+    int rebuilds = 0;
+    int selections = 0;
+};
+
+TEST_F(VXWorkoutRangeCommandsTest, OneChangeOfTheRangesRebuildsAChartOnce)
+{
+    auto* chart = new ChartUpdates(root);
+    VXRangeItemBase const* lap = laterRange();
+    ASSERT_NE(lap, nullptr);
+    VXWidgetBase* list = root->filterExplorer()->descendantWithTag("workoutrangelist");
+    ASSERT_NE(list, nullptr);
+    auto* grid = fakePeerAs<FakeGridPeer>(list);
+    ASSERT_NE(grid, nullptr);
+
+    // The user selects the lap's row (the list's grid reports the new selection).
+    grid->selectRows({});
+    chart->reset();
+    ASSERT_TRUE(root->filterExplorer()->selectByTags(VXTagSet{lap->tag()}));
+    ASSERT_EQ(selectedTags(), VXTagSet{lap->tag()});
+    EXPECT_EQ(chart->rebuilds, 1);
+
+    // Changes the charts follow themselves: the list is rebuilt with the same selection, which
+    // is not announced again.
+    for (unsigned int hints : {HINT_RANGECHANGED, HINT_UPDATECHARTS, HINT_DOCUMENTCHANGED}) {
+        chart->reset();
+        ride->onUpdateWidgets(hints, nullptr);
+        EXPECT_EQ(chart->rebuilds, 1) << std::hex << hints;
+        EXPECT_EQ(chart->selections, 0) << std::hex << hints;
+        EXPECT_EQ(selectedTags(), VXTagSet{lap->tag()});
+    }
+
+    // A selection that moves is a new selection: the dragged range joins the selected rows,
+    // and every stretch of it is announced once.
+    ride->setTransientRange(10, 20);
+    chart->reset();
+    root->onUpdateWidgets(HINT_TRANSIENTSELECTION, nullptr);
+    EXPECT_EQ(chart->selections, 1);
+    EXPECT_EQ(selectedTags(), (VXTagSet{lap->tag(), rTRANSIENT}));
+    chart->reset();
+    root->onUpdateWidgets(HINT_TRANSIENTSELECTION, nullptr);
+    EXPECT_EQ(chart->selections, 0);
+    ride->setTransientRange(10, 40);
+    root->onUpdateWidgets(HINT_TRANSIENTSELECTION, nullptr);
+    EXPECT_EQ(chart->selections, 1);
 }
 
 } // namespace
