@@ -177,8 +177,8 @@ TEST_F(ShellDefaultLibrary, AFirstRideOfASportBringsItsDefaultCharts)
     for (std::string const& name : bike)
         EXPECT_NE(athlete->findChart(xWORKOUTLEVEL, xBIKE, name), nullptr) << name;
     VXChartList const athleteCharts = linked(xATHLETELEVEL, "");
-    for (std::string const& name : {"Athlete Details.zyl4chart", "ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart",
-                                    "Power Duration Curve Pack DEFAULT.zyl4chart"})
+    for (char const* name : {"Athlete Details.zyl4chart", "ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart",
+                             "Power Duration Curve Pack DEFAULT.zyl4chart"})
         EXPECT_NE(std::find(athleteCharts.begin(), athleteCharts.end(), name), athleteCharts.end()) << name;
     EXPECT_TRUE(linked(xWORKOUTLEVEL, xRUN).empty()) << "no run yet";
 

@@ -232,14 +232,18 @@ void E2EDriver::run()
         cancelWizard();
         return;
     }
+    bool imported = false;
     if (makeDataStore()) {
         checkCompanionImport();
-        if (!_rides.empty() && dropRides())
+        imported = !_rides.empty() && dropRides();
+        if (imported)
             showRideChart();
     }
     // Also when something failed: the picture shows what the window held.
     if (theApp()->mainWindow())
-        saveScreenshot();
+        saveScreenshot("e2e-main-window.png");
+    if (imported && showAthleteCharts())
+        saveScreenshot("e2e-athlete-window.png");
     if (_rides.empty()) {
         std::printf("e2e: no rides in the given folders; the import and the chart are skipped.\n");
         _skipped = true;
@@ -396,11 +400,65 @@ bool E2EDriver::showRideChart()
     }, 120000, "the ride's chart to be drawn");
 }
 
-bool E2EDriver::saveScreenshot()
+bool E2EDriver::showAthleteCharts()
+{
+    BVApp* app = theApp();
+    std::string const athletePath = app->homeDocument()->athletePathFromUniqueName("Rider_Test");
+    BVMainWindow* window = app->mainWindow();
+    if (!window || !window->activeView() || !window->activeView()->nativeWidget()) {
+        fail("no main window");
+        return false;
+    }
+    window->activeView()->nativeWidget()->postNavigateMessage(athletePath);
+    if (!waitUntil([&] { VXRootWidget* root = app->activeRoot();
+                         return root && root->document() && root->document()->absolutePath() == athletePath; },
+                   60000, "the window to show the athlete"))
+        return false;
+    // A new athlete's charts and those of every sport of the imported rides: a tab each.
+    VXRootWidget* root = app->activeRoot();
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(root->document());
+    VXViewWidget* top = root->topView();
+    if (!athlete || !top || !top->tabBar()) {
+        fail("the athlete's window has no charts");
+        return false;
+    }
+    std::set<std::string> sports = {std::string()};
+    for (std::string const& sport : athlete->sportTypesInUse())
+        sports.insert(subsportToSport(sport));
+    for (std::string const& sport : sports) {
+        std::vector<std::string> defaults;
+        app->homeDocument()->defaultCharts(defaults, xATHLETELEVEL, sport);
+        for (std::string const& name : defaults)
+            if (!top->tabBar()->hasTag(name)) {
+                fail("the athlete's default chart " + name + " has no tab");
+                return false;
+            }
+    }
+    std::vector<std::string> load;
+    app->homeDocument()->defaultCharts(load, xATHLETELEVEL, xBIKE);
+    if (load.empty() || !top->selectChart(load.front())) {
+        fail("the athlete's training-load chart cannot be selected");
+        return false;
+    }
+    // For the picture only: the chart is given a while to draw; how long it takes is not checked.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        VXCustomWidget* panel = top->currentPanel();
+        auto* view = panel && panel->nativeWidget() ? static_cast<QWidget*>(panel->nativeWidget()->handle()) : nullptr;
+        if (view && view->isVisible() && holdsPlot(view->grab().toImage()))
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool E2EDriver::saveScreenshot(char const* name)
 {
     BVMainWindow* window = theApp()->mainWindow();
     QDir().mkpath(QString::fromStdString(_artifacts));
-    QString const path = QString::fromStdString(_artifacts) + "/e2e-main-window.png";
+    QString const path = QString::fromStdString(_artifacts) + "/" + name;
     if (!window || !window->grab().save(path, "PNG")) {
         fail("no screenshot could be saved");
         return false;

@@ -46,7 +46,10 @@ private:
     void checkCompanionImport();
     // Clicks the first button of the next message box within the time; its text is kept.
     void answerMessageBox(int milliseconds);
-    bool saveScreenshot();
+    // The athlete's window holds the athlete's default charts of every sport of its rides; its
+    // training-load chart is shown.
+    bool showAthleteCharts();
+    bool saveScreenshot(char const* name);
 
     BrevloApplication& _application;
     std::vector<std::string> _rideFolders;
