@@ -1,4 +1,5 @@
 #include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteSportCharts.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
@@ -158,13 +159,15 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
     for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
         item->setAthleteValue(*name, variableValue(*name, date, false));
     bool sportsChanged;
+    VXTagSet sportsBefore;
     {
         VXLock lock("workout cache", _cache.mutex());
         _cache.append(item);
+        sportsBefore = _cache.sportTypesInUse();
         sportsChanged = _cache.refreshSportTypes();
     }
     markRangesOfDate(date);
     if (sportsChanged)
-        postUpdateWidgets(HINT_SPORTTYPESCHANGED, new VXDocumentWrapper(this));
+        postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     return workout;
 }
