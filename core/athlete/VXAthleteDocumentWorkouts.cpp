@@ -88,8 +88,10 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         closeDocumentFile(document);
         return false;
     }
-    // The workout's own update brings it in step with the athlete's values at its date.
-    if (workout->needsUpdateDocument()) {
+    // The workout's own update brings it in step with the athlete's values at its date. A workout
+    // that an import or a sync left marked for its full update gets that when it is next shown
+    // or recalculated: updating and writing it here would store each imported file twice.
+    if (workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
         workout->updateDocument();
         if (workout->documentModified() && !workout->saveDocument(error))
             app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
