@@ -33,6 +33,14 @@ public:
     bool syncAthleteEquipment(VXAthleteDocument* athlete, std::string& error);
     bool syncAthleteWorkouts(VXAthleteDocument* athlete, bool fullSync, std::string& error);
 
+    // --- workout metadata and notes ---
+    // Merges the descriptive fields of one paired workout both ways, runs the notes step and puts
+    // the collected changes; remoteWorkout is the service's workout of the pair.
+    bool syncWorkoutMetaData(VXWorkoutDocument* workout, json::Object const& remoteWorkout, std::string& error);
+    // Merges the notes of the pair; notes to send go into putBody under "workoutComments".
+    void syncWorkoutNotes(VXWorkoutDocument* workout, json::Object const& remoteWorkout, json::Object& putBody);
+    // --- end workout metadata and notes ---
+
 protected:
     // For a subclass with work of its own: named only. Its own constructor, or whoever made it,
     // calls run() once it is whole, since the worker may call thread() at once.

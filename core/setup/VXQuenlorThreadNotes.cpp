@@ -1,0 +1,5 @@
+#include "setup/VXQuenlorThread.h"
+
+#include "workout/VXWorkoutDocument.h"
+
+void VXQuenlorThread::syncWorkoutNotes(VXWorkoutDocument*, json::Object const&, json::Object&) {}
