@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -169,8 +170,10 @@ TEST_F(SyncPassTest, TheProfilePhotoComesFromTheServiceSiteWithoutTheToken)
     ::unsetenv("ZYL4_QUENLOR_WEB");
 
     EXPECT_EQ(readFileBytes(app.storeFolder() + "/Lee_Ann/Profile Photo.jpg"), "JPEG");
-    EXPECT_EQ(service.hits().back().path, "public/me.jpg");
-    EXPECT_EQ(service.hits().back().authorization, "");
+    std::vector<FakeQuenlorService::Hit> const hits = service.hits();
+    auto const photo = std::find_if(hits.begin(), hits.end(), [](auto const& hit) { return hit.path == "public/me.jpg"; });
+    ASSERT_NE(photo, hits.end());
+    EXPECT_EQ(photo->authorization, "");
     auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath("Lee_Ann")));
     ASSERT_NE(athlete, nullptr);
     EXPECT_EQ(athlete->photoPath(), "Profile Photo.jpg");

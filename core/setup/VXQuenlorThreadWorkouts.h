@@ -1,0 +1,39 @@
+#pragma once
+
+#include "athlete/VXWorkoutCacheItem.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXJSON.h"
+#include "setup/VXQuenlorThread.h"
+
+#include <algorithm>
+#include <list>
+
+// One service workout of the workout step, with its id and start read once when discovered.
+struct VXQuenlorServiceWorkout {
+    json::Object object;
+    int id = 0;
+    VXDateTime start;
+};
+
+// The two sides of one athlete's workout step: what is still open, and where each merge stands.
+struct VXQuenlorThread::WorkoutLists {
+    VXDate rangeStart;
+    VXDate rangeEnd;
+    std::list<VXQuenlorServiceWorkout> service;
+    std::list<VXWorkoutCacheItem> local;
+    std::list<VXQuenlorServiceWorkout>::iterator serviceCursor;
+    std::list<VXWorkoutCacheItem>::iterator localCursor;
+
+    void rewind()
+    {
+        serviceCursor = service.begin();
+        localCursor = local.begin();
+    }
+    bool serviceAtEnd() const { return serviceCursor == service.end(); }
+    bool localAtEnd() const { return localCursor == local.end(); }
+    bool bothAtEnd() const { return serviceAtEnd() && localAtEnd(); }
+    void consumeService() { serviceCursor = service.erase(serviceCursor); }
+    void consumeLocal() { localCursor = local.erase(localCursor); }
+    unsigned int open() const { return static_cast<unsigned int>(std::max(service.size(), local.size())); }
+};
