@@ -84,8 +84,12 @@ private:
     // The local workout of a cache item, open for the sync; null when it cannot be opened or a
     // window shows it (the main thread owns it then, and a later pass syncs it).
     VXWorkoutDocument* openLocalWorkout(VXAthleteDocument* athlete, VXWorkoutCacheItem const& item,
-                                        std::string& error);
+                                        WorkoutLists& lists, std::string& error);
     bool stopsOnError() const;
+    // The virtual syncWorkout for one pair; a failure or a transfer left for later marks lists.
+    bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);
+    // Set by the sensor data step when a device file did not move and a later pass must retry.
+    bool transferLeftForLater = false;
     void localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists);
     void serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists, std::string& error);
     void newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);

@@ -12,11 +12,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
-
-// A cache item that already stands for the service workout: linked to its id, or starting within
-// the same minute (two date-only workouts only when their durations agree within a minute).
-bool isDuplicate(VXWorkoutCacheItem const& item, VXQuenlorServiceWorkout const& remote)
+bool isDuplicateOfServiceWorkout(VXWorkoutCacheItem const& item, VXQuenlorServiceWorkout const& remote)
 {
     if (item.qlWorkoutId() != 0 && item.qlWorkoutId() == remote.id)
         return true;
@@ -37,8 +33,6 @@ bool isDuplicate(VXWorkoutCacheItem const& item, VXQuenlorServiceWorkout const& 
         return false;
     return std::fabs(hours.ToDouble() * 3600.0 - local) < 60.0;
 }
-
-} // namespace
 
 void VXQuenlorThread::localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists)
 {
@@ -89,14 +83,14 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
     {
         VXLock lock("workout cache", athlete->workoutCacheMutex());
         for (auto item = athlete->beginWorkout(); item != athlete->endWorkout() && !duplicate; ++item)
-            duplicate = isDuplicate(**item, remote);
+            duplicate = isDuplicateOfServiceWorkout(**item, remote);
     }
     if (duplicate) {
         app->log("[SYNC]        Skipping duplicate workout %s.", remote.start.displayDateTime().c_str());
     } else if (VXWorkoutDocument* workout = athlete->addWorkout(remote.start)) {
         workout->setQlWorkoutId(remote.id);
         workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-        if (syncWorkout(workout, remote.object, error)) {
+        if (syncPair(workout, remote.object, lists, error)) {
             workout->safeCloseDocument();
         } else {
             app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC A NEW WORKOUT FROM QUENLOR. %s", error.c_str());
@@ -105,6 +99,7 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
             athlete->setNeedsUpdate(true);
             if (!athlete->permanentlyDeleteWorkout(path, error))
                 app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO DELETE NEW WORKOUT FROM QUENLOR. %s", error.c_str());
+            lists.failed = true;
             if (stopsOnError())
                 ok = false;
         }
@@ -124,8 +119,9 @@ void VXQuenlorThread::newLocalWorkout(VXAthleteDocument* athlete, WorkoutLists& 
                  lists.localCursor->dateTime().displayDateTime().c_str());
         if (workout) {
             json::Object remote;
-            if (!syncWorkout(workout, remote, error)) {
+            if (!syncPair(workout, remote, lists, error)) {
                 app->log("[SYNC] ERROR ATTEMPTING TO SYNC WORKOUT TO QUENLOR. %s", error.c_str());
+                lists.failed = true;
                 if (stopsOnError())
                     ok = false;
             }

@@ -202,6 +202,7 @@ bool VXQuenlorThread::syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAth
         if (!bytes.empty()) {
             if (!service->createWorkoutByUploading(athlete->qlLinkedAthleteId(), name, bytes, reply, error)) {
                 app->log("[SYNC]                ERROR: Unable upload workout to Quenlor: %s", error.c_str());
+                transferLeftForLater = true;
             } else {
                 app->log("[SYNC]                Created workout and uploaded device file %s", name.c_str());
                 if (!workout->qlHasDeviceFile()) {
@@ -286,6 +287,7 @@ bool VXQuenlorThread::syncPairedWorkoutSensorData(VXWorkoutDocument* workout, VX
                     workout->setDocumentModified(true);
                 } else {
                     app->log("[SYNC]                ERROR: Unable to upload workout: %s", error.c_str());
+                    transferLeftForLater = true;
                 }
             }
         }
@@ -311,6 +313,7 @@ bool VXQuenlorThread::downloadSensorData(VXWorkoutDocument* workout, VXAthleteDo
         if (!service->downloadDeviceFile(athlete->qlLinkedAthleteId(), id, choice.id, bytes, error)) {
             app->log("[SYNC]                ERROR ATTEMPTING TO DOWNLOAD FILE FOR WORKOUT %d (%s). %s", id,
                      choice.name.c_str(), error.c_str());
+            transferLeftForLater = true;
         } else {
             app->log("[SYNC]                Downloaded %u bytes of device data for workoutId %d (%s)",
                      static_cast<unsigned int>(bytes.size()), id, choice.name.c_str());
@@ -337,6 +340,7 @@ bool VXQuenlorThread::downloadSensorData(VXWorkoutDocument* workout, VXAthleteDo
         json::Object detail;
         if (!service->getWorkoutDetailData(athlete->qlLinkedAthleteId(), id, detail, error)) {
             app->log("[SYNC]                ERROR: Unable to download detail data: %s", error.c_str());
+            transferLeftForLater = true;
         } else {
             json::Object sample = remote;
             sample["detaildata"] = detail;

@@ -86,6 +86,16 @@ void VXQuenlorThread::bumpWorkoutProgress(VXAthleteDocument* athlete, unsigned i
     postProgress();
 }
 
+bool VXQuenlorThread::syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists,
+                               std::string& error)
+{
+    transferLeftForLater = false;
+    bool const synced = syncWorkout(workout, remote, error);
+    if (!synced || transferLeftForLater)
+        lists.failed = true;
+    return synced;
+}
+
 bool VXQuenlorThread::stopsOnError() const
 {
     return service && service->stopOnError();
@@ -181,11 +191,16 @@ bool VXQuenlorThread::syncAthleteWorkouts(VXAthleteDocument* athlete, bool fullS
     pairById(athlete, lists, ok, error);
     pairByDateTime(athlete, lists, ok, error);
     pairByDate(athlete, lists, ok, error);
+    if (ok && lists.failed) {
+        app->log("[SYNC]    Some workouts of %s were not synced; the next sync tries them again.",
+                 athlete->formattedName().c_str());
+        return false;
+    }
     return ok;
 }
 
 VXWorkoutDocument* VXQuenlorThread::openLocalWorkout(VXAthleteDocument* athlete, VXWorkoutCacheItem const& item,
-                                                     std::string& error)
+                                                     WorkoutLists& lists, std::string& error)
 {
     VXApp* app = theVXApp();
     std::string const path = app->appendToPath(athlete->absoluteDirectory(), item.relativePath());
@@ -205,6 +220,7 @@ VXWorkoutDocument* VXQuenlorThread::openLocalWorkout(VXAthleteDocument* athlete,
     if (shown) {
         app->log("[SYNC]    Leaving %s for a later sync: it is open in a window.", path.c_str());
         workout->safeCloseDocument();
+        lists.failed = true;
         return nullptr;
     }
     return workout;
@@ -238,11 +254,12 @@ void VXQuenlorThread::pairById(VXAthleteDocument* athlete, WorkoutLists& lists, 
             VXWorkoutCacheItem const& item = *lists.localCursor;
             app->log("[SYNC]        Workouts match on workoutId %d (%s)", item.qlWorkoutId(),
                      item.dateTime().displayDateTime().c_str());
-            if (VXWorkoutDocument* workout = openLocalWorkout(athlete, item, error)) {
-                if (!syncWorkout(workout, lists.serviceCursor->object, error)) {
+            if (VXWorkoutDocument* workout = openLocalWorkout(athlete, item, lists, error)) {
+                if (!syncPair(workout, lists.serviceCursor->object, lists, error)) {
                     app->log("[SYNC]    ERROR SYNCING WORKOUT %s (%s)",
                              app->appendToPath(athlete->absoluteDirectory(), item.relativePath()).c_str(),
                              error.c_str());
+                    lists.failed = true;
                     if (stopsOnError())
                         ok = false;
                 }
@@ -271,11 +288,12 @@ void VXQuenlorThread::pairByDateTime(VXAthleteDocument* athlete, WorkoutLists& l
             VXWorkoutCacheItem const& item = *lists.localCursor;
             app->log("[SYNC]        Workout match date and time for workoutId %d (%s)", item.qlWorkoutId(),
                      item.dateTime().displayDateTime().c_str());
-            if (VXWorkoutDocument* workout = openLocalWorkout(athlete, item, error)) {
+            if (VXWorkoutDocument* workout = openLocalWorkout(athlete, item, lists, error)) {
                 workout->setQlWorkoutId(lists.serviceCursor->id);
                 workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-                if (!syncWorkout(workout, lists.serviceCursor->object, error)) {
+                if (!syncPair(workout, lists.serviceCursor->object, lists, error)) {
                     app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC AN EXISTING WORKOUT. %s", error.c_str());
+                    lists.failed = true;
                     if (stopsOnError())
                         ok = false;
                 }
@@ -305,7 +323,7 @@ void VXQuenlorThread::pairByDate(VXAthleteDocument* athlete, WorkoutLists& lists
             newServiceWorkout(athlete, lists, ok, error);
             continue;
         }
-        VXWorkoutDocument* workout = openLocalWorkout(athlete, *lists.localCursor, error);
+        VXWorkoutDocument* workout = openLocalWorkout(athlete, *lists.localCursor, lists, error);
         if (lists.serviceAtEnd() || lists.localCursor->dateTime().date() < lists.serviceCursor->start.date()) {
             newLocalWorkout(athlete, lists, workout, ok, error);
         } else {
@@ -315,8 +333,9 @@ void VXQuenlorThread::pairByDate(VXAthleteDocument* athlete, WorkoutLists& lists
             if (workout) {
                 workout->setQlWorkoutId(lists.serviceCursor->id);
                 workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-                if (!syncWorkout(workout, lists.serviceCursor->object, error)) {
+                if (!syncPair(workout, lists.serviceCursor->object, lists, error)) {
                     app->log("[SYNC]        ERROR: Unable to sync workout with Quenlor: %s", error.c_str());
+                    lists.failed = true;
                     if (stopsOnError())
                         ok = false;
                 }

@@ -24,6 +24,9 @@ struct VXQuenlorThread::WorkoutLists {
     std::list<VXWorkoutCacheItem> local;
     std::list<VXQuenlorServiceWorkout>::iterator serviceCursor;
     std::list<VXWorkoutCacheItem>::iterator localCursor;
+    // A pair or a one-sided workout failed: the athlete is not stamped as synced, so the next
+    // pass covers that workout again even when it lies outside a quick pass's range.
+    bool failed = false;
 
     void rewind()
     {
@@ -37,3 +40,7 @@ struct VXQuenlorThread::WorkoutLists {
     void consumeLocal() { localCursor = local.erase(localCursor); }
     unsigned int open() const { return static_cast<unsigned int>(std::max(service.size(), local.size())); }
 };
+
+// A cache item that already stands for the service workout: linked to its id, or starting within
+// the same minute (two date-only workouts only when their durations agree within a minute).
+bool isDuplicateOfServiceWorkout(VXWorkoutCacheItem const& item, VXQuenlorServiceWorkout const& remote);
