@@ -10,6 +10,7 @@
 #include "service/Quenlor.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cstdint>
@@ -43,6 +44,24 @@ struct WorkoutSyncTest : SyncPassTest {
         addLinked("Lee_Ann", "Lee", "Ann", kAthleteId);
         linkedType(4);
         service.setReply("GET", "fitness/v1/athletes/7/settings", R"({"firstName":"Ann","lastName":"Lee"})");
+        // Quick passes, over the last 30 days: a full one asks for every 91 days since 1980.
+        quickPassNext();
+    }
+
+    // A start within a quick pass's range.
+    static VXDateTime recent(int daysAgo, unsigned int hour, unsigned int minute = 0, unsigned int second = 0)
+    {
+        return VXDateTime(VXDate::currentDate() - daysAgo, VXTime(hour, minute, second, 0));
+    }
+    static std::string iso(VXDateTime const& start) { return start.displayISO(); }
+    // A service workout of that id (0: the fake's next) starting then, with further members.
+    int serviceWorkout(int id, VXDateTime const& start, std::string const& more = "")
+    {
+        std::string text = "{";
+        if (id)
+            text += R"("workoutId":)" + std::to_string(id) + ",";
+        text += R"("startTime":")" + iso(start) + "\"" + more + "}";
+        return service.addServiceWorkout(kAthleteId, text);
     }
 
     // The account may upload (type 1); the linked athlete's type decides downloads (1 or 4).
@@ -55,13 +74,15 @@ struct WorkoutSyncTest : SyncPassTest {
     std::string athleteFolder() const { return app.storeFolder() + "/Lee_Ann"; }
 
     // A real ride stored in the athlete's folder as a native workout that keeps its FIT file.
-    std::string placeRide(std::string const& source, std::string const& name)
+    std::string placeRide(std::string const& source, std::string const& name,
+                          VXDateTime const& start = recent(3, 7, 15, 30))
     {
         std::string error;
         std::unique_ptr<FileWorkout> ride(loadFileDocument<FileWorkout>(source, "fit", error));
         EXPECT_NE(ride, nullptr) << error;
         if (!ride)
             return "";
+        ride->setDateTimeX(start);
         fs::create_directories(athleteFolder() + "/2019");
         std::string const path = athleteFolder() + "/2019/" + name + ".zyl4";
         EXPECT_TRUE(ride->saveDocumentAs(path, error)) << error;
@@ -160,7 +181,6 @@ TEST_F(WorkoutSyncTest, ALocalRideIsUploadedAndTheNextPassWritesNothing)
 
     // The next pass finds the pair by its start and sends nothing.
     service.clearHits();
-    fullPassNext();
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]                There already is a device file in Quenlor.")) << app.logText();
     EXPECT_EQ(writes(), 0u) << app.logText();
@@ -171,7 +191,7 @@ TEST_F(WorkoutSyncTest, ALocalRideIsUploadedAndTheNextPassWritesNothing)
 TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
 {
     ZYL4_REQUIRE_DATA(source, kRide);
-    int const id = service.addServiceWorkout(kAthleteId, R"({"startTime":"2019-02-17T06:26:44","totalTime":1.5})");
+    int const id = serviceWorkout(0, recent(3, 7, 15, 30), R"(,"totalTime":1.5)");
     service.addServiceDeviceFile(kAthleteId, id, "notes.txt", "not a ride");
     service.addServiceDeviceFile(kAthleteId, id, "ride.FIT.gz", "unused");
     service.addServiceDeviceFile(kAthleteId, id, "ride.fit.gz", readFileBytes(source));
@@ -194,7 +214,6 @@ TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
 
     // A second pass pairs it by id and neither uploads nor downloads.
     service.clearHits();
-    fullPassNext();
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]        Workouts match on workoutId " + std::to_string(id))) << app.logText();
     EXPECT_EQ(writes(), 0u);
@@ -205,14 +224,14 @@ TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
 TEST_F(WorkoutSyncTest, PairsAreFoundByIdByStartTimeAndByDate)
 {
     // Linked to 500, though the service now dates it a day later.
-    placeEmptyWorkout(VXDateTime(2024, 3, 1, 9, 0, 0, 0), 500);
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":500,"startTime":"2024-03-02T09:00:00"})");
+    placeEmptyWorkout(recent(20, 9, 0, 0), 500);
+    serviceWorkout(500, recent(19, 9, 0, 0));
     // Unlinked, 59 s apart: a pair by start time.
-    placeEmptyWorkout(VXDateTime(2024, 4, 1, 8, 0, 0, 0), 0);
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":600,"startTime":"2024-04-01T08:00:59"})");
+    placeEmptyWorkout(recent(15, 8, 0, 0), 0);
+    serviceWorkout(600, recent(15, 8, 0, 59));
     // Unlinked, hours apart on one day: a pair by date.
-    placeEmptyWorkout(VXDateTime(2024, 5, 1, 7, 0, 0, 0), 0);
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":700,"startTime":"2024-05-01T18:00:00"})");
+    placeEmptyWorkout(recent(12, 7, 0, 0), 0);
+    serviceWorkout(700, recent(12, 18, 0, 0));
     runPass();
 
     EXPECT_TRUE(app.logContains("[SYNC]        Workouts match on workoutId 500")) << app.logText();
@@ -227,10 +246,10 @@ TEST_F(WorkoutSyncTest, PairsAreFoundByIdByStartTimeAndByDate)
 
 TEST_F(WorkoutSyncTest, StartsAMinuteApartOrOnAnotherDayAreNotAPair)
 {
-    placeEmptyWorkout(VXDateTime(2024, 4, 1, 8, 0, 0, 0), 0);
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":601,"startTime":"2024-04-01T08:01:00"})");
-    placeEmptyWorkout(VXDateTime(2024, 4, 2, 23, 59, 30, 0), 0);
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":602,"startTime":"2024-04-03T00:00:10"})");
+    placeEmptyWorkout(recent(15, 8, 0, 0), 0);
+    serviceWorkout(601, recent(15, 8, 1, 0));
+    placeEmptyWorkout(recent(14, 23, 59, 30), 0);
+    serviceWorkout(602, recent(13, 0, 0, 10));
     runPass();
     EXPECT_FALSE(app.logContains("Workout match date and time")) << app.logText();
     // The first pair is still one by date; the second is two one-sided workouts.
@@ -240,8 +259,8 @@ TEST_F(WorkoutSyncTest, StartsAMinuteApartOrOnAnotherDayAreNotAPair)
 
 TEST_F(WorkoutSyncTest, ALinkedWorkoutTheServiceNoLongerHasGoesToTheTrash)
 {
-    std::string const gone = placeEmptyWorkout(VXDateTime(2024, 6, 1, 9, 0, 0, 0), 900);
-    std::string const moved = placeEmptyWorkout(VXDateTime(2024, 6, 2, 9, 0, 0, 0), 901);
+    std::string const gone = placeEmptyWorkout(recent(11, 9, 0, 0), 900);
+    std::string const moved = placeEmptyWorkout(recent(10, 9, 0, 0), 901);
     // 901 is not listed, yet the service still has it when asked by id.
     service.setReply("GET", "fitness/v1/athletes/7/workouts/901", R"({"workoutId":901})");
     runPass();
@@ -257,7 +276,7 @@ TEST_F(WorkoutSyncTest, ALinkedWorkoutTheServiceNoLongerHasGoesToTheTrash)
 TEST_F(WorkoutSyncTest, WithoutDownloadsAMissingLinkedWorkoutIsOnlyLogged)
 {
     linkedType(2);
-    std::string const gone = placeEmptyWorkout(VXDateTime(2024, 6, 1, 9, 0, 0, 0), 900);
+    std::string const gone = placeEmptyWorkout(recent(11, 9, 0, 0), 900);
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]Permissions for Ann Lee allows only upload.")) << app.logText();
     EXPECT_TRUE(app.logContains("[SYNC]        No matching Quenlor workout for ZYL4 workoutId 900"));
@@ -267,7 +286,7 @@ TEST_F(WorkoutSyncTest, WithoutDownloadsAMissingLinkedWorkoutIsOnlyLogged)
 
 TEST_F(WorkoutSyncTest, AServiceWorkoutDeletedLocallyIsDeletedThereAndNeverDownloaded)
 {
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":800,"startTime":"2024-07-01T10:00:00"})");
+    serviceWorkout(800, recent(9, 10, 0, 0));
     withAthlete("Lee_Ann", [](VXAthleteDocument* athlete) { athlete->setDeletedQuenlorWorkoutId(800); });
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]        No matching ZYL4 workout for Quenlor workoutId 800")) << app.logText();
@@ -279,9 +298,9 @@ TEST_F(WorkoutSyncTest, AServiceWorkoutDeletedLocallyIsDeletedThereAndNeverDownl
 TEST_F(WorkoutSyncTest, WithoutUploadsADeletedServiceWorkoutStaysThereAndNewLocalOnesStayUnlinked)
 {
     linkedType(4, 2);
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":800,"startTime":"2024-07-01T10:00:00"})");
+    serviceWorkout(800, recent(9, 10, 0, 0));
     withAthlete("Lee_Ann", [](VXAthleteDocument* athlete) { athlete->setDeletedQuenlorWorkoutId(800); });
-    std::string const local = placeEmptyWorkout(VXDateTime(2024, 8, 1, 9, 0, 0, 0), 0);
+    std::string const local = placeEmptyWorkout(recent(8, 9, 0, 0), 0);
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]Permissions for Ann Lee allows only download.")) << app.logText();
     EXPECT_EQ(service.serviceWorkoutIds(kAthleteId), std::vector<int>{800});
@@ -294,13 +313,13 @@ TEST_F(WorkoutSyncTest, DuplicatesOfANewServiceWorkoutAreSkipped)
 {
     // Date-only workouts: alike only when the service's hours match the local seconds.
     withAthlete("Lee_Ann", [](VXAthleteDocument*) {});
-    placeEmptyWorkout(VXDateTime(2024, 9, 1, 9, 0, 0, 0), 0);
+    placeEmptyWorkout(recent(7, 9, 0, 0), 0);
     // Within a minute of a local workout linked to another service workout.
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":1,"startTime":"2024-09-01T09:00:00"})");
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":2,"startTime":"2024-09-01T09:00:30"})");
+    serviceWorkout(1, recent(7, 9, 0, 0));
+    serviceWorkout(2, recent(7, 9, 0, 30));
     // Two new service workouts within a minute of each other: the second is the duplicate.
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":3,"startTime":"2024-09-05T09:00:00"})");
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":4,"startTime":"2024-09-05T09:00:20"})");
+    serviceWorkout(3, recent(5, 9, 0, 0));
+    serviceWorkout(4, recent(5, 9, 0, 20));
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]        Found a new QL workout to download workoutId 3")) << app.logText();
     EXPECT_TRUE(app.logContains("[SYNC]        Found a new QL workout to download workoutId 4"));
@@ -373,7 +392,7 @@ TEST_F(WorkoutSyncTest, AServiceWorkoutLinkedToACachedWorkoutOutsideTheRangeIsNo
     EXPECT_EQ(workoutFiles().size(), 1u);
 }
 
-TEST_F(WorkoutSyncTest, AQuickPassAsksForTwoWindows)
+TEST_F(WorkoutSyncTest, QuickAndFullPassesAskForTheirWindows)
 {
     quickPassNext();
     runPass();
@@ -386,19 +405,35 @@ TEST_F(WorkoutSyncTest, AQuickPassAsksForTwoWindows)
     EXPECT_EQ(lists, (std::vector<std::string>{day(today) + "/" + day(today + 90),
                                                day(today - 30) + "/" + day(today - 1)}));
     EXPECT_TRUE(app.logContains("[SYNC]        Received a total of 0 workouts."));
+
+    // A full pass walks back in windows of 91 days to 1980-01-01.
+    service.clearHits();
+    fullPassNext();
+    runPass();
+    lists.clear();
+    for (auto const& hit : service.hits())
+        if (hit.method == "GET" && hit.path.starts_with(listPathPrefix()))
+            lists.push_back(hit.path.substr(listPathPrefix().size()));
+    ASSERT_GT(lists.size(), 100u);
+    EXPECT_EQ(lists.front(), day(today) + "/" + day(today + 90));
+    EXPECT_EQ(lists.back().substr(0, 11), "1980-01-01/");
+    std::string const secondLast = lists[lists.size() - 2];
+    VXDateTime windowStart;
+    ASSERT_TRUE(windowStart.setDateTimeFromISOString(secondLast.substr(0, 10) + "T00:00:00"));
+    EXPECT_EQ(lists.back().substr(11), day(windowStart.date() - 1));
 }
 
 TEST_F(WorkoutSyncTest, HostileListEntriesAreDropped)
 {
     service.addListElement(R"("junk")");
-    service.addListElement(R"({"workoutId":"12","startTime":"2024-01-01T10:00:00"})");
-    service.addListElement(R"({"workoutId":1.5,"startTime":"2024-01-01T10:00:00"})");
-    service.addListElement(R"({"workoutId":0,"startTime":"2024-01-01T10:00:00"})");
-    service.addListElement(R"({"startTime":"2024-01-01T10:00:00"})");
-    service.addListElement(R"({"workoutId":77,"startTime":"2024-01-01T10:00:00"})");
-    service.addListElement(R"({"workoutId":77,"startTime":"2024-01-01T10:00:00"})");
-    service.addListElement(R"({"workoutId":78,"startTime":"not a date","workoutDay":"2024-01-01T00:00:00"})");
-    service.addListElement(R"({"workoutId":79,"startTime":null,"workoutDay":"2024-01-02T00:00:00"})");
+    service.addListElement(R"({"workoutId":"12","startTime":")" + iso(recent(4, 10, 0, 0)) + R"("})");
+    service.addListElement(R"({"workoutId":1.5,"startTime":")" + iso(recent(4, 10, 0, 0)) + R"("})");
+    service.addListElement(R"({"workoutId":0,"startTime":")" + iso(recent(4, 10, 0, 0)) + R"("})");
+    service.addListElement(R"({"startTime":")" + iso(recent(4, 10, 0, 0)) + R"("})");
+    service.addListElement(R"({"workoutId":77,"startTime":")" + iso(recent(4, 10, 0, 0)) + R"("})");
+    service.addListElement(R"({"workoutId":77,"startTime":")" + iso(recent(4, 10, 0, 0)) + R"("})");
+    service.addListElement(R"({"workoutId":78,"startTime":"not a date","workoutDay":")" + iso(recent(4, 0)) + "\"}");
+    service.addListElement(R"({"workoutId":79,"startTime":null,"workoutDay":")" + iso(recent(3, 0)) + "\"}");
     runPass();
     EXPECT_TRUE(completed());
     EXPECT_TRUE(app.logContains("[SYNC]        Found a new QL workout to download workoutId 77")) << app.logText();
@@ -411,7 +446,7 @@ TEST_F(WorkoutSyncTest, HostileListEntriesAreDropped)
 
 TEST_F(WorkoutSyncTest, ADiscoveryFailureEndsTheStepWithoutMatching)
 {
-    placeEmptyWorkout(VXDateTime(2024, 8, 1, 9, 0, 0, 0), 0);
+    placeEmptyWorkout(recent(8, 9, 0, 0), 0);
     VXDate const today = VXDate::currentDate();
     auto day = [](VXDate const& d) { return VXDateTime(d, VXTime()).displayISO().substr(0, 10); };
     service.failNext("GET", listPathPrefix() + day(today) + "/" + day(today + 90), Reply{500, "{}"});
@@ -421,13 +456,13 @@ TEST_F(WorkoutSyncTest, ADiscoveryFailureEndsTheStepWithoutMatching)
     EXPECT_EQ(writes(), 0u);
     auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath("Lee_Ann")));
     ASSERT_NE(athlete, nullptr);
-    EXPECT_TRUE(athlete->qlLastFullSync() == nullDateTime) << "no sync time after a failed step";
+    EXPECT_TRUE(athlete->qlLastQuickSync() == nullDateTime) << "no sync time after a failed step";
     athlete->safeCloseDocument();
 }
 
 TEST_F(WorkoutSyncTest, ACreateReplyWithoutAnIdLeavesTheWorkoutUnlinked)
 {
-    std::string const local = placeEmptyWorkout(VXDateTime(2024, 8, 1, 9, 0, 0, 0), 0);
+    std::string const local = placeEmptyWorkout(recent(8, 9, 0, 0), 0);
     for (std::string const body : {R"({"workoutId":"x"})", R"({})", R"({"workoutId":0})", R"([1])"}) {
         service.failNext("POST", "fitness/v1/athletes/7/workouts", Reply{200, body});
         runPass();
@@ -466,7 +501,7 @@ TEST_F(WorkoutSyncTest, DamagedDownloadsChangeNothingLocally)
         {R"({"data":)", "ERROR ATTEMPTING TO DOWNLOAD FILE FOR WORKOUT"},
         {R"({"data":42})", "ERROR ATTEMPTING TO DOWNLOAD FILE FOR WORKOUT"},
     };
-    int const id = service.addServiceWorkout(kAthleteId, R"({"startTime":"2019-02-17T06:26:44"})");
+    int const id = serviceWorkout(0, recent(3, 7, 15, 30));
     service.addServiceDeviceFile(kAthleteId, id, "ride.fit", ride);
     for (Case const& c : cases) {
         service.failNext("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/f1",
@@ -493,7 +528,7 @@ TEST_F(WorkoutSyncTest, DamagedDownloadsChangeNothingLocally)
 TEST_F(WorkoutSyncTest, AQuitBetweenStepsLeavesWhatTheNextPassCompletes)
 {
     ZYL4_REQUIRE_DATA(source, kRide);
-    int const id = service.addServiceWorkout(kAthleteId, R"({"startTime":"2019-02-17T06:26:44"})");
+    int const id = serviceWorkout(0, recent(3, 7, 15, 30));
     service.addServiceDeviceFile(kAthleteId, id, "ride.fit", readFileBytes(source));
     service.failNext("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/details",
                      Reply{200, R"({"workoutId":)" + std::to_string(id) + R"(,"workoutDeviceFileInfos":[{"fileName":
@@ -513,7 +548,7 @@ TEST_F(WorkoutSyncTest, AQuitBetweenStepsLeavesWhatTheNextPassCompletes)
     EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/"), 0u);
     auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath("Lee_Ann")));
     ASSERT_NE(athlete, nullptr);
-    EXPECT_TRUE(athlete->qlLastFullSync() == nullDateTime);
+    EXPECT_TRUE(athlete->qlLastQuickSync() == nullDateTime);
     athlete->safeCloseDocument();
 
     runPass();
@@ -568,8 +603,7 @@ TEST_F(WorkoutSyncTest, APairWhoseServiceCopyIsUnchangedMakesNoFileRequests)
         ASSERT_TRUE(workout->saveDocument(error)) << error;
         workout->safeCloseDocument();
     }
-    service.addServiceWorkout(kAthleteId, R"({"workoutId":321,"startTime":"2019-02-17T06:26:44",
-                                              "lastModifiedDate":"2024-01-01T00:00:00"})");
+    serviceWorkout(321, recent(3, 7, 15, 30), R"(,"lastModifiedDate":"2024-01-01T00:00:00")");
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]                Skipping, both ZYL4 and Quenlor have device data."))
         << app.logText();
@@ -578,7 +612,7 @@ TEST_F(WorkoutSyncTest, APairWhoseServiceCopyIsUnchangedMakesNoFileRequests)
 
 TEST_F(WorkoutSyncTest, AServiceWorkoutWithoutUsableFilesIsReadFromItsSampleData)
 {
-    int const id = service.addServiceWorkout(kAthleteId, R"({"startTime":"2016-05-01T07:30:00","title":"Loop"})");
+    int const id = serviceWorkout(0, recent(6, 7, 30, 0), R"(,"title":"Loop")");
     service.addServiceDeviceFile(kAthleteId, id, "a-rather-long-notes-file.txt", "notes");
     service.setServiceDetailData(kAthleteId, id, R"({"workoutId":)" + std::to_string(id) + R"(,
         "flatSamples":{"channelSet":["Power","HeartRate"],
@@ -586,9 +620,12 @@ TEST_F(WorkoutSyncTest, AServiceWorkoutWithoutUsableFilesIsReadFromItsSampleData
                                   {"millisecondOffset":1000,"values":[210,121]},
                                   {"millisecondOffset":2000,"values":[220,122]}]}})");
     runPass();
+    VXDateTime const start = recent(6, 7, 30, 0);
+    std::string const label = stringFormat("Lee_Ann_%04u_%02u_%02u_07_30_00.json", start.year(), start.month(),
+                                           start.day());
     EXPECT_TRUE(app.logContains("[SYNC]                Unable to use ...ng-notes-file.txt")) << app.logText();
     EXPECT_TRUE(app.logContains("[SYNC]                Downloaded JSON data for workoutId " + std::to_string(id) +
-                                " (Lee_Ann_2016_05_01_07_30_00.json)"));
+                                " (" + label + ")"));
     std::vector<std::string> const files = workoutFiles();
     ASSERT_EQ(files.size(), 1u);
     VXWorkoutDocument* workout = openWorkout(files[0]);
