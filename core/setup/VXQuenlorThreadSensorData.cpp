@@ -1,4 +1,4 @@
-#include "setup/VXQuenlorThread.h"
+#include "setup/VXQuenlorThreadWorkouts.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "runtime/VXApp.h"
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -55,11 +56,11 @@ void uploadFile(VXWorkoutDocument* workout, std::string& name, std::string& byte
         bytes.assign(reinterpret_cast<char const*>(writer.data()), writer.size());
 }
 
-// A number of the service's reply, limited to lo … hi; only doubles count.
+// A finite double of the service's reply; integers and other kinds count as none.
 bool replyValue(json::Object const& reply, char const* name, double& value)
 {
     json::Value const& member = reply[name];
-    if (member.GetType() != json::DoubleVal)
+    if (member.GetType() != json::DoubleVal || !std::isfinite(member.ToDouble()))
         return false;
     value = member.ToDouble();
     return true;
@@ -69,25 +70,6 @@ double limited(double x, double high)
 {
     return std::max(std::min(x, high), 0.0);
 }
-
-void takeOriginalValues(VXWorkoutDocument* workout, json::Object const& reply)
-{
-    double x = 0;
-    if (replyValue(reply, "distance", x))
-        workout->setQlOriginalDistance(limited(roundToDouble(x / 1000, -1), 3000));
-    if (replyValue(reply, "energy", x))
-        workout->setQlOriginalWork(limited(roundToDouble(x * 1000, 3), 99999000));
-    if (replyValue(reply, "tssActual", x))
-        workout->setQlOriginalTss(limited(roundToDouble(x, 0), 5000));
-    if (replyValue(reply, "totalTime", x))
-        workout->setQlOriginalDuration(limited(roundToDouble(x * 3600, 0), 359999));
-}
-
-struct DeviceFileChoice {
-    std::string id;
-    std::string name;
-    unsigned int rank = 0;
-};
 
 bool isUsableFile(json::Value const& entry)
 {
@@ -101,36 +83,7 @@ std::string nameWithoutGz(std::string const& fileName)
     return app->pathExtension(fileName) == "gz" ? app->removePathExtension(fileName) : fileName;
 }
 
-DeviceFileChoice chooseDeviceFile(json::Array const& files)
-{
-    VXApp* app = theVXApp();
-    DeviceFileChoice choice;
-    for (json::Value const& entry : files) {
-        if (!isUsableFile(entry))
-            continue;
-        std::string const name = nameWithoutGz(entry["fileName"].ToString());
-        std::string const extension = app->pathExtension(name);
-        unsigned int rank = 0;
-        if (extension == "zyl" && choice.rank < 2)
-            rank = 3;
-        else if (extension == "zrm" && choice.rank < 3)
-            rank = 4;
-        else if (extension == "fit" && choice.rank < 4)
-            rank = 4;
-        else if (name == "automerge.zrm" && choice.rank < 5)
-            rank = 5;
-        else if (choice.rank < 1)
-            rank = 1;
-        if (rank == 0)
-            continue;
-        choice.id = entry["fileSystemId"].ToString();
-        choice.name = name;
-        choice.rank = rank;
-    }
-    return choice;
-}
-
-void logDeviceFiles(json::Array const& files, DeviceFileChoice const& choice)
+void logDeviceFiles(json::Array const& files, VXQuenlorDeviceFileChoice const& choice)
 {
     VXApp* app = theVXApp();
     if (files.size() == 0) {
@@ -164,6 +117,48 @@ std::string jsonLabel(VXAthleteDocument* athlete, json::Object const& remote)
 }
 
 } // namespace
+
+void takeQuenlorOriginalValues(VXWorkoutDocument* workout, json::Object const& reply)
+{
+    double x = 0;
+    if (replyValue(reply, "distance", x))
+        workout->setQlOriginalDistance(limited(roundToDouble(x / 1000, -1), 3000));
+    if (replyValue(reply, "energy", x))
+        workout->setQlOriginalWork(limited(roundToDouble(x * 1000, 3), 99999000));
+    if (replyValue(reply, "tssActual", x))
+        workout->setQlOriginalTss(limited(roundToDouble(x, 0), 5000));
+    if (replyValue(reply, "totalTime", x))
+        workout->setQlOriginalDuration(limited(roundToDouble(x * 3600, 0), 359999));
+}
+
+VXQuenlorDeviceFileChoice chooseQuenlorDeviceFile(json::Array const& files)
+{
+    VXApp* app = theVXApp();
+    VXQuenlorDeviceFileChoice choice;
+    for (json::Value const& entry : files) {
+        if (!isUsableFile(entry))
+            continue;
+        std::string const name = nameWithoutGz(entry["fileName"].ToString());
+        std::string const extension = app->pathExtension(name);
+        unsigned int rank = 0;
+        if (extension == "zyl" && choice.rank < 2)
+            rank = 3;
+        else if (extension == "zrm" && choice.rank < 3)
+            rank = 4;
+        else if (extension == "fit" && choice.rank < 4)
+            rank = 4;
+        else if (name == "automerge.zrm" && choice.rank < 5)
+            rank = 5;
+        else if (choice.rank < 1)
+            rank = 1;
+        if (rank == 0)
+            continue;
+        choice.id = entry["fileSystemId"].ToString();
+        choice.name = name;
+        choice.rank = rank;
+    }
+    return choice;
+}
 
 bool VXQuenlorThread::syncWorkoutSensorData(VXWorkoutDocument* workout, json::Object& remote, std::string& error)
 {
@@ -209,7 +204,7 @@ bool VXQuenlorThread::syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAth
                     workout->setQlHasDeviceFile(true);
                     workout->setDocumentModified(true);
                 }
-                takeOriginalValues(workout, reply);
+                takeQuenlorOriginalValues(workout, reply);
             }
         }
     } else {
@@ -306,7 +301,7 @@ bool VXQuenlorThread::downloadSensorData(VXWorkoutDocument* workout, VXAthleteDo
         app->log("[SYNC]                The ZYL4 workout already has device data.");
         return true;
     }
-    DeviceFileChoice choice = chooseDeviceFile(files);
+    VXQuenlorDeviceFileChoice choice = chooseQuenlorDeviceFile(files);
     logDeviceFiles(files, choice);
     std::string bytes;
     if (!choice.id.empty()) {

@@ -101,6 +101,27 @@ bool VXQuenlorThread::stopsOnError() const
     return service && service->stopOnError();
 }
 
+unsigned int readServiceWorkoutList(json::Value const& reply, VXDate const& from, VXDate const& to,
+                                    std::set<int>& seen, std::list<VXQuenlorServiceWorkout>& out)
+{
+    if (reply.GetType() != json::ArrayVal)
+        return 0;
+    unsigned int dropped = 0;
+    for (json::Value const& element : reply.ToArray()) {
+        int const id = serviceIdOf(element);
+        if (id <= 0 || seen.count(id)) {
+            ++dropped;
+            continue;
+        }
+        VXDateTime const start = startOf(element);
+        if (start.date() < from || to < start.date())
+            continue;
+        seen.insert(id);
+        out.push_back(VXQuenlorServiceWorkout{element.ToObject(), id, start});
+    }
+    return dropped;
+}
+
 bool VXQuenlorThread::discoverServiceWorkouts(VXAthleteDocument* athlete, bool fullSync, WorkoutLists& lists,
                                               std::string& error)
 {
@@ -126,24 +147,10 @@ bool VXQuenlorThread::discoverServiceWorkouts(VXAthleteDocument* athlete, bool f
         }
         if (isQuit())
             break;
-        unsigned int kept = 0;
-        unsigned int dropped = 0;
-        size_t const count = reply.size();
-        for (size_t i = 0; i < count && !isQuit(); ++i) {
-            json::Value const& element = reply[i];
-            int const id = serviceIdOf(element);
-            if (id <= 0 || !seen.insert(id).second) {
-                ++dropped;
-                continue;
-            }
-            VXDateTime const start = startOf(element);
-            if (start.date() < windowStart || cursor < start.date()) {
-                seen.erase(id);
-                continue;
-            }
-            lists.service.push_back(VXQuenlorServiceWorkout{element.ToObject(), id, start});
-            ++kept;
-        }
+        size_t const before = lists.service.size();
+        unsigned int const dropped = readServiceWorkoutList(reply, windowStart, cursor, seen, lists.service);
+        unsigned int const kept = static_cast<unsigned int>(lists.service.size() - before);
+        size_t const count = reply.GetType() == json::ArrayVal ? reply.size() : 0;
         if (dropped)
             app->log("[SYNC]        Dropped %u listed workouts without a usable or with a repeated workoutId.",
                      dropped);

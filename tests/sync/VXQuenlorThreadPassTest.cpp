@@ -188,6 +188,22 @@ TEST_F(SyncPassTest, NoConnectionSkipsEveryAthlete)
     EXPECT_EQ(app.sleepAssertion(), "") << "the display is released";
 }
 
+TEST_F(SyncPassTest, TheHomeDocumentIsMarkedOnlyByTheMainThread)
+{
+    addLinked("Lee_Ann", "Lee", "Ann", 7);
+    userRecord(R"([{"athleteId":7}])");
+    app.home()->setDocumentModified(false);
+    {
+        VXQuenlorThread pass;
+        pass.wait();
+    }
+    // The stamp and the refreshed account are in; the mark waits for the completion action.
+    EXPECT_FALSE(app.home()->documentModified());
+    EXPECT_FALSE(app.home()->lastSyncAttempt() == nullDateTime);
+    app.pumpMainQueue();
+    EXPECT_TRUE(completed());
+}
+
 TEST(SyncedAthletes, OrderOfAPass)
 {
     auto record = [](VXDateTime synced, std::string last, std::string first) {
