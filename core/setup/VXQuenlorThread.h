@@ -59,6 +59,31 @@ protected:
     bool downloadAllowed = false;
 
 private:
+    // --- workout metadata and notes ---
+    // What the steps of one metadata pass share.
+    struct MetaDataPass {
+        VXWorkoutDocument* workout = nullptr;
+        json::Object const* remote = nullptr;
+        VXAthleteDocument* athlete = nullptr;
+        int workoutId = 0;
+        bool result = true;
+        bool localChange = false;
+        bool blank = false;
+        json::Object body;
+        // Copies the service workout into the body before the first upload of the pass.
+        json::Object& upload();
+    };
+    void fillServiceTotals(MetaDataPass& pass, std::string& error);
+    void mergeDateTime(MetaDataPass& pass);
+    void mergeTitle(MetaDataPass& pass);
+    void mergeDescription(MetaDataPass& pass);
+    void mergeSportType(MetaDataPass& pass);
+    void mergeWorkoutCode(MetaDataPass& pass);
+    void mergePlannedAndOverrides(MetaDataPass& pass);
+    void putMetaData(MetaDataPass& pass, std::string& error);
+    void finishMetaData(MetaDataPass& pass);
+    // --- end workout metadata and notes ---
+
     bool findLink(VXAthleteDocument* athlete, int accountUserType, json::Array const& serviceAthletes);
     void fetchProfilePhoto(VXAthleteDocument* athlete, std::string const& address);
     void refreshCacheItem(VXAthleteDocument* athlete);
@@ -66,3 +91,8 @@ private:
 
 // The service's metric type as a metric variable name; empty for types without one.
 std::string metricToVariable(int type);
+
+class VXWorkoutNote;
+// Orderings of the notes merge: by service id then date-time, and by text then date-time.
+bool sortNoteById(VXWorkoutNote const& a, VXWorkoutNote const& b);
+bool sortNoteByBody(VXWorkoutNote const& a, VXWorkoutNote const& b);
