@@ -51,6 +51,13 @@ public:
     // Answers the next such request with this, once, before the standing answer.
     void failNext(std::string const& method, std::string const& path, Reply const& reply);
 
+    // --- Workouts the fake keeps ---
+    // GET of "fitness/v1/athletes/<athlete>/workouts/<id>" answers the stored workout; a PUT there
+    // replaces it with the body, gives notes without an "id" a new one and answers the result.
+    // Standing replies and faults set for the same path come first.
+    void storeWorkout(int athleteId, std::string const& workoutJson);
+    std::string storedWorkout(int athleteId, int workoutId) const;
+
     std::vector<Hit> hits() const;
     // Requests whose method matches and whose path begins with the prefix.
     size_t count(std::string const& method, std::string const& pathPrefix = "") const;
@@ -59,6 +66,8 @@ public:
 private:
     std::string handle(WebLoopbackServer::Request const& request);
     std::string tokenRequest(WebLoopbackServer::Request const& request);
+    // A request to a kept workout; the mutex is held.
+    bool workoutRequest(Hit const& hit, Reply& reply);
 
     TestCertificate _certificate;
     mutable std::mutex _mutex;
@@ -67,6 +76,8 @@ private:
     std::map<std::string, Reply> _replies;
     std::map<std::string, std::vector<Reply>> _faults;
     std::vector<Hit> _hits;
+    std::map<std::string, std::string> _workouts; // by path, as JSON text
+    int _nextNoteId = 9001;
     std::unique_ptr<WebLoopbackServer> _server;
     // The server while it runs, for its own connection threads (reset() nulls _server first).
     WebLoopbackServer* _running = nullptr;
