@@ -221,6 +221,7 @@ TEST_F(NotesSyncTest, LongNotesAreCutInTheLog)
 
 TEST(NoteOrderings, ByIdThenDateAndByPlainBytes)
 {
+    TestApp app; // notes take their tags from the application
     auto note = [](int id, std::string const& text, unsigned int minute) {
         VXWorkoutNote n;
         n.setQlNoteId(id);
