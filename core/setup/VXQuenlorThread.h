@@ -39,6 +39,9 @@ public:
     bool syncWorkoutMetaData(VXWorkoutDocument* workout, json::Object const& remoteWorkout, std::string& error);
     // Merges the notes of the pair; notes to send go into putBody under "workoutComments".
     void syncWorkoutNotes(VXWorkoutDocument* workout, json::Object const& remoteWorkout, json::Object& putBody);
+    // After a successful put: the shadows from the reply, and the notes when both the service
+    // workout and the reply list them.
+    static void applyPutReply(VXWorkoutDocument* workout, json::Object const& remoteWorkout, json::Object const& reply);
     // --- end workout metadata and notes ---
 
 protected:

@@ -78,6 +78,13 @@ void notesFromReply(VXWorkoutDocument* workout, json::Object const& remote, json
 
 } // namespace
 
+void VXQuenlorThread::applyPutReply(VXWorkoutDocument* workout, json::Object const& remoteWorkout,
+                                    json::Object const& reply)
+{
+    refreshShadows(workout, reply);
+    notesFromReply(workout, remoteWorkout, reply);
+}
+
 void VXQuenlorThread::putMetaData(MetaDataPass& pass, std::string& error)
 {
     if (!pass.result || isQuit() || !uploadAllowed || pass.body.size() == 0 || pass.blank)
@@ -110,8 +117,7 @@ void VXQuenlorThread::putMetaData(MetaDataPass& pass, std::string& error)
     }
     app->log("[SYNC]                Put workoutId %d (%s) to Quenlor.", pass.workoutId,
              pass.workout->dateTime().displayDateTime().c_str());
-    refreshShadows(pass.workout, reply);
-    notesFromReply(pass.workout, *pass.remote, reply);
+    applyPutReply(pass.workout, *pass.remote, reply);
     pass.localChange = true;
 }
 
