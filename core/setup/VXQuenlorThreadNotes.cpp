@@ -38,25 +38,6 @@ struct ServiceNote {
     json::Value const* element;
 };
 
-VXWorkoutNote noteFromService(json::Object const& object)
-{
-    VXWorkoutNote note;
-    if (isText(object, "comment")) {
-        note.setBody(object["comment"].ToString());
-        note.setQlBody(note.body());
-    }
-    note.setFirstName(text(object, "firstName"));
-    note.setLastName(text(object, "lastName"));
-    note.setQlNoteId(integer(object, "id", 0));
-    note.setQlCommenterId(integer(object, "commenterPersonId", 0));
-    if (object["isCoach"].GetType() == json::BoolVal)
-        note.setQlCommenterCoach(object["isCoach"].ToBool());
-    VXDateTime created;
-    if (isText(object, "dateCreated") && created.setDateTimeFromISOString(object["dateCreated"].ToString()))
-        note.setDateTime(created);
-    return note;
-}
-
 json::Object noteForService(VXWorkoutNote const& note)
 {
     json::Object object;
@@ -95,7 +76,7 @@ void VXQuenlorThread::syncWorkoutNotes(VXWorkoutDocument* workout, json::Object 
     if (comments.GetType() == json::ArrayVal)
         for (json::Value const& element : comments.ToArray())
             if (element.GetType() == json::ObjectVal)
-                remote.push_back({noteFromService(element.ToObject()), &element});
+                remote.push_back({serviceNote(element.ToObject()), &element});
     bool changed = false;
     bool upload = false;
     std::vector<VXWorkoutNote> merged;

@@ -52,26 +52,7 @@ void notesFromReply(VXWorkoutDocument* workout, json::Object const& remote, json
     for (json::Value const& element : after.ToArray()) {
         if (element.GetType() != json::ObjectVal || element.size() == 0)
             continue;
-        json::Object const& object = element.ToObject();
-        VXWorkoutNote note;
-        if (isText(object, "comment")) {
-            note.setBody(object["comment"].ToString());
-            note.setQlBody(note.body());
-        }
-        if (isText(object, "firstName"))
-            note.setFirstName(object["firstName"].ToString());
-        if (isText(object, "lastName"))
-            note.setLastName(object["lastName"].ToString());
-        if (isInteger(object, "id"))
-            note.setQlNoteId(object["id"].ToInt());
-        if (isInteger(object, "commenterPersonId"))
-            note.setQlCommenterId(object["commenterPersonId"].ToInt());
-        if (object["isCoach"].GetType() == json::BoolVal)
-            note.setQlCommenterCoach(object["isCoach"].ToBool());
-        VXDateTime created;
-        if (isText(object, "dateCreated") && created.setDateTimeFromISOString(object["dateCreated"].ToString()))
-            note.setDateTime(created);
-        notes.push_back(note);
+        notes.push_back(serviceNote(element.ToObject()));
     }
     workout->setNotes(notes);
 }

@@ -3,6 +3,7 @@
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXUnits.h"
+#include "workout/VXWorkoutNote.h"
 
 #include <cmath>
 
@@ -76,6 +77,25 @@ std::string trimmed(std::string text)
 std::string forLog(std::string const& text, size_t bytes)
 {
     return text.size() <= bytes ? text : text.substr(0, bytes);
+}
+
+VXWorkoutNote serviceNote(json::Object const& object)
+{
+    VXWorkoutNote note;
+    if (isText(object, "comment")) {
+        note.setBody(object["comment"].ToString());
+        note.setQlBody(note.body());
+    }
+    note.setFirstName(text(object, "firstName"));
+    note.setLastName(text(object, "lastName"));
+    note.setQlNoteId(integer(object, "id", 0));
+    note.setQlCommenterId(integer(object, "commenterPersonId", 0));
+    if (object["isCoach"].GetType() == json::BoolVal)
+        note.setQlCommenterCoach(object["isCoach"].ToBool());
+    VXDateTime created;
+    if (isText(object, "dateCreated") && created.setDateTimeFromISOString(object["dateCreated"].ToString()))
+        note.setDateTime(created);
+    return note;
 }
 
 } // namespace syncvalues

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class VXWorkoutNote;
+
 // Reading the service's workout JSON the way the merge counts values: a member counts only when
 // it holds the expected kind; anything else (missing, null, another kind) is no value. None of
 // these throw.
@@ -28,5 +30,9 @@ double roundedWithin(double value, int n, double high);
 std::string trimmed(std::string text);
 // At most the first bytes of a text for a log line (a hostile reply may send megabytes).
 std::string forLog(std::string const& text, size_t bytes = 1000);
+
+// One note of the service's "workoutComments": members of another kind leave the empty value;
+// the text as last synced is the text.
+VXWorkoutNote serviceNote(json::Object const& object);
 
 } // namespace syncvalues
