@@ -11,6 +11,11 @@ class Quenlor;
 class VXAthleteDocument;
 class VXWorkoutDocument;
 
+class VXWorkoutNote;
+// Orderings of the notes merge: by service id then date-time, and by text then date-time.
+bool sortNoteById(VXWorkoutNote const& a, VXWorkoutNote const& b);
+bool sortNoteByBody(VXWorkoutNote const& a, VXWorkoutNote const& b);
+
 // The online-service sync: one pass over the linked athletes, then it finishes. The host
 // registers its subclass under "BVQuenlorThread"; the sync operations are virtual so that it can
 // wrap each of them.
@@ -95,7 +100,3 @@ private:
 // The service's metric type as a metric variable name; empty for types without one.
 std::string metricToVariable(int type);
 
-class VXWorkoutNote;
-// Orderings of the notes merge: by service id then date-time, and by text then date-time.
-bool sortNoteById(VXWorkoutNote const& a, VXWorkoutNote const& b);
-bool sortNoteByBody(VXWorkoutNote const& a, VXWorkoutNote const& b);
