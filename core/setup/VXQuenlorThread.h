@@ -99,4 +99,3 @@ private:
 
 // The service's metric type as a metric variable name; empty for types without one.
 std::string metricToVariable(int type);
-
