@@ -54,6 +54,8 @@ public:
     // --- Workouts the fake keeps ---
     // GET of "fitness/v1/athletes/<athlete>/workouts/<id>" answers the stored workout; a PUT there
     // replaces it with the body, gives notes without an "id" a new one and answers the result.
+    // GET of "fitness/v1/athletes/<athlete>/workouts/<from>/<to>" lists the athlete's kept
+    // workouts whose "workoutDay" lies within those days.
     // Standing replies and faults set for the same path come first.
     void storeWorkout(int athleteId, std::string const& workoutJson);
     std::string storedWorkout(int athleteId, int workoutId) const;
@@ -66,8 +68,9 @@ public:
 private:
     std::string handle(WebLoopbackServer::Request const& request);
     std::string tokenRequest(WebLoopbackServer::Request const& request);
-    // A request to a kept workout; the mutex is held.
+    // A request to a kept workout, or for the list of them; the mutex is held.
     bool workoutRequest(Hit const& hit, Reply& reply);
+    bool workoutListRequest(Hit const& hit, Reply& reply);
 
     TestCertificate _certificate;
     mutable std::mutex _mutex;

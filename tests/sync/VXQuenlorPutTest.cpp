@@ -136,4 +136,19 @@ TEST_F(MetaDataSyncTest, QuitBeforeTheMergesChangesNothing)
     EXPECT_EQ(service.count("PUT"), 0u);
 }
 
+TEST_F(MetaDataSyncTest, TheFakeListsItsWorkoutsByDay)
+{
+    service.storeWorkout(7, kBase);
+    service.storeWorkout(7, R"({"workoutId":43,"workoutDay":"2016-06-01T00:00:00"})");
+    service.storeWorkout(8, R"({"workoutId":44,"workoutDay":"2016-05-01T00:00:00"})");
+    Quenlor client;
+    ASSERT_TRUE(client.authenticate("rider@example.com", "s3cret pass", error));
+    json::Value list;
+    ASSERT_TRUE(client.discoverWorkouts(7, VXDate(2016, 4, 30), VXDate(2016, 5, 2), list, error)) << error;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0ul]["workoutId"].ToInt(), 42);
+    ASSERT_TRUE(client.discoverWorkouts(7, VXDate(2016, 5, 2), VXDate(2016, 5, 31), list, error));
+    EXPECT_EQ(list.size(), 0u);
+}
+
 } // namespace
