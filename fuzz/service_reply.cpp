@@ -4,15 +4,21 @@
 // As a workout list, a device-file list and an upload's reply: kept workouts have a unique id
 // above 0 and start within the window, a chosen file is one the list names, and the totals taken
 // stay within their limits.
+// A reply that is an object is also merged as a service workout into a local workout (fields,
+// notes, the shadows and notes of a put's reply), with the directions the first byte opens.
 
+#include "PlainDocument.h"
 #include "TestApp.h"
 #include "TestWorkoutDocument.h"
 
+#include "athlete/VXAthleteDocument.h"
 #include "home/VXQuenlorAccount.h"
 #include "runtime/VXJSON.h"
 #include "service/Quenlor.h"
+#include "setup/VXQuenlorThread.h"
 #include "setup/VXQuenlorThreadWorkouts.h"
 #include "sync/VXQuenlorLoginThread.h"
+#include "workout/VXWorkoutNote.h"
 
 #include <cfloat>
 #include <cstddef>
@@ -73,16 +79,60 @@ void workoutReplies(json::Value const& reply)
     }
 }
 
+// The merge without a service: no request can be made, so a put ends the pass as failed.
+class OfflineSync : public VXQuenlorThread {
+public:
+    OfflineSync(bool upload, bool download) : VXQuenlorThread(Unstarted{})
+    {
+        uploadAllowed = upload;
+        downloadAllowed = download;
+    }
+};
+
+void mergeWorkout(json::Object const& remote, unsigned char directions)
+{
+    PlainDocument<VXAthleteDocument> athlete;
+    athlete.setQlLinkedAthleteId(7);
+    TestWorkoutDocument workout;
+    athlete.addChildDocument(&workout);
+    workout.setWorkoutTitle("Ride");
+    workout.setDescription("Easy spin\n\nGood");
+    workout.setQlCoachComments("Good");
+    workout.setPlannedTss(80);
+    workout.setOverrideDistance(12.5);
+    VXWorkoutNote edited;
+    edited.setQlNoteId(5);
+    edited.setBody("Edited");
+    edited.setQlBody("Old");
+    VXWorkoutNote fresh;
+    fresh.setBody("New");
+    workout.setNotes({edited, fresh});
+
+    OfflineSync sync(directions & 1, directions & 2);
+    std::string error;
+    (void)sync.syncWorkoutMetaData(&workout, remote, error);
+    json::Object body;
+    sync.syncWorkoutNotes(&workout, remote, body);
+    if (body.size() != 0 && (directions & 1) == 0)
+        std::abort();
+    VXQuenlorThread::applyPutReply(&workout, remote, remote);
+    athlete.removeChildDocument(&workout);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    static TestApp app;
+    static TestApp* app = new TestApp;
+    app->setInternetReachable(true);
     std::string const text(reinterpret_cast<char const*>(data), size);
+    json::Value const reply = json::Deserialize(text);
+    if (reply.GetType() == json::ObjectVal)
+        mergeWorkout(reply.ToObject(), size > 0 ? data[0] : 0);
 
     VXQuenlorAccount account;
     std::list<VXQuenlorAthlete> athletes;
-    std::string const error = VXQuenlorLoginThread::readUserRecord(json::Deserialize(text), account, athletes);
+    std::string const error = VXQuenlorLoginThread::readUserRecord(reply, account, athletes);
     for (VXQuenlorAthlete const& athlete : athletes) {
         if (!error.empty())
             std::abort();
@@ -101,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     if (encoded.size() != (text.size() + 2) / 3 * 4 || Quenlor::b64decode(encoded, decoded) != text)
         std::abort();
 
-    workoutReplies(json::Deserialize(text));
+    workoutReplies(reply);
 
     std::string const host = Quenlor::hostOfAddress(text);
     if (Quenlor::isLoopbackHost(host) && host.find_first_of("@/?#") != std::string::npos)

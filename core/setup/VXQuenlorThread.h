@@ -13,6 +13,11 @@ class VXAthleteDocument;
 class VXWorkoutCacheItem;
 class VXWorkoutDocument;
 
+class VXWorkoutNote;
+// Orderings of the notes merge: by service id then date-time, and by text then date-time.
+bool sortNoteById(VXWorkoutNote const& a, VXWorkoutNote const& b);
+bool sortNoteByBody(VXWorkoutNote const& a, VXWorkoutNote const& b);
+
 // The online-service sync: one pass over the linked athletes, then it finishes. The host
 // registers its subclass under "BVQuenlorThread"; the sync operations are virtual so that it can
 // wrap each of them.
@@ -41,6 +46,9 @@ public:
     bool syncWorkoutMetaData(VXWorkoutDocument* workout, json::Object const& remoteWorkout, std::string& error);
     // Merges the notes of the pair; notes to send go into putBody under "workoutComments".
     void syncWorkoutNotes(VXWorkoutDocument* workout, json::Object const& remoteWorkout, json::Object& putBody);
+    // After a successful put: the shadows from the reply, and the notes when both the service
+    // workout and the reply list them.
+    static void applyPutReply(VXWorkoutDocument* workout, json::Object const& remoteWorkout, json::Object const& reply);
     // --- end workout metadata and notes ---
 
 protected:
@@ -71,6 +79,31 @@ protected:
     bool downloadAllowed = false;
 
 private:
+    // --- workout metadata and notes ---
+    // What the steps of one metadata pass share.
+    struct MetaDataPass {
+        VXWorkoutDocument* workout = nullptr;
+        json::Object const* remote = nullptr;
+        VXAthleteDocument* athlete = nullptr;
+        int workoutId = 0;
+        bool result = true;
+        bool localChange = false;
+        bool blank = false;
+        json::Object body;
+        // Copies the service workout into the body before the first upload of the pass.
+        json::Object& upload();
+    };
+    void fillServiceTotals(MetaDataPass& pass, std::string& error);
+    void mergeDateTime(MetaDataPass& pass);
+    void mergeTitle(MetaDataPass& pass);
+    void mergeDescription(MetaDataPass& pass);
+    void mergeSportType(MetaDataPass& pass);
+    void mergeWorkoutCode(MetaDataPass& pass);
+    void mergePlannedAndOverrides(MetaDataPass& pass);
+    void putMetaData(MetaDataPass& pass, std::string& error);
+    void finishMetaData(MetaDataPass& pass);
+    // --- end workout metadata and notes ---
+
     bool findLink(VXAthleteDocument* athlete, int accountUserType, json::Array const& serviceAthletes);
     void fetchProfilePhoto(VXAthleteDocument* athlete, std::string const& address);
     void refreshCacheItem(VXAthleteDocument* athlete);

@@ -71,6 +71,10 @@ public:
     std::vector<int> serviceWorkoutIds(int athleteId) const;
     std::string serviceWorkout(int athleteId, int workoutId) const; // JSON text, empty when none
     std::vector<DeviceFile> serviceDeviceFiles(int athleteId, int workoutId) const;
+    // The metadata step's view of the same workouts: stored as given (its "workoutId" keys it)
+    // and read back after puts, which replace the workout and give new notes an "id".
+    void storeWorkout(int athleteId, std::string const& workoutJson);
+    std::string storedWorkout(int athleteId, int workoutId) const;
     // --- end workouts ---
 
     std::vector<Hit> hits() const;
@@ -94,6 +98,7 @@ private:
     std::string _uploadedFields = "{}";
     int _nextWorkoutId = 1001;
     int _nextFileId = 1;
+    int _nextNoteId = 9001;
 
     TestCertificate _certificate;
     mutable std::mutex _mutex;

@@ -201,7 +201,7 @@ TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
     EXPECT_TRUE(app.logContains("[SYNC]                Will download file id f3 (ride.fit)")) << app.logText();
     EXPECT_TRUE(app.logContains("[SYNC]                Skipping file f1 (notes.txt)"));
     std::vector<std::string> const files = workoutFiles();
-    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files.size(), 1u) << app.logText();
     VXWorkoutDocument* workout = openWorkout(files[0]);
     ASSERT_NE(workout, nullptr);
     EXPECT_EQ(workout->qlWorkoutId(), id);
@@ -216,7 +216,7 @@ TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
     service.clearHits();
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]        Workouts match on workoutId " + std::to_string(id))) << app.logText();
-    EXPECT_EQ(writes(), 0u);
+    EXPECT_EQ(writes(), 0u) << app.logText() << service.hits().back().body;
     EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/"), 0u);
     EXPECT_EQ(workoutFiles().size(), 1u);
 }
@@ -607,7 +607,8 @@ TEST_F(WorkoutSyncTest, APairWhoseServiceCopyIsUnchangedMakesNoFileRequests)
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]                Skipping, both ZYL4 and Quenlor have device data."))
         << app.logText();
-    EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/321"), 0u);
+    EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/321/details"), 0u);
+    EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/321/filedata"), 0u);
 }
 
 TEST_F(WorkoutSyncTest, AServiceWorkoutWithoutUsableFilesIsReadFromItsSampleData)
