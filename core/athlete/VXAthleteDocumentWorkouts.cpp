@@ -87,8 +87,15 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         closeDocumentFile(document);
         return false;
     }
+    // A workout that a window shows belongs to the main thread; a worker (the sync's refresh)
+    // reads it as it stands and leaves its update and its save to that thread.
+    bool shown = false;
+    if (!app->isMainThread()) {
+        VXLock views("views " + path, app->documentMutex());
+        shown = !workout->views().empty();
+    }
     // The workout's own update brings it in step with the athlete's values at its date.
-    if (workout->needsUpdateDocument()) {
+    if (!shown && workout->needsUpdateDocument()) {
         workout->updateDocument();
         if (workout->documentModified() && !workout->saveDocument(error))
             app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/VXDateTime.h"
 #include "runtime/VXJSON.h"
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
@@ -9,6 +10,7 @@
 
 class Quenlor;
 class VXAthleteDocument;
+class VXWorkoutCacheItem;
 class VXWorkoutDocument;
 
 class VXWorkoutNote;
@@ -60,6 +62,16 @@ protected:
     // Posts a copy of progress.
     void postProgress();
 
+    // --- workout discovery, pairs, sensor data and one-sided workouts ---
+    // Advances progress by one workout and posts it; open is what is still to do.
+    void bumpWorkoutProgress(VXAthleteDocument* athlete, unsigned int open);
+    // Moves device files between the pair in the directions the account allows; for a workout
+    // new to the service it creates the service workout and leaves its id in remote.
+    bool syncWorkoutSensorData(VXWorkoutDocument* workout, json::Object& remote, std::string& error);
+    // Creates an empty service workout for a local one without sensor data and links the two.
+    bool createWorkout(VXWorkoutDocument* workout, json::Object& request, std::string& error);
+    // --- end workout discovery, pairs, sensor data and one-sided workouts ---
+
     Quenlor* service = nullptr;
     VXProgressHint progress;
     json::Object activeUser;
@@ -95,7 +107,46 @@ private:
     bool findLink(VXAthleteDocument* athlete, int accountUserType, json::Array const& serviceAthletes);
     void fetchProfilePhoto(VXAthleteDocument* athlete, std::string const& address);
     void refreshCacheItem(VXAthleteDocument* athlete);
+
+    // --- workout step internals ---
+    struct WorkoutLists;
+    bool discoverServiceWorkouts(VXAthleteDocument* athlete, bool fullSync, WorkoutLists& lists, std::string& error);
+    void pairById(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
+    void pairByDateTime(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
+    void pairByDate(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
+    // The local workout of a cache item, open for the sync; null when it cannot be opened or a
+    // window shows it (the main thread owns it then, and a later pass syncs it).
+    VXWorkoutDocument* openLocalWorkout(VXAthleteDocument* athlete, VXWorkoutCacheItem const& item,
+                                        WorkoutLists& lists, std::string& error);
+    bool stopsOnError() const;
+    // The virtual syncWorkout for one pair; a failure or a transfer left for later marks lists.
+    bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);
+    // Set by the sensor data step when a device file did not move and a later pass must retry.
+    bool transferLeftForLater = false;
+    void localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists);
+    void serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists, std::string& error);
+    void newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
+    void newLocalWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, VXWorkoutDocument* workout, bool& ok,
+                         std::string& error);
+    bool syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete, json::Object& remote,
+                                  std::string& error);
+    bool syncPairedWorkoutSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
+                                     json::Object const& remote, std::string& error);
+    bool downloadSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete, json::Object const& remote,
+                            json::Array const& files, std::string& error);
+    // --- end workout step internals ---
 };
 
 // The service's metric type as a metric variable name; empty for types without one.
 std::string metricToVariable(int type);
+
+// --- workout ordering and start of a service workout ---
+bool sortZylById(VXWorkoutCacheItem const& a, VXWorkoutCacheItem const& b);
+bool sortZylByDateTime(VXWorkoutCacheItem const& a, VXWorkoutCacheItem const& b);
+// Both take service workouts that discovery kept, which always hold an integer "workoutId".
+bool sortQuenlorById(json::Value const& a, json::Value const& b);
+bool sortQuenlorByDateTime(json::Value const& a, json::Value const& b);
+bool sortQuenlorMetrics(json::Value const& a, json::Value const& b);
+// The start of a service workout from "startTime", else "workoutDay"; 1901-01-01 when unreadable.
+VXDateTime workoutDateTimeFromJson(json::Object const& workout);
+// --- end workout ordering ---

@@ -51,14 +51,27 @@ public:
     // Answers the next such request with this, once, before the standing answer.
     void failNext(std::string const& method, std::string const& path, Reply const& reply);
 
-    // --- Workouts the fake keeps ---
-    // GET of "fitness/v1/athletes/<athlete>/workouts/<id>" answers the stored workout; a PUT there
-    // replaces it with the body, gives notes without an "id" a new one and answers the result.
-    // GET of "fitness/v1/athletes/<athlete>/workouts/<from>/<to>" lists the athlete's kept
-    // workouts whose "workoutDay" lies within those days.
-    // Standing replies and faults set for the same path come first.
-    void storeWorkout(int athleteId, std::string const& workoutJson);
-    std::string storedWorkout(int athleteId, int workoutId) const;
+    // --- workouts of the service's athletes, kept by the fake and served at the workout
+    // endpoints (list, one workout, details, device files, detail data, create, upload, delete)
+    // unless a standing answer or a fault is set for the exact path ---
+    struct DeviceFile {
+        std::string fileName; // as listed ("ride.fit.gz" for one sent compressed)
+        std::string fileId;
+        std::string bytes; // as the client sent or the test stored them, inflated
+    };
+    // Stores the workout object (JSON text); without an integer "workoutId" it gets the next id.
+    int addServiceWorkout(int athleteId, std::string const& workoutJson);
+    // A device file of a workout, served gzip-compressed when the name ends in ".gz".
+    void addServiceDeviceFile(int athleteId, int workoutId, std::string const& fileName, std::string const& bytes);
+    void setServiceDetailData(int athleteId, int workoutId, std::string const& detailJson);
+    // Members given to every workout made from an uploaded file (its start, its totals).
+    void setUploadedWorkoutFields(std::string const& objectJson);
+    // Elements added to every list reply as they are (hostile or odd entries).
+    void addListElement(std::string const& elementJson);
+    std::vector<int> serviceWorkoutIds(int athleteId) const;
+    std::string serviceWorkout(int athleteId, int workoutId) const; // JSON text, empty when none
+    std::vector<DeviceFile> serviceDeviceFiles(int athleteId, int workoutId) const;
+    // --- end workouts ---
 
     std::vector<Hit> hits() const;
     // Requests whose method matches and whose path begins with the prefix.
@@ -68,9 +81,23 @@ public:
 private:
     std::string handle(WebLoopbackServer::Request const& request);
     std::string tokenRequest(WebLoopbackServer::Request const& request);
-    // A request to a kept workout, or for the list of them; the mutex is held.
-    bool workoutRequest(Hit const& hit, Reply& reply);
-    bool workoutListRequest(Hit const& hit, Reply& reply);
+    // The answer of a workout endpoint from the kept workouts; false when the path is none of
+    // them. Called with _mutex held.
+    bool workoutRoute(Hit const& hit, Reply& reply);
+    // The metadata put of a kept workout: the body replaces the workout, notes without an "id"
+    // get a new one, and the reply is the workout as it then stands. Called with _mutex held.
+    bool workoutPut(Hit const& hit, Reply& reply);
+    int _nextNoteId = 9001;
+    struct StoredWorkout {
+        std::string object; // JSON text
+        std::vector<DeviceFile> files;
+        std::string detailData;
+    };
+    std::map<int, std::map<int, StoredWorkout>> _workouts;
+    std::vector<std::string> _listExtras;
+    std::string _uploadedFields = "{}";
+    int _nextWorkoutId = 1001;
+    int _nextFileId = 1;
 
     TestCertificate _certificate;
     mutable std::mutex _mutex;
@@ -79,8 +106,6 @@ private:
     std::map<std::string, Reply> _replies;
     std::map<std::string, std::vector<Reply>> _faults;
     std::vector<Hit> _hits;
-    std::map<std::string, std::string> _workouts; // by path, as JSON text
-    int _nextNoteId = 9001;
     std::unique_ptr<WebLoopbackServer> _server;
     // The server while it runs, for its own connection threads (reset() nulls _server first).
     WebLoopbackServer* _running = nullptr;

@@ -1,95 +1,242 @@
+// The fake service's workouts: what the workout endpoints answer when no test answer is set.
 #include "FakeQuenlorService.h"
 
 #include "runtime/VXJSON.h"
+#include "service/Quenlor.h"
+#include "vocabulary/VXFileHelpers.h"
+
+#include <sstream>
 
 namespace {
 
-std::string workoutPath(int athleteId, int workoutId)
+std::vector<std::string> segments(std::string const& path)
 {
-    return "fitness/v1/athletes/" + std::to_string(athleteId) + "/workouts/" + std::to_string(workoutId);
+    std::vector<std::string> parts;
+    std::stringstream stream(path);
+    std::string part;
+    while (std::getline(stream, part, '/'))
+        parts.push_back(part);
+    return parts;
 }
 
-bool isIsoDate(std::string const& text)
+bool isNumber(std::string const& text)
 {
-    return text.size() == 10 && text[4] == '-' && text[7] == '-';
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The day of a workout ("yyyy-mm-dd") as the list filters by it.
+std::string dayOf(json::Object const& workout)
+{
+    for (char const* name : {"startTime", "workoutDay"})
+        if (workout[name].GetType() == json::StringVal)
+            return workout[name].ToString().substr(0, 10);
+    return "";
+}
+
+json::Object objectOf(std::string const& text)
+{
+    json::Value const value = json::Deserialize(text);
+    return value.GetType() == json::ObjectVal ? value.ToObject() : json::Object();
+}
+
+std::string textOf(json::Object const& object)
+{
+    return json::Serialize(json::Value(object));
+}
+
+FakeQuenlorService::Reply ok(std::string const& body)
+{
+    return FakeQuenlorService::Reply{200, body};
 }
 
 } // namespace
 
-void FakeQuenlorService::storeWorkout(int athleteId, std::string const& workoutJson)
-{
-    json::Value const workout = json::Deserialize(workoutJson);
-    int const id = workout.GetType() == json::ObjectVal && workout["workoutId"].GetType() == json::IntVal
-                       ? workout["workoutId"].ToInt()
-                       : 0;
-    std::lock_guard<std::mutex> guard(_mutex);
-    _workouts[workoutPath(athleteId, id)] = workoutJson;
-}
-
-std::string FakeQuenlorService::storedWorkout(int athleteId, int workoutId) const
+int FakeQuenlorService::addServiceWorkout(int athleteId, std::string const& workoutJson)
 {
     std::lock_guard<std::mutex> guard(_mutex);
-    auto const found = _workouts.find(workoutPath(athleteId, workoutId));
-    return found == _workouts.end() ? std::string() : found->second;
+    json::Object object = objectOf(workoutJson);
+    int id = object["workoutId"].GetType() == json::IntVal ? object["workoutId"].ToInt() : _nextWorkoutId++;
+    object["workoutId"] = id;
+    object["athleteId"] = athleteId;
+    _workouts[athleteId][id].object = textOf(object);
+    return id;
 }
 
-bool FakeQuenlorService::workoutListRequest(Hit const& hit, Reply& reply)
+void FakeQuenlorService::addServiceDeviceFile(int athleteId, int workoutId, std::string const& fileName,
+                                             std::string const& bytes)
 {
-    // "fitness/v1/athletes/<athlete>/workouts/<from>/<to>": the kept workouts dated within.
-    if (hit.method != "GET" || hit.path.size() < 22)
-        return false;
-    std::string const from = hit.path.substr(hit.path.size() - 21, 10);
-    std::string const to = hit.path.substr(hit.path.size() - 10);
-    std::string const prefix = hit.path.substr(0, hit.path.size() - 21);
-    if (!isIsoDate(from) || !isIsoDate(to) || hit.path[hit.path.size() - 11] != '/' || !prefix.ends_with("/workouts/"))
-        return false;
-    json::Array list;
-    bool kept = false;
-    for (auto const& [path, text] : _workouts) {
-        if (!path.starts_with(prefix))
-            continue;
-        kept = true;
-        json::Value const workout = json::Deserialize(text);
-        if (workout.GetType() != json::ObjectVal || workout["workoutDay"].GetType() != json::StringVal)
-            continue;
-        std::string const day = workout["workoutDay"].ToString().substr(0, 10);
-        if (from <= day && day <= to)
-            list.push_back(workout);
-    }
-    if (!kept)
-        return false;
-    reply = Reply{200, json::Serialize(json::Value(list))};
-    return true;
+    std::lock_guard<std::mutex> guard(_mutex);
+    _workouts[athleteId][workoutId].files.push_back(DeviceFile{fileName, "f" + std::to_string(_nextFileId++), bytes});
 }
 
-bool FakeQuenlorService::workoutRequest(Hit const& hit, Reply& reply)
+void FakeQuenlorService::setServiceDetailData(int athleteId, int workoutId, std::string const& detailJson)
 {
-    if (workoutListRequest(hit, reply))
-        return true;
-    auto const found = _workouts.find(hit.path);
-    if (found == _workouts.end())
+    std::lock_guard<std::mutex> guard(_mutex);
+    _workouts[athleteId][workoutId].detailData = detailJson;
+}
+
+void FakeQuenlorService::setUploadedWorkoutFields(std::string const& objectJson)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    _uploadedFields = objectJson;
+}
+
+void FakeQuenlorService::addListElement(std::string const& elementJson)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    _listExtras.push_back(elementJson);
+}
+
+std::vector<int> FakeQuenlorService::serviceWorkoutIds(int athleteId) const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    std::vector<int> ids;
+    if (auto athlete = _workouts.find(athleteId); athlete != _workouts.end())
+        for (auto const& [id, workout] : athlete->second)
+            if (!workout.object.empty())
+                ids.push_back(id);
+    return ids;
+}
+
+std::string FakeQuenlorService::serviceWorkout(int athleteId, int workoutId) const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    auto athlete = _workouts.find(athleteId);
+    if (athlete == _workouts.end())
+        return "";
+    auto workout = athlete->second.find(workoutId);
+    return workout == athlete->second.end() ? std::string() : workout->second.object;
+}
+
+std::vector<FakeQuenlorService::DeviceFile> FakeQuenlorService::serviceDeviceFiles(int athleteId, int workoutId) const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    auto athlete = _workouts.find(athleteId);
+    if (athlete == _workouts.end())
+        return {};
+    auto workout = athlete->second.find(workoutId);
+    return workout == athlete->second.end() ? std::vector<DeviceFile>() : workout->second.files;
+}
+
+bool FakeQuenlorService::workoutRoute(Hit const& hit, Reply& reply)
+{
+    if (hit.method == "PUT")
+        return false; // the metadata put is answered elsewhere
+    std::vector<std::string> const parts = segments(hit.path);
+    if (parts.size() < 5 || parts[0] != "fitness" || parts[1] != "v1" || parts[2] != "athletes" ||
+        !isNumber(parts[3]) || parts[4] != "workouts")
         return false;
-    if (hit.method == "GET") {
-        reply = Reply{200, found->second};
-        return true;
-    }
-    if (hit.method != "PUT")
-        return false;
-    json::Value body = json::Deserialize(hit.body);
-    if (body.GetType() != json::ObjectVal) {
-        reply = Reply{400, R"({"error":"Bad workout"})"};
-        return true;
-    }
-    if (body["workoutComments"].GetType() == json::ArrayVal) {
-        json::Array comments;
-        for (json::Value note : body["workoutComments"].ToArray()) {
-            if (note.GetType() == json::ObjectVal && !note.HasKey("id"))
-                note["id"] = _nextNoteId++;
-            comments.push_back(note);
+    int const athleteId = std::stoi(parts[3]);
+    std::map<int, StoredWorkout>& workouts = _workouts[athleteId];
+    std::vector<std::string> const rest(parts.begin() + 5, parts.end());
+    Reply const missing{400, R"({"message":"no such workout"})"};
+
+    // A new workout, empty or from an uploaded device file.
+    if (hit.method == "POST" && (rest.empty() || (rest.size() == 1 && rest[0] == "filedata"))) {
+        json::Object body = objectOf(hit.body);
+        int const id = _nextWorkoutId++;
+        StoredWorkout& created = workouts[id];
+        json::Object object;
+        if (rest.empty()) {
+            object = body;
+        } else {
+            object = objectOf(_uploadedFields);
+            std::string bytes;
+            Quenlor::b64decode(body["data"].GetType() == json::StringVal ? body["data"].ToString() : "", bytes);
+            std::string const name = body["fileName"].GetType() == json::StringVal ? body["fileName"].ToString() : "";
+            std::string raw;
+            if (name.ends_with(".gz") && gzuncompress(bytes, raw))
+                bytes = raw;
+            created.files.push_back(DeviceFile{name, "f" + std::to_string(_nextFileId++), bytes});
         }
-        body["workoutComments"] = comments;
+        object["workoutId"] = id;
+        object["athleteId"] = athleteId;
+        created.object = textOf(object);
+        reply = ok(created.object);
+        return true;
     }
-    found->second = json::Serialize(body);
-    reply = Reply{200, found->second};
-    return true;
+    // The list of a date window, both days included.
+    if (hit.method == "GET" && rest.size() == 2 && !isNumber(rest[0])) {
+        json::Array list;
+        for (auto const& [id, workout] : workouts) {
+            if (workout.object.empty())
+                continue;
+            json::Object const object = objectOf(workout.object);
+            std::string const day = dayOf(object);
+            if (rest[0] <= day && day <= rest[1])
+                list.push_back(json::Value(object));
+        }
+        for (std::string const& extra : _listExtras)
+            list.push_back(json::Deserialize(extra));
+        reply = ok(json::Serialize(json::Value(list)));
+        return true;
+    }
+    if (rest.empty() || !isNumber(rest[0]))
+        return false;
+    int const id = std::stoi(rest[0]);
+    auto found = workouts.find(id);
+    bool const exists = found != workouts.end() && !found->second.object.empty();
+    if (rest.size() == 1 && hit.method == "GET") {
+        reply = exists ? ok(found->second.object) : missing;
+        return true;
+    }
+    if (rest.size() == 1 && hit.method == "DELETE") {
+        if (exists)
+            workouts.erase(found);
+        reply = exists ? ok("{}") : Reply{404, R"({"message":"no such workout"})"};
+        return true;
+    }
+    if (!exists) {
+        reply = missing;
+        return rest.size() <= 3;
+    }
+    StoredWorkout& workout = found->second;
+    if (hit.method == "GET" && rest.size() == 2 && rest[1] == "details") {
+        json::Array infos;
+        for (DeviceFile const& file : workout.files) {
+            json::Object info;
+            info["fileName"] = file.fileName;
+            info["fileSystemId"] = file.fileId;
+            infos.push_back(json::Value(info));
+        }
+        json::Object details;
+        details["workoutId"] = id;
+        details["workoutDeviceFileInfos"] = json::Value(infos);
+        reply = ok(textOf(details));
+        return true;
+    }
+    if (hit.method == "GET" && rest.size() == 2 && rest[1] == "detaildata") {
+        // The service answers every workout's detail data, without totals until it has some.
+        reply = ok(workout.detailData.empty() ? R"({"workoutId":)" + std::to_string(id) + "}" : workout.detailData);
+        return true;
+    }
+    if (hit.method == "POST" && rest.size() == 2 && rest[1] == "filedata") {
+        json::Object body = objectOf(hit.body);
+        std::string bytes;
+        Quenlor::b64decode(body["data"].GetType() == json::StringVal ? body["data"].ToString() : "", bytes);
+        std::string const name = body["fileName"].GetType() == json::StringVal ? body["fileName"].ToString() : "";
+        std::string raw;
+        if (name.ends_with(".gz") && gzuncompress(bytes, raw))
+            bytes = raw;
+        workout.files.push_back(DeviceFile{name, "f" + std::to_string(_nextFileId++), bytes});
+        reply = ok(workout.object);
+        return true;
+    }
+    if (hit.method == "GET" && rest.size() == 3 && rest[1] == "filedata") {
+        for (DeviceFile const& file : workout.files) {
+            if (file.fileId != rest[2])
+                continue;
+            std::string sent = file.bytes;
+            if (file.fileName.ends_with(".gz"))
+                gzcompress(file.bytes, sent);
+            std::string text;
+            json::Object data;
+            data["data"] = Quenlor::b64encode(sent, text);
+            reply = ok(textOf(data));
+            return true;
+        }
+        reply = Reply{404, R"({"message":"no such file"})"};
+        return true;
+    }
+    return false;
 }
