@@ -170,8 +170,7 @@ std::string FakeQuenlorService::handle(WebLoopbackServer::Request const& request
         } else if (auto standing = _replies.find(key); standing != _replies.end()) {
             reply = standing->second;
         } else {
-            if (!workoutRoute(hit, reply))
-                workoutPut(hit, reply);
+            workoutRoute(hit, reply);
         }
     }
     if (reply.delaySeconds > 0)

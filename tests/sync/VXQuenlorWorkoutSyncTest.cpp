@@ -60,9 +60,7 @@ struct WorkoutSyncTest : SyncPassTest {
         std::string text = "{";
         if (id)
             text += R"("workoutId":)" + std::to_string(id) + ",";
-        // The service gives every workout its day beside the start.
-        text += R"("startTime":")" + iso(start) + R"(","workoutDay":")" + iso(VXDateTime(start.date(), VXTime())) +
-                "\"" + more + "}";
+        text += R"("startTime":")" + iso(start) + "\"" + more + "}";
         return service.addServiceWorkout(kAthleteId, text);
     }
 
@@ -218,7 +216,7 @@ TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
     service.clearHits();
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]        Workouts match on workoutId " + std::to_string(id))) << app.logText();
-    EXPECT_EQ(writes(), 0u) << app.logText();
+    EXPECT_EQ(writes(), 0u) << app.logText() << service.hits().back().body;
     EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/"), 0u);
     EXPECT_EQ(workoutFiles().size(), 1u);
 }
