@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace exprkernels {
 
@@ -243,6 +244,30 @@ void unary(Unary op, double const* in, double* out, size_t begin, size_t end)
         mapNumbers(in, out, begin, end, [](double v) { return v < 0 ? kNA : std::sqrt(v); });
         break;
     }
+}
+
+VX_TARGET_CLONES
+bool bothAvailable(double const* a, double const* b, size_t n)
+{
+    // Written in vectors of four, so that the test runs in vector registers on any processor.
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Masks __attribute__((vector_size(32)));
+    Doubles const na = Doubles{} + kNA;
+    Masks missing = {};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Doubles x;
+        Doubles y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        missing |= (x == na) | (y == na);
+    }
+    long long lanes[4];
+    std::memcpy(lanes, &missing, sizeof lanes);
+    bool any = (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
+    for (; i < n; ++i)
+        any |= (a[i] == kNA) | (b[i] == kNA);
+    return !any;
 }
 
 void rescale(double* values, size_t begin, size_t end, double factor, bool divide)
