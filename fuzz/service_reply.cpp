@@ -123,8 +123,8 @@ void mergeWorkout(json::Object const& remote, unsigned char directions)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    static TestApp* app = new TestApp;
-    app->setInternetReachable(true);
+    static TestApp app;
+    app.setInternetReachable(true);
     std::string const text(reinterpret_cast<char const*>(data), size);
     json::Value const reply = json::Deserialize(text);
     if (reply.GetType() == json::ObjectVal)

@@ -170,7 +170,8 @@ std::string FakeQuenlorService::handle(WebLoopbackServer::Request const& request
         } else if (auto standing = _replies.find(key); standing != _replies.end()) {
             reply = standing->second;
         } else {
-            workoutRoute(hit, reply);
+            if (!workoutRoute(hit, reply))
+                workoutPut(hit, reply);
         }
     }
     if (reply.delaySeconds > 0)

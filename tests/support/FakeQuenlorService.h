@@ -71,10 +71,6 @@ public:
     std::vector<int> serviceWorkoutIds(int athleteId) const;
     std::string serviceWorkout(int athleteId, int workoutId) const; // JSON text, empty when none
     std::vector<DeviceFile> serviceDeviceFiles(int athleteId, int workoutId) const;
-    // The metadata step's view of the same workouts: stored as given (its "workoutId" keys it)
-    // and read back after puts, which replace the workout and give new notes an "id".
-    void storeWorkout(int athleteId, std::string const& workoutJson);
-    std::string storedWorkout(int athleteId, int workoutId) const;
     // --- end workouts ---
 
     std::vector<Hit> hits() const;
@@ -88,6 +84,10 @@ private:
     // The answer of a workout endpoint from the kept workouts; false when the path is none of
     // them. Called with _mutex held.
     bool workoutRoute(Hit const& hit, Reply& reply);
+    // The metadata put of a kept workout: the body replaces the workout, notes without an "id"
+    // get a new one, and the reply is the workout as it then stands. Called with _mutex held.
+    bool workoutPut(Hit const& hit, Reply& reply);
+    int _nextNoteId = 9001;
     struct StoredWorkout {
         std::string object; // JSON text
         std::vector<DeviceFile> files;
@@ -98,7 +98,6 @@ private:
     std::string _uploadedFields = "{}";
     int _nextWorkoutId = 1001;
     int _nextFileId = 1;
-    int _nextNoteId = 9001;
 
     TestCertificate _certificate;
     mutable std::mutex _mutex;

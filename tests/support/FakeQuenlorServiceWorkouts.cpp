@@ -27,17 +27,10 @@ bool isNumber(std::string const& text)
 // The day of a workout ("yyyy-mm-dd") as the list filters by it.
 std::string dayOf(json::Object const& workout)
 {
-    for (char const* name : {"workoutDay", "startTime"})
+    for (char const* name : {"startTime", "workoutDay"})
         if (workout[name].GetType() == json::StringVal)
             return workout[name].ToString().substr(0, 10);
     return "";
-}
-
-// As the service has it: every workout has its day, at midnight.
-void addWorkoutDay(json::Object& workout)
-{
-    if (workout["workoutDay"].GetType() != json::StringVal && workout["startTime"].GetType() == json::StringVal)
-        workout["workoutDay"] = workout["startTime"].ToString().substr(0, 10) + "T00:00:00";
 }
 
 json::Object objectOf(std::string const& text)
@@ -65,24 +58,8 @@ int FakeQuenlorService::addServiceWorkout(int athleteId, std::string const& work
     int id = object["workoutId"].GetType() == json::IntVal ? object["workoutId"].ToInt() : _nextWorkoutId++;
     object["workoutId"] = id;
     object["athleteId"] = athleteId;
-    addWorkoutDay(object);
     _workouts[athleteId][id].object = textOf(object);
     return id;
-}
-
-void FakeQuenlorService::storeWorkout(int athleteId, std::string const& workoutJson)
-{
-    json::Value const workout = json::Deserialize(workoutJson);
-    int const id = workout.GetType() == json::ObjectVal && workout["workoutId"].GetType() == json::IntVal
-                       ? workout["workoutId"].ToInt()
-                       : 0;
-    std::lock_guard<std::mutex> guard(_mutex);
-    _workouts[athleteId][id].object = workoutJson;
-}
-
-std::string FakeQuenlorService::storedWorkout(int athleteId, int workoutId) const
-{
-    return serviceWorkout(athleteId, workoutId);
 }
 
 void FakeQuenlorService::addServiceDeviceFile(int athleteId, int workoutId, std::string const& fileName,
@@ -143,6 +120,8 @@ std::vector<FakeQuenlorService::DeviceFile> FakeQuenlorService::serviceDeviceFil
 
 bool FakeQuenlorService::workoutRoute(Hit const& hit, Reply& reply)
 {
+    if (hit.method == "PUT")
+        return false; // the metadata put is answered elsewhere
     std::vector<std::string> const parts = segments(hit.path);
     if (parts.size() < 5 || parts[0] != "fitness" || parts[1] != "v1" || parts[2] != "athletes" ||
         !isNumber(parts[3]) || parts[4] != "workouts")
@@ -169,7 +148,6 @@ bool FakeQuenlorService::workoutRoute(Hit const& hit, Reply& reply)
             if (name.ends_with(".gz") && gzuncompress(bytes, raw))
                 bytes = raw;
             created.files.push_back(DeviceFile{name, "f" + std::to_string(_nextFileId++), bytes});
-            addWorkoutDay(object);
         }
         object["workoutId"] = id;
         object["athleteId"] = athleteId;
@@ -202,26 +180,6 @@ bool FakeQuenlorService::workoutRoute(Hit const& hit, Reply& reply)
         reply = exists ? ok(found->second.object) : missing;
         return true;
     }
-    // A put replaces the workout; notes without an "id" get one.
-    if (rest.size() == 1 && hit.method == "PUT" && exists) {
-        json::Value body = json::Deserialize(hit.body);
-        if (body.GetType() != json::ObjectVal) {
-            reply = Reply{400, R"({"error":"Bad workout"})"};
-            return true;
-        }
-        if (body["workoutComments"].GetType() == json::ArrayVal) {
-            json::Array comments;
-            for (json::Value note : body["workoutComments"].ToArray()) {
-                if (note.GetType() == json::ObjectVal && !note.HasKey("id"))
-                    note["id"] = _nextNoteId++;
-                comments.push_back(note);
-            }
-            body["workoutComments"] = comments;
-        }
-        found->second.object = json::Serialize(body);
-        reply = ok(found->second.object);
-        return true;
-    }
     if (rest.size() == 1 && hit.method == "DELETE") {
         if (exists)
             workouts.erase(found);
@@ -248,7 +206,7 @@ bool FakeQuenlorService::workoutRoute(Hit const& hit, Reply& reply)
         return true;
     }
     if (hit.method == "GET" && rest.size() == 2 && rest[1] == "detaildata") {
-        // Without samples set, the detail data hold only the id.
+        // The service answers every workout's detail data, without totals until it has some.
         reply = ok(workout.detailData.empty() ? R"({"workoutId":)" + std::to_string(id) + "}" : workout.detailData);
         return true;
     }

@@ -88,7 +88,7 @@ struct MetaDataSyncTest : QuenlorServiceTest {
     bool runWith(std::string const& members = "{}")
     {
         remote = serviceWorkout(members);
-        service.storeWorkout(7, json::Serialize(json::Value(remote)));
+        service.addServiceWorkout(7, json::Serialize(json::Value(remote)));
         return sync.syncWorkoutMetaData(&workout, remote, error);
     }
 

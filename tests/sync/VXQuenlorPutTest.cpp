@@ -72,7 +72,7 @@ TEST_F(MetaDataSyncTest, AFailedPutKeepsEverythingForTheNextPass)
 
 TEST_F(MetaDataSyncTest, AJustCreatedWorkoutIsCompletedBeforeThePut)
 {
-    service.storeWorkout(7, std::string(kBase).insert(std::string(kBase).size() - 1,
+    service.addServiceWorkout(7, std::string(kBase).insert(std::string(kBase).size() - 1,
                                                       R"(,"coachComments":"Keep me","totalTime":1.25)"));
     workout.setWorkoutTitle("Hill repeats");
     json::Object created;
@@ -87,7 +87,8 @@ TEST_F(MetaDataSyncTest, AJustCreatedWorkoutIsCompletedBeforeThePut)
 
 TEST_F(MetaDataSyncTest, AFailedCompletionSkipsThePut)
 {
-    service.storeWorkout(7, kBase);
+    service.addServiceWorkout(7, kBase);
+    std::string const before = service.serviceWorkout(7, 42);
     service.failNext("GET", "fitness/v1/athletes/7/workouts/42", Reply{500, "{}"});
     workout.setWorkoutTitle("Hill repeats");
     json::Object created;
@@ -95,7 +96,7 @@ TEST_F(MetaDataSyncTest, AFailedCompletionSkipsThePut)
     EXPECT_FALSE(sync.syncWorkoutMetaData(&workout, created, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(service.count("PUT"), 0u) << "a put of a partial body would clear the service's fields";
-    EXPECT_EQ(service.storedWorkout(7, 42), kBase);
+    EXPECT_EQ(service.serviceWorkout(7, 42), before);
 }
 
 TEST_F(MetaDataSyncTest, NotesComeBackWithTheirServiceIds)
@@ -111,7 +112,7 @@ TEST_F(MetaDataSyncTest, NotesComeBackWithTheirServiceIds)
 
     // A second pass is quiet: the note is in step.
     service.clearHits();
-    json::Object const stored = json::Deserialize(service.storedWorkout(7, 42)).ToObject();
+    json::Object const stored = json::Deserialize(service.serviceWorkout(7, 42)).ToObject();
     remote = stored;
     EXPECT_TRUE(sync.syncWorkoutMetaData(&workout, remote, error));
     EXPECT_EQ(service.count("PUT"), 0u);
@@ -138,9 +139,9 @@ TEST_F(MetaDataSyncTest, QuitBeforeTheMergesChangesNothing)
 
 TEST_F(MetaDataSyncTest, TheFakeListsItsWorkoutsByDay)
 {
-    service.storeWorkout(7, kBase);
-    service.storeWorkout(7, R"({"workoutId":43,"workoutDay":"2016-06-01T00:00:00"})");
-    service.storeWorkout(8, R"({"workoutId":44,"workoutDay":"2016-05-01T00:00:00"})");
+    service.addServiceWorkout(7, kBase);
+    service.addServiceWorkout(7, R"({"workoutId":43,"workoutDay":"2016-06-01T00:00:00"})");
+    service.addServiceWorkout(8, R"({"workoutId":44,"workoutDay":"2016-05-01T00:00:00"})");
     Quenlor client;
     ASSERT_TRUE(client.authenticate("rider@example.com", "s3cret pass", error));
     json::Value list;

@@ -62,7 +62,9 @@ struct WorkoutSyncTest : SyncPassTest {
         std::string text = "{";
         if (id)
             text += R"("workoutId":)" + std::to_string(id) + ",";
-        text += R"("startTime":")" + iso(start) + "\"" + more + "}";
+        // The service gives every workout its day beside the start.
+        text += R"("startTime":")" + iso(start) + R"(","workoutDay":")" + iso(VXDateTime(start.date(), VXTime())) +
+                "\"" + more + "}";
         return service.addServiceWorkout(kAthleteId, text);
     }
 
@@ -165,8 +167,8 @@ TEST_F(WorkoutSyncTest, ALocalRideIsUploadedAndTheNextPassWritesNothing)
     ZYL4_REQUIRE_DATA(source, kRide);
     std::string const path = placeRide(source, "ride");
     std::string const start = startOf(path);
-    service.setUploadedWorkoutFields(R"({"startTime":")" + start +
-                                     R"(","distance":25000.0,"energy":600.0,"tssActual":80.4,"totalTime":1})");
+    service.setUploadedWorkoutFields(R"({"startTime":")" + start + R"(","workoutDay":")" + start.substr(0, 10) +
+                                     R"(T00:00:00","distance":25000.0,"energy":600.0,"tssActual":80.4,"totalTime":1})");
     runPass();
 
     EXPECT_TRUE(completed());
@@ -218,7 +220,7 @@ TEST_F(WorkoutSyncTest, AServiceRideIsDownloadedIntoANewLocalWorkout)
     service.clearHits();
     runPass();
     EXPECT_TRUE(app.logContains("[SYNC]        Workouts match on workoutId " + std::to_string(id))) << app.logText();
-    EXPECT_EQ(writes(), 0u) << app.logText() << service.hits().back().body;
+    EXPECT_EQ(writes(), 0u) << app.logText();
     EXPECT_EQ(service.count("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/"), 0u);
     EXPECT_EQ(workoutFiles().size(), 1u);
 }
