@@ -5,7 +5,6 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
-#include "data/VXVectorBlockPool.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -68,9 +68,45 @@ uint32_t recordAltitude(FIT_RECORD_MESG const& r)
     return r.altitude != kFitUInt16Invalid ? r.altitude : r.enhanced_altitude;
 }
 
-// Rows of the frame under construction: one column per discovered channel, all of one length,
-// side by side in one array kept by the thread between imports, so that a row is written where
-// memory is already mapped instead of faulting in a page of each column as the rows grow.
+// The memory of the rows, kept by each thread between imports: a fresh array costs a page fault
+// per page as the rows are written, and the shared pool of arrays gives a kept one away to the
+// columns of the workout that is built from it. Arrays beyond the bound go back to the system.
+class RowsMemory {
+public:
+    static constexpr size_t mostKept = size_t(1) << 21; // doubles, 16 MB
+
+    // Uninitialised memory for n doubles; the caller writes every element it reads.
+    static std::unique_ptr<double[]> take(size_t n, size_t& capacity)
+    {
+        Kept& kept = keptHere();
+        if (kept.block && kept.capacity >= n) {
+            capacity = kept.capacity;
+            return std::move(kept.block);
+        }
+        capacity = n;
+        return std::unique_ptr<double[]>(new double[n]);
+    }
+    static void give(std::unique_ptr<double[]> block, size_t capacity)
+    {
+        Kept& kept = keptHere();
+        if (block && capacity <= mostKept && (!kept.block || capacity > kept.capacity)) {
+            kept.block = std::move(block);
+            kept.capacity = capacity;
+        }
+    }
+
+private:
+    struct Kept {
+        std::unique_ptr<double[]> block;
+        size_t capacity = 0;
+    };
+    static Kept& keptHere()
+    {
+        thread_local Kept kept;
+        return kept;
+    }
+};
+
 class Rows {
 public:
     Rows(std::array<bool, cCount> const& present, size_t capacity) : _present(present)
@@ -80,7 +116,7 @@ public:
                 _slot[c] = _columns++;
         allocate(std::max<size_t>(capacity, 1));
     }
-    ~Rows() { VXVectorBlockPool::give(std::move(_block)); }
+    ~Rows() { RowsMemory::give(std::move(_block), _blockSize); }
     Rows(Rows const&) = delete;
     Rows& operator=(Rows const&) = delete;
 
@@ -128,24 +164,25 @@ public:
         return !any || low == high;
     }
     void drop(int c) { _present[c] = false; }
-    double const* values(int c) const { return _block.data() + _slot[c] * _capacity; }
+    double const* values(int c) const { return _block.get() + _slot[c] * _capacity; }
 
 private:
-    double* column(int c) { return _block.data() + _slot[c] * _capacity; }
+    double* column(int c) { return _block.get() + _slot[c] * _capacity; }
     void allocate(size_t capacity)
     {
         _capacity = capacity;
-        _block = VXVectorBlockPool::take(std::max<size_t>(_columns, 1) * capacity);
+        _block = RowsMemory::take(std::max<size_t>(_columns, 1) * capacity, _blockSize);
     }
     // Rarely needed: gaps and events can make more rows than the estimate.
     void grow(size_t capacity)
     {
-        std::vector<double> old = std::move(_block);
+        std::unique_ptr<double[]> old = std::move(_block);
+        size_t const oldSize = _blockSize;
         size_t const oldCapacity = _capacity;
         allocate(capacity);
         for (size_t k = 0; k < _columns; ++k)
-            std::copy_n(old.data() + k * oldCapacity, _size, _block.data() + k * _capacity);
-        VXVectorBlockPool::give(std::move(old));
+            std::copy_n(old.get() + k * oldCapacity, _size, _block.get() + k * _capacity);
+        RowsMemory::give(std::move(old), oldSize);
     }
 
     std::array<bool, cCount> _present;
@@ -153,7 +190,8 @@ private:
     size_t _columns = 0;
     size_t _capacity = 0;
     size_t _size = 0;
-    std::vector<double> _block;
+    std::unique_ptr<double[]> _block;
+    size_t _blockSize = 0;
 };
 
 } // namespace

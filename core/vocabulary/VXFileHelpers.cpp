@@ -79,18 +79,36 @@ bool gzcompress(std::string const& input, std::string& output, int level)
         output.assign(kEmpty, sizeof kEmpty);
         return true;
     }
+    // The stream goes first into memory the thread keeps, which is neither cleared nor faulted in
+    // again for every file; only the bytes written are copied out.
+    struct Scratch {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    thread_local Scratch scratch;
+    constexpr std::size_t mostScratchKept = std::size_t(16) << 20;
     std::size_t written = 0;
     try {
-        output.resize(libdeflate_gzip_compress_bound(compressor.get(), input.size()));
-        written = libdeflate_gzip_compress(compressor.get(), input.data(), input.size(), output.data(), output.size());
+        std::size_t const bound = libdeflate_gzip_compress_bound(compressor.get(), input.size());
+        if (scratch.size < bound) {
+            scratch.bytes.reset();
+            scratch.bytes.reset(new char[bound]);
+            scratch.size = bound;
+        }
+        written = libdeflate_gzip_compress(compressor.get(), input.data(), input.size(), scratch.bytes.get(), bound);
+        if (written != 0)
+            output.assign(scratch.bytes.get(), written);
     } catch (std::exception const&) {
         written = 0;
+    }
+    if (scratch.size > mostScratchKept) {
+        scratch.bytes.reset();
+        scratch.size = 0;
     }
     if (written == 0) {
         output.clear();
         return false;
     }
-    output.resize(written);
     return true;
 }
 
@@ -195,7 +213,7 @@ std::string followLinks(std::string const& path)
 }
 
 // Writes the bytes into the file itself, cutting it to length first.
-int writeInPlace(std::string const& target, std::string const& contents)
+int writeInPlace(std::string const& target, std::string_view contents)
 {
     int const fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
@@ -210,7 +228,7 @@ int writeInPlace(std::string const& target, std::string const& contents)
 
 } // namespace
 
-bool stringToFile(std::string const& path, std::string const& contents, std::string& error)
+bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
 {
     error.clear();
     try {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Largest output gzuncompress accepts unless the caller asks for another bound. Compressed
 // data come from the network and from documents, so inflating is always bounded.
@@ -20,7 +21,7 @@ bool gzuncompress(std::string const& input, std::string& output, std::size_t max
 // temporary file beside it first, so a failure leaves the old file as it was (in a folder that
 // takes no new files, a file that may be written is written in place). On failure the result is
 // false and error holds a message for the user; error is emptied first.
-bool stringToFile(std::string const& path, std::string const& contents, std::string& error);
+bool stringToFile(std::string const& path, std::string_view contents, std::string& error);
 
 // Copies the tree of the source folder into the destination folder (created when missing)
 // through the application object. False when the source cannot be listed (error empty) or when

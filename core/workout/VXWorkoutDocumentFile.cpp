@@ -308,6 +308,5 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
         error = translate("The workout could not be written.");
         return false;
     }
-    std::string const contents(reinterpret_cast<char const*>(writer.data()), writer.size());
-    return stringToFile(path, contents, error);
+    return stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
 }

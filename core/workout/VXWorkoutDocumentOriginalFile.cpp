@@ -16,7 +16,7 @@ bool isGzipStream(std::string const& bytes)
 
 // A few tenths of a millisecond of compression: the reading of the file that follows takes
 // longer, so the import waits for neither.
-constexpr std::size_t compressBesideFrom = 64 * 1024;
+constexpr std::size_t compressBesideFrom = 256 * 1024;
 
 } // namespace
 

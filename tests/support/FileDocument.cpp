@@ -67,7 +67,7 @@ bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::s
         error = "write failed";
         return false;
     }
-    return stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
+    return stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
 }
 
 void forgetClosedDocument(VXDocumentBase* document)
