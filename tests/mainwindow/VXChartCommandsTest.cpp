@@ -157,18 +157,24 @@ TEST_F(VXChartCommandsTest, ExportWritesWhatTheUserChose)
 {
     showTwoCharts();
     fs::create_directories(app.desktopPath());
-    // A links B: only a pack is offered, where the page proposes it.
+    // Runs the export of the selected chart, accepting the proposed type and place.
     std::vector<std::string> offered;
     std::string location;
-    FakeDialogPeer::nextScript = [&](FakeDialogPeer& peer) {
-        VXDialogPageBase* page = modalPage(peer);
-        ASSERT_NE(page, nullptr);
-        for (auto const& entry : fakePeerAs<FakePullDownPeer>(page->childWithTag("type"))->entries)
-            offered.push_back(entry.tag);
-        location = page->stringValue("location");
-        clickButton(page, "close");
+    auto exportAsProposed = [&] {
+        offered.clear();
+        location.clear();
+        FakeDialogPeer::nextScript = [&](FakeDialogPeer& peer) {
+            VXDialogPageBase* page = modalPage(peer);
+            ASSERT_NE(page, nullptr);
+            for (auto const& entry : fakePeerAs<FakePullDownPeer>(page->childWithTag("type"))->entries)
+                offered.push_back(entry.tag);
+            location = page->stringValue("location");
+            clickButton(page, "close");
+        };
+        command(root, "exportchart");
     };
-    command(root, "exportchart");
+    // A links B: only a pack is offered.
+    exportAsProposed();
     EXPECT_EQ(offered, std::vector<std::string>{"zip"});
     ASSERT_FALSE(location.empty());
     VXZipFile zip;
@@ -178,16 +184,7 @@ TEST_F(VXChartCommandsTest, ExportWritesWhatTheUserChose)
 
     // B links nothing: the chart file itself may be chosen.
     ASSERT_TRUE(root->selectChart("B.zyl4chart"));
-    offered.clear();
-    FakeDialogPeer::nextScript = [&](FakeDialogPeer& peer) {
-        VXDialogPageBase* page = modalPage(peer);
-        ASSERT_NE(page, nullptr);
-        for (auto const& entry : fakePeerAs<FakePullDownPeer>(page->childWithTag("type"))->entries)
-            offered.push_back(entry.tag);
-        location = page->stringValue("location");
-        clickButton(page, "close");
-    };
-    command(root, "exportchart");
+    exportAsProposed();
     EXPECT_EQ(offered, (std::vector<std::string>{"zyl4chart", "zip"}));
     EXPECT_EQ(readFileBytes(location), readFileBytes(root->topChartDocument()->absolutePath()));
 
