@@ -371,6 +371,8 @@ private:
     VXTagSet _tags;
     unsigned int _calculationVersion = 0;
     bool _needsUpdate = false;
+    // Set while a recalculation runs: every workout it opens gets its full update.
+    bool _refreshingAll = false;
     unsigned int _rangeCounter = 1;
     std::array<double, tvCount> _training;
 

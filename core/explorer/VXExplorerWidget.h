@@ -4,7 +4,10 @@
 #include "widgets/VXCustomWidget.h"
 
 #include <set>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class VXAthleteListWidget;
 class VXAthleteRangeListWidget;
@@ -93,8 +96,15 @@ private:
     std::string storeSelectedPath(VXHomeDocument* home, std::string const& relativePath);
     // Rebuilds the lists once the row that was selected before has left the filter.
     void rebuildWithoutPrevious(bool excluded);
+    // Sends ("changed", empty) unless the selected ranges, with their extents, are those last
+    // sent: a rebuild that restores the selection would otherwise rebuild every chart again.
+    void announceRanges();
 
     VXDocumentBase* _document = nullptr;
+    // The ranges last announced for the explored document (tag, start, length); unset until
+    // the first announcement.
+    using RangeExtents = std::vector<std::tuple<std::string, double, double>>;
+    std::optional<RangeExtents> _announcedRanges;
     bool _filterExplorer;
     VXTagSet _pinnedTags;
     VXComboWidget* _filterCombo = nullptr;

@@ -120,8 +120,8 @@ TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
     EXPECT_EQ(window->activeView()->document(), platformOf(home));
     EXPECT_TRUE(window->windowTitle().startsWith(QString::fromStdString(app->applicationName())));
 
-    // Updates of the document reach the window's root, as the shown and as the listed document.
-    EXPECT_EQ(home->views().size(), 2u);
+    // Updates of the document reach the window's root once, although it both shows and lists it.
+    EXPECT_EQ(home->views().size(), 1u);
     EXPECT_TRUE(home->hasWidget(root));
 
     // Navigating to nothing closes what the window showed (its explorer still lists the store).
