@@ -21,20 +21,18 @@
 #include "vocabulary/VXUnits.h"
 
 #include <cfloat>
-#include <mutex>
 #include <set>
 #include <vector>
 
 namespace {
 
-std::mutex editorMutex;
-VXAthleteGraphWidget::RangeEditor& editorSlot()
+VXRangeEditorSlot<VXAthleteRangeItem>& editorSlot()
 {
     // The range page by default; tests put their own in its place.
-    static VXAthleteGraphWidget::RangeEditor editor = [](VXCustomWidget* parent, VXAthleteRangeItem* range) {
+    static VXRangeEditorSlot<VXAthleteRangeItem> slot([](VXCustomWidget* parent, VXAthleteRangeItem* range) {
         return VXAthleteRangePage::run(parent, range);
-    };
-    return editor;
+    });
+    return slot;
 }
 
 std::string unitsTagOf(VXFacetContent* facet)
@@ -59,19 +57,7 @@ VXAthleteGraphWidget::~VXAthleteGraphWidget() = default;
 
 void VXAthleteGraphWidget::setRangeEditor(RangeEditor editor)
 {
-    std::lock_guard<std::mutex> lock(editorMutex);
-    editorSlot() = std::move(editor);
-}
-
-void VXAthleteGraphWidget::runRangeEditor(VXAthleteRangeItem* range)
-{
-    RangeEditor editor;
-    {
-        std::lock_guard<std::mutex> lock(editorMutex);
-        editor = editorSlot();
-    }
-    if (editor)
-        editor(rootWidget(), range);
+    editorSlot().set(std::move(editor));
 }
 
 void VXAthleteGraphWidget::onGraphpopupClicked(std::string const& entry)
@@ -171,33 +157,15 @@ void VXAthleteGraphWidget::onSaveRange()
         delete range;
     }
     range = nullptr;
-    VXRootWidget* r = rootWidget();
-    if (r)
-        r->setGlobalCursorTracking(true);
-    _anchorFacet = nullptr;
-    _anchorPoint = maxPoint;
-    _anchorValue = DBL_MAX;
-    transientSelectionChanged();
-    if (r)
-        r->addRangeToSelection(tag);
-    _athleteDocument->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
-    if (auto* saved = dynamic_cast<VXAthleteRangeItem*>(_athleteDocument->findRangeByTag(tag)))
-        runRangeEditor(saved);
-    if (r)
-        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    showSavedRange(_athleteDocument, tag);
 }
 
-void VXAthleteGraphWidget::onEditRange()
+bool VXAthleteGraphWidget::editRangeWithTag(std::string const& tag)
 {
-    std::string tag;
-    std::vector<std::string> parts;
-    if (_clickedContent && splitString(_clickedContent->tag(), '|', parts) == 2)
-        tag = parts[1];
     VXDocumentBase* d = document();
     auto* range = d ? dynamic_cast<VXAthleteRangeItem*>(d->findRangeByTag(tag)) : nullptr;
     if (!range)
-        return;
-    runRangeEditor(range);
-    if (VXRootWidget* r = rootWidget())
-        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+        return false;
+    editorSlot().run(rootWidget(), range);
+    return true;
 }

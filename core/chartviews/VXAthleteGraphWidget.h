@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chartviews/VXGraphWidget.h"
+#include "chartviews/VXRangeEditorSlot.h"
 
-#include <functional>
 #include <list>
 #include <string>
 
@@ -15,7 +15,7 @@ class VXAthleteRangeItem;
 class VXAthleteGraphWidget : public VXGraphWidget {
 public:
     // Opens the modal range editor on a range and returns the tag of the button that closed it.
-    using RangeEditor = std::function<std::string(VXCustomWidget* parent, VXAthleteRangeItem* range)>;
+    using RangeEditor = VXRangeEditorSlot<VXAthleteRangeItem>::Editor;
 
     explicit VXAthleteGraphWidget(VXCustomWidget* parent);
     ~VXAthleteGraphWidget() override;
@@ -27,7 +27,6 @@ public:
     void update() override;
     void updateHighlightWithRanges() override;
     void onSaveRange() override;
-    void onEditRange() override;
 
     VXAthleteDocument* athleteDocument() const { return _athleteDocument; }
 
@@ -36,7 +35,7 @@ public:
 
 private:
     void onGraphpopupClicked(std::string const& entry);
-    void runRangeEditor(VXAthleteRangeItem* range);
+    bool editRangeWithTag(std::string const& tag) override;
 
     VXAthleteDocument* _athleteDocument = nullptr;
 };

@@ -42,7 +42,8 @@ public:
     virtual void update() = 0;
     virtual void updateHighlightWithRanges() = 0;
     virtual void onSaveRange() = 0;
-    virtual void onEditRange() = 0;
+    // Opens the range editor on the range whose highlight was clicked.
+    virtual void onEditRange();
 
     // --- Overrides ---
     VXImage* createThumbnail() override;
@@ -124,6 +125,14 @@ public:
     bool updatePending() const { return _updatePending; }
 
 protected:
+    // Opens the kind's range editor on the document's range with that tag; false when none.
+    virtual bool editRangeWithTag(std::string const& tag) = 0;
+    // The tag of the range whose highlight was clicked ("...|<tag>"); empty when none.
+    std::string clickedRangeTag() const;
+    // Once the drag is saved as the range with that tag: the drag ends, the window selects the
+    // range, the owner announces it and its editor opens.
+    void showSavedRange(VXDocumentBase* owner, std::string const& tag);
+
     // A new build replaces the held one: stops it (blocking until it has ended) and deletes it.
     void stopChartThread();
     void setChartThread(VXChartThread* thread) { _chartThread = thread; }

@@ -4,7 +4,9 @@
 #include "drawing/VXGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
+#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
+#include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "ui/VXMenuItem.h"
 #include "ui/VXPopupMenu.h"
@@ -170,4 +172,37 @@ void VXGraphWidget::onClickedYAxis(VXPoint const& point)
     menu.addSeparator();
     menu.addItem("configure", "Configure...", 0);
     showPopup(menu, point);
+}
+
+std::string VXGraphWidget::clickedRangeTag() const
+{
+    std::vector<std::string> parts;
+    if (_clickedContent && splitString(_clickedContent->tag(), '|', parts) == 2)
+        return parts[1];
+    return std::string();
+}
+
+void VXGraphWidget::onEditRange()
+{
+    if (!editRangeWithTag(clickedRangeTag()))
+        return;
+    if (VXRootWidget* r = rootWidget())
+        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+}
+
+void VXGraphWidget::showSavedRange(VXDocumentBase* owner, std::string const& tag)
+{
+    VXRootWidget* r = rootWidget();
+    if (r)
+        r->setGlobalCursorTracking(true);
+    _anchorFacet = nullptr;
+    _anchorPoint = maxPoint;
+    _anchorValue = DBL_MAX;
+    transientSelectionChanged();
+    if (r)
+        r->addRangeToSelection(tag);
+    owner->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    editRangeWithTag(tag);
+    if (r)
+        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }

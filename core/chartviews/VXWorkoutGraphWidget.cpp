@@ -22,20 +22,18 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <mutex>
 #include <set>
 #include <vector>
 
 namespace {
 
-std::mutex editorMutex;
-VXWorkoutGraphWidget::RangeEditor& editorSlot()
+VXRangeEditorSlot<VXWorkoutRangeItem>& editorSlot()
 {
     // The range page by default; tests put their own in its place.
-    static VXWorkoutGraphWidget::RangeEditor editor = [](VXCustomWidget* parent, VXWorkoutRangeItem* range) {
+    static VXRangeEditorSlot<VXWorkoutRangeItem> slot([](VXCustomWidget* parent, VXWorkoutRangeItem* range) {
         return VXWorkoutRangePage::run(parent, range);
-    };
-    return editor;
+    });
+    return slot;
 }
 
 std::string unitsTagOf(VXFacetContent* facet)
@@ -59,19 +57,7 @@ VXWorkoutGraphWidget::~VXWorkoutGraphWidget() = default;
 
 void VXWorkoutGraphWidget::setRangeEditor(RangeEditor editor)
 {
-    std::lock_guard<std::mutex> lock(editorMutex);
-    editorSlot() = std::move(editor);
-}
-
-void VXWorkoutGraphWidget::runRangeEditor(VXWorkoutRangeItem* range)
-{
-    RangeEditor editor;
-    {
-        std::lock_guard<std::mutex> lock(editorMutex);
-        editor = editorSlot();
-    }
-    if (editor)
-        editor(rootWidget(), range);
+    editorSlot().set(std::move(editor));
 }
 
 void VXWorkoutGraphWidget::onGraphpopupClicked(std::string const& entry)
@@ -202,33 +188,15 @@ void VXWorkoutGraphWidget::onSaveRange()
         return;
     }
     _workoutDocument->updateRangeMetrics(range);
-    VXRootWidget* r = rootWidget();
-    if (r)
-        r->setGlobalCursorTracking(true);
-    _anchorFacet = nullptr;
-    _anchorPoint = maxPoint;
-    _anchorValue = DBL_MAX;
-    transientSelectionChanged();
-    if (r)
-        r->addRangeToSelection(tag);
-    _workoutDocument->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
-    if (auto* saved = dynamic_cast<VXWorkoutRangeItem*>(_workoutDocument->findRangeByTag(tag)))
-        runRangeEditor(saved);
-    if (r)
-        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    showSavedRange(_workoutDocument, tag);
 }
 
-void VXWorkoutGraphWidget::onEditRange()
+bool VXWorkoutGraphWidget::editRangeWithTag(std::string const& tag)
 {
-    std::string tag;
-    std::vector<std::string> parts;
-    if (_clickedContent && splitString(_clickedContent->tag(), '|', parts) == 2)
-        tag = parts[1];
     VXDocumentBase* d = document();
     auto* range = d ? dynamic_cast<VXWorkoutRangeItem*>(d->findRangeByTag(tag)) : nullptr;
     if (!range)
-        return;
-    runRangeEditor(range);
-    if (VXRootWidget* r = rootWidget())
-        r->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+        return false;
+    editorSlot().run(rootWidget(), range);
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chartviews/VXGraphWidget.h"
+#include "chartviews/VXRangeEditorSlot.h"
 
-#include <functional>
 #include <list>
 #include <string>
 
@@ -17,7 +17,7 @@ class VXWorkoutGraphWidget : public VXGraphWidget {
 public:
     // Opens the modal workout range dialog on a range and returns the tag of the button that
     // closed it.
-    using RangeEditor = std::function<std::string(VXCustomWidget* parent, VXWorkoutRangeItem* range)>;
+    using RangeEditor = VXRangeEditorSlot<VXWorkoutRangeItem>::Editor;
 
     explicit VXWorkoutGraphWidget(VXCustomWidget* parent);
     ~VXWorkoutGraphWidget() override;
@@ -29,7 +29,6 @@ public:
     void update() override;
     void updateHighlightWithRanges() override;
     void onSaveRange() override;
-    void onEditRange() override;
 
     VXWorkoutDocument* workoutDocument() const { return _workoutDocument; }
 
@@ -38,7 +37,7 @@ public:
 
 private:
     void onGraphpopupClicked(std::string const& entry);
-    void runRangeEditor(VXWorkoutRangeItem* range);
+    bool editRangeWithTag(std::string const& tag) override;
 
     VXWorkoutDocument* _workoutDocument = nullptr;
 };

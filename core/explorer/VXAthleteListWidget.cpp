@@ -43,7 +43,7 @@ VXColor complianceColour(std::string const& compliance)
 
 } // namespace
 
-VXAthleteListWidget::VXAthleteListWidget(VXCustomWidget* parent) : VXExplorerListWidget(parent)
+VXAthleteListWidget::VXAthleteListWidget(VXCustomWidget* parent) : VXExplorerItemList(parent, false)
 {
     setTag("athletelist");
     setEmptyMessage(translate("There are no athletes. Click the + button below to add a new athlete."));
@@ -83,15 +83,6 @@ bool VXAthleteListWidget::athleteMatchesFilter(VXAthleteCacheItem const* athlete
             return true;
     }
     return false;
-}
-
-void VXAthleteListWidget::clearList()
-{
-    if (VXNativeGridWidget* peer = nativeWidget())
-        peer->setRowCount(0);
-    for (VXAthleteListItem* item : _items)
-        delete item;
-    _items.clear();
 }
 
 void VXAthleteListWidget::clear()
@@ -159,14 +150,7 @@ void VXAthleteListWidget::buildCard(VXAthleteListItem* item, VXAthleteCacheItem 
     float const x0 = roundToFloat(2 * base->averageWidth(), 0);
     VXPoint p(x0, y0);
 
-    auto place = [&p](VXTableContent* table, float gap) {
-        table->onUpdateColors();
-        table->layoutContent();
-        VXRect r = table->rect();
-        r.setOrigin(p);
-        table->setRect(r);
-        p.setY(r.y() + r.height() + gap);
-    };
+    auto place = [&p](VXTableContent* table, float gap) { placeTable(table, p, gap, p); };
 
     // Name and phenotype.
     auto* name = new VXTableContent(&item->content);
@@ -245,46 +229,4 @@ void VXAthleteListWidget::buildCard(VXAthleteListItem* item, VXAthleteCacheItem 
         stripe->setRect(VXRect(0, y0, 0.5f * standard->averageWidth(), height - 2 * y0));
         stripe->setBackgroundColor(complianceColour(item->compliance), false);
     }
-}
-
-void VXAthleteListWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&,
-                                     unsigned int state)
-{
-    if (row < _items.size())
-        drawCard(context, &_items[row]->content, state);
-}
-
-void VXAthleteListWidget::selection(std::set<VXObject const*>& objects) const
-{
-    objects.clear();
-    unsigned int const row = selectedRow();
-    if (row < _items.size())
-        objects.insert(_items[row]);
-}
-
-void VXAthleteListWidget::selection(VXTagSet& tags) const
-{
-    tags.clear();
-    unsigned int const row = selectedRow();
-    if (row < _items.size())
-        tags.insert(_items[row]->relativePath);
-}
-
-unsigned int VXAthleteListWidget::selection() const
-{
-    return selectedRow();
-}
-
-bool VXAthleteListWidget::selectByTags(VXTagSet const& tags)
-{
-    if (deferred()) {
-        setPendingTags(tags);
-        return true;
-    }
-    std::set<unsigned int> rows;
-    for (unsigned int i = 0; i < _items.size(); ++i) {
-        if (tags.count(_items[i]->relativePath))
-            rows.insert(i);
-    }
-    return selectIndices(rows);
 }

@@ -19,7 +19,7 @@ constexpr int ownRounding = 0x7FFFFFFF;
 
 } // namespace
 
-VXAthleteRangeListWidget::VXAthleteRangeListWidget(VXCustomWidget* parent) : VXExplorerListWidget(parent)
+VXAthleteRangeListWidget::VXAthleteRangeListWidget(VXCustomWidget* parent) : VXExplorerItemList(parent, true)
 {
     setTag("athleterangelist");
     setEmptyMessage(translate("There are no athlete filters."));
@@ -42,15 +42,6 @@ void VXAthleteRangeListWidget::updateList(VXAthleteDocument const* athlete, std:
     _filterText = filter;
     _sports = sports;
     updateList();
-}
-
-void VXAthleteRangeListWidget::clearList()
-{
-    if (VXNativeGridWidget* peer = nativeWidget())
-        peer->setRowCount(0);
-    for (VXAthleteRangeListItem* item : _items)
-        delete item;
-    _items.clear();
 }
 
 void VXAthleteRangeListWidget::clear()
@@ -117,14 +108,7 @@ float VXAthleteRangeListWidget::buildCard(VXAthleteRangeListItem* item, float wi
     VXFont const* h3 = app->font(fH3);
     VXFont const* h4 = app->font(fH4);
     VXPoint point(roundToFloat(1.5f * base->averageWidth(), 0), roundToFloat(base->lineHeight() / 2, 0));
-    auto place = [&point](VXTableContent* table, float below) {
-        table->onUpdateColors();
-        table->layoutContent();
-        VXRect r = table->rect();
-        r.setOrigin(point);
-        table->setRect(r);
-        point.setY(r.y() + r.height() + below);
-    };
+    auto place = [&point](VXTableContent* table, float below) { placeTable(table, point, below, point); };
 
     auto* name = new VXTableContent(&item->content);
     name->setRect(VXRect(0, 0, width, 0));
@@ -173,54 +157,4 @@ float VXAthleteRangeListWidget::buildCard(VXAthleteRangeListItem* item, float wi
     VXRect const bounds = item->content.contentRect();
     item->content.setRect(VXRect(0, 0, bounds.width(), point.y()));
     return point.y();
-}
-
-void VXAthleteRangeListWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&,
-                                          unsigned int state)
-{
-    if (row < _items.size())
-        drawCard(context, &_items[row]->content, state);
-}
-
-void VXAthleteRangeListWidget::selection(std::set<VXObject const*>& objects) const
-{
-    objects.clear();
-    std::set<unsigned int> rows;
-    if (!selectedRows(rows))
-        return;
-    for (unsigned int row : rows) {
-        if (row < _items.size())
-            objects.insert(_items[row]);
-    }
-}
-
-void VXAthleteRangeListWidget::selection(VXTagSet& tags) const
-{
-    tags.clear();
-    std::set<unsigned int> rows;
-    if (!selectedRows(rows))
-        return;
-    for (unsigned int row : rows) {
-        if (row < _items.size())
-            tags.insert(_items[row]->tag());
-    }
-}
-
-unsigned int VXAthleteRangeListWidget::selection() const
-{
-    return selectedRow();
-}
-
-bool VXAthleteRangeListWidget::selectByTags(VXTagSet const& tags)
-{
-    if (deferred()) {
-        setPendingTags(tags);
-        return true;
-    }
-    std::set<unsigned int> rows;
-    for (unsigned int i = 0; i < _items.size(); ++i) {
-        if (tags.count(_items[i]->tag()))
-            rows.insert(i);
-    }
-    return selectIndices(rows);
 }

@@ -6,6 +6,7 @@
 #include "widgets/VXContent.h"
 #include "widgets/VXCustomWidget.h"
 #include "widgets/VXDrawingContext.h"
+#include "widgets/VXTableContent.h"
 #include "widgets/VXGridButtonBarWidget.h"
 #include "widgets/VXGridButtonWidget.h"
 
@@ -141,6 +142,16 @@ void VXExplorerListWidget::drawCard(VXDrawingContext* context, VXContent* card, 
     VXPoint const previous = context->setContextOrigin(cell.origin());
     card->draw(context);
     context->setContextOrigin(previous);
+}
+
+void VXExplorerListWidget::placeTable(VXTableContent* table, VXPoint at, float below, VXPoint& pen)
+{
+    table->onUpdateColors();
+    table->layoutContent();
+    VXRect r = table->rect();
+    r.setOrigin(at);
+    table->setRect(r);
+    pen.setY(r.y() + r.height() + below);
 }
 
 std::string VXExplorerListWidget::formatMetric(std::string const& name, double value, int rounding)

@@ -9,6 +9,7 @@
 class VXContent;
 class VXCustomWidget;
 class VXObject;
+class VXTableContent;
 
 // Base of the explorer's lists: a one-column grid of custom-drawn cards. Each list prepares one
 // drawing tree per row when it is rebuilt, so drawing a cell only places and draws it. While a
@@ -62,6 +63,8 @@ protected:
     bool selectIndices(std::set<unsigned int> const& rows);
     // Draws a prepared card into a cell.
     static void drawCard(VXDrawingContext* context, VXContent* card, unsigned int state);
+    // Lays a table of a card out at the point; the pen goes down to the gap below it.
+    static void placeTable(VXTableContent* table, VXPoint at, float below, VXPoint& pen);
 
 private:
     int _deferCount = 0;

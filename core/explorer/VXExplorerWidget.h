@@ -14,6 +14,7 @@ class VXAthleteRangeListWidget;
 class VXComboWidget;
 class VXDocumentBase;
 class VXExplorerListWidget;
+class VXHomeDocument;
 class VXObject;
 class VXSportFilterWidget;
 class VXWorkoutListWidget;
@@ -88,6 +89,13 @@ private:
     // The "select:" key of the explored document.
     std::string selectKey() const;
     void rangeSelected();
+    // A document row clicked: the selected rows are pinned; false (after announcing an empty
+    // selection) when no row is selected.
+    bool pinSelectedRows(VXExplorerListWidget* list, std::set<VXObject const*>& objects);
+    // Stores the selected row's path under the document's key; the path stored before.
+    std::string storeSelectedPath(VXHomeDocument* home, std::string const& relativePath);
+    // Rebuilds the lists once the row that was selected before has left the filter.
+    void rebuildWithoutPrevious(bool excluded);
     // Sends ("changed", empty) unless the selected ranges, with their extents, are those last
     // sent: a rebuild that restores the selection would otherwise rebuild every chart again.
     void announceRanges();

@@ -165,16 +165,9 @@ void VXExplorerWidget::onSportFilterChanged(std::string const&)
 
 void VXExplorerWidget::onAthleteSelected(std::string const&)
 {
-    _pinnedTags.clear();
     std::set<VXObject const*> objects;
-    _athleteList->selection(objects);
-    if (objects.empty()) {
-        action(tag(), mCHANGED, "");
+    if (!pinSelectedRows(_athleteList, objects))
         return;
-    }
-    VXTagSet selected;
-    selection(selected);
-    _pinnedTags.insert(selected.begin(), selected.end());
     _athleteList->setPinnedTags(_pinnedTags);
     auto const* row = dynamic_cast<VXAthleteListItem const*>(*objects.begin());
     auto* home = dynamic_cast<VXHomeDocument*>(_document);
@@ -183,10 +176,7 @@ void VXExplorerWidget::onAthleteSelected(std::string const&)
     // A rebuild below deletes the row; only this copy is used after it.
     std::string const relativePath = row->relativePath;
     VXApp* app = theVXApp();
-    std::string& stored = home->widgetState(tag())[selectKey()];
-    std::string const previous = stored;
-    stored = relativePath;
-    home->setDocumentModified(true);
+    std::string const previous = storeSelectedPath(home, relativePath);
 
     bool excluded = false;
     {
@@ -194,27 +184,16 @@ void VXExplorerWidget::onAthleteSelected(std::string const&)
         VXAthleteCacheItem* entry = home->findAthleteByAbsolutePath(app->appendToPath(home->absoluteDirectory(), previous));
         excluded = entry && !_athleteList->athleteMatchesFilter(entry);
     }
-    if (excluded) {
-        setDeferUpdate(true);
-        updateListX();
-        setDeferUpdate(false);
-    }
+    rebuildWithoutPrevious(excluded);
     action(tag(), mCHANGED,
            app->appendToPath(app->removeLastPathComponent(home->absolutePath()), relativePath));
 }
 
 void VXExplorerWidget::onWorkoutSelected(std::string const&)
 {
-    _pinnedTags.clear();
     std::set<VXObject const*> objects;
-    _workoutList->selection(objects);
-    if (objects.empty()) {
-        action(tag(), mCHANGED, "");
+    if (!pinSelectedRows(_workoutList, objects))
         return;
-    }
-    VXTagSet selected;
-    selection(selected);
-    _pinnedTags.insert(selected.begin(), selected.end());
     _workoutList->setPinnedTags(_pinnedTags);
     auto const* row = dynamic_cast<VXWorkoutListItem const*>(*objects.begin());
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
@@ -224,10 +203,7 @@ void VXExplorerWidget::onWorkoutSelected(std::string const&)
         return;
     // A rebuild below deletes the row; only this copy is used after it.
     std::string const relativePath = row->relativePath;
-    std::string& stored = home->widgetState(tag())[selectKey()];
-    std::string const previous = stored;
-    stored = relativePath;
-    home->setDocumentModified(true);
+    std::string const previous = storeSelectedPath(home, relativePath);
 
     bool excluded = false;
     {
@@ -236,13 +212,41 @@ void VXExplorerWidget::onWorkoutSelected(std::string const&)
         VXWorkoutCacheItem* entry = athlete->workoutCache().findByRelativePath(previous);
         excluded = entry && !_workoutList->workoutMatchesFilter(entry);
     }
-    if (excluded) {
-        setDeferUpdate(true);
-        updateListX();
-        setDeferUpdate(false);
-    }
+    rebuildWithoutPrevious(excluded);
     action(tag(), mCHANGED,
            app->appendToPath(app->removeLastPathComponent(athlete->absolutePath()), relativePath));
+}
+
+bool VXExplorerWidget::pinSelectedRows(VXExplorerListWidget* list, std::set<VXObject const*>& objects)
+{
+    _pinnedTags.clear();
+    list->selection(objects);
+    if (objects.empty()) {
+        action(tag(), mCHANGED, "");
+        return false;
+    }
+    VXTagSet selected;
+    selection(selected);
+    _pinnedTags.insert(selected.begin(), selected.end());
+    return true;
+}
+
+std::string VXExplorerWidget::storeSelectedPath(VXHomeDocument* home, std::string const& relativePath)
+{
+    std::string& stored = home->widgetState(tag())[selectKey()];
+    std::string const previous = stored;
+    stored = relativePath;
+    home->setDocumentModified(true);
+    return previous;
+}
+
+void VXExplorerWidget::rebuildWithoutPrevious(bool excluded)
+{
+    if (!excluded)
+        return;
+    setDeferUpdate(true);
+    updateListX();
+    setDeferUpdate(false);
 }
 
 void VXExplorerWidget::rangeSelected()

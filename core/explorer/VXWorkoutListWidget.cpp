@@ -35,7 +35,7 @@ SportIcon const sportIcons[] = {
 
 } // namespace
 
-VXWorkoutListWidget::VXWorkoutListWidget(VXCustomWidget* parent) : VXExplorerListWidget(parent)
+VXWorkoutListWidget::VXWorkoutListWidget(VXCustomWidget* parent) : VXExplorerItemList(parent, false)
 {
     setTag("workoutlist");
     setEmptyMessage(translate("There are no workouts found. Select a different filter above."));
@@ -136,15 +136,6 @@ void VXWorkoutListWidget::expressionPass()
     }
 }
 
-void VXWorkoutListWidget::clearList()
-{
-    if (VXNativeGridWidget* peer = nativeWidget())
-        peer->setRowCount(0);
-    for (VXWorkoutListItem* item : _items)
-        delete item;
-    _items.clear();
-}
-
 void VXWorkoutListWidget::clear()
 {
     _document = nullptr;
@@ -192,46 +183,4 @@ void VXWorkoutListWidget::updateList()
     bool const rows = rowCount() != 0;
     enableButton(xGRIDDELETEBUTTON, rows);
     enableButton(xGRIDMENUBUTTON, rows);
-}
-
-void VXWorkoutListWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&,
-                                     unsigned int state)
-{
-    if (row < _items.size())
-        drawCard(context, &_items[row]->content, state);
-}
-
-void VXWorkoutListWidget::selection(std::set<VXObject const*>& objects) const
-{
-    objects.clear();
-    unsigned int const row = selectedRow();
-    if (row < _items.size())
-        objects.insert(_items[row]);
-}
-
-void VXWorkoutListWidget::selection(VXTagSet& tags) const
-{
-    tags.clear();
-    unsigned int const row = selectedRow();
-    if (row < _items.size())
-        tags.insert(_items[row]->relativePath);
-}
-
-unsigned int VXWorkoutListWidget::selection() const
-{
-    return selectedRow();
-}
-
-bool VXWorkoutListWidget::selectByTags(VXTagSet const& tags)
-{
-    if (deferred()) {
-        setPendingTags(tags);
-        return true;
-    }
-    std::set<unsigned int> rows;
-    for (unsigned int i = 0; i < _items.size(); ++i) {
-        if (tags.count(_items[i]->relativePath))
-            rows.insert(i);
-    }
-    return selectIndices(rows);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "explorer/VXExplorerListWidget.h"
+#include "explorer/VXExplorerItemList.h"
 
 #include <map>
 #include <set>
@@ -18,20 +18,14 @@ class VXWorkoutListItem;
 // is 1 for the workouts wanted, then as text sought in the workout's texts; pinned workouts
 // are always listed. The rebuild holds the athlete's workout-cache lock, taken only after the
 // expression pass, since the evaluator takes that lock itself.
-class VXWorkoutListWidget : public VXExplorerListWidget {
+class VXWorkoutListWidget : public VXExplorerItemList<VXWorkoutListItem> {
 public:
     explicit VXWorkoutListWidget(VXCustomWidget* parent);
     ~VXWorkoutListWidget() override;
 
     void onUpdateColors() override;
-    void onDrawCell(VXDrawingContext* context, unsigned int row, std::string const& tag,
-                    unsigned int state) override;
     void updateList() override;
-    void selection(std::set<VXObject const*>& objects) const override;
-    void selection(VXTagSet& tags) const override;
-    unsigned int selection() const override;
     void clear() override;
-    bool selectByTags(VXTagSet const& tags) override;
 
     void updateList(VXAthleteDocument* athlete, std::string const& filter, VXTagSet const& pinned);
     void setPinnedTags(VXTagSet const& pinned) { _pinnedTags = pinned; }
@@ -40,13 +34,10 @@ public:
     bool workoutMatchesFilter(VXWorkoutCacheItem const* workout) const;
     // The icon of a sub-sport, else the "Other" icon; owned by the list, null without images.
     VXImage* iconForSportType(std::string const& sport) const;
-    void clearList();
 
     VXAthleteDocument* document() const { return _document; }
     std::string const& filterText() const { return _filterText; }
     std::set<std::string> const& expressionMatches() const { return _expressionMatches; }
-    unsigned int itemCount() const { return static_cast<unsigned int>(_items.size()); }
-    VXWorkoutListItem const* item(unsigned int row) const { return row < _items.size() ? _items[row] : nullptr; }
 
 private:
     bool matches(VXWorkoutCacheItem const* workout, VXAthleteRangeItem const* range) const;
@@ -54,7 +45,6 @@ private:
     void expressionPass();
     void buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width, float& height);
 
-    std::vector<VXWorkoutListItem*> _items;
     std::map<std::string, VXImage*> _sportIcons;
     VXAthleteDocument* _document = nullptr;
     std::string _filterText;

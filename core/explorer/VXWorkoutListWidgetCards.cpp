@@ -42,14 +42,7 @@ void VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem 
     float const gap = 1.5f * h4->averageWidth();
     float const iconSize = roundToFloat(h4->lineHeight() + 2 + h3->lineHeight(), 0);
 
-    auto place = [&pen](VXTableContent* table, VXPoint at, float below) {
-        table->onUpdateColors();
-        table->layoutContent();
-        VXRect r = table->rect();
-        r.setOrigin(at);
-        table->setRect(r);
-        pen.setY(r.y() + r.height() + below);
-    };
+    auto place = [&pen](VXTableContent* table, VXPoint at, float below) { placeTable(table, at, below, pen); };
 
     // Date, and the intensity of a ride or a run.
     auto* first = new VXTableContent(&item->content);

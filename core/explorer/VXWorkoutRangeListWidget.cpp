@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 
-VXWorkoutRangeListWidget::VXWorkoutRangeListWidget(VXCustomWidget* parent) : VXExplorerListWidget(parent)
+VXWorkoutRangeListWidget::VXWorkoutRangeListWidget(VXCustomWidget* parent) : VXExplorerItemList(parent, true)
 {
     setTag("workoutrangelist");
     setEmptyMessage(translate("There are no workout ranges for this workout."));
@@ -47,15 +47,6 @@ void VXWorkoutRangeListWidget::updateList(VXWorkoutDocument const* workout, std:
     _document = workout;
     _filterText = filter;
     updateList();
-}
-
-void VXWorkoutRangeListWidget::clearList()
-{
-    if (VXNativeGridWidget* peer = nativeWidget())
-        peer->setRowCount(0);
-    for (VXWorkoutRangeListItem* item : _items)
-        delete item;
-    _items.clear();
 }
 
 void VXWorkoutRangeListWidget::clear()
@@ -102,54 +93,4 @@ void VXWorkoutRangeListWidget::updateList()
     endRebuild();
     enableButton(xGRIDADDBUTTON, _document->findRangeByTag(rALL) != nullptr);
     enableButton(xGRIDDELETEBUTTON, rowCount() != 0);
-}
-
-void VXWorkoutRangeListWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&,
-                                          unsigned int state)
-{
-    if (row < _items.size())
-        drawCard(context, &_items[row]->content, state);
-}
-
-void VXWorkoutRangeListWidget::selection(std::set<VXObject const*>& objects) const
-{
-    objects.clear();
-    std::set<unsigned int> rows;
-    if (!selectedRows(rows))
-        return;
-    for (unsigned int row : rows) {
-        if (row < _items.size())
-            objects.insert(_items[row]);
-    }
-}
-
-void VXWorkoutRangeListWidget::selection(VXTagSet& tags) const
-{
-    tags.clear();
-    std::set<unsigned int> rows;
-    if (!selectedRows(rows))
-        return;
-    for (unsigned int row : rows) {
-        if (row < _items.size())
-            tags.insert(_items[row]->tag());
-    }
-}
-
-unsigned int VXWorkoutRangeListWidget::selection() const
-{
-    return selectedRow();
-}
-
-bool VXWorkoutRangeListWidget::selectByTags(VXTagSet const& tags)
-{
-    if (deferred()) {
-        setPendingTags(tags);
-        return true;
-    }
-    std::set<unsigned int> rows;
-    for (unsigned int i = 0; i < _items.size(); ++i) {
-        if (tags.count(_items[i]->tag()))
-            rows.insert(i);
-    }
-    return selectIndices(rows);
 }

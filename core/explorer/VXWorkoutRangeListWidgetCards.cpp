@@ -51,14 +51,7 @@ float VXWorkoutRangeListWidget::buildCard(VXWorkoutRangeListItem* item, float wi
     double const fastestPace = paceAtSpeed(item->speedMaximum);
 
     VXPoint point(roundToFloat(1.5f * base->averageWidth(), 0), roundToFloat(base->lineHeight() / 2, 0));
-    auto place = [&point](VXTableContent* table, float below) {
-        table->onUpdateColors();
-        table->layoutContent();
-        VXRect r = table->rect();
-        r.setOrigin(point);
-        table->setRect(r);
-        point.setY(r.y() + r.height() + below);
-    };
+    auto place = [&point](VXTableContent* table, float below) { placeTable(table, point, below, point); };
 
     // Name and headline value.
     auto* name = new VXTableContent(&item->content);

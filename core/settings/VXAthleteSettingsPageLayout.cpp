@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXScrollingPanel.h"
+#include "settings/VXSettingsPages.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXHints.h"
 #include "ui/VXGroupBoxWidget.h"
@@ -86,31 +86,7 @@ void VXAthleteSettingsPage::resizeWidget(std::string const& tag, VXSize const& s
 
 void VXAthleteSettingsPage::resizePanelToFit()
 {
-    float const width = interiorRect().width();
-    float bottom = 0;
-    float top = std::numeric_limits<float>::max();
-    for (VXDialogItem const& item : dialogItems()) {
-        VXWidgetBase* widget = childWithTag(item.tag());
-        if (!widget || !widget->visible())
-            continue;
-        VXRect const rect = widget->exteriorRect();
-        if (almostEqual(rect.height(), 0))
-            continue;
-        bottom = std::max(bottom, rect.y() + rect.height());
-        top = std::min(top, rect.y());
-    }
-    if (top == std::numeric_limits<float>::max())
-        return;
-    float const height = roundToFloat(bottom + top, 0);
-    dialogHeight = height;
-    VXRect rect = exteriorRect();
-    setExteriorRect(VXRect(rect.origin(), VXSize(width, height)));
-    for (VXWidgetBase* ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
-        if (auto* panel = dynamic_cast<VXScrollingPanel*>(ancestor)) {
-            panel->layout(false);
-            break;
-        }
-    }
+    VXSettingsPages::resizePanelToFit(*this, dialogHeight);
 }
 
 void VXAthleteSettingsPage::setVisible(bool visible)

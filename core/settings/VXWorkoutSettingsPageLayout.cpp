@@ -1,7 +1,7 @@
 #include "settings/VXWorkoutSettingsPage.h"
 
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXScrollingPanel.h"
+#include "settings/VXSettingsPages.h"
 #include "runtime/VXApp.h"
 #include "ui/VXGroupBoxWidget.h"
 #include "vocabulary/VXNumbers.h"
@@ -115,30 +115,5 @@ void VXWorkoutSettingsPage::resizeWidget(std::string const& tag, VXSize const& s
 
 void VXWorkoutSettingsPage::resizePanelToFit()
 {
-    float bottom = 0;
-    float top = FLT_MAX;
-    bool counted = false;
-    for (VXDialogItem const& item : items) {
-        VXWidgetBase* widget = childWithTag(item.tag());
-        if (!widget || !widget->visible())
-            continue;
-        VXRect const r = widget->exteriorRect();
-        if (almostEqual(r.height(), 0))
-            continue;
-        bottom = std::max(bottom, r.y() + r.height());
-        top = std::min(top, r.y());
-        counted = true;
-    }
-    if (!counted)
-        return;
-    float const height = roundToFloat(bottom + top, 0);
-    dialogHeight = height;
-    VXRect const interior = interiorRect();
-    VXRect const outer = exteriorRect();
-    setExteriorRect(VXRect(outer.x(), outer.y(), interior.width(), height));
-    for (VXWidgetBase* up = parent(); up; up = up->parent())
-        if (auto* panel = dynamic_cast<VXScrollingPanel*>(up)) {
-            panel->layout(false);
-            break;
-        }
+    VXSettingsPages::resizePanelToFit(*this, dialogHeight);
 }

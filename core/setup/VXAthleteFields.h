@@ -26,6 +26,12 @@ public:
     static Row const runPaceRow;   // the new-athlete page's "trunpace" row
     static Row const swimPaceRow;
 
+    // The layout lines of the name, weight, birth-date and gender rows from the top line down,
+    // with the weight field and its units label as wide as given.
+    static std::string personRows(float top, float weightWidth, float weightUnitsWidth);
+    // The layout lines of the heart-rate, power and pace rows from the top line down.
+    static std::string thresholdRows(float top, Row const& paceRow, char const* paceTitle);
+
     // The field's trimmed text in the variable's units, as the stored unit, narrowed to single
     // precision: infinity when empty or not available.
     static float readNumber(VXDialogPageBase& page, std::string const& tag, VXUnits const* units);

@@ -11,13 +11,6 @@
 
 #include <limits>
 
-namespace {
-
-// 17 June 1945, written so that it reads alike in every locale.
-char const* const kBirthDate = "1945-06-17";
-
-} // namespace
-
 VX_BEGIN_ACTIONMAP(VXNewAthletePage, VXDialogPageBase)
     VX_ACTION("", "initialupdate", onInitialUpdate)
 VX_END_ACTIONMAP()
@@ -26,31 +19,8 @@ VXNewAthletePage::VXNewAthletePage(VXCustomWidget* parent, std::string const& ta
     : VXDialogPageBase("BVNativeCustomWidget", parent, tag, "", std::numeric_limits<unsigned int>::max())
 {
     using VXSetupPages::layoutLine;
-    config = layoutLine("firstlabel", "VXStaticTextFieldWidget", "3, 1, 10, 1", "right|middle", "First name") +
-             layoutLine("first", "VXTextFieldWidget", "14, 1, 24, 1", "limit(20)", "") +
-             layoutLine("lastlabel", "VXStaticTextFieldWidget", "3, 2.5, 10, 1", "right|middle", "Last name") +
-             layoutLine("last", "VXTextFieldWidget", "14, 2.5, 24, 1", "limit(20)", "") +
-             layoutLine("weightlabel", "VXStaticTextFieldWidget", "3, 4, 10, 1", "right|middle", "Weight") +
-             layoutLine("weight", "VXTextFieldWidget", "14, 4, 5, 1", "limit(3)", "") +
-             layoutLine("weightunits", "VXStaticTextFieldWidget", "20, 4, 5, 1", "left|middle", "") +
-             layoutLine("doblabel", "VXStaticTextFieldWidget", "40, 1, 12, 1", "right|middle", "Date of birth") +
-             layoutLine("dob", "VXDateTimeWidget", "53, 1, 14, 1", "none", kBirthDate) +
-             layoutLine("genderlabel", "VXStaticTextFieldWidget", "40, 2.5, 12, 1", "right|middle", "Gender") +
-             layoutLine("gender", "VXPullDownWidget", "53, 2.5, 14, 1", "none", "male|Male|female|Female") +
-             layoutLine("mhrlabel", "VXStaticTextFieldWidget", "0, 6, 20, 1", "right|middle", "Max Heart Rate") +
-             layoutLine("mhr", "VXTextFieldWidget", "21, 6, 7, 1", "limit(3)", "") +
-             layoutLine("mhrunits", "VXStaticTextFieldWidget", "29, 6, 8, 1", "left|middle", "") +
-             layoutLine("thrlabel", "VXStaticTextFieldWidget", "35, 6, 20, 1", "right|middle",
-                        "Threshold Heart Rate") +
-             layoutLine("thr", "VXTextFieldWidget", "56, 6, 7, 1", "limit(3)", "") +
-             layoutLine("thrunits", "VXStaticTextFieldWidget", "64, 6, 8, 1", "left|middle", "") +
-             layoutLine("ftplabel", "VXStaticTextFieldWidget", "0, 7.5, 20, 1", "right|middle", "Threshold Power") +
-             layoutLine("ftp", "VXTextFieldWidget", "21, 7.5, 7, 1", "limit(3)", "") +
-             layoutLine("ftpunits", "VXStaticTextFieldWidget", "29, 7.5, 8, 1", "left|middle", "") +
-             layoutLine("trunpacelabel", "VXStaticTextFieldWidget", "35, 7.5, 20, 1", "right|middle",
-                        "Threshold Run Pace") +
-             layoutLine("trunpace", "VXTextFieldWidget", "56, 7.5, 7, 1", "limit(5)", "") +
-             layoutLine("trunpaceunits", "VXStaticTextFieldWidget", "64, 7.5, 8, 1", "left|middle", "") +
+    config = VXAthleteFields::personRows(1, 5, 5) +
+             VXAthleteFields::thresholdRows(6, VXAthleteFields::runPaceRow, "Threshold Run Pace") +
              layoutLine("cancel", "VXButtonWidget", "22.5, 9.5, 10, 1.5", "none", "Cancel") +
              layoutLine("close", "VXButtonWidget", "37.5, 9.5, 10, 1.5", "none", "Create");
 }

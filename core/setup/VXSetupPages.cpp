@@ -12,7 +12,7 @@ void VXSetupPages::setTitleFont(VXDialogPageBase& page, std::string const& tag)
         title->setFont(app->font(110, true, false, false));
 }
 
-std::string VXSetupPages::layoutLine(char const* tag, char const* widgetClass, char const* geometry,
+std::string VXSetupPages::layoutLine(char const* tag, char const* widgetClass, std::string const& geometry,
                                      char const* options, std::string const& text)
 {
     std::string quoted;

@@ -12,7 +12,7 @@ void setTitleFont(VXDialogPageBase& page, std::string const& tag = "title");
 // A pull-down shows its first choice selected, also on platforms that start without one.
 void selectFirstChoice(VXDialogPageBase& page, std::string const& tag);
 // One layout line; the text is quoted with inner quotes doubled.
-std::string layoutLine(char const* tag, char const* widgetClass, char const* geometry, char const* options,
+std::string layoutLine(char const* tag, char const* widgetClass, std::string const& geometry, char const* options,
                        std::string const& text);
 
 } // namespace VXSetupPages

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../web/LoopbackServer.h"
+#include "WebLoopbackServer.h"
 #include "FakePeers.h"
 #include "PlainDocument.h"
 #include "RecordingDrawingContext.h"
@@ -91,7 +91,7 @@ inline std::vector<std::string> filesIn(std::string const& folder)
 // The tile server for one test, put back to the default afterwards.
 struct TileServerFixture : ::testing::Test {
     MapTestApp app;
-    LoopbackServer server;
+    WebLoopbackServer server;
     std::string const defaultServer = VXTileThread::serverAddress();
 
     // No test reaches past this machine: until a test chooses, the server has no tiles.

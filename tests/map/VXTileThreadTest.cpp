@@ -36,7 +36,7 @@ using VXTileThreadDownload = TileServerFixture;
 
 TEST(VXTileThread, AcceptsOnlyASuccessfulImageOfTileSize)
 {
-    std::string const png = LoopbackServer::tilePicture();
+    std::string const png = WebLoopbackServer::tilePicture();
     std::string const jpeg("\xFF\xD8\xFF\xE0rest", 8);
     struct Case {
         char const* what;
@@ -88,7 +88,7 @@ TEST_F(VXTileThreadDownload, StoresTheTileAndAnnouncesItsPath)
     ASSERT_TRUE(settleDownloads(app));
 
     EXPECT_EQ(tileRequests(), std::vector<std::string>{"/tiles/1.0.0/map/12/2145/1434.jpg"});
-    EXPECT_EQ(readFile(path), LoopbackServer::tilePicture());
+    EXPECT_EQ(readFile(path), WebLoopbackServer::tilePicture());
     EXPECT_EQ(heard.paths, std::vector<std::string>{path});
     EXPECT_EQ(filesIn(tilesFolder()), std::vector<std::string>{"z12x2145y1434.jpg"});
     EXPECT_TRUE(app.logText().empty()) << app.logText();
@@ -150,7 +150,7 @@ TEST_F(VXTileThreadDownload, ReplacingACachedTileIsAllOrNothing)
     for (int i = 0; i < 6; ++i)
         new VXTileThread(6, 33, 22, path);
     ASSERT_TRUE(settleDownloads(app));
-    EXPECT_EQ(readFile(path), LoopbackServer::tilePicture());
+    EXPECT_EQ(readFile(path), WebLoopbackServer::tilePicture());
     EXPECT_EQ(filesIn(tilesFolder()), std::vector<std::string>{"z6x33y22.jpg"});
 }
 
@@ -173,7 +173,7 @@ TEST_F(VXTileThreadDownload, DownloadsRunAFewAtATimeAndAreFreed)
 
 TEST(VXTileThreadShutDown, EndingTheApplicationWhileADownloadWaitsEndsItCleanly)
 {
-    LoopbackServer server;
+    WebLoopbackServer server;
     std::string const saved = VXTileThread::serverAddress();
     ASSERT_TRUE(VXTileThread::setServerAddress(server.url("/late")));
     char pattern[] = "/tmp/zyl4-tiles-XXXXXX";
@@ -214,7 +214,7 @@ public:
 
 TEST(VXTileThreadStoreSwitch, DownloadsRunAgainOnceTheNextHomeDocumentIsOpened)
 {
-    LoopbackServer server;
+    WebLoopbackServer server;
     std::string const saved = VXTileThread::serverAddress();
     ASSERT_TRUE(VXTileThread::setServerAddress(server.url("")));
     char pattern[] = "/tmp/zyl4-tiles-XXXXXX";
@@ -232,7 +232,7 @@ TEST(VXTileThreadStoreSwitch, DownloadsRunAgainOnceTheNextHomeDocumentIsOpened)
         new VXTileThread(9, 270, 180, path);
         ASSERT_TRUE(settleDownloads(app));
         EXPECT_EQ(app.tileQueue()->started(), 1u);
-        EXPECT_EQ(readFile(path), LoopbackServer::tilePicture());
+        EXPECT_EQ(readFile(path), WebLoopbackServer::tilePicture());
     }
     std::filesystem::remove_all(folder);
     VXTileThread::setServerAddress(saved);

@@ -90,6 +90,8 @@ TEST_F(RangePage, ChartThreadsCopyTheRangeWhileThePageEditsIt)
     VXDateRange const march(VXDate(2024, 3, 1), VXDate(2024, 3, 31));
     VXDateRange const may(VXDate(2024, 5, 1), VXDate(2024, 5, 31));
     std::string const tag = range->tag();
+    // Before the page opens, and once it has stored the name trimmed.
+    std::string const unopened = range->displayName();
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::thread chartThread([&] {
@@ -102,9 +104,8 @@ TEST_F(RangePage, ChartThreadsCopyTheRangeWhileThePageEditsIt)
             }
             std::string const name = athleteRange->displayName();
             VXDateRange const days = athleteRange->dateRange();
-            // Before the page opens, the name is still the untrimmed one the fixture stored.
-            bool const known = name == "  Spring  " || name == "Spring" || name == first || name == second;
-            if (!known || !(days == march || days == may))
+            bool const written = name == unopened || name == "Spring" || name == first || name == second;
+            if (!written || !(days == march || days == may))
                 ++torn;
         }
     });

@@ -1,4 +1,4 @@
-#include "../web/LoopbackServer.h"
+#include "WebLoopbackServer.h"
 #include "ShellTestApp.h"
 
 #include "drawing/VXMapMosaicContent.h"
@@ -18,7 +18,7 @@ TEST(TileDownloads, TheShellsStopEndsThemBeforeItReportsDone)
 {
     auto* app = dynamic_cast<ShellTestApp*>(theApp());
     ASSERT_NE(app, nullptr);
-    LoopbackServer server;
+    WebLoopbackServer server;
     std::string const saved = VXTileThread::serverAddress();
     ASSERT_TRUE(VXTileThread::setServerAddress(server.url("/late")));
     // A tile no other run has cached.

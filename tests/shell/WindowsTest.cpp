@@ -7,7 +7,7 @@
 #include "BrevloApplication.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
-#include "../web/LoopbackServer.h"
+#include "WebLoopbackServer.h"
 
 #include "BVChartDocument.h"
 #include "BVDialogWindow.h"
@@ -189,7 +189,7 @@ TEST_F(ShellWindows, ReloadingTheHomeWhileAWorkerWaitsForTheMainThreadEnds)
 TEST_F(ShellWindows, MapsLoadTilesAgainAfterTheHomeDocumentIsReloaded)
 {
     showHome();
-    LoopbackServer server;
+    WebLoopbackServer server;
     std::string const saved = VXTileThread::serverAddress();
     ASSERT_TRUE(VXTileThread::setServerAddress(server.url("")));
     app->reloadHomeDocument();
@@ -384,7 +384,7 @@ TEST_F(ShellWindows, ALinkOfALaterStartImportsItsChartOnlyOnceTheUserAgrees)
     showHome()->activeView()->nativeWidget()->doNavigateNow(athlete->absolutePath());
     ASSERT_EQ(app->activeRoot()->document(), athlete);
 
-    LoopbackServer server;
+    WebLoopbackServer server;
     server.serve("/charts/Shared%20Load.zyl4chart", chartBytes(xATHLETELEVEL, "Shared Load.zyl4chart"));
     std::string const link = "zyl4://127.0.0.1:" + std::to_string(server.port()) + "/charts/Shared%20Load.zyl4chart";
     std::string const stored = home->chartLibraryDirectory(xATHLETELEVEL) + "/Shared Load.zyl4chart";

@@ -48,8 +48,8 @@ VXAthleteDocument* FileHome::newAthlete()
 
 VXExprCacheDocument* FileAthlete::newExprCacheDocument()
 {
-    // Opened as the platform opens an athlete's child: a reference for it and one on the athlete,
-    // both given back when the caller closes it.
+    // Opened as the platform opens an athlete's child: a reference for it and one on the athlete
+    // and each of its ancestors, all given back when the caller closes it.
     if (!makesExprCaches)
         return nullptr;
     auto* cache = new FileExprCache;

@@ -21,17 +21,22 @@ void DocumentTestApp::openChildDocument(VXDocumentBase* parent, VXDocumentBase* 
 {
     parent->addChildDocument(child);
     if (referenceParent)
-        parent->incrementReference();
+        referenceWithAncestors(parent);
     child->incrementReference();
     openDocument(child);
 }
 
 VXDocumentBase* DocumentTestApp::reopenDocument(VXDocumentBase* document)
 {
-    document->incrementReference();
-    if (VXDocumentBase* parent = document->parentDocument())
-        parent->incrementReference();
+    referenceWithAncestors(document);
     return document;
+}
+
+void DocumentTestApp::referenceWithAncestors(VXDocumentBase* document)
+{
+    // A close gives back a reference of every ancestor (unsafeReleaseDocument closes the parent).
+    for (VXDocumentBase* d = document; d; d = d->parentDocument())
+        d->incrementReference();
 }
 
 void DocumentTestApp::forgetDocument(VXDocumentBase* document)

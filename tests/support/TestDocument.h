@@ -19,10 +19,12 @@ public:
 
     void openDocument(VXDocumentBase* document);
     // Opens a loaded document as a child of the parent: the child takes its first reference, and
-    // the parent one for it unless the caller has taken that already.
+    // the parent and its ancestors one each for it unless the caller has taken those already.
     void openChildDocument(VXDocumentBase* parent, VXDocumentBase* child, bool referenceParent = true);
-    // The open of a file that is open already: the document and its parent take a reference each.
+    // The open of a file that is open already: the document and each of its ancestors take a
+    // reference, as the platform's open does.
     static VXDocumentBase* reopenDocument(VXDocumentBase* document);
+    static void referenceWithAncestors(VXDocumentBase* document);
     void forgetDocument(VXDocumentBase* document);
 
     bool unsafeIsValidDocument(VXDocumentBase const* document) const override;

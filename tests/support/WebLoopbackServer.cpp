@@ -2,11 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#ifndef ZYL4_LOOPBACK_PLAIN_ONLY
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#else
+using SSL_CTX = void;
+#endif
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -42,6 +46,7 @@ std::string lowered(std::string text)
     return text;
 }
 
+#ifndef ZYL4_LOOPBACK_PLAIN_ONLY
 // One connection, plain or over TLS.
 class Channel {
 public:
@@ -90,6 +95,33 @@ private:
     SSL* _ssl = nullptr;
     bool _broken = false;
 };
+#else
+// One plain connection.
+class Channel {
+public:
+    Channel(int socket, SSL_CTX*) : _socket(socket) {}
+    ~Channel()
+    {
+        ::shutdown(_socket, SHUT_WR);
+        ::close(_socket);
+    }
+    bool broken() const { return false; }
+    long receive(char* buffer, size_t size) { return long(::recv(_socket, buffer, size, 0)); }
+    void sendAll(std::string const& bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            long const n = long(::send(_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
+            if (n <= 0)
+                return;
+            sent += size_t(n);
+        }
+    }
+
+private:
+    int _socket;
+};
+#endif
 
 } // namespace
 
@@ -121,12 +153,16 @@ WebLoopbackServer::WebLoopbackServer()
 
 WebLoopbackServer::WebLoopbackServer(Handler handler, Tls const* tls) : _handler(std::move(handler))
 {
+#ifndef ZYL4_LOOPBACK_PLAIN_ONLY
     if (tls) {
         SSL_CTX* context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_file(context, tls->certificateFile.c_str(), SSL_FILETYPE_PEM);
         SSL_CTX_use_PrivateKey_file(context, tls->keyFile.c_str(), SSL_FILETYPE_PEM);
         _tlsContext = context;
     }
+#else
+    (void)tls;
+#endif
     start();
 }
 
@@ -156,8 +192,10 @@ WebLoopbackServer::~WebLoopbackServer()
     for (std::thread& connection : _connections)
         connection.join();
     ::close(_listener);
+#ifndef ZYL4_LOOPBACK_PLAIN_ONLY
     if (_tlsContext)
         SSL_CTX_free(static_cast<SSL_CTX*>(_tlsContext));
+#endif
 }
 
 std::string WebLoopbackServer::url(std::string const& path) const
@@ -169,6 +207,27 @@ void WebLoopbackServer::pause(int seconds)
 {
     std::unique_lock<std::mutex> lock(_mutex);
     _stopped.wait_for(lock, std::chrono::seconds(seconds), [this] { return _stopping; });
+}
+
+std::vector<std::string> WebLoopbackServer::requests() const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _requests;
+}
+
+void WebLoopbackServer::serve(std::string const& path, std::string const& body)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    _files[path] = body;
+}
+
+std::string WebLoopbackServer::tilePicture()
+{
+    // Signature, then the IHDR chunk: 256 x 256, 8-bit RGB.
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    png += std::string("\0\0\0\x0DIHDR\0\0\x01\0\0\0\x01\0\x08\x02\0\0\0", 21);
+    png += std::string("\0\0\0\0", 4);
+    return png;
 }
 
 void WebLoopbackServer::acceptLoop()
@@ -229,6 +288,10 @@ void WebLoopbackServer::serve(int socket)
         request.headers = raw.substr(firstLine, headerEnd + 2 - firstLine);
         request.body = raw.substr(headerEnd + 4);
     }
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _requests.push_back(request.path);
+    }
     std::string const reply = _handler ? _handler(request) : fixedRoutes(request, raw);
     channel.sendAll(reply);
 }
@@ -236,6 +299,15 @@ void WebLoopbackServer::serve(int socket)
 std::string WebLoopbackServer::fixedRoutes(Request const& request, std::string const& raw)
 {
     std::string const& path = request.path;
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        auto const file = _files.find(path);
+        if (file != _files.end())
+            return answer(200, "OK", file->second);
+    }
+    size_t const tile = path.find("/tiles/1.0.0/map/");
+    if (tile != std::string::npos)
+        return tileRoutes(path.substr(0, tile));
     if (path == "/ok")
         return answer(200, "OK", "hello");
     if (path == "/gzip") {
@@ -270,6 +342,33 @@ std::string WebLoopbackServer::fixedRoutes(Request const& request, std::string c
     return answer(400, "Bad Request", "");
 }
 
+std::string WebLoopbackServer::tileRoutes(std::string const& variant)
+{
+    if (variant.empty())
+        return answer(200, "OK", tilePicture());
+    if (variant == "/html")
+        return answer(200, "OK", "<html>no tile here</html>");
+    if (variant == "/missing")
+        return answer(404, "Not Found", "<html>not here</html>");
+    if (variant == "/fail")
+        return answer(500, "Internal Server Error", tilePicture());
+    if (variant == "/empty")
+        return answer(200, "OK", "");
+    if (variant == "/huge")
+        return answer(200, "OK", tilePicture() + std::string(size_t(3) << 20, 'x'));
+    if (variant == "/jpeg")
+        return answer(200, "OK", std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg body");
+    if (variant == "/late") {
+        pause(1);
+        return answer(200, "OK", tilePicture());
+    }
+    // No answer at all: the connection is closed.
+    if (variant == "/drop")
+        return std::string();
+    return answer(404, "Not Found", "");
+}
+
+#ifndef ZYL4_LOOPBACK_PLAIN_ONLY
 TestCertificate::TestCertificate()
 {
     char folder[] = "/tmp/zyl4-cert-XXXXXX";
@@ -327,3 +426,4 @@ TestCertificate::~TestCertificate()
         std::filesystem::remove_all(_folder, ignored);
     }
 }
+#endif

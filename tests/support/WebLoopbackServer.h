@@ -2,14 +2,20 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, one thread per connection, plain
-// or TLS. Without a handler it serves fixed routes: /ok, /gzip, /redirect, /missing, /fail,
-// /empty, /slow, /echo (answers with the request it received), /big (1 MiB).
+// or TLS. Without a handler it serves the files given to serve, then fixed routes: /ok, /gzip,
+// /redirect, /missing, /fail, /empty, /slow, /echo (answers with the request it received), /big
+// (1 MiB), a few chart links under /charts, and map tiles: "/tiles/1.0.0/map/z/x/y.jpg" comes as
+// a small PNG picture of 256 x 256; behind a prefix it comes otherwise: "/html" a web page,
+// "/missing" 404, "/fail" 500 with a picture as its body, "/empty" nothing, "/huge" a picture of
+// 3 MiB, "/jpeg" a JPEG signature, "/late" a picture after a second, "/drop" no answer at all.
+// A program without OpenSSL builds it with ZYL4_LOOPBACK_PLAIN_ONLY: plain HTTP only.
 class WebLoopbackServer {
 public:
     struct Request {
@@ -42,12 +48,19 @@ public:
     static std::string answer(int status, char const* reason, std::string const& body, std::string const& extra = "");
     // Waits up to the given seconds or until the server stops (for slow answers).
     void pause(int seconds);
+    // The paths requested so far, in the order they arrived.
+    std::vector<std::string> requests() const;
+    // Answers 200 with the body for that exact request path, ahead of the fixed routes.
+    void serve(std::string const& path, std::string const& body);
+    // The body of a map tile.
+    static std::string tilePicture();
 
 private:
     void start();
     void acceptLoop();
     void serve(int socket);
     std::string fixedRoutes(Request const& request, std::string const& raw);
+    std::string tileRoutes(std::string const& variant);
 
     Handler _handler;
     void* _tlsContext = nullptr;
@@ -55,7 +68,9 @@ private:
     int _port = 0;
     std::thread _acceptThread;
     std::vector<std::thread> _connections;
-    std::mutex _mutex;
+    std::vector<std::string> _requests;
+    std::map<std::string, std::string> _files;
+    mutable std::mutex _mutex;
     std::condition_variable _stopped;
     bool _stopping = false;
 };

@@ -1,6 +1,6 @@
 #include "FakePeers.h"
 #include "FileDocument.h"
-#include "LoopbackServer.h"
+#include "WebLoopbackServer.h"
 #include "StoreTestApp.h"
 #include "TestFiles.h"
 
@@ -63,7 +63,7 @@ protected:
     }
     std::string library() const { return app.home()->chartLibraryDirectory(xATHLETELEVEL); }
 
-    LoopbackServer server;
+    WebLoopbackServer server;
     WindowStoreApp app;
     FakeWindowPeer peer;
     VXAthleteDocument* athlete = nullptr;
