@@ -181,7 +181,10 @@ void VXAthleteDocument::runUpdate(bool refreshAll)
     // One refresh at a time: the main, import and sync threads all call it.
     VXLock update("updateDocument", this);
     bool changed = false;
-    if (!refreshWorkoutCache(changed, refreshAll))
+    _refreshingAll = refreshAll;
+    bool const refreshed = refreshWorkoutCache(changed, refreshAll);
+    _refreshingAll = false;
+    if (!refreshed)
         return;
     bool const recompute = refreshAll || _calculationVersion != currentCalculationVersion || _needsUpdate;
     // Ranges marked by the refresh, and those whose dates moved, get new totals here.
