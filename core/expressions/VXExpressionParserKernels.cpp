@@ -6,6 +6,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+
+// The arithmetic and comparison loops run in eight lanes where the processor has them. Each
+// element is one operation (no product added to), so there is nothing a fused multiply-add
+// could round differently.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+#define VX_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define VX_WIDE_CLONES VX_TARGET_CLONES
+#endif
 
 namespace exprkernels {
 
@@ -100,7 +110,7 @@ bool almostZero(double v)
     return std::fabs(v) < DBL_MIN;
 }
 
-VX_TARGET_CLONES
+VX_WIDE_CLONES
 void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                 size_t end)
 {
@@ -134,7 +144,7 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
     }
 }
 
-VX_TARGET_CLONES
+VX_WIDE_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {
@@ -243,6 +253,30 @@ void unary(Unary op, double const* in, double* out, size_t begin, size_t end)
         mapNumbers(in, out, begin, end, [](double v) { return v < 0 ? kNA : std::sqrt(v); });
         break;
     }
+}
+
+VX_TARGET_CLONES
+bool bothAvailable(double const* a, double const* b, size_t n)
+{
+    // Written in vectors of four, so that the test runs in vector registers on any processor.
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Masks __attribute__((vector_size(32)));
+    Doubles const na = Doubles{} + kNA;
+    Masks missing = {};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Doubles x;
+        Doubles y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        missing |= (x == na) | (y == na);
+    }
+    long long lanes[4];
+    std::memcpy(lanes, &missing, sizeof lanes);
+    bool any = (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
+    for (; i < n; ++i)
+        any |= (a[i] == kNA) | (b[i] == kNA);
+    return !any;
 }
 
 void rescale(double* values, size_t begin, size_t end, double factor, bool divide)

@@ -2,6 +2,7 @@
 
 #include "vocabulary/VXNumbers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,9 @@ void compareTexts(Comparison op, std::string const* a, size_t na, std::string co
 // One argument functions; not-available stays not-available.
 void unary(Unary op, double const* in, double* out, size_t begin, size_t end);
 
+// Whether a[i] and b[i] are both available for every i below n.
+bool bothAvailable(double const* a, double const* b, size_t n);
+
 // Multiplies (or divides, when divide is set) every available element by factor.
 void rescale(double* values, size_t begin, size_t end, double factor, bool divide);
 
@@ -104,7 +108,23 @@ bool exprkernels::joinAxes(double const* ax, size_t nax, double const* bx, size_
     while (i < nax && j < nbx) {
         if ((++steps & 0x3FFF) == 0 && quit())
             return false;
-        if (ax[i] == bx[j] || almostEqual(ax[i], bx[j])) {
+        // Runs of exactly equal values (channels of one recording) pair row by row without the
+        // tolerant test.
+        if (ax[i] == bx[j]) {
+            size_t const run = std::min(nax - i, std::min(nbx - j, size_t(0x4000) - (steps & 0x3FFF)));
+            size_t k = 0;
+            for (; k < run && ax[i + k] == bx[j + k]; ++k) {
+                if (availableA(i + k) && availableB(j + k)) {
+                    rowsA.push_back(static_cast<uint32_t>(i + k));
+                    rowsB.push_back(static_cast<uint32_t>(j + k));
+                }
+            }
+            i += k;
+            j += k;
+            steps += k - 1;
+            continue;
+        }
+        if (almostEqual(ax[i], bx[j])) {
             if (availableA(i) && availableB(j)) {
                 rowsA.push_back(static_cast<uint32_t>(i));
                 rowsB.push_back(static_cast<uint32_t>(j));

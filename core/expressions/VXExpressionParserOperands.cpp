@@ -153,6 +153,7 @@ public:
     Block& operator=(Block const&) = delete;
 
     double* data() { return _values.data(); }
+    double const* data() const { return _values.data(); }
     size_t size() const { return _values.size(); }
     double operator[](size_t i) const { return _values[i]; }
     // The array, for a storage to take over.
@@ -197,13 +198,34 @@ private:
     std::unique_ptr<Lists> _lists;
 };
 
+// Rows taken a block at a time by the join's loops: where a whole block is a plain run (most of
+// a recording) it is listed or copied at once.
+constexpr size_t kRowBlock = 64;
+
 // The elements of all at the rows (not available past its end), stored as a new vector.
 VXVector gathered(Block const& all, std::vector<uint32_t> const& rows)
 {
     std::vector<double> out = VXVectorBlockPool::take(rows.size());
     size_t const n = all.size();
-    for (size_t k = 0; k < rows.size(); ++k)
-        out[k] = rows[k] < n ? all[rows[k]] : kNAValue;
+    size_t const count = rows.size();
+    uint32_t const* const row = rows.data();
+    size_t k = 0;
+    for (; k + kRowBlock <= count; k += kRowBlock) {
+        // In the rows' own width, so that the test runs in vector registers; a run that would
+        // wrap around differs.
+        uint32_t const first = row[k];
+        uint32_t differ = 0;
+        for (uint32_t j = 0; j < kRowBlock; ++j)
+            differ |= row[k + j] ^ (first + j);
+        if (differ == 0 && size_t(first) + kRowBlock <= n) {
+            std::copy_n(all.data() + first, kRowBlock, out.data() + k);
+            continue;
+        }
+        for (size_t j = k; j < k + kRowBlock; ++j)
+            out[j] = row[j] < n ? all[row[j]] : kNAValue;
+    }
+    for (; k < count; ++k)
+        out[k] = row[k] < n ? all[row[k]] : kNAValue;
     return VXVector(new VXVectorStorageX(std::move(out)));
 }
 
@@ -252,13 +274,14 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
         // every row with the same row: the join needs no search.
         bool alike = axisA.size() == axisB.size();
         if (alike) {
-            // Compared in full rather than to the first difference: the loop needs no branch.
-            int same = 1;
+            // Compared in full rather than to the first difference: the loop needs no branch,
+            // and a flag as wide as the values lets it run in vector registers.
+            uint64_t differ = 0;
             double const* ax = axisA.data();
             double const* bx = axisB.data();
             for (size_t i = 0; i < most; ++i)
-                same &= int(ax[i] == bx[i]);
-            alike = same != 0;
+                differ |= uint64_t(!(ax[i] == bx[i]));
+            alike = differ == 0;
         }
         if (!alike && axes == JoinedAxes::equalOnly)
             return nullptr;
@@ -266,9 +289,23 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
             // The listed rows: every index is written, and kept where both sides hold a value.
             size_t const both = std::min<size_t>(most, std::min(na, nb));
             rowsA.resize(both);
+            uint32_t* const rows = rowsA.data();
             size_t kept = 0;
-            for (size_t i = 0; i < both; ++i) {
-                rowsA[kept] = static_cast<uint32_t>(i);
+            size_t i = 0;
+            for (; i + kRowBlock <= both; i += kRowBlock) {
+                if (exprkernels::bothAvailable(pa + i, pb + i, kRowBlock)) {
+                    for (size_t k = 0; k < kRowBlock; ++k)
+                        rows[kept + k] = static_cast<uint32_t>(i + k);
+                    kept += kRowBlock;
+                    continue;
+                }
+                for (size_t k = i; k < i + kRowBlock; ++k) {
+                    rows[kept] = static_cast<uint32_t>(k);
+                    kept += size_t((pa[k] != kNAValue) & (pb[k] != kNAValue));
+                }
+            }
+            for (; i < both; ++i) {
+                rows[kept] = static_cast<uint32_t>(i);
                 kept += size_t((pa[i] != kNAValue) & (pb[i] != kNAValue));
             }
             rowsA.resize(kept);

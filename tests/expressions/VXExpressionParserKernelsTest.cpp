@@ -193,6 +193,22 @@ TEST(ExpressionKernels, JoinOnAlmostEqualAxisValuesDropsUnavailableRows)
     EXPECT_TRUE(ra.empty());
 }
 
+TEST(ExpressionKernels, BothAvailableFindsAGapAtAnyPlace)
+{
+    for (size_t n = 0; n < 14; ++n) {
+        std::vector<double> a(n, 1.5), b(n, -2);
+        EXPECT_TRUE(bothAvailable(a.data(), b.data(), n)) << n;
+        for (size_t at = 0; at < n; ++at) {
+            a[at] = NA;
+            EXPECT_FALSE(bothAvailable(a.data(), b.data(), n)) << n << " " << at;
+            a[at] = 1.5;
+            b[at] = NA;
+            EXPECT_FALSE(bothAvailable(a.data(), b.data(), n)) << n << " " << at;
+            b[at] = -2;
+        }
+    }
+}
+
 TEST(ExpressionKernels, JoinStopsWhenToldToQuit)
 {
     std::vector<double> ax(100000), bx(100000);

@@ -1,6 +1,10 @@
 #include "VXExpressionParserOperandsTestHelpers.h"
 
+#include "vocabulary/VXNumbers.h"
+
 #include <gtest/gtest.h>
+
+#include <cstddef>
 
 using namespace optest;
 
@@ -226,4 +230,86 @@ TEST_F(Merge, LongSeriesJoin)
     EXPECT_EQ(values(r.get(), "x").size(), 18000u);
     EXPECT_EQ(values(r.get(), "x")[100], 200);
     EXPECT_EQ(values(r.get(), "y1")[100], 200);
+}
+
+namespace {
+
+// The join as its definition reads: both axes walked upwards, rows at equal or almost equal
+// axis values paired, those where either side has no value dropped.
+struct Joined {
+    Numbers x, y1, y2;
+};
+
+Joined joinByDefinition(Numbers const& ax, Numbers const& ay, Numbers const& bx, Numbers const& by)
+{
+    Joined out;
+    size_t i = 0, j = 0;
+    while (i < ax.size() && j < bx.size()) {
+        if (ax[i] == bx[j] || almostEqual(ax[i], bx[j])) {
+            if (i < ay.size() && ay[i] != NA && j < by.size() && by[j] != NA) {
+                out.x.push_back(ax[i]);
+                out.y1.push_back(ay[i]);
+                out.y2.push_back(by[j]);
+            }
+            ++i;
+            ++j;
+        } else if (bx[j] > ax[i]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Long series, as recordings give them: runs of thousands of rows where both sides hold values,
+// gaps alone and in runs on either side, axes alike row by row or not, and values close enough
+// to pair without being equal.
+TEST_F(Merge, LongJoinsKeepTheRowsWhereBothHoldValues)
+{
+    size_t const n = 9000;
+    Numbers time(n);
+    for (size_t i = 0; i < n; ++i)
+        time[i] = double(i);
+    auto valuesWith = [&](size_t every, size_t runAt, size_t runLength) {
+        Numbers v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = (every && i % every == 3) || (i >= runAt && i < runAt + runLength) ? NA : double(i % 97) - 40;
+        return v;
+    };
+    Numbers everyOther, nearly;
+    for (size_t i = 0; i < n; i += 2)
+        everyOther.push_back(double(i));
+    for (size_t i = 0; i < n; ++i)
+        nearly.push_back(i % 50 == 7 ? double(i) * (1 + 1e-15) : double(i));
+    Numbers longer = time;
+    longer.push_back(double(n));
+    struct Side {
+        Numbers x, y;
+    };
+    struct Case {
+        char const* name;
+        Side a, b;
+    };
+    auto ys = [](Numbers const& x, Numbers const& y) { return Numbers(y.begin(), y.begin() + std::ptrdiff_t(x.size())); };
+    Case const cases[] = {
+        {"alike, all values", {time, valuesWith(0, 0, 0)}, {time, valuesWith(0, 0, 0)}},
+        {"alike, sparse gaps", {time, valuesWith(997, 0, 0)}, {time, valuesWith(0, 0, 0)}},
+        {"alike, gaps on both sides", {time, valuesWith(61, 0, 0)}, {time, valuesWith(0, 4000, 700)}},
+        {"alike, dense gaps", {time, valuesWith(2, 0, 0)}, {time, valuesWith(3, 100, 64)}},
+        {"alike, every row missing", {time, valuesWith(1, 0, 0)}, {time, valuesWith(0, 0, 0)}},
+        {"every other row", {time, valuesWith(0, 63, 129)}, {everyOther, ys(everyOther, valuesWith(5, 0, 0))}},
+        {"nearly equal axis", {time, valuesWith(0, 0, 0)}, {nearly, valuesWith(0, 8000, 64)}},
+        {"one row longer", {longer, Numbers(n + 1, 2.5)}, {time, valuesWith(1000, 0, 0)}},
+    };
+    for (Case const& c : cases) {
+        Joined const want = joinByDefinition(c.a.x, c.a.y, c.b.x, c.b.y);
+        Result r = merge(axisSeries(c.a.x, c.a.y), axisSeries(c.b.x, c.b.y));
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(values(r.get(), "x"), want.x) << c.name;
+        EXPECT_EQ(values(r.get(), "y1"), want.y1) << c.name;
+        EXPECT_EQ(values(r.get(), "y2"), want.y2) << c.name;
+    }
 }

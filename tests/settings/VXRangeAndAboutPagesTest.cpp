@@ -102,7 +102,9 @@ TEST_F(RangePage, ChartThreadsCopyTheRangeWhileThePageEditsIt)
             }
             std::string const name = athleteRange->displayName();
             VXDateRange const days = athleteRange->dateRange();
-            if ((name != "Spring" && name != first && name != second) || !(days == march || days == may))
+            // Before the page opens, the name is still the untrimmed one the fixture stored.
+            bool const known = name == "  Spring  " || name == "Spring" || name == first || name == second;
+            if (!known || !(days == march || days == may))
                 ++torn;
         }
     });

@@ -210,10 +210,19 @@ bool FakeQuenlorService::workoutRoute(Hit const& hit, Reply& reply)
             return true;
         }
         if (body["workoutComments"].GetType() == json::ArrayVal) {
+            // A note the service has keeps what the client never sends (the coach flag, ...).
+            json::Value const before = json::Deserialize(found->second.object);
             json::Array comments;
             for (json::Value note : body["workoutComments"].ToArray()) {
                 if (note.GetType() == json::ObjectVal && !note.HasKey("id"))
                     note["id"] = _nextNoteId++;
+                if (note.GetType() == json::ObjectVal && before.GetType() == json::ObjectVal &&
+                    before["workoutComments"].GetType() == json::ArrayVal)
+                    for (json::Value const& old : before["workoutComments"].ToArray())
+                        if (old.GetType() == json::ObjectVal && old["id"] == note["id"])
+                            for (auto const& member : old.ToObject())
+                                if (!note.HasKey(member.first))
+                                    note[member.first] = member.second;
                 comments.push_back(note);
             }
             body["workoutComments"] = comments;

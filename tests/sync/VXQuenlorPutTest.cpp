@@ -88,6 +88,7 @@ TEST_F(MetaDataSyncTest, AJustCreatedWorkoutIsCompletedBeforeThePut)
 TEST_F(MetaDataSyncTest, AFailedCompletionSkipsThePut)
 {
     service.storeWorkout(7, kBase);
+    std::string const before = service.storedWorkout(7, 42);
     service.failNext("GET", "fitness/v1/athletes/7/workouts/42", Reply{500, "{}"});
     workout.setWorkoutTitle("Hill repeats");
     json::Object created;
@@ -95,7 +96,7 @@ TEST_F(MetaDataSyncTest, AFailedCompletionSkipsThePut)
     EXPECT_FALSE(sync.syncWorkoutMetaData(&workout, created, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(service.count("PUT"), 0u) << "a put of a partial body would clear the service's fields";
-    EXPECT_EQ(service.storedWorkout(7, 42), kBase);
+    EXPECT_EQ(service.storedWorkout(7, 42), before);
 }
 
 TEST_F(MetaDataSyncTest, NotesComeBackWithTheirServiceIds)

@@ -1,13 +1,15 @@
 // Workouts synced against the fake service: discovery, pairs, device files both ways, one-sided
 // workouts and hostile replies, with real rides.
+#include "PlainDocument.h"
 #include "SyncPassFixture.h"
-#include "setup/VXQuenlorThreadWorkouts.h"
 #include "TestData.h"
 #include "TestFiles.h"
+#include "TestWorkoutDocument.h"
 
 #include "runtime/VXClass.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
+#include "setup/VXQuenlorThreadWorkouts.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
@@ -163,8 +165,8 @@ TEST_F(WorkoutSyncTest, ALocalRideIsUploadedAndTheNextPassWritesNothing)
     ZYL4_REQUIRE_DATA(source, kRide);
     std::string const path = placeRide(source, "ride");
     std::string const start = startOf(path);
-    service.setUploadedWorkoutFields(R"({"startTime":")" + start +
-                                     R"(","distance":25000.0,"energy":600.0,"tssActual":80.4,"totalTime":1})");
+    service.setUploadedWorkoutFields(R"({"startTime":")" + start + R"(","workoutDay":")" + start.substr(0, 10) +
+                                     R"(T00:00:00","distance":25000.0,"energy":600.0,"tssActual":80.4,"totalTime":1})");
     runPass();
 
     EXPECT_TRUE(completed());
@@ -633,6 +635,49 @@ TEST_F(WorkoutSyncTest, AServiceWorkoutWithoutUsableFilesIsReadFromItsSampleData
     ASSERT_NE(workout, nullptr);
     EXPECT_NE(workout->findVector(kTIME), nullptr);
     workout->safeCloseDocument();
+}
+
+} // namespace
+
+namespace {
+
+// The pair operation alone, without a pass: uploads and downloads closed, so nothing is sent.
+class IdlePairSync : public VXQuenlorThread {
+public:
+    IdlePairSync() : VXQuenlorThread(Unstarted{}) {}
+};
+
+TEST(WorkoutPairSync, OnlyAMarkTheSyncSetItselfIsCleared)
+{
+    TestApp app;
+    app.setInternetReachable(true);
+    PlainDocument<VXAthleteDocument> athlete;
+    TestWorkoutDocument workout;
+    athlete.addChildDocument(&workout);
+    workout.updateDocument();
+    workout.setNeedsUpdate(false);
+    ASSERT_FALSE(workout.needsUpdateDocument());
+    IdlePairSync sync;
+    std::string error;
+
+    // Unsaved edits of the user stay marked after a pass that changed nothing.
+    json::Object remote;
+    workout.setDocumentModified(true);
+    EXPECT_TRUE(sync.syncWorkout(&workout, remote, error)) << error;
+    EXPECT_TRUE(workout.documentModified());
+
+    // A workout that was clean is left clean.
+    workout.setDocumentModified(false);
+    EXPECT_TRUE(sync.syncWorkout(&workout, remote, error)) << error;
+    EXPECT_FALSE(workout.documentModified());
+
+    // Without a connection nothing is touched and the text says so.
+    app.setInternetReachable(false);
+    workout.setDocumentModified(true);
+    EXPECT_FALSE(sync.syncWorkout(&workout, remote, error));
+    EXPECT_EQ(error, Quenlor::connectionFailureMessage());
+    EXPECT_TRUE(workout.documentModified());
+    athlete.removeChildDocument(&workout);
 }
 
 } // namespace
