@@ -50,7 +50,9 @@ bool BVNativeMenubarWidget::create(VXWidgetBase* owner, VXNativeWidgetBase* pare
     if (VXApp* app = theVXApp())
         setFont(app->font(100, false, false, false));
     float const average = _font ? _font->averageWidth() : 7.0f;
-    tabControl()->setTabWidths(int(std::lround(10 * average)), int(std::lround(36 * average)));
+    // Crowded tabs shrink to a width that still reads (a dozen characters beside the tab's menu
+    // button); beyond that the strip scrolls.
+    tabControl()->setTabWidths(int(std::lround(16 * average)), int(std::lround(36 * average)));
     return true;
 }
 

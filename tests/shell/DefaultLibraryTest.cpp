@@ -174,8 +174,11 @@ TEST_F(ShellDefaultLibrary, AFirstRideOfASportBringsItsDefaultCharts)
     ASSERT_EQ(athlete->sportTypesInUse().size(), 1u);
     VXChartList const bike = {"Workout Details.zyl4chart", "Horizontal Cycling Workout Pack DEFAULT.zyl4chart"};
     EXPECT_EQ(linked(xWORKOUTLEVEL, xBIKE), bike);
-    for (std::string const& name : bike)
-        EXPECT_NE(athlete->findChart(xWORKOUTLEVEL, xBIKE, name), nullptr) << name;
+    for (std::string const& name : bike) {
+        VXChartDocument* chart = athlete->findChart(xWORKOUTLEVEL, xBIKE, name);
+        ASSERT_NE(chart, nullptr) << name;
+        EXPECT_FALSE(chart->isDifferent()) << name << " is unchanged from the library's";
+    }
     VXChartList const athleteCharts = linked(xATHLETELEVEL, "");
     for (char const* name : {"Athlete Details.zyl4chart", "ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart",
                              "Power Duration Curve Pack DEFAULT.zyl4chart"})

@@ -162,3 +162,16 @@ TEST_F(MenubarPeer, TabsMadeWhileHiddenShowOnceTheStripShows)
     EXPECT_GT(tabs->height(), 0);
     EXPECT_GT(tabs->width(), 0);
 }
+
+// Many charts in a narrow pane: the titles stay readable and the strip scrolls instead.
+TEST_F(MenubarPeer, CrowdedTabsKeepReadableTitles)
+{
+    for (int i = 0; i < 8; ++i)
+        bar->addItem("t" + std::to_string(i), "Horizontal Cycling Workout Pack " + std::to_string(i));
+    QTabBar* tabs = control->tabBar();
+    QFontMetrics const metrics(tabs->font());
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_GE(tabs->tabRect(i).width(), metrics.horizontalAdvance(QStringLiteral("Horizontal C")))
+            << "tab " << i << " is too narrow to read";
+    EXPECT_GT(tabs->tabRect(7).right(), tabs->width()) << "the strip scrolls to its last tab";
+}

@@ -270,8 +270,19 @@ bool E2EDriver::makeDataStore()
 bool E2EDriver::goTo(VXDialogFrameBase* wizard, std::string const& page)
 {
     wizard->action("next", "clicked", "");
-    return waitUntil([&] { return shownDialog() == wizard && wizard->currentPage() && wizard->currentPage()->tag() == page; },
-                     20000, ("the wizard's page " + page).c_str());
+    if (!waitUntil([&] { return shownDialog() == wizard && wizard->currentPage() && wizard->currentPage()->tag() == page; },
+                   20000, ("the wizard's page " + page).c_str()))
+        return false;
+    // A picture of each page for whoever looks at the run.
+    QWidget* window = QApplication::activeModalWidget();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!window && qobject_cast<BVDialogWindow*>(top) && top->isVisible())
+            window = top;
+    if (window) {
+        QDir().mkpath(QString::fromStdString(_artifacts));
+        window->grab().save(QString::fromStdString(_artifacts + "/e2e-wizard-" + page + ".png"), "PNG");
+    }
+    return true;
 }
 
 void E2EDriver::type(VXDialogPageBase* page, std::string const& item, std::string const& value)
