@@ -22,6 +22,9 @@ BVTabControl::BVTabControl(BVNativeMenubarWidget* peer, QWidget* parent)
     _tabs->setExpanding(false);
     _tabs->setDrawBase(false);
     _tabs->setElideMode(Qt::ElideRight);
+    // The strip's height, not the tab bar's own size hint: a tab bar changed while its window is
+    // hidden keeps the hint of no tabs, which would leave it zero pixels high.
+    _tabs->setSizePolicy(_tabs->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     _add->setText(QStringLiteral("+"));
     _add->setAutoRaise(true);
     connect(_tabs, &QTabBar::currentChanged, this, &BVTabControl::selectionChanged);

@@ -1,6 +1,7 @@
 #include "BrevloApplication.h"
 
 #include "BVApp.h"
+#include "BVFileManager.h"
 #include "BVDialogWindow.h"
 #include "BVDocumentController.h"
 #include "BVMainWindow.h"
@@ -16,7 +17,6 @@
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXTranslate.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -171,13 +171,15 @@ void BrevloApplication::newWindowCommand()
 
 void BrevloApplication::findLogFile()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(theApp()->logsPath())));
+    BVApp* app = theApp();
+    BVFileManager::reveal(app->appendToPath(app->logsPath(), "zyl4.log"));
 }
 
 void BrevloApplication::findDataStore()
 {
-    if (VXSettingsDocument* settings = theApp()->settingsDocument())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(settings->dataDirectory())));
+    BVApp* app = theApp();
+    if (VXSettingsDocument* settings = app->settingsDocument())
+        BVFileManager::reveal(settings->dataDirectory());
 }
 
 void BrevloApplication::onlineHelp()

@@ -213,6 +213,10 @@ public:
     // Takes ownership unless it refuses (an empty or used tag): then the caller keeps it.
     bool addAthleteRange(VXAthleteRangeItem* range);
     bool deleteRangeByTag(std::string const& tag);
+    // Edits of a listed range under the ranges' lock, as chart threads copy ranges at any time;
+    // new days also recompute the range's totals.
+    void renameAthleteRange(VXAthleteRangeItem* range, std::string const& name);
+    void setAthleteRangeDates(VXAthleteRangeItem* range, VXDateRange const& dates);
     // Rebuilds the standard ranges from the cache and today's date.
     void updateAthleteRangeList();
     // Recomputes a range's per-sport totals from the cache (takes the cache lock).
@@ -367,6 +371,8 @@ private:
     VXTagSet _tags;
     unsigned int _calculationVersion = 0;
     bool _needsUpdate = false;
+    // Set while a recalculation runs: every workout it opens gets its full update.
+    bool _refreshingAll = false;
     unsigned int _rangeCounter = 1;
     std::array<double, tvCount> _training;
 

@@ -1,4 +1,5 @@
 #include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteSportCharts.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
@@ -152,9 +153,11 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
 
     std::stable_sort(next.begin(), next.end(), workoutCacheItemDatePredicate);
     bool sportsChanged;
+    VXTagSet sportsBefore;
     {
         VXLock lock("workout cache", _cache.mutex());
         _cache.replace(std::move(next));
+        sportsBefore = _cache.sportTypesInUse();
         sportsChanged = _cache.refreshSportTypes();
     }
     std::sort(touched.begin(), touched.end());
@@ -163,7 +166,7 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
         markRangesOfDate(date);
     if (sportsChanged) {
         changed = true;
-        postUpdateWidgets(HINT_SPORTTYPESCHANGED, new VXDocumentWrapper(this));
+        postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     }
     return true;
 }
@@ -178,7 +181,10 @@ void VXAthleteDocument::runUpdate(bool refreshAll)
     // One refresh at a time: the main, import and sync threads all call it.
     VXLock update("updateDocument", this);
     bool changed = false;
-    if (!refreshWorkoutCache(changed, refreshAll))
+    _refreshingAll = refreshAll;
+    bool const refreshed = refreshWorkoutCache(changed, refreshAll);
+    _refreshingAll = false;
+    if (!refreshed)
         return;
     bool const recompute = refreshAll || _calculationVersion != currentCalculationVersion || _needsUpdate;
     // Ranges marked by the refresh, and those whose dates moved, get new totals here.
@@ -214,6 +220,7 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
 
     VXDate oldDate = date;
     bool sportsChanged;
+    VXTagSet sportsBefore;
     {
         VXLock lock("workout cache", _cache.mutex());
         if (VXWorkoutCacheItem* item = _cache.findByRelativePath(fresh.relativePath())) {
@@ -223,6 +230,7 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
             _cache.append(new VXWorkoutCacheItem(fresh));
         }
         _cache.sortByDate();
+        sportsBefore = _cache.sportTypesInUse();
         sportsChanged = _cache.refreshSportTypes();
     }
     markRangesOfDate(oldDate);
@@ -230,7 +238,7 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
     updateAthleteRangeList();
     setDocumentModified(true);
     if (sportsChanged)
-        postUpdateWidgets(HINT_SPORTTYPESCHANGED, new VXDocumentWrapper(this));
+        postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     VXDocumentBase::safeUpdateFromChildDocument(child);
 }
 

@@ -147,6 +147,24 @@ bool VXAthleteDocument::deleteRangeByTag(std::string const& tag)
     return true;
 }
 
+void VXAthleteDocument::renameAthleteRange(VXAthleteRangeItem* range, std::string const& name)
+{
+    if (!range)
+        return;
+    std::lock_guard<std::mutex> guard(_rangesMutex);
+    range->setDisplayName(name);
+}
+
+void VXAthleteDocument::setAthleteRangeDates(VXAthleteRangeItem* range, VXDateRange const& dates)
+{
+    if (!range)
+        return;
+    VXLock lock("workout cache", _cache.mutex());
+    std::lock_guard<std::mutex> guard(_rangesMutex);
+    range->setDateRange(dates);
+    computeRangeMetrics(*range, _cache.isSortedByDate());
+}
+
 // --- Standard ranges ---
 
 unsigned int VXAthleteDocument::firstDayOfWeek() const

@@ -1,4 +1,5 @@
 #include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteSportCharts.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
@@ -87,8 +88,17 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         closeDocumentFile(document);
         return false;
     }
-    // The workout's own update brings it in step with the athlete's values at its date.
-    if (workout->needsUpdateDocument()) {
+    // A workout that a window shows belongs to the main thread; a worker (the sync's refresh)
+    // reads it as it stands and leaves its update and its save to that thread.
+    bool shown = false;
+    if (!app->isMainThread()) {
+        VXLock views("views " + path, app->documentMutex());
+        shown = !workout->views().empty();
+    }
+    // The workout's own update brings it in step with the athlete's values at its date. A workout
+    // that an import or a sync left marked for its full update gets that when it is next shown
+    // or recalculated: updating and writing it here would store each imported file twice.
+    if (!shown && workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
         workout->updateDocument();
         if (workout->documentModified() && !workout->saveDocument(error))
             app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
@@ -158,13 +168,15 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
     for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
         item->setAthleteValue(*name, variableValue(*name, date, false));
     bool sportsChanged;
+    VXTagSet sportsBefore;
     {
         VXLock lock("workout cache", _cache.mutex());
         _cache.append(item);
+        sportsBefore = _cache.sportTypesInUse();
         sportsChanged = _cache.refreshSportTypes();
     }
     markRangesOfDate(date);
     if (sportsChanged)
-        postUpdateWidgets(HINT_SPORTTYPESCHANGED, new VXDocumentWrapper(this));
+        postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     return workout;
 }

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Vectors of doubles and of the masks their comparisons give: four for AVX2, two for the
-// portable form (wider ones would be split into scalar compares there). Loads go through
+// Vectors of doubles and of the masks their comparisons give: eight for AVX-512, four for AVX2,
+// two for the portable form (wider ones would be split into scalar compares there). Loads go through
 // memcpy, as windows start at any sample.
 template <int Width>
 struct Lanes {
@@ -161,6 +161,24 @@ template <int Width>
     sum = ahead - behind;
 }
 
+// The largest lane, halving the vector in registers: a pass through memory lane by lane costs
+// as much as the loop over a short stretch.
+template <int Width>
+[[gnu::always_inline]] inline double largestLane(typename Lanes<Width>::Doubles const& all)
+{
+    if constexpr (Width == 2) {
+        double lanes[2];
+        std::memcpy(lanes, &all, sizeof lanes);
+        return lanes[1] > lanes[0] ? lanes[1] : lanes[0];
+    } else {
+        typename Lanes<Width / 2>::Doubles low;
+        typename Lanes<Width / 2>::Doubles high;
+        std::memcpy(&low, &all, sizeof low);
+        std::memcpy(&high, reinterpret_cast<char const*>(&all) + sizeof low, sizeof high);
+        return largestLane<Width / 2>(high > low ? high : low);
+    }
+}
+
 // The last vectors are taken ending at `end`, over windows already seen, which leaves the
 // largest as it is.
 template <int Width>
@@ -205,12 +223,7 @@ template <int Width>
                 break;
         }
     }
-    double lanes[Width];
-    std::memcpy(lanes, &all, sizeof lanes);
-    double most = lanes[0];
-    for (double const lane : lanes)
-        most = lane > most ? lane : most;
-    return most;
+    return largestLane<Width>(all);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -238,11 +251,27 @@ __attribute__((target("avx2"))) size_t scanEndingAvx2(double const* sums, double
     return scanEnding<4>(sums, valid, weights, to, first, end, low);
 }
 
+// The largest sum is the one scan that streams every window of every duration: eight lanes
+// halve its instructions where the processor has them.
+__attribute__((target("avx512f"))) double largestAvx512(double const* sums, size_t span, size_t first, size_t end)
+{
+    return largest<8>(sums, span, first, end);
+}
+
 bool hasAvx2()
 {
     static bool const has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+bool hasAvx512()
+{
+    static bool const has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
     }();
     return has;
 }
@@ -285,9 +314,20 @@ double largestWindowSumPortable(double const* sums, size_t span, size_t first, s
     return largest<2>(sums, span, first, end);
 }
 
+double largestWindowSumAvx2(double const* sums, size_t span, size_t first, size_t end)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx2())
+        return largestAvx2(sums, span, first, end);
+#endif
+    return largestWindowSumPortable(sums, span, first, end);
+}
+
 double largestWindowSum(double const* sums, size_t span, size_t first, size_t end)
 {
 #ifdef VX_MEANMAX_AVX2
+    if (hasAvx512())
+        return largestAvx512(sums, span, first, end);
     if (hasAvx2())
         return largestAvx2(sums, span, first, end);
 #endif

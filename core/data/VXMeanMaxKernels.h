@@ -36,5 +36,8 @@ size_t firstWindowReachingPortable(double const* sums, size_t span, size_t first
 size_t firstWindowReachingWithGapsPortable(double const* sums, double const* valid, size_t span, size_t first,
     size_t end, double low, double least, double weight);
 double largestWindowSumPortable(double const* sums, size_t span, size_t first, size_t end);
+// The largest sum in four lanes where the processor has AVX2, as largestWindowSum takes it where
+// it has no wider ones.
+double largestWindowSumAvx2(double const* sums, size_t span, size_t first, size_t end);
 size_t firstEndingWindowReachingPortable(double const* sums, double const* valid, double const* weights, size_t to,
     size_t first, size_t end, double low);

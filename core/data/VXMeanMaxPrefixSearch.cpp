@@ -25,6 +25,10 @@ inline bool leavesOutGaps(double validWeight, double windowWeight)
     return validWeight / windowWeight >= 0.98;
 }
 
+// Windows of equal span whose largest sum is taken at once before the runs among them that share
+// a divisor are scanned one by one.
+constexpr size_t windowsPerCheck = 1024;
+
 // Windows of one stretch below which the bulk scan does not pay.
 constexpr size_t shortestStretch = 4;
 
@@ -145,19 +149,67 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
         // followed without reading it.
         double const step = position_[from + 1] - position_[from];
         double validWeight = valid_[from + span] - valid_[from];
-        for (size_t i = from; i < end;) {
+        // The end of the run of windows that share a divisor, from the next samples to leave
+        // and to enter.
+        auto runEnd = [&](auto leaving, auto entering) {
             size_t next = end;
-            if (leave != past)
-                next = std::min(next, *leave + 1);
-            if (enter != past)
-                next = std::min(next, *enter + 1 - span);
+            if (leaving != past)
+                next = std::min(next, *leaving + 1);
+            if (entering != past)
+                next = std::min(next, *entering + 1 - span);
+            return next;
+        };
+        auto passTo = [&](size_t i, auto& leaving, auto& entering, double& withValues) {
+            for (; leaving != past && *leaving + 1 <= i; ++leaving)
+                withValues += step;
+            for (; entering != past && *entering + 1 - span <= i; ++entering)
+                withValues -= step;
+        };
+        bool const portable = method == VXMeanMaxMethod::portable;
+        size_t checked = from;
+        for (size_t i = from; i < end;) {
+            if (sumsAreSmall_ && i >= checked && end - i >= windowsPerCheck) {
+                // Runs of a few thousand windows whose largest sum is below the product test
+                // of every divisor among them are passed over with one scan instead of one per
+                // run: most of them, once the best is near its end.
+                auto leaving = leave;
+                auto entering = enter;
+                double withValues = validWeight;
+                double least = std::numeric_limits<double>::infinity();
+                double most = -least;
+                size_t j = i;
+                while (j < end && j - i < windowsPerCheck) {
+                    size_t const next = runEnd(leaving, entering);
+                    if (withValues > 0.0) {
+                        double const divisor = divisorOf(withValues, weight);
+                        least = std::min(least, divisor);
+                        most = std::max(most, divisor);
+                    }
+                    j = next;
+                    passTo(j, leaving, entering, withValues);
+                }
+                checked = j;
+                bool passed = !(least <= most); // no run with values, none scanned
+                if (!passed) {
+                    double const low = best.low;
+                    double const bound = low * (low >= 0.0 ? least : most);
+                    double const largest = portable ? largestWindowSumPortable(sum_.data(), span, i, j)
+                                                    : largestWindowSum(sum_.data(), span, i, j);
+                    passed = largest < bound;
+                }
+                if (passed) {
+                    i = j;
+                    leave = leaving;
+                    enter = entering;
+                    validWeight = withValues;
+                    continue;
+                }
+            }
+            size_t const next = runEnd(leave, enter);
             if (validWeight > 0.0)
                 scanEqualWindows(i, span, next, divisorOf(validWeight, weight), best, method);
             i = next;
-            for (; leave != past && *leave + 1 <= i; ++leave)
-                validWeight += step;
-            for (; enter != past && *enter + 1 - span <= i; ++enter)
-                validWeight -= step;
+            passTo(i, leave, enter, validWeight);
         }
         return;
     }

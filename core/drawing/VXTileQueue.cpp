@@ -109,6 +109,13 @@ void VXTileQueue::finish()
     }
 }
 
+void VXTileQueue::reopen()
+{
+    // finish has waited for and deleted every thread it knew, so no old download calls done.
+    std::lock_guard<std::mutex> guard(_mutex);
+    _finished = false;
+}
+
 size_t VXTileQueue::running() const
 {
     std::lock_guard<std::mutex> guard(_mutex);

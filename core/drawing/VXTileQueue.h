@@ -32,6 +32,8 @@ public:
     bool stop();
     // Stops, waits for the running downloads, deletes every thread and takes no more.
     void finish();
+    // Takes downloads again after finish (the application goes on with another data store).
+    void reopen();
 
     size_t running() const;
     size_t waiting() const;

@@ -98,6 +98,7 @@ bool VXExplorerWidget::exploreDocument(std::string const& path)
     if (_document)
         _document->safeCloseDocument();
     _document = opened;
+    _announcedRanges.reset();
     _athleteList->clear();
     _workoutList->clear();
     _athleteRangeList->clear();

@@ -4,7 +4,10 @@
 #include "widgets/VXCustomWidget.h"
 
 #include <set>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class VXAthleteListWidget;
 class VXAthleteRangeListWidget;
@@ -85,8 +88,15 @@ private:
     // The "select:" key of the explored document.
     std::string selectKey() const;
     void rangeSelected();
+    // Sends ("changed", empty) unless the selected ranges, with their extents, are those last
+    // sent: a rebuild that restores the selection would otherwise rebuild every chart again.
+    void announceRanges();
 
     VXDocumentBase* _document = nullptr;
+    // The ranges last announced for the explored document (tag, start, length); unset until
+    // the first announcement.
+    using RangeExtents = std::vector<std::tuple<std::string, double, double>>;
+    std::optional<RangeExtents> _announcedRanges;
     bool _filterExplorer;
     VXTagSet _pinnedTags;
     VXComboWidget* _filterCombo = nullptr;

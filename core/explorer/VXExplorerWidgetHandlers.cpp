@@ -264,7 +264,7 @@ void VXExplorerWidget::onAthleteRangeSelected(std::string const&)
     if (!_document || !_currentList)
         return;
     rangeSelected();
-    action(tag(), mCHANGED, "");
+    announceRanges();
 }
 
 void VXExplorerWidget::onWorkoutRangeSelected(std::string const&)
@@ -276,6 +276,23 @@ void VXExplorerWidget::onWorkoutRangeSelected(std::string const&)
         if (transient->from() != DBL_MAX && transient->length() == 0)
             return;
     }
+    announceRanges();
+}
+
+void VXExplorerWidget::announceRanges()
+{
+    VXTagSet selected;
+    selection(selected);
+    // A selected range that moved counts as a change: panels that follow only the selection
+    // must see its new extent.
+    RangeExtents ranges;
+    for (std::string const& rangeTag : selected) {
+        VXRangeItemBase const* range = _document ? _document->findRangeByTag(rangeTag) : nullptr;
+        ranges.emplace_back(rangeTag, range ? range->from() : DBL_MAX, range ? range->length() : DBL_MAX);
+    }
+    if (_announcedRanges && *_announcedRanges == ranges)
+        return;
+    _announcedRanges = std::move(ranges);
     action(tag(), mCHANGED, "");
 }
 

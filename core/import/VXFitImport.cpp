@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr size_t kChunk = 8;
+// The decoder gives the same messages however its input is cut. With the whole file in memory
+// each read gets all of what is left (up to this size, as a read takes a 32-bit count), so that
+// records are decoded where they lie instead of being gathered from 8-byte pieces.
+constexpr size_t kChunk = size_t(1) << 30;
 
 uint16_t headerCrc(uint8_t const* bytes, size_t count)
 {

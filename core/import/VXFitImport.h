@@ -26,12 +26,12 @@ public:
     virtual void rollback() = 0;
 };
 
-// Decodes the bytes in chunks of 8 and returns the decoder's last result code (0 more data needed,
-// 2 error, 3 end of file, 4 and 5 not a FIT file of a supported kind). After the end of a file the
-// decoding goes on only when the following bytes start a valid FIT file header; other trailing
-// bytes are ignored. When a file that follows a complete one is damaged or cut short, what it gave
-// is rolled back, the result stays 3 and damagedTail is set; so is it when the trailing bytes are a
-// damaged FIT header.
+// Decodes the bytes and returns the decoder's last result code (0 more data needed, 2 error, 3 end
+// of file, 4 and 5 not a FIT file of a supported kind). After the end of a file the decoding goes
+// on only when the following bytes start a valid FIT file header; other trailing bytes are
+// ignored. When a file that follows a complete one is damaged or cut short, what it gave is rolled
+// back, the result stays 3 and damagedTail is set; so is it when the trailing bytes are a damaged
+// FIT header.
 int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& damagedTail);
 
 // Whether the bytes begin with a FIT file header that a decoder accepts.

@@ -27,6 +27,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
+#include <utility>
 
 bool VXRootWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
 {
@@ -105,16 +106,17 @@ bool VXRootWidget::exploreDocumentX(std::string path)
         return false;
     _leftExplorer->setDeferUpdate(true);
     setMainBarDocument(nullptr, false);
-    if (VXDocumentBase* listed = _leftExplorer->document()) {
-        listed->removeWidget(this);
+    if (VXDocumentBase* listed = _leftExplorer->document())
         markAthleteViewed(home, listed, false);
-    }
+    if (VXDocumentBase* previous = std::exchange(_listedDocument, nullptr))
+        updateViewMembership(previous);
     if (VXNativeWidgetBase* peer = nativeWidget())
         peer->doNavigateNow(std::string());
     bool const explored = _leftExplorer->exploreDocument(path);
     if (VXDocumentBase* listed = _leftExplorer->document()) {
         markAthleteViewed(home, listed, true);
-        listed->addWidget(this);
+        _listedDocument = listed;
+        updateViewMembership(listed);
         listed->updateDocument();
         if (dynamic_cast<VXAthleteDocument*>(listed))
             setMainBarDocument(listed, true);
@@ -154,11 +156,10 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
     if (VXNativeWidgetBase* peer = nativeWidget())
         peer->disableScreenUpdates();
     deleteViews();
-    if (_document)
-        _document->removeWidget(this);
-    _document = document;
+    if (VXDocumentBase* previous = std::exchange(_document, document))
+        updateViewMembership(previous);
     if (_document) {
-        _document->addWidget(this);
+        updateViewMembership(_document);
         _topView = new VXViewWidget(_viewSplit, xTOPVIEW, athleteDocument(), _document->documentLevel());
         _topView->showChartButton(true);
         _viewSplit->setFirst(_topView);
@@ -225,10 +226,19 @@ void VXRootWidget::closeDocument()
     saveModified(_document);
     saveModified(app ? app->homeDocument() : nullptr);
     deleteViews();
-    if (_document) {
-        _document->removeWidget(this);
-        _document = nullptr;
-    }
+    if (VXDocumentBase* previous = std::exchange(_document, nullptr))
+        updateViewMembership(previous);
+}
+
+void VXRootWidget::updateViewMembership(VXDocumentBase* document)
+{
+    // A window both showing and listing a document is one of its views, not two: each update
+    // reaches it once.
+    bool const wanted = document == _document || document == _listedDocument;
+    if (wanted && !document->hasWidget(this))
+        document->addWidget(this);
+    else if (!wanted)
+        document->removeWidget(this);
 }
 
 VXAthleteDocument* VXRootWidget::athleteDocument() const

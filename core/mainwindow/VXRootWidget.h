@@ -155,6 +155,9 @@ public:
     // selected in the left explorer; false when none could be made.
     bool addAthlete();
     void onAddAthlete(std::string const& extra);
+    // A new "New Workout" of the listed athlete, dated after its last workout and never before
+    // today, of the first usual sport it already does; selected in the left explorer.
+    void onAddWorkout(std::string const& extra);
     // Writes the shown document to destination: type "zyl4" copies its file as last saved, "zrm"
     // exports a workout as ZRM. A failure is shown; false when nothing was written.
     bool saveDocumentAs(std::string const& destination, std::string const& type);
@@ -246,6 +249,8 @@ private:
     // Saves the document when modified; a failure is logged and shown.
     void saveModified(VXDocumentBase* document);
     void deleteViews();
+    // Makes the window one of the document's views exactly while it shows or lists it.
+    void updateViewMembership(VXDocumentBase* document);
     // Whether the left explorer lists the home document's athletes.
     bool listsHome() const;
     // Deletes the selected user ranges of the document; rows of the other kind are skipped.
@@ -272,6 +277,8 @@ private:
     double _cursorY;
     std::string _cursorYUnits;
     VXDocumentBase* _document = nullptr;
+    // The document the left explorer lists, as far as this window's view membership goes.
+    VXDocumentBase* _listedDocument = nullptr;
     VXViewWidget* _topView = nullptr;
     VXViewWidget* _bottomView = nullptr;
     VXPopupMenu _burgerMenu;

@@ -17,9 +17,11 @@
 #include "widgets/VXFont.h"
 #include "widgets/VXStatusWidget.h"
 #include "widgets/VXTwoUpWidget.h"
+#include "workout/VXDocumentBase.h"
 
 #include <cfloat>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -98,10 +100,12 @@ VXRootWidget::~VXRootWidget()
 {
     if (VXApp* app = theVXApp())
         app->cancelTimer("synctimer", nullptr);
-    if (_document) {
-        _document->removeWidget(this);
-        _document = nullptr;
-    }
+    // The explorer lets its document go with the children below: this window leaves its views first.
+    _listedDocument = nullptr;
+    if (VXDocumentBase* previous = std::exchange(_document, nullptr))
+        previous->removeWidget(this);
+    if (_leftExplorer && _leftExplorer->document())
+        _leftExplorer->document()->removeWidget(this);
     destroyContent();
     while (childCount() > 0)
         delete *beginChild();

@@ -6,6 +6,9 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXApp.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXTime.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXMemoryWriter.h"
@@ -78,6 +81,44 @@ bool VXRootWidget::addAthlete()
 void VXRootWidget::onAddAthlete(std::string const&)
 {
     addAthlete();
+}
+
+void VXRootWidget::onAddWorkout(std::string const&)
+{
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(_leftExplorer ? _leftExplorer->document() : nullptr);
+    if (!athlete)
+        return;
+    // After the last workout, never before today.
+    VXDate const last = athlete->lastWorkoutDate();
+    VXDate const today = VXDate::currentDate();
+    VXDate const day = last.serial() < today.serial() ? today : last + 1;
+    std::string sport = sportROADBIKE;
+    VXTagSet const inUse = athlete->sportTypesInUse();
+    for (std::string const* candidate : {&sportROADBIKE, &sportMOUNTAINBIKE, &sportRUN, &sportSWIM, &sportROW,
+                                         &sportXCSKI})
+        if (inUse.count(*candidate)) {
+            sport = *candidate;
+            break;
+        }
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(day, nullTime));
+    if (!workout)
+        return;
+    workout->setSportType(sport);
+    workout->setWorkoutTitle(translate("New Workout"));
+    workout->setDocumentModified(true);
+    std::string ignored;
+    workout->saveDocument(ignored);
+    std::string const relative = workout->relativePath();
+    pinInExplorer(relative);
+    athlete->updateDocument();
+    athlete->setDocumentModified(true);
+    athlete->saveDocument(ignored);
+    {
+        VXDocumentWrapper wrapper(athlete);
+        onUpdateWidgets(HINT_ATHLETECHANGED | HINT_DOCUMENTCHANGED, &wrapper);
+    }
+    selectDocument(relative);
+    workout->safeCloseDocument();
 }
 
 bool VXRootWidget::saveDocumentAs(std::string const& destination, std::string const& type)

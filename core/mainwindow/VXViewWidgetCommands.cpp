@@ -46,7 +46,9 @@ bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, 
     if (!app || !chart || path == chart->absolutePath())
         return false;
     if (type == VXChartDocument::defaultExtension()) {
-        saveForExport(app, chart);
+        // The file is copied as saved: after a failed save it would be stale.
+        if (!saveForExport(app, chart))
+            return false;
         std::string error;
         if (!app->copyFile(chart->absolutePath(), path, error)) {
             app->alert(error);

@@ -238,7 +238,7 @@ public:
     bool startFileUpgradeThread(std::string const& folder);
     // The import once the running upgrade's thread has finished (main thread).
     void startFileImportThreadAfterUpgrade();
-    // The map tile downloads; they end with the background threads. Any thread.
+    // The map tile downloads; they end with the background threads, until a home opens. Any thread.
     VXTileQueue* tileQueue() const { return _tileQueue; }
 
     // Logs: printf-style, any thread.

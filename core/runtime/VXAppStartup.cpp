@@ -97,6 +97,9 @@ VXSettingsDocument* VXApp::openSettingsDocument()
 
 VXHomeDocument* VXApp::openHomeDocument()
 {
+    // A switch of data store finished the tile downloads with the old one's threads.
+    if (_tileQueue)
+        _tileQueue->reopen();
     if (!_settingsDocument)
         return nullptr;
     std::string const path = _settingsDocument->homeDocumentPath();

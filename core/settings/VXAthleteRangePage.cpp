@@ -78,7 +78,7 @@ void VXAthleteRangePage::onNameChanged(std::string const&)
     std::string const name = stringValue("name");
     if (!athlete || name.empty())
         return;
-    _range->setDisplayName(name);
+    athlete->renameAthleteRange(_range, name);
     athlete->setDocumentModified(true);
     athlete->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }
@@ -92,8 +92,7 @@ void VXAthleteRangePage::onDateCompleted(std::string const&)
     VXDate const last = dateValue("todate");
     if (first > last || first == nullDate || last == nullDate)
         return;
-    _range->setDateRange(VXDateRange(first, last));
-    athlete->updateAthleteRangeMetrics(_range);
+    athlete->setAthleteRangeDates(_range, VXDateRange(first, last));
     athlete->setDocumentModified(true);
     VXDocumentWrapper wrapper(athlete);
     athlete->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -41,6 +44,28 @@ std::vector<std::string> plannedCandidates(VXAthleteDocument* athlete, VXWorkout
             paths.push_back(item->relativePath());
     }
     return paths;
+}
+
+// The names directly in a folder, read once: the places a stored workout may take are a hundred
+// names, and looking each up costs more than listing a year of workouts. Empty with `listed`
+// false when the folder cannot be read; the caller then looks the names up one by one.
+std::unordered_set<std::string> namesIn(std::string const& folder, bool& listed)
+{
+    std::unordered_set<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (std::filesystem::directory_iterator const end; !ec && it != end; it.increment(ec)) {
+        // A link counts as its target does: one that leads nowhere is a free place, as when the
+        // name is looked up on its own.
+        std::error_code linkError;
+        if (it->is_symlink(linkError) && !std::filesystem::exists(it->path(), linkError))
+            continue;
+        names.insert(it->path().filename().string());
+    }
+    listed = !ec;
+    if (ec)
+        names.clear();
+    return names;
 }
 
 } // namespace
@@ -194,12 +219,18 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             std::string newPath;
             std::string firstFree;
             bool duplicate = false;
-            VXFileAttributes existing;
+            bool listed = false;
+            std::unordered_set<std::string> const names = namesIn(yearFolder, listed);
+            auto const taken = [&](std::string const& candidate) {
+                VXFileAttributes existing;
+                return listed ? names.count(app->lastPathComponent(candidate)) > 0
+                              : app->fileAttributes(candidate, existing);
+            };
             // Every clash name is looked at: a stored copy may lie beyond a free one (a workout
             // deleted since, or a file of the same start that failed).
             for (unsigned int attempt = 1; attempt <= maxStoredNames && !duplicate; ++attempt) {
                 std::string const candidate = storedWorkoutPath(yearFolder, fullPath, attempt);
-                if (!app->fileAttributes(candidate, existing)) {
+                if (!taken(candidate)) {
                     if (firstFree.empty())
                         firstFree = candidate;
                 } else {
@@ -207,7 +238,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                 }
             }
             std::string const ownName = storedWorkoutPath(yearFolder, fullPath, 0);
-            if (!duplicate && !app->fileAttributes(ownName, existing))
+            if (!duplicate && !taken(ownName))
                 newPath = ownName;
             else if (!duplicate)
                 newPath = firstFree;

@@ -50,10 +50,10 @@ unsigned int VXQuenlorThread::thread()
     VXHomeDocument* home = app->homeDocument();
     if (!home)
         ok = false;
-    if (ok) {
+    // The stamp takes the home document's own lock; marking the document is left to the main
+    // thread, which marks and saves it when the completion action arrives.
+    if (ok)
         home->setLastSyncAttempt(VXDateTime::currentDateTime());
-        home->setDocumentModified(true);
-    }
     std::vector<VXSyncedAthlete> athletes;
     if (!isQuit() && ok) {
         home->lockAthleteCache();

@@ -161,8 +161,8 @@ bool VXQuenlorThread::syncAthlete(VXSyncedAthlete const& record, std::string& er
             refreshed.setFirstName(user["firstName"].ToString());
         if (user["lastName"].GetType() == json::StringVal)
             refreshed.setLastName(user["lastName"].ToString());
+        // Marked for saving by the main thread at the end of the pass.
         home->setQuenlorAccount(refreshed);
-        home->setDocumentModified(true);
         account = refreshed;
     }
     if (!isQuit() && success) {

@@ -137,7 +137,7 @@ void VXQuenlorThread::refreshCacheItem(VXAthleteDocument* athlete)
         item->updateFromDocument(athlete, attributes.lastModified());
         home->sortAthletesByName();
     }
-    home->setDocumentModified(true);
+    // The home document is marked and saved by the main thread when the pass completes.
 }
 
 bool VXQuenlorThread::syncAthleteMetrics(VXAthleteDocument* athlete, bool, std::string& error)

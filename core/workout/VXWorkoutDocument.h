@@ -102,6 +102,9 @@ public:
 
     // --- Update cycle ---
     bool needsUpdateDocument() override;
+    // Stale for reasons outside the workout: calculations of another version, or athlete values
+    // at its date that moved from its stored copies. The needs-update flag alone does not count.
+    bool outOfStepWithAthlete();
     // Recomputes what is stale under the update mutex; marks the document modified and posts an
     // update when anything changed.
     void updateDocument() override;

@@ -14,8 +14,9 @@ bool isGzipStream(std::string const& bytes)
            static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
-// About a millisecond of compression.
-constexpr std::size_t compressBesideFrom = 256 * 1024;
+// A few tenths of a millisecond of compression: the reading of the file that follows takes
+// longer, so the import waits for neither.
+constexpr std::size_t compressBesideFrom = 64 * 1024;
 
 } // namespace
 

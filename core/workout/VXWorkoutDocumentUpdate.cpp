@@ -31,6 +31,11 @@ bool storeChanged(T& stored, T const& value)
 
 bool VXWorkoutDocument::needsUpdateDocument()
 {
+    return outOfStepWithAthlete() || _needsUpdate;
+}
+
+bool VXWorkoutDocument::outOfStepWithAthlete()
+{
     if (_calculationVersion != currentCalculationVersion)
         return true;
     if (athleteParent()) {
@@ -43,7 +48,7 @@ bool VXWorkoutDocument::needsUpdateDocument()
                 return true;
         }
     }
-    return _needsUpdate;
+    return false;
 }
 
 void VXWorkoutDocument::updateDocument()

@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,6 +163,34 @@ TEST(VXMeanMaxFastPath, SameResultsAsTheGeneralLoopOnRandomRides)
     }
 }
 
+// Long rides, where the fast path passes over thousands of windows with one scan where it can:
+// gaps of every length, pauses, and a grid in no order with repeated, empty and unreachable
+// sizes.
+TEST(VXMeanMaxFastPath, LongRidesGiveTheGeneralLoopsResults)
+{
+    std::mt19937 random(36000);
+    // Ten hours once; the other shapes over a little more than two hours.
+    std::pair<Shape, size_t> const rides[] = {{Shape::denseMissing, 36000}, {Shape::even, 8000},
+        {Shape::pauses, 8000}, {Shape::longPauses, 8000}, {Shape::negativeGaps, 8000}, {Shape::flat, 8000}};
+    for (auto const& [shape, n] : rides) {
+        Ride ride = makeRide(shape, n, random);
+        // Runs without values from one sample to longer than the longest windows of the grid.
+        for (size_t const length : {1u, 2u, 31u, 700u, 2049u, 5000u}) {
+            size_t const start = random() % (n - length);
+            std::fill(ride.values.begin() + static_cast<std::ptrdiff_t>(start),
+                ride.values.begin() + static_cast<std::ptrdiff_t>(start + length), NA);
+        }
+        VXMeanMaxEntries grid = gridFor(ride);
+        std::shuffle(grid.entries.begin(), grid.entries.end(), random);
+        for (double const target : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), 60.0, 1e9})
+            grid.entries.emplace_back(target);
+        VXMeanMaxPrefix prefix;
+        prefix.assign(ride.x.data(), ride.values.data(), nullptr, n, ride.before, ride.before);
+        ASSERT_TRUE(prefix.hasEvenSteps()) << static_cast<int>(shape);
+        searchBothWays(prefix, grid, "shape " + std::to_string(static_cast<int>(shape)) + " n=" + std::to_string(n));
+    }
+}
+
 TEST(VXMeanMaxFastPath, EveryWayOfPassingTheSamplesTakesTheSameResults)
 {
     // Time as its own array equal to x, or x itself, with or without a position before the
@@ -256,7 +285,8 @@ TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
     for (std::vector<double> const* s : {&sums, &withSpecials}) {
         for (size_t const span : {1u, 3u, 16u, 50u}) {
             for (size_t const first : {0u, 1u, 5u, 17u, 100u}) {
-                for (size_t const end : {first, first + 1, first + 4, first + 15, first + 33, n - span + 1}) {
+                for (size_t const end : {first, first + 1, first + 4, first + 7, first + 8, first + 15, first + 33, first + 65,
+                         n - span + 1}) {
                     if (end < first || end > n - span + 1)
                         continue;
                     if (s == &sums && end > first) {
@@ -265,6 +295,7 @@ TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
                             most = std::max(most, sums[i + span] - sums[i]);
                         EXPECT_EQ(largestWindowSum(sums.data(), span, first, end), most) << span << " " << first;
                         EXPECT_EQ(largestWindowSumPortable(sums.data(), span, first, end), most) << span << " " << first;
+                        EXPECT_EQ(largestWindowSumAvx2(sums.data(), span, first, end), most) << span << " " << first;
                     }
                     for (double const level : {-inf, 0.0, 40.0, 48.0, 60.0, inf, std::numeric_limits<double>::quiet_NaN()}) {
                         double const bound = level * static_cast<double>(span);

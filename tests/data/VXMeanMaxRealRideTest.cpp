@@ -211,4 +211,53 @@ TEST(VXMeanMaxRealRide, FastPathGivesTheGeneralLoopsResultsOnEveryRide)
     EXPECT_GE(evenRides, 10u);
 }
 
+// The real rides one after the other, each with its own steps, pauses and gaps, until ten hours
+// are recorded: the fast path gives every entry of the grid what the general loop gives.
+TEST(VXMeanMaxRealRide, TenHoursOfRealRidesGiveTheGeneralLoopsResults)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit/reference");
+    std::vector<std::filesystem::path> files;
+    for (auto const& item : std::filesystem::directory_iterator(folder)) {
+        std::string const name = item.path().filename().string();
+        if (name.ends_with(".records.csv"))
+            files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    RealRide joined;
+    for (std::filesystem::path const& file : files) {
+        RealRide ride = readRide(file.string());
+        if (std::count(ride.power.begin(), ride.power.end(), NA) == static_cast<std::ptrdiff_t>(ride.power.size()))
+            continue;
+        // Only rides recorded mostly every second join, as a long ride would be recorded.
+        size_t oneSecond = 0;
+        for (size_t k = 1; k < ride.time.size(); ++k)
+            oneSecond += ride.time[k] - ride.time[k - 1] == 1.0;
+        if (oneSecond < ride.time.size() * 9 / 10)
+            continue;
+        double const offset = joined.time.empty() ? 0.0 : joined.time.back();
+        for (size_t k = 0; k < ride.time.size(); ++k) {
+            joined.time.push_back(ride.time[k] + offset);
+            joined.power.push_back(ride.power[k]);
+        }
+    }
+    if (joined.time.empty() || joined.time.back() < 36000) {
+        // Fewer rides than ten hours: the same ones again.
+        RealRide const once = joined;
+        while (!once.time.empty() && joined.time.back() < 36000) {
+            double const offset = joined.time.back();
+            for (size_t k = 0; k < once.time.size(); ++k) {
+                joined.time.push_back(once.time[k] + offset);
+                joined.power.push_back(once.power[k]);
+            }
+        }
+    }
+    ASSERT_GE(joined.time.size(), 30000u);
+    VXMeanMaxPrefix prefix;
+    prefix.assign(joined.time.data(), joined.power.data(), nullptr, joined.time.size(), 0, 0);
+    EXPECT_TRUE(prefix.hasEvenSteps());
+    VXMeanMaxEntries grid;
+    grid.setMaxDuration(joined.time.back());
+    meanmaxtest::searchBothWays(prefix, grid, "ten hours of real rides");
+}
+
 } // namespace

@@ -552,7 +552,7 @@ TEST(VXFitDecoder, DecodersOnSeveralThreadsAgree)
         EXPECT_EQ(count, 0);
 }
 
-// The calls as the FIT import drives them: chunks of at most 8 bytes, every message read before
+// The calls of a loop that feeds chunks of at most 8 bytes, every message read before
 // the next chunk, the loop ends at the first result other than "continue".
 TEST(VXFitConvert, ServesTheImportLoop)
 {

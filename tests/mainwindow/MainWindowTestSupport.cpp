@@ -1,10 +1,13 @@
 #include "MainWindowTestSupport.h"
+#include "TestData.h"
+#include "TestFiles.h"
 
 #include "charts/VXAthleteConsolePanelConfig.h"
 #include "charts/VXWorkoutConsolePanelConfig.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <filesystem>
 
@@ -50,6 +53,11 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     if (root)
+        root->setDocumentX(nullptr);
+    if (ride)
+        ride->safeCloseDocument();
+    ride = nullptr;
+    if (root)
         windowPeer.closeWindow(root);
     root = nullptr;
     if (athlete)
@@ -62,6 +70,21 @@ void MainWindowTest::TearDown()
 void MainWindowTest::showAthlete()
 {
     root->setDocumentX(athlete);
+}
+
+bool MainWindowTest::showRide()
+{
+    std::string const source = testdata::path("fit/2013-02-06-12-11-14.fit");
+    if (source.empty())
+        return false;
+    rideBytes = readFileBytes(source);
+    std::string const target = pathIn(pathIn(pathIn(app.storeFolder(), "Smith_John"), "2013"), "ride.fit");
+    writeFileBytes(target, rideBytes);
+    ride = dynamic_cast<VXWorkoutDocument*>(app.open(target));
+    if (!ride)
+        return false;
+    root->setDocumentX(ride);
+    return true;
 }
 
 void MainWindowTest::showTwoCharts()

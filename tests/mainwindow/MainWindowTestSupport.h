@@ -12,6 +12,7 @@
 #include <string>
 
 class VXPanelConfig;
+class VXWorkoutDocument;
 
 // The bytes of a chart file of the level whose configuration is config (taken), tagged name.
 std::string chartFileBytes(std::string const& level, VXPanelConfig* config, std::string const& name);
@@ -26,6 +27,8 @@ protected:
 
     // Shows the athlete in the window.
     void showAthlete();
+    // Opens a real ride as a workout of the athlete and shows it; false without the data folder.
+    bool showRide();
     // Shows the athlete with two athlete charts checked out in the top view, A selected; A links B.
     void showTwoCharts();
     std::string library(std::string const& level) const;
@@ -37,4 +40,6 @@ protected:
     FakeWindowPeer windowPeer;
     VXRootWidget* root = nullptr;
     VXAthleteDocument* athlete = nullptr;
+    VXWorkoutDocument* ride = nullptr;
+    std::string rideBytes;
 };

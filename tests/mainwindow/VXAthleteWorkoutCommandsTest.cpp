@@ -3,9 +3,18 @@
 #include "TestData.h"
 #include "TestFiles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
+#include "explorer/VXExplorerWidget.h"
 #include "runtime/VXDate.h"
+#include "runtime/VXHints.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXLock.h"
+#include "runtime/VXTime.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -13,30 +22,6 @@ namespace {
 
 class VXAthleteWorkoutCommandsTest : public MainWindowTest {
 protected:
-    // Opens a real ride as a workout of the athlete and shows it; false without the data folder.
-    bool showRide()
-    {
-        std::string const source = testdata::path("fit/2013-02-06-12-11-14.fit");
-        if (source.empty())
-            return false;
-        rideBytes = readFileBytes(source);
-        std::string const target = pathIn(pathIn(pathIn(app.storeFolder(), "Smith_John"), "2013"), "ride.fit");
-        writeFileBytes(target, rideBytes);
-        ride = dynamic_cast<VXWorkoutDocument*>(app.open(target));
-        if (!ride)
-            return false;
-        root->setDocumentX(ride);
-        return true;
-    }
-    void TearDown() override
-    {
-        if (root)
-            root->setDocumentX(nullptr);
-        if (ride)
-            ride->safeCloseDocument();
-        ride = nullptr;
-        MainWindowTest::TearDown();
-    }
     VXAthleteCacheItem const* athleteNamed(std::string const& last, std::string const& first)
     {
         for (auto it = app.home()->beginAthlete(); it != app.home()->endAthlete(); ++it)
@@ -44,9 +29,6 @@ protected:
                 return *it;
         return nullptr;
     }
-
-    VXWorkoutDocument* ride = nullptr;
-    std::string rideBytes;
 };
 
 TEST_F(VXAthleteWorkoutCommandsTest, NewAthleteTakesTheFirstFreeNameWhateverTheCase)
@@ -142,6 +124,117 @@ TEST_F(VXAthleteWorkoutCommandsTest, WorkoutMenuOffersTheOriginalOnlyWhenOneIsKe
     root->action("workoutlist", xGRIDMENUBUTTON, "");
     ASSERT_EQ(FakePopupMenuPeer::lastShown.size(), 4u);
     EXPECT_EQ(FakePopupMenuPeer::lastShown[1].flags() & 1u, 0u);
+}
+
+class VXAddWorkoutTest : public VXAthleteWorkoutCommandsTest {
+protected:
+    void SetUp() override
+    {
+        VXAthleteWorkoutCommandsTest::SetUp();
+        ASSERT_TRUE(root->exploreDocumentX(athlete->absolutePath()));
+    }
+    // A saved workout of the athlete on that day and of that sport, as another command left it.
+    void addSaved(VXDate const& day, std::string const& sport)
+    {
+        VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(day, nullTime));
+        ASSERT_NE(workout, nullptr);
+        workout->setSportType(sport);
+        std::string error;
+        ASSERT_TRUE(workout->saveDocument(error)) << error;
+        workout->safeCloseDocument();
+        athlete->updateDocument();
+    }
+    // The cached workouts, newest last.
+    std::vector<VXWorkoutCacheItem> workouts()
+    {
+        std::vector<VXWorkoutCacheItem> items;
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it)
+            items.push_back(**it);
+        std::sort(items.begin(), items.end(), [](VXWorkoutCacheItem const& a, VXWorkoutCacheItem const& b) {
+            return a.dateTime().serial() < b.dateTime().serial();
+        });
+        return items;
+    }
+};
+
+TEST_F(VXAddWorkoutTest, FirstWorkoutIsARoadBikeRideOfToday)
+{
+    EXPECT_TRUE(root->action("workoutlist", xGRIDADDBUTTON, ""));
+    std::vector<VXWorkoutCacheItem> const items = workouts();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].dateTime().date().serial(), VXDate::currentDate().serial());
+    // Midnight, which a workout keeps as its first second (a zero time means none).
+    EXPECT_EQ(items[0].dateTime().time().serial(), 1000u);
+    EXPECT_EQ(items[0].sportType(), sportROADBIKE);
+    EXPECT_EQ(items[0].workoutTitle(), "New Workout");
+    EXPECT_FALSE(athlete->documentModified()) << "saved at once";
+    // The new row is the left explorer's selection, and nothing stays open.
+    VXTagSet selected;
+    root->leftExplorer()->selection(selected);
+    EXPECT_EQ(selected, VXTagSet{items[0].relativePath()});
+}
+
+TEST_F(VXAddWorkoutTest, NextWorkoutFollowsTheLastAndItsUsualSport)
+{
+    VXDate const ahead = VXDate::currentDate() + 3;
+    addSaved(ahead, sportRUN);
+    addSaved(VXDate::currentDate() + 1, sportMOUNTAINBIKE);
+    root->onAddWorkout("");
+    std::vector<VXWorkoutCacheItem> const items = workouts();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2].dateTime().date().serial(), (ahead + 1).serial());
+    EXPECT_EQ(items[2].dateTime().time().serial(), 1000u);
+    EXPECT_EQ(items[2].sportType(), sportMOUNTAINBIKE);
+
+    // Without a listed athlete nothing is made.
+    ASSERT_TRUE(root->exploreDocumentX(app.home()->absolutePath()));
+    root->onAddWorkout("");
+    EXPECT_EQ(workouts().size(), 3u);
+}
+
+TEST_F(VXAddWorkoutTest, MarkAllReadSavesOnceAndTellsOnlyWhenOneChanged)
+{
+    addSaved(VXDate::currentDate(), sportRUN);
+    addSaved(VXDate::currentDate() + 1, sportRUN);
+    {
+        // As an import leaves them: not yet looked at.
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it)
+            (*it)->setDocumentViewed(false);
+    }
+    std::vector<VXWorkoutCacheItem> items = workouts();
+    ASSERT_EQ(items.size(), 2u);
+    ASSERT_FALSE(items[0].documentViewed());
+    std::string error;
+    ASSERT_TRUE(athlete->saveDocument(error)) << error;
+    std::string const before = readFileBytes(athlete->absolutePath());
+
+    // The athlete's updates reach the window; they are recorded on the way.
+    std::vector<unsigned int> hints;
+    static std::vector<unsigned int>* seen = nullptr;
+    seen = &hints;
+    VXDocumentBase::setViewHandlers(
+        [](VXRootWidget* widget, unsigned int bits, VXObject* extra) {
+            seen->push_back(bits);
+            widget->onUpdateWidgets(bits, extra);
+        },
+        nullptr);
+    root->action("workoutmenu", mCLICKED, "markallread");
+    items = workouts();
+    EXPECT_TRUE(items[0].documentViewed());
+    EXPECT_TRUE(items[1].documentViewed());
+    EXPECT_FALSE(athlete->documentModified());
+    EXPECT_NE(readFileBytes(athlete->absolutePath()), before) << "the viewed marks are saved";
+    EXPECT_NE(std::find(hints.begin(), hints.end(), HINT_DOCUMENTCHANGED), hints.end());
+
+    // All read already: nothing is saved and nothing is told.
+    athlete->setDocumentModified(false);
+    std::string const saved = readFileBytes(athlete->absolutePath());
+    hints.clear();
+    root->action("workoutmenu", mCLICKED, "markallread");
+    EXPECT_EQ(readFileBytes(athlete->absolutePath()), saved);
+    EXPECT_TRUE(hints.empty());
 }
 
 } // namespace

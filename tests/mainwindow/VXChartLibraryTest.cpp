@@ -5,10 +5,12 @@
 #include "charts/VXChartDocument.h"
 #include "mainwindow/VXViewWidget.h"
 #include "mainwindow/VXZipFile.h"
+#include "runtime/VXFileReader.h"
 #include "runtime/VXHints.h"
 #include "widgets/VXMenubarWidget.h"
 #include "vocabulary/VXGlobals.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -218,6 +220,17 @@ TEST_F(VXChartLibraryTest, ChangedCheckoutAsksBeforeItIsReplaced)
 
 namespace {
 
+// A chart whose saves fail, as on a full disk.
+class FailingChart : public FileChart {
+public:
+    using FileChart::FileChart;
+    bool saveDocument(std::string& error) override
+    {
+        error = "The disk is full.";
+        return false;
+    }
+};
+
 class VXChartExportTest : public VXChartLibraryTest {
 protected:
     // A and B in the top view, A linking B.
@@ -284,6 +297,56 @@ TEST_F(VXChartExportTest, ChartFileExportSavesChangesFirst)
     EXPECT_EQ(readFileBytes(path), readFileBytes(a->absolutePath()));
     EXPECT_FALSE(root->topView()->exportChart(a, path, "zyl4chart"));
     EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+TEST_F(VXChartExportTest, FailedSaveStopsAFileExportAndLeavesTheChartOutOfAPack)
+{
+    // The chart as the window holds it, with unsaved changes that cannot be saved.
+    FailingChart edited(a->absolutePath());
+    VXFileReader reader(a->absolutePath());
+    std::string error;
+    ASSERT_TRUE(edited.loadDocument(&reader, "zyl4chart", error)) << error;
+    edited.setDocumentModified(true);
+
+    std::string const file = pathIn(app.tempFolder(), "Stale.zyl4chart");
+    EXPECT_FALSE(root->topView()->exportChart(&edited, file, "zyl4chart"));
+    EXPECT_FALSE(exists(file)) << "the stale file is not exported";
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_NE(app.alerts()[0].find("The disk is full."), std::string::npos) << app.alerts()[0];
+
+    // In a pack the chart is left out and its linked chart still written.
+    std::string const path = pathIn(app.tempFolder(), "Partial.zip");
+    EXPECT_TRUE(root->topView()->exportChart(&edited, path, "zip"));
+    EXPECT_EQ(app.alerts().size(), 2u);
+    VXZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    ASSERT_EQ(std::distance(zip.begin(), zip.end()), 1);
+    EXPECT_EQ(zip.begin()->path(), "B.zyl4chart");
+}
+
+TEST_F(VXChartExportTest, PackThatCannotBeWrittenIsReportedAndLeavesNoFile)
+{
+    std::string const path = pathIn(pathIn(app.tempFolder(), "gone"), "A.zip");
+    EXPECT_FALSE(root->topView()->exportChart(a, path, "zip"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0], "Unable to write the .zip file.");
+    EXPECT_FALSE(exists(path));
+}
+
+TEST_F(VXChartExportTest, ReplacingCopyKeepsTheOldFileWhenTheCopyFails)
+{
+    std::string const destination = pathIn(app.tempFolder(), "Kept.zyl4chart");
+    writeFileBytes(destination, "old chart");
+    std::string error;
+    EXPECT_FALSE(VXRootWidget::copyReplacing(pathIn(app.tempFolder(), "missing.zyl4chart"), destination, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFileBytes(destination), "old chart");
+    std::vector<std::string> left;
+    for (auto const& entry : fs::directory_iterator(app.tempFolder()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](std::string const& name) { return name.find(".partial") != std::string::npos; }),
+              0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "MainWindowTestSupport.h"
 
+#include "chartviews/VXAthleteGraphWidget.h"
+#include "chartviews/VXWorkoutGraphWidget.h"
 #include "charts/VXAthleteConsolePanelConfig.h"
 #include "charts/VXSensorDataPanelConfig.h"
 #include "charts/VXWorkoutConsolePanelConfig.h"
@@ -7,9 +9,13 @@
 #include "mainwindow/VXScrollingPanel.h"
 #include "mainwindow/VXViewWidget.h"
 #include "mainwindow/VXWorkoutConsolePanel.h"
+#include "drawing/VXMapPanel.h"
 #include "ui/VXSensorDataPanel.h"
 #include "vocabulary/VXGlobals.h"
+#include "widgets/VXDocumentPanel.h"
 #include "widgets/VXMenubarWidget.h"
+
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,45 @@ TEST_F(VXChartPanelsTest, EveryConfigurationWithAPanelMakesItInTheView)
     view->destroyWidget("Athlete Console.zyl4chart");
     EXPECT_EQ(view->panelForFilename("Athlete Console.zyl4chart"), nullptr);
     EXPECT_NE(view->currentPanel(), nullptr); // the current one was another
+}
+
+template <class Panel>
+bool isA(VXCustomWidget* widget)
+{
+    return dynamic_cast<Panel*>(widget) != nullptr;
+}
+
+TEST_F(VXChartPanelsTest, EveryKindOfTheNewChartMenuMakesItsPanel)
+{
+    struct Kind {
+        char const* name;
+        bool (*isPanel)(VXCustomWidget*);
+    };
+    auto createEach = [this](std::vector<Kind> const& kinds) {
+        for (Kind const& kind : kinds) {
+            root->topView()->action("tabpopup", mCLICKED, kind.name);
+            VXCustomWidget* panel = root->topView()->currentPanel();
+            ASSERT_NE(panel, nullptr) << kind.name;
+            EXPECT_TRUE(kind.isPanel(panel)) << kind.name;
+            ASSERT_NE(panel->panelConfig(), nullptr) << kind.name;
+            EXPECT_EQ(panel->panelConfig()->typeName(), kind.name);
+        }
+    };
+    showAthlete();
+    createEach({{"VXAthleteGraphConfig", isA<VXAthleteGraphWidget>},
+                {"VXAthleteSettingsPanelConfig", isA<VXScrollingPanel>},
+                {"VXDocumentPanelConfig", isA<VXDocumentPanel>},
+                {"VXAthleteConsolePanelConfig", isA<VXAthleteConsolePanel>}});
+    if (!showRide())
+        GTEST_SKIP() << "no shared data folder";
+    createEach({{"VXWorkoutStackedPanelConfig", isA<VXWorkoutGraphWidget>},
+                {"VXWorkoutHorizontalPanelConfig", isA<VXWorkoutGraphWidget>},
+                {"VXWorkoutLanesPanelConfig", isA<VXWorkoutGraphWidget>},
+                {"VXWorkoutSettingsPanelConfig", isA<VXScrollingPanel>},
+                {"VXSensorDataPanelConfig", isA<VXSensorDataPanel>},
+                {"VXMapPanelConfig", isA<VXMapPanel>},
+                {"VXDocumentPanelConfig", isA<VXDocumentPanel>},
+                {"VXWorkoutConsolePanelConfig", isA<VXWorkoutConsolePanel>}});
 }
 
 TEST_F(VXChartPanelsTest, SavingToTheLibraryReplacesItsCopyOnlyWhenComplete)

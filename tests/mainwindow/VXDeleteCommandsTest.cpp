@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 
 #include "home/VXHomeDocument.h"
+#include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <filesystem>
@@ -45,6 +46,26 @@ TEST_F(VXDeleteCommandsTest, WithoutTheStoresTrashNothingMoves)
     EXPECT_EQ(app.alerts().size(), 1u);
     EXPECT_TRUE(fs::exists(athleteFile()));
     EXPECT_FALSE(fs::exists(pathIn(cwd, "Smith_John")));
+}
+
+TEST_F(VXDeleteCommandsTest, WithoutATrashNoDeleteIsOffered)
+{
+    // The store's Trash cannot be made: the athlete's delete stops before it asks.
+    fs::remove_all(pathIn(app.storeFolder(), "Trash"));
+    writeFileBytes(pathIn(app.storeFolder(), "Trash"), "in the way");
+    showAthlete();
+    root->action("athletelist", xGRIDDELETEBUTTON, "");
+    EXPECT_EQ(app.alerts().size(), 1u);
+    EXPECT_TRUE(app.messageBoxes().empty()) << "nothing is asked, so nothing is posted";
+
+    // The same for a workout whose athlete's Trash cannot be made.
+    if (!showRide())
+        GTEST_SKIP() << "no shared data folder";
+    writeFileBytes(pathIn(athleteFolder(), "Trash"), "in the way");
+    root->action("workoutlist", xGRIDDELETEBUTTON, "");
+    EXPECT_EQ(app.alerts().size(), 2u);
+    EXPECT_TRUE(app.messageBoxes().empty());
+    EXPECT_TRUE(fs::exists(ride->absolutePath()));
 }
 
 TEST_F(VXDeleteCommandsTest, DeletedWorkoutIdIsKeptWhenTheHandlerHeldTheLastReference)

@@ -297,6 +297,54 @@ TEST_F(VXRootWidgetTreeTest, ExploringAnAthleteListsItsWorkoutsAndIsRemembered)
     EXPECT_EQ(root->mainBarDocument(), nullptr);
 }
 
+TEST_F(VXRootWidgetTreeTest, AWindowThatShowsAndListsADocumentIsOneOfItsViews)
+{
+    // Updates of the document are counted as they reach the window.
+    static int delivered = 0;
+    delivered = 0;
+    VXDocumentBase::setViewHandlers(
+        [](VXRootWidget* widget, unsigned int hints, VXObject* extra) {
+            if (hints & HINT_RANGECHANGED)
+                ++delivered;
+            widget->onUpdateWidgets(hints, extra);
+        },
+        nullptr);
+    auto countIn = [this](VXDocumentBase* document) {
+        return std::count(document->views().begin(), document->views().end(), root);
+    };
+    // The home window: it lists the athletes and shows the home document.
+    root->setDocumentX(app.home());
+    EXPECT_EQ(countIn(app.home()), 1);
+    app.home()->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    EXPECT_EQ(delivered, 1);
+
+    // Showing nothing, it still lists the athletes.
+    root->setDocumentX(nullptr);
+    EXPECT_EQ(countIn(app.home()), 1);
+
+    // Listing and showing the athlete; then listing it only; then neither.
+    ASSERT_TRUE(root->exploreDocumentX(athlete->absolutePath()));
+    root->setDocumentX(athlete);
+    EXPECT_EQ(countIn(athlete), 1);
+    EXPECT_EQ(countIn(app.home()), 0);
+    delivered = 0;
+    athlete->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
+    EXPECT_EQ(delivered, 1);
+    root->closeDocument();
+    EXPECT_EQ(countIn(athlete), 1);
+    root->setDocumentX(athlete);
+    ASSERT_TRUE(root->exploreDocumentX(app.home()->absolutePath()));
+    EXPECT_EQ(countIn(athlete), 1) << "still shown until the window's navigation is carried out";
+    EXPECT_EQ(countIn(app.home()), 1);
+    root->setDocumentX(nullptr);
+    EXPECT_EQ(countIn(athlete), 0);
+
+    // A window that goes leaves the views of what it listed too.
+    windowPeer.closeWindow(root);
+    root = nullptr;
+    EXPECT_TRUE(app.home()->views().empty());
+}
+
 TEST_F(VXRootWidgetTreeTest, AStoredFolderThatIsGoneFallsBackToTheAthletes)
 {
     app.home()->widgetState("root")["explore"] = "Nobody_Here/Nobody_Here.zyl4athlete";

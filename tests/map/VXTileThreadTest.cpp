@@ -201,3 +201,39 @@ TEST(VXTileThreadShutDown, EndingTheApplicationWhileADownloadWaitsEndsItCleanly)
     std::filesystem::remove_all(folder);
     VXTileThread::setServerAddress(saved);
 }
+
+namespace {
+
+// Ends its background work as a switch of data store does, before the next home opens.
+class StoreSwitchApp : public MapTestApp {
+public:
+    using VXApp::finishBackgroundThreads;
+};
+
+} // namespace
+
+TEST(VXTileThreadStoreSwitch, DownloadsRunAgainOnceTheNextHomeDocumentIsOpened)
+{
+    LoopbackServer server;
+    std::string const saved = VXTileThread::serverAddress();
+    ASSERT_TRUE(VXTileThread::setServerAddress(server.url("")));
+    char pattern[] = "/tmp/zyl4-tiles-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string const folder = pattern;
+    {
+        StoreSwitchApp app;
+        app.setSettingsPath(folder + "/settings/ZYL4.zyl4settings");
+        std::string const path = VXMapMosaicContent::tilePath(9, 270, 180);
+        app.finishBackgroundThreads();
+        // Between the old store's end and the next home document, a download is dropped.
+        new VXTileThread(9, 270, 180, path);
+        EXPECT_EQ(app.tileQueue()->started(), 0u);
+        app.openHomeDocument();
+        new VXTileThread(9, 270, 180, path);
+        ASSERT_TRUE(settleDownloads(app));
+        EXPECT_EQ(app.tileQueue()->started(), 1u);
+        EXPECT_EQ(readFile(path), LoopbackServer::tilePicture());
+    }
+    std::filesystem::remove_all(folder);
+    VXTileThread::setServerAddress(saved);
+}

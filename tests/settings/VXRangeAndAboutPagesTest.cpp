@@ -7,6 +7,10 @@
 #include "settings/VXAthleteRangePage.h"
 #include "ui/VXTextEditWidget.h"
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 namespace {
 
 class RangePage : public AthleteSettingsTest {
@@ -76,6 +80,50 @@ TEST_F(RangePage, EditsApplyOnlyWhileTheyMakeARange)
         page->setDateValue("fromdate", nullDate);
         EXPECT_EQ(range->dateRange().from(), VXDate(2024, 5, 2));
     });
+}
+
+TEST_F(RangePage, ChartThreadsCopyTheRangeWhileThePageEditsIt)
+{
+    // Names beyond the inline buffer of a string, so a torn copy reads freed memory.
+    std::string const first = "Spring block, base and the first long tempo rides";
+    std::string const second = "Summer block, threshold intervals before the races";
+    VXDateRange const march(VXDate(2024, 3, 1), VXDate(2024, 3, 31));
+    VXDateRange const may(VXDate(2024, 5, 1), VXDate(2024, 5, 31));
+    std::string const tag = range->tag();
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread chartThread([&] {
+        while (!done) {
+            std::unique_ptr<VXRangeItemBase> copy(athlete->copyRangeByTag(tag));
+            auto const* athleteRange = dynamic_cast<VXAthleteRangeItem const*>(copy.get());
+            if (!athleteRange) {
+                ++torn;
+                continue;
+            }
+            std::string const name = athleteRange->displayName();
+            VXDateRange const days = athleteRange->dateRange();
+            if ((name != "Spring" && name != first && name != second) || !(days == march || days == may))
+                ++torn;
+        }
+    });
+    runPage([&](VXDialogPageBase* page) {
+        auto* name = fakePeerAs<FakeTextFieldPeer>(page->childWithTag("name"));
+        for (int i = 0; i < 30; ++i) {
+            name->userTypes(i % 2 ? first : second);
+            if (i % 2) {
+                page->setDateValue("fromdate", VXDate(2024, 5, 1));
+                page->setDateValue("todate", VXDate(2024, 5, 31));
+            } else {
+                page->setDateValue("todate", VXDate(2024, 3, 31));
+                page->setDateValue("fromdate", VXDate(2024, 3, 1));
+            }
+        }
+    });
+    done = true;
+    chartThread.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(range->displayName(), first);
+    EXPECT_TRUE(range->dateRange() == may);
 }
 
 TEST_F(AthleteSettingsTest, TheAboutDialogIsReadOnlyAndEveryWayOutIsCancel)

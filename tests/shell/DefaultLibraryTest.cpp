@@ -1,9 +1,12 @@
 #include "BVDefaultLibrary.h"
+#include "BVImportFilesThread.h"
+#include "TestData.h"
 #include "ShellStore.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteRangeItem.h"
 #include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
 #include "runtime/VXDateRange.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXGraphConfig.h"
@@ -13,6 +16,8 @@
 #include "vocabulary/VXGlobals.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -131,6 +136,63 @@ TEST_F(ShellDefaultLibrary, ANewStoreGetsTheLibraryAndAnAthleteItsCharts)
                 EXPECT_EQ(unitsx->stringValue(0), it->unitsxTag()) << it->expr();
         }
     }
+    athlete->safeCloseDocument();
+}
+
+// Rides of a sport the athlete has not done yet bring that sport's default charts, through the
+// import thread as a drop or a sync runs it; later rides of the same sport bring nothing back.
+TEST_F(ShellDefaultLibrary, AFirstRideOfASportBringsItsDefaultCharts)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    // As the new-athlete page does: the import finds the athlete in the store's list.
+    home->updateDocument();
+    std::string const unique = athlete->uniqueName();
+    auto linked = [&](std::string const& level, std::string const& sport) {
+        VXChartList const* list = athlete->linkedCharts(level, sport);
+        return list ? *list : VXChartList();
+    };
+    auto importRides = [&](std::vector<std::string> const& names) {
+        for (std::string const& name : names) {
+            VXDateTime start;
+            ASSERT_TRUE(app->workoutDateTimeFromFile(fit + "/" + name, start)) << name;
+            std::string copy, error;
+            ASSERT_TRUE(BVImportFilesThread::copyFileToImportDirectory(fit + "/" + name, unique, copy, error)) << error;
+        }
+        BVImportFilesThread thread;
+        thread.run();
+        processUntil([&] { return thread.isFinished(); });
+        thread.wait();
+        // The athlete's save is handed to this thread.
+        processUntil([&] { return !athlete->documentModified(); });
+    };
+    ASSERT_TRUE(athlete->sportTypesInUse().empty());
+    EXPECT_TRUE(linked(xWORKOUTLEVEL, xBIKE).empty());
+
+    importRides({"garmin-fenix-5-bike.fit"});
+    ASSERT_EQ(athlete->sportTypesInUse().size(), 1u);
+    VXChartList const bike = {"Workout Details.zyl4chart", "Horizontal Cycling Workout Pack DEFAULT.zyl4chart"};
+    EXPECT_EQ(linked(xWORKOUTLEVEL, xBIKE), bike);
+    for (std::string const& name : bike)
+        EXPECT_NE(athlete->findChart(xWORKOUTLEVEL, xBIKE, name), nullptr) << name;
+    VXChartList const athleteCharts = linked(xATHLETELEVEL, "");
+    for (char const* name : {"Athlete Details.zyl4chart", "ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart",
+                             "Power Duration Curve Pack DEFAULT.zyl4chart"})
+        EXPECT_NE(std::find(athleteCharts.begin(), athleteCharts.end(), name), athleteCharts.end()) << name;
+    EXPECT_TRUE(linked(xWORKOUTLEVEL, xRUN).empty()) << "no run yet";
+
+    // The user drops a default chart; another ride of the sport leaves it gone. A run and a walk
+    // (both of the run level) bring the run charts once.
+    athlete->unlinkChart(xWORKOUTLEVEL, xBIKE, "Horizontal Cycling Workout Pack DEFAULT.zyl4chart");
+    std::string error;
+    ASSERT_TRUE(athlete->saveDocument(error)) << error;
+    importRides({"garmin-edge-820-bike.fit", "garmin-fenix-5-run.fit", "garmin-fenix-5-walk.fit"});
+    EXPECT_EQ(linked(xWORKOUTLEVEL, xBIKE), VXChartList{"Workout Details.zyl4chart"});
+    VXChartList const run = {"Workout Details.zyl4chart", "Horizontal Running Pack DEFAULT.zyl4chart"};
+    EXPECT_EQ(linked(xWORKOUTLEVEL, xRUN), run);
+    VXChartList const withRun = linked(xATHLETELEVEL, "");
+    EXPECT_EQ(std::count(withRun.begin(), withRun.end(), "ZYL3 Classic Chart PMC Run Pack DEFAULT.zyl4chart"), 1);
     athlete->safeCloseDocument();
 }
 

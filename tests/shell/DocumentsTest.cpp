@@ -243,6 +243,26 @@ TEST_F(ShellDocuments, AFailedSaveIsReportedAndLosesNothing)
     EXPECT_TRUE(told);
 }
 
+// A data store whose home file cannot be written is not made; the settings are kept in memory,
+// since start-up cannot go on without them, and written again later.
+TEST_F(ShellDocuments, ANewDocumentThatCannotBeWrittenIsReported)
+{
+    std::ofstream(store + "/blocker") << "x";
+    size_t const open = app->documentController().documents().size();
+    std::string error;
+    EXPECT_EQ(app->newHomeDocument(store + "/blocker/ZYL4.zyl4home", error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(app->documentController().documents().size(), open) << "the failed home document stayed open";
+    EXPECT_EQ(app->homeDocument(), home);
+
+    error.clear();
+    VXSettingsDocument* unsaved = app->newSettingsDocument(store + "/blocker/ZYL4.zyl4settings", error);
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_FALSE(fs::exists(store + "/blocker/ZYL4.zyl4settings"));
+    unsaved->safeCloseDocument();
+    EXPECT_EQ(app->documentController().documents().size(), open);
+}
+
 TEST_F(ShellDocuments, SettingsWhoseWriteFailsStayModified)
 {
     DocumentBase* platform = platformOf(settings);

@@ -146,3 +146,19 @@ TEST_F(MenubarPeer, TabMenusOfARebuildAreFreshAndOldOnesHarmless)
     if (first)
         first->actions()[0]->trigger();
 }
+
+// A view's tabs are often made while its window or pane is hidden (a window switching to a
+// workout); shown again, the strip must not stay zero pixels high.
+TEST_F(MenubarPeer, TabsMadeWhileHiddenShowOnceTheStripShows)
+{
+    host.window()->hide();
+    bar->addItem("a", "Alpha");
+    EXPECT_TRUE(bar->selectItemWithTag("a"));
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    QTabBar* tabs = control->tabBar();
+    QTest::qWait(20);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_GT(tabs->height(), 0);
+    EXPECT_GT(tabs->width(), 0);
+}

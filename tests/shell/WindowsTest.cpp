@@ -15,6 +15,8 @@
 #include "TestData.h"
 
 #include "dialogs/VXDialogFrameBase.h"
+#include "drawing/VXMapMosaicContent.h"
+#include "drawing/VXTileThread.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXAthleteConsolePanelConfig.h"
@@ -118,8 +120,8 @@ TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
     EXPECT_EQ(window->activeView()->document(), platformOf(home));
     EXPECT_TRUE(window->windowTitle().startsWith(QString::fromStdString(app->applicationName())));
 
-    // Updates of the document reach the window's root, as the shown and as the listed document.
-    EXPECT_EQ(home->views().size(), 2u);
+    // Updates of the document reach the window's root once, although it both shows and lists it.
+    EXPECT_EQ(home->views().size(), 1u);
     EXPECT_TRUE(home->hasWidget(root));
 
     // Navigating to nothing closes what the window showed (its explorer still lists the store).
@@ -182,6 +184,25 @@ TEST_F(ShellWindows, ReloadingTheHomeWhileAWorkerWaitsForTheMainThreadEnds)
     home = app->homeDocument();
     processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
     EXPECT_NE(app->activeRoot(), nullptr) << "the home document's window did not come back";
+}
+
+TEST_F(ShellWindows, MapsLoadTilesAgainAfterTheHomeDocumentIsReloaded)
+{
+    showHome();
+    LoopbackServer server;
+    std::string const saved = VXTileThread::serverAddress();
+    ASSERT_TRUE(VXTileThread::setServerAddress(server.url("")));
+    app->reloadHomeDocument();
+    processUntil([this] { return !app->isReloadingHome(); });
+    ASSERT_FALSE(app->isReloadingHome());
+    // A tile no other run has cached.
+    unsigned int const row = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count() % 1000);
+    std::string const path = VXMapMosaicContent::tilePath(11, 9, row);
+    new VXTileThread(11, 9, row, path);
+    processUntil([&] { return std::filesystem::exists(path); });
+    EXPECT_TRUE(std::filesystem::exists(path)) << "no tile was downloaded after the reload";
+    std::filesystem::remove(path);
+    VXTileThread::setServerAddress(saved);
 }
 
 TEST_F(ShellWindows, DisplaySleepRequestsBalanceAcrossThreads)

@@ -18,7 +18,9 @@
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXDateTime.h"
+#include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "widgets/VXMenubarWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -27,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
@@ -83,6 +87,15 @@ bool holdsPlot(QImage const& picture)
     return counts.size() >= 3 && total - background >= total / 100;
 }
 
+// The device files of a folder the drop takes: FIT and SRM rides.
+std::vector<std::string> devicesFiles(std::string const& folder)
+{
+    std::vector<std::string> found = filesBelow(folder, "fit", false);
+    std::vector<std::string> const srm = filesBelow(folder, "srm", false);
+    found.insert(found.end(), srm.begin(), srm.end());
+    return found;
+}
+
 int logCount(BVApp* app, char const* line)
 {
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
@@ -91,10 +104,14 @@ int logCount(BVApp* app, char const* line)
 
 } // namespace
 
-E2EDriver::E2EDriver(BrevloApplication& application, std::string fitFolder, std::string artifacts)
-    : _application(application), _fitFolder(std::move(fitFolder)), _artifacts(std::move(artifacts))
+E2EDriver::E2EDriver(BrevloApplication& application, std::vector<std::string> rideFolders, std::string artifacts,
+                     bool cancelWizard)
+    : _application(application), _rideFolders(std::move(rideFolders)), _artifacts(std::move(artifacts)),
+      _cancelWizard(cancelWizard)
 {
-    _rides = filesBelow(_fitFolder, "fit", false);
+    for (std::string const& folder : _rideFolders)
+        for (std::string const& path : devicesFiles(folder))
+            _rides.push_back(path);
 }
 
 void E2EDriver::fail(std::string const& why)
@@ -156,15 +173,79 @@ void E2EDriver::clickWhenShown(std::string const& button, int milliseconds)
     timer->start(100);
 }
 
+void E2EDriver::answerMessageBox(int milliseconds)
+{
+    auto* timer = new QTimer(&_application);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, clock, milliseconds] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && clock->elapsed() < milliseconds)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (!box || !box->defaultButton()) {
+            fail("no message box showed");
+            return;
+        }
+        _messageBoxes.push_back(box->text().toStdString());
+        box->defaultButton()->click();
+    });
+    timer->start(100);
+}
+
+void E2EDriver::cancelWizard()
+{
+    if (!waitUntil([] { return shownDialog() != nullptr; }, 60000, "the first-run wizard")) {
+        QTimer::singleShot(0, &_application, [this] { _application.terminate(); });
+        return;
+    }
+    shownDialog()->action("cancel", "clicked", "");
+    // The wizard was the only window: the program ends with it, through its own shut-down.
+    auto* guard = new QTimer(&_application);
+    guard->setSingleShot(true);
+    QObject::connect(guard, &QTimer::timeout, &_application, [this] {
+        fail("the program went on after the first-run wizard was cancelled");
+        _application.terminate();
+    });
+    guard->start(60000);
+}
+
+void E2EDriver::checkCompanionImport()
+{
+    BVApp* app = theApp();
+    if (logCount(app, "no announcements are watched") == 0)
+        fail("start-up did not say that no companion announcements are watched");
+    // The menu's Sendrel command, as the burger menu's entry.
+    answerMessageBox(20000);
+    _application.sendrel();
+    if (!waitUntil([this] { return !_messageBoxes.empty(); }, 30000, "the companion's message"))
+        return;
+    if (_messageBoxes.front().find("Sendrel was not found") == std::string::npos)
+        fail("the Sendrel command said: " + _messageBoxes.front());
+}
+
 void E2EDriver::run()
 {
-    if (makeDataStore() && !_rides.empty() && dropRides())
-        showRideChart();
+    if (_cancelWizard) {
+        cancelWizard();
+        return;
+    }
+    bool imported = false;
+    if (makeDataStore()) {
+        checkCompanionImport();
+        imported = !_rides.empty() && dropRides();
+        if (imported)
+            showRideChart();
+    }
     // Also when something failed: the picture shows what the window held.
     if (theApp()->mainWindow())
-        saveScreenshot();
+        saveScreenshot("e2e-main-window.png");
+    if (imported && showAthleteCharts())
+        saveScreenshot("e2e-athlete-window.png");
     if (_rides.empty()) {
-        std::printf("e2e: no FIT files in %s; the import and the chart are skipped.\n", _fitFolder.c_str());
+        std::printf("e2e: no rides in the given folders; the import and the chart are skipped.\n");
         _skipped = true;
     }
     // The application's own quit command.
@@ -253,7 +334,7 @@ bool E2EDriver::dropRides()
     // The import thread logs the end of each run; the one the drop started ends last.
     int const runsBefore = logCount(app, "IMPORT: Finished import.");
     return waitUntil(
-        [&] { return logCount(app, "IMPORT: Finished import.") > runsBefore && filesBelow(import, "fit", false).empty(); },
+        [&] { return logCount(app, "IMPORT: Finished import.") > runsBefore && devicesFiles(import).empty(); },
         600000, "the import of the dropped rides");
 }
 
@@ -265,8 +346,9 @@ bool E2EDriver::showRideChart()
         std::string error;
         VXDocumentBase* document = app->safeOpenDocument(path, error);
         auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+        // A ride: a bike sport, whose default charts draw power.
         bool power = false;
-        if (workout)
+        if (workout && subsportToSport(workout->sportType()) == xBIKE)
             for (auto it = workout->beginFrame(); it != workout->endFrame() && !power; ++it)
                 power = (*it)->vectorByName("power") != nullptr;
         if (document)
@@ -277,7 +359,7 @@ bool E2EDriver::showRideChart()
         }
     }
     if (ride.empty()) {
-        fail("no imported ride has power");
+        fail("no imported bike ride has power");
         return false;
     }
     BVMainWindow* window = app->mainWindow();
@@ -291,11 +373,25 @@ bool E2EDriver::showRideChart()
                          return root && root->document() && root->document()->absolutePath() == ride; },
                    60000, "the window to show the ride"))
         return false;
-    // A new store's athlete has no workout charts of the sport yet: the user picks the library's
-    // horizontal cycling chart, as the chart menu does.
+    // The athlete's first rides of the sport brought its default workout charts: a tab each.
     VXRootWidget* root = app->activeRoot();
-    if (root->topView() && !root->topView()->currentPanel())
-        root->checkoutChartTop(xWORKOUTLEVEL, "Horizontal Cycling Workout Pack DEFAULT.zyl4chart");
+    VXViewWidget* top = root->topView();
+    std::vector<std::string> defaults;
+    app->homeDocument()->defaultCharts(defaults, xWORKOUTLEVEL, root->sportFolder());
+    if (defaults.empty() || !top || !top->tabBar()) {
+        fail("the ride's sport \"" + root->sportFolder() + "\" has no default charts to show");
+        return false;
+    }
+    for (std::string const& name : defaults)
+        if (!top->tabBar()->hasTag(name)) {
+            fail("the ride's default chart " + name + " has no tab");
+            return false;
+        }
+    // The sport's chart pack, listed last, draws the ride.
+    if (!top->selectChart(defaults.back())) {
+        fail("the tab of " + defaults.back() + " cannot be selected");
+        return false;
+    }
     return waitUntil([&] {
         VXRootWidget* root = app->activeRoot();
         VXCustomWidget* panel = root && root->topView() ? root->topView()->currentPanel() : nullptr;
@@ -304,11 +400,65 @@ bool E2EDriver::showRideChart()
     }, 120000, "the ride's chart to be drawn");
 }
 
-bool E2EDriver::saveScreenshot()
+bool E2EDriver::showAthleteCharts()
+{
+    BVApp* app = theApp();
+    std::string const athletePath = app->homeDocument()->athletePathFromUniqueName("Rider_Test");
+    BVMainWindow* window = app->mainWindow();
+    if (!window || !window->activeView() || !window->activeView()->nativeWidget()) {
+        fail("no main window");
+        return false;
+    }
+    window->activeView()->nativeWidget()->postNavigateMessage(athletePath);
+    if (!waitUntil([&] { VXRootWidget* root = app->activeRoot();
+                         return root && root->document() && root->document()->absolutePath() == athletePath; },
+                   60000, "the window to show the athlete"))
+        return false;
+    // A new athlete's charts and those of every sport of the imported rides: a tab each.
+    VXRootWidget* root = app->activeRoot();
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(root->document());
+    VXViewWidget* top = root->topView();
+    if (!athlete || !top || !top->tabBar()) {
+        fail("the athlete's window has no charts");
+        return false;
+    }
+    std::set<std::string> sports = {std::string()};
+    for (std::string const& sport : athlete->sportTypesInUse())
+        sports.insert(subsportToSport(sport));
+    for (std::string const& sport : sports) {
+        std::vector<std::string> defaults;
+        app->homeDocument()->defaultCharts(defaults, xATHLETELEVEL, sport);
+        for (std::string const& name : defaults)
+            if (!top->tabBar()->hasTag(name)) {
+                fail("the athlete's default chart " + name + " has no tab");
+                return false;
+            }
+    }
+    std::vector<std::string> load;
+    app->homeDocument()->defaultCharts(load, xATHLETELEVEL, xBIKE);
+    if (load.empty() || !top->selectChart(load.front())) {
+        fail("the athlete's training-load chart cannot be selected");
+        return false;
+    }
+    // For the picture only: the chart is given a while to draw; how long it takes is not checked.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        VXCustomWidget* panel = top->currentPanel();
+        auto* view = panel && panel->nativeWidget() ? static_cast<QWidget*>(panel->nativeWidget()->handle()) : nullptr;
+        if (view && view->isVisible() && holdsPlot(view->grab().toImage()))
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool E2EDriver::saveScreenshot(char const* name)
 {
     BVMainWindow* window = theApp()->mainWindow();
     QDir().mkpath(QString::fromStdString(_artifacts));
-    QString const path = QString::fromStdString(_artifacts) + "/e2e-main-window.png";
+    QString const path = QString::fromStdString(_artifacts) + "/" + name;
     if (!window || !window->grab().save(path, "PNG")) {
         fail("no screenshot could be saved");
         return false;
@@ -331,12 +481,22 @@ int E2EDriver::finish(int loopStatus)
     } else {
         fail("the settings file cannot be read: " + error);
     }
-    if (!_skipped && !_store.empty()) {
+    if (_cancelWizard) {
+        // Nothing was made: the next start shows the wizard again.
+        if (app->homeDocument() || !app->mainWindows().empty())
+            fail("a data store or its window is open after the wizard was cancelled");
+        if (VXSettingsDocument* settings = app->openSettingsDocument(app->settingsPath(), error)) {
+            if (fs::exists(settings->homeDocumentPath()))
+                fail("a cancelled wizard left a data store at " + settings->homeDocumentPath());
+            settings->safeCloseDocument();
+        }
+    }
+    if (!_cancelWizard && !_skipped && !_store.empty()) {
         // Every ride is accounted for: stored once under the athlete or moved to the failures.
         std::vector<std::string> const stored =
             filesBelow(_athleteFolder, VXWorkoutDocument::defaultExtension(), true);
-        std::vector<std::string> const failed = filesBelow(_store + "/Import/fail", "fit", false);
-        if (!filesBelow(_store + "/Import", "fit", false).empty())
+        std::vector<std::string> const failed = devicesFiles(_store + "/Import/fail");
+        if (!devicesFiles(_store + "/Import").empty())
             fail("rides are left in the import folder");
         // Files without a workout start (settings, monitoring, scales) are refused at the drop.
         size_t accepted = 0;
@@ -357,6 +517,6 @@ int E2EDriver::finish(int loopStatus)
     if (log.open(QIODevice::ReadOnly) && log.readAll().contains("not built yet"))
         fail("the log names something not built yet");
     if (_failures.empty())
-        std::printf("e2e: the first session passed\n");
+        std::printf(_cancelWizard ? "e2e: the cancelled first start passed\n" : "e2e: the first session passed\n");
     return _failures.empty() ? 0 : 1;
 }

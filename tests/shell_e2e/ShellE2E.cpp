@@ -1,6 +1,7 @@
 // The first session of a new user, run through the shell's own objects on a real display: the
-// first-run wizard makes a data store and an athlete, the real rides are dropped on the window,
-// a ride with power is opened and its workout chart shown, and the quit command ends the run.
+// first-run wizard makes a data store and an athlete, the real rides (FIT and SRM) are dropped on
+// the window, a ride with power is opened and its workout chart shown, and the quit command ends
+// the run. With --cancel-wizard the user only cancels the wizard, which ends the program.
 // The folders of the run come from the environment (scripts/e2e-shell makes them fresh).
 #include "BVApp.h"
 #include "BVContentView.h"
@@ -17,20 +18,28 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <folder of FIT files> <artifacts folder>\n", argv[0]);
+    // A first option --cancel-wizard only cancels the first-run wizard.
+    bool const cancel = argc > 1 && std::string(argv[1]) == "--cancel-wizard";
+    int const first = cancel ? 2 : 1;
+    if (argc - first != 3) {
+        std::fprintf(stderr, "usage: %s [--cancel-wizard] <folder of FIT files> <folder of SRM files> <artifacts folder>\n",
+                     argv[0]);
         return 2;
     }
+    std::vector<std::string> const rides = {argv[first], argv[first + 1]};
+    std::string const artifacts = argv[first + 2];
     theApp();
     BVEasyWeb::startLibrary();
     int result = 1;
     {
         BrevloApplication application(argc, argv);
         application.watchQuitSignals();
-        E2EDriver driver(application, argv[1], argv[2]);
+        E2EDriver driver(application, rides, artifacts, cancel);
         QTimer::singleShot(0, &application, [&application, &driver] {
             application.startUp();
             driver.run();

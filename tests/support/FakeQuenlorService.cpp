@@ -169,6 +169,8 @@ std::string FakeQuenlorService::handle(WebLoopbackServer::Request const& request
             fault->second.erase(fault->second.begin());
         } else if (auto standing = _replies.find(key); standing != _replies.end()) {
             reply = standing->second;
+        } else {
+            workoutRoute(hit, reply);
         }
     }
     if (reply.delaySeconds > 0)

@@ -51,6 +51,32 @@ public:
     // Answers the next such request with this, once, before the standing answer.
     void failNext(std::string const& method, std::string const& path, Reply const& reply);
 
+    // --- workouts of the service's athletes, kept by the fake and served at the workout
+    // endpoints (list, one workout, details, device files, detail data, create, upload, delete)
+    // unless a standing answer or a fault is set for the exact path ---
+    struct DeviceFile {
+        std::string fileName; // as listed ("ride.fit.gz" for one sent compressed)
+        std::string fileId;
+        std::string bytes; // as the client sent or the test stored them, inflated
+    };
+    // Stores the workout object (JSON text); without an integer "workoutId" it gets the next id.
+    int addServiceWorkout(int athleteId, std::string const& workoutJson);
+    // A device file of a workout, served gzip-compressed when the name ends in ".gz".
+    void addServiceDeviceFile(int athleteId, int workoutId, std::string const& fileName, std::string const& bytes);
+    void setServiceDetailData(int athleteId, int workoutId, std::string const& detailJson);
+    // Members given to every workout made from an uploaded file (its start, its totals).
+    void setUploadedWorkoutFields(std::string const& objectJson);
+    // Elements added to every list reply as they are (hostile or odd entries).
+    void addListElement(std::string const& elementJson);
+    std::vector<int> serviceWorkoutIds(int athleteId) const;
+    std::string serviceWorkout(int athleteId, int workoutId) const; // JSON text, empty when none
+    std::vector<DeviceFile> serviceDeviceFiles(int athleteId, int workoutId) const;
+    // The metadata step's view of the same workouts: stored as given (its "workoutId" keys it)
+    // and read back after puts, which replace the workout and give new notes an "id".
+    void storeWorkout(int athleteId, std::string const& workoutJson);
+    std::string storedWorkout(int athleteId, int workoutId) const;
+    // --- end workouts ---
+
     std::vector<Hit> hits() const;
     // Requests whose method matches and whose path begins with the prefix.
     size_t count(std::string const& method, std::string const& pathPrefix = "") const;
@@ -59,6 +85,20 @@ public:
 private:
     std::string handle(WebLoopbackServer::Request const& request);
     std::string tokenRequest(WebLoopbackServer::Request const& request);
+    // The answer of a workout endpoint from the kept workouts; false when the path is none of
+    // them. Called with _mutex held.
+    bool workoutRoute(Hit const& hit, Reply& reply);
+    struct StoredWorkout {
+        std::string object; // JSON text
+        std::vector<DeviceFile> files;
+        std::string detailData;
+    };
+    std::map<int, std::map<int, StoredWorkout>> _workouts;
+    std::vector<std::string> _listExtras;
+    std::string _uploadedFields = "{}";
+    int _nextWorkoutId = 1001;
+    int _nextFileId = 1;
+    int _nextNoteId = 9001;
 
     TestCertificate _certificate;
     mutable std::mutex _mutex;

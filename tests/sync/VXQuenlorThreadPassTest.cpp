@@ -1,5 +1,4 @@
-#include "FakeQuenlorService.h"
-#include "StoreTestApp.h"
+#include "SyncPassFixture.h"
 #include "TestFiles.h"
 
 #include "BVEasyWeb.h"
@@ -13,103 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
-
-using Reply = FakeQuenlorService::Reply;
-
-std::string const kUser = "rider@example.com";
-std::string const kPassword = "s3cret pass";
-
-// A data store with linked athletes, synced against the fake service.
-struct SyncPassTest : ::testing::Test {
-    StoreTestApp app;
-    FakeQuenlorService service;
-    std::mutex mutex;
-    std::vector<std::string> progressErrors;
-    std::vector<std::string> progressMessages;
-    int hiddenProgress = 0;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.ready());
-        BVEasyWeb::setDefaultCertificateAuthorityFile(service.certificateFile());
-        writeFileBytes(app.desktopPath() + "/zyl4hosts.txt", service.hostsFileText());
-        service.addAccount(kUser, kPassword);
-        app.setInternetReachable(true);
-        app.setUpdateHook([this](unsigned int hints, VXObject* extra) {
-            if (!(hints & HINT_PROGRESS))
-                return;
-            std::lock_guard<std::mutex> guard(mutex);
-            if (auto* hint = dynamic_cast<VXProgressHint*>(extra)) {
-                if (!hint->error.empty())
-                    progressErrors.push_back(hint->error);
-                progressMessages.push_back(hint->message);
-            } else {
-                ++hiddenProgress;
-            }
-        });
-        VXQuenlorAccount account;
-        account.setUserName(kUser);
-        account.setPass(kPassword);
-        app.home()->setQuenlorAccount(account);
-    }
-    void TearDown() override { BVEasyWeb::setDefaultCertificateAuthorityFile(""); }
-
-    std::string athletePath(std::string const& folder) const
-    {
-        return app.storeFolder() + "/" + folder + "/" + folder + ".zyl4athlete";
-    }
-
-    // An athlete linked to the service athlete id through the account.
-    void addLinked(std::string const& folder, std::string const& last, std::string const& first, int linkedId,
-                   std::string const& user = kUser)
-    {
-        app.addAthlete(folder, last, first);
-        withAthlete(folder, [&](VXAthleteDocument* athlete) {
-            athlete->setQlAccountUserName(user);
-            athlete->setQlLinkedAthleteId(linkedId);
-        });
-    }
-
-    template <class Change>
-    void withAthlete(std::string const& folder, Change change)
-    {
-        auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath(folder)));
-        ASSERT_NE(athlete, nullptr);
-        change(athlete);
-        std::string error;
-        athlete->setDocumentModified(true);
-        athlete->saveDocument(error);
-        athlete->safeCloseDocument();
-        app.pumpMainQueue();
-        app.home()->updateDocument();
-    }
-
-    void userRecord(std::string const& athletes, int userType = 1)
-    {
-        service.setReply("GET", "users/v1/user",
-                         R"({"userId":11,"userName":"rider","firstName":"Ann","lastName":"Lee","userType":)" +
-                             std::to_string(userType) + R"(,"athletes":)" + athletes + "}");
-    }
-
-    void runPass()
-    {
-        VXQuenlorThread pass;
-        pass.wait();
-        app.pumpMainQueue();
-        app.pumpDocumentUpdates();
-    }
-
-    bool completed() const
-    {
-        for (auto const& action : app.guiActions())
-            if (action.sender == "quenlor" && action.message == "completed")
-                return true;
-        return false;
-    }
-};
 
 TEST_F(SyncPassTest, APassBringsTheProfileAndLinkInAndReportsCompletion)
 {
@@ -169,8 +75,10 @@ TEST_F(SyncPassTest, TheProfilePhotoComesFromTheServiceSiteWithoutTheToken)
     ::unsetenv("ZYL4_QUENLOR_WEB");
 
     EXPECT_EQ(readFileBytes(app.storeFolder() + "/Lee_Ann/Profile Photo.jpg"), "JPEG");
-    EXPECT_EQ(service.hits().back().path, "public/me.jpg");
-    EXPECT_EQ(service.hits().back().authorization, "");
+    std::vector<FakeQuenlorService::Hit> const hits = service.hits();
+    auto const photo = std::find_if(hits.begin(), hits.end(), [](auto const& hit) { return hit.path == "public/me.jpg"; });
+    ASSERT_NE(photo, hits.end());
+    EXPECT_EQ(photo->authorization, "");
     auto* athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath("Lee_Ann")));
     ASSERT_NE(athlete, nullptr);
     EXPECT_EQ(athlete->photoPath(), "Profile Photo.jpg");
@@ -278,6 +186,22 @@ TEST_F(SyncPassTest, NoConnectionSkipsEveryAthlete)
     std::lock_guard<std::mutex> guard(mutex);
     EXPECT_EQ(progressErrors, std::vector<std::string>{Quenlor::connectionFailureMessage()});
     EXPECT_EQ(app.sleepAssertion(), "") << "the display is released";
+}
+
+TEST_F(SyncPassTest, TheHomeDocumentIsMarkedOnlyByTheMainThread)
+{
+    addLinked("Lee_Ann", "Lee", "Ann", 7);
+    userRecord(R"([{"athleteId":7}])");
+    app.home()->setDocumentModified(false);
+    {
+        VXQuenlorThread pass;
+        pass.wait();
+    }
+    // The stamp and the refreshed account are in; the mark waits for the completion action.
+    EXPECT_FALSE(app.home()->documentModified());
+    EXPECT_FALSE(app.home()->lastSyncAttempt() == nullDateTime);
+    app.pumpMainQueue();
+    EXPECT_TRUE(completed());
 }
 
 TEST(SyncedAthletes, OrderOfAPass)
