@@ -1,6 +1,6 @@
 # Unity builds (ZYL4_UNITY): a target's sources compiled in batches, one translation unit per
 # batch, so the headers they share are parsed once per batch instead of once per file. Meant for
-# builds that start cold, as CI does; the default build compiles file by file, which keeps every
+# builds that start cold; the default build compiles file by file, which keeps every
 # file compiling on its own and the compiler cache hitting.
 option(ZYL4_UNITY "Compile the tests' sources in batches (cold builds)" OFF)
 set(ZYL4_UNITY_BATCH 8 CACHE STRING "Sources per batch under ZYL4_UNITY")
@@ -9,48 +9,6 @@ set(ZYL4_UNITY_BATCH 8 CACHE STRING "Sources per batch under ZYL4_UNITY")
 # file-local names (helpers, constants, types) that other files of their program have too: each
 # is compiled on its own. A new clash shows as a redefinition or an ambiguity in a unity build.
 set(ZYL4_UNITY_APART
-  core/athlete/VXAthleteDocumentRanges.cpp
-  core/athlete/VXAthleteRangeItem.cpp
-  core/athlete/VXWorkoutCacheItem.cpp
-  core/athlete/VXWorkoutCacheItemArchive.cpp
-  core/calculations/VXIntensityMetrics.cpp
-  core/charts/VXDataSeriesConfig.cpp
-  core/charts/VXPanelConfigArchive.cpp
-  core/data/VXDataFrameSlicing.cpp
-  core/data/VXFindIntervals.cpp
-  core/data/VXMeanMaxPrefix.cpp
-  core/data/VXVectorQueries.cpp
-  core/drawing/VXBarPlotContent.cpp
-  core/drawing/VXMapPanel.cpp
-  core/drawing/VXPlotExtents.cpp
-  core/drawing/VXXAxisGraphContent.cpp
-  core/drawing/VXXAxisGraphContentLayout.cpp
-  core/drawing/VXYAxisGraphContent.cpp
-  core/drawing/VXYAxisGraphContentLayout.cpp
-  core/evaluators/VXExprCacheItem.cpp
-  core/explorer/VXWorkoutRangeListWidgetCards.cpp
-  core/expressions/VXExpressionParserBinning.cpp
-  core/expressions/VXExpressionParserConditional.cpp
-  core/expressions/VXExpressionParserConversions.cpp
-  core/expressions/VXExpressionParserDates.cpp
-  core/expressions/VXExpressionParserMeanMax.cpp
-  core/expressions/VXExpressionParserMerge.cpp
-  core/expressions/VXExpressionParserNumeric.cpp
-  core/expressions/VXExpressionParserPairing.cpp
-  core/expressions/VXExpressionParserPowerDuration.cpp
-  core/expressions/VXExpressionParserSelection.cpp
-  core/expressions/VXExpressionParserUnits.cpp
-  core/home/VXAthleteCacheItem.cpp
-  core/home/VXChartLibraryItem.cpp
-  core/home/VXSettingsDocument.cpp
-  core/homepages/VXChartGridWidget.cpp
-  core/import/VXWorkoutDocumentFITSwim.cpp
-  core/service/QuenlorTransfer.cpp
-  core/settings/VXAthleteSettingsPageLevels.cpp
-  core/soap/SOAPonHTTPReply.cpp
-  core/vocabulary/VXUnits.cpp
-  core/workout/VXWorkoutDocumentFile.cpp
-  core/workout/VXWorkoutDocumentSummary.cpp
   tests/athlete/VXAthleteRangeItemTest.cpp
   tests/athlete/VXAthleteVariablesTest.cpp
   tests/athlete/VXWorkoutCacheItemTest.cpp
@@ -80,10 +38,12 @@ set(ZYL4_UNITY_APART
   tests/expressions/VXExpressionParserClimbTest.cpp
   tests/expressions/VXExpressionParserConditionalTest.cpp
   tests/expressions/VXExpressionParserConversionsTest.cpp
+  tests/expressions/VXExpressionParserDatesTest.cpp
   tests/expressions/VXExpressionParserInPlaceTest.cpp
   tests/expressions/VXExpressionParserKernelsTest.cpp
   tests/expressions/VXExpressionParserLogicTest.cpp
   tests/expressions/VXExpressionParserMeanMaxTest.cpp
+  tests/expressions/VXExpressionParserMergeCancellationTest.cpp
   tests/expressions/VXExpressionParserPowerDurationTest.cpp
   tests/expressions/VXExpressionParserStatisticsTest.cpp
   tests/expressions/VXExpressionParserSteadyTest.cpp
@@ -100,6 +60,7 @@ set(ZYL4_UNITY_APART
   tests/runtime/VXAppVolumesTest.cpp
   tests/runtime/VXDateTimeTest.cpp
   tests/shell/DocumentsTest.cpp
+  tests/shell/ExplorerWidgetTest.cpp
   tests/vocabulary/VXDateUnitsTest.cpp
   tests/vocabulary/VXDistanceUnitsTest.cpp
   tests/vocabulary/VXDurationUnitsTest.cpp

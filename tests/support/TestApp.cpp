@@ -970,24 +970,8 @@ std::string TestApp::localizedMonth(VXDate const& date, bool shortForm) const
 
 int TestApp::utf8CompareNoCase(std::string const& a, std::string const& b) const
 {
-    // ASCII bytes are code points of their own: their common run needs no decoding. Unit lookups
-    // by name call this for every registered unit, millions of times in the concurrency tests.
-    size_t const common = std::min(a.size(), b.size());
-    size_t i = 0;
-    for (; i < common; ++i) {
-        auto const ca = static_cast<unsigned char>(a[i]);
-        auto const cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 0x80 || cb >= 0x80)
-            break;
-        char32_t const la = utf8FoldCase(ca);
-        char32_t const lb = utf8FoldCase(cb);
-        if (la != lb)
-            return la < lb ? -1 : 1;
-    }
-    if (i == common)
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    std::vector<char32_t> const fa = foldedCodePoints(a.substr(i));
-    std::vector<char32_t> const fb = foldedCodePoints(b.substr(i));
+    std::vector<char32_t> const fa = foldedCodePoints(a);
+    std::vector<char32_t> const fb = foldedCodePoints(b);
     auto const order = std::lexicographical_compare_three_way(fa.begin(), fa.end(), fb.begin(), fb.end());
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
