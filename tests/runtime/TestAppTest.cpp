@@ -327,7 +327,10 @@ TEST(TestApp, CaseInsensitiveComparison)
     for (Case c : {Case{"abc", "ABC", 0}, Case{"Grüße", "GRÜSSE", 1}, Case{"ÄÖÜ", "äöü", 0}, Case{"Åsa", "åSA", 0},
                    Case{"a", "b", -1}, Case{"B", "a", 1}, Case{"", "", 0}, Case{"", "a", -1}, Case{"ab", "a", 1},
                    Case{"Ŝtr", "ŝTR", 0}, Case{"ΑΒΓ", "αβγ", 0}, Case{"ПРИВЕТ", "привет", 0}, Case{"×", "÷", -1},
-                   Case{"z", "ä", -1}, Case{"\xff", "\xfe", 1}, Case{"\xc3", "\xc3\xa4", 1}}) {
+                   Case{"z", "ä", -1}, Case{"\xff", "\xfe", 1}, Case{"\xc3", "\xc3\xa4", 1},
+                   // A shared ASCII start, then the rest decides.
+                   Case{"Zürich", "ZÜRICH", 0}, Case{"café", "CAFE", 1}, Case{"abc", "AB\xc3\xa4", -1},
+                   Case{"ab\xff", "AB", 1}, Case{"km/h", "KM/H", 0}, Case{"xÄ", "XäY", -1}}) {
         EXPECT_EQ(app.utf8CompareNoCase(c.a, c.b), c.expected) << c.a << " <> " << c.b;
         EXPECT_EQ(app.utf8CompareNoCase(c.b, c.a), -c.expected) << c.b << " <> " << c.a;
     }

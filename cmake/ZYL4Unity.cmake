@@ -1,0 +1,91 @@
+# Unity builds (ZYL4_UNITY): a target's sources compiled in batches, one translation unit per
+# batch, so the headers they share are parsed once per batch instead of once per file. Meant for
+# builds that start cold; the default build compiles file by file, which keeps every
+# file compiling on its own and the compiler cache hitting.
+option(ZYL4_UNITY "Compile the tests' sources in batches (cold builds)" OFF)
+set(ZYL4_UNITY_BATCH 8 CACHE STRING "Sources per batch under ZYL4_UNITY")
+
+# Files of a batch share one scope, so their file-local names must differ. These files have
+# file-local names (helpers, constants, types) that other files of their program have too: each
+# is compiled on its own. A new clash shows as a redefinition or an ambiguity in a unity build.
+set(ZYL4_UNITY_APART
+  tests/athlete/VXAthleteRangeItemTest.cpp
+  tests/athlete/VXAthleteVariablesTest.cpp
+  tests/athlete/VXWorkoutCacheItemTest.cpp
+  tests/data/VXDataFrameSlicingTest.cpp
+  tests/data/VXDataFrameTest.cpp
+  tests/data/VXFindIntervalsTest.cpp
+  tests/data/VXMeanMaxFastPathTest.cpp
+  tests/data/VXMeanMaxRealRideTest.cpp
+  tests/data/VXMeanMaxSearchTest.cpp
+  tests/data/VXMeanMaxVectorTest.cpp
+  tests/data/VXVectorOperatorsBulkTest.cpp
+  tests/data/VXVectorOperatorsTest.cpp
+  tests/data/VXVectorQueriesTest.cpp
+  tests/data/VXVectorStorageTest.cpp
+  tests/data/VXVectorTest.cpp
+  tests/drawing/VXBarPlotContentTest.cpp
+  tests/drawing/VXLegendGraphContentTest.cpp
+  tests/drawing/VXLinePlotContentTest.cpp
+  tests/drawing/VXLinePlotPathTest.cpp
+  tests/drawing/VXPlotContentTest.cpp
+  tests/drawing/VXPlotExtentsTest.cpp
+  tests/drawing/VXXAxisGraphContentTest.cpp
+  tests/drawing/VXYAxisGraphContentTest.cpp
+  tests/evaluators/VXSubexpressionTest.cpp
+  tests/expressions/VXExpressionParserAtomsTest.cpp
+  tests/expressions/VXExpressionParserBinningTest.cpp
+  tests/expressions/VXExpressionParserClimbTest.cpp
+  tests/expressions/VXExpressionParserConditionalTest.cpp
+  tests/expressions/VXExpressionParserConversionsTest.cpp
+  tests/expressions/VXExpressionParserDatesTest.cpp
+  tests/expressions/VXExpressionParserInPlaceTest.cpp
+  tests/expressions/VXExpressionParserKernelsTest.cpp
+  tests/expressions/VXExpressionParserLogicTest.cpp
+  tests/expressions/VXExpressionParserMeanMaxTest.cpp
+  tests/expressions/VXExpressionParserMergeCancellationTest.cpp
+  tests/expressions/VXExpressionParserPowerDurationTest.cpp
+  tests/expressions/VXExpressionParserStatisticsTest.cpp
+  tests/expressions/VXExpressionParserSteadyTest.cpp
+  tests/expressions/VXExpressionParserSymbolsTest.cpp
+  tests/expressions/VXExpressionParserUnitsTest.cpp
+  tests/home/VXSettingsDocumentTest.cpp
+  tests/homepages/VXTrainingLoadPagesTest.cpp
+  tests/import/VXFitDecoderReferenceTest.cpp
+  tests/import/VXFitDecoderTest.cpp
+  tests/import/VXFitImportTest.cpp
+  tests/legacy/VXWorkoutFileZYL3Test.cpp
+  tests/legacy/VXWorkoutSamplesZYL3Test.cpp
+  tests/runtime/VXAppStartupTest.cpp
+  tests/runtime/VXAppVolumesTest.cpp
+  tests/runtime/VXDateTimeTest.cpp
+  tests/shell/DocumentsTest.cpp
+  tests/shell/ExplorerWidgetTest.cpp
+  tests/vocabulary/VXDateUnitsTest.cpp
+  tests/vocabulary/VXDistanceUnitsTest.cpp
+  tests/vocabulary/VXDurationUnitsTest.cpp
+  tests/vocabulary/VXNumbersTest.cpp
+  tests/vocabulary/VXPaceUnitsTest.cpp
+  tests/vocabulary/VXPercentUnitsTest.cpp
+  tests/vocabulary/VXUnitsTest.cpp
+  tests/workout/VXWorkoutDocumentTest.cpp
+  tests/workout/VXWorkoutNativeFileTest.cpp
+  tests/workout/VXWorkoutRangeItemTest.cpp
+  tests/workout/VXWorkoutRangeListTest.cpp
+  tests/workout/VXWorkoutUpdateCycleTest.cpp
+)
+
+function(zyl4_unity target)
+  if(NOT ZYL4_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZYL4_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    if(relative IN_LIST ZYL4_UNITY_APART)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
