@@ -108,6 +108,9 @@ void VXRootWidget::onAddWorkout(std::string const&)
     workout->setDocumentModified(true);
     std::string ignored;
     workout->saveDocument(ignored);
+    // File times are coarse: a second save within one clock tick keeps the first one's time, and
+    // the athlete's refresh would then keep the cache entry of the file as it was first written.
+    athlete->safeUpdateFromChildDocument(workout);
     std::string const relative = workout->relativePath();
     pinInExplorer(relative);
     athlete->updateDocument();

@@ -141,6 +141,8 @@ protected:
         workout->setSportType(sport);
         std::string error;
         ASSERT_TRUE(workout->saveDocument(error)) << error;
+        // As a window does after a save: the file's time alone can miss a second save in one tick.
+        athlete->safeUpdateFromChildDocument(workout);
         workout->safeCloseDocument();
         athlete->updateDocument();
     }
