@@ -53,7 +53,11 @@ VXAthleteGraphWidget::VXAthleteGraphWidget(VXCustomWidget* parent) : VXGraphWidg
         _athleteDocument = d->asAthleteDocument();
 }
 
-VXAthleteGraphWidget::~VXAthleteGraphWidget() = default;
+VXAthleteGraphWidget::~VXAthleteGraphWidget()
+{
+    // The build's last step calls back into this widget: it must end while the widget is whole.
+    stopChartThread();
+}
 
 void VXAthleteGraphWidget::setRangeEditor(RangeEditor editor)
 {

@@ -51,6 +51,7 @@ VXGraphWidget::VXGraphWidget(VXCustomWidget* parent) : VXCustomScrollingWidget("
 
 VXGraphWidget::~VXGraphWidget()
 {
+    stopChartThread();
     clearAllSelections();
     for (auto& entry : _cursors) {
         entry.second->setDestroyContent();

@@ -53,7 +53,11 @@ VXWorkoutGraphWidget::VXWorkoutGraphWidget(VXCustomWidget* parent) : VXGraphWidg
     _workoutDocument = dynamic_cast<VXWorkoutDocument*>(document());
 }
 
-VXWorkoutGraphWidget::~VXWorkoutGraphWidget() = default;
+VXWorkoutGraphWidget::~VXWorkoutGraphWidget()
+{
+    // The build's last step calls back into this widget: it must end while the widget is whole.
+    stopChartThread();
+}
 
 void VXWorkoutGraphWidget::setRangeEditor(RangeEditor editor)
 {
