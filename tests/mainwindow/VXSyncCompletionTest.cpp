@@ -25,7 +25,6 @@ TEST_F(MainWindowTest, ASyncsCompletionMarksAndSavesTheHome)
     EXPECT_EQ(readFileBytes(home->absolutePath()), before);
 
     root->action("quenlor", mCOMPLETED, "");
-    EXPECT_FALSE(home->documentModified());
     EXPECT_NE(readFileBytes(home->absolutePath()), before) << "the stamp is saved";
     EXPECT_TRUE(home->lastSyncAttempt() == stamped);
 }

@@ -26,11 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -57,14 +59,31 @@ class HookedQuenlorThread : public BVQuenlorThread {
 public:
     bool syncWorkout(VXWorkoutDocument* workout, json::Object& remote, std::string& error) override
     {
-        if (hook && workout->absolutePath() == hookPath)
+        if (hook && workout->absolutePath() == hookPath) {
+            // Handed over with a lock of the standard library, which the race checker follows.
+            std::unique_lock<std::mutex> lock(_mutex);
+            _hooked = false;
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [this, workout] { hook(workout); }, Qt::BlockingQueuedConnection);
+                QCoreApplication::instance(),
+                [this, workout] {
+                    hook(workout);
+                    std::lock_guard<std::mutex> guard(_mutex);
+                    _hooked = true;
+                    _done.notify_all();
+                },
+                Qt::QueuedConnection);
+            _done.wait(lock, [this] { return _hooked; });
+        }
         return BVQuenlorThread::syncWorkout(workout, remote, error);
     }
 
     std::string hookPath;
     std::function<void(VXWorkoutDocument*)> hook;
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _done;
+    bool _hooked = false;
 };
 
 // A data store with one athlete linked to the fake service's athlete 7, its window shown.
