@@ -105,6 +105,18 @@ Frames samples()
     // A range's cut: the last value lies between two samples.
     add(frames, "c", stored(cadence, Kind::storageInteger, 10).sliceAndInterpolateV(0, kRows - 0.25), uRPM);
     add(frames, "big", stored(extreme, Kind::storageDouble), uNONE);
+    // Series over the very same axis, joined on it: without gaps, and with.
+    std::vector<double> smooth(kRows), whole(kRows);
+    for (unsigned int i = 0; i < kRows; ++i) {
+        smooth[i] = 120 + 40 * std::cos(i / 20.0);
+        whole[i] = std::round(90 + 30 * std::sin(i / 7.0));
+    }
+    add(frames, "q", stored(smooth, Kind::storageDouble), uBPM, &axis);
+    add(frames, "qi", stored(whole, Kind::storageInteger), uRPM, &axis);
+    add(frames, "r", stored(heart, Kind::storageDouble), uBPM, &axis);
+    std::vector<double> lastGap = smooth;
+    lastGap[kRows - 1] = NA;
+    add(frames, "rl", stored(lastGap, Kind::storageDouble), uBPM, &axis);
     // The same times in a vector of their own: a pair of series over two axes.
     VXVector const otherAxis = stored(time, Kind::storageDouble);
     add(frames, "t", stored(heart, Kind::storageDouble), uBPM, &otherAxis);
@@ -141,6 +153,11 @@ std::vector<std::string> const texts = {
     "(p + 1) + (t + 1)", "p + half", "half + 1 + p", "two + 1", "two * h", "s = \"a\"", "s + p", "p < s",
     "p in h", "sqrt(p) + h", "abs(h) * 2 + p", "-p + h", "!h + 1", "(p + h, c + 1)", "{1, 2} + p",
     "1 + 2 + 3", "pi * 2", "p + h - c * big / gap ^ 2 > 1 and h < 3 or c != 7",
+    // over one axis
+    "q + qi", "q - qi * 2", "(q * 1.05 + 10 - qi / 2) ^ 1 >= 120 and qi > 60 or q < 150", "p + q", "q + p",
+    "q + r", "r * 2 + q", "(q + qi) \"kg\" - qi", "q - qi + r * 2", "qi / 0 + q", "(q + 1) - (qi - 1)",
+    "q + rl", "rl - qi", "q / (qi - qi) + 1", "q + t", "(q > 100) + (qi < 100)", "q + qi + one", "one + q - qi",
+    "(q - qi) * (qi - q) > 0 or (q + qi) < 200 and h > 1",
 };
 
 // Bit-for-bit equality of two values: the storage kind, multiplier and elements, and what the
