@@ -87,10 +87,10 @@ void VXMeanMaxPrefix::scanEqualWindows(size_t from, size_t span, size_t end, dou
         // the largest sum's. Where it beats the best so far, the general loop ends up on the
         // first window with that mean: those before it that beat the best only for a while are
         // passed over. Sums that are numbers make the order of the comparisons free.
-        double const most = portable ? largestWindowSumPortable(sums, span, from, end)
-                                     : largestWindowSum(sums, span, from, end);
         // consider's product test, which spares the division for most stretches.
-        if (most < best.low * divisor)
+        double const bound = best.low * divisor;
+        double const most = largestSumReaching(from, span, end, bound, method);
+        if (most < bound)
             return;
         double const top = most / divisor;
         if (!(top > best.mean))
@@ -165,7 +165,6 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
             for (; entering != past && *entering + 1 - span <= i; ++entering)
                 withValues -= step;
         };
-        bool const portable = method == VXMeanMaxMethod::portable;
         size_t checked = from;
         for (size_t i = from; i < end;) {
             if (sumsAreSmall_ && i >= checked && end - i >= windowsPerCheck) {
@@ -193,9 +192,7 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
                 if (!passed) {
                     double const low = best.low;
                     double const bound = low * (low >= 0.0 ? least : most);
-                    double const largest = portable ? largestWindowSumPortable(sum_.data(), span, i, j)
-                                                    : largestWindowSum(sum_.data(), span, i, j);
-                    passed = largest < bound;
+                    passed = largestSumReaching(i, span, j, bound, method) < bound;
                 }
                 if (passed) {
                     i = j;
@@ -286,6 +283,45 @@ size_t VXMeanMaxPrefix::searchAllWindows(size_t to, double target, Best& result)
     return to;
 }
 
+// Windows of this target that hold the last entry's best window, or lie within it, and a few
+// between: the best mean among them is one the search reaches, so its bound leaves the result
+// as it is. Only the bound is kept: the search still takes the first window with the best mean.
+void VXMeanMaxPrefix::searchNear(Window const& last, double target, Best& best) const
+{
+    if (last.to <= last.from || last.to > n_)
+        return;
+    double const* const P = position_.data();
+    auto endOf = [&](size_t from) {
+        return static_cast<size_t>(
+            std::partition_point(P + from + 1, P + n_ + 2, [&](double const& p) { return p - P[from] < target; }) - P);
+    };
+    size_t const to = endOf(last.from);
+    // On even steps the others end as many samples after their start: a guess that the test
+    // confirms spares the binary search.
+    auto endFrom = [&](size_t from) {
+        size_t const guess = from + (to - last.from);
+        if (guess <= n_ + 1 && P[guess] - P[from] >= target && !(P[guess - 1] - P[from] >= target))
+            return guess;
+        return endOf(from);
+    };
+    size_t const span = to - last.from;
+    size_t const lastSpan = last.to - last.from;
+    // Starts from which the window holds the last one, or lies within it.
+    size_t first = span >= lastSpan ? (last.to > span ? last.to - span : 0) : last.from;
+    size_t past = span >= lastSpan ? last.from : last.to - span;
+    constexpr size_t tries = 8;
+    Best near;
+    for (size_t k = 0; k <= tries; ++k) {
+        size_t const from = first + (past - first) * k / tries;
+        size_t const end = endFrom(from);
+        if (end <= n_)
+            consider(from, end, near);
+    }
+    // A mean too near zero for its margin could rule out a window of the same mean.
+    if (std::isfinite(near.mean) && std::fabs(near.mean) >= 1e-250 && near.low < near.mean)
+        best.low = near.low;
+}
+
 // The loop for even steps: stretches of windows of one span go through the bulk scans, the
 // windows between them through consider.
 size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const
@@ -324,6 +360,12 @@ size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, 
 
 void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const
 {
+    Window none;
+    search(entry, method, none);
+}
+
+void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last) const
+{
     double const target = entry.target;
     if (!(target > 0.0))
         return;
@@ -337,12 +379,17 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) cons
     if (to > n)
         return;
     Best best;
-    if (method != VXMeanMaxMethod::general && !uneven_.empty())
+    if (method != VXMeanMaxMethod::general && !uneven_.empty()) {
+        searchNear(last, target, best);
         to = searchEvenWindows(to, target, best, method);
-    else
+    } else {
         to = searchAllWindows(to, target, best);
+    }
     entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
+    last = Window();
     if (best.mean != -std::numeric_limits<double>::infinity()) {
+        last.from = best.from;
+        last.to = best.to;
         entry.bestMean = best.mean;
         entry.bestStart = reported_[best.from];
         entry.bestEnd = reported_[best.to];
