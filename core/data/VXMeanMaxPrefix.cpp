@@ -165,11 +165,15 @@ void VXMeanMaxPrefix::assign(double const* x, double const* values, double const
         weight += dt;
         validWeight += has ? dt : 0.0;
         sum += has ? value * dt : 0.0;
-        small &= std::fabs(sum) <= 1e300;
-        largest = std::max(largest, std::fabs(sum));
         w[k + 1] = weight;
         v[k + 1] = validWeight;
         s[k + 1] = sum;
+    }
+    // Apart from the sums' chain of additions, so that it runs in bulk.
+    for (size_t k = 1; k <= n; ++k) {
+        double const size = std::fabs(s[k]);
+        small &= size <= 1e300;
+        largest = size > largest ? size : largest;
     }
     sumsAreSmall_ = small;
     largestPrefixSum_ = largest;

@@ -3,6 +3,7 @@
 #include "data/VXMeanMaxSearch.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // The cleaned positions and prefix sums of one series, searched for the best window of each
@@ -40,7 +41,16 @@ public:
     bool hasEvenSteps() const { return !uneven_.empty(); }
 
 private:
-    struct Best;
+    struct Best {
+        double mean = -std::numeric_limits<double>::infinity();
+        double low = -std::numeric_limits<double>::infinity(); // mean less a margin, for the cheap test
+        size_t from = 0;
+        size_t to = 0;
+        // Stretches tested against the bound of their largest sample, and ruled out by it: where
+        // too few are, the rest of the search does without the tests.
+        size_t boundTests = 0;
+        size_t boundsRuledOut = 0;
+    };
 
     void findEvenSteps(bool timeIsX);
     void consider(size_t from, size_t to, Best& best) const;
@@ -51,7 +61,8 @@ private:
     void scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best, VXMeanMaxMethod method) const;
     void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;
     void buildSampleBounds(double const* values, double const* time);
-    double largestSumReaching(size_t from, size_t span, size_t end, double bound, VXMeanMaxMethod method) const;
+    double largestSumReaching(size_t from, size_t span, size_t end, double bound, Best& best,
+        VXMeanMaxMethod method, Window* reaching = nullptr) const;
     bool belowBound(size_t from, size_t span, size_t end, double bound) const;
 
     size_t n_ = 0;

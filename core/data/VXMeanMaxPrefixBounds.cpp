@@ -24,13 +24,15 @@ constexpr size_t leastSamplesForBounds = 2048;
 // Windows whose bound is tested at once. A test costs about as much as the scan of a few dozen
 // windows, so the stretch must be longer.
 constexpr size_t windowsPerBound = 256;
+// Fewer windows are scanned at once.
+constexpr size_t leastWindowsPerBound = 32;
 
 // Windows longer than this hold a sample near the largest nearly everywhere on a real ride:
 // their bound seldom rules a stretch out.
 constexpr size_t longestBoundedSpan = 4096;
 
-// Tests after which a scan that ruled out too few stretches goes on without them.
-constexpr size_t boundTrial = 32;
+// Tests after which a search that ruled out too few stretches goes on without them.
+constexpr size_t boundTrial = 64;
 
 } // namespace
 
@@ -83,50 +85,66 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
 
 // The largest sum of the windows from..end-1 of span samples, leaving out stretches of them
 // that cannot reach the bound: where it is below the bound, so is every window's sum, and
-// otherwise it is the largest of all.
-double VXMeanMaxPrefix::largestSumReaching(size_t from, size_t span, size_t end, double bound,
-    VXMeanMaxMethod method) const
+// otherwise it is the largest of all. Where asked, reaching gets the windows outside of which
+// none reaches the bound (from == to == end for none).
+double VXMeanMaxPrefix::largestSumReaching(size_t from, size_t span, size_t end, double bound, Best& best,
+    VXMeanMaxMethod method, Window* reaching) const
 {
     double const* const sums = sum_.data();
     bool const portable = method == VXMeanMaxMethod::portable;
-    auto largest = [&](size_t first, size_t past) {
-        return portable ? largestWindowSumPortable(sums, span, first, past)
-                        : largestWindowSum(sums, span, first, past);
-    };
-    if (sampleBoundBlocks_ == 0 || span > longestBoundedSpan || end - from < 2 * windowsPerBound ||
-        !(bound > -std::numeric_limits<double>::infinity()))
-        return largest(from, end);
+    Window within{end, end};
     double most = -std::numeric_limits<double>::infinity();
-    size_t tests = 0;
-    size_t ruledOut = 0;
-    size_t i = from;
-    while (i < end) {
-        // Too few stretches ruled out: the tests cost more than they spare.
-        if (tests >= boundTrial && ruledOut * 4 < tests) {
-            most = std::max(most, largest(i, end));
-            break;
+    auto scan = [&](size_t first, size_t past) {
+        double const largest = portable ? largestWindowSumPortable(sums, span, first, past)
+                                        : largestWindowSum(sums, span, first, past);
+        if (largest >= bound) {
+            within.from = std::min(within.from, first);
+            within.to = past;
         }
-        size_t next = std::min(end, i + windowsPerBound);
-        ++tests;
-        if (belowBound(i, span, next, bound)) {
-            ++ruledOut;
-            i = next;
-            continue;
-        }
-        // The stretches up to the next one ruled out, in one scan.
-        size_t const first = i;
-        i = next;
+        most = std::max(most, largest);
+    };
+    // Too few stretches ruled out so far: the tests cost more than they spare.
+    auto worthTesting = [&] { return best.boundTests < boundTrial || best.boundsRuledOut * 4 >= best.boundTests; };
+    if (sampleBoundBlocks_ == 0 || span > longestBoundedSpan || end - from < leastWindowsPerBound ||
+        !(bound > -std::numeric_limits<double>::infinity()) || !worthTesting()) {
+        scan(from, end);
+    } else if (end - from < 2 * windowsPerBound) {
+        ++best.boundTests;
+        if (belowBound(from, span, end, bound))
+            ++best.boundsRuledOut;
+        else
+            scan(from, end);
+    } else {
+        size_t i = from;
         while (i < end) {
-            next = std::min(end, i + windowsPerBound);
-            ++tests;
-            if (belowBound(i, span, next, bound)) {
-                ++ruledOut;
+            if (!worthTesting()) {
+                scan(i, end);
                 break;
             }
+            size_t next = std::min(end, i + windowsPerBound);
+            ++best.boundTests;
+            if (belowBound(i, span, next, bound)) {
+                ++best.boundsRuledOut;
+                i = next;
+                continue;
+            }
+            // The stretches up to the next one ruled out, in one scan.
+            size_t const first = i;
+            i = next;
+            while (i < end) {
+                next = std::min(end, i + windowsPerBound);
+                ++best.boundTests;
+                if (belowBound(i, span, next, bound)) {
+                    ++best.boundsRuledOut;
+                    break;
+                }
+                i = next;
+            }
+            scan(first, i);
             i = next;
         }
-        most = std::max(most, largest(first, i));
-        i = next;
     }
+    if (reaching)
+        *reaching = within;
     return most;
 }

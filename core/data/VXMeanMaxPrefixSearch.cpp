@@ -7,13 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-struct VXMeanMaxPrefix::Best {
-    double mean = -std::numeric_limits<double>::infinity();
-    double low = -std::numeric_limits<double>::infinity(); // mean less a margin, for the cheap test
-    size_t from = 0;
-    size_t to = 0;
-};
-
 namespace {
 
 // validWeight / windowWeight >= 0.98, decided by a product unless it is too close to call.
@@ -89,7 +82,7 @@ void VXMeanMaxPrefix::scanEqualWindows(size_t from, size_t span, size_t end, dou
         // passed over. Sums that are numbers make the order of the comparisons free.
         // consider's product test, which spares the division for most stretches.
         double const bound = best.low * divisor;
-        double const most = largestSumReaching(from, span, end, bound, method);
+        double const most = largestSumReaching(from, span, end, bound, best, method);
         if (most < bound)
             return;
         double const top = most / divisor;
@@ -168,39 +161,35 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
         size_t checked = from;
         for (size_t i = from; i < end;) {
             if (sumsAreSmall_ && i >= checked && end - i >= windowsPerCheck) {
-                // Runs of a few thousand windows whose largest sum is below the product test
-                // of every divisor among them are passed over with one scan instead of one per
-                // run: most of them, once the best is near its end.
-                auto leaving = leave;
-                auto entering = enter;
-                double withValues = validWeight;
-                double least = std::numeric_limits<double>::infinity();
-                double most = -least;
-                size_t j = i;
-                while (j < end && j - i < windowsPerCheck) {
-                    size_t const next = runEnd(leaving, entering);
-                    if (withValues > 0.0) {
-                        double const divisor = divisorOf(withValues, weight);
-                        least = std::min(least, divisor);
-                        most = std::max(most, divisor);
-                    }
-                    j = next;
-                    passTo(j, leaving, entering, withValues);
-                }
-                checked = j;
-                bool passed = !(least <= most); // no run with values, none scanned
-                if (!passed) {
-                    double const low = best.low;
-                    double const bound = low * (low >= 0.0 ? least : most);
-                    passed = largestSumReaching(i, span, j, bound, method) < bound;
-                }
-                if (passed) {
-                    i = j;
-                    leave = leaving;
-                    enter = entering;
-                    validWeight = withValues;
+                // A few thousand windows whose largest sum is below the product test of every
+                // divisor among them are passed over with one scan instead of one per run:
+                // most of them, once the best is near its end. A divisor is the weight, or
+                // the time with values where that is at least meanMaxBelowLeastValid of it,
+                // which is less by at most a step per sample without a value that the windows
+                // hold; so at least the larger of the two least values. The product test takes
+                // the least divisor from a low of zero on, the weight below.
+                size_t const j = std::min(end, i + windowsPerCheck);
+                // Those before `enter` are held already; a few more enter up to window j - 1.
+                auto last = enter;
+                while (last != past && *last < j - 1 + span)
+                    ++last;
+                double const held = static_cast<double>(last - leave) * step;
+                double least = std::max(weight - held, meanMaxBelowLeastValid * weight);
+                // Where one step without a value already takes a window below that share, every
+                // window is divided by its weight.
+                if (weight - step < meanMaxBelowLeastValid * weight)
+                    least = weight;
+                double const low = best.low;
+                double const bound = low * (low >= 0.0 ? least : weight);
+                Window reaching;
+                largestSumReaching(i, span, j, bound, best, method, &reaching);
+                // The windows outside those that may reach the bound are passed over; the
+                // others go run by run.
+                checked = reaching.to;
+                i = reaching.from;
+                passTo(i, leave, enter, validWeight);
+                if (i == j)
                     continue;
-                }
             }
             size_t const next = runEnd(leave, enter);
             if (validWeight > 0.0)
