@@ -106,7 +106,7 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     bool const filled = fillCacheItemFromWorkout(*workout, item);
     closeDocumentFile(workout);
     VXFileAttributes now;
-    item.setLastModified(app->fileAttributes(path, now) ? now.lastModified() : file.lastModified());
+    item.setFileState(app->fileAttributes(path, now) ? now : file);
     return filled;
 }
 
@@ -162,7 +162,7 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
     fillCacheItemFromWorkout(*workout, *item);
     VXFileAttributes file;
     if (app->fileAttributes(path, file))
-        item->setLastModified(file.lastModified());
+        item->setFileState(file);
     item->setDocumentViewed(true);
     VXDate const date = dateTime.date();
     for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
