@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Sign { None, Back, Menu, SplitLeft, SplitRight, SplitBottom };
+enum class Sign { None, Back, Menu, SplitLeft, SplitRight, SplitBottom, Add, Remove, More };
 
 Sign signOf(std::string const& resource)
 {
@@ -22,6 +22,13 @@ Sign signOf(std::string const& resource)
         return Sign::SplitRight;
     if (resource == "SplitBottom.png")
         return Sign::SplitBottom;
+    // The grid's own buttons below a list.
+    if (resource == "gridadd.png")
+        return Sign::Add;
+    if (resource == "griddelete.png")
+        return Sign::Remove;
+    if (resource == "gridmenu.png")
+        return Sign::More;
     return Sign::None;
 }
 
@@ -64,6 +71,18 @@ QImage drawSign(Sign sign, QFont const& font)
         painter.fillRect(filled, Qt::white);
         break;
     }
+    case Sign::Add:
+        painter.drawLine(QPointF(s * 0.5, s * 0.25), QPointF(s * 0.5, s * 0.75));
+        painter.drawLine(QPointF(s * 0.25, s * 0.5), QPointF(s * 0.75, s * 0.5));
+        break;
+    case Sign::Remove:
+        painter.drawLine(QPointF(s * 0.25, s * 0.5), QPointF(s * 0.75, s * 0.5));
+        break;
+    case Sign::More:
+        painter.setBrush(Qt::white);
+        for (double x : {0.28, 0.5, 0.72})
+            painter.drawEllipse(QPointF(s * x, s * 0.5), stroke * 0.7, stroke * 0.7);
+        break;
     case Sign::None:
         break;
     }

@@ -181,7 +181,7 @@ int opaquePixels(QImage const& image)
 // sport filter's choices) must still show something to click.
 TEST_F(ButtonPeer, AnUntitledButtonWithoutItsPictureShowsAStandIn)
 {
-    for (char const* resource : {"SettingsButton.png", "SplitLeft.png", "BackButton.png", "RunPos.pdf"}) {
+    for (char const* resource : {"SettingsButton.png", "SplitLeft.png", "BackButton.png", "gridadd.png", "RunPos.pdf"}) {
         VXButtonWidget button(&parent);
         ASSERT_TRUE(button.setImageUsingResource(resource));
         button.sizeToContent();
@@ -198,10 +198,17 @@ TEST_F(ButtonPeer, AnUntitledButtonWithoutItsPictureShowsAStandIn)
     sports.addChoiceUsingResource("all", "CheckAll.png");
     sports.addChoiceUsingResource("Mountain Bike", "MountainBikePos.pdf");
     sports.setExteriorRect(VXRect(0, 0, 240, 30));
+    sports.layout(true);
     unsigned int faces = 0;
     for (auto it = sports.beginChild(); it != sports.endChild(); ++it)
         if (auto* button = dynamic_cast<VXButtonWidget*>(*it)) {
             EXPECT_GT(opaquePixels(controlOf<BVButton>(*button)->faceImage()), 10) << button->tag();
+            // Both share the width the widget was given: none is squeezed out by the size the
+            // widget had before it was placed.
+            VXRect const place = button->exteriorRect();
+            EXPECT_TRUE(button->visible()) << button->tag();
+            EXPECT_GT(place.width(), 60) << button->tag();
+            EXPECT_LE(place.x() + place.width(), 241) << button->tag();
             ++faces;
         }
     EXPECT_EQ(faces, 2u);
