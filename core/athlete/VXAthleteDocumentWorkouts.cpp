@@ -113,7 +113,7 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     else
         closeDocumentFile(workout);
     VXFileAttributes now;
-    item.setLastModified(app->fileAttributes(path, now) ? now.lastModified() : file.lastModified());
+    item.setFileState(app->fileAttributes(path, now) ? now : file);
     return filled;
 }
 
@@ -169,7 +169,7 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
     fillCacheItemFromWorkout(*workout, *item);
     VXFileAttributes file;
     if (app->fileAttributes(path, file))
-        item->setLastModified(file.lastModified());
+        item->setFileState(file);
     item->setDocumentViewed(true);
     VXDate const date = dateTime.date();
     for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
