@@ -6,6 +6,7 @@
 #include "ShellTestApp.h"
 
 #include "mainwindow/VXRootWidget.h"
+#include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXTwoUpWidget.h"
 
@@ -67,4 +68,16 @@ TEST_F(ShellRootDrawing, TheWindowShowsTheRootsTree)
         for (int x = 0; x < picture.width(); x += 4)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 2u);
+
+    // The home document has no charts: the centre shows the text that asks for an athlete.
+    QWidget* centre = viewOf(root->noDocumentText());
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_FALSE(centre->geometry().isEmpty());
+    QImage const words = centre->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> inks;
+    for (int y = 0; y < words.height(); ++y)
+        for (int x = 0; x < words.width(); ++x)
+            inks.insert(words.pixel(x, y));
+    EXPECT_GT(inks.size(), 1u) << "the text is drawn";
 }
