@@ -90,6 +90,9 @@ struct VXFusedExpression::Program {
         double stored = 0;           // and its stored element there
         bool isOperator = false;
         bool joined = false;
+        // A power of exactly 1 of a series: each value as it is, finite or not available
+        // already, so that the kernel's copy can be left out.
+        bool identity = false;
         VXFusedExpression* node = nullptr;
         Operator op = Operator::Add;
         bool arithmetic = false;
@@ -277,6 +280,8 @@ void VXFusedExpression::compile(Program& program)
     _left->compile(program);
     _right->compile(program);
     step.isOperator = true;
+    Program::Step const& exponent = program.steps.back();
+    step.identity = _op == Operator::Power && !exponent.isOperator && !exponent.y && exponent.single == 1;
     step.joined = _joined;
     step.node = this;
     step.op = _op;
@@ -366,6 +371,10 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser, bool&
                 return nullptr;
             }
             bool const root = s + 1 == program.steps.size();
+            if (step.identity && !root && !a.single) {
+                stack.push_back(a);
+                continue;
+            }
             double* to = root ? out.data() + first : free.back();
             if (!root)
                 free.pop_back();
