@@ -56,7 +56,7 @@ private:
     void consider(size_t from, size_t to, Best& best) const;
     size_t searchAllWindows(size_t to, double target, Best& best) const;
     size_t searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const;
-    void searchNear(Window const& last, double target, Best& best) const;
+    void searchNear(Window const& last, double target, Best& best, VXMeanMaxMethod method) const;
     void scanEvenWindows(size_t from, size_t span, size_t end, Best& best, VXMeanMaxMethod method) const;
     void scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best, VXMeanMaxMethod method) const;
     void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;

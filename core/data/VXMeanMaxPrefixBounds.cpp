@@ -10,11 +10,6 @@
 
 namespace {
 
-inline bool available(double v)
-{
-    return v != DBL_MAX && std::isfinite(v);
-}
-
 // Samples per block of the bounds: the finer, the closer a stretch's bound to its windows.
 constexpr size_t sampleBoundBlock = 16;
 
@@ -54,8 +49,11 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
         size_t const end = std::min(n_, (b + 1) * sampleBoundBlock);
         double most = -std::numeric_limits<double>::infinity();
         for (size_t k = b * sampleBoundBlock; k < end; ++k) {
-            // The very term the prefix sum adds.
-            double const share = available(values[k]) ? values[k] * (time[k + 1] - time[k]) : 0.0;
+            // The very term the prefix sum adds; a value is available where it is finite and
+            // not DBL_MAX, as a comparison that runs in bulk tells.
+            double const value = values[k];
+            bool const has = (value < DBL_MAX) & (value >= -DBL_MAX);
+            double const share = has ? value * (time[k + 1] - time[k]) : 0.0;
             most = share > most ? share : most;
         }
         first[b] = most;
