@@ -135,8 +135,9 @@ void BVButton::paintEvent(QPaintEvent*)
     bool const titled = !text().isEmpty();
     bool const marked = _kind == Check || _kind == Radio;
     QRectF const bezel = (!_face.isNull() && !titled) ? fittedImageRect() : QRectF(rect());
-    // Without a title only the full mask draws the bezel.
-    if (titled || _borderMask == 15) {
+    // Without a title only the full mask draws the bezel. Check boxes and radio buttons are
+    // borderless: an on one shows its mark, not a filled bar.
+    if (!marked && (titled || _borderMask == 15)) {
         painter.fillRect(bezel, down ? _pushedBackground : _background);
         if (_borderMask != 0) {
             painter.setPen(QPen(down ? _pushed : _plain, 1));

@@ -1,6 +1,7 @@
 #include "BVNativeButtonWidget.h"
 
 #include "BVButton.h"
+#include "BVStandInFace.h"
 
 #include "runtime/VXClass.h"
 #include "vocabulary/VXNumbers.h"
@@ -61,9 +62,19 @@ void BVNativeButtonWidget::onUpdateColors()
         return;
     QImageReader reader(QString::fromStdString(app->resourcePath(_imageResource)));
     QImage picture = reader.read();
-    // An unreadable face leaves the one shown.
-    if (picture.isNull())
+    if (picture.isNull()) {
+        // Without its picture an untitled button would show nothing at all: it gets a stand-in.
+        // A titled one shows its title alone.
+        if (made->text().isEmpty()) {
+            made->setFaceImage(BVStandInFace::make(_imageResource, made->font()));
+            _standIn = true;
+        } else if (_standIn) {
+            made->setFaceImage(QImage());
+            _standIn = false;
+        }
         return;
+    }
+    _standIn = false;
     int const boundsHeight = made->height();
     if (boundsHeight > 0 && picture.height() > 0) {
         float const ratio = float(picture.width()) / float(picture.height());
@@ -111,6 +122,8 @@ void BVNativeButtonWidget::setText(std::string const& text)
 {
     if (BVButton* made = button())
         made->setText(QString::fromStdString(text));
+    if (_standIn)
+        onUpdateColors();
 }
 
 std::string BVNativeButtonWidget::text() const

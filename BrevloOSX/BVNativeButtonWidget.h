@@ -24,4 +24,8 @@ public:
     void setBorderMask(unsigned int mask) override;
 
     BVButton* button() const;
+
+private:
+    // The face shown is a stand-in for a picture this platform cannot show.
+    bool _standIn = false;
 };

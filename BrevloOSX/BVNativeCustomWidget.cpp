@@ -57,6 +57,10 @@ BVNativeCustomWidget::~BVNativeCustomWidget()
 bool BVNativeCustomWidget::makeView(VXWidgetBase* owner)
 {
     _view = new BVView(this);
+    // A view starts with no size, not the toolkit's window default: widgets that spread their
+    // children over their width (segmented choices) must see nothing to spread before they
+    // are placed.
+    _view->setGeometry(0, 0, 0, 0);
     setWidget(owner);
     return true;
 }

@@ -209,7 +209,7 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
     fresh.setRelativePath(child->relativePath());
     VXFileAttributes file;
     if (app->fileAttributes(child->absolutePath(), file))
-        fresh.setLastModified(file.lastModified());
+        fresh.setFileState(file);
     if (fresh.relativePath().empty() || !fillCacheItemFromWorkout(*child, fresh))
         return;
     // An open workout has been seen.

@@ -206,14 +206,14 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
             ++matched;
             byPath.erase(found);
         }
-        if (item && item->lastModified() == file.lastModified()) {
+        if (item && item->sameFileState(file)) {
             plan.kept.push_back(new VXWorkoutCacheItem(*item));
             plan.keptIndex.push_back(position);
             continue;
         }
         VXWorkoutCacheItem fresh;
         fresh.setRelativePath(file.path());
-        fresh.setLastModified(file.lastModified());
+        fresh.setFileState(file);
         if (item)
             fresh.setDocumentViewed(item->documentViewed());
         plan.stale.push_back(std::move(fresh));

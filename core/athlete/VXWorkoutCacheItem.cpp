@@ -1,6 +1,7 @@
 #include "athlete/VXWorkoutCacheItem.h"
 
 #include "runtime/VXDate.h"
+#include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 
@@ -34,10 +35,22 @@ VXWorkoutCacheItem& VXWorkoutCacheItem::operator=(VXWorkoutCacheItem const& othe
 
 VXWorkoutCacheItem::~VXWorkoutCacheItem() = default;
 
+void VXWorkoutCacheItem::setFileState(VXFileAttributes const& file)
+{
+    _lastModified = file.lastModified();
+    _fileSize = file.size();
+}
+
+bool VXWorkoutCacheItem::sameFileState(VXFileAttributes const& file) const
+{
+    return _lastModified == file.lastModified() && (_fileSize == 0 || _fileSize == file.size());
+}
+
 void VXWorkoutCacheItem::clear()
 {
     _relativePath.clear();
     _lastModified = nullDateTime;
+    _fileSize = 0;
     _dateTime = nullDateTime;
     _sportType.clear();
     _title.clear();

@@ -5,9 +5,11 @@
 #include "vocabulary/VXStringHelpers.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class VXEncoder;
+class VXFileAttributes;
 class VXStructValue;
 
 // What an athlete keeps of one workout file so that lists, ranges and athlete expressions never
@@ -35,6 +37,11 @@ public:
     void setRelativePath(std::string const& path) { _relativePath = path; }
     VXDateTime const& lastModified() const { return _lastModified; }
     void setLastModified(VXDateTime const& time) { _lastModified = time; }
+    // The file as the entry was taken from it: its time, stored with the entry, and its size,
+    // known only while the athlete is open (0 unknown). Two writes within one tick of the file
+    // clock keep the time; the size mostly tells them apart.
+    void setFileState(VXFileAttributes const& file);
+    bool sameFileState(VXFileAttributes const& file) const;
     // The calculation version under which the entry was made; an entry of another version is
     // made again from its workout.
     unsigned int calculationVersion() const { return _calculationVersion; }
@@ -114,6 +121,7 @@ private:
 
     std::string _relativePath;
     VXDateTime _lastModified;
+    uint64_t _fileSize = 0;
     VXDateTime _dateTime;
     std::string _sportType;
     std::string _title;

@@ -158,8 +158,10 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
     deleteViews();
     if (VXDocumentBase* previous = std::exchange(_document, document))
         updateViewMembership(previous);
-    if (_document) {
+    if (_document)
         updateViewMembership(_document);
+    // The home document has no charts of its own: its window asks for an athlete instead.
+    if (_document && !dynamic_cast<VXHomeDocument*>(_document)) {
         _topView = new VXViewWidget(_viewSplit, xTOPVIEW, athleteDocument(), _document->documentLevel());
         _topView->showChartButton(true);
         _viewSplit->setFirst(_topView);
@@ -202,7 +204,7 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
     layout(false);
     if (VXNativeWidgetBase* peer = nativeWidget())
         peer->enableScreenUpdates();
-    if (_document) {
+    if (_topView) {
         if (VXDocumentBase* parent = _document->parentDocument())
             parent->safeUpdateFromChildDocument(_document);
         _topView->onUpdateWidgets(HINT_INITIALUPDATE, nullptr);

@@ -47,6 +47,7 @@ VXInstallModeDialog::~VXInstallModeDialog() = default;
 void VXInstallModeDialog::onInitialUpdate(std::string const&)
 {
     VXSetupPages::setTitleFont(*this);
+    VXSetupPages::fitTexts(*this);
     VXApp* app = theVXApp();
     if (!app)
         return;

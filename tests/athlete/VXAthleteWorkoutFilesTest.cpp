@@ -203,3 +203,28 @@ TEST_F(VXAthleteWorkoutFilesTest, AddWorkoutNamesSavesCachesAndHandsItOpen)
 }
 
 } // namespace
+
+// Two writes within one tick of the file clock leave the same time: the second one's content
+// must still reach the cache.
+TEST_F(VXAthleteWorkoutFilesTest, ARewriteThatKeepsTheFileTimeIsReadAgain)
+{
+    writeTestWorkout(folder, "2014/a.zyl4", "2014-05-01T08:00:00", "Other", 40, 2400);
+    athlete->updateDocument();
+    ASSERT_EQ(athlete->countWorkouts(), 1u);
+    EXPECT_EQ((*athlete->beginWorkout())->sportType(), "Other");
+
+    fs::path const file = fs::path(folder) / "2014" / "a.zyl4";
+    auto const written = fs::last_write_time(file);
+    writeTestWorkout(folder, "2014/a.zyl4", "2014-05-01T08:00:00", "Road Bike", 40, 2400);
+    fs::last_write_time(file, written);
+    host.opens = 0;
+    athlete->updateDocument();
+    EXPECT_EQ(host.opens, 1);
+    ASSERT_EQ(athlete->countWorkouts(), 1u);
+    EXPECT_EQ((*athlete->beginWorkout())->sportType(), "Road Bike");
+
+    // Unchanged since: left alone.
+    host.opens = 0;
+    athlete->updateDocument();
+    EXPECT_EQ(host.opens, 0);
+}

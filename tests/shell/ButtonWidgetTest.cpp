@@ -2,6 +2,7 @@
 #include "BVNativeButtonWidget.h"
 #include "BVNativeSegmentedWidget.h"
 #include "BVNativeStaticTextFieldWidget.h"
+#include "BVStandInFace.h"
 #include "BVView.h"
 #include "ShellPeerSupport.h"
 
@@ -159,4 +160,90 @@ TEST_F(ButtonPeer, StaticTextAndSegmentsTakeTheStandardHeight)
     EXPECT_FLOAT_EQ(segments.nativeWidget()->exteriorRect().height(), standard);
     segments.nativeWidget()->setExteriorRect(VXRect(5, 50, 120, 33));
     EXPECT_FLOAT_EQ(segments.nativeWidget()->exteriorRect().height(), 33);
+}
+
+namespace {
+
+// Pixels of the image that are not fully clear.
+int opaquePixels(QImage const& image)
+{
+    int count = 0;
+    QImage const argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            count += qAlpha(argb.pixel(x, y)) > 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// Image buttons whose pictures this platform lacks (the window's pane and menu buttons, the
+// sport filter's choices) must still show something to click.
+TEST_F(ButtonPeer, AnUntitledButtonWithoutItsPictureShowsAStandIn)
+{
+    for (char const* resource : {"SettingsButton.png", "SplitLeft.png", "BackButton.png", "gridadd.png", "RunPos.pdf"}) {
+        VXButtonWidget button(&parent);
+        ASSERT_TRUE(button.setImageUsingResource(resource));
+        button.sizeToContent();
+        auto* control = controlOf<BVButton>(button);
+        EXPECT_GT(opaquePixels(control->faceImage()), 10) << resource;
+        EXPECT_GT(button.exteriorRect().width(), 10) << resource;
+        EXPECT_GT(button.exteriorRect().height(), 10) << resource;
+        // A title replaces the stand-in.
+        button.setText("Title");
+        EXPECT_TRUE(control->faceImage().isNull()) << resource;
+    }
+
+    VXSegmentedWidget sports(&parent);
+    sports.addChoiceUsingResource("all", "CheckAll.png");
+    sports.addChoiceUsingResource("Mountain Bike", "MountainBikePos.pdf");
+    sports.setExteriorRect(VXRect(0, 0, 240, 30));
+    sports.layout(true);
+    unsigned int faces = 0;
+    for (auto it = sports.beginChild(); it != sports.endChild(); ++it)
+        if (auto* button = dynamic_cast<VXButtonWidget*>(*it)) {
+            EXPECT_GT(opaquePixels(controlOf<BVButton>(*button)->faceImage()), 10) << button->tag();
+            // Both share the width the widget was given: none is squeezed out by the size the
+            // widget had before it was placed.
+            VXRect const place = button->exteriorRect();
+            EXPECT_TRUE(button->visible()) << button->tag();
+            EXPECT_GT(place.width(), 60) << button->tag();
+            EXPECT_LE(place.x() + place.width(), 241) << button->tag();
+            ++faces;
+        }
+    EXPECT_EQ(faces, 2u);
+}
+
+TEST(ButtonStandInFace, WordsOfAResourceName)
+{
+    struct Case {
+        char const* resource;
+        char const* words;
+    } const cases[] = {
+        {"CheckAll.png", "All"},       {"BikePos.pdf", "Bike"},      {"MountainBikePos.pdf", "Mountain Bike"},
+        {"DayOffPos.pdf", "Day Off"},  {"SkiPos.pdf", "Ski"},        {"OtherPos.pdf", "Other"},
+        {"icon_256x256.png", "icon 256x256"}, {"", ""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(BVStandInFace::words(c.resource).toStdString(), c.words) << c.resource;
+}
+
+// Radio buttons and check boxes are borderless: an on one shows its mark, not a filled bar.
+TEST_F(ButtonPeer, AnOnRadioButtonFillsNoBar)
+{
+    VXButtonWidget radio(&parent);
+    radio.setType(ButtonRadio);
+    radio.setText("New Install");
+    radio.setExteriorRect(VXRect(0, 0, 300, 24));
+    auto* peer = static_cast<BVNativeButtonWidget*>(radio.nativeWidget());
+    peer->setBackgroundColor(VXColor::colorWithFloats(0, 0, 1, 1));
+    peer->setPushedBackgroundColor(VXColor::colorWithFloats(0, 1, 0, 1));
+    peer->onUpdateColors();
+    radio.setSelected(true);
+    QImage const picture = controlOf<BVButton>(radio)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    // Far right of the title, where only the bar would be.
+    QRgb const corner = picture.pixel(picture.width() - 3, picture.height() / 2);
+    EXPECT_NE(corner, QColor(Qt::green).rgb());
+    EXPECT_NE(corner, QColor(Qt::blue).rgb());
 }

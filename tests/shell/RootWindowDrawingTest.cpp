@@ -6,6 +6,7 @@
 #include "ShellTestApp.h"
 
 #include "mainwindow/VXRootWidget.h"
+#include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXTwoUpWidget.h"
 
@@ -28,7 +29,7 @@ protected:
     }
 };
 
-QWidget* viewOf(VXWidgetBase* widget)
+QWidget* viewOfWidget(VXWidgetBase* widget)
 {
     VXNativeWidgetBase* peer = widget ? widget->nativeWidget() : nullptr;
     return peer ? static_cast<QWidget*>(peer->handle()) : nullptr;
@@ -46,17 +47,17 @@ TEST_F(ShellRootDrawing, TheWindowShowsTheRootsTree)
     processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
-    QWidget* rootView = viewOf(root);
+    QWidget* rootView = viewOfWidget(root);
     ASSERT_NE(rootView, nullptr);
     ASSERT_GT(root->childCount(), 0u);
     for (auto it = root->beginChild(); it != root->endChild(); ++it) {
-        QWidget* view = viewOf(*it);
+        QWidget* view = viewOfWidget(*it);
         ASSERT_NE(view, nullptr) << (*it)->tag();
         EXPECT_EQ(view->parentWidget(), rootView) << (*it)->tag();
         EXPECT_TRUE(view->isVisible()) << (*it)->tag();
         EXPECT_FALSE(view->geometry().isEmpty()) << (*it)->tag();
     }
-    QWidget* splitView = viewOf(root->clientSplit());
+    QWidget* splitView = viewOfWidget(root->clientSplit());
     ASSERT_NE(splitView, nullptr);
     EXPECT_EQ(splitView->geometry().bottom(), rootView->rect().bottom()) << "the client area reaches the bottom";
 
@@ -67,4 +68,16 @@ TEST_F(ShellRootDrawing, TheWindowShowsTheRootsTree)
         for (int x = 0; x < picture.width(); x += 4)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 2u);
+
+    // The home document has no charts: the centre shows the text that asks for an athlete.
+    QWidget* centre = viewOf(root->noDocumentText());
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_FALSE(centre->geometry().isEmpty());
+    QImage const words = centre->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> inks;
+    for (int y = 0; y < words.height(); ++y)
+        for (int x = 0; x < words.width(); ++x)
+            inks.insert(words.pixel(x, y));
+    EXPECT_GT(inks.size(), 1u) << "the text is drawn";
 }

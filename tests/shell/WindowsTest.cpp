@@ -22,6 +22,7 @@
 #include "charts/VXAthleteConsolePanelConfig.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
+#include "ui/VXStaticWidget.h"
 #include "widgets/VXTwoUpWidget.h"
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
@@ -55,7 +56,7 @@ size_t count(std::string const& text, std::string const& what)
     return n;
 }
 
-struct TimerTarget : VXActionTarget {
+struct WindowTimerTarget : VXActionTarget {
     bool action(std::string const&, std::string const&, std::string const&) override { return true; }
 };
 
@@ -114,8 +115,15 @@ TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->document(), home);
-    // The window holds the document it shows, and each of its explorers the document it lists.
-    EXPECT_EQ(home->referenceCount(), before + 3) << "shown, and listed on the left and on the right";
+    // The window holds the document it shows, and its left explorer the document it lists.
+    EXPECT_EQ(home->referenceCount(), before + 2) << "shown, and listed on the left";
+    // The home document has no charts: the centre asks for an athlete rather than staying empty.
+    EXPECT_EQ(root->topView(), nullptr);
+    EXPECT_EQ(root->clientSplit()->second(), root->noDocumentText());
+    EXPECT_TRUE(root->noDocumentText()->visible());
+    EXPECT_EQ(root->noDocumentText()->stringValue(),
+              "No athlete is selected. Select an athlete using the left side explorer.");
+    EXPECT_GT(root->noDocumentText()->exteriorRect().width(), 0);
     ASSERT_NE(window->activeView(), nullptr);
     EXPECT_EQ(window->activeView()->document(), platformOf(home));
     EXPECT_TRUE(window->windowTitle().startsWith(QString::fromStdString(app->applicationName())));
@@ -139,7 +147,7 @@ TEST_F(ShellWindows, ClosingAWindowEndsItsRootAndItsTimers)
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
     app->scheduleTimer("synctimer", root, 0.01f, true);
-    TimerTarget other;
+    WindowTimerTarget other;
     app->scheduleTimer("othertimer", &other, 60.0f, false);
 
     window->close();
