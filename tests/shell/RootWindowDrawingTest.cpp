@@ -70,7 +70,7 @@ TEST_F(ShellRootDrawing, TheWindowShowsTheRootsTree)
     EXPECT_GT(colours.size(), 2u);
 
     // The home document has no charts: the centre shows the text that asks for an athlete.
-    QWidget* centre = viewOf(root->noDocumentText());
+    QWidget* centre = viewOfWidget(root->noDocumentText());
     ASSERT_NE(centre, nullptr);
     EXPECT_TRUE(centre->isVisible());
     EXPECT_FALSE(centre->geometry().isEmpty());
