@@ -86,4 +86,5 @@ private:
     // stretch may reach. Empty where the fast path is not taken or the sums may overflow.
     std::vector<double> sampleBounds_;
     size_t sampleBoundBlocks_ = 0;
+    size_t sampleBoundLevels_ = 0;
 };

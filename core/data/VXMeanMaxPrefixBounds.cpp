@@ -39,10 +39,14 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
 {
     sampleBounds_.clear();
     sampleBoundBlocks_ = 0;
+    sampleBoundLevels_ = 0;
     if (uneven_.empty() || !sumsAreSmall_ || n_ < leastSamplesForBounds)
         return;
     size_t const blocks = (n_ + sampleBoundBlock - 1) / sampleBoundBlock;
-    size_t const levels = static_cast<size_t>(std::bit_width(blocks));
+    // Levels up to the longest stretch of samples a test looks at, so that the table stays a
+    // fraction of the prefix arrays on any ride.
+    size_t const longestTested = (2 * windowsPerBound + longestBoundedSpan) / sampleBoundBlock + 2;
+    size_t const levels = static_cast<size_t>(std::bit_width(std::min(blocks, longestTested)));
     sampleBounds_.resize(levels * blocks);
     double* const first = sampleBounds_.data();
     for (size_t b = 0; b < blocks; ++b) {
@@ -66,6 +70,7 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
             row[b] = std::max(below[b], below[b + half]);
     }
     sampleBoundBlocks_ = blocks;
+    sampleBoundLevels_ = levels;
 }
 
 // Whether no window from..end-1 of span samples can reach the bound.
@@ -75,6 +80,8 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
     size_t const low = from / sampleBoundBlock;
     size_t const high = (end + span - 2) / sampleBoundBlock;
     size_t const level = static_cast<size_t>(std::bit_width(high - low + 1)) - 1;
+    if (level >= sampleBoundLevels_)
+        return false;
     double const* const row = sampleBounds_.data() + level * sampleBoundBlocks_;
     double const share = std::max(row[low], row[high + 1 - (size_t(1) << level)]);
     double const margin = 0x1p-48 * (largestPrefixSum_ + std::fabs(share));
