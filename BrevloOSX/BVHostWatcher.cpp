@@ -40,6 +40,12 @@ void BVHostWatcher::lookUp()
         _answered = true;
         return;
     }
+    // This computer is there without a network or a name server (a service run locally).
+    if (Quenlor::isLoopbackHost(_host.toLower().toStdString())) {
+        _reachable->store(true);
+        _answered = true;
+        return;
+    }
     _pending = QHostInfo::lookupHost(_host, this, [this](QHostInfo const& info) {
         _pending = -1;
         _reachable->store(info.error() == QHostInfo::NoError && !info.addresses().isEmpty());

@@ -6,7 +6,10 @@
 #include "DocumentBase.h"
 
 #include "mainwindow/VXRootWidget.h"
+#include "sync/VXSyncClaims.h"
 #include "workout/VXDocumentBase.h"
+
+#include <QTimer>
 
 BVNativeRootWidget::BVNativeRootWidget(BVRootView* rootView) : _rootView(rootView)
 {
@@ -65,10 +68,29 @@ void BVNativeRootWidget::close()
             window->close();
 }
 
+void BVNativeRootWidget::navigateAfterSync(std::string const& path)
+{
+    _waitingForSync = path;
+    unsigned int const wait = ++_syncWaits;
+    QPointer<BVRootView> view(_rootView);
+    QTimer::singleShot(syncWaitMilliseconds, view.data(), [view, path, wait] {
+        BVNativeRootWidget* native = view ? view->nativeWidget() : nullptr;
+        if (native && native->_syncWaits == wait && native->_waitingForSync == path)
+            native->doNavigateNow(path);
+    });
+}
+
 void BVNativeRootWidget::doNavigateNow(std::string const& path)
 {
     if (!_rootView)
         return;
+    _waitingForSync.clear();
+    // A workout the sync is changing on its worker is shown once the sync has saved it; until
+    // then the window keeps what it shows.
+    if (VXSyncClaims::isClaimedPath(path)) {
+        navigateAfterSync(path);
+        return;
+    }
     BVApp* app = theApp();
     VXRootWidget* root = rootWidget();
     if (root)
@@ -87,7 +109,8 @@ void BVNativeRootWidget::doNavigateNow(std::string const& path)
 
     if (!path.empty()) {
         std::string error;
-        if (VXDocumentBase* document = app->safeOpenDocument(path, error)) {
+        bool waiting = false;
+        if (VXDocumentBase* document = VXSyncClaims::openUnlessClaimed(path, error, waiting)) {
             document->updateDocument();
             if (auto* platform = static_cast<DocumentBase*>(document->handle())) {
                 _rootView->setDocument(platform);
@@ -98,6 +121,11 @@ void BVNativeRootWidget::doNavigateNow(std::string const& path)
             _document = document;
             if (root)
                 root->setDocumentX(document);
+            return;
+        }
+        if (waiting) {
+            // Claimed between the look above and the open.
+            navigateAfterSync(path);
             return;
         }
         app->log("[WINDOW] %s could not be shown: %s", path.c_str(), error.c_str());

@@ -43,7 +43,16 @@ public:
     // The held document is being deleted: forget it without closing it, and end this window's root.
     void documentGone(VXDocumentBase* document);
 
+    // The path this window waits to show while the sync changes that workout; empty when none.
+    std::string const& waitingForSync() const { return _waitingForSync; }
+    static constexpr int syncWaitMilliseconds = 100;
+
 private:
+    // Shows the path once the sync has let go of it; a later navigation replaces the wait.
+    void navigateAfterSync(std::string const& path);
+
+    std::string _waitingForSync;
+    unsigned int _syncWaits = 0;
     QPointer<BVRootView> _rootView;
     VXDocumentBase* _document = nullptr;
 };

@@ -73,6 +73,8 @@ set(ZYL4_UNITY_APART
   tests/workout/VXWorkoutRangeItemTest.cpp
   tests/workout/VXWorkoutRangeListTest.cpp
   tests/workout/VXWorkoutUpdateCycleTest.cpp
+  # Defines a macro for the source file it includes, which must not reach the rest of a batch.
+  tests/shell/LoopbackTileServer.cpp
 )
 
 function(zyl4_unity target)

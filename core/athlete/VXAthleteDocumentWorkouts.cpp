@@ -5,6 +5,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
+#include "sync/VXSyncClaims.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
@@ -89,11 +90,14 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         return false;
     }
     // A workout that a window shows belongs to the main thread; a worker (the sync's refresh)
-    // reads it as it stands and leaves its update and its save to that thread.
+    // reads it as it stands and leaves its update and its save to that thread. One the worker
+    // alone holds is claimed, so that no window opens it before it is saved.
     bool shown = false;
+    bool claimed = false;
     if (!app->isMainThread()) {
         VXLock views("views " + path, app->documentMutex());
-        shown = !workout->views().empty();
+        claimed = VXSyncClaims::claim(workout);
+        shown = !claimed;
     }
     // The workout's own update brings it in step with the athlete's values at its date. A workout
     // that an import or a sync left marked for its full update gets that when it is next shown
@@ -104,7 +108,10 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
             app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
     }
     bool const filled = fillCacheItemFromWorkout(*workout, item);
-    closeDocumentFile(workout);
+    if (claimed)
+        VXSyncClaims::releaseAndClose(workout);
+    else
+        closeDocumentFile(workout);
     VXFileAttributes now;
     item.setFileState(app->fileAttributes(path, now) ? now : file);
     return filled;

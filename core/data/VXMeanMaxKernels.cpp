@@ -1,5 +1,6 @@
 #include "data/VXMeanMaxKernels.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -195,6 +196,11 @@ template <int Width>
     }
     Doubles all;
     windowSums<Width>(all, sums, i, span);
+    // On from the first window whose start is on a vector's boundary in memory, which the first
+    // vector reaches: the loads of starts no longer straddle two cache lines.
+    size_t const misaligned = (reinterpret_cast<uintptr_t>(sums + i) / sizeof(double)) % Width;
+    if (misaligned != 0 && end - i >= 5 * Width)
+        i += Width - misaligned;
     if (end - i >= 4 * Width) {
         // Four running maxima, so that the comparisons do not wait on each other.
         Doubles most[4] = {all, all, all, all};

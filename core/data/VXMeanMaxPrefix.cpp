@@ -1,5 +1,6 @@
 #include "data/VXMeanMaxPrefix.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,19 @@ inline bool available(double v)
     return v != DBL_MAX && std::isfinite(v);
 }
 
+// Whether every position is available and none is below the one before it (nor the first below
+// before, where that is available): the common recording, which cleaning leaves as it is. Without
+// early exits, so it runs in bulk.
+bool inOrder(double const* source, size_t n, double before)
+{
+    bool ordered = n == 0 || !available(before) || source[0] >= before;
+    for (size_t k = 0; k < n; ++k)
+        ordered &= source[k] < DBL_MAX && source[k] >= -DBL_MAX;
+    for (size_t k = 1; k < n; ++k)
+        ordered &= source[k - 1] <= source[k];
+    return ordered;
+}
+
 // positions[0] is the position before the first sample, positions[k + 1] that of sample k,
 // never below the one before, so steps are never negative. A position that is not available,
 // or a lone sample out of line with its neighbours (a glitch), holds the last position. A drop
@@ -22,6 +36,15 @@ inline bool available(double v)
 // Both arrays hold n + 1 positions.
 void cleanPositions(double const* source, size_t n, double before, double* positions, double* reported = nullptr)
 {
+    if (inOrder(source, n, before)) {
+        positions[0] = available(before) ? before : n > 0 ? source[0] : 0.0;
+        // As the loop below takes them: plus an offset of zero, which makes -0 +0.
+        for (size_t k = 0; k < n; ++k)
+            positions[k + 1] = source[k] + 0.0;
+        if (reported)
+            std::copy(positions, positions + n + 1, reported);
+        return;
+    }
     double base = before;
     if (!available(base)) {
         base = 0.0;
@@ -67,15 +90,16 @@ void cleanPositions(double const* source, size_t n, double before, double* posit
 // weights summed from them, are exact, so equal steps give windows of equal extent and weight.
 bool onExactGrid(double const* positions, size_t count)
 {
+    // Adding and taking away 2^52 rounds a number below 2^51 to a whole one, and leaves whole
+    // ones as they are; without early exits, so the test runs in bulk.
+    bool exact = true;
     for (size_t k = 0; k < count; ++k) {
-        double const p = positions[k];
-        if (!(std::fabs(p) < 2147483648.0))
-            return false;
-        double const scaled = p * 1048576.0;
-        if (static_cast<double>(static_cast<int64_t>(scaled)) != scaled)
-            return false;
+        double const size = std::fabs(positions[k]);
+        double const scaled = size * 1048576.0;
+        double const whole = (scaled + 4503599627370496.0) - 4503599627370496.0;
+        exact &= size < 2147483648.0 && whole == scaled;
     }
-    return true;
+    return exact;
 }
 
 // The steps of positions other than step, ascending; false when there are more than most.
@@ -125,24 +149,40 @@ void VXMeanMaxPrefix::assign(double const* x, double const* values, double const
     double* const s = sum_.data();
     w[0] = v[0] = s[0] = 0.0;
     missing_.clear();
+    // The running sums stay in registers: read back from the arrays, each step would wait for
+    // the store before it. The additions and their order are those of a plain prefix sum.
+    double weight = 0.0;
+    double validWeight = 0.0;
+    double sum = 0.0;
+    bool small = true;
+    double largest = 0.0;
     for (size_t k = 0; k < n; ++k) {
         double const dt = pt[k + 1] - pt[k];
         double const value = values[k];
         bool const has = available(value);
-        if (!has)
+        if (!has) [[unlikely]]
             missing_.push_back(k);
-        w[k + 1] = w[k] + dt;
-        v[k + 1] = v[k] + (has ? dt : 0.0);
-        s[k + 1] = s[k] + (has ? value * dt : 0.0);
+        weight += dt;
+        validWeight += has ? dt : 0.0;
+        sum += has ? value * dt : 0.0;
+        w[k + 1] = weight;
+        v[k + 1] = validWeight;
+        s[k + 1] = sum;
     }
-    sumsAreSmall_ = true;
-    for (size_t k = 1; k <= n; ++k)
-        sumsAreSmall_ &= std::fabs(s[k]) <= 1e300;
+    // Apart from the sums' chain of additions, so that it runs in bulk.
+    for (size_t k = 1; k <= n; ++k) {
+        double const size = std::fabs(s[k]);
+        small &= size <= 1e300;
+        largest = size > largest ? size : largest;
+    }
+    sumsAreSmall_ = small;
+    largestPrefixSum_ = largest;
     w[n + 1] = w[n];
     v[n + 1] = v[n];
     s[n + 1] = s[n];
 
     findEvenSteps(timeIsX);
+    buildSampleBounds(values, pt);
 }
 
 void VXMeanMaxPrefix::findEvenSteps(bool timeIsX)

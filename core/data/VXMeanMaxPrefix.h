@@ -3,6 +3,7 @@
 #include "data/VXMeanMaxSearch.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // The cleaned positions and prefix sums of one series, searched for the best window of each
@@ -25,19 +26,44 @@ public:
 
     void search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const;
 
+    // The best window of a search, in the prefix arrays' positions.
+    struct Window {
+        size_t from = 0;
+        size_t to = 0;
+    };
+    // The same, where `last` holds the best window of the entry searched before (from == to
+    // for none), which the new best is most likely near: the windows of this entry about it
+    // give a mean to beat from the start, so the scans pass over more. Leaves this entry's best
+    // in last. The results are those of the search above.
+    void search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last) const;
+
     // Whether positions step evenly enough for the fast path.
     bool hasEvenSteps() const { return !uneven_.empty(); }
 
 private:
-    struct Best;
+    struct Best {
+        double mean = -std::numeric_limits<double>::infinity();
+        double low = -std::numeric_limits<double>::infinity(); // mean less a margin, for the cheap test
+        size_t from = 0;
+        size_t to = 0;
+        // Stretches tested against the bound of their largest sample, and ruled out by it: where
+        // too few are, the rest of the search does without the tests.
+        size_t boundTests = 0;
+        size_t boundsRuledOut = 0;
+    };
 
     void findEvenSteps(bool timeIsX);
     void consider(size_t from, size_t to, Best& best) const;
     size_t searchAllWindows(size_t to, double target, Best& best) const;
     size_t searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const;
+    void searchNear(Window const& last, double target, Best& best) const;
     void scanEvenWindows(size_t from, size_t span, size_t end, Best& best, VXMeanMaxMethod method) const;
     void scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best, VXMeanMaxMethod method) const;
     void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;
+    void buildSampleBounds(double const* values, double const* time);
+    double largestSumReaching(size_t from, size_t span, size_t end, double bound, Best& best,
+        VXMeanMaxMethod method, Window* reaching = nullptr) const;
+    bool belowBound(size_t from, size_t span, size_t end, double bound) const;
 
     size_t n_ = 0;
     std::vector<double> position_; // cleaned x, never decreasing; one more past the end that no window reaches
@@ -53,4 +79,11 @@ private:
     // time with values.
     std::vector<size_t> missing_;
     bool sumsAreSmall_ = false; // every prefix sum within +-1e300, so no window's sum overflows
+    double largestPrefixSum_ = 0.0; // the largest prefix sum in size, for the rounding of window sums
+    // The largest share of one sample in the sums (value times time, zero without a value) per
+    // block of sampleBoundBlock samples, and the largest of 2, 4, 8 ... such blocks from each
+    // one on, one level after the other: the bound of a sum of windows that no window of a
+    // stretch may reach. Empty where the fast path is not taken or the sums may overflow.
+    std::vector<double> sampleBounds_;
+    size_t sampleBoundBlocks_ = 0;
 };

@@ -7,13 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-struct VXMeanMaxPrefix::Best {
-    double mean = -std::numeric_limits<double>::infinity();
-    double low = -std::numeric_limits<double>::infinity(); // mean less a margin, for the cheap test
-    size_t from = 0;
-    size_t to = 0;
-};
-
 namespace {
 
 // validWeight / windowWeight >= 0.98, decided by a product unless it is too close to call.
@@ -87,10 +80,10 @@ void VXMeanMaxPrefix::scanEqualWindows(size_t from, size_t span, size_t end, dou
         // the largest sum's. Where it beats the best so far, the general loop ends up on the
         // first window with that mean: those before it that beat the best only for a while are
         // passed over. Sums that are numbers make the order of the comparisons free.
-        double const most = portable ? largestWindowSumPortable(sums, span, from, end)
-                                     : largestWindowSum(sums, span, from, end);
         // consider's product test, which spares the division for most stretches.
-        if (most < best.low * divisor)
+        double const bound = best.low * divisor;
+        double const most = largestSumReaching(from, span, end, bound, best, method);
+        if (most < bound)
             return;
         double const top = most / divisor;
         if (!(top > best.mean))
@@ -165,45 +158,38 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
             for (; entering != past && *entering + 1 - span <= i; ++entering)
                 withValues -= step;
         };
-        bool const portable = method == VXMeanMaxMethod::portable;
         size_t checked = from;
         for (size_t i = from; i < end;) {
             if (sumsAreSmall_ && i >= checked && end - i >= windowsPerCheck) {
-                // Runs of a few thousand windows whose largest sum is below the product test
-                // of every divisor among them are passed over with one scan instead of one per
-                // run: most of them, once the best is near its end.
-                auto leaving = leave;
-                auto entering = enter;
-                double withValues = validWeight;
-                double least = std::numeric_limits<double>::infinity();
-                double most = -least;
-                size_t j = i;
-                while (j < end && j - i < windowsPerCheck) {
-                    size_t const next = runEnd(leaving, entering);
-                    if (withValues > 0.0) {
-                        double const divisor = divisorOf(withValues, weight);
-                        least = std::min(least, divisor);
-                        most = std::max(most, divisor);
-                    }
-                    j = next;
-                    passTo(j, leaving, entering, withValues);
-                }
-                checked = j;
-                bool passed = !(least <= most); // no run with values, none scanned
-                if (!passed) {
-                    double const low = best.low;
-                    double const bound = low * (low >= 0.0 ? least : most);
-                    double const largest = portable ? largestWindowSumPortable(sum_.data(), span, i, j)
-                                                    : largestWindowSum(sum_.data(), span, i, j);
-                    passed = largest < bound;
-                }
-                if (passed) {
-                    i = j;
-                    leave = leaving;
-                    enter = entering;
-                    validWeight = withValues;
+                // A few thousand windows whose largest sum is below the product test of every
+                // divisor among them are passed over with one scan instead of one per run:
+                // most of them, once the best is near its end. A divisor is the weight, or
+                // the time with values where that is at least meanMaxBelowLeastValid of it,
+                // which is less by at most a step per sample without a value that the windows
+                // hold; so at least the larger of the two least values. The product test takes
+                // the least divisor from a low of zero on, the weight below.
+                size_t const j = std::min(end, i + windowsPerCheck);
+                // Those before `enter` are held already; a few more enter up to window j - 1.
+                auto last = enter;
+                while (last != past && *last < j - 1 + span)
+                    ++last;
+                double const held = static_cast<double>(last - leave) * step;
+                double least = std::max(weight - held, meanMaxBelowLeastValid * weight);
+                // Where one step without a value already takes a window below that share, every
+                // window is divided by its weight.
+                if (weight - step < meanMaxBelowLeastValid * weight)
+                    least = weight;
+                double const low = best.low;
+                double const bound = low * (low >= 0.0 ? least : weight);
+                Window reaching;
+                largestSumReaching(i, span, j, bound, best, method, &reaching);
+                // The windows outside those that may reach the bound are passed over; the
+                // others go run by run.
+                checked = reaching.to;
+                i = reaching.from;
+                passTo(i, leave, enter, validWeight);
+                if (i == j)
                     continue;
-                }
             }
             size_t const next = runEnd(leave, enter);
             if (validWeight > 0.0)
@@ -286,6 +272,45 @@ size_t VXMeanMaxPrefix::searchAllWindows(size_t to, double target, Best& result)
     return to;
 }
 
+// Windows of this target that hold the last entry's best window, or lie within it, and a few
+// between: the best mean among them is one the search reaches, so its bound leaves the result
+// as it is. Only the bound is kept: the search still takes the first window with the best mean.
+void VXMeanMaxPrefix::searchNear(Window const& last, double target, Best& best) const
+{
+    if (last.to <= last.from || last.to > n_)
+        return;
+    double const* const P = position_.data();
+    auto endOf = [&](size_t from) {
+        return static_cast<size_t>(
+            std::partition_point(P + from + 1, P + n_ + 2, [&](double const& p) { return p - P[from] < target; }) - P);
+    };
+    size_t const to = endOf(last.from);
+    // On even steps the others end as many samples after their start: a guess that the test
+    // confirms spares the binary search.
+    auto endFrom = [&](size_t from) {
+        size_t const guess = from + (to - last.from);
+        if (guess <= n_ + 1 && P[guess] - P[from] >= target && !(P[guess - 1] - P[from] >= target))
+            return guess;
+        return endOf(from);
+    };
+    size_t const span = to - last.from;
+    size_t const lastSpan = last.to - last.from;
+    // Starts from which the window holds the last one, or lies within it.
+    size_t first = span >= lastSpan ? (last.to > span ? last.to - span : 0) : last.from;
+    size_t past = span >= lastSpan ? last.from : last.to - span;
+    constexpr size_t tries = 8;
+    Best near;
+    for (size_t k = 0; k <= tries; ++k) {
+        size_t const from = first + (past - first) * k / tries;
+        size_t const end = endFrom(from);
+        if (end <= n_)
+            consider(from, end, near);
+    }
+    // A mean too near zero for its margin could rule out a window of the same mean.
+    if (std::isfinite(near.mean) && std::fabs(near.mean) >= 1e-250 && near.low < near.mean)
+        best.low = near.low;
+}
+
 // The loop for even steps: stretches of windows of one span go through the bulk scans, the
 // windows between them through consider.
 size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const
@@ -324,6 +349,12 @@ size_t VXMeanMaxPrefix::searchEvenWindows(size_t to, double target, Best& best, 
 
 void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) const
 {
+    Window none;
+    search(entry, method, none);
+}
+
+void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last) const
+{
     double const target = entry.target;
     if (!(target > 0.0))
         return;
@@ -337,12 +368,17 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) cons
     if (to > n)
         return;
     Best best;
-    if (method != VXMeanMaxMethod::general && !uneven_.empty())
+    if (method != VXMeanMaxMethod::general && !uneven_.empty()) {
+        searchNear(last, target, best);
         to = searchEvenWindows(to, target, best, method);
-    else
+    } else {
         to = searchAllWindows(to, target, best);
+    }
     entry.endIndex = static_cast<int32_t>(std::min<size_t>(to - 1, INT32_MAX));
+    last = Window();
     if (best.mean != -std::numeric_limits<double>::infinity()) {
+        last.from = best.from;
+        last.to = best.to;
         entry.bestMean = best.mean;
         entry.bestStart = reported_[best.from];
         entry.bestEnd = reported_[best.to];

@@ -38,8 +38,10 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         return;
     VXMeanMaxPrefix& prefix = threadScratch().prefix;
     prefix.assign(x, values, time, n, xBefore, timeBefore);
+    // Neighbouring entries have their best windows close together.
+    VXMeanMaxPrefix::Window last;
     for (VXMeanMaxEntry& entry : grid.entries)
-        prefix.search(entry, method);
+        prefix.search(entry, method, last);
 }
 
 void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,

@@ -17,6 +17,14 @@
 // Element-wise operators. Operands are read in blocks (one storage lock per block and operand)
 // and the result is computed into one array that becomes the result's storage.
 
+// The arithmetic loops run in eight lanes where the processor has them; each element is one
+// operation, so the lanes give what one lane gives.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+#define VX_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define VX_WIDE_CLONES VX_TARGET_CLONES
+#endif
+
 namespace {
 
 constexpr double NA = VXVector::notAvailable;
@@ -180,7 +188,7 @@ inline void combineLoop(double const* x, bool singleX, double const* y, bool sin
     }
 }
 
-VX_TARGET_CLONES
+VX_WIDE_CLONES
 void combine(Operation op, double const* x, bool singleX, double const* y, bool singleY, double* to, unsigned int n)
 {
     switch (op) {
@@ -199,6 +207,11 @@ void combine(Operation op, double const* x, bool singleX, double const* y, bool 
     case Operation::square:
         return combineLoop<Operation::square>(x, singleX, y, singleY, to, n);
     }
+}
+
+bool storedAsDoubles(VXVector const& v)
+{
+    return v.storage()->type() == VXVectorStorageBase::storageDouble;
 }
 
 // An operand of one element as the element rule reads it: the vector's last value, missing when
@@ -249,6 +262,22 @@ VXVector numberArithmetic(VXVector const& a, VXVector const& b, Mismatch mismatc
             Number const last{many.value(n - 1), x[n - 1] == NA};
             to[n - 1] = broadcastB ? combineOne(last, one) : combineOne(one, last);
         }
+    } else if (paired && !(storedAsDoubles(a) && storedAsDoubles(b))) {
+        // Converted a block at a time into buffers that stay in the first-level cache, rather
+        // than whole into arrays of their own; no lock is held from one block to the next.
+        double x[blockSize];
+        double y[blockSize];
+        for (unsigned int first = 0; first < paired; first += blockSize) {
+            unsigned int const count = std::min(blockSize, paired - first);
+            a.storage()->values(a.beginSlice() + first, count, x);
+            b.storage()->values(b.beginSlice() + first, count, y);
+            combine(op, x, false, y, false, to + first, count);
+        }
+        unsigned int const k = paired - 1;
+        unsigned int const end = k % blockSize;
+        Number const lastX{k + 1 == la ? a.value(k) : x[end], x[end] == NA};
+        Number const lastY{k + 1 == lb ? b.value(k) : y[end], y[end] == NA};
+        to[k] = combineOne(lastX, lastY);
     } else if (paired) {
         VXVectorBulkReader const reader(&a, &b);
         double const* x = reader.numbers(0);

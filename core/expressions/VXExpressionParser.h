@@ -10,6 +10,7 @@
 
 class VXDataFrame;
 class VXDocumentBase;
+class VXFusedExpression;
 class VXRangeItemBase;
 class VXThread;
 class VXVector;
@@ -38,6 +39,9 @@ public:
                           std::set<std::string, InsensitiveCompare> const& tags);
 
     void setMinX(double value) { minX = value; }
+    // Chains of element-wise operators over number series are computed in one pass (on by
+    // default); off, every operator makes its own result. The results are the same either way.
+    void setFusedEvaluation(bool on) { fusedEvaluation = on; }
     void setMaxX(double value) { maxX = value; }
 
     // True once the worker thread, if any, has been told to quit.
@@ -192,10 +196,16 @@ protected:
 private:
     VXDataFrame* start(std::string const& text, VXDocumentBase* document, VXRangeItemBase const* rangeItem,
                        std::set<std::string, InsensitiveCompare> const& tags, int mode);
-    VXDataFrame* applyBinary(std::string const& op, VXDataFrame const* left, VXDataFrame const* right);
+    // The climb itself: its operands and results may be chains still to be computed.
+    std::unique_ptr<VXFusedExpression> climb(int minimum);
+    std::unique_ptr<VXFusedExpression> operand();
+    std::unique_ptr<VXFusedExpression> applyBinary(std::string const& op, std::unique_ptr<VXFusedExpression>& left,
+                                                   std::unique_ptr<VXFusedExpression>& right);
+    // The frame of an operand or of a chain computed now; null for none or on quit.
+    VXDataFrame* settle(std::unique_ptr<VXFusedExpression> value);
     void annotateUnits(VXDataFrame* frame, std::string const& name);
     std::string unitTagForName(std::string const& name);
-    VXDataFrame* parenthesis();
+    std::unique_ptr<VXFusedExpression> parenthesis();
     VXDataFrame* list();
     bool range(VXVector& listY, VXVector const& startY);
     bool repetition(VXVector& listY, VXVector const& valueY);
@@ -207,6 +217,7 @@ private:
 
     // Nesting of expression() calls in progress; bounded so hostile text cannot exhaust the stack.
     unsigned int depth = 0;
+    bool fusedEvaluation = true;
     // Values that ranges and repetitions have made in this evaluation; bounded.
     double generated = 0;
     // Bytes of the texts that repetitions have made in this evaluation; bounded.

@@ -67,18 +67,8 @@ VXDataFrame* VXExpressionParser::sumOrDifference(VXDataFrame const* a, VXDataFra
     VXDataFrame* R = alignedResult(a, b,
                                    difference ? &arithmeticValues<Arithmetic::Subtract>
                                               : &arithmeticValues<Arithmetic::Add>);
-    if (!R)
-        return nullptr;
-    VXVector const* unitsA = vectorOf(a, "unitsy");
-    VXVector const* unitsB = vectorOf(b, "unitsy");
-    std::string const tagA = unitTag(unitsA);
-    std::string const tagB = unitTag(unitsB);
-    if (tagA == tagB || tagB == uNONE)
-        copyUnits(R, unitsA);
-    else if (tagA == uNONE)
-        copyUnits(R, unitsB);
-    else
-        put(R, "unitsy", VXVector::repV(1, uNONE));
+    if (R)
+        sumUnits(a, b, R);
     return R;
 }
 
@@ -95,8 +85,29 @@ VXDataFrame* VXExpressionParser::subtract(VXDataFrame const* a, VXDataFrame cons
 VXDataFrame* VXExpressionParser::power(VXDataFrame const* a, VXDataFrame const* b)
 {
     VXDataFrame* R = alignedResult(a, b, &arithmeticValues<Arithmetic::Power>);
-    if (!R)
-        return nullptr;
+    if (R)
+        powerUnits(a, b, R);
+    return R;
+}
+
+namespace exprops {
+
+void sumUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* R)
+{
+    VXVector const* unitsA = vectorOf(a, "unitsy");
+    VXVector const* unitsB = vectorOf(b, "unitsy");
+    std::string const tagA = unitTag(unitsA);
+    std::string const tagB = unitTag(unitsB);
+    if (tagA == tagB || tagB == uNONE)
+        copyUnits(R, unitsA);
+    else if (tagA == uNONE)
+        copyUnits(R, unitsB);
+    else
+        put(R, "unitsy", VXVector::repV(1, uNONE));
+}
+
+void powerUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* R)
+{
     VXVector const* unitsA = vectorOf(a, "unitsy");
     std::string const tagA = unitTag(unitsA);
     VXVector const* exponent = vectorOf(b, "y");
@@ -110,5 +121,6 @@ VXDataFrame* VXExpressionParser::power(VXDataFrame const* a, VXDataFrame const* 
         copyUnits(R, unitsA);
     else
         put(R, "unitsy", VXVector::repV(1, uNONE));
-    return R;
 }
+
+} // namespace exprops

@@ -1,6 +1,7 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "data/VXDataFrame.h"
+#include "expressions/VXFusedExpression.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -139,7 +140,7 @@ VXDataFrame* VXExpressionParser::atom()
     case tokenOperator:
         return unaryOperator();
     case tokenOpenParen:
-        return parenthesis();
+        return settle(parenthesis());
     case tokenOpenBrace:
         return list();
     case tokenSymbol: {
@@ -164,28 +165,30 @@ VXDataFrame* VXExpressionParser::atom()
     return nullptr;
 }
 
-VXDataFrame* VXExpressionParser::parenthesis()
+std::unique_ptr<VXFusedExpression> VXExpressionParser::parenthesis()
 {
     advance();
-    std::unique_ptr<VXDataFrame> value;
+    std::unique_ptr<VXFusedExpression> value;
     if (currentToken && currentToken->kind == tokenComma)
-        value.reset(new VXDataFrame());
+        value = std::make_unique<VXFusedExpression>(new VXDataFrame());
     else
-        value.reset(expression(1));
+        value = climb(1);
     if (!value)
         return nullptr;
 
     if (currentToken && currentToken->kind == tokenComma) {
         advance();
+        std::unique_ptr<VXDataFrame> const first(settle(std::move(value)));
+        if (!first)
+            return nullptr;
         std::unique_ptr<VXDataFrame> right;
         if (currentToken && currentToken->kind == tokenCloseParen)
             right.reset(new VXDataFrame());
         else
             right.reset(expression(1));
-        std::unique_ptr<VXDataFrame> pair;
-        if (right)
-            pair.reset(cross(value.get(), right.get()));
-        value = std::move(pair);
+        VXDataFrame* pair = right ? cross(first.get(), right.get()) : nullptr;
+        if (pair)
+            value = std::make_unique<VXFusedExpression>(pair);
     }
 
     if (!currentToken || currentToken->kind != tokenCloseParen) {
@@ -193,7 +196,7 @@ VXDataFrame* VXExpressionParser::parenthesis()
         return nullptr;
     }
     advance();
-    return value.release();
+    return value;
 }
 
 VXDataFrame* VXExpressionParser::list()

@@ -1,6 +1,7 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "data/VXDataFrame.h"
+#include "expressions/VXFusedExpression.h"
 #include "runtime/VXApp.h"
 #include "vocabulary/VXUnits.h"
 #include "vocabulary/VXGlobals.h"
@@ -14,32 +15,37 @@ namespace {
 // Deep enough for any expression a person writes; shallow enough for a worker thread's stack.
 constexpr unsigned int maximumDepth = 128;
 
+using Fused = VXFusedExpression::Operator;
+
 struct BinaryRow {
     char const* op;
     VXFunctionTable::Operation2 member;
+    // The element-wise operation a chain computes for it; none for "in" and "matches".
+    bool elementWise;
+    Fused fused;
 };
 
 // The member behind each binary operator.
 BinaryRow const binaryRows[] = {
-    {"or", &VXExpressionParser::logicalor},
-    {"||", &VXExpressionParser::logicalor},
-    {"and", &VXExpressionParser::logicaland},
-    {"&&", &VXExpressionParser::logicaland},
-    {"in", &VXExpressionParser::in},
-    {"matches", &VXExpressionParser::matches},
-    {"==", &VXExpressionParser::equal},
-    {"=", &VXExpressionParser::equal},
-    {"!=", &VXExpressionParser::notequal},
-    {"<>", &VXExpressionParser::notequal},
-    {"<", &VXExpressionParser::lessthan},
-    {"<=", &VXExpressionParser::lessthanequal},
-    {">", &VXExpressionParser::greaterthan},
-    {">=", &VXExpressionParser::greaterthanequal},
-    {"+", &VXExpressionParser::add},
-    {"-", &VXExpressionParser::subtract},
-    {"*", &VXExpressionParser::multiply},
-    {"/", &VXExpressionParser::divide},
-    {"^", &VXExpressionParser::power},
+    {"or", &VXExpressionParser::logicalor, true, Fused::Or},
+    {"||", &VXExpressionParser::logicalor, true, Fused::Or},
+    {"and", &VXExpressionParser::logicaland, true, Fused::And},
+    {"&&", &VXExpressionParser::logicaland, true, Fused::And},
+    {"in", &VXExpressionParser::in, false, Fused::Equal},
+    {"matches", &VXExpressionParser::matches, false, Fused::Equal},
+    {"==", &VXExpressionParser::equal, true, Fused::Equal},
+    {"=", &VXExpressionParser::equal, true, Fused::Equal},
+    {"!=", &VXExpressionParser::notequal, true, Fused::NotEqual},
+    {"<>", &VXExpressionParser::notequal, true, Fused::NotEqual},
+    {"<", &VXExpressionParser::lessthan, true, Fused::Less},
+    {"<=", &VXExpressionParser::lessthanequal, true, Fused::LessEqual},
+    {">", &VXExpressionParser::greaterthan, true, Fused::Greater},
+    {">=", &VXExpressionParser::greaterthanequal, true, Fused::GreaterEqual},
+    {"+", &VXExpressionParser::add, true, Fused::Add},
+    {"-", &VXExpressionParser::subtract, true, Fused::Subtract},
+    {"*", &VXExpressionParser::multiply, true, Fused::Multiply},
+    {"/", &VXExpressionParser::divide, true, Fused::Divide},
+    {"^", &VXExpressionParser::power, true, Fused::Power},
 };
 
 // A copy of a vector, so that changing it cannot reach another frame sharing the storage.
@@ -52,6 +58,25 @@ VXVector ownCopy(VXVector const& v)
 
 VXDataFrame* VXExpressionParser::expression(int minimum)
 {
+    return settle(climb(minimum));
+}
+
+VXDataFrame* VXExpressionParser::settle(std::unique_ptr<VXFusedExpression> value)
+{
+    return value ? value->release(*this) : nullptr;
+}
+
+std::unique_ptr<VXFusedExpression> VXExpressionParser::operand()
+{
+    // A parenthesis stays open to a chain around it.
+    if (currentToken && currentToken->kind == tokenOpenParen && !isQuit())
+        return parenthesis();
+    VXDataFrame* frame = atom();
+    return frame ? std::make_unique<VXFusedExpression>(frame) : nullptr;
+}
+
+std::unique_ptr<VXFusedExpression> VXExpressionParser::climb(int minimum)
+{
     if (depth >= maximumDepth) {
         errorText = translate("Expression is nested too deeply.");
         return nullptr;
@@ -62,13 +87,13 @@ VXDataFrame* VXExpressionParser::expression(int minimum)
         ~DepthGuard() { --d; }
     } guard(depth);
 
-    VXDataFrame* left = atom();
+    std::unique_ptr<VXFusedExpression> left = operand();
     while (true) {
         if (!left)
             return nullptr;
 
         if (currentToken && currentToken->kind == tokenString) {
-            annotateUnits(left, currentToken->text);
+            annotateUnits(left->unitsFrame(), currentToken->text);
             advance();
         }
 
@@ -87,32 +112,44 @@ VXDataFrame* VXExpressionParser::expression(int minimum)
         std::string const op = currentToken->text;
         advance();
         int const next = assoc == assocLeft ? precedence + 1 : precedence;
-        VXDataFrame* right = expression(next);
-        if (!right) {
-            delete left;
+        std::unique_ptr<VXFusedExpression> right = climb(next);
+        if (!right)
             return nullptr;
-        }
-        VXDataFrame* result = applyBinary(op, left, right);
-        delete right;
-        delete left;
-        left = result;
+        left = applyBinary(op, left, right);
     }
 }
 
-VXDataFrame* VXExpressionParser::applyBinary(std::string const& op, VXDataFrame const* left,
-                                             VXDataFrame const* right)
+std::unique_ptr<VXFusedExpression> VXExpressionParser::applyBinary(std::string const& op,
+                                                                   std::unique_ptr<VXFusedExpression>& left,
+                                                                   std::unique_ptr<VXFusedExpression>& right)
 {
-    for (BinaryRow const& row : binaryRows) {
-        if (op != row.op)
-            continue;
-        return (this->*row.member)(left, right);
+    BinaryRow const* row = nullptr;
+    for (BinaryRow const& candidate : binaryRows) {
+        if (op == candidate.op) {
+            row = &candidate;
+            break;
+        }
+    }
+    if (row && row->elementWise && fusedEvaluation && !validateMode) {
+        if (std::unique_ptr<VXFusedExpression> chain = VXFusedExpression::combine(row->fused, left, right))
+            return chain;
+    }
+    std::unique_ptr<VXDataFrame> const a(settle(std::move(left)));
+    if (!a)
+        return nullptr;
+    std::unique_ptr<VXDataFrame> const b(settle(std::move(right)));
+    if (!b)
+        return nullptr;
+    if (row) {
+        VXDataFrame* result = (this->*row->member)(a.get(), b.get());
+        return result ? std::make_unique<VXFusedExpression>(result) : nullptr;
     }
     // Not a binary operator: only reached inside the operand of a prefix operator that is not
     // one either, whose message follows; the value is discarded there.
     auto* frame = new VXDataFrame();
     frame->createVector("y", 0, 0);
     frame->createStringVector("unitsy", 1, 0)->add(uNONE);
-    return frame;
+    return std::make_unique<VXFusedExpression>(frame);
 }
 
 void VXExpressionParser::annotateUnits(VXDataFrame* frame, std::string const& name)

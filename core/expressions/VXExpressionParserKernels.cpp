@@ -102,6 +102,17 @@ inline double quotient(double x, double y)
     return std::fabs(y) < DBL_MIN ? kNA : finiteOrNA(x / y);
 }
 
+// A power of two whose reciprocal is a normal number too: x / y and x * (1 / y) are then the
+// same real number, rounded once.
+inline bool exactReciprocal(double y)
+{
+    int exponent = 0;
+    double const fraction = std::frexp(y, &exponent);
+    double const r = 1 / y;
+    return std::fabs(fraction) == 0.5 && std::fabs(y) >= DBL_MIN && std::fabs(y) <= DBL_MAX &&
+           std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX;
+}
+
 } // namespace
 
 bool almostZero(double v)
@@ -125,6 +136,13 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
         pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(x * y); });
         break;
     case Arithmetic::Divide:
+        // By a power of two, whose reciprocal is exact, the product is the quotient to the bit
+        // and a division is many times slower.
+        if (na > 1 && nb == 1 && exactReciprocal(b[0])) {
+            double const r = 1 / b[0];
+            pairNumbers(a, na, b, nb, out, begin, end, [r](double x, double) { return finiteOrNA(x * r); });
+            break;
+        }
         pairNumbers(a, na, b, nb, out, begin, end, quotient);
         break;
     case Arithmetic::Power:

@@ -24,8 +24,13 @@ VXDataFrame* VXExpressionParser::truthResult(VXDataFrame const* a, VXDataFrame c
 {
     VXDataFrame* R = alignedResult(a, b, operation);
     if (R)
-        put(R, "unitsy", VXVector::repV(1, uNONE));
+        truthUnits(a, b, R);
     return R;
+}
+
+void exprops::truthUnits(VXDataFrame const*, VXDataFrame const*, VXDataFrame* R)
+{
+    put(R, "unitsy", VXVector::repV(1, uNONE));
 }
 
 VXDataFrame* VXExpressionParser::equal(VXDataFrame const* a, VXDataFrame const* b)

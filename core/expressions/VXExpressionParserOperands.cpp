@@ -129,17 +129,19 @@ VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* 
     auto* R = new VXDataFrame;
     put(R, "y1", *A);
     put(R, "y2", *B);
-    if (VXVector const* axis = xA ? xA : xB) {
-        // The axis of a single element is repeated along the other operand; a longer one is
-        // taken row by row (not available past its end).
-        std::vector<double> x = VXVectorBlockPool::take(n);
-        if ((xA ? na : nb) == 1)
-            std::fill(x.begin(), x.end(), numberAt(*axis, 0));
-        else
-            axis->values(0, n, x.data());
-        put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
-    }
+    if (VXVector const* axis = xA ? xA : xB)
+        put(R, "x", pairedAxis(*axis, (xA ? na : nb) == 1, n));
     return R;
+}
+
+VXVector pairedAxis(VXVector const& axis, bool single, unsigned int n)
+{
+    std::vector<double> x = VXVectorBlockPool::take(n);
+    if (single)
+        std::fill(x.begin(), x.end(), numberAt(axis, 0));
+    else
+        axis.values(0, n, x.data());
+    return VXVector(new VXVectorStorageX(std::move(x)));
 }
 
 namespace {

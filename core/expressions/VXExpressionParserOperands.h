@@ -99,4 +99,23 @@ bool alignedArithmetic(VXExpressionParser const& parser, VXDataFrame const& alig
 bool alignedComparison(VXExpressionParser const& parser, VXDataFrame const& aligned, VXDataFrame& result,
                        exprkernels::Comparison op);
 
+// The result units of the binary operators, apart from their values: each puts "unitsy" into
+// result from the operands' "unitsy", reading an operand's "y" only where it holds a single
+// element (an operand without "y" counts as a longer one).
+void sumUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* result);
+void powerUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* result);
+void productUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* result);
+void truthUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* result);
+// A quotient's units may also ask for its values to be scaled (multiplied by factor, or divided
+// by it with divideBy); factor 1 for none.
+struct Rescale {
+    double factor = 1;
+    bool divideBy = false;
+};
+Rescale quotientUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* result);
+
+// The axis a pairing gives its result over n rows: the axis of a single element repeated, a
+// longer one read row by row (not available past its end).
+VXVector pairedAxis(VXVector const& axis, bool single, unsigned int n);
+
 } // namespace exprops

@@ -43,8 +43,38 @@ bool isSpeed(std::string const& tag)
 VXDataFrame* VXExpressionParser::multiply(VXDataFrame const* a, VXDataFrame const* b)
 {
     VXDataFrame* R = alignedResult(a, b, &arithmeticValues<Arithmetic::Multiply>);
+    if (R)
+        productUnits(a, b, R);
+    return R;
+}
+
+VXDataFrame* VXExpressionParser::divide(VXDataFrame const* a, VXDataFrame const* b)
+{
+    VXDataFrame* R = alignedResult(a, b, &arithmeticValues<Arithmetic::Divide>);
     if (!R)
         return nullptr;
+    Rescale const rescale = quotientUnits(a, b, R);
+    if (rescale.factor != 1) {
+        VXVector* y = R->vectorByName("y");
+        if (y && y->length()) {
+            std::vector<double> values = numbersOf(*y);
+            bool const done = inChunks(*this, values.size(), [&](size_t begin, size_t end) {
+                exprkernels::rescale(values.data(), begin, end, rescale.factor, rescale.divideBy);
+            });
+            if (!done) {
+                delete R;
+                return nullptr;
+            }
+            y->setValues(0, y->length(), values.data());
+        }
+    }
+    return R;
+}
+
+namespace exprops {
+
+void productUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* R)
+{
     VXVector const* unitsA = vectorOf(a, "unitsy");
     VXVector const* unitsB = vectorOf(b, "unitsy");
     std::string const tagA = unitTag(unitsA);
@@ -56,34 +86,29 @@ VXDataFrame* VXExpressionParser::multiply(VXDataFrame const* a, VXDataFrame cons
         put(R, "unitsy", copyOf(*unitsB));
     else
         put(R, "unitsy", VXVector::repV(1, uNONE));
-    return R;
 }
 
-VXDataFrame* VXExpressionParser::divide(VXDataFrame const* a, VXDataFrame const* b)
+Rescale quotientUnits(VXDataFrame const* a, VXDataFrame const* b, VXDataFrame* R)
 {
-    VXDataFrame* R = alignedResult(a, b, &arithmeticValues<Arithmetic::Divide>);
-    if (!R)
-        return nullptr;
     VXVector const* unitsA = vectorOf(a, "unitsy");
     std::string const tagA = unitTag(unitsA);
     std::string const tagB = unitTag(vectorOf(b, "unitsy"));
     VXVector const* dividend = vectorOf(a, "y");
 
     std::string const* tag = nullptr; // a new tag, else the dividend's units are kept or dropped
-    double factor = 1;
-    bool divideBy = false;
+    Rescale rescale;
     if (tagA == uWATTS && tagB == uKG) {
         tag = &uWATTSKG;
     } else if (tagA == uWATTS && tagB == uLB) {
         tag = &uWATTSKG;
-        factor = 2.204623; // pounds per kilogram
+        rescale.factor = 2.204623; // pounds per kilogram
     } else if (isDistance(tagA) && isDuration(tagB)) {
         tag = tagA == uMI ? &uMPH : &uKPH;
-        factor = 3600;
+        rescale.factor = 3600;
     } else if (isDuration(tagA) && isDistance(tagB)) {
         tag = tagB == uMI ? &uPACEMI : &uPACEKM;
-        factor = 60;
-        divideBy = true;
+        rescale.factor = 60;
+        rescale.divideBy = true;
     } else if (tagA == uNONE && isSpeed(tagB) && dividend && dividend->length() == 1 &&
                numberAt(*dividend, 0) == 60.0) {
         // 60 over a speed per hour is already minutes per unit of distance.
@@ -95,20 +120,7 @@ VXDataFrame* VXExpressionParser::divide(VXDataFrame const* a, VXDataFrame const*
     }
     if (tag)
         put(R, "unitsy", VXVector::repV(1, *tag));
-
-    if (factor != 1) {
-        VXVector* y = R->vectorByName("y");
-        if (y && y->length()) {
-            std::vector<double> values = numbersOf(*y);
-            bool const done = inChunks(*this, values.size(), [&](size_t begin, size_t end) {
-                exprkernels::rescale(values.data(), begin, end, factor, divideBy);
-            });
-            if (!done) {
-                delete R;
-                return nullptr;
-            }
-            y->setValues(0, y->length(), values.data());
-        }
-    }
-    return R;
+    return rescale;
 }
+
+} // namespace exprops

@@ -114,10 +114,18 @@ private:
     void pairById(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
     void pairByDateTime(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
     void pairByDate(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);
-    // The local workout of a cache item, open for the sync; null when it cannot be opened or a
-    // window shows it (the main thread owns it then, and a later pass syncs it).
+    // The local workout of a cache item, open and claimed for the sync; null when it cannot be
+    // opened or another holder has it, a window above all (a later pass syncs it then).
     VXWorkoutDocument* openLocalWorkout(VXAthleteDocument* athlete, VXWorkoutCacheItem const& item,
                                         WorkoutLists& lists, std::string& error);
+    // Claims a workout the sync alone has open, so that no window opens it until the sync lets
+    // go of it (VXSyncClaims::releaseAndClose); false when another holder has it.
+    bool claimWorkout(VXWorkoutDocument* workout);
+    // The virtual syncWorkout for the pair under both cursors (linked to the service workout
+    // first when asked; nothing when the local workout could not be taken), then both leave the
+    // lists; false when the pair failed.
+    bool syncMatchedPair(VXAthleteDocument* athlete, WorkoutLists& lists, VXWorkoutDocument* workout, bool link,
+                         bool& ok, std::string& error);
     bool stopsOnError() const;
     // The virtual syncWorkout for one pair; a failure or a transfer left for later marks lists.
     bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);

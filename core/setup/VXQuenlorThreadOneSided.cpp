@@ -4,6 +4,7 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
+#include "sync/VXSyncClaims.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
@@ -88,20 +89,29 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
     if (duplicate) {
         app->log("[SYNC]        Skipping duplicate workout %s.", remote.start.displayDateTime().c_str());
     } else if (VXWorkoutDocument* workout = athlete->addWorkout(remote.start)) {
-        workout->setQlWorkoutId(remote.id);
-        workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-        if (syncPair(workout, remote.object, lists, error)) {
+        if (!claimWorkout(workout)) {
+            // A window took it the moment it appeared: the next pass pairs it by its start.
+            app->log("[SYNC]        Leaving the new workout %s for a later sync: it is open in a window.",
+                     workout->absolutePath().c_str());
             workout->safeCloseDocument();
-        } else {
-            app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC A NEW WORKOUT FROM QUENLOR. %s", error.c_str());
-            std::string const path = workout->relativePath();
-            workout->safeCloseDocument();
-            athlete->setNeedsUpdate(true);
-            if (!athlete->permanentlyDeleteWorkout(path, error))
-                app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO DELETE NEW WORKOUT FROM QUENLOR. %s", error.c_str());
             lists.failed = true;
-            if (stopsOnError())
-                ok = false;
+        } else {
+            workout->setQlWorkoutId(remote.id);
+            workout->setQlAthleteId(athlete->qlLinkedAthleteId());
+            bool const synced = syncPair(workout, remote.object, lists, error);
+            std::string const path = workout->relativePath();
+            VXSyncClaims::releaseAndClose(workout);
+            if (!synced) {
+                app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC A NEW WORKOUT FROM QUENLOR. %s",
+                         error.c_str());
+                athlete->setNeedsUpdate(true);
+                if (!athlete->permanentlyDeleteWorkout(path, error))
+                    app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO DELETE NEW WORKOUT FROM QUENLOR. %s",
+                             error.c_str());
+                lists.failed = true;
+                if (stopsOnError())
+                    ok = false;
+            }
         }
     }
     if (ok && !isQuit()) {

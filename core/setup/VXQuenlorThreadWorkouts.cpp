@@ -4,6 +4,7 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
+#include "sync/VXSyncClaims.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
@@ -219,18 +220,43 @@ VXWorkoutDocument* VXQuenlorThread::openLocalWorkout(VXAthleteDocument* athlete,
         app->log("[SYNC]    ERROR OPENING WORKOUT %s (%s)", path.c_str(), error.c_str());
         return nullptr;
     }
-    bool shown = false;
-    {
-        VXLock lock("views " + path, app->documentMutex());
-        shown = !workout->views().empty();
-    }
-    if (shown) {
+    if (!claimWorkout(workout)) {
         app->log("[SYNC]    Leaving %s for a later sync: it is open in a window.", path.c_str());
         workout->safeCloseDocument();
         lists.failed = true;
         return nullptr;
     }
     return workout;
+}
+
+bool VXQuenlorThread::claimWorkout(VXWorkoutDocument* workout)
+{
+    // Under the lock of every open: a window that opens the workout later waits for the release.
+    VXApp* app = theVXApp();
+    VXLock lock("claim " + workout->absolutePath(), app->documentMutex());
+    return VXSyncClaims::claim(workout);
+}
+
+bool VXQuenlorThread::syncMatchedPair(VXAthleteDocument* athlete, WorkoutLists& lists, VXWorkoutDocument* workout,
+                                      bool link, bool& ok, std::string& error)
+{
+    bool synced = true;
+    if (workout) {
+        if (link) {
+            workout->setQlWorkoutId(lists.serviceCursor->id);
+            workout->setQlAthleteId(athlete->qlLinkedAthleteId());
+        }
+        synced = syncPair(workout, lists.serviceCursor->object, lists, error);
+        if (!synced) {
+            lists.failed = true;
+            if (stopsOnError())
+                ok = false;
+        }
+    }
+    lists.consumeLocal();
+    lists.consumeService();
+    bumpWorkoutProgress(athlete, lists.open());
+    return synced;
 }
 
 void VXQuenlorThread::pairById(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error)
@@ -261,20 +287,12 @@ void VXQuenlorThread::pairById(VXAthleteDocument* athlete, WorkoutLists& lists, 
             VXWorkoutCacheItem const& item = *lists.localCursor;
             app->log("[SYNC]        Workouts match on workoutId %d (%s)", item.qlWorkoutId(),
                      item.dateTime().displayDateTime().c_str());
-            if (VXWorkoutDocument* workout = openLocalWorkout(athlete, item, lists, error)) {
-                if (!syncPair(workout, lists.serviceCursor->object, lists, error)) {
-                    app->log("[SYNC]    ERROR SYNCING WORKOUT %s (%s)",
-                             app->appendToPath(athlete->absoluteDirectory(), item.relativePath()).c_str(),
-                             error.c_str());
-                    lists.failed = true;
-                    if (stopsOnError())
-                        ok = false;
-                }
-                workout->safeCloseDocument();
-            }
-            lists.consumeLocal();
-            lists.consumeService();
-            bumpWorkoutProgress(athlete, lists.open());
+            std::string const path = app->appendToPath(athlete->absoluteDirectory(), item.relativePath());
+            VXWorkoutDocument* workout = openLocalWorkout(athlete, item, lists, error);
+            if (!syncMatchedPair(athlete, lists, workout, false, ok, error))
+                app->log("[SYNC]    ERROR SYNCING WORKOUT %s (%s)", path.c_str(), error.c_str());
+            if (workout)
+                VXSyncClaims::releaseAndClose(workout);
         }
     }
 }
@@ -295,20 +313,11 @@ void VXQuenlorThread::pairByDateTime(VXAthleteDocument* athlete, WorkoutLists& l
             VXWorkoutCacheItem const& item = *lists.localCursor;
             app->log("[SYNC]        Workout match date and time for workoutId %d (%s)", item.qlWorkoutId(),
                      item.dateTime().displayDateTime().c_str());
-            if (VXWorkoutDocument* workout = openLocalWorkout(athlete, item, lists, error)) {
-                workout->setQlWorkoutId(lists.serviceCursor->id);
-                workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-                if (!syncPair(workout, lists.serviceCursor->object, lists, error)) {
-                    app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC AN EXISTING WORKOUT. %s", error.c_str());
-                    lists.failed = true;
-                    if (stopsOnError())
-                        ok = false;
-                }
-                workout->safeCloseDocument();
-            }
-            lists.consumeLocal();
-            lists.consumeService();
-            bumpWorkoutProgress(athlete, lists.open());
+            VXWorkoutDocument* workout = openLocalWorkout(athlete, item, lists, error);
+            if (!syncMatchedPair(athlete, lists, workout, true, ok, error))
+                app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC AN EXISTING WORKOUT. %s", error.c_str());
+            if (workout)
+                VXSyncClaims::releaseAndClose(workout);
         } else if (lists.localAtEnd() ||
                    (!lists.serviceAtEnd() && lists.serviceCursor->start < lists.localCursor->dateTime())) {
             ++lists.serviceCursor;
@@ -337,21 +346,10 @@ void VXQuenlorThread::pairByDate(VXAthleteDocument* athlete, WorkoutLists& lists
             VXWorkoutCacheItem const& item = *lists.localCursor;
             app->log("[SYNC]        Workouts match on date %d (%s)", item.qlWorkoutId(),
                      item.dateTime().date().displayDate().c_str());
-            if (workout) {
-                workout->setQlWorkoutId(lists.serviceCursor->id);
-                workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-                if (!syncPair(workout, lists.serviceCursor->object, lists, error)) {
-                    app->log("[SYNC]        ERROR: Unable to sync workout with Quenlor: %s", error.c_str());
-                    lists.failed = true;
-                    if (stopsOnError())
-                        ok = false;
-                }
-            }
-            lists.consumeLocal();
-            lists.consumeService();
-            bumpWorkoutProgress(athlete, lists.open());
+            if (!syncMatchedPair(athlete, lists, workout, true, ok, error))
+                app->log("[SYNC]        ERROR: Unable to sync workout with Quenlor: %s", error.c_str());
         }
         if (workout)
-            workout->safeCloseDocument();
+            VXSyncClaims::releaseAndClose(workout);
     }
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string encoded(VXAxisConfig const& axis)
+std::string encodedAxis(VXAxisConfig const& axis)
 {
     VXEncoder body(102);
     axis.encode(&body);
@@ -44,11 +44,11 @@ TEST(VXAxisConfigTest, RoundTripIsByteForByteAndMissingFieldsKeepTheKindsDefault
     axis.setGridlines(true);
     axis.setDisplayLabel(false);
     axis.setInvert(true);
-    std::string body = encoded(axis);
+    std::string body = encodedAxis(axis);
     VXYAxisConfig back;
     back.decode(structOf(body));
     EXPECT_TRUE(back == axis);
-    EXPECT_EQ(encoded(back), body);
+    EXPECT_EQ(encodedAxis(back), body);
 
     VXEncoder noMinimum(102);
     noMinimum.encode(503u, 10.0);
@@ -66,7 +66,7 @@ TEST(VXAxisConfigTest, StoredColourReadsBackClear)
     TestApp app;
     VXXAxisConfig axis;
     axis.setColor(colorBlack);
-    std::string body = encoded(axis);
+    std::string body = encodedAxis(axis);
     VXXAxisConfig back;
     back.decode(structOf(body));
     EXPECT_EQ(back.color(), colorClear);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string encoded(VXDataSeriesConfig const& series)
+std::string encodedSeries(VXDataSeriesConfig const& series)
 {
     VXEncoder list(415);
     series.encode(&list);
@@ -65,7 +65,7 @@ TEST(VXDataSeriesConfigTest, RoundTripKeepsEveryStoredFieldByteForByte)
     series.setAnnotation("topleft");
     series.setEnabled(false);
 
-    std::string body = encoded(series);
+    std::string body = encodedSeries(series);
     VXDataSeriesConfig back;
     back.decode(structOf(body));
     EXPECT_TRUE(back == series);
@@ -73,7 +73,7 @@ TEST(VXDataSeriesConfigTest, RoundTripKeepsEveryStoredFieldByteForByte)
     EXPECT_EQ(back.symbolStyle(), "none"); // the constructed value travels with the archive
     EXPECT_EQ(back.color(), series.color());
     EXPECT_TRUE(back.enabled());
-    EXPECT_EQ(encoded(back), body);
+    EXPECT_EQ(encodedSeries(back), body);
 }
 
 TEST(VXDataSeriesConfigTest, OlderNumericChartTypes)

@@ -23,7 +23,7 @@ public:
     using VXGraphConfig::unitsSystemName;
 };
 
-std::string encoded(VXGraphConfig const& graph)
+std::string encodedGraph(VXGraphConfig const& graph)
 {
     VXEncoder body(402);
     graph.encode(&body);
@@ -42,7 +42,7 @@ TEST(VXGraphConfigTest, NewConfigurationFieldOrder)
 {
     TestApp app;
     VXWorkoutGraphConfig graph;
-    std::string bytes = encoded(graph);
+    std::string bytes = encodedGraph(graph);
     VXDecoder decoder(structOf(bytes));
     std::vector<unsigned int> ids;
     while (decoder.decodeNext()) {
@@ -89,7 +89,7 @@ TEST(VXGraphConfigTest, RoundTripByteForByte)
     graph.xAxisConfig("HMSSHORT");
     graph.yAxisConfig("PACEKM")->setMaxScaleX(12.0);
     graph.changeUnitsSystem(UnitsMetric, nullptr);
-    std::string bytes = encoded(graph);
+    std::string bytes = encodedGraph(graph);
 
     InspectedGraph back;
     back.setTag("Mine.zyl4chart");
@@ -100,7 +100,7 @@ TEST(VXGraphConfigTest, RoundTripByteForByte)
     EXPECT_EQ(seriesTags(back), (std::vector<std::string>{"series0", "series1"}));
     EXPECT_EQ(back.xAxisConfig("HMSSHORT")->scaleFunction(), VXAxisConfig::Logarithmic);
     EXPECT_EQ(back.yAxisConfig("PACEKM")->maxScaleX(), 12.0);
-    EXPECT_EQ(encoded(back), bytes);
+    EXPECT_EQ(encodedGraph(back), bytes);
 }
 
 TEST(VXGraphConfigTest, MissingFieldsKeepTheirConstructedValues)

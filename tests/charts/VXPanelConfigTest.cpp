@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string encoded(VXPanelConfig const& panel)
+std::string encodedPanel(VXPanelConfig const& panel)
 {
     VXEncoder body(402);
     panel.encode(&body);
@@ -38,7 +38,7 @@ TEST(VXPanelConfigTest, NewConfigurationEncodesTwoEmptyStructs)
 {
     TestApp app;
     VXPanelConfig panel;
-    EXPECT_EQ(encoded(panel), std::string("\xbc\x1a\x00\xc4\x1a\x00", 6));
+    EXPECT_EQ(encodedPanel(panel), std::string("\xbc\x1a\x00\xc4\x1a\x00", 6));
 }
 
 TEST(VXPanelConfigTest, TagsAreCaseInsensitiveInTheSetButExactInComparison)
@@ -126,12 +126,12 @@ TEST(VXPanelConfigTest, ThumbnailRoundTripsAndOversizedOnesAreDropped)
     auto* image = new TestImage;
     image->setPicture(64, 48);
     panel.setThumbnail(image);
-    std::string bytes = encoded(panel);
+    std::string bytes = encodedPanel(panel);
     VXPanelConfig back;
     back.decode(structOf(bytes));
     ASSERT_NE(back.thumbnail(), nullptr);
     EXPECT_EQ(back.thumbnail()->width(), 64);
-    EXPECT_EQ(encoded(back), bytes);
+    EXPECT_EQ(encodedPanel(back), bytes);
 
     // A picture whose header claims huge dimensions never reaches the image decoder.
     VXEncoder huge(402);
@@ -184,7 +184,7 @@ TEST(VXPanelConfigTest, SimpleKindsByRegisteredName)
         panel->setTag("Mine.zyl4chart");
         panel->setTags({"Run", "Bike"});
         panel->linkedCharts() = {"A", "B"};
-        std::string bytes = encoded(*panel);
+        std::string bytes = encodedPanel(*panel);
         std::unique_ptr<VXObject> again(VXClass::createObject(kind.name));
         again->setTag("Mine.zyl4chart");
         again->decode(structOf(bytes));

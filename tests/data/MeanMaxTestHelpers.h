@@ -28,19 +28,28 @@ inline void expectSameResults(VXMeanMaxEntries const& got, VXMeanMaxEntries cons
     }
 }
 
-// Searches grid by the general loop, the fast path and its portable form, and compares.
+// Searches grid by the general loop, the fast path and its portable form, each entry on its own
+// and in the grid's order starting from the last entry's best window, and compares.
 inline void searchBothWays(VXMeanMaxPrefix const& prefix, VXMeanMaxEntries const& grid, std::string const& what)
 {
     VXMeanMaxEntries general = grid;
     VXMeanMaxEntries fast = grid;
     VXMeanMaxEntries portable = grid;
+    VXMeanMaxEntries fastInOrder = grid;
+    VXMeanMaxEntries portableInOrder = grid;
+    VXMeanMaxPrefix::Window lastFast;
+    VXMeanMaxPrefix::Window lastPortable;
     for (size_t i = 0; i < grid.entries.size(); ++i) {
         prefix.search(general.entries[i], VXMeanMaxMethod::general);
         prefix.search(fast.entries[i], VXMeanMaxMethod::automatic);
         prefix.search(portable.entries[i], VXMeanMaxMethod::portable);
+        prefix.search(fastInOrder.entries[i], VXMeanMaxMethod::automatic, lastFast);
+        prefix.search(portableInOrder.entries[i], VXMeanMaxMethod::portable, lastPortable);
     }
     expectSameResults(fast, general, what);
     expectSameResults(portable, general, what + " (portable)");
+    expectSameResults(fastInOrder, general, what + " (in order)");
+    expectSameResults(portableInOrder, general, what + " (portable, in order)");
 }
 
 } // namespace meanmaxtest

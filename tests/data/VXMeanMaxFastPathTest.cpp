@@ -191,6 +191,68 @@ TEST(VXMeanMaxFastPath, LongRidesGiveTheGeneralLoopsResults)
     }
 }
 
+// After an hour far below zero the prefix sums are so large that the sums of later windows are
+// rounded by hundreds: a window may sum to more than its samples times the largest of them, and
+// the stretches passed over for that bound must still hold none that the general loop takes.
+TEST(VXMeanMaxFastPath, WindowSumsRoundedByLargePrefixSumsKeepTheirBest)
+{
+    std::mt19937 random(17);
+    for (double const level : {-1e15, -3e17, 1e14}) {
+        Ride ride;
+        for (size_t k = 0; k < 9000; ++k) {
+            ride.x.push_back(static_cast<double>(k + 1));
+            double value = 100 + static_cast<double>(random() % 200);
+            if (k < 3600)
+                value = level;
+            // Runs at the same highest value, where sums round up as often as down.
+            if (k >= 5000 && k % 700 < 40)
+                value = 299;
+            ride.values.push_back(random() % 450 == 0 ? NA : value);
+        }
+        VXMeanMaxPrefix prefix;
+        prefix.assign(ride.x.data(), ride.values.data(), nullptr, ride.x.size(), 0, 0);
+        ASSERT_TRUE(prefix.hasEvenSteps());
+        VXMeanMaxEntries grid = gridFor(ride);
+        searchBothWays(prefix, grid, "level " + std::to_string(level));
+    }
+}
+
+// The search of each entry starts from the last one's best window: where that is far from this
+// one's, or beats it, the result is still the first window with the best mean.
+TEST(VXMeanMaxFastPath, TheLastEntrysBestWindowLeavesTheResult)
+{
+    Ride ride;
+    for (size_t k = 0; k < 6000; ++k) {
+        ride.x.push_back(static_cast<double>(k + 1));
+        // A short sprint late, a long effort early, and two equal efforts of 20 minutes.
+        double value = 150;
+        if (k >= 5000 && k < 5010)
+            value = 900;
+        if (k >= 200 && k < 1400)
+            value = 260;
+        if ((k >= 1500 && k < 2700) || (k >= 3000 && k < 4200))
+            value = 280;
+        ride.values.push_back(value);
+    }
+    VXMeanMaxPrefix prefix;
+    prefix.assign(ride.x.data(), ride.values.data(), nullptr, ride.x.size(), 0, 0);
+    ASSERT_TRUE(prefix.hasEvenSteps());
+    VXMeanMaxEntries grid = gridFor(ride);
+    searchBothWays(prefix, grid, "in order");
+    std::reverse(grid.entries.begin(), grid.entries.end());
+    searchBothWays(prefix, grid, "reversed");
+    // The first of the two equal efforts, whichever entry came before.
+    for (double const before : {5.0, 3600.0, 1200.0}) {
+        VXMeanMaxPrefix::Window last;
+        VXMeanMaxEntry first(before);
+        prefix.search(first, VXMeanMaxMethod::automatic, last);
+        VXMeanMaxEntry entry(1200);
+        prefix.search(entry, VXMeanMaxMethod::automatic, last);
+        EXPECT_EQ(entry.bestStart, 1500) << before;
+        EXPECT_EQ(entry.bestMean, 280) << before;
+    }
+}
+
 TEST(VXMeanMaxFastPath, EveryWayOfPassingTheSamplesTakesTheSameResults)
 {
     // Time as its own array equal to x, or x itself, with or without a position before the

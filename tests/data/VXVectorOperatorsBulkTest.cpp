@@ -106,6 +106,20 @@ std::vector<Shape> shapes()
         {"interpolated against single", cut, num({2})},
         {"same vector", p, p},
     };
+    // Operands of several blocks (the last one partial) in scaled integers, converted a block at
+    // a time.
+    Numbers longA(2500), longB(2500);
+    for (size_t i = 0; i < longA.size(); ++i) {
+        longA[i] = i % 37 == 0 ? NA : 100 + double(i % 50) * 1.5 - double(i % 3) * 0.1;
+        longB[i] = i % 41 == 3 ? NA : double(i % 7) - 3;
+    }
+    VXVector const tenths = num(longA, Kind::storageInteger, 10);
+    VXVector const wholes = num(longB, Kind::storageInteger, 1);
+    out.push_back({"long integers", tenths, wholes});
+    out.push_back({"long integers against doubles", num(longA), wholes});
+    out.push_back({"long integers cut between samples", tenths.sliceAndInterpolateV(3, 2400.5),
+                   wholes.sliceAndInterpolateV(0, 2397.5)});
+    out.push_back({"long integers of unequal lengths", tenths, wholes.sliceV(0, 1030)});
     return out;
 }
 

@@ -119,3 +119,21 @@ TEST(KernelsExact, NotAvailableStaysNotAvailable)
     compareNumbers(Comparison::Or, a.data(), a.size(), a.data(), a.size(), out.data(), 0, 3);
     EXPECT_EQ(out, (std::vector<double>{1, kNA, 1}));
 }
+
+TEST(KernelsExact, DivisionByAPowerOfTwoIsTheQuotientToTheBit)
+{
+    std::vector<double> xs = edges;
+    for (double v : {4.9e-324, -4.9e-324, 3e-308, DBL_MAX / 2, -DBL_MAX, 0.1, 1.0 / 3, 7e22, -123.456})
+        xs.push_back(v);
+    std::vector<double> out(xs.size());
+    for (double y : {2.0, 0.5, -4.0, 1024.0, 1.0, -1.0, std::ldexp(1.0, -1022), std::ldexp(1.0, -1000),
+                     std::ldexp(1.0, 1000), std::ldexp(1.0, 1023), 3.0, 1e-310}) {
+        arithmetic(Arithmetic::Divide, xs.data(), xs.size(), &y, 1, out.data(), 0, xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double const want = std::fabs(y) < DBL_MIN ? kNA : storedAs(xs[i] / y);
+            EXPECT_EQ(std::signbit(out[i]), std::signbit(want)) << xs[i] << " / " << y;
+            if (!std::isnan(xs[i]))
+                EXPECT_EQ(out[i], want) << xs[i] << " / " << y;
+        }
+    }
+}

@@ -27,7 +27,7 @@ VXMapMosaicContent* mosaicOf(VXMapPanel& panel)
     return nullptr;
 }
 
-std::vector<VXImageContent*> tilesOf(VXMapPanel& panel)
+std::vector<VXImageContent*> tileImagesOf(VXMapPanel& panel)
 {
     std::vector<VXImageContent*> tiles;
     if (VXMapMosaicContent* mosaic = mosaicOf(panel))
@@ -157,7 +157,7 @@ TEST_F(VXMapPanelTest, RealRidesDrawTheirRouteOverLoopbackTilesAtSeveralZooms)
 
             // Tiles arrive and fill their nodes without a new layout.
             ASSERT_TRUE(settleDownloads(app));
-            std::vector<VXImageContent*> const tiles = tilesOf(*panel);
+            std::vector<VXImageContent*> const tiles = tileImagesOf(*panel);
             ASSERT_FALSE(tiles.empty());
             for (VXImageContent* tile : tiles) {
                 ASSERT_NE(tile, nullptr);
@@ -247,13 +247,13 @@ TEST_F(VXMapPanelTest, DegenerateRoutesLayOutAndDraw)
             ASSERT_NE(panel->lastTrack(), nullptr);
             if (!c.route) {
                 EXPECT_EQ(panel->content()->text(), kNoGps);
-                EXPECT_TRUE(tilesOf(*panel).empty());
+                EXPECT_TRUE(tileImagesOf(*panel).empty());
                 continue;
             }
             EXPECT_TRUE(panel->content()->text().empty());
             EXPECT_TRUE(finiteViewport(*panel->lastTrack()));
             EXPECT_TRUE(finiteViewport(*mosaicOf(*panel)));
-            EXPECT_LE(tilesOf(*panel).size(), 64u);
+            EXPECT_LE(tileImagesOf(*panel).size(), 64u);
             for (VXPoint const& p : panel->lastTrack()->points())
                 EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
         }

@@ -11,19 +11,23 @@
 #include "runtime/VXStringObject.h"
 #include "runtime/VXThread.h"
 #include "runtime/VXTime.h"
+#include "vocabulary/VXTranslate.h"
 #include "widgets/VXFont.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <compare>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -333,6 +337,34 @@ TEST(TestApp, CaseInsensitiveComparison)
                    Case{"ab\xff", "AB", 1}, Case{"km/h", "KM/H", 0}, Case{"xÄ", "XäY", -1}}) {
         EXPECT_EQ(app.utf8CompareNoCase(c.a, c.b), c.expected) << c.a << " <> " << c.b;
         EXPECT_EQ(app.utf8CompareNoCase(c.b, c.a), -c.expected) << c.b << " <> " << c.a;
+    }
+}
+
+// Every pair of texts orders as their folded code points do, decoded in full: ASCII, Latin,
+// Greek and Cyrillic letters, texts that turn non-ASCII at different points, and broken bytes.
+TEST(TestApp, CaseInsensitiveComparisonMatchesFullDecoding)
+{
+    auto folded = [](std::string const& text) {
+        std::vector<char32_t> result;
+        for (size_t pos = 0; pos < text.size();)
+            result.push_back(utf8FoldCase(utf8DecodeNext(text, pos)));
+        return result;
+    };
+    TestApp app;
+    std::vector<std::string> const texts = {"", "a", "A", "b", "Z", "[", "`", "{", "@", "ab", "AB", "abc",
+        "km/h", "KM/H", "km", "Ä", "ä", "Äb", "äB", "a\xc3\xa4", "A\xc3\x84x", "ß", "ss", "SS", "ſ", "s",
+        "ΑΒΓ", "αβγ", "ς", "σ", "Σ", "ПРИВЕТ", "привет", "Ё", "ё", "×", "÷", "\xc3\x80", "\xe0",
+        "\xff", "\xfe", "\xc3", "\xc3" "A", "\xc3" "a", "a\xff", "A\xfe", "\x80", "\xe2\x82", "\xe2\x82\xac",
+        "\xf0\x9f\x98\x80", "\xed\xa0\x80", "\xc0\xaf", std::string("a\0b", 3), std::string("A\0B", 3),
+        "Zürich", "ZÜRICH", "zurich", "café", "CAFE", "Straße", "STRASSE", "İ", "ı", "i", "I", "Ÿ", "ÿ"};
+    for (std::string const& a : texts) {
+        std::vector<char32_t> const fa = folded(a);
+        for (std::string const& b : texts) {
+            std::vector<char32_t> const fb = folded(b);
+            auto const order = std::lexicographical_compare_three_way(fa.begin(), fa.end(), fb.begin(), fb.end());
+            int const expected = order < 0 ? -1 : (order > 0 ? 1 : 0);
+            EXPECT_EQ(app.utf8CompareNoCase(a, b), expected) << a << " <> " << b;
+        }
     }
 }
 

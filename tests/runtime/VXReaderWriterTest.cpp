@@ -32,7 +32,7 @@ std::string fileContent(std::string const& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(std::string const& path, std::string const& bytes)
+void writeBytesTo(std::string const& path, std::string const& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -108,7 +108,7 @@ TEST(VXFileReader, ReadsPeeksNotAndReadsAllFromTheStart)
 {
     std::string const path = tempPath("reader.bin");
     std::string bytes("abc\0def\xff", 8);
-    writeFile(path, bytes);
+    writeBytesTo(path, bytes);
 
     VXFileReader reader(path);
     EXPECT_EQ(reader.path(), path);
@@ -136,7 +136,7 @@ TEST(VXFileReader, ReadsPeeksNotAndReadsAllFromTheStart)
 TEST(VXFileReader, EmptyFile)
 {
     std::string const path = tempPath("empty.bin");
-    writeFile(path, "");
+    writeBytesTo(path, "");
     VXFileReader reader(path);
     EXPECT_EQ(reader.length(), 0u);
     std::string content = "old";
@@ -161,7 +161,7 @@ TEST(VXFileReader, DirectoryCountsAsAFileThatDidNotOpen)
 TEST(VXFileReader, RemainingFollowsTheFileWhileLengthStaysAsMeasured)
 {
     std::string const path = tempPath("changing.bin");
-    writeFile(path, "12345678");
+    writeBytesTo(path, "12345678");
     VXFileReader reader(path);
     unsigned char c[16];
     ASSERT_EQ(reader.readBytes(c, 3, false), 3u);
@@ -220,7 +220,7 @@ public:
 TEST(VXFileWriter, WritesCreatesAndTruncates)
 {
     std::string const path = tempPath("writer.bin");
-    writeFile(path, "old content that is longer");
+    writeBytesTo(path, "old content that is longer");
     {
         CountingFileWriter writer(path);
         EXPECT_EQ(writer.path(), path);

@@ -23,7 +23,7 @@ Pairs contents(VXStringPairs const& pairs)
 }
 
 // The body of the struct (id 500) under which an owner stores the map.
-std::string encodedBody(VXStringPairs const& pairs)
+std::string encodedPairs(VXStringPairs const& pairs)
 {
     VXEncoder top(500);
     pairs.encode(&top);
@@ -37,7 +37,7 @@ std::string encodedBody(VXStringPairs const& pairs)
     return std::string(reinterpret_cast<char const*>(body.buffer()), body.size());
 }
 
-VXStringPairs decoded(std::string body)
+VXStringPairs decodedPairs(std::string body)
 {
     VXStringPairs pairs;
     pairs["stale"] = "removed by decode";
@@ -113,12 +113,12 @@ TEST(VXStringPairs, KeysAreCaseSensitiveAndSortedByteWise)
 
 TEST(VXStringPairs, ArchiveForm)
 {
-    EXPECT_EQ(encodedBody(VXStringPairs()), "");
+    EXPECT_EQ(encodedPairs(VXStringPairs()), "");
 
     VXStringPairs pairs;
     pairs["b"] = "2";
     pairs["a"] = "";
-    EXPECT_EQ(encodedBody(pairs), pair(text(101, "a") + text(102, "")) + pair(text(101, "b") + text(102, "2")));
+    EXPECT_EQ(encodedPairs(pairs), pair(text(101, "a") + text(102, "")) + pair(text(101, "b") + text(102, "2")));
 }
 
 TEST(VXStringPairs, EncodeDecodeRoundTrip)
@@ -128,8 +128,8 @@ TEST(VXStringPairs, EncodeDecodeRoundTrip)
     pairs["empty value"] = "";
     pairs["split"] = "0.25|0.75";
     pairs["Grüße"] = std::string("with\0nul", 8);
-    EXPECT_EQ(contents(decoded(encodedBody(pairs))), contents(pairs));
-    EXPECT_TRUE(decoded("").empty());
+    EXPECT_EQ(contents(decodedPairs(encodedPairs(pairs))), contents(pairs));
+    EXPECT_TRUE(decodedPairs("").empty());
 }
 
 TEST(VXStringPairs, DecodingIsTolerant)
@@ -163,7 +163,7 @@ TEST(VXStringPairs, DecodingIsTolerant)
         {"cut short", pair(text(101, "a")) + varint(108 * 8 + 4) + varint(50) + "xx", {{"a", ""}}},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(contents(decoded(c.body)), c.expected) << c.name;
+        EXPECT_EQ(contents(decodedPairs(c.body)), c.expected) << c.name;
 }
 
 } // namespace

@@ -233,6 +233,8 @@ public:
 
 class LingeringApp : public WizardTestApp {
 public:
+    // The import thread the upgrade starts calls back into this host: it ends before this part goes.
+    ~LingeringApp() override { joinWorkers(); }
     VXThread* newUpgradeThread(std::string const& folder) override
     {
         return new LingeringUpgrade(folder, VXUpgradeZYL3::showProgressDialog());

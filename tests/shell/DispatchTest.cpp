@@ -21,7 +21,7 @@
 
 namespace {
 
-void processUntil(std::function<bool()> done)
+void processEventsUntil(std::function<bool()> done)
 {
     // Bounded by iterations, not by a clock check in the assertion.
     for (int i = 0; i < 2000 && !done(); ++i)
@@ -64,7 +64,7 @@ TEST(Dispatch, UpdatesArriveInOrderAfterThePosterReturns)
     std::thread worker([app] { app->postUpdateWidgets(3, nullptr); });
     worker.join();
     EXPECT_TRUE(root.updates.empty()) << "delivered before the poster returned to the loop";
-    processUntil([&] { return root.updates.size() == 3; });
+    processEventsUntil([&] { return root.updates.size() == 3; });
     EXPECT_EQ(root.updates, (std::vector<unsigned int>{1, 2, 3}));
     EXPECT_EQ(deleted, 1) << "the extra object is deleted once, after delivery";
     app->removeRootWidget(&root);
@@ -96,7 +96,7 @@ TEST(Dispatch, UpdatesWaitForTheModalLoopWhileActionsRunInside)
     dialog.exec();
     EXPECT_EQ(seenInside, (std::vector<std::string>{"action worker ping x"}));
     EXPECT_EQ(updatesInside, 0u) << "an update ran under the modal dialog";
-    processUntil([&] { return !root.updates.empty(); });
+    processEventsUntil([&] { return !root.updates.empty(); });
     EXPECT_EQ(root.updates, (std::vector<unsigned int>{7}));
     app->removeRootWidget(&root);
 }
@@ -112,7 +112,7 @@ TEST(Dispatch, ShellModalScopeHoldsUpdates)
     QTest::qWait(50);
     EXPECT_TRUE(root.updates.empty());
     app->endModal();
-    processUntil([&] { return !root.updates.empty(); });
+    processEventsUntil([&] { return !root.updates.empty(); });
     EXPECT_EQ(root.updates, (std::vector<unsigned int>{5}));
     app->removeRootWidget(&root);
 }
@@ -136,7 +136,7 @@ TEST(Dispatch, WorkerActionsForADestroyedWidgetAreDropped)
     delete widget;
     EXPECT_TRUE(destroyed);
     // Nothing may reach the deleted widget (ASan would catch a use after free).
-    processUntil([&] { return counter.expired(); });
+    processEventsUntil([&] { return counter.expired(); });
     EXPECT_TRUE(counter.expired()) << "the last pending call frees the counter";
 }
 
@@ -148,7 +148,7 @@ TEST(Dispatch, WorkerActionsReachALiveWidgetAndMainThreadCallsAreImmediate)
     EXPECT_EQ(widget.events, (std::vector<std::string>{"action main now "}));
     std::thread worker([&widget] { widget.nativeWidget()->dispatchGuiAction("worker", "later", "1"); });
     worker.join();
-    processUntil([&] { return widget.events.size() == 2; });
+    processEventsUntil([&] { return widget.events.size() == 2; });
     ASSERT_EQ(widget.events.size(), 2u);
     EXPECT_EQ(widget.events[1], "action worker later 1");
 }
@@ -172,7 +172,7 @@ TEST(Timers, ReplaceEachOtherByNameAndHonourTheTarget)
     b.setTag("b");
     app->scheduleTimer("synctimer", &a, 0.01f, false);
     app->scheduleTimer("synctimer", &b, 0.01f, false);
-    processUntil([&] { return !b.fired.empty(); });
+    processEventsUntil([&] { return !b.fired.empty(); });
     QTest::qWait(30);
     EXPECT_TRUE(a.fired.empty()) << "the first timer of that name was not replaced";
     EXPECT_EQ(b.fired, (std::vector<std::string>{"b:synctimer"}));
@@ -297,6 +297,6 @@ TEST(Dispatch, ClipboardTextFromAWorkerIsSetOnTheMainThread)
     std::thread worker([] { theApp()->copyTextToClipboard("from a worker"); });
     worker.join();
     EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << "set off the main thread";
-    processUntil([&] { return clipboard->text() == QStringLiteral("from a worker"); });
+    processEventsUntil([&] { return clipboard->text() == QStringLiteral("from a worker"); });
     EXPECT_EQ(clipboard->text(), QStringLiteral("from a worker"));
 }

@@ -1,4 +1,3 @@
-// The tests' loopback server, built into this program too (plain HTTP: the program has no
-// OpenSSL of its own): tile downloads and chart links run against it.
-#define ZYL4_LOOPBACK_PLAIN_ONLY
+// The tests' loopback server, built into this program too: tile downloads and chart links run
+// against it over plain HTTP, the fake online service over TLS.
 #include "../support/WebLoopbackServer.cpp"

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-QWidget* viewOf(VXWidgetBase* widget)
+QWidget* viewOfWidget(VXWidgetBase* widget)
 {
     VXNativeWidgetBase* peer = widget ? widget->nativeWidget() : nullptr;
     return peer ? static_cast<QWidget*>(peer->handle()) : nullptr;
@@ -47,17 +47,17 @@ TEST_F(ShellRootDrawing, TheWindowShowsTheRootsTree)
     processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
-    QWidget* rootView = viewOf(root);
+    QWidget* rootView = viewOfWidget(root);
     ASSERT_NE(rootView, nullptr);
     ASSERT_GT(root->childCount(), 0u);
     for (auto it = root->beginChild(); it != root->endChild(); ++it) {
-        QWidget* view = viewOf(*it);
+        QWidget* view = viewOfWidget(*it);
         ASSERT_NE(view, nullptr) << (*it)->tag();
         EXPECT_EQ(view->parentWidget(), rootView) << (*it)->tag();
         EXPECT_TRUE(view->isVisible()) << (*it)->tag();
         EXPECT_FALSE(view->geometry().isEmpty()) << (*it)->tag();
     }
-    QWidget* splitView = viewOf(root->clientSplit());
+    QWidget* splitView = viewOfWidget(root->clientSplit());
     ASSERT_NE(splitView, nullptr);
     EXPECT_EQ(splitView->geometry().bottom(), rootView->rect().bottom()) << "the client area reaches the bottom";
 
@@ -70,7 +70,7 @@ TEST_F(ShellRootDrawing, TheWindowShowsTheRootsTree)
     EXPECT_GT(colours.size(), 2u);
 
     // The home document has no charts: the centre shows the text that asks for an athlete.
-    QWidget* centre = viewOf(root->noDocumentText());
+    QWidget* centre = viewOfWidget(root->noDocumentText());
     ASSERT_NE(centre, nullptr);
     EXPECT_TRUE(centre->isVisible());
     EXPECT_FALSE(centre->geometry().isEmpty());

@@ -20,6 +20,16 @@ public:
     // Lets go of a thread the test owns, without ending or deleting it.
     void forgetImportFilesThread() { _importFilesThread = nullptr; }
     VXThread* quenlorThread() const { return _quenlorThread; }
+    // A sync thread of the test's own in the application's slot, which deletes it later.
+    void setQuenlorThread(VXThread* thread)
+    {
+        if (_quenlorThread && _quenlorThread != thread) {
+            _quenlorThread->quitNoWait();
+            _quenlorThread->wait();
+            delete _quenlorThread;
+        }
+        _quenlorThread = thread;
+    }
     // A build number of the tests' choice ("" for the shell's own).
     void setVersion(std::string const& version) { _version = version; }
     std::string applicationVersion() const override { return _version.empty() ? BVApp::applicationVersion() : _version; }

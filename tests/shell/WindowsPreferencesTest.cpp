@@ -59,7 +59,7 @@ protected:
     }
 };
 
-BVButton* buttonTitled(QWidget* window, QString const& title)
+BVButton* buttonWithTitle(QWidget* window, QString const& title)
 {
     if (!window)
         return nullptr;
@@ -84,7 +84,7 @@ TEST_F(Preferences, EscapeLeavesTheDialogWhileTheLocationIsNoDataStore)
     bool escaped = false;
     whenModalShows([&](QWidget* modal) {
         ASSERT_NE(modal, nullptr);
-        BVButton* close = buttonTitled(modal, "Close");
+        BVButton* close = buttonWithTitle(modal, "Close");
         ASSERT_NE(close, nullptr);
         closeEnabled = close->isEnabled();
         QTest::keyClick(modal, Qt::Key_Escape);

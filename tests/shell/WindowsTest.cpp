@@ -56,7 +56,7 @@ size_t count(std::string const& text, std::string const& what)
     return n;
 }
 
-struct TimerTarget : VXActionTarget {
+struct WindowTimerTarget : VXActionTarget {
     bool action(std::string const&, std::string const&, std::string const&) override { return true; }
 };
 
@@ -147,7 +147,7 @@ TEST_F(ShellWindows, ClosingAWindowEndsItsRootAndItsTimers)
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
     app->scheduleTimer("synctimer", root, 0.01f, true);
-    TimerTarget other;
+    WindowTimerTarget other;
     app->scheduleTimer("othertimer", &other, 60.0f, false);
 
     window->close();

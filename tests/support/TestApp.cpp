@@ -970,10 +970,29 @@ std::string TestApp::localizedMonth(VXDate const& date, bool shortForm) const
 
 int TestApp::utf8CompareNoCase(std::string const& a, std::string const& b) const
 {
-    std::vector<char32_t> const fa = foldedCodePoints(a);
-    std::vector<char32_t> const fb = foldedCodePoints(b);
-    auto const order = std::lexicographical_compare_three_way(fa.begin(), fa.end(), fb.begin(), fb.end());
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    // Unit lookups by name call this for every registered unit, millions of times in the
+    // concurrency tests: the texts are folded as they are compared, nothing is allocated, and an
+    // ASCII byte (always a code point of its own) folds without decoding.
+    auto next = [](std::string const& text, size_t& pos) -> char32_t {
+        auto const c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            ++pos;
+            return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+        }
+        return utf8FoldCase(utf8DecodeNext(text, pos));
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t const ca = next(a, i);
+        char32_t const cb = next(b, j);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    // Every byte left makes at least one more code point.
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
 }
 
 int TestApp::findNoCase(std::string const& text, std::string const& pattern)

@@ -10,6 +10,7 @@
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
 #include "setup/VXQuenlorThreadWorkouts.h"
+#include "sync/VXSyncClaims.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
@@ -588,6 +589,45 @@ TEST_F(WorkoutSyncTest, AWorkoutShownInAWindowKeepsItsUnsavedEdits)
     // Once the window is gone the pair is synced: the ride goes up.
     runPass();
     EXPECT_EQ(service.serviceDeviceFiles(kAthleteId, id).size(), 1u) << app.logText();
+}
+
+TEST_F(WorkoutSyncTest, AWorkoutTheSyncHoldsAloneIsOpenedForAWindowOnlyOnceReleased)
+{
+    std::string const path = placeEmptyWorkout(recent(3, 7, 0, 0), 0);
+    auto claim = [this](VXDocumentBase* document) {
+        VXLock lock("claim", app.documentMutex());
+        return VXSyncClaims::claim(document);
+    };
+    std::string error;
+    bool waiting = false;
+
+    VXWorkoutDocument* synced = openWorkout(path);
+    ASSERT_NE(synced, nullptr);
+    ASSERT_TRUE(claim(synced));
+    EXPECT_TRUE(VXSyncClaims::isClaimedPath(path));
+    EXPECT_EQ(VXSyncClaims::openUnlessClaimed(path, error, waiting), nullptr);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(synced->referenceCount(), 1u) << "the window's open took no reference";
+    synced->setWorkoutTitle("Synced");
+    synced->setDocumentModified(true);
+    VXSyncClaims::releaseAndClose(synced);
+    EXPECT_FALSE(VXSyncClaims::isClaimedPath(path));
+
+    // Once released the window opens what the sync saved.
+    auto* shown = dynamic_cast<VXWorkoutDocument*>(VXSyncClaims::openUnlessClaimed(path, error, waiting));
+    ASSERT_NE(shown, nullptr) << error;
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(shown->workoutTitleNoDefault(), "Synced");
+    // Held by anyone else, or shown, it cannot be claimed.
+    VXDocumentBase* other = app.open(path);
+    EXPECT_FALSE(claim(shown));
+    other->safeCloseDocument();
+    auto* view = reinterpret_cast<VXRootWidget*>(std::uintptr_t(64));
+    shown->addWidget(view);
+    EXPECT_FALSE(claim(shown));
+    shown->removeWidget(view);
+    EXPECT_TRUE(claim(shown));
+    VXSyncClaims::releaseAndClose(shown);
 }
 
 TEST_F(WorkoutSyncTest, APairWhoseServiceCopyIsUnchangedMakesNoFileRequests)

@@ -1,0 +1,420 @@
+#include "expressions/VXFusedExpression.h"
+
+#include "data/VXDataFrame.h"
+#include "data/VXVector.h"
+#include "data/VXVectorBlockPool.h"
+#include "data/VXVectorStorageX.h"
+#include "expressions/VXExpressionParser.h"
+#include "expressions/VXExpressionParserKernels.h"
+#include "expressions/VXExpressionParserOperands.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace exprops;
+
+namespace {
+
+// Operands and operators in one chain: bounds the blocks a pass keeps and the recursion over
+// the chain, however long a run of operators the text holds.
+constexpr unsigned int kMostNodes = 64;
+
+// Rows per block: the blocks of a chain's operands and partial results stay in the first-level
+// cache.
+constexpr unsigned int kRows = 512;
+
+using Operator = VXFusedExpression::Operator;
+
+bool isArithmetic(Operator op)
+{
+    return op <= Operator::Power;
+}
+
+exprkernels::Arithmetic arithmeticOf(Operator op)
+{
+    switch (op) {
+    case Operator::Subtract:
+        return exprkernels::Arithmetic::Subtract;
+    case Operator::Multiply:
+        return exprkernels::Arithmetic::Multiply;
+    case Operator::Divide:
+        return exprkernels::Arithmetic::Divide;
+    case Operator::Power:
+        return exprkernels::Arithmetic::Power;
+    default:
+        return exprkernels::Arithmetic::Add;
+    }
+}
+
+exprkernels::Comparison comparisonOf(Operator op)
+{
+    switch (op) {
+    case Operator::NotEqual:
+        return exprkernels::Comparison::NotEqual;
+    case Operator::Less:
+        return exprkernels::Comparison::Less;
+    case Operator::LessEqual:
+        return exprkernels::Comparison::LessEqual;
+    case Operator::Greater:
+        return exprkernels::Comparison::Greater;
+    case Operator::GreaterEqual:
+        return exprkernels::Comparison::GreaterEqual;
+    case Operator::And:
+        return exprkernels::Comparison::And;
+    case Operator::Or:
+        return exprkernels::Comparison::Or;
+    default:
+        return exprkernels::Comparison::Equal;
+    }
+}
+
+// The "y" of an operand that a chain can take: numbers, at least one.
+VXVector const* numbersOfOperand(VXDataFrame const* frame)
+{
+    VXVector const* y = vectorOf(frame, "y");
+    return y && y->length() > 0 && y->hasNumbers() ? y : nullptr;
+}
+
+} // namespace
+
+// The chain in evaluation order: each operand pushes its block, each operator replaces the top
+// two blocks by its result.
+struct VXFusedExpression::Program {
+    struct Step {
+        VXVector const* y = nullptr; // an operand of as many rows as the chain; else null
+        double single = 0;           // an operand of one element: its value
+        double last = 0;             // the operand's value in the last row
+        double stored = 0;           // and its stored element there
+        bool isOperator = false;
+        bool joined = false;
+        VXFusedExpression* node = nullptr;
+        Operator op = Operator::Add;
+        bool arithmetic = false;
+        exprkernels::Arithmetic arithmeticOp = exprkernels::Arithmetic::Add;
+        exprkernels::Comparison comparisonOp = exprkernels::Comparison::Equal;
+    };
+    std::vector<Step> steps;
+};
+
+VXFusedExpression::VXFusedExpression(VXDataFrame* frame) : _frame(frame)
+{
+    if (VXVector const* y = vectorOf(frame, "y"))
+        _length = y->length();
+}
+
+VXFusedExpression::~VXFusedExpression() = default;
+
+VXDataFrame* VXFusedExpression::unitsFrame()
+{
+    return _frame.get();
+}
+
+VXVector const* VXFusedExpression::axis() const
+{
+    return pending() ? _axis : vectorOf(_frame.get(), "x");
+}
+
+std::unique_ptr<VXFusedExpression> VXFusedExpression::combine(Operator op, std::unique_ptr<VXFusedExpression>& left,
+                                                              std::unique_ptr<VXFusedExpression>& right)
+{
+    if (!left || !right || left->_nodes + right->_nodes >= kMostNodes)
+        return nullptr;
+    for (VXFusedExpression const* side : {left.get(), right.get()})
+        if (!side->pending() && !numbersOfOperand(side->_frame.get()))
+            return nullptr;
+    unsigned int const na = left->length();
+    unsigned int const nb = right->length();
+    unsigned int const n = std::max(na, nb);
+    VXVector const* xA = left->axis();
+    VXVector const* xB = right->axis();
+    // Operands paired as they stand, the way the operators pair them without a join, or joined
+    // on one axis; a chain of single elements is cheap either way.
+    if (n < 2 || !(na == 1 || nb == 1 || na == nb))
+        return nullptr;
+    bool const joined = na == nb && xA && xB;
+    if (joined && !sameAxis(*left, *right))
+        return nullptr;
+
+    VXDataFrame const* a = left->unitsFrame();
+    VXDataFrame const* b = right->unitsFrame();
+    auto units = std::make_unique<VXDataFrame>();
+    if (VXVector const* unitsx = vectorOf(a, "unitsx"))
+        put(units.get(), "unitsx", *unitsx);
+    else if (VXVector const* unitsxB = vectorOf(b, "unitsx"))
+        put(units.get(), "unitsx", *unitsxB);
+    switch (op) {
+    case Operator::Add:
+    case Operator::Subtract:
+        sumUnits(a, b, units.get());
+        break;
+    case Operator::Multiply:
+        productUnits(a, b, units.get());
+        break;
+    case Operator::Divide:
+        // A quotient whose units rescale its values is left to the operator.
+        if (quotientUnits(a, b, units.get()).factor != 1)
+            return nullptr;
+        break;
+    case Operator::Power:
+        powerUnits(a, b, units.get());
+        break;
+    default:
+        truthUnits(a, b, units.get());
+        break;
+    }
+
+    std::unique_ptr<VXFusedExpression> chain(new VXFusedExpression);
+    chain->_frame = std::move(units);
+    chain->_op = op;
+    chain->_length = n;
+    chain->_nodes = left->_nodes + right->_nodes + 1;
+    if (VXFusedExpression const* side = xA ? left.get() : xB ? right.get() : nullptr) {
+        chain->_axis = side->axis();
+        // A pending side's axis is already laid out over the n rows.
+        chain->_axisRepeated = side->pending() ? side->_axisRepeated : side->length() == 1;
+    }
+    chain->_joined = joined;
+    chain->_left = std::move(left);
+    chain->_right = std::move(right);
+    return chain;
+}
+
+bool VXFusedExpression::sameAxis(VXFusedExpression const& left, VXFusedExpression const& right)
+{
+    // The join compares the axes element by element and pairs equal ones row by row: views of
+    // one storage alike in every respect, with no NaN (a stored element never is one, the last
+    // value may be), are equal throughout.
+    VXVector const* xA = left.axis();
+    VXVector const* xB = right.axis();
+    bool const repeated = left.pending() ? left._axisRepeated : false;
+    bool const repeatedB = right.pending() ? right._axisRepeated : false;
+    if (repeated || repeatedB || xA->storage() != xB->storage() || xA->beginSlice() != xB->beginSlice() ||
+        xA->length() != xB->length() || xA->length() != left.length() || xA->length() == 0)
+        return false;
+    if (!dynamic_cast<VXVectorStorageX const*>(xA->storage()))
+        return false;
+    double const lastA = xA->value(xA->length() - 1);
+    double const lastB = xB->value(xB->length() - 1);
+    if (std::bit_cast<uint64_t>(lastA) != std::bit_cast<uint64_t>(lastB) || std::isnan(lastA))
+        return false;
+    // The join asks for one unit of both axes.
+    VXVector const* unitsA = vectorOf(const_cast<VXFusedExpression&>(left).unitsFrame(), "unitsx");
+    VXVector const* unitsB = vectorOf(const_cast<VXFusedExpression&>(right).unitsFrame(), "unitsx");
+    return unitsA && unitsB && unitsA->length() == 1 && unitsB->length() == 1 &&
+           unitsA->stringValue(0) == unitsB->stringValue(0);
+}
+
+VXDataFrame* VXFusedExpression::release(VXExpressionParser& parser)
+{
+    if (!pending())
+        return _frame.release();
+    if (!_failed) {
+        bool failed = false;
+        VXDataFrame* R = evaluate(parser, failed);
+        if (!failed)
+            return R;
+    }
+    return byOperator(parser);
+}
+
+VXDataFrame* VXFusedExpression::byOperator(VXExpressionParser& parser)
+{
+    std::unique_ptr<VXDataFrame> const a(_left->release(parser));
+    if (!a)
+        return nullptr;
+    std::unique_ptr<VXDataFrame> const b(_right->release(parser));
+    if (!b)
+        return nullptr;
+    using Member = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*, VXDataFrame const*);
+    Member member = nullptr;
+    switch (_op) {
+    case Operator::Add: member = &VXExpressionParser::add; break;
+    case Operator::Subtract: member = &VXExpressionParser::subtract; break;
+    case Operator::Multiply: member = &VXExpressionParser::multiply; break;
+    case Operator::Divide: member = &VXExpressionParser::divide; break;
+    case Operator::Power: member = &VXExpressionParser::power; break;
+    case Operator::Equal: member = &VXExpressionParser::equal; break;
+    case Operator::NotEqual: member = &VXExpressionParser::notequal; break;
+    case Operator::Less: member = &VXExpressionParser::lessthan; break;
+    case Operator::LessEqual: member = &VXExpressionParser::lessthanequal; break;
+    case Operator::Greater: member = &VXExpressionParser::greaterthan; break;
+    case Operator::GreaterEqual: member = &VXExpressionParser::greaterthanequal; break;
+    case Operator::And: member = &VXExpressionParser::logicaland; break;
+    case Operator::Or: member = &VXExpressionParser::logicalor; break;
+    }
+    VXDataFrame* R = (parser.*member)(a.get(), b.get());
+    // The units as settled when the operator was read, with any annotation since.
+    if (R) {
+        if (VXVector const* units = vectorOf(_frame.get(), "unitsy")) {
+            R->deleteVector("unitsy");
+            put(R, "unitsy", *units);
+        }
+    }
+    return R;
+}
+
+void VXFusedExpression::compile(Program& program)
+{
+    Program::Step step;
+    if (!pending()) {
+        VXVector const* y = vectorOf(_frame.get(), "y");
+        // What each operator reads at the last index: the vector's last value, not available
+        // where it is not finite.
+        step.last = exprkernels::finiteOrNA(y->value(y->length() - 1));
+        if (y->length() == 1) {
+            step.single = step.last;
+        } else {
+            step.y = y;
+            // What a join reads of the last row: the stored element.
+            y->storage()->values(y->beginSlice() + y->length() - 1, 1, &step.stored);
+        }
+        program.steps.push_back(step);
+        return;
+    }
+    _left->compile(program);
+    _right->compile(program);
+    step.isOperator = true;
+    step.joined = _joined;
+    step.node = this;
+    step.op = _op;
+    step.arithmetic = isArithmetic(_op);
+    step.arithmeticOp = arithmeticOf(_op);
+    step.comparisonOp = comparisonOf(_op);
+    program.steps.push_back(step);
+}
+
+VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser, bool& failed)
+{
+    Program program;
+    compile(program);
+    size_t const n = _length;
+    for (Program::Step const& step : program.steps) {
+        if (step.node && step.node->_failed) {
+            failed = true;
+            return nullptr;
+        }
+    }
+
+    // Blocks for the operands read and the partial results, as many as can be live at once.
+    struct Entry {
+        double const* values;
+        double* block; // the block it occupies, else null
+        bool single;
+        double stored = 0; // in the last row: the stored element a join reads
+    };
+    size_t most = 0;
+    {
+        std::vector<bool> held;
+        size_t live = 0;
+        for (Program::Step const& step : program.steps) {
+            if (!step.isOperator) {
+                held.push_back(step.y != nullptr);
+                live += step.y ? 1 : 0;
+                most = std::max(most, live);
+                continue;
+            }
+            most = std::max(most, live + 1);
+            live -= size_t(held.back()) + size_t(held[held.size() - 2]);
+            held.resize(held.size() - 2);
+            held.push_back(true);
+            live += 1;
+        }
+    }
+    Scratch blocks;
+    blocks->resize(std::max<size_t>(most, 1) * kRows);
+    std::vector<double*> free;
+    for (size_t k = 0; k < most; ++k)
+        free.push_back(blocks->data() + k * kRows);
+
+    std::vector<Entry> stack;
+    stack.reserve(program.steps.size());
+    std::vector<double> lastValues(program.steps.size());
+
+    std::vector<double> out = VXVectorBlockPool::take(n);
+    // Rows before the last, from the operands' storage, as each operator reads them.
+    size_t const body = n - 1;
+    for (size_t first = 0; first < body; first += kRows) {
+        if (first % kChunk == 0 && parser.isQuit()) {
+            VXVectorBlockPool::give(std::move(out));
+            return nullptr;
+        }
+        auto const count = static_cast<unsigned int>(std::min<size_t>(kRows, body - first));
+        for (size_t s = 0; s < program.steps.size(); ++s) {
+            Program::Step const& step = program.steps[s];
+            if (!step.isOperator) {
+                if (!step.y) {
+                    stack.push_back({&step.single, nullptr, true});
+                    continue;
+                }
+                double* const to = free.back();
+                free.pop_back();
+                step.y->storage()->values(step.y->beginSlice() + static_cast<unsigned int>(first), count, to);
+                stack.push_back({to, to, false});
+                continue;
+            }
+            Entry const b = stack.back();
+            stack.pop_back();
+            Entry const a = stack.back();
+            stack.pop_back();
+            if (step.joined && !exprkernels::bothAvailable(a.values, b.values, count)) {
+                step.node->_failed = true;
+                failed = true;
+                VXVectorBlockPool::give(std::move(out));
+                return nullptr;
+            }
+            bool const root = s + 1 == program.steps.size();
+            double* to = root ? out.data() + first : free.back();
+            if (!root)
+                free.pop_back();
+            size_t const na = a.single ? 1 : n;
+            size_t const nb = b.single ? 1 : n;
+            if (step.arithmetic)
+                exprkernels::arithmetic(step.arithmeticOp, a.values, na, b.values, nb, to, 0, count);
+            else
+                exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
+            for (Entry const& used : {a, b})
+                if (used.block)
+                    free.push_back(used.block);
+            stack.push_back({to, root ? nullptr : to, false});
+        }
+        stack.clear();
+    }
+    // The last row from the operands' last values, each operator on single elements.
+    for (size_t s = 0; s < program.steps.size(); ++s) {
+        Program::Step const& step = program.steps[s];
+        if (!step.isOperator) {
+            lastValues[s] = step.last;
+            stack.push_back({&lastValues[s], nullptr, true, step.y ? step.stored : step.last});
+            continue;
+        }
+        Entry const b = stack.back();
+        stack.pop_back();
+        Entry const a = stack.back();
+        stack.pop_back();
+        if (step.joined && (a.stored == exprkernels::kNA || b.stored == exprkernels::kNA)) {
+            step.node->_failed = true;
+            failed = true;
+            VXVectorBlockPool::give(std::move(out));
+            return nullptr;
+        }
+        if (step.arithmetic)
+            exprkernels::arithmetic(step.arithmeticOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
+        else
+            exprkernels::compareNumbers(step.comparisonOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
+        stack.push_back({&lastValues[s], nullptr, true, lastValues[s]});
+    }
+    out[n - 1] = lastValues.back();
+
+    auto* R = new VXDataFrame;
+    // The kernels store finite numbers or not-available only.
+    put(R, "y", VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{})));
+    if (_axis)
+        put(R, "x", pairedAxis(*_axis, _axisRepeated, static_cast<unsigned int>(n)));
+    for (char const* name : {"unitsx", "unitsy"})
+        if (VXVector const* units = vectorOf(_frame.get(), name))
+            put(R, name, *units);
+    return R;
+}

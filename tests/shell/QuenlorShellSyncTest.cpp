@@ -1,0 +1,365 @@
+// The online-service sync through the shell's own objects: the application's sync thread, a
+// window over the data store and the fake service on loopback.
+#include "BVEasyWeb.h"
+#include "BVHostWatcher.h"
+#include "BVMainWindow.h"
+#include "BVNativeRootWidget.h"
+#include "BVQuenlorThread.h"
+#include "FakeQuenlorService.h"
+#include "ShellStore.h"
+#include "ShellTestApp.h"
+#include "TestData.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXQuenlorAccount.h"
+#include "mainwindow/VXRootWidget.h"
+#include "service/Quenlor.h"
+#include "ui/VXStaticWidget.h"
+#include "vocabulary/VXGlobals.h"
+#include "widgets/VXStatusWidget.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+std::string const kUser = "rider@example.com";
+std::string const kPassword = "s3cret pass";
+int const kAthleteId = 7;
+std::string const kRide = "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit";
+std::string const kOtherRide = "fit/garmin-edge-820-bike.fit";
+
+std::string fileBytes(std::string const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+VXDateTime daysAgo(int days, unsigned int hour, unsigned int minute)
+{
+    return VXDateTime(VXDate::currentDate() - days, VXTime(hour, minute, 0, 0));
+}
+
+// The shell's sync thread with a hook that runs on the main thread, while the worker waits,
+// just before the pass syncs the workout at that path.
+class HookedQuenlorThread : public BVQuenlorThread {
+public:
+    bool syncWorkout(VXWorkoutDocument* workout, json::Object& remote, std::string& error) override
+    {
+        if (hook && workout->absolutePath() == hookPath) {
+            // Handed over with a lock of the standard library, which the race checker follows.
+            std::unique_lock<std::mutex> lock(_mutex);
+            _hooked = false;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, workout] {
+                    hook(workout);
+                    std::lock_guard<std::mutex> guard(_mutex);
+                    _hooked = true;
+                    _done.notify_all();
+                },
+                Qt::QueuedConnection);
+            _done.wait(lock, [this] { return _hooked; });
+        }
+        return BVQuenlorThread::syncWorkout(workout, remote, error);
+    }
+
+    std::string hookPath;
+    std::function<void(VXWorkoutDocument*)> hook;
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _done;
+    bool _hooked = false;
+};
+
+// A data store with one athlete linked to the fake service's athlete 7, its window shown.
+class ShellSync : public ShellDocuments {
+protected:
+    void SetUp() override
+    {
+        ShellDocuments::SetUp();
+        ASSERT_TRUE(service.ready()) << "no certificate for the fake service";
+        BVEasyWeb::setDefaultCertificateAuthorityFile(service.certificateFile());
+        // The service's addresses as a deployment sets them: still this computer, so reachable.
+        setAddress("ZYL4_QUENLOR_API", service.apiBase(), _api);
+        setAddress("ZYL4_QUENLOR_TOKEN", service.tokenAddress(), _token);
+        service.addAccount(kUser, kPassword);
+        service.setReply("GET", "users/v1/user",
+                         R"({"userId":11,"userName":"rider","firstName":"Ann","lastName":"Lee","userType":1,
+                             "athletes":[{"athleteId":7,"firstName":"Ann","lastName":"Lee","userType":4}]})");
+        service.setReply("GET", "fitness/v1/athletes/7/settings", R"({"firstName":"Ann","lastName":"Lee"})");
+
+        VXQuenlorAccount account;
+        account.setUserName(kUser);
+        account.setPass(kPassword);
+        home->setQuenlorAccount(account);
+        // Passes start only when a test starts them.
+        home->setQuenlorFrequency("manualsync");
+        VXAthleteDocument* athlete = home->newAthlete("Lee", "Ann");
+        ASSERT_NE(athlete, nullptr);
+        athlete->setQlAccountUserName(kUser);
+        athlete->setQlLinkedAthleteId(kAthleteId);
+        // A quick pass, over the last 30 days.
+        athlete->setQlLastFullSync(VXDateTime::currentDateTime());
+        athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
+        std::string error;
+        athlete->setDocumentModified(true);
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        athlete->safeCloseDocument();
+        home->updateDocument();
+        testApp = dynamic_cast<ShellTestApp*>(app);
+        ASSERT_NE(testApp, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (testApp && testApp->quenlorThread())
+            testApp->quenlorThread()->wait();
+        for (BVMainWindow* window : app->mainWindows())
+            window->close();
+        processUntil([this] { return app->mainWindows().empty(); });
+        restore("ZYL4_QUENLOR_API", _api);
+        restore("ZYL4_QUENLOR_TOKEN", _token);
+        BVEasyWeb::setDefaultCertificateAuthorityFile("");
+        ShellDocuments::TearDown();
+    }
+
+    // The home document's window, as start-up shows it, once the start-up import has ended.
+    VXRootWidget* showHome()
+    {
+        auto* platform = platformOf(home);
+        platform->makeWindowControllers();
+        platform->showWindows();
+        processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
+        processUntil([this] { return app->stopBackgroundThreads(); });
+        return app->activeRoot();
+    }
+
+    // A real ride stored as the athlete's native workout, starting then.
+    std::string placeRide(std::string const& source, VXDateTime const& start)
+    {
+        std::string error;
+        VXDocumentBase* opened = app->safeOpenDocument(source, error);
+        auto* ride = dynamic_cast<VXWorkoutDocument*>(opened);
+        EXPECT_NE(ride, nullptr) << error;
+        if (!ride) {
+            if (opened)
+                opened->safeCloseDocument();
+            return "";
+        }
+        ride->setDateTimeX(start);
+        std::filesystem::create_directories(athleteFolder + "/2019");
+        std::string const path = athleteFolder + "/2019/ride.zyl4";
+        EXPECT_TRUE(ride->saveDocumentAs(path, error)) << error;
+        ride->safeCloseDocument();
+        return path;
+    }
+
+    std::vector<std::string> workoutFiles() const
+    {
+        std::vector<std::string> files;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(athleteFolder))
+            if (entry.path().extension() == ".zyl4" && entry.path().string().find("/Trash/") == std::string::npos)
+                files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // Waits for the pass in the application's slot to end, then delivers what it posted (its
+    // progress, and its completion, which the window handles), as the event loop would.
+    void finishPass()
+    {
+        VXThread* pass = testApp->quenlorThread();
+        ASSERT_NE(pass, nullptr);
+        processUntil([pass] { return pass->isFinished(); });
+        ASSERT_TRUE(pass->isFinished()) << "the pass did not end";
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The home file as it stands, with nothing left unsaved.
+    std::string savedHome()
+    {
+        std::string error;
+        home->setDocumentModified(true);
+        EXPECT_TRUE(home->saveDocument(error)) << error;
+        return fileBytes(home->absolutePath());
+    }
+
+    FakeQuenlorService service;
+    ShellTestApp* testApp = nullptr;
+    std::string athleteFolder;
+
+private:
+    struct Saved {
+        bool present = false;
+        std::string value;
+    };
+    static void setAddress(char const* name, std::string const& value, Saved& saved)
+    {
+        char const* before = std::getenv(name);
+        saved.present = before != nullptr;
+        saved.value = before ? before : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    static void restore(char const* name, Saved const& saved)
+    {
+        if (saved.present)
+            ::setenv(name, saved.value.c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    Saved _api;
+    Saved _token;
+};
+
+} // namespace
+
+TEST_F(ShellSync, ThePassBringsBothSidesInStepAndTheWindowSavesTheHome)
+{
+    ZYL4_REQUIRE_DATA(ride, kRide);
+    ZYL4_REQUIRE_DATA(other, kOtherRide);
+    std::string const ridePath = placeRide(ride, daysAgo(3, 7, 15));
+    ASSERT_FALSE(ridePath.empty());
+    int const serviceId = service.addServiceWorkout(
+        kAthleteId, R"({"startTime":")" + daysAgo(5, 9, 0).displayISO() + R"(","title":"Hills"})");
+    service.addServiceDeviceFile(kAthleteId, serviceId, "hills.fit.gz", fileBytes(other));
+    VXRootWidget* root = showHome();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(app->isInternetReachable()) << "the service on this computer needs no network";
+    std::string const homeBefore = savedHome();
+
+    testApp->startQuenlorAPIThread();
+    ASSERT_NE(dynamic_cast<BVQuenlorThread*>(testApp->quenlorThread()), nullptr);
+    finishPass();
+
+    // The ride went up whole, and the service workout came down into a new local workout.
+    std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
+    ASSERT_EQ(ids.size(), 2u);
+    int const uploaded = ids[0] == serviceId ? ids[1] : ids[0];
+    std::vector<FakeQuenlorService::DeviceFile> const sent = service.serviceDeviceFiles(kAthleteId, uploaded);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].fileName, "ride.fit.gz");
+    EXPECT_EQ(sent[0].bytes, fileBytes(ride));
+    std::vector<std::string> const files = workoutFiles();
+    ASSERT_EQ(files.size(), 2u);
+    bool downloaded = false;
+    for (std::string const& path : files) {
+        std::string error;
+        auto* workout = dynamic_cast<VXWorkoutDocument*>(app->safeOpenDocument(path, error));
+        ASSERT_NE(workout, nullptr) << error;
+        if (path == ridePath) {
+            EXPECT_EQ(workout->qlWorkoutId(), uploaded);
+        } else {
+            downloaded = true;
+            EXPECT_EQ(workout->qlWorkoutId(), serviceId);
+            EXPECT_NE(workout->findVector(kTIME), nullptr) << "the service ride's samples arrived";
+        }
+        EXPECT_FALSE(workout->documentModified());
+        workout->safeCloseDocument();
+    }
+    EXPECT_TRUE(downloaded);
+
+    // The window's completion handler marked and saved the home with the pass's stamp, and hid
+    // the status area after a pass without errors.
+    EXPECT_FALSE(home->documentModified());
+    EXPECT_NE(fileBytes(home->absolutePath()), homeBefore);
+    EXPECT_FALSE(home->lastSyncAttempt() == nullDateTime);
+    EXPECT_FALSE(root->statusVisible());
+    ASSERT_NE(root->statusWidget(), nullptr);
+    EXPECT_EQ(root->statusWidget()->title()->text(), "Syncing with " + Quenlor::webDomain());
+    EXPECT_EQ(root->statusWidget()->message()->text(), "Ann Lee...updating");
+}
+
+TEST_F(ShellSync, AWindowOpeningAWorkoutTheSyncWorksOnShowsItOnceSaved)
+{
+    ZYL4_REQUIRE_DATA(ride, kRide);
+    std::string const ridePath = placeRide(ride, daysAgo(3, 7, 15));
+    ASSERT_FALSE(ridePath.empty());
+    VXRootWidget* root = showHome();
+    ASSERT_NE(root, nullptr);
+    auto* native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
+    ASSERT_NE(native, nullptr);
+
+    auto* pass = new HookedQuenlorThread;
+    bool hooked = false;
+    pass->hookPath = ridePath;
+    pass->hook = [&](VXWorkoutDocument* workout) {
+        hooked = true;
+        // The user picks the workout in the window just as the sync takes it.
+        native->doNavigateNow(ridePath);
+        EXPECT_EQ(native->waitingForSync(), ridePath);
+        EXPECT_EQ(root->document(), home) << "the window keeps what it showed";
+        EXPECT_TRUE(workout->views().empty());
+        EXPECT_EQ(workout->referenceCount(), 1u) << "only the sync holds it";
+        EXPECT_TRUE(root->statusVisible());
+        EXPECT_EQ(root->statusWidget()->title()->text(), "Syncing with " + Quenlor::webDomain());
+        // A second start while the pass runs is refused.
+        testApp->startQuenlorAPIThread();
+        EXPECT_EQ(testApp->quenlorThread(), pass);
+    };
+    testApp->setQuenlorThread(pass);
+    pass->run();
+    finishPass();
+    processUntil([&] { return root->document() && root->document()->absolutePath() == ridePath; });
+
+    EXPECT_TRUE(hooked);
+    auto* shown = dynamic_cast<VXWorkoutDocument*>(root->document());
+    ASSERT_NE(shown, nullptr) << "the window shows the workout once the sync let go of it";
+    std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(shown->qlWorkoutId(), ids[0]) << "the window reads what the sync saved";
+    EXPECT_FALSE(shown->documentModified());
+    EXPECT_TRUE(shown->hasWidget(root));
+    EXPECT_TRUE(native->waitingForSync().empty());
+}
+
+TEST_F(ShellSync, AWorkoutShownWithUnsavedEditsIsLeftAsItIs)
+{
+    ZYL4_REQUIRE_DATA(ride, kRide);
+    std::string const ridePath = placeRide(ride, daysAgo(3, 7, 15));
+    ASSERT_FALSE(ridePath.empty());
+    VXRootWidget* root = showHome();
+    ASSERT_NE(root, nullptr);
+    auto* native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
+    ASSERT_NE(native, nullptr);
+    native->doNavigateNow(ridePath);
+    auto* shown = dynamic_cast<VXWorkoutDocument*>(root->document());
+    ASSERT_NE(shown, nullptr);
+    shown->setWorkoutTitle("Edited, not saved");
+    shown->setDocumentModified(true);
+
+    testApp->startQuenlorAPIThread();
+    finishPass();
+
+    EXPECT_EQ(root->document(), shown);
+    EXPECT_TRUE(shown->documentModified()) << "the user's edits are still marked";
+    EXPECT_EQ(shown->workoutTitleNoDefault(), "Edited, not saved");
+    EXPECT_EQ(shown->qlWorkoutId(), 0);
+    EXPECT_TRUE(service.serviceWorkoutIds(kAthleteId).empty()) << "nothing was made from it meanwhile";
+    EXPECT_EQ(service.count("POST", "fitness"), 0u);
+}
+
+TEST(ShellSyncReachability, AServiceOnThisComputerIsReachableAtOnce)
+{
+    BVHostWatcher loopback(QStringLiteral("127.0.0.1"));
+    loopback.start();
+    EXPECT_TRUE(loopback.hasAnswered());
+    EXPECT_TRUE(loopback.isReachable());
+}
