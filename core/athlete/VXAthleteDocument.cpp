@@ -8,6 +8,7 @@
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
+#include "workout/VXChartListLock.h"
 #include "workout/VXDocumentWrapper.h"
 
 #include <cfloat>
@@ -79,8 +80,11 @@ void VXAthleteDocument::clearAll()
         _transientRange = VXAthleteRangeItem(translate("Selection"), rTRANSIENT, nullDateRange, true);
         _transientRange.addTag(rTRANSIENT);
     }
-    _athleteCharts.clear();
-    _workoutCharts.clear();
+    {
+        VXChartListLock guard;
+        _athleteCharts.clear();
+        _workoutCharts.clear();
+    }
     std::lock_guard<std::mutex> guard(_metricsMutex);
     _metrics.clear();
 }
@@ -166,9 +170,11 @@ VXChartList* VXAthleteDocument::linkedCharts(std::string const& level, std::stri
 {
     if (level == xATHLETELEVEL)
         return &_athleteCharts;
-    if (level == xWORKOUTLEVEL)
-        return &_workoutCharts[sport];
-    return nullptr;
+    if (level != xWORKOUTLEVEL)
+        return nullptr;
+    // A sport's list is made on first use, also while a save walks the map.
+    VXChartListLock guard;
+    return &_workoutCharts[sport];
 }
 
 double VXAthleteDocument::athleteValueOnDate(std::string const& variable, VXDate const& date, bool exact) const

@@ -7,6 +7,7 @@
 #include "runtime/VXWriter.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
+#include "workout/VXChartListLock.h"
 
 #include <cfloat>
 #include <cmath>
@@ -145,6 +146,7 @@ void VXAthleteDocument::encodeCharts(VXEncoder* encoder) const
         list->encode(idChartSport, sport);
         list->encode(idChartNames, names);
     };
+    VXChartListLock guard;
     put(xATHLETELEVEL, "", _athleteCharts);
     for (auto const& [sport, names] : _workoutCharts)
         put(xWORKOUTLEVEL, sport, names);
@@ -319,8 +321,10 @@ void VXAthleteDocument::decodeCharts(VXStructValue const& value)
             else if (list.id() == idChartNames && isStruct(list))
                 names = list.listValue();
         }
-        if (VXChartList* charts = linkedCharts(level, sport))
+        if (VXChartList* charts = linkedCharts(level, sport)) {
+            VXChartListLock guard;
             *charts = std::move(names);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXChartListLock.h"
 
 #include <algorithm>
 #include <list>
@@ -233,10 +234,15 @@ bool VXAthleteDocument::renameChart(std::string const& level, std::string const&
     if (app->comparePaths(oldPath, newPath) != 0)
         app->deleteFile(oldPath, error);
     if (VXChartList* list = linkedCharts(level, subFolder)) {
-        renameEntries(app, *list, oldName, newName);
+        VXChartList listed;
+        {
+            VXChartListLock guard;
+            renameEntries(app, *list, oldName, newName);
+            listed = *list;
+        }
         // The listed charts and the charts they link, each once.
-        VXChartList names = *list;
-        for (std::string const& entry : *list)
+        VXChartList names = listed;
+        for (std::string const& entry : listed)
             if (VXChartDocument* top = findChart(level, subFolder, entry))
                 if (VXChartList const* linked = top->linkedCharts(level, subFolder))
                     for (std::string const& name : *linked)

@@ -11,6 +11,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXMenubarWidget.h"
+#include "workout/VXChartListLock.h"
 
 VX_BEGIN_ACTIONMAP(VXViewWidget, VXCustomWidget)
 VX_ACTION("", mHIDE, onHideWidget)
@@ -73,7 +74,12 @@ void VXViewWidget::updateCharts()
     clearCharts();
     VXChartList const* list = _document ? _document->linkedCharts(_level, sport) : nullptr;
     if (list) {
-        VXChartList const names = *list;
+        VXChartList names;
+        {
+            // An import may be linking the charts of a new sport meanwhile.
+            VXChartListLock guard;
+            names = *list;
+        }
         for (std::string const& name : names) {
             if (VXChartDocument* chart = athlete->findChart(_level, sport, name)) {
                 addChart(chart);

@@ -8,6 +8,7 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
 #include "vocabulary/VXUnits.h"
+#include "workout/VXChartListLock.h"
 #include "workout/VXRangeItemBase.h"
 
 #include <algorithm>
@@ -351,20 +352,30 @@ bool sameChart(std::string const& a, std::string const& b)
     return theVXApp()->comparePaths(a, b) == 0;
 }
 
+bool listsChart(VXChartList const& list, std::string const& chart)
+{
+    return std::any_of(list.begin(), list.end(), [&chart](std::string const& entry) { return sameChart(entry, chart); });
+}
+
 } // namespace
 
 void VXDocumentBase::setChartOrder(std::string const& level, std::string const& sport, VXChartList const& order)
 {
     VXChartList* list = linkedCharts(level, sport);
-    if (list && list != &order)
-        *list = order;
+    if (!list || list == &order)
+        return;
+    VXChartListLock guard;
+    *list = order;
 }
 
 void VXDocumentBase::addChart(std::string const& level, std::string const& sport, std::string const& chart,
                               std::string const& after)
 {
     VXChartList* list = linkedCharts(level, sport);
-    if (!list || isChartLinked(level, sport, chart))
+    if (!list)
+        return;
+    VXChartListLock guard;
+    if (listsChart(*list, chart))
         return;
     if (!after.empty()) {
         auto const it = std::find_if(list->begin(), list->end(),
@@ -382,14 +393,16 @@ bool VXDocumentBase::isChartLinked(std::string const& level, std::string const& 
     VXChartList* list = linkedCharts(level, sport);
     if (!list)
         return false;
-    return std::any_of(list->begin(), list->end(),
-                       [&chart](std::string const& entry) { return sameChart(entry, chart); });
+    VXChartListLock guard;
+    return listsChart(*list, chart);
 }
 
 void VXDocumentBase::unlinkChart(std::string const& level, std::string const& sport, std::string const& chart)
 {
-    if (VXChartList* list = linkedCharts(level, sport))
+    if (VXChartList* list = linkedCharts(level, sport)) {
+        VXChartListLock guard;
         list->remove_if([&chart](std::string const& entry) { return sameChart(entry, chart); });
+    }
     setDocumentModified(true);
     std::string error;
     saveDocument(error);

@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <atomic>
 #include <thread>
 
@@ -627,6 +629,58 @@ TEST_F(VXAthleteDocumentTest, RefreshOnAWorkerWhileOthersRead)
     EXPECT_FALSE(athlete->readUnderCacheLock);
     app.pumpDocumentUpdates();
     close(athlete);
+}
+
+// An import adds the charts of the sports it meets while the document is written elsewhere (the
+// shell saves on the main thread): every save holds whole lists, and the last one all charts.
+TEST_F(VXAthleteDocumentTest, SavesWhileAWorkerLinksTheChartsOfNewSports)
+{
+    TestAthlete athlete(path);
+    constexpr int sports = 40;
+    auto sportName = [](int i) { return "Sport" + std::to_string(i); };
+    auto chartName = [](int i, int k) { return "Chart " + std::to_string(i) + "-" + std::to_string(k) + ".zyl4chart"; };
+    auto written = [&athlete] {
+        VXMemoryWriter writer("");
+        EXPECT_TRUE(athlete.writeDocument(&writer));
+        return std::string(reinterpret_cast<char const*>(writer.data()), writer.size());
+    };
+    // The workout-level lists of a written athlete, by sport.
+    auto chartsIn = [&](std::string const& bytes) {
+        VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()), "");
+        TestAthlete loaded(path);
+        std::string error;
+        EXPECT_TRUE(loaded.loadDocument(&reader, "zyl4athlete", error)) << error;
+        std::map<std::string, VXChartList> lists;
+        for (int i = 0; i < sports; ++i)
+            lists[sportName(i)] = *loaded.linkedCharts(xWORKOUTLEVEL, sportName(i));
+        lists[""] = *loaded.linkedCharts(xATHLETELEVEL, "");
+        return lists;
+    };
+
+    std::thread importer([&] {
+        for (int i = 0; i < sports; ++i) {
+            for (int k = 0; k < 3; ++k)
+                athlete.addChart(xWORKOUTLEVEL, sportName(i), chartName(i, k), "");
+            athlete.addChart(xATHLETELEVEL, "", chartName(i, 9), "");
+        }
+    });
+    std::vector<std::string> saves;
+    for (int round = 0; round < 60; ++round)
+        saves.push_back(written());
+    importer.join();
+    saves.push_back(written());
+
+    // Each list a save holds is the start of what was added, in order.
+    for (std::string const& bytes : saves)
+        for (auto const& [sport, list] : chartsIn(bytes)) {
+            int k = 0;
+            for (std::string const& name : list)
+                EXPECT_EQ(name, sport.empty() ? chartName(k++, 9) : chartName(std::stoi(sport.substr(5)), k++)) << sport;
+        }
+    auto const last = chartsIn(saves.back());
+    for (int i = 0; i < sports; ++i)
+        EXPECT_EQ(last.at(sportName(i)), (VXChartList{chartName(i, 0), chartName(i, 1), chartName(i, 2)}));
+    EXPECT_EQ(last.at("").size(), static_cast<size_t>(sports));
 }
 
 } // namespace
