@@ -12,23 +12,19 @@ enum class Sign { None, Back, Menu, SplitLeft, SplitRight, SplitBottom, Add, Rem
 
 Sign signOf(std::string const& resource)
 {
-    if (resource == "BackButton.png")
-        return Sign::Back;
-    if (resource == "SettingsButton.png")
-        return Sign::Menu;
-    if (resource == "SplitLeft.png")
-        return Sign::SplitLeft;
-    if (resource == "SplitRight.png")
-        return Sign::SplitRight;
-    if (resource == "SplitBottom.png")
-        return Sign::SplitBottom;
-    // The grid's own buttons below a list.
-    if (resource == "gridadd.png")
-        return Sign::Add;
-    if (resource == "griddelete.png")
-        return Sign::Remove;
-    if (resource == "gridmenu.png")
-        return Sign::More;
+    // The window's own buttons, and the grid's below a list.
+    static struct {
+        char const* resource;
+        Sign sign;
+    } const signs[] = {
+        {"BackButton.png", Sign::Back},       {"SettingsButton.png", Sign::Menu},
+        {"SplitLeft.png", Sign::SplitLeft},   {"SplitRight.png", Sign::SplitRight},
+        {"SplitBottom.png", Sign::SplitBottom}, {"gridadd.png", Sign::Add},
+        {"griddelete.png", Sign::Remove},     {"gridmenu.png", Sign::More},
+    };
+    for (auto const& entry : signs)
+        if (resource == entry.resource)
+            return entry.sign;
     return Sign::None;
 }
 

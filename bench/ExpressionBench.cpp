@@ -136,12 +136,14 @@ void BM_ExpressionOperatorsDirect(benchmark::State& state)
 }
 BENCHMARK(BM_ExpressionOperatorsDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same expression as text, parsed and evaluated in one pass.
-void BM_ExpressionEvaluate(benchmark::State& state)
+// The same expression as text, parsed and evaluated in one pass; chains of operators computed
+// in one pass over the rows (fused) or operator by operator.
+void evaluateExpression(benchmark::State& state, bool fused)
 {
     bool const withAxis = state.range(0) != 0;
     ride();
     RideParser p(withAxis);
+    p.setFusedEvaluation(fused);
     std::string const text = "(power * 1.05 + 10 - heartrate / 2) ^ 1 >= 120 and cadence > 60 or speed < 30";
     std::set<std::string, InsensitiveCompare> const tags;
     // One evaluation before the timed ones: the steady state is what is counted.
@@ -161,7 +163,18 @@ void BM_ExpressionEvaluate(benchmark::State& state)
     state.counters["faults"] =
         benchmark::Counter(double(minorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
+
+void BM_ExpressionEvaluate(benchmark::State& state)
+{
+    evaluateExpression(state, true);
+}
 BENCHMARK(BM_ExpressionEvaluate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExpressionEvaluateByOperator(benchmark::State& state)
+{
+    evaluateExpression(state, false);
+}
+BENCHMARK(BM_ExpressionEvaluateByOperator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same arithmetic in plain C++ over arrays of doubles, without not-available handling: the
 // baseline for the evaluation above. One array per operator, as an array library makes them:

@@ -56,7 +56,7 @@ private:
     void consider(size_t from, size_t to, Best& best) const;
     size_t searchAllWindows(size_t to, double target, Best& best) const;
     size_t searchEvenWindows(size_t to, double target, Best& best, VXMeanMaxMethod method) const;
-    void searchNear(Window const& last, double target, Best& best) const;
+    void searchNear(Window const& last, double target, Best& best, VXMeanMaxMethod method) const;
     void scanEvenWindows(size_t from, size_t span, size_t end, Best& best, VXMeanMaxMethod method) const;
     void scanEqualWindows(size_t from, size_t span, size_t end, double divisor, Best& best, VXMeanMaxMethod method) const;
     void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;
@@ -86,4 +86,5 @@ private:
     // stretch may reach. Empty where the fast path is not taken or the sums may overflow.
     std::vector<double> sampleBounds_;
     size_t sampleBoundBlocks_ = 0;
+    size_t sampleBoundLevels_ = 0;
 };

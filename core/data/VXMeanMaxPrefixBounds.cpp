@@ -10,11 +10,6 @@
 
 namespace {
 
-inline bool available(double v)
-{
-    return v != DBL_MAX && std::isfinite(v);
-}
-
 // Samples per block of the bounds: the finer, the closer a stretch's bound to its windows.
 constexpr size_t sampleBoundBlock = 16;
 
@@ -44,18 +39,25 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
 {
     sampleBounds_.clear();
     sampleBoundBlocks_ = 0;
+    sampleBoundLevels_ = 0;
     if (uneven_.empty() || !sumsAreSmall_ || n_ < leastSamplesForBounds)
         return;
     size_t const blocks = (n_ + sampleBoundBlock - 1) / sampleBoundBlock;
-    size_t const levels = static_cast<size_t>(std::bit_width(blocks));
+    // Levels up to the longest stretch of samples a test looks at, so that the table stays a
+    // fraction of the prefix arrays on any ride.
+    size_t const longestTested = (2 * windowsPerBound + longestBoundedSpan) / sampleBoundBlock + 2;
+    size_t const levels = static_cast<size_t>(std::bit_width(std::min(blocks, longestTested)));
     sampleBounds_.resize(levels * blocks);
     double* const first = sampleBounds_.data();
     for (size_t b = 0; b < blocks; ++b) {
         size_t const end = std::min(n_, (b + 1) * sampleBoundBlock);
         double most = -std::numeric_limits<double>::infinity();
         for (size_t k = b * sampleBoundBlock; k < end; ++k) {
-            // The very term the prefix sum adds.
-            double const share = available(values[k]) ? values[k] * (time[k + 1] - time[k]) : 0.0;
+            // The very term the prefix sum adds; a value is available where it is finite and
+            // not DBL_MAX, as a comparison that runs in bulk tells.
+            double const value = values[k];
+            bool const has = (value < DBL_MAX) & (value >= -DBL_MAX);
+            double const share = has ? value * (time[k + 1] - time[k]) : 0.0;
             most = share > most ? share : most;
         }
         first[b] = most;
@@ -68,6 +70,7 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
             row[b] = std::max(below[b], below[b + half]);
     }
     sampleBoundBlocks_ = blocks;
+    sampleBoundLevels_ = levels;
 }
 
 // Whether no window from..end-1 of span samples can reach the bound.
@@ -77,6 +80,8 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
     size_t const low = from / sampleBoundBlock;
     size_t const high = (end + span - 2) / sampleBoundBlock;
     size_t const level = static_cast<size_t>(std::bit_width(high - low + 1)) - 1;
+    if (level >= sampleBoundLevels_)
+        return false;
     double const* const row = sampleBounds_.data() + level * sampleBoundBlocks_;
     double const share = std::max(row[low], row[high + 1 - (size_t(1) << level)]);
     double const margin = 0x1p-48 * (largestPrefixSum_ + std::fabs(share));

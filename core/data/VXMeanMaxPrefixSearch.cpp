@@ -275,7 +275,7 @@ size_t VXMeanMaxPrefix::searchAllWindows(size_t to, double target, Best& result)
 // Windows of this target that hold the last entry's best window, or lie within it, and a few
 // between: the best mean among them is one the search reaches, so its bound leaves the result
 // as it is. Only the bound is kept: the search still takes the first window with the best mean.
-void VXMeanMaxPrefix::searchNear(Window const& last, double target, Best& best) const
+void VXMeanMaxPrefix::searchNear(Window const& last, double target, Best& best, VXMeanMaxMethod method) const
 {
     if (last.to <= last.from || last.to > n_)
         return;
@@ -305,6 +305,19 @@ void VXMeanMaxPrefix::searchNear(Window const& last, double target, Best& best) 
         size_t const end = endFrom(from);
         if (end <= n_)
             consider(from, end, near);
+    }
+    // Among many, the window of the largest sum, found in bulk: on even steps its mean is near
+    // the best there, and close to the final best is what rules out most.
+    if (sumsAreSmall_ && past - first >= 16 && past + span <= n_) {
+        double const* const sums = sum_.data();
+        bool const portable = method == VXMeanMaxMethod::portable;
+        double const most = portable ? largestWindowSumPortable(sums, span, first, past + 1)
+                                     : largestWindowSum(sums, span, first, past + 1);
+        size_t const from = portable ? firstWindowReachingPortable(sums, span, first, past + 1, most)
+                                     : firstWindowReaching(sums, span, first, past + 1, most);
+        // Only a window the search takes: one whose end is the first to reach the target.
+        if (from <= past && endFrom(from) == from + span)
+            consider(from, from + span, near);
     }
     // A mean too near zero for its margin could rule out a window of the same mean.
     if (std::isfinite(near.mean) && std::fabs(near.mean) >= 1e-250 && near.low < near.mean)
@@ -369,7 +382,7 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Wind
         return;
     Best best;
     if (method != VXMeanMaxMethod::general && !uneven_.empty()) {
-        searchNear(last, target, best);
+        searchNear(last, target, best, method);
         to = searchEvenWindows(to, target, best, method);
     } else {
         to = searchAllWindows(to, target, best);

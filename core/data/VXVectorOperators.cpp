@@ -17,14 +17,6 @@
 // Element-wise operators. Operands are read in blocks (one storage lock per block and operand)
 // and the result is computed into one array that becomes the result's storage.
 
-// The arithmetic loops run in eight lanes where the processor has them; each element is one
-// operation, so the lanes give what one lane gives.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
-#define VX_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define VX_WIDE_CLONES VX_TARGET_CLONES
-#endif
-
 namespace {
 
 constexpr double NA = VXVector::notAvailable;
@@ -188,7 +180,7 @@ inline void combineLoop(double const* x, bool singleX, double const* y, bool sin
     }
 }
 
-VX_WIDE_CLONES
+VX_WIDE_TARGET_CLONES
 void combine(Operation op, double const* x, bool singleX, double const* y, bool singleY, double* to, unsigned int n)
 {
     switch (op) {

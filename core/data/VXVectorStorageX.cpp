@@ -69,7 +69,7 @@ bool readVarint(unsigned char const*& p, unsigned char const* end, unsigned int&
 
 // What fromInteger gives, for a whole range at once. Free of branches, so that the loops run in
 // vector registers.
-VX_TARGET_CLONES
+VX_WIDE_TARGET_CLONES
 void integersToDoubles(std::int32_t const* from, unsigned int count, double multiplier, double* out)
 {
     constexpr std::int32_t integerNA = VXVectorStorageBase::integerNotAvailable;
@@ -93,7 +93,7 @@ void integersToDoubles(std::int32_t const* from, unsigned int count, double mult
 
 // NaN and the infinities become NA. Without branches, so that the loop runs in vector
 // registers: x - x is 0 for every finite x (NA included) and NaN for NaN and the infinities.
-VX_TARGET_CLONES
+VX_WIDE_TARGET_CLONES
 void keepFinite(double* x, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {

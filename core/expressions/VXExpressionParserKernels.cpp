@@ -11,11 +11,6 @@
 // The arithmetic and comparison loops run in eight lanes where the processor has them. Each
 // element is one operation (no product added to), so there is nothing a fused multiply-add
 // could round differently.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
-#define VX_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define VX_WIDE_CLONES VX_TARGET_CLONES
-#endif
 
 namespace exprkernels {
 
@@ -121,7 +116,7 @@ bool almostZero(double v)
     return std::fabs(v) < DBL_MIN;
 }
 
-VX_WIDE_CLONES
+VX_WIDE_TARGET_CLONES
 void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                 size_t end)
 {
@@ -162,7 +157,7 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
     }
 }
 
-VX_WIDE_CLONES
+VX_WIDE_TARGET_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {

@@ -9,9 +9,6 @@
 #include "expressions/VXExpressionParserOperands.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <vector>
 
 using namespace exprops;
@@ -87,10 +84,10 @@ struct VXFusedExpression::Program {
         VXVector const* y = nullptr; // an operand of as many rows as the chain; else null
         double single = 0;           // an operand of one element: its value
         double last = 0;             // the operand's value in the last row
-        double stored = 0;           // and its stored element there
         bool isOperator = false;
-        bool joined = false;
-        VXFusedExpression* node = nullptr;
+        // A power of exactly 1 of a series: each value as it is, finite or not available
+        // already, so that the kernel's copy can be left out.
+        bool identity = false;
         Operator op = Operator::Add;
         bool arithmetic = false;
         exprkernels::Arithmetic arithmeticOp = exprkernels::Arithmetic::Add;
@@ -130,12 +127,11 @@ std::unique_ptr<VXFusedExpression> VXFusedExpression::combine(Operator op, std::
     unsigned int const n = std::max(na, nb);
     VXVector const* xA = left->axis();
     VXVector const* xB = right->axis();
-    // Operands paired as they stand, the way the operators pair them without a join, or joined
-    // on one axis; a chain of single elements is cheap either way.
-    if (n < 2 || !(na == 1 || nb == 1 || na == nb))
-        return nullptr;
-    bool const joined = na == nb && xA && xB;
-    if (joined && !sameAxis(*left, *right))
+    // Operands paired as they stand, the way the operators pair them without a join; a chain
+    // of single elements is cheap either way. Two series over axes are joined, which drops the
+    // rows where either has no value: how the text goes on (lengths, pairings, a failure that
+    // ends the evaluation there) depends on it, so the chain ends there.
+    if (n < 2 || !(na == 1 || nb == 1 || (na == nb && !(xA && xB))))
         return nullptr;
 
     VXDataFrame const* a = left->unitsFrame();
@@ -176,87 +172,19 @@ std::unique_ptr<VXFusedExpression> VXFusedExpression::combine(Operator op, std::
         // A pending side's axis is already laid out over the n rows.
         chain->_axisRepeated = side->pending() ? side->_axisRepeated : side->length() == 1;
     }
-    chain->_joined = joined;
     chain->_left = std::move(left);
     chain->_right = std::move(right);
     return chain;
 }
 
-bool VXFusedExpression::sameAxis(VXFusedExpression const& left, VXFusedExpression const& right)
-{
-    // The join compares the axes element by element and pairs equal ones row by row: views of
-    // one storage alike in every respect, with no NaN (a stored element never is one, the last
-    // value may be), are equal throughout.
-    VXVector const* xA = left.axis();
-    VXVector const* xB = right.axis();
-    bool const repeated = left.pending() ? left._axisRepeated : false;
-    bool const repeatedB = right.pending() ? right._axisRepeated : false;
-    if (repeated || repeatedB || xA->storage() != xB->storage() || xA->beginSlice() != xB->beginSlice() ||
-        xA->length() != xB->length() || xA->length() != left.length() || xA->length() == 0)
-        return false;
-    if (!dynamic_cast<VXVectorStorageX const*>(xA->storage()))
-        return false;
-    double const lastA = xA->value(xA->length() - 1);
-    double const lastB = xB->value(xB->length() - 1);
-    if (std::bit_cast<uint64_t>(lastA) != std::bit_cast<uint64_t>(lastB) || std::isnan(lastA))
-        return false;
-    // The join asks for one unit of both axes.
-    VXVector const* unitsA = vectorOf(const_cast<VXFusedExpression&>(left).unitsFrame(), "unitsx");
-    VXVector const* unitsB = vectorOf(const_cast<VXFusedExpression&>(right).unitsFrame(), "unitsx");
-    return unitsA && unitsB && unitsA->length() == 1 && unitsB->length() == 1 &&
-           unitsA->stringValue(0) == unitsB->stringValue(0);
-}
-
-VXDataFrame* VXFusedExpression::release(VXExpressionParser& parser)
+VXDataFrame* VXFusedExpression::release(VXExpressionParser const& parser)
 {
     if (!pending())
         return _frame.release();
-    if (!_failed) {
-        bool failed = false;
-        VXDataFrame* R = evaluate(parser, failed);
-        if (!failed)
-            return R;
-    }
-    return byOperator(parser);
+    return evaluate(parser);
 }
 
-VXDataFrame* VXFusedExpression::byOperator(VXExpressionParser& parser)
-{
-    std::unique_ptr<VXDataFrame> const a(_left->release(parser));
-    if (!a)
-        return nullptr;
-    std::unique_ptr<VXDataFrame> const b(_right->release(parser));
-    if (!b)
-        return nullptr;
-    using Member = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*, VXDataFrame const*);
-    Member member = nullptr;
-    switch (_op) {
-    case Operator::Add: member = &VXExpressionParser::add; break;
-    case Operator::Subtract: member = &VXExpressionParser::subtract; break;
-    case Operator::Multiply: member = &VXExpressionParser::multiply; break;
-    case Operator::Divide: member = &VXExpressionParser::divide; break;
-    case Operator::Power: member = &VXExpressionParser::power; break;
-    case Operator::Equal: member = &VXExpressionParser::equal; break;
-    case Operator::NotEqual: member = &VXExpressionParser::notequal; break;
-    case Operator::Less: member = &VXExpressionParser::lessthan; break;
-    case Operator::LessEqual: member = &VXExpressionParser::lessthanequal; break;
-    case Operator::Greater: member = &VXExpressionParser::greaterthan; break;
-    case Operator::GreaterEqual: member = &VXExpressionParser::greaterthanequal; break;
-    case Operator::And: member = &VXExpressionParser::logicaland; break;
-    case Operator::Or: member = &VXExpressionParser::logicalor; break;
-    }
-    VXDataFrame* R = (parser.*member)(a.get(), b.get());
-    // The units as settled when the operator was read, with any annotation since.
-    if (R) {
-        if (VXVector const* units = vectorOf(_frame.get(), "unitsy")) {
-            R->deleteVector("unitsy");
-            put(R, "unitsy", *units);
-        }
-    }
-    return R;
-}
-
-void VXFusedExpression::compile(Program& program)
+void VXFusedExpression::compile(Program& program) const
 {
     Program::Step step;
     if (!pending()) {
@@ -264,21 +192,18 @@ void VXFusedExpression::compile(Program& program)
         // What each operator reads at the last index: the vector's last value, not available
         // where it is not finite.
         step.last = exprkernels::finiteOrNA(y->value(y->length() - 1));
-        if (y->length() == 1) {
+        if (y->length() == 1)
             step.single = step.last;
-        } else {
+        else
             step.y = y;
-            // What a join reads of the last row: the stored element.
-            y->storage()->values(y->beginSlice() + y->length() - 1, 1, &step.stored);
-        }
         program.steps.push_back(step);
         return;
     }
     _left->compile(program);
     _right->compile(program);
     step.isOperator = true;
-    step.joined = _joined;
-    step.node = this;
+    Program::Step const& exponent = program.steps.back();
+    step.identity = _op == Operator::Power && !exponent.isOperator && !exponent.y && exponent.single == 1;
     step.op = _op;
     step.arithmetic = isArithmetic(_op);
     step.arithmeticOp = arithmeticOf(_op);
@@ -286,24 +211,17 @@ void VXFusedExpression::compile(Program& program)
     program.steps.push_back(step);
 }
 
-VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser, bool& failed)
+VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
 {
     Program program;
     compile(program);
     size_t const n = _length;
-    for (Program::Step const& step : program.steps) {
-        if (step.node && step.node->_failed) {
-            failed = true;
-            return nullptr;
-        }
-    }
 
     // Blocks for the operands read and the partial results, as many as can be live at once.
     struct Entry {
         double const* values;
         double* block; // the block it occupies, else null
         bool single;
-        double stored = 0; // in the last row: the stored element a join reads
     };
     size_t most = 0;
     {
@@ -359,13 +277,11 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser, bool&
             stack.pop_back();
             Entry const a = stack.back();
             stack.pop_back();
-            if (step.joined && !exprkernels::bothAvailable(a.values, b.values, count)) {
-                step.node->_failed = true;
-                failed = true;
-                VXVectorBlockPool::give(std::move(out));
-                return nullptr;
-            }
             bool const root = s + 1 == program.steps.size();
+            if (step.identity && !root && !a.single) {
+                stack.push_back(a);
+                continue;
+            }
             double* to = root ? out.data() + first : free.back();
             if (!root)
                 free.pop_back();
@@ -387,24 +303,18 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser, bool&
         Program::Step const& step = program.steps[s];
         if (!step.isOperator) {
             lastValues[s] = step.last;
-            stack.push_back({&lastValues[s], nullptr, true, step.y ? step.stored : step.last});
+            stack.push_back({&lastValues[s], nullptr, true});
             continue;
         }
         Entry const b = stack.back();
         stack.pop_back();
         Entry const a = stack.back();
         stack.pop_back();
-        if (step.joined && (a.stored == exprkernels::kNA || b.stored == exprkernels::kNA)) {
-            step.node->_failed = true;
-            failed = true;
-            VXVectorBlockPool::give(std::move(out));
-            return nullptr;
-        }
         if (step.arithmetic)
             exprkernels::arithmetic(step.arithmeticOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
         else
             exprkernels::compareNumbers(step.comparisonOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
-        stack.push_back({&lastValues[s], nullptr, true, lastValues[s]});
+        stack.push_back({&lastValues[s], nullptr, true});
     }
     out[n - 1] = lastValues.back();
 

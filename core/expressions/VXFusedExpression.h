@@ -38,7 +38,7 @@ public:
 
     // The value, a new frame the caller owns: the operand, or the chain computed now; null when
     // the parser's thread was told to quit.
-    VXDataFrame* release(VXExpressionParser& parser);
+    VXDataFrame* release(VXExpressionParser const& parser);
 
 private:
     struct Program;
@@ -47,12 +47,8 @@ private:
     // The number of rows: the operand's "y" length, or the pairing's.
     unsigned int length() const { return _length; }
     VXVector const* axis() const;
-    static bool sameAxis(VXFusedExpression const& left, VXFusedExpression const& right);
-    void compile(Program& program);
-    // Null on quit, or with failed set when a join did not keep every row.
-    VXDataFrame* evaluate(VXExpressionParser const& parser, bool& failed);
-    // The operator's own member on its operands' values.
-    VXDataFrame* byOperator(VXExpressionParser& parser);
+    void compile(Program& program) const;
+    VXDataFrame* evaluate(VXExpressionParser const& parser);
 
     // An operand: its frame. A pending operation: "unitsy" and "unitsx" of the result so far.
     std::unique_ptr<VXDataFrame> _frame;
@@ -65,9 +61,4 @@ private:
     // the single value of a one-element operand's axis repeated.
     VXVector const* _axis = nullptr;
     bool _axisRepeated = false;
-    // Both operands over one and the same axis: the operator joins them on it, which keeps every
-    // row, as the chain assumes, only where both hold a value in every row. Where one does not,
-    // the chain is computed operator by operator (failed) from this operation up.
-    bool _joined = false;
-    bool _failed = false;
 };

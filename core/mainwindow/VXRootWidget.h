@@ -255,6 +255,8 @@ private:
     bool listsHome() const;
     // Deletes the selected user ranges of the document; rows of the other kind are skipped.
     void deleteSelectedRanges(VXDocumentBase* document, bool athleteRows);
+    // The one row selected in the filter explorer; null with none or several.
+    VXObject const* singleSelectedRange() const;
     // Whether the filter explorer lists the shown document.
     bool filterListsDocument() const;
     // Keeps the row of that tag selected across the left explorer's rebuilds.

@@ -125,15 +125,18 @@ void VXRootWidget::onDeleteWorkoutRange(std::string const&)
         deleteSelectedRanges(workout, false);
 }
 
-void VXRootWidget::onEditAthleteRange(std::string const&)
+VXObject const* VXRootWidget::singleSelectedRange() const
 {
     if (!_filterExplorer || _filterExplorer->selection() == -1)
-        return;
+        return nullptr;
     std::set<VXObject const*> selection;
     filterSelection(selection);
-    if (selection.size() != 1)
-        return;
-    auto const* row = dynamic_cast<VXAthleteRangeListItem const*>(*selection.begin());
+    return selection.size() == 1 ? *selection.begin() : nullptr;
+}
+
+void VXRootWidget::onEditAthleteRange(std::string const&)
+{
+    auto const* row = dynamic_cast<VXAthleteRangeListItem const*>(singleSelectedRange());
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
     if (!row || !isUserRangeTag(row->tag()) || !athlete)
         return;
@@ -146,14 +149,8 @@ void VXRootWidget::onEditAthleteRange(std::string const&)
 
 void VXRootWidget::onEditWorkoutRange(std::string const&)
 {
-    if (!_filterExplorer || _filterExplorer->selection() == -1)
-        return;
-    std::set<VXObject const*> selection;
-    filterSelection(selection);
-    if (selection.size() != 1)
-        return;
     auto* workout = dynamic_cast<VXWorkoutDocument*>(_document);
-    auto const* row = dynamic_cast<VXWorkoutRangeListItem const*>(*selection.begin());
+    auto const* row = dynamic_cast<VXWorkoutRangeListItem const*>(singleSelectedRange());
     if (!workout || !row)
         return;
     auto* range = dynamic_cast<VXWorkoutRangeItem*>(workout->findRangeByTag(row->tag()));

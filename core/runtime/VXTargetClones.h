@@ -19,3 +19,11 @@
 #else
 #define VX_TARGET_CLONES
 #endif
+
+// The same with eight lanes as well, for loops of one operation per element (nothing a fused
+// multiply-add could round differently).
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+#define VX_WIDE_TARGET_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define VX_WIDE_TARGET_CLONES
+#endif

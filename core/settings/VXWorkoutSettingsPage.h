@@ -94,4 +94,6 @@ private:
 
     VXWorkoutDocument* _workout = nullptr;
     std::vector<VXAthleteMetric> _metrics;
+    // While the page fills the levels choices itself, their selection is not the user's choice.
+    bool _fillingZones = false;
 };

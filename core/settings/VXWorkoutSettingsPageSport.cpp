@@ -142,14 +142,19 @@ void VXWorkoutSettingsPage::fillZonesPullDown()
             pullDown->addSeparator();
         pullDown->addChoice("hidezones", "Hide Training Levels");
         std::string const stored = home->widgetState("zonesgroup")[zonesKey()];
+        // Showing the first choice when nothing is stored stores nothing.
+        _fillingZones = true;
         if (!pullDown->setSelectionByTag(stored))
             pullDown->setSelectionByIndex(0);
+        _fillingZones = false;
     }
     updateLevels();
 }
 
 void VXWorkoutSettingsPage::onZonesChanged(std::string const& choice)
 {
+    if (_fillingZones)
+        return;
     if (choice == "hidezones") {
         showZones(false);
         return;

@@ -281,34 +281,31 @@ void VXTwoUpWidget::collapseSecond()
     sendChanged();
 }
 
+void VXTwoUpWidget::restorePanes(VXRect& restored, VXRect& other)
+{
+    setExtent(_firstRect, _rememberedFirst);
+    setExtent(_secondRect, _rememberedSecond);
+    calculateSplit(interiorRect(), _firstRect, _secondRect);
+    if (extentOf(restored) < _minimumPaneSize) {
+        setExtent(restored, _minimumPaneSize);
+        setExtent(other, std::max(0.0f, extentOf(other) - _minimumPaneSize));
+    }
+    layout(false);
+    sendChanged();
+}
+
 void VXTwoUpWidget::restoreFirst()
 {
     if (!_first || !_second || !firstCollapsed())
         return;
-    setExtent(_firstRect, _rememberedFirst);
-    setExtent(_secondRect, _rememberedSecond);
-    calculateSplit(interiorRect(), _firstRect, _secondRect);
-    if (firstDimension() < _minimumPaneSize) {
-        setExtent(_firstRect, _minimumPaneSize);
-        setExtent(_secondRect, std::max(0.0f, secondDimension() - _minimumPaneSize));
-    }
-    layout(false);
-    sendChanged();
+    restorePanes(_firstRect, _secondRect);
 }
 
 void VXTwoUpWidget::restoreSecond()
 {
     if (!_first || !_second || !secondCollapsed())
         return;
-    setExtent(_firstRect, _rememberedFirst);
-    setExtent(_secondRect, _rememberedSecond);
-    calculateSplit(interiorRect(), _firstRect, _secondRect);
-    if (secondDimension() < _minimumPaneSize) {
-        setExtent(_secondRect, _minimumPaneSize);
-        setExtent(_firstRect, std::max(0.0f, firstDimension() - _minimumPaneSize));
-    }
-    layout(false);
-    sendChanged();
+    restorePanes(_secondRect, _firstRect);
 }
 
 void VXTwoUpWidget::beginDragSplitter()

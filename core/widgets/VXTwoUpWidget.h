@@ -59,6 +59,9 @@ public:
 private:
     float extentOf(VXRect const& rect) const;
     void setExtent(VXRect& rect, float extent) const;
+    // Brings both panes back to their remembered sizes; the restored one gets at least the
+    // minimum pane size, taken from the other.
+    void restorePanes(VXRect& restored, VXRect& other);
     float interiorExtent() const;
     void sendChanged();
 

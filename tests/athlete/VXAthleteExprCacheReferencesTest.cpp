@@ -12,10 +12,6 @@
 // child does; closing it gives back all it took, whether it was made, found open or read again.
 TEST(AthleteExpressionCaches, EveryCloseGivesBackWhatItsOpenTook)
 {
-    struct MakesCaches {
-        MakesCaches() { FileAthlete::makesExprCaches = true; }
-        ~MakesCaches() { FileAthlete::makesExprCaches = false; }
-    } makesCaches;
     StoreTestApp app;
     app.addAthlete("Smith_John", "Smith", "John");
     std::string const path =

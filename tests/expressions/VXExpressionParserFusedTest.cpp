@@ -158,6 +158,8 @@ std::vector<std::string> const texts = {
     "q + r", "r * 2 + q", "(q + qi) \"kg\" - qi", "q - qi + r * 2", "qi / 0 + q", "(q + 1) - (qi - 1)",
     "q + rl", "rl - qi", "q / (qi - qi) + 1", "q + t", "(q > 100) + (qi < 100)", "q + qi + one", "one + q - qi",
     "(q - qi) * (qi - q) > 0 or (q + qi) < 200 and h > 1",
+    // a join that drops rows, then operands of other lengths, then a fault in the text
+    "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
 
 // Bit-for-bit equality of two values: the storage kind, multiplier and elements, and what the

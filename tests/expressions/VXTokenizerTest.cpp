@@ -8,7 +8,7 @@
 
 namespace {
 
-using Kind = VXTokenizer::TokenType;
+using TokenKind = VXTokenizer::TokenType;
 
 // Opens the scan state, which the evaluator normally drives.
 class Scanner : public VXTokenizer {
@@ -32,7 +32,7 @@ public:
 };
 
 struct Tok {
-    Kind kind;
+    TokenKind kind;
     std::string text;
     bool operator==(Tok const& o) const { return kind == o.kind && text == o.text; }
 };
@@ -55,11 +55,11 @@ std::vector<Tok> scan(Scanner& s)
     return out;
 }
 
-constexpr Kind N = VXTokenizer::tokenNumber;
-constexpr Kind O = VXTokenizer::tokenOperator;
-constexpr Kind S = VXTokenizer::tokenSymbol;
-constexpr Kind F = VXTokenizer::tokenFunction;
-constexpr Kind Str = VXTokenizer::tokenString;
+constexpr TokenKind N = VXTokenizer::tokenNumber;
+constexpr TokenKind O = VXTokenizer::tokenOperator;
+constexpr TokenKind S = VXTokenizer::tokenSymbol;
+constexpr TokenKind F = VXTokenizer::tokenFunction;
+constexpr TokenKind Str = VXTokenizer::tokenString;
 
 struct ScanCase {
     char const* text;

@@ -20,8 +20,8 @@
 
 namespace {
 
-float const nan = std::numeric_limits<float>::quiet_NaN();
-float const inf = std::numeric_limits<float>::infinity();
+float const kNaN = std::numeric_limits<float>::quiet_NaN();
+float const kInf = std::numeric_limits<float>::infinity();
 
 void expectRGBA(VXColor const& c, float r, float g, float b, float a, float tolerance = 1e-6f)
 {
@@ -147,9 +147,9 @@ TEST(VXColor, HSVToColour)
         {0, 2, 1, 1, 1, 0, 0},   // saturation clamped
         {0, 1, -1, 1, 0, 0, 0},  // value clamped
         {0, 1, 1, 7, 1, 0, 0},   // alpha kept as given
-        {nan, 1, 1, 1, 1, 0, 0},
-        {0.5f, nan, 0.8f, 1, 0.8f, 0.8f, 0.8f},
-        {0.5f, 1, nan, 1, 0, 0, 0},
+        {kNaN, 1, 1, 1, 1, 0, 0},
+        {0.5f, kNaN, 0.8f, 1, 0.8f, 0.8f, 0.8f},
+        {0.5f, 1, kNaN, 1, 0, 0, 0},
     };
     for (auto const& c : cases) {
         VXColor const color = VXColor::colorWithHSV(c.h, c.s, c.v, c.a);
@@ -200,8 +200,9 @@ TEST(VXColor, HueOfEachPrimaryAndTies)
 
 TEST(VXColor, OddComponentsGiveAFiniteHue)
 {
-    for (VXColor const& c : {VXColor::colorWithFloats(inf, 0, 0, 1), VXColor::colorWithFloats(1, -inf, 0, 1),
-                             VXColor::colorWithFloats(FLT_MAX, -FLT_MAX, 0, 1), VXColor::colorWithFloats(nan, 1, 0, 1)})
+    for (VXColor const& c :
+         {VXColor::colorWithFloats(kInf, 0, 0, 1), VXColor::colorWithFloats(1, -kInf, 0, 1),
+          VXColor::colorWithFloats(FLT_MAX, -FLT_MAX, 0, 1), VXColor::colorWithFloats(kNaN, 1, 0, 1)})
         EXPECT_TRUE(std::isfinite(c.h()));
 }
 
@@ -226,7 +227,7 @@ TEST(VXColor, ComparisonByComponentsOnly)
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
     EXPECT_TRUE(VXColor::colorWithFloats(0.0f, 0, 0, 1) == VXColor::colorWithFloats(-0.0f, 0, 0, 1));
-    EXPECT_TRUE(VXColor::colorWithFloats(nan, 0, 0, 1) != VXColor::colorWithFloats(nan, 0, 0, 1));
+    EXPECT_TRUE(VXColor::colorWithFloats(kNaN, 0, 0, 1) != VXColor::colorWithFloats(kNaN, 0, 0, 1));
     EXPECT_TRUE(a != VXColor::colorWithFloats(std::nextafter(0.2f, 1.0f), 0.4f, 0.6f, 1));
 
     VXColor moved;

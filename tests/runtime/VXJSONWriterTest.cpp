@@ -31,7 +31,7 @@ private:
     bool mActive = false;
 };
 
-json::Value workedExample()
+json::Value workedJSONExample()
 {
     json::Array laps;
     laps.push_back(1);
@@ -49,7 +49,7 @@ json::Value workedExample()
 
 TEST(JSONWriter, WorkedExample)
 {
-    EXPECT_EQ(json::Serialize(workedExample()), R"({"id":42,"laps":[1,2.500000,null,false],"name":"Ride \"A\"\/1"})");
+    EXPECT_EQ(json::Serialize(workedJSONExample()), R"({"id":42,"laps":[1,2.500000,null,false],"name":"Ride \"A\"\/1"})");
 }
 
 TEST(JSONWriter, ScalarsOnlyThroughSerializeValue)
@@ -232,7 +232,7 @@ TEST(JSONWriter, NumbersIgnoreTheProcessLocale)
 
 TEST(JSONWriter, WhatSurvivesARoundTrip)
 {
-    json::Value back = json::Deserialize(json::Serialize(workedExample()));
+    json::Value back = json::Deserialize(json::Serialize(workedJSONExample()));
     ASSERT_EQ(back.GetType(), json::ObjectVal);
     EXPECT_EQ(back["id"].GetType(), json::IntVal);
     EXPECT_EQ(back["id"].ToInt(), 42);

@@ -25,7 +25,6 @@ class RealRidesSettings : public AthleteSettingsTest {
 protected:
     void beforeOpen() override
     {
-        FileAthlete::makesExprCaches = true;
         struct Ride {
             char const* file;
             int daysAgo;
@@ -65,12 +64,6 @@ protected:
         auto* peer = fakePeerAs<FakeGridPeer>(grid(variable));
         ASSERT_NE(peer, nullptr) << variable;
         EXPECT_TRUE(peer->userEdits(0, variable, text)) << variable;
-    }
-
-    void TearDown() override
-    {
-        AthleteSettingsTest::TearDown();
-        FileAthlete::makesExprCaches = false;
     }
 
     std::string missing;

@@ -240,6 +240,8 @@ TEST_F(VXWorkoutSettingsPageTest, TrainingLevelsOfTheSportForTheWorkoutsDate)
     // Nothing stored: the first choice is shown, the box stays empty.
     EXPECT_EQ(pullDown->selection(), "cogganoptimized");
     EXPECT_EQ(text("zones"), "");
+    EXPECT_EQ(app.home()->widgetState("zonesgroup")[athlete->uniqueName() + "|zones|Bike"], "")
+        << "the page's own first choice is not the user's";
 
     athlete->setVariable("sftp", VXDate(2013, 1, 1), 250);
     pullDown->setSelectionByTag("cogganclassic");

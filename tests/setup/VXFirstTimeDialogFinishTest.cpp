@@ -25,7 +25,7 @@ namespace {
 using importtest::filesIn;
 using importtest::storedWorkouts;
 
-constexpr std::int32_t day1 = 40000; // 6 July 2010
+constexpr std::int32_t firstDay = 40000; // 6 July 2010
 
 // Every file below a folder with its bytes.
 std::map<std::string, std::string> snapshot(std::string const& folder)
@@ -66,9 +66,9 @@ struct Finish : WizardFixture {
             file.dictionary.clear();
             writeFileBytes(old + "/" + n.file, athleteFileZYL3(file));
         }
-        writeFileBytes(old + "/Müller Jürgen/a.zyl", oldWorkout(day1));
-        writeFileBytes(old + "/Müller Jürgen/b.zyl", oldWorkout(day1 + 1, 7300));
-        writeFileBytes(old + "/Rider Rita/c.zyl", oldWorkout(day1 + 2));
+        writeFileBytes(old + "/Müller Jürgen/a.zyl", oldWorkout(firstDay));
+        writeFileBytes(old + "/Müller Jürgen/b.zyl", oldWorkout(firstDay + 1, 7300));
+        writeFileBytes(old + "/Rider Rita/c.zyl", oldWorkout(firstDay + 2));
         return old;
     }
     void chooseOldStore(std::string const& old)

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t day1 = 40000;
+constexpr std::int32_t reviewFirstDay = 40000;
 
 std::vector<std::string> cachedFolders(UpgradeStores& stores)
 {
@@ -36,9 +36,9 @@ TEST(UpgradeReview, AQuitDoesNotCutTheUpgradeShort)
     UpgradeStores stores{app};
     RecordingPage page;
     // Alpha Al comes first (the cache is sorted by name); the quit arrives after its first file.
-    UpgradeStores::Athlete al{"Alpha", "Al", {}, {{"a.zyl", oldWorkout(day1, 7000)}, {"b.zyl", oldWorkout(day1 + 1)}},
+    UpgradeStores::Athlete al{"Alpha", "Al", {}, {{"a.zyl", oldWorkout(reviewFirstDay, 7000)}, {"b.zyl", oldWorkout(reviewFirstDay + 1)}},
                               "[Workouts]\n,,a.zyl,,,,,,,,,,,,,500\n", "", true, true};
-    UpgradeStores::Athlete rita{"Rider", "Rita", {}, {{"r.zyl", oldWorkout(day1)}}, "", "", true, true};
+    UpgradeStores::Athlete rita{"Rider", "Rita", {}, {{"r.zyl", oldWorkout(reviewFirstDay)}}, "", "", true, true};
     stores.create({al, rita});
     auto const before = stores.oldSnapshot();
 

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int W = 600;
-constexpr int H = 400;
+constexpr int kChartWidth = 600;
+constexpr int kChartHeight = 400;
 
 VXVector numbers(std::vector<double> const& values)
 {
@@ -62,26 +62,27 @@ TEST(ChartDrawing, ChartTreeDrawsThroughTheShellContext)
     x->setMaxScale(600);
     y->setMinScale(150);
     y->setMaxScale(350);
-    VXGraphWidget::fitChart(&chart, VXRect(0, 0, W, H), 0);
+    VXGraphWidget::fitChart(&chart, VXRect(0, 0, kChartWidth, kChartHeight), 0);
     VXRect const area = facet->plotRect();
     ASSERT_GT(area.width(), 100);
 
     VXCursorContent cursor(nullptr);
     cursor.setRect(VXRect(area.x() + area.width() / 2, area.y(), 1, area.height()));
 
-    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kChartWidth, kChartHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        BVDrawingContext context(&painter, VXRect(0, 0, W, H), VXRect(0, 0, W, H));
+        BVDrawingContext context(&painter, VXRect(0, 0, kChartWidth, kChartHeight),
+                                 VXRect(0, 0, kChartWidth, kChartHeight));
         chart.draw(&context);
         cursor.draw(&context);
     }
     image = image.convertToFormat(QImage::Format_ARGB32);
 
     int redInPlot = 0, redOutside = 0, inkLeftOfPlot = 0;
-    for (int py = 0; py < H; ++py)
-        for (int px = 0; px < W; ++px) {
+    for (int py = 0; py < kChartHeight; ++py)
+        for (int px = 0; px < kChartWidth; ++px) {
             QRgb const c = image.pixel(px, py);
             bool const inside = area.hasPoint(VXPoint(float(px), float(py)));
             if (isRed(c))

@@ -138,15 +138,16 @@ protected:
         ShellDocuments::TearDown();
     }
 
-    // The home document's window, as start-up shows it, once the start-up import has ended.
-    VXRootWidget* showHome()
+    // The ride stored, then the home window shown once the start-up import has ended.
+    void showWindowOverRide(std::string const& source)
     {
-        auto* platform = platformOf(home);
-        platform->makeWindowControllers();
-        platform->showWindows();
-        processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
+        ridePath = placeRide(source, daysAgo(3, 7, 15));
+        ASSERT_FALSE(ridePath.empty());
+        root = showHomeWindow();
+        ASSERT_NE(root, nullptr);
         processUntil([this] { return app->stopBackgroundThreads(); });
-        return app->activeRoot();
+        native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
+        ASSERT_NE(native, nullptr);
     }
 
     // A real ride stored as the athlete's native workout, starting then.
@@ -205,6 +206,9 @@ protected:
     FakeQuenlorService service;
     ShellTestApp* testApp = nullptr;
     std::string athleteFolder;
+    std::string ridePath;
+    VXRootWidget* root = nullptr;
+    BVNativeRootWidget* native = nullptr;
 
 private:
     struct Saved {
@@ -235,13 +239,10 @@ TEST_F(ShellSync, ThePassBringsBothSidesInStepAndTheWindowSavesTheHome)
 {
     ZYL4_REQUIRE_DATA(ride, kRide);
     ZYL4_REQUIRE_DATA(other, kOtherRide);
-    std::string const ridePath = placeRide(ride, daysAgo(3, 7, 15));
-    ASSERT_FALSE(ridePath.empty());
+    ASSERT_NO_FATAL_FAILURE(showWindowOverRide(ride));
     int const serviceId = service.addServiceWorkout(
         kAthleteId, R"({"startTime":")" + daysAgo(5, 9, 0).displayISO() + R"(","title":"Hills"})");
     service.addServiceDeviceFile(kAthleteId, serviceId, "hills.fit.gz", fileBytes(other));
-    VXRootWidget* root = showHome();
-    ASSERT_NE(root, nullptr);
     EXPECT_TRUE(app->isInternetReachable()) << "the service on this computer needs no network";
     std::string const homeBefore = savedHome();
 
@@ -290,12 +291,7 @@ TEST_F(ShellSync, ThePassBringsBothSidesInStepAndTheWindowSavesTheHome)
 TEST_F(ShellSync, AWindowOpeningAWorkoutTheSyncWorksOnShowsItOnceSaved)
 {
     ZYL4_REQUIRE_DATA(ride, kRide);
-    std::string const ridePath = placeRide(ride, daysAgo(3, 7, 15));
-    ASSERT_FALSE(ridePath.empty());
-    VXRootWidget* root = showHome();
-    ASSERT_NE(root, nullptr);
-    auto* native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
-    ASSERT_NE(native, nullptr);
+    ASSERT_NO_FATAL_FAILURE(showWindowOverRide(ride));
 
     auto* pass = new HookedQuenlorThread;
     bool hooked = false;
@@ -333,12 +329,7 @@ TEST_F(ShellSync, AWindowOpeningAWorkoutTheSyncWorksOnShowsItOnceSaved)
 TEST_F(ShellSync, AWorkoutShownWithUnsavedEditsIsLeftAsItIs)
 {
     ZYL4_REQUIRE_DATA(ride, kRide);
-    std::string const ridePath = placeRide(ride, daysAgo(3, 7, 15));
-    ASSERT_FALSE(ridePath.empty());
-    VXRootWidget* root = showHome();
-    ASSERT_NE(root, nullptr);
-    auto* native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
-    ASSERT_NE(native, nullptr);
+    ASSERT_NO_FATAL_FAILURE(showWindowOverRide(ride));
     native->doNavigateNow(ridePath);
     auto* shown = dynamic_cast<VXWorkoutDocument*>(root->document());
     ASSERT_NE(shown, nullptr);

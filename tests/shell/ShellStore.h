@@ -6,6 +6,7 @@
 
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
+#include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentBase.h"
 
 #include <QTemporaryDir>
@@ -94,6 +95,16 @@ protected:
     }
 
     VXAthleteDocument* newAthlete() { return home->newAthlete("Smith", "John"); }
+
+    // The home document's window, as start-up shows it.
+    VXRootWidget* showHomeWindow()
+    {
+        auto* platform = platformOf(home);
+        platform->makeWindowControllers();
+        platform->showWindows();
+        processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
+        return app->activeRoot();
+    }
 
     QTemporaryDir folder;
     BVApp* app = nullptr;

@@ -40,9 +40,16 @@ VXWorkoutDocument* FileAthlete::newWorkoutDocument()
 
 VXAthleteDocument* FileHome::newAthlete()
 {
+    // As the platform makes it: a child of the home holding its first reference, and one on the
+    // home that its close gives back.
     auto* athlete = new FileAthlete;
-    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp()))
-        app->openDocument(athlete);
+    if (auto* app = dynamic_cast<DocumentTestApp*>(theVXApp())) {
+        app->openChildDocument(this, athlete);
+    } else {
+        addChildDocument(athlete);
+        athlete->incrementReference();
+        incrementReference();
+    }
     return athlete;
 }
 

@@ -91,10 +91,11 @@ public:
     using FileDocument::FileDocument;
     VXChartDocument* newChartDocument() override;
     VXWorkoutDocument* newWorkoutDocument() override;
-    // Expression-result caches as files in the athlete's "Cache" folder, when a test asks for
-    // them (athlete expressions over workouts, "meanmax(power)" among them, need them).
+    // Expression-result caches as files in the athlete's "Cache" folder, as the platform makes
+    // them (athlete expressions over workouts, "meanmax(power)" among them, need them); a test
+    // can turn them off.
     VXExprCacheDocument* newExprCacheDocument() override;
-    static inline bool makesExprCaches = false;
+    static inline bool makesExprCaches = true;
 };
 using FileWorkout = FileDocument<VXWorkoutDocument>;
 using FileExprCache = FileDocument<VXExprCacheDocument>;

@@ -12,7 +12,7 @@ VXClass TestImage::classTestImage("BVImage", &TestImage::createObject);
 
 namespace {
 
-std::atomic<int> gLive{0};
+std::atomic<int> gLiveImages{0};
 
 char const kSignature[] = "\x89PNG\r\n\x1a\n";
 
@@ -46,7 +46,7 @@ std::string pngBytes(unsigned width, unsigned height)
 
 TestImage::TestImage() : _tint(colorClear)
 {
-    ++gLive;
+    ++gLiveImages;
 }
 
 TestImage::TestImage(float width, float height) : TestImage()
@@ -56,12 +56,12 @@ TestImage::TestImage(float width, float height) : TestImage()
 
 TestImage::~TestImage()
 {
-    --gLive;
+    --gLiveImages;
 }
 
 int TestImage::liveCount()
 {
-    return gLive.load();
+    return gLiveImages.load();
 }
 
 void TestImage::setPicture(float width, float height)
