@@ -49,13 +49,13 @@ void BVApp::postWhenNotModal(std::function<void()> work)
     }
     // Always through the event loop, also on the main thread: the poster returns first.
     if (_dispatcher)
-        QMetaObject::invokeMethod(_dispatcher, [this] { drainHeldWork(); }, Qt::QueuedConnection);
+        _dispatcher->postDrain();
 }
 
 void BVApp::postToMainThread(std::function<void()> work)
 {
     if (_dispatcher)
-        QMetaObject::invokeMethod(_dispatcher, std::move(work), Qt::QueuedConnection);
+        _dispatcher->post(std::move(work));
 }
 
 void BVApp::drainHeldWork()

@@ -26,7 +26,10 @@ VXThread* makeThread(char const* className, char const* tag)
         delete object;
         return nullptr;
     }
-    thread->setTag(tag);
+    // A thread that starts in its own constructor already runs and reads its tag: it keeps the
+    // one it was given there.
+    if (thread->tag() != tag)
+        thread->setTag(tag);
     thread->run();
     return thread;
 }

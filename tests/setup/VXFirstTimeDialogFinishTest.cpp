@@ -186,7 +186,8 @@ TEST_F(Finish, AnUpgradeConvertsTheOldStoreShowsItsProgressAndImportsItsWorkouts
     auto* dialog = dynamic_cast<VXModelessDialog*>(page->parent());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->cancelButton(), nullptr); // nothing but the upgrade ends it
-    EXPECT_EQ(page->titleText()->text(), "Preparing to Import Data");
+    // The page's first title is not checked here: the worker runs already and may have replaced
+    // it by the time the wizard has ended (the progress page's own tests check it).
     upgrade->wait();
     FakePeers::pump();
 

@@ -15,6 +15,8 @@ namespace {
 
 class ProgressApp : public TestApp {
 public:
+    // The import the closed dialog starts calls back into this host.
+    ~ProgressApp() override { joinWorkers(); }
     int windows = 0;
     void newWindow() override { ++windows; }
 };

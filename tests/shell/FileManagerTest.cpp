@@ -4,13 +4,22 @@
 #include <QDesktopServices>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
 
 namespace {
 
@@ -50,31 +59,49 @@ public Q_SLOTS:
     void open(QUrl const& url) { opened.push_back(url); }
 };
 
-// A bus of the test's own.
+// A bus of the test's own. The daemon is started by posix_spawn rather than QProcess: the
+// vfork-like clone QProcess uses is more than ThreadSanitizer's runtime here can follow.
 class PrivateBus {
 public:
     PrivateBus()
     {
         QString const daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
+        int out[2];
+        if (daemon.isEmpty() || pipe2(out, O_CLOEXEC) != 0)
             return;
-        _process.start(daemon, {"--session", "--nofork", "--print-address=1"});
-        if (!_process.waitForStarted(5000))
-            return;
-        for (int i = 0; i < 100 && !_process.canReadLine(); ++i)
-            _process.waitForReadyRead(50);
-        address = QString::fromUtf8(_process.readLine()).trimmed();
+        std::string const program = daemon.toStdString();
+        char const* argv[] = {program.c_str(), "--session", "--nofork", "--print-address=1", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        // Nothing of the test's own output is held open by a daemon that outlives a crash.
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // The daemon prints its address once it listens.
+        std::string line;
+        pollfd ready{out[0], POLLIN, 0};
+        char c = 0;
+        while (_pid > 0 && line.size() < 4096 && poll(&ready, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+        address = QString::fromStdString(line).trimmed();
     }
     ~PrivateBus()
     {
-        _process.terminate();
-        _process.waitForFinished(5000);
+        if (_pid <= 0)
+            return;
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
     }
 
     QString address;
 
 private:
-    QProcess _process;
+    pid_t _pid = -1;
 };
 
 } // namespace
@@ -96,6 +123,10 @@ TEST(FileManager, AskedToShowTheFileSelectedWhenAFileManagerAnswers)
     QThread thread;
     FakeFileManager fake;
     fake.moveToThread(&thread);
+    // Qt's wait for the thread is not instrumented: this tells ThreadSanitizer that the thread's
+    // work ends before the fake goes.
+    std::atomic<bool> ended{false};
+    QObject::connect(&thread, &QThread::finished, [&ended] { ended.store(true, std::memory_order_release); });
     thread.start();
     ASSERT_TRUE(manager.registerObject("/org/freedesktop/FileManager1", &fake, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(manager.registerService("org.freedesktop.FileManager1"));
@@ -107,6 +138,7 @@ TEST(FileManager, AskedToShowTheFileSelectedWhenAFileManagerAnswers)
     manager.unregisterObject("/org/freedesktop/FileManager1");
     thread.quit();
     thread.wait();
+    EXPECT_TRUE(ended.load(std::memory_order_acquire));
     QDBusConnection::disconnectFromBus("zyl4-test-file-manager");
     QDBusConnection::disconnectFromBus("zyl4-test-caller");
 }

@@ -117,17 +117,19 @@ TEST_F(Preferences, ANewStoreWaitsForTheImportWithoutBlockingTheMainThread)
     testApp->setImportFilesThread(import);
     import->run();
 
-    VXHomeDocument* const before = home;
     VXHomeSettingsDialog::switchDataStore(other);
     EXPECT_TRUE(import->isQuit());
     EXPECT_EQ(settings->dataDirectory(), store) << "applied while the import still ran";
-    // The reload is queued once the store has changed: wait for the home document it opens.
-    processUntil([&] { return app->homeDocument() && app->homeDocument() != before && !app->isReloadingHome(); });
+    // The reload is queued once the store has changed: wait for the home document it opens. Known
+    // by its folder: the new document may well take the freed one's address.
+    std::string const otherHome = (std::filesystem::path(other) / "ZYL4.zyl4home").string();
+    auto reloaded = [&] { return app->homeDocument() && app->homeDocument()->absolutePath() == otherHome; };
+    processUntil([&] { return reloaded() && !app->isReloadingHome(); });
     EXPECT_TRUE(saved.load());
     EXPECT_EQ(settings->dataDirectory(), other);
     EXPECT_FALSE(VXDataStoreSwitch::shared().pending());
     ASSERT_NE(app->homeDocument(), nullptr);
-    ASSERT_NE(app->homeDocument(), before) << "the home document was not reloaded";
+    ASSERT_TRUE(reloaded()) << "the home document was not reloaded: " << app->homeDocument()->absolutePath();
     home = app->homeDocument();
     processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
 }
