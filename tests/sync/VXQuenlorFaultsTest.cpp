@@ -218,4 +218,85 @@ INSTANTIATE_TEST_SUITE_P(AtEachRequest, ServiceFaults, ::testing::ValuesIn(allCa
                              return std::string(info.param.target.name) + info.param.fault.name;
                          });
 
+// Device files both ways meet each fault in turn, pass after pass; the pass after the last one
+// completes both transfers.
+TEST_F(WorkoutSyncTest, DeviceFileTransfersSurviveEveryFault)
+{
+    ZYL4_REQUIRE_DATA(localSource, kRide);
+    ZYL4_REQUIRE_DATA(serviceSource, kOtherRide);
+    writeFileBytes(app.desktopPath() + "/zyl4hosts.txt", service.hostsFileText("1"));
+    std::string const ride = placeRide(localSource, "ride");
+    std::string const start = startOf(ride);
+    service.setUploadedWorkoutFields(R"({"startTime":")" + start + R"(","workoutDay":")" + start.substr(0, 10) +
+                                     R"(T00:00:00"})");
+    int const serviceRide = serviceWorkout(0, recent(5, 18, 0, 0));
+    service.addServiceDeviceFile(kAthleteId, serviceRide, "edge.fit", readFileBytes(serviceSource));
+    std::string const upload = "fitness/v1/athletes/7/workouts/filedata";
+    std::string const download = "fitness/v1/athletes/7/workouts/" + std::to_string(serviceRide) + "/filedata/f1";
+
+    for (Fault const& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        if (fault.reply.usual)
+            continue; // a slow answer would complete the transfers
+        service.failNext("POST", upload, fault.reply);
+        service.failNext("GET", download, fault.reply);
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            progressErrors.clear();
+        }
+        runPass();
+        ASSERT_TRUE(completed());
+        EXPECT_EQ(service.count("POST", upload), 1u);
+        service.clearHits();
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            EXPECT_EQ(progressErrors.size(), 1u) << app.logText();
+        }
+        // Nothing lost or doubled: the local ride keeps its file and stays unlinked, the service
+        // has its ride and no copy of ours, and no local workout holds half a download.
+        VXWorkoutDocument* workout = openWorkout(ride);
+        ASSERT_NE(workout, nullptr);
+        EXPECT_EQ(workout->originalFileContents(), readFileBytes(localSource));
+        EXPECT_EQ(workout->qlWorkoutId(), 0);
+        workout->safeCloseDocument();
+        EXPECT_EQ(service.serviceWorkoutIds(kAthleteId), std::vector<int>{serviceRide});
+        EXPECT_EQ(service.serviceDeviceFiles(kAthleteId, serviceRide).size(), 1u);
+        for (std::string const& file : workoutFiles()) {
+            if (file == ride)
+                continue;
+            VXWorkoutDocument* other = openWorkout(file);
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(other->qlWorkoutId(), serviceRide);
+            EXPECT_EQ(other->findVector(kTIME), nullptr);
+            other->safeCloseDocument();
+        }
+        EXPECT_LE(workoutFiles().size(), 2u);
+    }
+
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        progressErrors.clear();
+    }
+    runPass();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
+    }
+    std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
+    ASSERT_EQ(ids.size(), 2u) << app.logText();
+    int const uploaded = ids[0] == serviceRide ? ids[1] : ids[0];
+    std::vector<FakeQuenlorService::DeviceFile> const sent = service.serviceDeviceFiles(kAthleteId, uploaded);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, readFileBytes(localSource));
+    std::vector<std::string> const files = workoutFiles();
+    ASSERT_EQ(files.size(), 2u);
+    for (std::string const& file : files) {
+        VXWorkoutDocument* workout = openWorkout(file);
+        ASSERT_NE(workout, nullptr);
+        EXPECT_EQ(workout->qlWorkoutId(), file == ride ? uploaded : serviceRide);
+        EXPECT_NE(workout->findVector(kTIME), nullptr) << file;
+        workout->safeCloseDocument();
+    }
+}
+
 } // namespace
