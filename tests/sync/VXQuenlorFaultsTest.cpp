@@ -23,33 +23,8 @@ struct FaultScenario : WorkoutSyncTest {
         localOnly = placeEmptyWorkout(recent(8, 9, 0, 0), 0);
         serviceWorkout(kServiceOnly, recent(6, 10, 0, 0), R"(,"title":"Service only")");
         VXDateTime const start = recent(2, 6, 45);
-        withAthlete("Lee_Ann", [&](VXAthleteDocument* athlete) {
-            VXWorkoutDocument* workout = athlete->addWorkout(start);
-            ASSERT_NE(workout, nullptr);
-            workout->setQlWorkoutId(kPaired);
-            workout->setQlAthleteId(kAthleteId);
-            workout->setWorkoutTitle("Ride");
-            workout->setQlWorkoutTitle("Ride");
-            workout->setSportType(sportROADBIKE);
-            workout->setQlSportType(2);
-            workout->setQlDateTime(VXDateTime(start.date(), VXTime()).displayISO());
-            workout->setDescription("Legs heavy");
-            VXWorkoutNote note;
-            note.setBody("Felt strong");
-            note.setDateTime(start);
-            workout->addNote(note);
-            std::string error;
-            workout->setDocumentModified(true);
-            ASSERT_TRUE(workout->saveDocument(error)) << error;
-            paired = workout->absolutePath();
-            workout->safeCloseDocument();
-        });
-        service.addServiceWorkout(kAthleteId, R"({"workoutId":321,"workoutDay":")" +
-                                                  VXDateTime(start.date(), VXTime()).displayISO() +
-                                                  R"(","startTime":")" + start.displayISO() + R"(",
-            "title":"Hill repeats","workoutTypeValueId":2,"lastModifiedDate":"2026-01-01T10:00:00",
-            "workoutComments":[{"id":55,"comment":"Well paced","isCoach":true,"dateCreated":")" +
-                                                  start.displayISO() + R"("}]})");
+        paired = placePairedWorkout("Lee_Ann", start);
+        addPairedServiceWorkout(start);
     }
 };
 

@@ -32,46 +32,6 @@ struct FullPassTest : WorkoutSyncTest {
         WorkoutSyncTest::TearDown();
     }
 
-    // A workout linked to service workout 321 whose description and note are local only.
-    std::string placePairedWorkout(VXDateTime const& start)
-    {
-        std::string path;
-        withAthlete("Lee_Ann", [&](VXAthleteDocument* athlete) {
-            VXWorkoutDocument* workout = athlete->addWorkout(start);
-            ASSERT_NE(workout, nullptr);
-            workout->setQlWorkoutId(321);
-            workout->setQlAthleteId(kAthleteId);
-            workout->setWorkoutTitle("Ride");
-            workout->setQlWorkoutTitle("Ride");
-            workout->setSportType(sportROADBIKE);
-            workout->setQlSportType(2);
-            workout->setQlDateTime(VXDateTime(start.date(), VXTime()).displayISO());
-            workout->setDescription("Legs heavy");
-            VXWorkoutNote note;
-            note.setBody("Felt strong");
-            note.setDateTime(start);
-            workout->addNote(note);
-            std::string error;
-            workout->setDocumentModified(true);
-            ASSERT_TRUE(workout->saveDocument(error)) << error;
-            path = workout->absolutePath();
-            workout->safeCloseDocument();
-        });
-        return path;
-    }
-
-    // The same workout on the service, retitled there, with a coach's note.
-    void addPairedServiceWorkout(VXDateTime const& start)
-    {
-        service.addServiceWorkout(kAthleteId, R"({"workoutId":321,"workoutDay":")" +
-                                                  VXDateTime(start.date(), VXTime()).displayISO() +
-                                                  R"(","startTime":")" + start.displayISO() + R"(",
-            "title":"Hill repeats","workoutTypeValueId":2,"coachComments":"Nice pacing",
-            "lastModifiedDate":"2026-01-01T10:00:00",
-            "workoutComments":[{"id":55,"comment":"Well paced","isCoach":true,"dateCreated":")" +
-                                                  start.displayISO() + R"("}]})");
-    }
-
     // Every file of the athlete's folder but the athlete file, with its time and bytes.
     struct Stamp {
         fs::file_time_type time;
@@ -107,7 +67,7 @@ TEST_F(FullPassTest, EverythingComesIntoStepBothWaysAndTheNextPassChangesNothing
     service.addServiceDeviceFile(kAthleteId, downloaded, "edge.fit.gz", readFileBytes(serviceSource));
     // Both ways: a pair whose metadata and notes changed on each side.
     VXDateTime const pairStart = recent(2, 6, 45);
-    std::string const paired = placePairedWorkout(pairStart);
+    std::string const paired = placePairedWorkout("Lee_Ann", pairStart);
     addPairedServiceWorkout(pairStart);
 
     runPass();
