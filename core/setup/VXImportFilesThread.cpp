@@ -7,6 +7,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXHints.h"
+#include "setup/VXImportCommits.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -158,6 +159,11 @@ bool VXImportFilesThread::importBatch()
         return true;
     }
 
+    // Each stored workout's file waits for the disk while the next file is read; all are in
+    // place, and their import files gone, before the athlete is brought up to date.
+    _commits = std::make_unique<VXImportCommits>(
+        [this](VXUnsyncedFile& file, std::string& commitError) { return commitStoredWorkout(file, commitError); });
+    _failedCommits = 0;
     unsigned int attempted = 0;
     unsigned int imported = 0;
     for (std::string const& name : batch) {
@@ -172,6 +178,9 @@ bool VXImportFilesThread::importBatch()
         if (importWorkoutFile(athlete, name))
             ++imported;
     }
+    finishCommits(true);
+    _commits.reset();
+    imported -= std::min(imported, _failedCommits);
     app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
     if (!isQuit())
         athlete->updateDocument();

@@ -18,7 +18,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -226,11 +228,30 @@ int writeInPlace(std::string const& target, std::string_view contents)
     return failure;
 }
 
+// Paths whose next write is left unsynced for whoever asked (deferSyncOf), and what was written.
+struct DeferredSyncs {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> byPath;
+};
+
+DeferredSyncs& deferredSyncs()
+{
+    static DeferredSyncs* const syncs = new DeferredSyncs;
+    return *syncs;
+}
+
 } // namespace
 
-bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
+VXUnsyncedFile::~VXUnsyncedFile()
+{
+    abandonFile(*this);
+}
+
+bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUnsyncedFile& file, std::string& error)
 {
     error.clear();
+    abandonFile(file);
+    file.path = path;
     try {
         // Writing through a link replaces what it points to, not the link itself.
         std::string const target = followLinks(path);
@@ -270,22 +291,90 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
             failure = errno;
         if (!failure && !writeAll(fd, contents.data(), contents.size()))
             failure = errno;
-        if (!failure && ::fsync(fd) != 0)
-            failure = errno;
-        if (::close(fd) != 0 && !failure)
-            failure = errno;
-        if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0)
-            failure = errno;
         if (failure) {
+            ::close(fd);
             ::unlink(temporary.c_str());
             error = cannotWrite(path, failure);
             return false;
         }
+        file.fd = fd;
+        file.temporary = temporary;
+        file.target = target;
         return true;
     } catch (std::exception const& e) {
         error = e.what();
         return false;
     }
+}
+
+bool commitFile(VXUnsyncedFile& file, std::string& error)
+{
+    error.clear();
+    // Written in place: nothing waits beside it.
+    if (file.fd < 0)
+        return true;
+    int failure = 0;
+    if (::fsync(file.fd) != 0)
+        failure = errno;
+    if (::close(file.fd) != 0 && !failure)
+        failure = errno;
+    file.fd = -1;
+    if (!failure && ::rename(file.temporary.c_str(), file.target.c_str()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(file.temporary.c_str());
+        error = cannotWrite(file.path, failure);
+    }
+    file.temporary.clear();
+    return failure == 0;
+}
+
+void abandonFile(VXUnsyncedFile& file)
+{
+    if (file.fd < 0)
+        return;
+    ::close(file.fd);
+    ::unlink(file.temporary.c_str());
+    file.fd = -1;
+    file.temporary.clear();
+}
+
+void deferSyncOf(std::string const& path)
+{
+    DeferredSyncs& syncs = deferredSyncs();
+    std::lock_guard<std::mutex> const lock(syncs.mutex);
+    syncs.byPath[path].reset();
+}
+
+std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path)
+{
+    DeferredSyncs& syncs = deferredSyncs();
+    std::lock_guard<std::mutex> const lock(syncs.mutex);
+    auto const it = syncs.byPath.find(path);
+    if (it == syncs.byPath.end())
+        return nullptr;
+    std::unique_ptr<VXUnsyncedFile> file = std::move(it->second);
+    syncs.byPath.erase(it);
+    return file;
+}
+
+bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
+{
+    auto file = std::make_unique<VXUnsyncedFile>();
+    if (!writeFileUnsynced(path, contents, *file, error))
+        return false;
+    {
+        // One asked to sync this file itself: it is kept for the asker, unless an earlier
+        // write is still kept there, which this one replaces.
+        DeferredSyncs& syncs = deferredSyncs();
+        std::lock_guard<std::mutex> const lock(syncs.mutex);
+        auto const it = syncs.byPath.find(path);
+        if (it != syncs.byPath.end() && file->fd >= 0) {
+            it->second = std::move(file);
+            return true;
+        }
+    }
+    return commitFile(*file, error);
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)
