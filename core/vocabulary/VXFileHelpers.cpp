@@ -2,6 +2,7 @@
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileList.h"
+#include "vocabulary/VXHelperThreads.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <libdeflate.h>
@@ -240,6 +241,18 @@ DeferredSyncs& deferredSyncs()
     return *syncs;
 }
 
+// The files this thread's writes left unsynced while it collects them, by path.
+struct CollectedFiles {
+    bool collecting = false;
+    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> byPath;
+};
+
+CollectedFiles& collectedHere()
+{
+    thread_local CollectedFiles collected;
+    return collected;
+}
+
 } // namespace
 
 VXUnsyncedFile::~VXUnsyncedFile()
@@ -363,18 +376,58 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
     auto file = std::make_unique<VXUnsyncedFile>();
     if (!writeFileUnsynced(path, contents, *file, error))
         return false;
+    if (file->fd < 0)
+        return true;
     {
         // One asked to sync this file itself: it is kept for the asker, unless an earlier
         // write is still kept there, which this one replaces.
         DeferredSyncs& syncs = deferredSyncs();
         std::lock_guard<std::mutex> const lock(syncs.mutex);
         auto const it = syncs.byPath.find(path);
-        if (it != syncs.byPath.end() && file->fd >= 0) {
+        if (it != syncs.byPath.end()) {
             it->second = std::move(file);
             return true;
         }
     }
+    if (CollectedFiles& collected = collectedHere(); collected.collecting) {
+        collected.byPath[path] = std::move(file);
+        return true;
+    }
     return commitFile(*file, error);
+}
+
+void collectUnsyncedFiles()
+{
+    collectedHere().collecting = true;
+}
+
+bool commitCollectedFiles(std::string& error)
+{
+    error.clear();
+    CollectedFiles& collected = collectedHere();
+    collected.collecting = false;
+    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> files = std::move(collected.byPath);
+    collected.byPath.clear();
+    std::mutex mutex;
+    bool ok = true;
+    {
+        VXHelperThreads threads(4);
+        for (auto& entry : files) {
+            VXUnsyncedFile* file = entry.second.get();
+            auto const commit = [file, &mutex, &ok, &error] {
+                std::string failure;
+                if (commitFile(*file, failure))
+                    return;
+                std::lock_guard<std::mutex> const lock(mutex);
+                if (ok)
+                    error = failure;
+                ok = false;
+            };
+            if (!threads.post(commit))
+                commit();
+        }
+    }
+    return ok;
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

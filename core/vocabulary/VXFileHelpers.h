@@ -12,10 +12,12 @@ inline constexpr std::size_t gzDefaultMaxOutput = std::size_t(256) << 20;
 // Compresses the bytes into one gzip stream (RFC 1952) at level 1 (fastest) to 9 (smallest), as
 // zlib counts them, or the default level (-1). On failure the output is empty and the result false.
 bool gzcompress(std::string const& input, std::string& output, int level = -1);
-// The same stream format, written faster for large inputs: the input is cut into a few pieces
-// compressed at once on the shared helper threads, each primed with the bytes before it, and
-// joined into one deflate stream. The bytes differ from gzcompress's; what they inflate to does not.
-bool gzcompressParallel(std::string const& input, std::string& output, int level = -1);
+// The same stream format, written sooner for large inputs where cores are free: the input is cut
+// into up to mostPieces pieces (at most 4) compressed at once on the shared helper threads, each
+// primed with the bytes before it, and joined into one deflate stream. The bytes differ from
+// gzcompress's; what they inflate to does not. The pieces take more processor time in all than
+// gzcompress does.
+bool gzcompressParallel(std::string const& input, std::string& output, int level = -1, unsigned int mostPieces = 4);
 
 // Inflates the first gzip member of the input (the gzip wrapper only; zlib-wrapped and raw
 // deflate data are refused); bytes after it are ignored. Refuses a stream that would inflate to
@@ -59,6 +61,13 @@ void abandonFile(VXUnsyncedFile& file);
 // written there since (or the file was written in place).
 void deferSyncOf(std::string const& path);
 std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path);
+
+// From now on the calling thread's stringToFile calls stop after their first step and keep their
+// files; commitCollectedFiles then syncs them all at once (the disk serves several waits together)
+// and puts each in place. Until then each target keeps what it held. False when any could not be
+// put in place, with error holding the first failure's message.
+void collectUnsyncedFiles();
+bool commitCollectedFiles(std::string& error);
 
 // Copies the tree of the source folder into the destination folder (created when missing)
 // through the application object. False when the source cannot be listed (error empty) or when

@@ -21,9 +21,9 @@ namespace {
 constexpr std::size_t kWindow = 32768;
 constexpr std::size_t kMostPieces = 4;
 constexpr std::size_t kLeastPiece = 192 * 1024;
-// libdeflate compresses a byte in about 60 % of zlib's time at the same level, so the last piece,
-// which it writes, takes a larger share.
-constexpr double kLastPieceWeight = 1.6;
+// libdeflate compresses a byte in about 57 % of zlib's time at level 1, so the last piece, which
+// it writes, takes a larger share.
+constexpr double kLastPieceWeight = 1.75;
 
 // One piece that another continues: zlib's raw deflate, primed with the bytes just before it (as
 // one stream would see them), ended on a byte boundary by a sync flush and not marked final.
@@ -126,12 +126,12 @@ void putLittleEndian32(std::string& out, std::uint32_t value)
 
 } // namespace
 
-bool gzcompressParallel(std::string const& input, std::string& output, int level)
+bool gzcompressParallel(std::string const& input, std::string& output, int level, unsigned int mostPieces)
 {
     output.clear();
     if (level != -1 && (level < 1 || level > 9))
         return false;
-    std::size_t const count = std::min(kMostPieces, input.size() / kLeastPiece);
+    std::size_t const count = std::min({kMostPieces, std::size_t(mostPieces), input.size() / kLeastPiece});
     if (count < 2)
         return gzcompress(input, output, level);
     int const zlevel = level == -1 ? 6 : level;

@@ -1,5 +1,8 @@
 #include "vocabulary/VXHelperThreads.h"
 
+#include <pthread.h>
+#include <stdlib.h>
+
 #include <system_error>
 
 VXHelperThreads::VXHelperThreads(unsigned int threads) : _most(threads == 0 ? 1 : threads) {}
@@ -37,6 +40,8 @@ bool VXHelperThreads::post(std::function<void()> job)
 
 void VXHelperThreads::work()
 {
+    // Told apart from their starter in profiles and debuggers.
+    pthread_setname_np(pthread_self(), "helper");
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
         ++_idle;
@@ -62,4 +67,13 @@ VXHelperThreads& VXHelperThreads::compression()
     // Never destroyed: a job may still run while the program's statics go.
     static VXHelperThreads* const threads = new VXHelperThreads(4);
     return *threads;
+}
+
+unsigned int VXHelperThreads::spareCores()
+{
+    double load = 0;
+    unsigned int const cores = std::thread::hardware_concurrency();
+    if (cores == 0 || ::getloadavg(&load, 1) != 1 || !(load >= 0))
+        return 0;
+    return load >= cores ? 0 : static_cast<unsigned int>(cores - load);
 }

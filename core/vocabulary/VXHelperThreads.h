@@ -26,6 +26,9 @@ public:
 
     // The threads that compression shares, made on first use and never ended.
     static VXHelperThreads& compression();
+    // Cores that nothing else keeps busy lately (the processors less the load average; none when
+    // the load cannot be read): work split over more threads than that finishes no sooner.
+    static unsigned int spareCores();
 
 private:
     void work();

@@ -84,8 +84,10 @@ std::string VXWorkoutDocument::originalFileStream(std::string const& bytes)
         return bytes;
     // Every import keeps its device file: the fastest level costs a third of the default's time
     // for a few per cent more bytes.
+    // In pieces only on cores that would otherwise idle: on a busy machine the pieces cost more
+    // processor time and end no sooner.
     std::string stream;
-    if (!gzcompressParallel(bytes, stream, 1))
+    if (!gzcompressParallel(bytes, stream, 1, VXHelperThreads::spareCores()))
         stream.clear();
     return stream;
 }

@@ -428,7 +428,7 @@ TEST(GzCompressParallel, LargeInputsInflateToTheirBytesWithGzcompresssHeader)
     }
 }
 
-TEST(GzCompressParallel, SmallInputsAndUnknownLevelsAreGzcompresss)
+TEST(GzCompressParallel, SmallInputsOnePieceAndUnknownLevelsAreGzcompresss)
 {
     for (std::size_t size : {0u, 1u, 5000u, 300000u}) {
         std::string const input = repeatedText(size / 2) + randomBytes(size - size / 2, 7);
@@ -438,9 +438,16 @@ TEST(GzCompressParallel, SmallInputsAndUnknownLevelsAreGzcompresss)
         ASSERT_TRUE(gzcompress(input, single, 1)) << size;
         EXPECT_EQ(packed, single) << size;
     }
+    // One piece allowed: gzcompress's stream, however large the input.
+    std::string const large = repeatedText(2000000);
+    std::string one;
+    std::string single;
+    ASSERT_TRUE(gzcompressParallel(large, one, 1, 1));
+    ASSERT_TRUE(gzcompress(large, single, 1));
+    EXPECT_EQ(one, single);
     for (int level : {0, 10, -2}) {
         std::string packed = "stale";
-        EXPECT_FALSE(gzcompressParallel(repeatedText(2000000), packed, level)) << level;
+        EXPECT_FALSE(gzcompressParallel(large, packed, level)) << level;
         EXPECT_TRUE(packed.empty()) << level;
     }
 }
@@ -715,6 +722,43 @@ TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
     takeUnsyncedFile(path).reset();
     EXPECT_EQ(readFile(path), "third");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
+}
+
+TEST(StringToFile, WritesCollectedOnOneThreadTakeTheirPlacesTogether)
+{
+    TempFolder folder;
+    std::string const a = (folder.path() / "a.zyl4cache").string();
+    std::string const b = (folder.path() / "b.zyl4cache").string();
+    std::string const other = (folder.path() / "other").string();
+    writeFile(a, "old");
+    std::string error;
+    collectUnsyncedFiles();
+    ASSERT_TRUE(stringToFile(a, "new", error));
+    ASSERT_TRUE(stringToFile(b, "b", error));
+    ASSERT_TRUE(stringToFile(a, "newer", error));
+    // Another thread's write is its own.
+    std::thread([&] { EXPECT_TRUE(stringToFile(other, "other", error)); }).join();
+    EXPECT_EQ(readFile(other), "other");
+    EXPECT_EQ(readFile(a), "old");
+    EXPECT_FALSE(fs::exists(b));
+
+    ASSERT_TRUE(commitCollectedFiles(error)) << error;
+    EXPECT_EQ(readFile(a), "newer");
+    EXPECT_EQ(readFile(b), "b");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.zyl4cache", "b.zyl4cache", "other"}));
+    // The collection ended with the commit.
+    ASSERT_TRUE(stringToFile(a, "last", error));
+    EXPECT_EQ(readFile(a), "last");
+
+    // A file whose folder went meanwhile cannot take its place: the commit says so.
+    fs::create_directory(folder.path() / "gone");
+    collectUnsyncedFiles();
+    ASSERT_TRUE(stringToFile((folder.path() / "gone" / "c").string(), "c", error));
+    ASSERT_TRUE(stringToFile(b, "b2", error));
+    fs::remove_all(folder.path() / "gone");
+    EXPECT_FALSE(commitCollectedFiles(error));
+    EXPECT_NE(error.find("gone"), std::string::npos) << error;
+    EXPECT_EQ(readFile(b), "b2");
 }
 
 // ---------------------------------------------------------------- recursiveCopy
