@@ -79,10 +79,10 @@ constexpr double kTruthFrom = 0.49999999999999994;
 // when v + 0.5 is at least 1, for v <= 0 ceil(v - 0.5) exactly when v - 0.5 is at most -1. Either
 // test can hold only on its own side of 0, so both are taken without a branch; NaN is false. A
 // rounded sum grows with its operand, so each test is a comparison with the first value that
-// passes it.
+// passes it, the same on both sides.
 inline int truth(double v)
 {
-    return int(v >= kTruthFrom) | int(v <= -kTruthFrom);
+    return int(std::fabs(v) >= kTruthFrom);
 }
 
 inline double flag(bool b)
@@ -187,7 +187,7 @@ inline bool nearConstant(double c, NearConstant& near)
 // out[begin, end) of x compared with the constant: plain(x) away from it, exact(x) near it; not
 // available stays not available.
 template <class Plain, class Exact>
-inline void compareWithConstant(double const* x, NearConstant near, double* out, size_t begin, size_t end, Plain plain,
+__attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out, size_t begin, size_t end, Plain plain,
                                 Exact exact)
 {
     constexpr size_t kRun = 64;
@@ -214,7 +214,7 @@ inline void compareWithConstant(double const* x, NearConstant near, double* out,
 
 // The comparison with a single element on either side by the constant's path; false where it
 // does not apply.
-inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+__attribute__((always_inline)) inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                           size_t begin, size_t end)
 {
     bool const right = na > 1 && nb == 1;
