@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -103,6 +104,44 @@ TEST_F(VXHomeAthletesTest, RefreshAddsRefreshesAndDropsAthletes)
     EXPECT_TRUE(home.updateAthleteCache());
     EXPECT_TRUE(cachedPaths().empty());
     EXPECT_EQ(home.athleteCount(), 0u);
+}
+
+// Two saves within one tick of the file clock keep the file's time to the millisecond: the size,
+// or the time below the millisecond, still shows the second save.
+TEST_F(VXHomeAthletesTest, ARewriteWithinOneMillisecondIsReadAgain)
+{
+    struct Case {
+        char const* name;
+        char const* firstName;
+        bool sameSize;
+        std::chrono::nanoseconds later;
+    };
+    Case const cases[] = {
+        {"another size, the same time", "Johnny", false, std::chrono::nanoseconds(0)},
+        {"the same size, later within the millisecond", "Ronnie", true, std::chrono::nanoseconds(400000)},
+    };
+    std::string const relative = "Smith_John/Smith_John.zyl4athlete";
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "Johan");
+    // Early in a millisecond, so that the later write stays within it.
+    auto const tick = std::chrono::time_point_cast<std::chrono::milliseconds>(fs::last_write_time(at(relative)));
+    fs::last_write_time(at(relative), tick + std::chrono::nanoseconds(100000));
+    ASSERT_TRUE(home.updateAthleteCache());
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const size = fs::file_size(at(relative));
+        writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", c.firstName);
+        ASSERT_EQ(fs::file_size(at(relative)) == size, c.sameSize);
+        fs::last_write_time(at(relative), tick + std::chrono::nanoseconds(100000) + c.later);
+        int const opens = app.opens;
+        EXPECT_TRUE(home.updateAthleteCache());
+        EXPECT_EQ(app.opens, opens + 1);
+        VXLock lock("athlete cache", home.athleteCacheMutex());
+        ASSERT_NE(home.beginAthlete(), home.endAthlete());
+        EXPECT_EQ((*home.beginAthlete())->firstName(), c.firstName);
+    }
+    int const opens = app.opens;
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_EQ(app.opens, opens) << "unchanged since";
 }
 
 TEST_F(VXHomeAthletesTest, RefreshIgnoresMisplacedFilesAndTheTrash)
