@@ -112,32 +112,42 @@ TEST_F(VXHomeAthletesTest, ARewriteWithinOneMillisecondIsReadAgain)
 {
     struct Case {
         char const* name;
-        char const* firstName;
-        bool sameSize;
+        char const* tag;
+        bool rewritten;
         std::chrono::nanoseconds later;
     };
+    // The second case keeps the bytes: only the time below the millisecond tells.
     Case const cases[] = {
-        {"another size, the same time", "Johnny", false, std::chrono::nanoseconds(0)},
-        {"the same size, later within the millisecond", "Ronnie", true, std::chrono::nanoseconds(400000)},
+        {"another size, the same time", "Roads", true, std::chrono::nanoseconds(0)},
+        {"the same size, later within the millisecond", "Roads", false, std::chrono::nanoseconds(400000)},
     };
     std::string const relative = "Smith_John/Smith_John.zyl4athlete";
-    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "Johan");
+    auto const write = [&](char const* tag) {
+        FileAthlete athlete(at(relative));
+        athlete.setLastName("Smith");
+        athlete.setFirstName("John");
+        athlete.addTag(tag);
+        std::string error;
+        athlete.saveDocument(error);
+    };
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "John");
+    write("Road");
     // Early in a millisecond, so that the later write stays within it.
     auto const tick = std::chrono::time_point_cast<std::chrono::milliseconds>(fs::last_write_time(at(relative)));
     fs::last_write_time(at(relative), tick + std::chrono::nanoseconds(100000));
     ASSERT_TRUE(home.updateAthleteCache());
+    ASSERT_EQ(home.countAthletesWithTag("road"), 1u);
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         auto const size = fs::file_size(at(relative));
-        writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", c.firstName);
-        ASSERT_EQ(fs::file_size(at(relative)) == size, c.sameSize);
+        if (c.rewritten)
+            write(c.tag);
+        ASSERT_EQ(fs::file_size(at(relative)) != size, c.rewritten);
         fs::last_write_time(at(relative), tick + std::chrono::nanoseconds(100000) + c.later);
         int const opens = app.opens;
         EXPECT_TRUE(home.updateAthleteCache());
         EXPECT_EQ(app.opens, opens + 1);
-        VXLock lock("athlete cache", home.athleteCacheMutex());
-        ASSERT_NE(home.beginAthlete(), home.endAthlete());
-        EXPECT_EQ((*home.beginAthlete())->firstName(), c.firstName);
+        EXPECT_EQ(home.countAthletesWithTag(c.tag), 1u);
     }
     int const opens = app.opens;
     EXPECT_FALSE(home.updateAthleteCache());

@@ -20,6 +20,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXAthleteConsolePanelConfig.h"
+#include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
 #include "ui/VXStaticWidget.h"
