@@ -41,7 +41,7 @@ VXAthleteCacheItem::~VXAthleteCacheItem() = default;
 void VXAthleteCacheItem::clear()
 {
     _relativePath.clear();
-    _lastModified = VXDateTime();
+    _file = VXFileStamp(VXDateTime());
     _lastName.clear();
     _firstName.clear();
     _tags.clear();
@@ -99,7 +99,7 @@ void VXAthleteCacheItem::updateFromDocument(VXAthleteDocument* athlete, VXDateTi
     if (!athlete || !app)
         return;
     _relativePath = app->removeDirectoryFromPath(athlete->absolutePath(), VXSettingsDocument::currentDataDirectory());
-    _lastModified = lastModified;
+    _file = VXFileStamp(lastModified);
     _firstName = athlete->firstName();
     _lastName = athlete->lastName();
     _dateOfBirth = athlete->dateOfBirth();
