@@ -59,10 +59,9 @@ bool VXAthleteDocument::checkoutChartTop(std::string const& level, std::string c
     VXChartList linked;
     std::string error;
     VXDocumentBase* document = app->safeOpenDocument(app->appendToPath(library, name), error);
-    if (auto* chart = dynamic_cast<VXChartDocument*>(document)) {
-        if (VXChartList const* list = chart->linkedCharts(level, subFolder))
-            linked = *list;
-    }
+    // The library chart may be open and edited on the main thread meanwhile.
+    if (auto* chart = dynamic_cast<VXChartDocument*>(document))
+        linked = chart->linkedChartsCopy(level, subFolder);
     if (document)
         document->safeCloseDocument();
     for (std::string const& other : linked)
@@ -145,20 +144,17 @@ void VXAthleteDocument::deleteChart(std::string const& level, std::string const&
     if (!app || !isChartFileName(name))
         return;
     if (!force) {
-        VXChartList const* list = linkedCharts(level, subFolder);
-        if (list) {
-            VXChartList const names = *list;
-            for (std::string const& entry : names)
-                if (app->comparePaths(entry, name) == 0)
+        VXChartList const names = linkedChartsCopy(level, subFolder);
+        for (std::string const& entry : names)
+            if (app->comparePaths(entry, name) == 0)
+                return;
+        for (std::string const& entry : names) {
+            VXChartDocument* chart = findChart(level, subFolder, entry);
+            if (!chart)
+                continue;
+            for (std::string const& other : chart->linkedChartsCopy(level, subFolder))
+                if (app->comparePaths(other, name) == 0)
                     return;
-            for (std::string const& entry : names) {
-                VXChartDocument* chart = findChart(level, subFolder, entry);
-                VXChartList const* linked = chart ? chart->linkedCharts(level, subFolder) : nullptr;
-                if (linked)
-                    for (std::string const& other : *linked)
-                        if (app->comparePaths(other, name) == 0)
-                            return;
-            }
         }
     }
     std::string const folder = chartDirectory(level, subFolder);
@@ -244,15 +240,19 @@ bool VXAthleteDocument::renameChart(std::string const& level, std::string const&
         VXChartList names = listed;
         for (std::string const& entry : listed)
             if (VXChartDocument* top = findChart(level, subFolder, entry))
-                if (VXChartList const* linked = top->linkedCharts(level, subFolder))
-                    for (std::string const& name : *linked)
-                        if (std::none_of(names.begin(), names.end(),
-                                         [&](std::string const& known) { return app->comparePaths(known, name) == 0; }))
-                            names.push_back(name);
+                for (std::string const& name : top->linkedChartsCopy(level, subFolder))
+                    if (std::none_of(names.begin(), names.end(),
+                                     [&](std::string const& known) { return app->comparePaths(known, name) == 0; }))
+                        names.push_back(name);
         for (std::string const& entry : names) {
             VXChartDocument* other = findChart(level, subFolder, entry);
             VXPanelConfig* config = other ? other->config() : nullptr;
-            if (config && renameEntries(app, config->linkedCharts(), oldName, newName)) {
+            bool renamed = false;
+            if (config) {
+                VXChartListLock guard;
+                renamed = renameEntries(app, config->linkedCharts(), oldName, newName);
+            }
+            if (renamed) {
                 other->setDocumentModified(true);
                 if (!other->saveDocument(error))
                     app->log("[ATHLETE] Cannot save %s: %s", other->absolutePath().c_str(), error.c_str());

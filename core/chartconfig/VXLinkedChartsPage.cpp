@@ -79,10 +79,10 @@ void VXLinkedChartsPage::updateLinkedChartsWidget()
     int const index = before < _grid->rowCount() ? static_cast<int>(before) : -1;
     _grid->clear();
     unsigned int selected = UINT_MAX;
-    for (auto it = panel->beginLinkedChart(); it != panel->endLinkedChart(); ++it) {
-        unsigned int const row = _grid->addRow(*it);
-        _grid->setCell(row, "title", app->removePathExtension(*it));
-        if (selected == UINT_MAX && !remembered.empty() && *it == remembered)
+    for (std::string const& name : panel->linkedChartsCopy()) {
+        unsigned int const row = _grid->addRow(name);
+        _grid->setCell(row, "title", app->removePathExtension(name));
+        if (selected == UINT_MAX && !remembered.empty() && name == remembered)
             selected = row;
     }
     _grid->redraw();
@@ -182,7 +182,7 @@ void VXLinkedChartsPage::onAddButtonClicked(std::string const&)
             return;
         }
     }
-    if (panel->findLinkedChart(name) == panel->endLinkedChart()) {
+    if (!panel->hasLinkedChart(name)) {
         std::string after;
         if (_grid) {
             unsigned int const row = _grid->selectedRow();

@@ -81,8 +81,8 @@ void VXGraphConfig::encode(VXEncoder* encoder) const
     encoder->encode(idUnitsSystemName, _unitsSystemName);
     // Older readers took the linked charts from this level; the panel part repeats them.
     VXEncoder* linked = encoder->structArchive(idLinkedCharts);
-    for (auto it = beginLinkedChart(); it != endLinkedChart(); ++it)
-        linked->encode(idElement, *it);
+    for (std::string const& chart : linkedChartsCopy())
+        linked->encode(idElement, chart);
     VXEncoder* series = encoder->structArchive(idDataSeries);
     for (VXDataSeriesConfig const& one : _dataSeries)
         one.encode(series);

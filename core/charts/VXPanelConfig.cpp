@@ -10,6 +10,7 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXClass.h"
 #include "widgets/VXImage.h"
+#include "workout/VXChartListLock.h"
 
 #include <iterator>
 #include <utility>
@@ -27,7 +28,7 @@ static VXClass classVXDocumentPanelConfig("VXDocumentPanelConfig", &VXDocumentPa
 VXPanelConfig::VXPanelConfig() = default;
 
 VXPanelConfig::VXPanelConfig(VXPanelConfig const& other)
-    : VXObject(other), _tags(other._tags), _linkedCharts(other._linkedCharts),
+    : VXObject(other), _tags(other._tags), _linkedCharts(other.linkedChartsCopy()),
       _thumbnail(other._thumbnail ? other._thumbnail->clone() : nullptr)
 {
 }
@@ -37,7 +38,11 @@ VXPanelConfig& VXPanelConfig::operator=(VXPanelConfig const& other)
     VXObject::operator=(other);
     if (this != &other) {
         _tags = other._tags;
-        _linkedCharts = other._linkedCharts;
+        LinkedCharts linked = other.linkedChartsCopy();
+        {
+            VXChartListLock guard;
+            _linkedCharts.swap(linked);
+        }
         setThumbnail(other._thumbnail ? other._thumbnail->clone() : nullptr);
     }
     return *this;
@@ -51,7 +56,10 @@ VXPanelConfig::~VXPanelConfig()
 void VXPanelConfig::clear()
 {
     _tags.clear();
-    _linkedCharts.clear();
+    {
+        VXChartListLock guard;
+        _linkedCharts.clear();
+    }
     setThumbnail(nullptr);
 }
 
@@ -96,6 +104,24 @@ std::string VXPanelConfig::title() const
     return app ? app->removePathExtension(tag()) : tag();
 }
 
+VXPanelConfig::LinkedCharts VXPanelConfig::linkedChartsCopy() const
+{
+    VXChartListLock guard;
+    return _linkedCharts;
+}
+
+unsigned int VXPanelConfig::countLinkedCharts() const
+{
+    VXChartListLock guard;
+    return static_cast<unsigned int>(_linkedCharts.size());
+}
+
+bool VXPanelConfig::hasLinkedChart(std::string const& name) const
+{
+    VXChartListLock guard;
+    return findLinkedChart(name) != _linkedCharts.end();
+}
+
 VXPanelConfig::LinkedCharts::const_iterator VXPanelConfig::findLinkedChart(std::string const& name) const
 {
     VXApp* app = theVXApp();
@@ -113,6 +139,7 @@ VXPanelConfig::LinkedCharts::iterator VXPanelConfig::findLinkedChart(std::string
 
 void VXPanelConfig::addLinkedChart(std::string const& name, std::string const& after)
 {
+    VXChartListLock guard;
     if (findLinkedChart(name) != _linkedCharts.end())
         return;
     auto at = findLinkedChart(after);
@@ -123,6 +150,7 @@ void VXPanelConfig::addLinkedChart(std::string const& name, std::string const& a
 
 void VXPanelConfig::removeLinkedChart(std::string const& name)
 {
+    VXChartListLock guard;
     auto const found = findLinkedChart(name);
     if (found != _linkedCharts.end())
         _linkedCharts.erase(found);
@@ -130,6 +158,7 @@ void VXPanelConfig::removeLinkedChart(std::string const& name)
 
 int VXPanelConfig::linkedChartsOrderByTag(std::string const& name) const
 {
+    VXChartListLock guard;
     int position = 0;
     for (std::string const& chart : _linkedCharts) {
         if (chart == name)
@@ -141,6 +170,7 @@ int VXPanelConfig::linkedChartsOrderByTag(std::string const& name) const
 
 void VXPanelConfig::moveLinkedChartUp(std::string const& name)
 {
+    VXChartListLock guard;
     auto const found = findLinkedChart(name);
     if (found == _linkedCharts.end() || found == _linkedCharts.begin())
         return;
@@ -149,6 +179,7 @@ void VXPanelConfig::moveLinkedChartUp(std::string const& name)
 
 void VXPanelConfig::moveLinkedChartDown(std::string const& name)
 {
+    VXChartListLock guard;
     auto const found = findLinkedChart(name);
     if (found == _linkedCharts.end() || std::next(found) == _linkedCharts.end())
         return;

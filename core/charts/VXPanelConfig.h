@@ -47,14 +47,15 @@ public:
     VXTagSet::const_iterator beginTag() const { return _tags.begin(); }
     VXTagSet::const_iterator endTag() const { return _tags.end(); }
 
+    // The linked charts are the chart document's chart list: an import may read them on a worker
+    // while the main thread edits or saves the chart, so every member below takes the chart-list
+    // lock. The list itself, for a configuration no other thread can see or under that lock.
     using LinkedCharts = std::list<std::string>;
     LinkedCharts& linkedCharts() { return _linkedCharts; }
-    LinkedCharts::const_iterator beginLinkedChart() const { return _linkedCharts.begin(); }
-    LinkedCharts::const_iterator endLinkedChart() const { return _linkedCharts.end(); }
-    unsigned int countLinkedCharts() const { return static_cast<unsigned int>(_linkedCharts.size()); }
+    LinkedCharts linkedChartsCopy() const;
+    unsigned int countLinkedCharts() const;
     // Names match as paths, part by part, without regard to case.
-    LinkedCharts::const_iterator findLinkedChart(std::string const& name) const;
-    LinkedCharts::iterator findLinkedChart(std::string const& name);
+    bool hasLinkedChart(std::string const& name) const;
     // Inserts behind after (appends when after is not listed); nothing when name is listed.
     void addLinkedChart(std::string const& name, std::string const& after);
     void removeLinkedChart(std::string const& name);
@@ -73,6 +74,10 @@ public:
     static constexpr unsigned int maxThumbnailPixels = 4096;
 
 private:
+    // Under the chart-list lock.
+    LinkedCharts::const_iterator findLinkedChart(std::string const& name) const;
+    LinkedCharts::iterator findLinkedChart(std::string const& name);
+
     VXTagSet _tags;
     std::list<std::string> _linkedCharts;
     VXImage* _thumbnail = nullptr;

@@ -5,6 +5,7 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "widgets/VXImage.h"
+#include "workout/VXChartListLock.h"
 
 #include <typeinfo>
 
@@ -49,8 +50,13 @@ bool VXPanelConfig::compareObjects(VXObject const& other) const
         auto const& panel = dynamic_cast<VXPanelConfig const&>(other);
         if (!VXObject::compareObjects(other))
             return false;
-        if (_tags.size() != panel._tags.size() || _linkedCharts != panel._linkedCharts)
+        if (_tags.size() != panel._tags.size())
             return false;
+        {
+            VXChartListLock guard;
+            if (_linkedCharts != panel._linkedCharts)
+                return false;
+        }
         auto b = panel._tags.begin();
         for (auto a = _tags.begin(); a != _tags.end(); ++a, ++b)
             if (*a != *b)
@@ -71,7 +77,8 @@ void VXPanelConfig::encode(VXEncoder* encoder) const
     for (std::string const& tag : _tags)
         tags->encode(idElement, tag);
     VXEncoder* linked = encoder->structArchive(idLinkedCharts);
-    for (std::string const& chart : _linkedCharts)
+    // A save may run while another thread links or reads charts.
+    for (std::string const& chart : linkedChartsCopy())
         linked->encode(idElement, chart);
     if (_thumbnail)
         _thumbnail->encode(encoder->structArchive(idThumbnail));
@@ -80,7 +87,7 @@ void VXPanelConfig::encode(VXEncoder* encoder) const
 bool VXPanelConfig::decode(VXStructValue const& value)
 {
     _tags.clear();
-    _linkedCharts.clear();
+    LinkedCharts linked;
     setThumbnail(nullptr);
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
@@ -96,7 +103,7 @@ bool VXPanelConfig::decode(VXStructValue const& value)
                 if (decoder.id() == idTags)
                     _tags.insert(inner.stringValue());
                 else
-                    _linkedCharts.push_back(inner.stringValue());
+                    linked.push_back(inner.stringValue());
             }
             break;
         }
@@ -118,5 +125,7 @@ bool VXPanelConfig::decode(VXStructValue const& value)
             break;
         }
     }
+    VXChartListLock guard;
+    _linkedCharts.swap(linked);
     return true;
 }

@@ -11,7 +11,6 @@
 #include "vocabulary/VXGlobals.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXMenubarWidget.h"
-#include "workout/VXChartListLock.h"
 
 VX_BEGIN_ACTIONMAP(VXViewWidget, VXCustomWidget)
 VX_ACTION("", mHIDE, onHideWidget)
@@ -72,21 +71,14 @@ void VXViewWidget::updateCharts()
     std::string const selectedTag = _tabBar->selectedItemTag();
     int const selectedIndex = _tabBar->selectedItemIndex();
     clearCharts();
-    VXChartList const* list = _document ? _document->linkedCharts(_level, sport) : nullptr;
-    if (list) {
-        VXChartList names;
-        {
-            // An import may be linking the charts of a new sport meanwhile.
-            VXChartListLock guard;
-            names = *list;
-        }
-        for (std::string const& name : names) {
-            if (VXChartDocument* chart = athlete->findChart(_level, sport, name)) {
-                addChart(chart);
-            } else {
-                _document->unlinkChart(_level, sport, name);
-                athlete->deleteChart(_level, sport, name, false);
-            }
+    // An import may be linking the charts of a new sport meanwhile.
+    VXChartList const names = _document ? _document->linkedChartsCopy(_level, sport) : VXChartList();
+    for (std::string const& name : names) {
+        if (VXChartDocument* chart = athlete->findChart(_level, sport, name)) {
+            addChart(chart);
+        } else {
+            _document->unlinkChart(_level, sport, name);
+            athlete->deleteChart(_level, sport, name, false);
         }
     }
     if (_tabBar->selectItemWithTag(selectedTag))

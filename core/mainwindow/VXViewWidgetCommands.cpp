@@ -66,15 +66,12 @@ bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, 
     }
     std::vector<VXChartDocument*> charts{chart};
     std::string const sport = sportFolder();
-    if (VXChartList const* linked = chart->linkedCharts(chart->documentLevel(), sport)) {
-        VXChartList const names = *linked;
-        for (std::string const& name : names) {
-            // A linked chart that is gone is left out; the rest of the pack is still written.
-            if (VXChartDocument* other = findChart(name))
-                charts.push_back(other);
-            else
-                app->alert(stringFormat(translate("Unable to add %s to the .zip file."), name.c_str()));
-        }
+    for (std::string const& name : chart->linkedChartsCopy(chart->documentLevel(), sport)) {
+        // A linked chart that is gone is left out; the rest of the pack is still written.
+        if (VXChartDocument* other = findChart(name))
+            charts.push_back(other);
+        else
+            app->alert(stringFormat(translate("Unable to add %s to the .zip file."), name.c_str()));
     }
     // The archive reads its entries when it is closed: their bytes are read now and kept until
     // then, so a file that goes meanwhile cannot empty the whole pack.

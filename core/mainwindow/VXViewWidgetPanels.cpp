@@ -112,9 +112,7 @@ void VXViewWidget::hidePanelWithFilename(std::string const& name)
         if (answer == 0 && !savePanelWithFilename(name))
             answer = 2;
     }
-    VXChartList linkedCopy;
-    if (VXChartList const* linked = chart->linkedCharts(_level, sport))
-        linkedCopy = *linked;
+    VXChartList const linkedCopy = chart->linkedChartsCopy(_level, sport);
     if (tag() == xTOPVIEW) {
         for (std::string const& other : linkedCopy) {
             if (answer == 2)

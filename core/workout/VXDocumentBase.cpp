@@ -359,6 +359,15 @@ bool listsChart(VXChartList const& list, std::string const& chart)
 
 } // namespace
 
+VXChartList VXDocumentBase::linkedChartsCopy(std::string const& level, std::string const& sport)
+{
+    VXChartList* list = linkedCharts(level, sport);
+    if (!list)
+        return {};
+    VXChartListLock guard;
+    return *list;
+}
+
 void VXDocumentBase::setChartOrder(std::string const& level, std::string const& sport, VXChartList const& order)
 {
     VXChartList* list = linkedCharts(level, sport);

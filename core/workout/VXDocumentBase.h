@@ -52,6 +52,8 @@ public:
     virtual bool documentModified() const = 0;
     virtual void setDocumentModified(bool modified) = 0;
     // The linked-chart list of a document level and sport; null when the document keeps none.
+    // Other threads may change it: read and change it only under VXChartListLock, or through
+    // the members below.
     virtual VXChartList* linkedCharts(std::string const& level, std::string const& sport);
     virtual std::string absolutePath() const = 0;
     virtual std::string documentTitle() const = 0;
@@ -135,6 +137,8 @@ public:
     VXMutex* updateMutex() const { return _updateMutex; }
 
     // --- Linked charts ---
+    // A copy taken under the chart-list lock; empty when the document keeps no such list.
+    VXChartList linkedChartsCopy(std::string const& level, std::string const& sport);
     void setChartOrder(std::string const& level, std::string const& sport, VXChartList const& order);
     void addChart(std::string const& level, std::string const& sport, std::string const& chart,
                   std::string const& after);

@@ -34,6 +34,7 @@ public:
 
 class WorkoutHost : public DocumentTestApp {
 public:
+    ~WorkoutHost() override { joinWorkers(); }
     VXAthleteDocument* athlete = nullptr;
     int opens = 0;
 

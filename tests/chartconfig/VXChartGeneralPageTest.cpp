@@ -45,10 +45,9 @@ TEST_F(VXChartGeneralPageTest, ATitleRenamesTheFileAndEveryLinkToIt)
     EXPECT_TRUE(chartFileExists("Power #2.zyl4chart"));
     EXPECT_EQ(hintCount(HINT_CHARTRENAMED), 1);
     // The athlete's list and the chart that linked it follow, and are saved.
-    VXChartList const* list = athlete->linkedCharts(xATHLETELEVEL, "");
-    ASSERT_NE(list, nullptr);
-    EXPECT_NE(std::find(list->begin(), list->end(), "Power #2.zyl4chart"), list->end());
-    EXPECT_EQ(std::find(list->begin(), list->end(), "Speed.zyl4chart"), list->end());
+    VXChartList const list = athlete->linkedChartsCopy(xATHLETELEVEL, "");
+    EXPECT_NE(std::find(list.begin(), list.end(), "Power #2.zyl4chart"), list.end());
+    EXPECT_EQ(std::find(list.begin(), list.end(), "Speed.zyl4chart"), list.end());
     EXPECT_EQ(top->config()->linkedChartsOrderByTag("Power #2.zyl4chart"), 0);
     EXPECT_FALSE(top->documentModified());
     EXPECT_FALSE(athlete->documentModified());

@@ -65,7 +65,8 @@ protected:
     }
     std::vector<std::string> listed() const
     {
-        return std::vector<std::string>(chart->config()->beginLinkedChart(), chart->config()->endLinkedChart());
+        VXPanelConfig::LinkedCharts const list = chart->config()->linkedChartsCopy();
+        return std::vector<std::string>(list.begin(), list.end());
     }
     std::string buttons() const
     {

@@ -81,7 +81,7 @@ TEST(VXPanelConfigTest, LinkedChartEditing)
     two.addLinkedChart("power", "Zones");
     EXPECT_EQ(listOf(two), (std::vector<std::string>{"Power", "Zones"}));
     EXPECT_EQ(two.linkedChartsOrderByTag("power"), -1);
-    EXPECT_NE(two.findLinkedChart("power"), two.linkedCharts().end());
+    EXPECT_TRUE(two.hasLinkedChart("power"));
 
     two.moveLinkedChartUp("Power");
     two.moveLinkedChartDown("Zones");

@@ -22,6 +22,7 @@
 // per line, wrapped at the width given.
 class DialogTestApp : public ColourTableTestApp {
 public:
+    ~DialogTestApp() override { joinWorkers(); }
     VXRect textBoundsX(std::string text, VXFont const*, VXSize const& size) const override
     {
         if (text.empty())

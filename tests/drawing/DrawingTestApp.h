@@ -14,6 +14,7 @@
 // character one average width, every line one line height) in the font it is given.
 class DrawingTestApp : public TestApp {
 public:
+    ~DrawingTestApp() override { joinWorkers(); }
     VXRect textBoundsX(std::string text, VXFont const* font, VXSize const& size) const override
     {
         return RecordingDrawingContext::measure(size, text, font, LineBreakClip);

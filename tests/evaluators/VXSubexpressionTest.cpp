@@ -51,6 +51,7 @@ public:
 // Opens the workouts and caches it was given; counts what it opens.
 class App : public DocumentTestApp {
 public:
+    ~App() override { joinWorkers(); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
         std::lock_guard<std::mutex> guard(mutex);

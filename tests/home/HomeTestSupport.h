@@ -32,6 +32,7 @@ private:
 class HomeTestApp : public DocumentTestApp {
 public:
     HomeTestApp() { setApplicationVersion("412"); }
+    ~HomeTestApp() override { joinWorkers(); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override;
     VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const override;
 

@@ -17,6 +17,7 @@ namespace fitimport {
 class ImportTestApp : public DocumentTestApp {
 public:
     ImportTestApp() { setApplicationVersion("812"); }
+    ~ImportTestApp() override { joinWorkers(); }
 };
 
 inline bool load(VXWorkoutDocument& workout, std::vector<uint8_t> const& bytes, std::string const& path,

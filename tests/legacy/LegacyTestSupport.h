@@ -20,6 +20,7 @@
 class LegacyTestApp : public TestApp {
 public:
     LegacyTestApp() { setApplicationVersion("412"); }
+    ~LegacyTestApp() override { joinWorkers(); }
 };
 
 using LegacyAthlete = PlainDocument<VXAthleteDocument>;

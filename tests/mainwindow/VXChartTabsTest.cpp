@@ -89,10 +89,7 @@ TEST_F(VXChartTabsTest, DraggedTabOrderIsStoredInTheAthlete)
     std::swap(tabs()->items[0], tabs()->items[1]);
     recordHints();
     top()->action("menubar", "order", "");
-    VXChartList const* list = athlete->linkedCharts(xATHLETELEVEL, "");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(std::vector<std::string>(list->begin(), list->end()),
-              (std::vector<std::string>{"A.zyl4chart", "B.zyl4chart"}));
+    EXPECT_EQ(athlete->linkedChartsCopy(xATHLETELEVEL, ""), (VXChartList{"A.zyl4chart", "B.zyl4chart"}));
     EXPECT_FALSE(athlete->documentModified()) << "saved";
     EXPECT_TRUE(hintsSeen.empty()) << "only the bottom view announces its order";
 }
@@ -115,8 +112,7 @@ TEST_F(VXChartTabsTest, BottomViewOrderRewritesTheTopChartsLinks)
     std::swap(bottomTabs->items[0], bottomTabs->items[1]);
     recordHints();
     bottom->action("menubar", "order", "");
-    EXPECT_EQ(std::vector<std::string>(linking->beginLinkedChart(), linking->endLinkedChart()),
-              (std::vector<std::string>{"C.zyl4chart", "B.zyl4chart"}));
+    EXPECT_EQ(linking->linkedChartsCopy(), (VXPanelConfig::LinkedCharts{"C.zyl4chart", "B.zyl4chart"}));
     ASSERT_FALSE(hintsSeen.empty());
     EXPECT_EQ(hintsSeen[0].hints, HINT_CHARTCONFIGCHANGED);
     EXPECT_EQ(hintsSeen[0].name, "A.zyl4chart");

@@ -207,6 +207,7 @@ namespace {
 // Ends its background work as a switch of data store does, before the next home opens.
 class StoreSwitchApp : public MapTestApp {
 public:
+    ~StoreSwitchApp() override { joinWorkers(); }
     using VXApp::finishBackgroundThreads;
 };
 

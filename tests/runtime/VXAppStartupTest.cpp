@@ -43,7 +43,7 @@ class StartupApp : public TestApp {
 public:
     ~StartupApp() override
     {
-        finishBackgroundThreads();
+        joinWorkers();
         delete _settingsDocument;
     }
 

@@ -48,6 +48,7 @@ public:
         delete _fontFactory;
         _fontFactory = new NamedFontFactory;
     }
+    ~OwningApp() override { joinWorkers(); }
 };
 
 TEST(VXApp, DestructionDeletesOwnedObjectsInOrderThenUnpublishes)
@@ -156,6 +157,7 @@ TEST(VXApp, ColorsComeFromAFilledTableAndOutOfRangeIsBlack)
             for (int i = 0; i < ColorCount; ++i)
                 _colors.push_back(VXColor::colorWithBytes(static_cast<unsigned char>(i), 0, 0, 255));
         }
+        ~FilledApp() override { joinWorkers(); }
     } app;
     EXPECT_TRUE(app.color(VXApp::ColorText) == VXColor::colorWithBytes(0, 0, 0, 255));
     EXPECT_TRUE(app.color(VXApp::ColorRoute) == VXColor::colorWithBytes(33, 0, 0, 255));

@@ -45,7 +45,7 @@ private:
 
 class StopOrderApp : public TestApp {
 public:
-    ~StopOrderApp() override { finishBackgroundThreads(); }
+    ~StopOrderApp() override { joinWorkers(); }
     VXThread* newUpgradeThread(std::string const&) override { return new StatefulThread; }
     using VXApp::finishBackgroundThreads;
     VXThread* upgradeThread() const { return _upgradeThread; }

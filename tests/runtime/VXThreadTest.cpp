@@ -17,6 +17,7 @@ namespace {
 // Counts the work handed to the platform.
 class CountingApp : public TestApp {
 public:
+    ~CountingApp() override { joinWorkers(); }
     std::atomic<int> dispatched{0};
     void dispatchWorkerFunction(unsigned int (*worker)(VXThread*), VXThread* thread) override
     {

@@ -22,6 +22,7 @@ using Reply = FakeQuenlorService::Reply;
 
 class LinkApp : public DialogTestApp {
 public:
+    ~LinkApp() override { joinWorkers(); }
     VXRootWidget* activeRoot() const override { return nullptr; }
 };
 

@@ -29,6 +29,7 @@
 // The store host, with the application's own import thread in reach.
 class SettingsTestApp : public StoreTestApp {
 public:
+    ~SettingsTestApp() override { joinWorkers(); }
     // What the folder picker answers.
     std::vector<std::string> pickedFolders;
     void directoryPicker(std::string const&, std::string const&, std::string const&,

@@ -34,6 +34,7 @@ public:
 // The dialog host that opens the test's athletes by path.
 class PageApp : public DialogTestApp {
 public:
+    ~PageApp() override { joinWorkers(); }
     std::map<std::string, VXDocumentBase*> athletes;
     int opens = 0;
     VXRootWidget* window = nullptr;

@@ -138,6 +138,7 @@ TEST_F(CopyToImport, AFileWithoutAReadableStartIsRefused)
 // A copy that fails for another reason than a taken name reports that reason at once.
 class FullDiskApp : public StoreTestApp {
 public:
+    ~FullDiskApp() override { joinWorkers(); }
     bool copyFile(std::string const&, std::string const&, std::string& error) const override
     {
         ++copies;
@@ -160,6 +161,7 @@ TEST(CopyToImportFailure, ACopyFailureIsReportedAsItselfAfterOneAttempt)
 // An import running while a copy is made must never see the workout file without its side file.
 class WatchingCopyApp : public StoreTestApp {
 public:
+    ~WatchingCopyApp() override { joinWorkers(); }
     bool copyFile(std::string const& from, std::string const& to, std::string& error) const override
     {
         sideFileBeforeCopy.push_back(fs::exists(to + ".meta") ? readFileBytes(to + ".meta") : std::string());

@@ -34,7 +34,7 @@ private:
 
 class SyncApp : public TestApp {
 public:
-    ~SyncApp() override { finishBackgroundThreads(); }
+    ~SyncApp() override { joinWorkers(); }
     VXThread* syncThread() const { return _quenlorThread; }
     VXThread* upgradeThread() const { return _upgradeThread; }
     VXThread* newUpgradeThread(std::string const&) override { return new WaitingSync; }

@@ -51,6 +51,7 @@ public:
 class UpgradeTestApp : public DocumentTestApp {
 public:
     UpgradeTestApp() { setApplicationVersion("412"); }
+    ~UpgradeTestApp() override { joinWorkers(); }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override;
     VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const override;
     VXAthleteDocument* openAthleteDocument(std::string const& path, VXHomeDocument* parent,

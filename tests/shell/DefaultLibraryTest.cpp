@@ -150,8 +150,7 @@ TEST_F(ShellDefaultLibrary, AFirstRideOfASportBringsItsDefaultCharts)
     home->updateDocument();
     std::string const unique = athlete->uniqueName();
     auto linked = [&](std::string const& level, std::string const& sport) {
-        VXChartList const* list = athlete->linkedCharts(level, sport);
-        return list ? *list : VXChartList();
+        return athlete->linkedChartsCopy(level, sport);
     };
     auto importRides = [&](std::vector<std::string> const& names) {
         for (std::string const& name : names) {

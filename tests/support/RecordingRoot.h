@@ -42,5 +42,6 @@ public:
         for (int i = 0; i < VXApp::ColorCount; ++i)
             _colors.push_back(VXColor::colorWithFloats(static_cast<float>(i) / 100.0f, 0, 0, 1));
     }
+    ~ColourTableTestApp() override { joinWorkers(); }
     void setColour(VXApp::ColorEnum index, VXColor const& c) { _colors[static_cast<size_t>(index)] = c; }
 };

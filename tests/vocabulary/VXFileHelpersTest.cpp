@@ -767,6 +767,7 @@ TEST(StringToFile, WritesCollectedOnOneThreadTakeTheirPlacesTogether)
 // and records the copies, failing the copy of one chosen file.
 class CopyApp : public TestApp {
 public:
+    ~CopyApp() override { joinWorkers(); }
     bool contentsOfDirectory(std::string const& folder, std::string const& extension, unsigned int depth,
                              unsigned int kinds, VXFileList& list) const override
     {

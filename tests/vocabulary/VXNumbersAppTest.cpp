@@ -13,6 +13,7 @@ namespace {
 class FixedDayApp : public TestApp {
 public:
     explicit FixedDayApp(VXDate const& today) : _today(today) {}
+    ~FixedDayApp() override { joinWorkers(); }
     VXDateTime now() const override { return VXDateTime(_today, VXTime()); }
 
 private:
@@ -54,6 +55,7 @@ TEST(VXNumbersApp, RandomComesFromTheApplicationObject)
 {
     class FixedRandomApp : public TestApp {
     public:
+        ~FixedRandomApp() override { joinWorkers(); }
         int random() const override { return 4242; }
     };
     FixedRandomApp app;

@@ -15,6 +15,7 @@ namespace {
 // Counts the character operations that reach the application object.
 class CountingApp : public TestApp {
 public:
+    ~CountingApp() override { joinWorkers(); }
     int utf8CompareNoCase(std::string const& a, std::string const& b) const override
     {
         ++compares;

@@ -12,6 +12,7 @@ namespace {
 // Records what a link would import into a stand-in active window.
 class LinkApp : public TestApp {
 public:
+    ~LinkApp() override { joinWorkers(); }
     VXRootWidget* activeRoot() const override { return hasWindow ? reinterpret_cast<VXRootWidget*>(0x1000) : nullptr; }
     bool importChartDownload(VXRootWidget*, std::string const& name, std::string const& data, bool pack) override
     {

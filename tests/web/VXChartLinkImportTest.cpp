@@ -22,6 +22,7 @@ namespace {
 // A data store whose one window shows the athlete Smith_John.
 class WindowStoreApp : public StoreTestApp {
 public:
+    ~WindowStoreApp() override { joinWorkers(); }
     VXRootWidget* activeRoot() const override { return window; }
     VXRootWidget* window = nullptr;
 };

@@ -23,6 +23,7 @@ inline std::string const fileMagic("zyl4\x1A", 5);
 class BuildApp : public DocumentTestApp {
 public:
     BuildApp() { setApplicationVersion("812"); }
+    ~BuildApp() override { joinWorkers(); }
 };
 
 inline std::string savedBytes(VXWorkoutDocument& workout)
