@@ -44,6 +44,7 @@ public:
     void moveElements(unsigned int from, unsigned int to, unsigned int count) override;
     double const* lockDoubles() const override;
     void unlockDoubles() const override;
+    bool scaledIntegers(unsigned int first, unsigned int count, std::int32_t* out) const override;
 
     // Element size for a kind: 4, 8, or 0 for a kind that holds nothing.
     static unsigned int elementSizeOf(StorageType type);
