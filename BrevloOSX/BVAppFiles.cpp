@@ -244,6 +244,7 @@ bool BVApp::fileAttributes(std::string const& path, VXFileAttributes& attributes
     attributes.setPath(path);
     attributes.setSize(static_cast<uint64_t>(st.st_size));
     attributes.setLastModified(toVXDateTime(QFileInfo(qstr(path)).lastModified()));
+    attributes.setSubMillisecondNanoseconds(static_cast<uint32_t>(st.st_mtim.tv_nsec));
     VXFileAttributes::FileType type = VXFileAttributes::FileType(2);
     if (S_ISREG(st.st_mode))
         type = VXFileAttributes::FileType(0);
@@ -306,15 +307,18 @@ bool BVApp::contentsOfDirectory(std::string const& folder, std::string const& ex
                 VXFileAttributes info;
                 uint64_t size = 0;
                 VXDateTime modified = nullDateTime;
+                uint32_t nanoseconds = 0;
                 if (fileAttributes(itemPath, info)) {
                     size = info.size();
                     modified = info.lastModified();
+                    nanoseconds = info.subMillisecondNanoseconds();
                 }
                 std::string const relative = removeDirectoryFromPath(itemPath, utf8(root));
-                if (isFile && (kinds & 1u))
-                    list.push_back(VXFileAttributes(relative, size, modified, VXFileAttributes::FileType(0)));
-                else if (isFolder && (kinds & 2u))
-                    list.push_back(VXFileAttributes(relative, size, modified, VXFileAttributes::FileType(1)));
+                if ((isFile && (kinds & 1u)) || (isFolder && (kinds & 2u))) {
+                    VXFileAttributes::FileType const type = VXFileAttributes::FileType(isFile ? 0 : 1);
+                    list.push_back(VXFileAttributes(relative, size, modified, type));
+                    list.back().setSubMillisecondNanoseconds(nanoseconds);
+                }
             }
             if (isFolder) {
                 size_t const itemDepth = pathComponents(itemPath).size() - rootDepth;

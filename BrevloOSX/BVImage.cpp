@@ -157,9 +157,14 @@ VXImage* BVImage::clone() const
     return new BVImage(image());
 }
 
+std::string BVImage::avatarAddress(std::string const& address, unsigned int size)
+{
+    return "https://www.gravatar.com" + avatarRequest(address, size);
+}
+
 void BVImage::setImageUsingGravatar(std::string const& address, unsigned int size)
 {
-    setImageUsingUrl("http://www.gravatar.com" + avatarRequest(address, size));
+    setImageUsingUrl(avatarAddress(address, size));
 }
 
 BVImage::~BVImage()

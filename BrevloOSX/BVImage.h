@@ -31,6 +31,9 @@ public:
     float height() const override;
     VXImage* clone() const override;
     void setImageUsingGravatar(std::string const& address, unsigned int size) override;
+    // The avatar service's address for an e-mail address, over TLS: the service speaks it, and
+    // the request names a digest of the address.
+    static std::string avatarAddress(std::string const& address, unsigned int size);
     void setImageUsingUrl(std::string const& url) override;
     bool setImageUsingPath(std::string const& path, VXColor const& tint) override;
     VXImage* scaleImage(VXSize const& size) const override;

@@ -77,8 +77,12 @@ void BVRootView::setActiveView(bool active)
 void BVRootView::postNavigateMessage(std::string const& path)
 {
     QPointer<BVRootView> self(this);
+    ++_navigationsPending;
     theApp()->postWhenNotModal([self, path] {
-        if (self && self->_native)
+        if (!self)
+            return;
+        --self->_navigationsPending;
+        if (self->_native)
             self->_native->doNavigateNow(path);
     });
 }

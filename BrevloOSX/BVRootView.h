@@ -32,6 +32,8 @@ public:
     // Delivered later from the event loop, never inside the call; navigate, explore and
     // terminate wait while a modal dialog runs, actions do not.
     void postNavigateMessage(std::string const& path);
+    // A navigate message posted and not yet delivered: the window is about to show a document.
+    bool navigationPending() const { return _navigationsPending > 0; }
     void postExploreMessage(std::string const& path);
     void postTerminateMessage();
     void postAction(std::string const& sender, std::string const& message, std::string const& extra);
@@ -45,4 +47,5 @@ protected:
 private:
     BVNativeRootWidget* _native = nullptr;
     DocumentBase* _document = nullptr;
+    unsigned int _navigationsPending = 0;
 };

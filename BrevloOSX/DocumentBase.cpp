@@ -271,8 +271,9 @@ void DocumentBase::makeWindowControllers()
         window->contentView()->addRootView(view);
     }
     view->setActiveView(true);
-    // A window that shows nothing yet shows this document.
-    if (!view->document() && _vxdoc)
+    // A window that shows nothing yet shows this document, unless its explorer has already
+    // chosen what it shows (the athlete or workout selected at start).
+    if (!view->document() && !view->navigationPending() && _vxdoc)
         view->postNavigateMessage(filePath());
 }
 

@@ -37,20 +37,18 @@ VXWorkoutCacheItem::~VXWorkoutCacheItem() = default;
 
 void VXWorkoutCacheItem::setFileState(VXFileAttributes const& file)
 {
-    _lastModified = file.lastModified();
-    _fileSize = file.size();
+    _file = VXFileStamp(file);
 }
 
 bool VXWorkoutCacheItem::sameFileState(VXFileAttributes const& file) const
 {
-    return _lastModified == file.lastModified() && (_fileSize == 0 || _fileSize == file.size());
+    return _file.matches(VXFileStamp(file));
 }
 
 void VXWorkoutCacheItem::clear()
 {
     _relativePath.clear();
-    _lastModified = nullDateTime;
-    _fileSize = 0;
+    _file = VXFileStamp();
     _dateTime = nullDateTime;
     _sportType.clear();
     _title.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/VXDateTime.h"
+#include "runtime/VXFileStamp.h"
 #include "runtime/VXObject.h"
 #include "vocabulary/VXStringHelpers.h"
 
@@ -35,11 +36,11 @@ public:
     // --- File ---
     std::string const& relativePath() const { return _relativePath; }
     void setRelativePath(std::string const& path) { _relativePath = path; }
-    VXDateTime const& lastModified() const { return _lastModified; }
-    void setLastModified(VXDateTime const& time) { _lastModified = time; }
-    // The file as the entry was taken from it: its time, stored with the entry, and its size,
-    // known only while the athlete is open (0 unknown). Two writes within one tick of the file
-    // clock keep the time; the size mostly tells them apart.
+    VXDateTime const& lastModified() const { return _file.time; }
+    void setLastModified(VXDateTime const& time) { _file = VXFileStamp(time); }
+    // The file as the entry was taken from it: its time, stored with the entry, and its size and
+    // finer time, known only while the athlete is open.
+    VXFileStamp const& fileStamp() const { return _file; }
     void setFileState(VXFileAttributes const& file);
     bool sameFileState(VXFileAttributes const& file) const;
     // The calculation version under which the entry was made; an entry of another version is
@@ -120,8 +121,7 @@ private:
     void decodeRange(VXStructValue const& value);
 
     std::string _relativePath;
-    VXDateTime _lastModified;
-    uint64_t _fileSize = 0;
+    VXFileStamp _file;
     VXDateTime _dateTime;
     std::string _sportType;
     std::string _title;

@@ -90,7 +90,7 @@ void VXWorkoutCacheItem::encode(VXEncoder* encoder) const
             item->encode(idAthleteFirst + i, _athleteValues[i]);
     if (!_tags.empty())
         item->encode(idTags, _tags);
-    _lastModified.encode(item->structArchive(idLastModified));
+    _file.time.encode(item->structArchive(idLastModified));
     _dateTime.encode(item->structArchive(idDateTime));
     if (_hasAllRange)
         encodeRange(item);
@@ -182,7 +182,7 @@ bool VXWorkoutCacheItem::decode(VXStructValue const& value)
             break;
         case idLastModified:
             if (decoder.type() == VXEncoder::wireStruct)
-                _lastModified.decode(decoder.structValue());
+                _file.time.decode(decoder.structValue());
             break;
         case idDateTime:
             if (decoder.type() == VXEncoder::wireStruct)

@@ -2,6 +2,7 @@
 
 #include "expressions/VXExpressionParser.h"
 #include "runtime/VXDateTime.h"
+#include "runtime/VXFileStamp.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ class VXWorkoutExpressionParser;
 // A qualifying workout of the workout cache, copied so that it can be opened after the cache
 // lock is released.
 struct VXCachedWorkout {
-    VXDateTime lastModified;
+    VXFileStamp file;
     VXDateTime start;
     std::string relativePath;
 };

@@ -264,7 +264,7 @@ VXDataFrame* VXAthleteExpressionParser::evaluateRollingPowerDuration(std::string
                 widen(m->second->workoutDateTime());
                 ++m;
             } else {
-                if ((*c)->lastModified() != m->second->lastModified())
+                if (!(*c)->fileStamp().matches(m->second->fileStamp()))
                     widen((*c)->workoutDateTime());
                 ++c;
                 ++m;
@@ -456,7 +456,7 @@ void VXAthleteExpressionParser::calculateRollingPowerDuration(VXDateRange const&
             if (!days.isInRange(item->workoutDateTime().date()))
                 continue;
             VXExprCacheItem* record = model.cacheForPath(item->relativePath());
-            record->setLastModified(item->lastModified());
+            record->setFileStamp(item->fileStamp());
             record->setWorkoutDateTime(item->workoutDateTime());
         }
     } else {

@@ -310,7 +310,7 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
                     continue;
                 if (!tags.empty() && tags.find(item->sportType()) == tags.end())
                     continue;
-                workouts.push_back({item->lastModified(), item->dateTime(), item->relativePath()});
+                workouts.push_back({item->fileStamp(), item->dateTime(), item->relativePath()});
             }
         }
         // Workouts added since the last rebuild sit at the end of the cache: points ascend by date.
@@ -336,8 +336,13 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
             if (isQuit())
                 break;
             VXExprCacheItem* item = cache->cacheForPath(workout.relativePath);
-            if (item->lastModified() != workout.lastModified || item->workoutDateTime() == nullDateTime)
+            if (!item->fileStamp().matches(workout.file) || item->workoutDateTime() == nullDateTime) {
                 refresh(*cache, *item, workout, workoutParser, text, folder);
+            } else if (!item->fileStamp().detailed && workout.file.detailed) {
+                // A result stored without the file's size: from now on a rewrite within a tick shows.
+                item->setFileStamp(workout.file);
+                cache->setDocumentModified(true);
+            }
             if (VXDataFrame const* frame = item->dataFrame())
                 combine(*result, *frame, name, workout.start.serial(), unitsx, unitsy);
         }
@@ -366,7 +371,7 @@ void VXAthleteExpressionParser::refresh(VXExprCacheDocument& cache, VXExprCacheI
     if (!opened)
         return;
     if (auto* doc = dynamic_cast<VXWorkoutDocument*>(opened)) {
-        item.setLastModified(workout.lastModified);
+        item.setFileStamp(workout.file);
         item.setWorkoutDateTime(workout.start);
         if (VXRangeItemBase const* all = doc->findRangeByTag(rALL)) {
             std::set<std::string, InsensitiveCompare> const noTags;

@@ -10,11 +10,13 @@ constexpr unsigned int idPath = 117;
 constexpr unsigned int idLastModified = 118;
 constexpr unsigned int idWorkoutDateTime = 4002;
 constexpr unsigned int idFrame = 116;
+constexpr unsigned int idFileSize = 4003;
+constexpr unsigned int idFileNanoseconds = 4004;
 
 } // namespace
 
 VXExprCacheItem::VXExprCacheItem(std::string const& relativePath)
-    : _relativePath(relativePath), _workoutDateTime(nullDateTime), _lastModified(nullDateTime)
+    : _relativePath(relativePath), _workoutDateTime(nullDateTime)
 {
 }
 
@@ -34,7 +36,12 @@ void VXExprCacheItem::setDataFrame(VXDataFrame* frame)
 void VXExprCacheItem::encode(VXEncoder* encoder) const
 {
     encoder->encode(idPath, _relativePath);
-    _lastModified.encode(encoder->structArchive(idLastModified));
+    _file.time.encode(encoder->structArchive(idLastModified));
+    if (_file.detailed) {
+        // A double keeps every size a file can have exactly.
+        encoder->encode(idFileSize, static_cast<double>(_file.size));
+        encoder->encode(idFileNanoseconds, static_cast<unsigned int>(_file.nanoseconds));
+    }
     _workoutDateTime.encode(encoder->structArchive(idWorkoutDateTime));
     if (_frame)
         _frame->encode(encoder->structArchive(idFrame));
@@ -42,9 +49,11 @@ void VXExprCacheItem::encode(VXEncoder* encoder) const
 
 bool VXExprCacheItem::decode(VXStructValue const& value)
 {
-    _lastModified = nullDateTime;
+    _file = VXFileStamp();
     setDataFrame(nullptr);
     bool damagedFrame = false;
+    bool sized = false;
+    bool timed = false;
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
         switch (decoder.id()) {
@@ -53,8 +62,19 @@ bool VXExprCacheItem::decode(VXStructValue const& value)
                 _relativePath = decoder.stringValue();
             break;
         case idLastModified:
-            if (decoder.type() == VXEncoder::wireStruct && !_lastModified.decode(decoder.structValue()))
-                _lastModified = nullDateTime;
+            if (decoder.type() == VXEncoder::wireStruct && !_file.time.decode(decoder.structValue()))
+                _file.time = nullDateTime;
+            break;
+        case idFileSize:
+            if (decoder.type() == VXEncoder::wireDouble) {
+                double const size = decoder.doubleValue();
+                sized = size >= 0 && size < 18446744073709551616.0;
+                _file.size = sized ? static_cast<uint64_t>(size) : 0;
+            }
+            break;
+        case idFileNanoseconds:
+            timed = decoder.type() == VXEncoder::wireUnsigned && decoder.unsignedValue() < 1000000u;
+            _file.nanoseconds = timed ? decoder.unsignedValue() : 0;
             break;
         case idWorkoutDateTime:
             if (decoder.type() == VXEncoder::wireStruct && !_workoutDateTime.decode(decoder.structValue()))
@@ -78,6 +98,7 @@ bool VXExprCacheItem::decode(VXStructValue const& value)
     }
     if (damagedFrame)
         _workoutDateTime = nullDateTime;
+    _file.detailed = sized && timed;
     return !_relativePath.empty();
 }
 

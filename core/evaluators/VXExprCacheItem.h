@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/VXDateTime.h"
+#include "runtime/VXFileStamp.h"
 #include "runtime/VXObject.h"
 
 #include <string>
@@ -19,9 +20,13 @@ public:
 
     std::string const& relativePath() const { return _relativePath; }
     VXDateTime workoutDateTime() const { return _workoutDateTime; }
-    VXDateTime lastModified() const { return _lastModified; }
+    VXDateTime lastModified() const { return _file.time; }
     void setWorkoutDateTime(VXDateTime const& dateTime) { _workoutDateTime = dateTime; }
-    void setLastModified(VXDateTime const& dateTime) { _lastModified = dateTime; }
+    void setLastModified(VXDateTime const& dateTime) { _file = VXFileStamp(dateTime); }
+    // The workout file as the result was computed from it; its size and finer time are stored
+    // too, so a rewrite within one tick of the file clock is computed again.
+    VXFileStamp const& fileStamp() const { return _file; }
+    void setFileStamp(VXFileStamp const& stamp) { _file = stamp; }
 
     VXDataFrame* dataFrame() const { return _frame; }
     // Releases the frame held and takes the new one (null allowed).
@@ -35,7 +40,7 @@ public:
 private:
     std::string _relativePath;
     VXDateTime _workoutDateTime;
-    VXDateTime _lastModified;
+    VXFileStamp _file;
     VXDataFrame* _frame = nullptr;
 };
 

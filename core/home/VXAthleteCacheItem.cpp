@@ -41,7 +41,7 @@ VXAthleteCacheItem::~VXAthleteCacheItem() = default;
 void VXAthleteCacheItem::clear()
 {
     _relativePath.clear();
-    _lastModified = VXDateTime();
+    _file = VXFileStamp(VXDateTime());
     _lastName.clear();
     _firstName.clear();
     _tags.clear();
@@ -99,7 +99,7 @@ void VXAthleteCacheItem::updateFromDocument(VXAthleteDocument* athlete, VXDateTi
     if (!athlete || !app)
         return;
     _relativePath = app->removeDirectoryFromPath(athlete->absolutePath(), VXSettingsDocument::currentDataDirectory());
-    _lastModified = lastModified;
+    _file = VXFileStamp(lastModified);
     _firstName = athlete->firstName();
     _lastName = athlete->lastName();
     _dateOfBirth = athlete->dateOfBirth();
@@ -116,9 +116,7 @@ void VXAthleteCacheItem::updateFromDocument(VXAthleteDocument* athlete, VXDateTi
     _qlLinkedAthleteFirstName = athlete->qlLinkedAthleteFirstName();
     _qlAccountUserName = athlete->qlAccountUserName();
 
-    _tags.clear();
-    for (auto it = athlete->beginTag(); it != athlete->endTag(); ++it)
-        _tags.insert(*it);
+    _tags = athlete->tags();
 
     // Import and sync threads change the workout list under its lock.
     _unreadFiles = 0;

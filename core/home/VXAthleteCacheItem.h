@@ -2,6 +2,7 @@
 
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
+#include "runtime/VXFileStamp.h"
 #include "runtime/VXObject.h"
 #include "vocabulary/VXStringHelpers.h"
 
@@ -25,7 +26,11 @@ public:
 
     // References into the item: valid while the caller holds the athlete cache lock.
     std::string const& relativePath() const { return _relativePath; }
-    VXDateTime const& lastModified() const { return _lastModified; }
+    VXDateTime const& lastModified() const { return _file.time; }
+    // The athlete file as the item was filled from it; its size and finer time are known only
+    // while the home document is open.
+    VXFileStamp const& fileStamp() const { return _file; }
+    void setFileStamp(VXFileStamp const& stamp) { _file = stamp; }
     std::string const& lastName() const { return _lastName; }
     std::string const& firstName() const { return _firstName; }
     void setLastName(std::string const& name) { _lastName = name; }
@@ -79,7 +84,7 @@ public:
 
 private:
     std::string _relativePath;
-    VXDateTime _lastModified;
+    VXFileStamp _file;
     std::string _lastName;
     std::string _firstName;
     VXTagSet _tags;

@@ -77,7 +77,7 @@ void VXAthleteCacheItem::encode(VXEncoder* encoder) const
     VXEncoder* item = encoder->structArchive(idItem);
     VXApp* app = theVXApp();
     item->encode(idRelativePath, app ? app->platformPathToUniformPath(_relativePath) : _relativePath);
-    _lastModified.encode(item->structArchive(idLastModified));
+    _file.time.encode(item->structArchive(idLastModified));
     item->encode(idLastName, _lastName);
     item->encode(idFirstName, _firstName);
     item->encode(idDateOfBirth, _dateOfBirth.serial());
@@ -125,7 +125,7 @@ bool VXAthleteCacheItem::decode(VXStructValue const& value)
             break;
         case idLastModified:
             if (decoder.type() == VXEncoder::wireStruct)
-                _lastModified.decode(decoder.structValue());
+                _file.time.decode(decoder.structValue());
             break;
         case idLastSynced:
             if (decoder.type() == VXEncoder::wireStruct)

@@ -26,6 +26,7 @@ class VXAthleteCacheMutex;
 class VXAthleteCacheItem;
 class VXAthleteDocument;
 class VXStructValue;
+struct VXFileStamp;
 
 // Root document of a data store, stored in "ZYL4.zyl4home" in the data store folder: units
 // system and week start, online-service accounts and sync state, known devices, the athlete
@@ -211,7 +212,7 @@ private:
     void deleteAthletes();
     // Refills an item from an athlete document: the new contents are made aside and then put
     // in place under the list lock.
-    void refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXDateTime const& lastModified);
+    void refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXFileStamp const& file);
 
     std::atomic<unsigned int> _defaultUnitsSystem{UnitsMetric};
     std::atomic<unsigned int> _dayOfWeekStart{0};

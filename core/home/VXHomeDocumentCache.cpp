@@ -60,10 +60,11 @@ void VXHomeDocument::deleteAthletes()
     _athleteCount = 0;
 }
 
-void VXHomeDocument::refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXDateTime const& lastModified)
+void VXHomeDocument::refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXFileStamp const& file)
 {
     VXAthleteCacheItem fresh(*item);
-    fresh.updateFromDocument(athlete, lastModified);
+    fresh.updateFromDocument(athlete, file.time);
+    fresh.setFileStamp(file);
     std::lock_guard<std::mutex> guard(_listMutex);
     *item = fresh;
 }
@@ -76,11 +77,12 @@ void VXHomeDocument::addAthleteToCache(VXAthleteDocument* athlete)
     if (!athlete || !app)
         return;
     VXFileAttributes file;
-    VXDateTime time;
+    VXFileStamp stamp{VXDateTime()};
     if (app->fileAttributes(athlete->absolutePath(), file))
-        time = file.lastModified();
+        stamp = VXFileStamp(file);
     auto* item = new VXAthleteCacheItem;
-    item->updateFromDocument(athlete, time);
+    item->updateFromDocument(athlete, stamp.time);
+    item->setFileStamp(stamp);
     {
         std::lock_guard<std::mutex> guard(_listMutex);
         _athletes.push_back(item);
@@ -108,7 +110,7 @@ bool VXHomeDocument::holdsAthleteCache() const
 void VXHomeDocument::refreshChildItem(VXAthleteDocument* athlete)
 {
     if (VXAthleteCacheItem* item = findAthleteByUniqueName(athlete->uniqueName()))
-        refillItem(item, athlete, item->lastModified());
+        refillItem(item, athlete, item->fileStamp());
     sortAthletesByName();
 }
 
@@ -243,13 +245,13 @@ bool VXHomeDocument::updateAthleteCache()
         } else {
             // A known file: opened only when its time differs from the item's.
             VXAthleteCacheItem* item = *entry->second;
-            if (item->lastModified() != file->lastModified()) {
+            if (!item->fileStamp().matches(VXFileStamp(*file))) {
                 changed = true;
                 VXDocumentBase* document = openAthlete(*file);
                 if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
                     if (athlete->needsUpdateDocument())
                         athlete->updateDocument();
-                    refillItem(item, athlete, file->lastModified());
+                    refillItem(item, athlete, VXFileStamp(*file));
                 }
                 if (document)
                     document->safeCloseDocument();

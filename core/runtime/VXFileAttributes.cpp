@@ -12,7 +12,7 @@ VXFileAttributes::VXFileAttributes(std::string const& path, uint64_t size, VXDat
 
 VXFileAttributes::VXFileAttributes(VXFileAttributes const& other)
     : VXObject(other), _path(other._path), _size(other._size), _lastModified(other._lastModified),
-      _fileType(other._fileType)
+      _fileType(other._fileType), _nanoseconds(other._nanoseconds)
 {
 }
 
@@ -24,6 +24,7 @@ VXFileAttributes& VXFileAttributes::operator=(VXFileAttributes const& other)
         _size = other._size;
         _lastModified = other._lastModified;
         _fileType = other._fileType;
+        _nanoseconds = other._nanoseconds;
     }
     return *this;
 }

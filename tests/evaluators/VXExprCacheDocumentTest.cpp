@@ -113,6 +113,58 @@ TEST(ExprCacheDocument, RoundTripsItemsAndFrames)
     EXPECT_EQ(back.cacheForPath("2024/a.zyl4")->workoutDateTime(), nullDateTime);
 }
 
+// The cache document is closed between evaluations: the file's size and finer time go with it,
+// and a file holding the time alone (or a damaged size) gives an item that compares the time only.
+TEST(ExprCacheDocument, TheWorkoutFilesStampIsStored)
+{
+    Cache cache;
+    cache.setExpr("max(power)");
+    cache.setCalculationVersion(14);
+    VXFileStamp stamp(VXDateTime(VXDate(2024, 1, 3), VXTime(9, 0, 0, 250)));
+    stamp.size = 5000000000ull;
+    stamp.nanoseconds = 999999;
+    stamp.detailed = true;
+    cache.cacheForPath("2024/b.zyl4")->setFileStamp(stamp);
+    cache.cacheForPath("2024/a.zyl4")->setLastModified(stamp.time);
+    Cache back;
+    std::string error;
+    ASSERT_TRUE(load(back, bytesOf(cache), error)) << error;
+    VXFileStamp const read = back.cacheForPath("2024/b.zyl4")->fileStamp();
+    EXPECT_TRUE(read.detailed);
+    EXPECT_EQ(read.time, stamp.time);
+    EXPECT_EQ(read.size, stamp.size);
+    EXPECT_EQ(read.nanoseconds, stamp.nanoseconds);
+    EXPECT_FALSE(back.cacheForPath("2024/a.zyl4")->fileStamp().detailed);
+
+    struct Damage {
+        char const* name;
+        double size;
+        unsigned int nanoseconds;
+    };
+    for (Damage const& d : {Damage{"negative size", -1.0, 5u}, Damage{"size beyond 64 bits", 1e20, 5u},
+                            Damage{"a whole millisecond", 1.0, 1000000u}}) {
+        SCOPED_TRACE(d.name);
+        VXEncoder document(600);
+        document.encode(461u, std::string("max(power)"));
+        document.encode(4021u, 14u);
+        VXEncoder* item = document.structArchive(601)->structArchive(102);
+        item->encode(117u, std::string("a.zyl4"));
+        item->encode(4003u, d.size);
+        item->encode(4004u, d.nanoseconds);
+        stamp.time.encode(item->structArchive(118));
+        VXMemoryWriter writer("");
+        writer.writeBytes(reinterpret_cast<unsigned char const*>("zyl4cache\x1A"), 10);
+        document.write(&writer);
+        Cache damaged;
+        ASSERT_TRUE(load(damaged, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error));
+        ASSERT_EQ(damaged.count(), 1u);
+        VXFileStamp const kept = damaged.begin()->second->fileStamp();
+        EXPECT_FALSE(kept.detailed);
+        EXPECT_EQ(kept.time, stamp.time);
+        EXPECT_TRUE(kept.matches(stamp));
+    }
+}
+
 TEST(ExprCacheDocument, RefusesForeignAndShortFiles)
 {
     for (std::string const& bytes : {std::string("zyl4cach"), std::string("zyl4athlete\x1A", 12), std::string()}) {

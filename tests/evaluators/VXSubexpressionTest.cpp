@@ -281,6 +281,45 @@ TEST_F(SubexpressionTest, ChangedAthleteSettingsRecomputeOnlyCachesThatReadThem)
         athlete.removeChildDocument(w.get());
 }
 
+// The workout cache gives each file's time to the millisecond and, once it has seen the file, its
+// size and finer time. A result stored with the time alone takes them on while the time matches;
+// from then a rewrite that keeps the time is evaluated again.
+TEST_F(SubexpressionTest, ARewriteThatKeepsTheFileTimeIsEvaluatedAgain)
+{
+    VXDateTime const time(first, VXTime(1, 0, 0, 0));
+    auto const seen = [&](int n, uint64_t size, uint32_t nanoseconds) {
+        VXFileAttributes file("2024/w" + std::to_string(n) + ".zyl4", size, time, VXFileAttributes::RegularFile);
+        file.setSubMillisecondNanoseconds(nanoseconds);
+        athlete.workoutCache().findByRelativePath(file.path())->setFileState(file);
+    };
+    auto const strengthen = [&](int n) {
+        VXVector* power = (*workouts[static_cast<size_t>(n)]->beginFrame())->vectorByName("power");
+        for (unsigned int i = 0; i < power->length(); ++i)
+            power->set(i, power->value(i) + 1);
+    };
+    ASSERT_TRUE(eval("max(power)")) << error;
+    for (int n = 0; n < 3; ++n)
+        seen(n, 4000, 100);
+    int opens = app.workoutOpens;
+    FramePtr same = eval("max(power)");
+    ASSERT_TRUE(same) << error;
+    EXPECT_EQ(numbers(same.get(), "y"), (std::vector<double>{109, 119, 129}));
+    EXPECT_EQ(app.workoutOpens, opens) << "the same time: the stored results stand";
+    registerCaches();
+    VXFileStamp const stored = athlete.caches[0]->cacheForPath("2024/w1.zyl4")->fileStamp();
+    EXPECT_TRUE(stored.detailed);
+    EXPECT_EQ(stored.size, 4000u);
+
+    strengthen(1);
+    seen(1, 4001, 100);
+    strengthen(2);
+    seen(2, 4000, 700);
+    FramePtr rewritten = eval("max(power)");
+    ASSERT_TRUE(rewritten) << error;
+    EXPECT_EQ(numbers(rewritten.get(), "y"), (std::vector<double>{109, 120, 130}));
+    EXPECT_EQ(app.workoutOpens, opens + 2);
+}
+
 class RollingModelTest : public SubexpressionTest {
 protected:
     void SetUp() override
@@ -405,6 +444,28 @@ TEST_F(RollingModelTest, DaysAfterTheRangeAreRecomputedWhenAChangeReachesThem)
     ASSERT_EQ(later.size(), 2u);
     EXPECT_EQ(later[0], shown[0]);
     EXPECT_EQ(later[1], shown[0]);
+}
+
+// The model's record of a ride is its curve's file stamp: a ride rewritten within one tick of the
+// file clock, with another size, is fitted again.
+TEST_F(RollingModelTest, ARewriteThatKeepsTheFileTimeIsFittedAgain)
+{
+    VXWorkoutCacheItem* item = athlete.workoutCache().findByRelativePath("2024/w4.zyl4");
+    VXFileAttributes file(item->relativePath(), 90000, item->lastModified(), VXFileAttributes::RegularFile);
+    item->setFileState(file);
+    std::vector<double> const before = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(before.size(), 10u);
+
+    VXVector* power = (*workouts[4]->beginFrame())->vectorByName("power");
+    for (unsigned int i = 0; i < power->length(); ++i)
+        power->set(i, ride(static_cast<int>(i), 1.3));
+    file.setSize(90400);
+    item->setFileState(file);
+    std::vector<double> const after = days("ftp(meanmax(power), 3)");
+    ASSERT_EQ(after.size(), 10u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_GT(after[4], before[4]);
+    EXPECT_GT(after[6], before[6]);
 }
 
 // An hour's ride on every day, so that every day's window holds a model that can be fitted and

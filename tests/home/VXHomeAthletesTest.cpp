@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -103,6 +104,54 @@ TEST_F(VXHomeAthletesTest, RefreshAddsRefreshesAndDropsAthletes)
     EXPECT_TRUE(home.updateAthleteCache());
     EXPECT_TRUE(cachedPaths().empty());
     EXPECT_EQ(home.athleteCount(), 0u);
+}
+
+// Two saves within one tick of the file clock keep the file's time to the millisecond: the size,
+// or the time below the millisecond, still shows the second save.
+TEST_F(VXHomeAthletesTest, ARewriteWithinOneMillisecondIsReadAgain)
+{
+    struct Case {
+        char const* name;
+        char const* tag;
+        bool rewritten;
+        std::chrono::nanoseconds later;
+    };
+    // The second case keeps the bytes: only the time below the millisecond tells.
+    Case const cases[] = {
+        {"another size, the same time", "Roads", true, std::chrono::nanoseconds(0)},
+        {"the same size, later within the millisecond", "Roads", false, std::chrono::nanoseconds(400000)},
+    };
+    std::string const relative = "Smith_John/Smith_John.zyl4athlete";
+    auto const write = [&](char const* tag) {
+        FileAthlete athlete(at(relative));
+        athlete.setLastName("Smith");
+        athlete.setFirstName("John");
+        athlete.addTag(tag);
+        std::string error;
+        athlete.saveDocument(error);
+    };
+    writeAthleteFile(data, "Smith_John", "Smith_John", "Smith", "John");
+    write("Road");
+    // Early in a millisecond, so that the later write stays within it.
+    auto const tick = std::chrono::time_point_cast<std::chrono::milliseconds>(fs::last_write_time(at(relative)));
+    fs::last_write_time(at(relative), tick + std::chrono::nanoseconds(100000));
+    ASSERT_TRUE(home.updateAthleteCache());
+    ASSERT_EQ(home.countAthletesWithTag("road"), 1u);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const size = fs::file_size(at(relative));
+        if (c.rewritten)
+            write(c.tag);
+        ASSERT_EQ(fs::file_size(at(relative)) != size, c.rewritten);
+        fs::last_write_time(at(relative), tick + std::chrono::nanoseconds(100000) + c.later);
+        int const opens = app.opens;
+        EXPECT_TRUE(home.updateAthleteCache());
+        EXPECT_EQ(app.opens, opens + 1);
+        EXPECT_EQ(home.countAthletesWithTag(c.tag), 1u);
+    }
+    int const opens = app.opens;
+    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_EQ(app.opens, opens) << "unchanged since";
 }
 
 TEST_F(VXHomeAthletesTest, RefreshIgnoresMisplacedFilesAndTheTrash)

@@ -74,6 +74,10 @@ TEST_F(ShellDocuments, ExplorerListsTheStoresAthletesOnThePlatformGrid)
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, johnRow);
         QApplication::processEvents();
         EXPECT_EQ(panel->seen.back(), "changed " + smith->absolutePath());
+        // A double click on it asks to explore John's workouts.
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, johnRow);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->seen.back(), "doubleclicked " + smith->absolutePath());
         EXPECT_TRUE(explorer->exploreDocument(""));
         panel->removeChild(explorer);
         delete explorer;

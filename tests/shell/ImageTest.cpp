@@ -122,3 +122,9 @@ TEST(Image, HeldPictureIsSafeAcrossThreads)
     reader.join();
     SUCCEED();
 }
+
+TEST(Image, TheAvatarIsFetchedOverTls)
+{
+    EXPECT_EQ(BVImage::avatarAddress("  MyEmailAddress@example.com \n", 80),
+              "https://www.gravatar.com/avatar/0bc83cb571cd1c50ba6f3e8a78ef1346?s=80&d=identicon");
+}

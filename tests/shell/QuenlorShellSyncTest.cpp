@@ -293,6 +293,7 @@ TEST_F(ShellSync, AWindowOpeningAWorkoutTheSyncWorksOnShowsItOnceSaved)
     ZYL4_REQUIRE_DATA(ride, kRide);
     ASSERT_NO_FATAL_FAILURE(showWindowOverRide(ride));
 
+    VXDocumentBase* const shownBefore = root->document();
     auto* pass = new HookedQuenlorThread;
     bool hooked = false;
     pass->hookPath = ridePath;
@@ -301,7 +302,7 @@ TEST_F(ShellSync, AWindowOpeningAWorkoutTheSyncWorksOnShowsItOnceSaved)
         // The user picks the workout in the window just as the sync takes it.
         native->doNavigateNow(ridePath);
         EXPECT_EQ(native->waitingForSync(), ridePath);
-        EXPECT_EQ(root->document(), home) << "the window keeps what it showed";
+        EXPECT_EQ(root->document(), shownBefore) << "the window keeps what it showed";
         EXPECT_TRUE(workout->views().empty());
         EXPECT_EQ(workout->referenceCount(), 1u) << "only the sync holds it";
         EXPECT_TRUE(root->statusVisible());

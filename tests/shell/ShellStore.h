@@ -2,6 +2,8 @@
 
 #include "BVApp.h"
 #include "BVDocumentController.h"
+#include "BVMainWindow.h"
+#include "BVRootView.h"
 #include "DocumentBase.h"
 
 #include "home/VXHomeDocument.h"
@@ -96,13 +98,18 @@ protected:
 
     VXAthleteDocument* newAthlete() { return home->newAthlete("Smith", "John"); }
 
-    // The home document's window, as start-up shows it.
+    // The home document's window, as start-up shows it: the athlete its explorer selects, or the
+    // home document when there is none.
     VXRootWidget* showHomeWindow()
     {
         auto* platform = platformOf(home);
         platform->makeWindowControllers();
         platform->showWindows();
-        processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
+        processUntil([this] {
+            BVMainWindow* window = app->mainWindow();
+            BVRootView* view = window ? window->activeView() : nullptr;
+            return view && !view->navigationPending() && app->activeRoot() && app->activeRoot()->document();
+        });
         return app->activeRoot();
     }
 

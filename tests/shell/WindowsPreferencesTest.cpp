@@ -49,14 +49,6 @@ protected:
         VXDeferredDeletion::flush();
         ShellDocuments::TearDown();
     }
-    VXRootWidget* showHome()
-    {
-        auto* platform = platformOf(home);
-        platform->makeWindowControllers();
-        platform->showWindows();
-        processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
-        return app->activeRoot();
-    }
 };
 
 BVButton* buttonWithTitle(QWidget* window, QString const& title)
@@ -75,7 +67,7 @@ BVButton* buttonWithTitle(QWidget* window, QString const& title)
 // Escape is the way out, which applies nothing.
 TEST_F(Preferences, EscapeLeavesTheDialogWhileTheLocationIsNoDataStore)
 {
-    VXRootWidget* root = showHome();
+    VXRootWidget* root = showHomeWindow();
     ASSERT_NE(root, nullptr);
     std::string const moved = folder.filePath("Moved").toStdString();
     std::filesystem::create_directories(moved);
@@ -103,7 +95,7 @@ TEST_F(Preferences, EscapeLeavesTheDialogWhileTheLocationIsNoDataStore)
 // served and told to quit, and only then does the store change and the home document reload.
 TEST_F(Preferences, ANewStoreWaitsForTheImportWithoutBlockingTheMainThread)
 {
-    showHome();
+    showHomeWindow();
     std::string error;
     ASSERT_TRUE(home->saveDocument(error)) << error;
     std::string const other = folder.filePath("Other").toStdString();

@@ -20,6 +20,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXAthleteConsolePanelConfig.h"
+#include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
 #include "ui/VXStaticWidget.h"
@@ -97,15 +98,30 @@ protected:
     // The home document's window, as start-up shows it.
     BVMainWindow* showHome()
     {
-        auto* platform = platformOf(home);
-        platform->makeWindowControllers();
-        platform->showWindows();
-        processUntil([this] { return app->activeRoot() && app->activeRoot()->document() == home; });
+        showHomeWindow();
         return app->mainWindow();
     }
 };
 
 } // namespace
+
+// At start the explorer selects the first athlete, and the window shows that athlete: the row
+// shown selected and the centre agree.
+TEST_F(ShellWindows, AtStartTheWindowShowsTheAthleteItsExplorerSelects)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const path = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->leftExplorer()->document(), home);
+    EXPECT_EQ(root->leftExplorer()->selection(), 0);
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_EQ(root->document()->absolutePath(), path);
+    EXPECT_NE(root->topView(), nullptr);
+    EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
 
 TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
 {

@@ -703,6 +703,7 @@ bool TestApp::fileAttributes(std::string const& path, VXFileAttributes& attribut
     attributes.setPath(path);
     attributes.setSize(static_cast<uint64_t>(info.st_size));
     attributes.setLastModified(localDateTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec));
+    attributes.setSubMillisecondNanoseconds(static_cast<uint32_t>(info.st_mtim.tv_nsec));
     attributes.setFileType(fileTypeOf(info));
     return true;
 }
@@ -760,6 +761,7 @@ bool TestApp::contentsOfDirectory(std::string const& folder, std::string const& 
             if (kindWanted && extensionWanted) {
                 list.emplace_back(entryRelative, static_cast<uint64_t>(info.st_size),
                                   localDateTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec), type);
+                list.back().setSubMillisecondNanoseconds(static_cast<uint32_t>(info.st_mtim.tv_nsec));
             }
             if (type == VXFileAttributes::Directory && (depth == 0xFFFFFFFFu || level < depth))
                 subfolders.emplace_back(entryRelative, level + 1);
