@@ -107,11 +107,6 @@ double const* VXVectorStorageBase::lockDoubles() const
 
 void VXVectorStorageBase::unlockDoubles() const {}
 
-bool VXVectorStorageBase::scaledIntegers(unsigned int, unsigned int, std::int32_t*) const
-{
-    return false;
-}
-
 void VXVectorStorageBase::addReference()
 {
     VXLock lock("vector", _mutex);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cfloat>
-#include <cstdint>
 #include <string>
 
 class VXEncoder;
@@ -63,10 +62,6 @@ public:
     // locked until unlockDoubles; null, with nothing locked, for the other kinds.
     virtual double const* lockDoubles() const;
     virtual void unlockDoubles() const;
-    // The stored integers of a storage of scaled integers over [first, first + count) (each
-    // value is the integer divided by the multiplier); false, with nothing written, for the
-    // other kinds.
-    virtual bool scaledIntegers(unsigned int first, unsigned int count, std::int32_t* out) const;
 
     void addReference();
     // False when no other holder remains; that caller deletes the storage.

@@ -113,7 +113,7 @@ struct VXFusedExpression::Program {
             VXVector const* series = numberFirst ? second.y : first.y;
             if (!series || (numberFirst ? first.y : second.y))
                 continue;
-            VXVectorStorageBase const* storage = series->storage();
+            auto const* storage = dynamic_cast<VXVectorStorageX const*>(series->storage());
             if (!storage || storage->type() != VXVectorStorageBase::storageInteger)
                 continue;
             auto scaled = std::make_shared<exprkernels::ScaledComparison>();
@@ -299,7 +299,8 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                 VXVector const* series = step.y ? step.y : program.steps[s + 1].y;
                 std::int32_t integers[kRows];
                 unsigned int const from = series->beginSlice() + static_cast<unsigned int>(first);
-                if (series->storage()->scaledIntegers(from, count, integers)) {
+                auto const* storage = dynamic_cast<VXVectorStorageX const*>(series->storage());
+                if (storage && storage->scaledIntegers(from, count, integers)) {
                     step.scaled->compare(integers, count, to);
                 } else {
                     // No longer integers: the values, as the steps would read them.
