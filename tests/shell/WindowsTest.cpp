@@ -136,6 +136,11 @@ TEST_F(ShellWindows, AtStartTheWindowShowsTheAthleteItsExplorerSelects)
     ASSERT_NE(root->leftExplorer()->document(), nullptr);
     EXPECT_EQ(root->leftExplorer()->document()->absolutePath(), path);
     EXPECT_EQ(root->leftExplorer()->currentList(), static_cast<VXExplorerListWidget*>(root->leftExplorer()->workoutList()));
+    // No workout to show: the centre asks for one, not for an athlete.
+    QApplication::processEvents();
+    EXPECT_EQ(root->document(), nullptr);
+    EXPECT_EQ(root->clientSplit()->second(), root->noDocumentText());
+    EXPECT_EQ(root->noDocumentText()->stringValue(), "No workout is selected. Select a workout using the left side explorer.");
     // Back lists the athletes again.
     root->action("backbutton", "clicked", "");
     processUntil([&] { return root->leftExplorer()->document() == home; });
