@@ -32,7 +32,7 @@ std::vector<uint8_t> const& largeFile()
 // without writing the workout's native file; compare with BM_FitDecodeChunksOf8. The kept
 // original is compressed beside the decoding; without the native file the workout is ready when
 // the load returns, and its end, which waits for that compression, is not counted.
-void importFile(benchmark::State& state, bool write)
+void importFile(benchmark::State& state, bool write, bool original = false)
 {
     benchApp();
     std::vector<uint8_t> const& bytes = largeFile();
@@ -48,6 +48,9 @@ void importFile(benchmark::State& state, bool write)
             state.SkipWithError("import failed");
             return;
         }
+        // The kept original settled: its compression done and stored in the workout.
+        if (original)
+            benchmark::DoNotOptimize(workout->originalFileType());
         if (write) {
             VXMemoryWriter writer("large.zyl4");
             benchmark::DoNotOptimize(workout->writeDocument(&writer));
@@ -65,6 +68,14 @@ void BM_FitImportWorkout(benchmark::State& state)
     importFile(state, false);
 }
 BENCHMARK(BM_FitImportWorkout)->Unit(benchmark::kMillisecond);
+
+// The workout with its kept original file complete: the load, and the compression that runs
+// beside it, whichever ends later. Real time, as the compression runs on other threads.
+void BM_FitImportWorkoutWithOriginalFile(benchmark::State& state)
+{
+    importFile(state, false, true);
+}
+BENCHMARK(BM_FitImportWorkoutWithOriginalFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FitImportWorkoutAndNativeFile(benchmark::State& state)
 {

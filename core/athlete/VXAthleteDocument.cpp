@@ -42,6 +42,7 @@ VXAthleteDocument::~VXAthleteDocument()
 
 void VXAthleteDocument::clearAll()
 {
+    std::unique_lock<std::mutex> profile(_profileMutex);
     _firstName.clear();
     _lastName.clear();
     _gender = xMALE;
@@ -66,6 +67,7 @@ void VXAthleteDocument::clearAll()
     _qlDateOfBirth.clear();
     _qlProfilePhotoUrl.clear();
     _deletedQuenlorIds.clear();
+    profile.unlock();
     _variables.clear();
     {
         VXLock lock("workout cache", _cache.mutex());
@@ -148,6 +150,7 @@ std::string VXAthleteDocument::uniqueName() const
 
 bool VXAthleteDocument::needsUpdateDocument()
 {
+    std::lock_guard<std::mutex> guard(_profileMutex);
     return _calculationVersion != currentCalculationVersion || _needsUpdate;
 }
 
@@ -203,6 +206,7 @@ VXWorkoutDocument* VXAthleteDocument::newWorkoutDocument()
 
 std::string VXAthleteDocument::formattedName() const
 {
+    std::lock_guard<std::mutex> guard(_profileMutex);
     if (_firstName.empty() || _lastName.empty())
         return _firstName + _lastName;
     return _firstName + " " + _lastName;
@@ -210,28 +214,37 @@ std::string VXAthleteDocument::formattedName() const
 
 double VXAthleteDocument::age() const
 {
-    if (_dateOfBirth == nullDate)
+    VXDate const born = dateOfBirth();
+    if (born == nullDate)
         return DBL_MAX;
     VXDate const today = VXDate::currentDate();
-    if (_dateOfBirth > today)
+    if (born > today)
         return 0;
-    int years = static_cast<int>(today.year()) - static_cast<int>(_dateOfBirth.year());
+    int years = static_cast<int>(today.year()) - static_cast<int>(born.year());
     // The birthday has come when this year's month and day are reached (29 February counts as
     // reached on 1 March in other years).
-    if (today.month() < _dateOfBirth.month() || (today.month() == _dateOfBirth.month() && today.day() < _dateOfBirth.day()))
+    if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day()))
         --years;
     return years;
 }
 
 // --- Online service ---
 
+void VXAthleteDocument::addTag(std::string const& tag)
+{
+    std::lock_guard<std::mutex> guard(_profileMutex);
+    _tags.insert(tag);
+}
+
 void VXAthleteDocument::setDeletedQuenlorWorkoutId(int id)
 {
+    std::lock_guard<std::mutex> guard(_profileMutex);
     _deletedQuenlorIds.insert(id);
 }
 
 bool VXAthleteDocument::isDeletedQuenlorId(int id) const
 {
+    std::lock_guard<std::mutex> guard(_profileMutex);
     return _deletedQuenlorIds.count(id) > 0;
 }
 

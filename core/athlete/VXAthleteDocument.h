@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class VXChartDocument;
@@ -30,7 +31,8 @@ class VXWorkoutDocument;
 // only to read or swap the list, never while opening a workout or evaluating an expression.
 // The range list has a lock of its own ("range list"): updateAthleteRangeList holds it for the
 // whole rebuild, and copyRangeByTag takes it, so a copy never sees a half-rebuilt list. Order:
-// range list, then workout cache, then the ranges' own mutex.
+// range list, then workout cache, then the ranges' own mutex. The profile lock guards the profile,
+// the online-service fields and the calculation state, and is held for no longer than a copy.
 //
 // Completed by later subsystems: the expression caches (openExprCache,
 // newExprCache), the athlete expression parser (query, updateMetrics), the home document (first
@@ -97,11 +99,11 @@ public:
     VXAthleteDocument* asAthleteDocument() override { return this; }
     VXAthleteDocument const* asAthleteDocument() const override { return this; }
     double athleteValueOnDate(std::string const& variable, VXDate const& date, bool exact) const override;
-    std::string athleteGivenName() const override { return _firstName; }
-    std::string athleteFamilyName() const override { return _lastName; }
+    std::string athleteGivenName() const override { return firstName(); }
+    std::string athleteFamilyName() const override { return lastName(); }
     std::string athleteDisplayName() const override { return formattedName(); }
     std::string athleteFolderName() const override { return uniqueName(); }
-    std::string athleteServiceUserName() const override { return _qlAccountUserName; }
+    std::string athleteServiceUserName() const override { return qlAccountUserName(); }
 
     // Refreshes a cache entry from its workout file (the item's relative path and the file's
     // attributes); false when the file could not be read. Any thread, no cache lock held.
@@ -122,32 +124,34 @@ public:
     virtual VXWorkoutDocument* newWorkoutDocument();
 
     // --- Calculation state ---
-    unsigned int calculationVersion() const { return _calculationVersion; }
-    void setCalculationVersion(unsigned int version) { _calculationVersion = version; }
-    bool needsUpdate() const { return _needsUpdate; }
-    void setNeedsUpdate(bool needsUpdate) { _needsUpdate = needsUpdate; }
+    // Written by the update on the import and sync threads while a queued save may read them:
+    // under the profile lock, like the profile.
+    unsigned int calculationVersion() const { return profileField(_calculationVersion); }
+    void setCalculationVersion(unsigned int version) { setProfileField(_calculationVersion, version); }
+    bool needsUpdate() const { return profileField(_needsUpdate); }
+    void setNeedsUpdate(bool needsUpdate) { setProfileField(_needsUpdate, needsUpdate); }
 
-    // --- Profile (plain fields: no lock, no modified mark) ---
-    std::string const& firstName() const { return _firstName; }
-    std::string const& lastName() const { return _lastName; }
-    void setFirstName(std::string const& name) { _firstName = name; }
-    void setLastName(std::string const& name) { _lastName = name; }
+    // --- Profile (no modified mark) ---
+    // The sync thread sets these while the main thread shows the name and saves the document:
+    // every field is read and written under the profile lock, and getters give copies.
+    std::string firstName() const { return profileField(_firstName); }
+    std::string lastName() const { return profileField(_lastName); }
+    void setFirstName(std::string const& name) { setProfileField(_firstName, name); }
+    void setLastName(std::string const& name) { setProfileField(_lastName, name); }
     // First name, a blank and last name; the blank only when both are present.
     std::string formattedName() const;
-    std::string const& gender() const { return _gender; }
-    void setGender(std::string const& gender) { _gender = gender; }
-    VXDate const& dateOfBirth() const { return _dateOfBirth; }
-    void setDateOfBirth(VXDate const& date) { _dateOfBirth = date; }
+    std::string gender() const { return profileField(_gender); }
+    void setGender(std::string const& gender) { setProfileField(_gender, gender); }
+    VXDate dateOfBirth() const { return profileField(_dateOfBirth); }
+    void setDateOfBirth(VXDate const& date) { setProfileField(_dateOfBirth, date); }
     // Completed years at today's date; not available without a date of birth.
     double age() const;
-    VXTagSet tags() const { return _tags; }
-    void setTags(VXTagSet const& tags) { _tags = tags; }
-    void addTag(std::string const& tag) { _tags.insert(tag); }
-    void removeAllTags() { _tags.clear(); }
-    VXTagSet::const_iterator beginTag() const { return _tags.begin(); }
-    VXTagSet::const_iterator endTag() const { return _tags.end(); }
-    std::string const& photoPath() const { return _photoPath; }
-    void setPhotoPath(std::string const& path) { _photoPath = path; }
+    VXTagSet tags() const { return profileField(_tags); }
+    void setTags(VXTagSet const& tags) { setProfileField(_tags, tags); }
+    void addTag(std::string const& tag);
+    void removeAllTags() { setProfileField(_tags, VXTagSet()); }
+    std::string photoPath() const { return profileField(_photoPath); }
+    void setPhotoPath(std::string const& path) { setProfileField(_photoPath, path); }
 
     // --- Dated variables ---
     VXDataFrame const* variables(std::string const& name) const { return _variables.variables(name); }
@@ -266,33 +270,33 @@ public:
     // trigger a state.
     static std::string complianceState(double value, double alertLow, double alertHigh, double warnLow, double warnHigh);
 
-    // --- Online-service link (plain fields, stored with the file) ---
-    std::string qlAccountUserName() const { return _qlAccountUserName; }
-    void setQlAccountUserName(std::string const& name) { _qlAccountUserName = name; }
-    int qlLinkedAthleteId() const { return _qlLinkedAthleteId; }
-    void setQlLinkedAthleteId(int id) { _qlLinkedAthleteId = id; }
-    std::string qlLinkedAthleteFirstName() const { return _qlLinkedFirstName; }
-    void setQlLinkedAthleteFirstName(std::string const& name) { _qlLinkedFirstName = name; }
-    std::string qlLinkedAthleteLastName() const { return _qlLinkedLastName; }
-    void setQlLinkedAthleteLastName(std::string const& name) { _qlLinkedLastName = name; }
-    std::string qlLinkedAthleteUserName() const { return _qlLinkedUserName; }
-    void setQlLinkedAthleteUserName(std::string const& name) { _qlLinkedUserName = name; }
-    int qlLinkedAthleteUserType() const { return _qlLinkedUserType; }
-    void setQlLinkedAthleteUserType(int type) { _qlLinkedUserType = type; }
-    VXDateTime qlLastFullSync() const { return _qlLastFullSync; }
-    void setQlLastFullSync(VXDateTime const& time) { _qlLastFullSync = time; }
-    VXDateTime qlLastQuickSync() const { return _qlLastQuickSync; }
-    void setQlLastQuickSync(VXDateTime const& time) { _qlLastQuickSync = time; }
-    std::string qlFirstName() const { return _qlFirstName; }
-    void setQlFirstName(std::string const& text) { _qlFirstName = text; }
-    std::string qlLastName() const { return _qlLastName; }
-    void setQlLastName(std::string const& text) { _qlLastName = text; }
-    std::string qlGender() const { return _qlGender; }
-    void setQlGender(std::string const& text) { _qlGender = text; }
-    std::string qlDateOfBirth() const { return _qlDateOfBirth; }
-    void setQlDateOfBirth(std::string const& text) { _qlDateOfBirth = text; }
-    std::string qlProfilePhotoUrl() const { return _qlProfilePhotoUrl; }
-    void setQlProfilePhotoUrl(std::string const& text) { _qlProfilePhotoUrl = text; }
+    // --- Online-service link (stored with the file; under the profile lock) ---
+    std::string qlAccountUserName() const { return profileField(_qlAccountUserName); }
+    void setQlAccountUserName(std::string const& name) { setProfileField(_qlAccountUserName, name); }
+    int qlLinkedAthleteId() const { return profileField(_qlLinkedAthleteId); }
+    void setQlLinkedAthleteId(int id) { setProfileField(_qlLinkedAthleteId, id); }
+    std::string qlLinkedAthleteFirstName() const { return profileField(_qlLinkedFirstName); }
+    void setQlLinkedAthleteFirstName(std::string const& name) { setProfileField(_qlLinkedFirstName, name); }
+    std::string qlLinkedAthleteLastName() const { return profileField(_qlLinkedLastName); }
+    void setQlLinkedAthleteLastName(std::string const& name) { setProfileField(_qlLinkedLastName, name); }
+    std::string qlLinkedAthleteUserName() const { return profileField(_qlLinkedUserName); }
+    void setQlLinkedAthleteUserName(std::string const& name) { setProfileField(_qlLinkedUserName, name); }
+    int qlLinkedAthleteUserType() const { return profileField(_qlLinkedUserType); }
+    void setQlLinkedAthleteUserType(int type) { setProfileField(_qlLinkedUserType, type); }
+    VXDateTime qlLastFullSync() const { return profileField(_qlLastFullSync); }
+    void setQlLastFullSync(VXDateTime const& time) { setProfileField(_qlLastFullSync, time); }
+    VXDateTime qlLastQuickSync() const { return profileField(_qlLastQuickSync); }
+    void setQlLastQuickSync(VXDateTime const& time) { setProfileField(_qlLastQuickSync, time); }
+    std::string qlFirstName() const { return profileField(_qlFirstName); }
+    void setQlFirstName(std::string const& text) { setProfileField(_qlFirstName, text); }
+    std::string qlLastName() const { return profileField(_qlLastName); }
+    void setQlLastName(std::string const& text) { setProfileField(_qlLastName, text); }
+    std::string qlGender() const { return profileField(_qlGender); }
+    void setQlGender(std::string const& text) { setProfileField(_qlGender, text); }
+    std::string qlDateOfBirth() const { return profileField(_qlDateOfBirth); }
+    void setQlDateOfBirth(std::string const& text) { setProfileField(_qlDateOfBirth, text); }
+    std::string qlProfilePhotoUrl() const { return profileField(_qlProfilePhotoUrl); }
+    void setQlProfilePhotoUrl(std::string const& text) { setProfileField(_qlProfilePhotoUrl, text); }
     void setDeletedQuenlorWorkoutId(int id);
     bool isDeletedQuenlorId(int id) const;
 
@@ -331,6 +335,20 @@ public:
     void onBurgermenuClicked(std::string const& extra);
 
 private:
+    // A copy of a profile field, or its new value, under the profile lock.
+    template <class T>
+    T profileField(T const& field) const
+    {
+        std::lock_guard<std::mutex> guard(_profileMutex);
+        return field;
+    }
+    template <class T>
+    void setProfileField(T& field, std::type_identity_t<T> const& value)
+    {
+        std::lock_guard<std::mutex> guard(_profileMutex);
+        field = value;
+    }
+
     void clearAll();
     // The refresh of updateDocument; refreshAll brings every workout up to date again.
     void runUpdate(bool refreshAll);
@@ -362,7 +380,9 @@ private:
     // expression parser.
     bool evaluateMetric(std::string const& expression, VXAthleteRangeItem const& range, double& value);
 
-    // Profile.
+    // Profile and online-service fields, under _profileMutex (the innermost lock: nothing else is
+    // taken or called while it is held).
+    mutable std::mutex _profileMutex;
     std::string _firstName;
     std::string _lastName;
     std::string _gender;

@@ -97,6 +97,7 @@ bool isStruct(VXDecoder const& decoder)
 
 void VXAthleteDocument::encodeProfile(VXEncoder* profile) const
 {
+    std::lock_guard<std::mutex> guard(_profileMutex);
     profile->encode(idLastName, _lastName);
     profile->encode(idFirstName, _firstName);
     profile->encode(idGender, _gender);
@@ -193,6 +194,7 @@ bool VXAthleteDocument::writeDocument(VXWriter* writer)
 
 void VXAthleteDocument::decodeProfile(VXStructValue const& value)
 {
+    std::lock_guard<std::mutex> guard(_profileMutex);
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
         unsigned int const id = decoder.id();

@@ -186,18 +186,18 @@ void VXAthleteDocument::runUpdate(bool refreshAll)
     _refreshingAll = false;
     if (!refreshed)
         return;
-    bool const recompute = refreshAll || _calculationVersion != currentCalculationVersion || _needsUpdate;
+    bool const recompute = refreshAll || needsUpdateDocument();
     // Ranges marked by the refresh, and those whose dates moved, get new totals here.
     updateAthleteRangeList();
     if (changed || recompute) {
         if (recompute)
             updateAllRangeMetrics(false);
         updateMetrics(7);
-        _calculationVersion = currentCalculationVersion;
+        setCalculationVersion(currentCalculationVersion);
         setDocumentModified(true);
         postUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, new VXDocumentWrapper(this));
     }
-    _needsUpdate = false;
+    setNeedsUpdate(false);
 }
 
 void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
@@ -246,7 +246,7 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
 
 std::string VXAthleteDocument::workoutBaseName(VXDateTime const& dateTime) const
 {
-    std::string const name = folderNameForAthlete(_lastName, _firstName);
+    std::string const name = folderNameForAthlete(lastName(), firstName());
     return stringFormat("%s_%04u_%02u_%02u_%02u_%02u_%02u", name.c_str(), dateTime.year(), dateTime.month(),
                         dateTime.day(), dateTime.hour(), dateTime.minute(), dateTime.second());
 }

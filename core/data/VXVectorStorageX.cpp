@@ -67,6 +67,35 @@ bool readVarint(unsigned char const*& p, unsigned char const* end, unsigned int&
     return false;
 }
 
+// The multipliers of the storage rules other than 1. For each, the quotient below was compared
+// with the division for every 32-bit integer, bit for bit.
+bool correctedQuotientHolds(double multiplier)
+{
+    return multiplier == 10 || multiplier == 100 || multiplier == 1000 || multiplier == 10000 ||
+           multiplier == 100000 || multiplier == 1000000 || multiplier == 10000000;
+}
+
+// from[k] / multiplier without a division, many times slower: q = from[k] * (1 / multiplier) is
+// within about an ulp of the quotient, the remainder from[k] - q * multiplier is exact in a fused
+// multiply-add, and one step by it rounds to the quotient itself.
+VX_FMA_TARGET_CLONES
+void integersOverMultiplier(std::int32_t const* from, unsigned int count, double multiplier, double* out)
+{
+    constexpr std::int32_t integerNA = VXVectorStorageBase::integerNotAvailable;
+    constexpr double NA = VXVectorStorageBase::notAvailable;
+    double const reciprocal = 1 / multiplier;
+    // A blend of bits, as below.
+    std::uint64_t const naBits = std::bit_cast<std::uint64_t>(NA);
+    for (unsigned int k = 0; k < count; ++k) {
+        double const n = from[k];
+        double const q = n * reciprocal;
+        double const remainder = std::fma(-q, multiplier, n);
+        double const quotient = std::fma(remainder, reciprocal, q);
+        std::uint64_t const mask = std::uint64_t(0) - std::uint64_t(from[k] == integerNA);
+        out[k] = std::bit_cast<double>((std::bit_cast<std::uint64_t>(quotient) & ~mask) | (naBits & mask));
+    }
+}
+
 // What fromInteger gives, for a whole range at once. Free of branches, so that the loops run in
 // vector registers.
 VX_WIDE_TARGET_CLONES
@@ -74,7 +103,9 @@ void integersToDoubles(std::int32_t const* from, unsigned int count, double mult
 {
     constexpr std::int32_t integerNA = VXVectorStorageBase::integerNotAvailable;
     constexpr double NA = VXVectorStorageBase::notAvailable;
-    if (multiplier == 1) {
+    if (multiplier != 1 && correctedQuotientHolds(multiplier) && vxHasFusedMultiplyAdd()) {
+        integersOverMultiplier(from, count, multiplier, out);
+    } else if (multiplier == 1) {
         // A blend of bits: compilers keep a select of a constant here as a branch.
         std::uint64_t const naBits = std::bit_cast<std::uint64_t>(NA);
         for (unsigned int k = 0; k < count; ++k) {

@@ -71,12 +71,18 @@ void pairTexts(std::string const* a, size_t na, std::string const* b, size_t nb,
     }
 }
 
+// The smallest double whose sum with 0.5 rounds to 1 or more: the one just below 0.5, as
+// 0.5 - 2^-54 + 0.5 lies halfway between 1 - 2^-53 and 1 and rounds to the even 1.
+constexpr double kTruthFrom = 0.49999999999999994;
+
 // roundToInt(v) != 0 without the call: for v > 0 the rounding floor(v + 0.5) is not 0 exactly
 // when v + 0.5 is at least 1, for v <= 0 ceil(v - 0.5) exactly when v - 0.5 is at most -1. Either
-// test can hold only on its own side of 0, so both are taken without a branch; NaN is false.
+// test can hold only on its own side of 0, so both are taken without a branch; NaN is false. A
+// rounded sum grows with its operand, so each test is a comparison with the first value that
+// passes it, the same on both sides.
 inline int truth(double v)
 {
-    return int(v + 0.5 >= 1.0) | int(v - 0.5 <= -1.0);
+    return int(std::fabs(v) >= kTruthFrom);
 }
 
 inline double flag(bool b)
@@ -157,10 +163,114 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
     }
 }
 
+namespace {
+
+// A comparison of a series with one number c. almostEqual(x, c) can hold only where x lies
+// within delta of c: x == c; |x - c| below the smallest normal number; or 10 eps |x + c| above
+// |x - c|, which with |x + c| <= |x - c| + 2|c| and the roundings needs |x - c| < 20.0001 eps |c|.
+// Farther out a comparison is the plain one, and most runs of rows lie farther out; a run with a
+// row within reach is computed in full. c below 2^969 keeps x + c from overflowing for every
+// finite x (an overflowing sum would make almost anything "equal").
+struct NearConstant {
+    double c;
+    double delta;
+};
+
+inline bool nearConstant(double c, NearConstant& near)
+{
+    if (!(std::fabs(c) < 0x1p969))
+        return false;
+    near = {c, std::max(std::ldexp(std::fabs(c), -47), 2 * DBL_MIN)};
+    return true;
+}
+
+// out[begin, end) of x compared with the constant: plain(x) away from it, exact(x) near it; not
+// available stays not available.
+template <class Plain, class Exact>
+__attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out, size_t begin, size_t end, Plain plain,
+                                Exact exact)
+{
+    constexpr size_t kRun = 64;
+    double const c = near.c;
+    double const delta = near.delta;
+    for (size_t first = begin; first < end; first += kRun) {
+        size_t const last = std::min(end, first + kRun);
+        int within = 0;
+        for (size_t i = first; i < last; ++i) {
+            double const v = x[i];
+            // NaN is never within; its plain comparisons are false, as its exact ones are.
+            within |= int(std::fabs(v - c) <= delta);
+            double const r = flag(plain(v, c));
+            out[i] = v == kNA ? kNA : r;
+        }
+        if (within) {
+            for (size_t i = first; i < last; ++i) {
+                double const r = flag(exact(x[i], c));
+                out[i] = x[i] == kNA ? kNA : r;
+            }
+        }
+    }
+}
+
+// The comparison with a single element on either side by the constant's path; false where it
+// does not apply.
+__attribute__((always_inline)) inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                          size_t begin, size_t end)
+{
+    bool const right = na > 1 && nb == 1;
+    bool const left = nb > 1 && na == 1;
+    NearConstant near{};
+    if (!(right || left) || !nearConstant(right ? b[0] : a[0], near))
+        return false;
+    double const* const x = right ? a : b;
+    // With the constant on the left, c < x is x > c; almostEqual is symmetric.
+    if (left) {
+        if (op == Comparison::Less)
+            op = Comparison::Greater;
+        else if (op == Comparison::Greater)
+            op = Comparison::Less;
+        else if (op == Comparison::LessEqual)
+            op = Comparison::GreaterEqual;
+        else if (op == Comparison::GreaterEqual)
+            op = Comparison::LessEqual;
+    }
+    auto const less = [](double v, double c) { return v < c; };
+    auto const greater = [](double v, double c) { return v > c; };
+    switch (op) {
+    case Comparison::Equal:
+        compareWithConstant(x, near, out, begin, end, [](double, double) { return false; }, same);
+        return true;
+    case Comparison::NotEqual:
+        compareWithConstant(x, near, out, begin, end, [](double, double) { return true; },
+                            [](double v, double c) { return !same(v, c); });
+        return true;
+    case Comparison::Less:
+        compareWithConstant(x, near, out, begin, end, less, [](double v, double c) { return (v < c) & !same(v, c); });
+        return true;
+    case Comparison::LessEqual:
+        compareWithConstant(x, near, out, begin, end, less, [](double v, double c) { return (v < c) | same(v, c); });
+        return true;
+    case Comparison::Greater:
+        compareWithConstant(x, near, out, begin, end, greater,
+                            [](double v, double c) { return (v > c) & !same(v, c); });
+        return true;
+    case Comparison::GreaterEqual:
+        compareWithConstant(x, near, out, begin, end, greater,
+                            [](double v, double c) { return (v > c) | same(v, c); });
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 VX_WIDE_TARGET_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {
+    if (compareSingle(op, a, na, b, nb, out, begin, end))
+        return;
     switch (op) {
     case Comparison::Equal:
         pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return flag(same(x, y)); });

@@ -21,7 +21,7 @@ constexpr unsigned int kMostNodes = 64;
 
 // Rows per block: the blocks of a chain's operands and partial results stay in the first-level
 // cache.
-constexpr unsigned int kRows = 512;
+constexpr unsigned int kRows = 1024;
 
 using Operator = VXFusedExpression::Operator;
 

@@ -116,9 +116,7 @@ void VXAthleteCacheItem::updateFromDocument(VXAthleteDocument* athlete, VXDateTi
     _qlLinkedAthleteFirstName = athlete->qlLinkedAthleteFirstName();
     _qlAccountUserName = athlete->qlAccountUserName();
 
-    _tags.clear();
-    for (auto it = athlete->beginTag(); it != athlete->endTag(); ++it)
-        _tags.insert(*it);
+    _tags = athlete->tags();
 
     // Import and sync threads change the workout list under its lock.
     _unreadFiles = 0;

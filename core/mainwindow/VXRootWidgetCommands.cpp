@@ -6,6 +6,7 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
+#include "sync/VXSyncClaims.h"
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -136,11 +137,17 @@ void VXRootWidget::doDeleteWorkout(std::string const& extra)
     auto* athlete = dynamic_cast<VXAthleteDocument*>(app->safeOpenDocument(entry->absolutePath(), error));
     if (!athlete)
         return;
-    VXDocumentBase* document = app->safeOpenDocument(extra, error);
+    // A workout the sync is changing on its worker is neither read nor moved: its service id may
+    // be about to change, and the sync saves it back before it lets go.
+    bool synced = false;
+    VXDocumentBase* document = VXSyncClaims::openUnlessClaimed(extra, error, synced);
     auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
     if (!workout) {
         if (document)
             document->safeCloseDocument();
+        if (synced)
+            app->alert(stringFormat(translate("%s is being synced. Delete it again once the sync has finished with it."),
+                                    app->lastPathComponent(extra).c_str()));
         athlete->safeCloseDocument();
         return;
     }

@@ -27,3 +27,21 @@
 #else
 #define VX_WIDE_TARGET_CLONES
 #endif
+
+// For loops that use a fused multiply-add on purpose, for an exact remainder rather than as a
+// contraction of a product and a sum: built with it where the processor has it. A caller checks
+// vxHasFusedMultiplyAdd() first, as the portable build would call the library's slow fma.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+#define VX_FMA_TARGET_CLONES __attribute__((target_clones("avx512f", "fma", "default")))
+inline bool vxHasFusedMultiplyAdd()
+{
+    static bool const has = __builtin_cpu_supports("fma");
+    return has;
+}
+#else
+#define VX_FMA_TARGET_CLONES
+inline bool vxHasFusedMultiplyAdd()
+{
+    return false;
+}
+#endif

@@ -7,6 +7,8 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXHints.h"
+#include "setup/VXImportCommits.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -158,6 +160,11 @@ bool VXImportFilesThread::importBatch()
         return true;
     }
 
+    // Each stored workout's file waits for the disk while the next file is read; all are in
+    // place, and their import files gone, before the athlete is brought up to date.
+    _commits = std::make_unique<VXImportCommits>(
+        [this](VXUnsyncedFile& file, std::string& commitError) { return commitStoredWorkout(file, commitError); });
+    _failedCommits = 0;
     unsigned int attempted = 0;
     unsigned int imported = 0;
     for (std::string const& name : batch) {
@@ -172,9 +179,19 @@ bool VXImportFilesThread::importBatch()
         if (importWorkoutFile(athlete, name))
             ++imported;
     }
+    finishCommits(true);
+    _commits.reset();
+    imported -= std::min(imported, _failedCommits);
     app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
-    if (!isQuit())
+    if (!isQuit()) {
+        // The files the update rewrites (its caches) wait for the disk together, all before the
+        // athlete is saved.
+        collectUnsyncedFiles();
         athlete->updateDocument();
+        if (!commitCollectedFiles(error))
+            app->log("IMPORT: The update of %s could not store every file: %s", athlete->formattedName().c_str(),
+                     error.c_str());
+    }
     athlete->saveDocument(error);
     athlete->safeCloseDocument();
 

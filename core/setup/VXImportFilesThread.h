@@ -3,11 +3,14 @@
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
 class VXAthleteDocument;
 class VXDateTime;
+class VXImportCommits;
+struct VXUnsyncedFile;
 class VXFileList;
 class VXWorkoutDocument;
 
@@ -75,8 +78,19 @@ protected:
     // Whether the file already stored at the path holds the same device file as the workout.
     bool isAlreadyStored(std::string const& storedPath, VXWorkoutDocument const* workout) const;
 
+    // Syncs a stored workout's file and puts it in place, on a helper thread while the batch
+    // goes on with its next file. False, with error set, when the workout could not be stored.
+    virtual bool commitStoredWorkout(VXUnsyncedFile& file, std::string& error);
+
 private:
     void postProgress();
+    // Waits for the stored workouts still on their way to the disk (all of them, or those
+    // finished by now), removes the import files of those stored and counts those that failed.
+    void finishCommits(bool wait);
+    // Hands the workout's file, just saved at the path, over to be synced when the save left it
+    // unsynced; false when it was stored at once or not at all.
+    bool commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath, std::string const& path,
+                      bool sideRead);
 
     std::string _importDirectory;
     std::string _failDirectory;
@@ -84,4 +98,9 @@ private:
     // Names handed to the import or failed in this run. A file that could be neither removed
     // nor moved is not taken again, so no batch repeats without end.
     std::set<std::string> _tried;
+    // While a batch runs: its stored workouts still waiting for the disk.
+    std::unique_ptr<VXImportCommits> _commits;
+    // Workouts handed over in this batch that were not stored after all.
+    unsigned int _failedCommits = 0;
+    static constexpr std::size_t maxWaitingCommits = 8;
 };

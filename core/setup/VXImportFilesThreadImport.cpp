@@ -8,6 +8,8 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXJSON.h"
 #include "runtime/VXLock.h"
+#include "setup/VXImportCommits.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
@@ -205,6 +207,8 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     }
 
     bool stored = false;
+    // Stored, with its file still on its way to the disk: the import file goes once it is there.
+    bool handedOver = false;
     if (!success) {
         dropSideFile();
         failedWorkoutFile(fullPath, error);
@@ -220,6 +224,14 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             std::string firstFree;
             bool duplicate = false;
             bool listed = false;
+            // A workout of this batch on its way to one of these names must be in place before
+            // the names are looked at.
+            if (_commits && !_commits->empty())
+                for (unsigned int attempt = 0; attempt <= maxStoredNames; ++attempt)
+                    if (_commits->storesAt(storedWorkoutPath(yearFolder, fullPath, attempt))) {
+                        finishCommits(true);
+                        break;
+                    }
             std::unordered_set<std::string> const names = namesIn(yearFolder, listed);
             auto const taken = [&](std::string const& candidate) {
                 VXFileAttributes existing;
@@ -249,11 +261,15 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             } else if (newPath.empty()) {
                 error = stringFormat(translate("Unable to generate a unique filename for %s."), fullPath.c_str());
             } else {
+                if (_commits)
+                    deferSyncOf(newPath);
                 stored = workout->saveDocumentAs(newPath, error);
+                if (_commits)
+                    handedOver = commitBeside(stored, newPath, fullPath, path, sideRead);
             }
         }
         success = stored;
-        if (stored) {
+        if (stored && !handedOver) {
             dropSideFile();
             std::string deleteError;
             if (!app->deleteFile(fullPath, deleteError)) {
@@ -277,4 +293,52 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             app->log("IMPORT:        FAILED TO IMPORT: %s (%s)", path.c_str(), error.c_str());
     }
     return success;
+}
+
+bool VXImportFilesThread::commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath,
+                                       std::string const& path, bool sideRead)
+{
+    std::unique_ptr<VXUnsyncedFile> file = takeUnsyncedFile(storedPath);
+    if (!stored || !file || !_commits)
+        return false;
+    VXImportCommits::Outcome outcome;
+    outcome.importPath = fullPath;
+    outcome.relativePath = path;
+    outcome.storedPath = storedPath;
+    outcome.sideRead = sideRead;
+    _commits->add(std::move(file), std::move(outcome));
+    finishCommits(_commits->waiting() > maxWaitingCommits);
+    return true;
+}
+
+bool VXImportFilesThread::commitStoredWorkout(VXUnsyncedFile& file, std::string& error)
+{
+    return commitFile(file, error);
+}
+
+void VXImportFilesThread::finishCommits(bool wait)
+{
+    if (!_commits)
+        return;
+    VXApp* app = theVXApp();
+    for (VXImportCommits::Outcome const& outcome : _commits->collect(wait)) {
+        std::string error = outcome.error;
+        bool success = outcome.stored;
+        if (success) {
+            std::string ignored;
+            if (outcome.sideRead)
+                app->deleteFile(outcome.importPath + ".meta", ignored);
+            if (!app->deleteFile(outcome.importPath, error)) {
+                app->log("IMPORT:         Error deleting file from import directory: %s", error.c_str());
+                success = false;
+            }
+        }
+        if (success)
+            continue;
+        ++_failedCommits;
+        if (error.empty())
+            app->log("IMPORT:        FAILED TO IMPORT: %s (Unspecified error.)", outcome.relativePath.c_str());
+        else
+            app->log("IMPORT:        FAILED TO IMPORT: %s (%s)", outcome.relativePath.c_str(), error.c_str());
+    }
 }

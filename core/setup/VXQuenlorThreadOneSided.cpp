@@ -105,9 +105,11 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
                 app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC A NEW WORKOUT FROM QUENLOR. %s",
                          error.c_str());
                 athlete->setNeedsUpdate(true);
-                if (!athlete->permanentlyDeleteWorkout(path, error))
+                // Its own text: the delete clears it, and the sync's failure must still be shown.
+                std::string deleteError;
+                if (!athlete->permanentlyDeleteWorkout(path, deleteError))
                     app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO DELETE NEW WORKOUT FROM QUENLOR. %s",
-                             error.c_str());
+                             deleteError.c_str());
                 lists.failed = true;
                 if (stopsOnError())
                     ok = false;

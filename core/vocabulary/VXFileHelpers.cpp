@@ -2,6 +2,7 @@
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileList.h"
+#include "vocabulary/VXHelperThreads.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <libdeflate.h>
@@ -18,7 +19,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -226,11 +229,42 @@ int writeInPlace(std::string const& target, std::string_view contents)
     return failure;
 }
 
+// Paths whose next write is left unsynced for whoever asked (deferSyncOf), and what was written.
+struct DeferredSyncs {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> byPath;
+};
+
+DeferredSyncs& deferredSyncs()
+{
+    static DeferredSyncs* const syncs = new DeferredSyncs;
+    return *syncs;
+}
+
+// The files this thread's writes left unsynced while it collects them, by path.
+struct CollectedFiles {
+    bool collecting = false;
+    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> byPath;
+};
+
+CollectedFiles& collectedHere()
+{
+    thread_local CollectedFiles collected;
+    return collected;
+}
+
 } // namespace
 
-bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
+VXUnsyncedFile::~VXUnsyncedFile()
+{
+    abandonFile(*this);
+}
+
+bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUnsyncedFile& file, std::string& error)
 {
     error.clear();
+    abandonFile(file);
+    file.path = path;
     try {
         // Writing through a link replaces what it points to, not the link itself.
         std::string const target = followLinks(path);
@@ -270,22 +304,130 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
             failure = errno;
         if (!failure && !writeAll(fd, contents.data(), contents.size()))
             failure = errno;
-        if (!failure && ::fsync(fd) != 0)
-            failure = errno;
-        if (::close(fd) != 0 && !failure)
-            failure = errno;
-        if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0)
-            failure = errno;
         if (failure) {
+            ::close(fd);
             ::unlink(temporary.c_str());
             error = cannotWrite(path, failure);
             return false;
         }
+        file.fd = fd;
+        file.temporary = temporary;
+        file.target = target;
         return true;
     } catch (std::exception const& e) {
         error = e.what();
         return false;
     }
+}
+
+bool commitFile(VXUnsyncedFile& file, std::string& error)
+{
+    error.clear();
+    // Written in place: nothing waits beside it.
+    if (file.fd < 0)
+        return true;
+    int failure = 0;
+    if (::fsync(file.fd) != 0)
+        failure = errno;
+    if (::close(file.fd) != 0 && !failure)
+        failure = errno;
+    file.fd = -1;
+    if (!failure && ::rename(file.temporary.c_str(), file.target.c_str()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(file.temporary.c_str());
+        error = cannotWrite(file.path, failure);
+    }
+    file.temporary.clear();
+    return failure == 0;
+}
+
+void abandonFile(VXUnsyncedFile& file)
+{
+    if (file.fd < 0)
+        return;
+    ::close(file.fd);
+    ::unlink(file.temporary.c_str());
+    file.fd = -1;
+    file.temporary.clear();
+}
+
+void deferSyncOf(std::string const& path)
+{
+    DeferredSyncs& syncs = deferredSyncs();
+    std::lock_guard<std::mutex> const lock(syncs.mutex);
+    syncs.byPath[path].reset();
+}
+
+std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path)
+{
+    DeferredSyncs& syncs = deferredSyncs();
+    std::lock_guard<std::mutex> const lock(syncs.mutex);
+    auto const it = syncs.byPath.find(path);
+    if (it == syncs.byPath.end())
+        return nullptr;
+    std::unique_ptr<VXUnsyncedFile> file = std::move(it->second);
+    syncs.byPath.erase(it);
+    return file;
+}
+
+bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
+{
+    auto file = std::make_unique<VXUnsyncedFile>();
+    if (!writeFileUnsynced(path, contents, *file, error))
+        return false;
+    if (file->fd < 0)
+        return true;
+    {
+        // One asked to sync this file itself: it is kept for the asker, unless an earlier
+        // write is still kept there, which this one replaces.
+        DeferredSyncs& syncs = deferredSyncs();
+        std::lock_guard<std::mutex> const lock(syncs.mutex);
+        auto const it = syncs.byPath.find(path);
+        if (it != syncs.byPath.end()) {
+            it->second = std::move(file);
+            return true;
+        }
+    }
+    if (CollectedFiles& collected = collectedHere(); collected.collecting) {
+        collected.byPath[path] = std::move(file);
+        return true;
+    }
+    return commitFile(*file, error);
+}
+
+void collectUnsyncedFiles()
+{
+    collectedHere().collecting = true;
+}
+
+bool commitCollectedFiles(std::string& error)
+{
+    error.clear();
+    CollectedFiles& collected = collectedHere();
+    collected.collecting = false;
+    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> files = std::move(collected.byPath);
+    collected.byPath.clear();
+    std::mutex mutex;
+    bool ok = true;
+    {
+        VXHelperThreads threads(4);
+        for (auto& entry : files) {
+            VXUnsyncedFile* file = entry.second.get();
+            auto const commit = [file, &mutex, &ok, &error] {
+                std::string failure;
+                if (commitFile(*file, failure))
+                    return;
+                std::lock_guard<std::mutex> const lock(mutex);
+                if (ok)
+                    error = failure;
+                ok = false;
+            };
+            if (!threads.post(commit))
+                commit();
+        }
+    }
+    return ok;
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ inline constexpr std::size_t gzDefaultMaxOutput = std::size_t(256) << 20;
 // Compresses the bytes into one gzip stream (RFC 1952) at level 1 (fastest) to 9 (smallest), as
 // zlib counts them, or the default level (-1). On failure the output is empty and the result false.
 bool gzcompress(std::string const& input, std::string& output, int level = -1);
+// The same stream format, written sooner for large inputs where cores are free: the input is cut
+// into up to mostPieces pieces (at most 4) compressed at once on the shared helper threads, each
+// primed with the bytes before it, and joined into one deflate stream. The bytes differ from
+// gzcompress's; what they inflate to does not. The pieces take more processor time in all than
+// gzcompress does.
+bool gzcompressParallel(std::string const& input, std::string& output, int level = -1, unsigned int mostPieces = 4);
 
 // Inflates the first gzip member of the input (the gzip wrapper only; zlib-wrapped and raw
 // deflate data are refused); bytes after it are ignored. Refuses a stream that would inflate to
@@ -22,6 +29,45 @@ bool gzuncompress(std::string const& input, std::string& output, std::size_t max
 // takes no new files, a file that may be written is written in place). On failure the result is
 // false and error holds a message for the user; error is emptied first.
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error);
+
+// A file written beside its target and not yet in its place: stringToFile in two steps, so that
+// the wait for the disk can overlap other work. Dropping it removes what was written.
+struct VXUnsyncedFile {
+    int fd = -1;
+    std::string temporary;
+    std::string target;
+    // As the writer named it, for messages.
+    std::string path;
+
+    VXUnsyncedFile() = default;
+    VXUnsyncedFile(VXUnsyncedFile const&) = delete;
+    VXUnsyncedFile& operator=(VXUnsyncedFile const&) = delete;
+    ~VXUnsyncedFile();
+};
+
+// The first step of stringToFile: the bytes are written into a new file beside the target, and
+// nothing waits for the disk. Where the folder takes no new files and the file is written in
+// place, there is nothing left to commit. False, with error set, as stringToFile fails.
+bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUnsyncedFile& file, std::string& error);
+// The second step: waits until the bytes are on disk, then puts the file in place of its target.
+// On failure the target keeps what it held and what was written is removed.
+bool commitFile(VXUnsyncedFile& file, std::string& error);
+// Removes what was written; the target keeps what it held.
+void abandonFile(VXUnsyncedFile& file);
+
+// Asks that the next stringToFile to exactly this path stop after its first step and keep the
+// file for the asker, whichever thread writes it (a document's save may run on another thread);
+// the asker takes it with takeUnsyncedFile, which also ends the request. Null when nothing was
+// written there since (or the file was written in place).
+void deferSyncOf(std::string const& path);
+std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path);
+
+// From now on the calling thread's stringToFile calls stop after their first step and keep their
+// files; commitCollectedFiles then syncs them all at once (the disk serves several waits together)
+// and puts each in place. Until then each target keeps what it held. False when any could not be
+// put in place, with error holding the first failure's message.
+void collectUnsyncedFiles();
+bool commitCollectedFiles(std::string& error);
 
 // Copies the tree of the source folder into the destination folder (created when missing)
 // through the application object. False when the source cannot be listed (error empty) or when

@@ -1,10 +1,10 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXHelperThreads.h"
 
 #include <exception>
 #include <future>
-#include <system_error>
 
 namespace {
 
@@ -14,9 +14,8 @@ bool isGzipStream(std::string const& bytes)
            static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
-// A few tenths of a millisecond of compression: the reading of the file that follows takes
-// longer, so the import waits for neither.
-constexpr std::size_t compressBesideFrom = 256 * 1024;
+// Below this a file is compressed in less time than handing it to a helper thread takes.
+constexpr std::size_t compressBesideFrom = 16 * 1024;
 
 } // namespace
 
@@ -52,18 +51,25 @@ void VXWorkoutDocument::keepOriginalFileBeside(std::string const& type, std::sha
     _originalFileType.clear();
     if (type.empty() || !bytes || bytes->empty())
         return;
-    // A small file is compressed in less time than a thread takes to start and be scheduled
-    // on a busy machine.
     if (bytes->size() < compressBesideFrom) {
         setOriginalFile(type, *bytes);
         return;
     }
     auto pending = std::make_shared<PendingOriginalFile>();
     pending->type = type;
-    try {
-        // The task holds the bytes itself: the caller may let go of them before it ends.
-        pending->stream = std::async(std::launch::async, [bytes] { return originalFileStream(*bytes); });
-    } catch (std::system_error const&) {
+    auto promise = std::make_shared<std::promise<std::string>>();
+    pending->stream = promise->get_future();
+    // The job holds the bytes itself: the caller may let go of them before it ends.
+    bool const posted = VXHelperThreads::compression().post([promise, bytes] {
+        std::string stream;
+        try {
+            stream = originalFileStream(*bytes);
+        } catch (std::exception const&) {
+            stream.clear();
+        }
+        promise->set_value(std::move(stream));
+    });
+    if (!posted) {
         // No thread to spare: compressed here, as setOriginalFile does.
         setOriginalFile(type, *bytes);
         return;
@@ -78,8 +84,10 @@ std::string VXWorkoutDocument::originalFileStream(std::string const& bytes)
         return bytes;
     // Every import keeps its device file: the fastest level costs a third of the default's time
     // for a few per cent more bytes.
+    // In pieces only on cores that would otherwise idle: on a busy machine the pieces cost more
+    // processor time and end no sooner.
     std::string stream;
-    if (!gzcompress(bytes, stream, 1))
+    if (!gzcompressParallel(bytes, stream, 1, VXHelperThreads::spareCores()))
         stream.clear();
     return stream;
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <vector>
 #include <atomic>
 #include <thread>
@@ -681,6 +682,64 @@ TEST_F(VXAthleteDocumentTest, SavesWhileAWorkerLinksTheChartsOfNewSports)
     for (int i = 0; i < sports; ++i)
         EXPECT_EQ(last.at(sportName(i)), (VXChartList{chartName(i, 0), chartName(i, 1), chartName(i, 2)}));
     EXPECT_EQ(last.at("").size(), static_cast<size_t>(sports));
+}
+
+// The sync sets the profile and the import's update writes the calculation state while the main
+// thread shows the name and writes a queued save: every read sees whole values.
+TEST_F(VXAthleteDocumentTest, ShowsAndSavesTheProfileWhileOtherThreadsChangeIt)
+{
+    writeTestWorkout(folder, "2014/a.zyl4", "2014-05-01T08:00:00", "Run", 40, 2400);
+    TestAthlete* athlete = makeAthlete();
+    struct Profile {
+        std::string first, last, gender, photo;
+        VXDate born;
+    } const profiles[] = {
+        {"Annabel Longname", "Leeward-Smythe", xFEMALE, "Profile Photo.jpg", VXDate(1980, 2, 29)},
+        {"Bo", "Ray", xMALE, "", VXDate(1991, 7, 1)},
+    };
+    std::set<std::string> const names = {"John Smith", "Annabel Longname Leeward-Smythe", "Annabel Longname Ray",
+                                         "Bo Leeward-Smythe", "Bo Ray", "Annabel Longname Smith", "Bo Smith"};
+    constexpr int rounds = 40;
+    std::thread worker([&] {
+        for (int round = 0; round < rounds; ++round) {
+            Profile const& p = profiles[round % 2];
+            athlete->setQlFirstName(p.first);
+            athlete->setFirstName(p.first);
+            athlete->setQlLastName(p.last);
+            athlete->setLastName(p.last);
+            athlete->setQlGender(p.gender == xFEMALE ? "f" : "m");
+            athlete->setGender(p.gender);
+            athlete->setDateOfBirth(p.born);
+            athlete->setPhotoPath(p.photo);
+            athlete->setNeedsUpdate(true);
+            athlete->updateDocument();
+        }
+    });
+    auto check = [&](TestAthlete const& saved) {
+        EXPECT_TRUE(names.count(saved.formattedName())) << saved.formattedName();
+        EXPECT_TRUE(saved.gender() == xMALE || saved.gender() == xFEMALE) << saved.gender();
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::string const name = athlete->formattedName();
+        EXPECT_TRUE(names.count(name)) << name;
+        VXMemoryWriter writer("");
+        ASSERT_TRUE(athlete->writeDocument(&writer));
+        VXMemoryReader reader(writer.data(), static_cast<unsigned int>(writer.size()), "");
+        TestAthlete saved(path);
+        std::string error;
+        ASSERT_TRUE(saved.loadDocument(&reader, "zyl4athlete", error)) << error;
+        check(saved);
+    }
+    worker.join();
+
+    Profile const& last = profiles[(rounds - 1) % 2];
+    EXPECT_EQ(athlete->formattedName(), last.first + " " + last.last);
+    EXPECT_EQ(athlete->dateOfBirth(), last.born);
+    EXPECT_EQ(athlete->photoPath(), last.photo);
+    EXPECT_EQ(athlete->calculationVersion(), VXAthleteDocument::currentCalculationVersion);
+    EXPECT_FALSE(athlete->needsUpdate());
+    app.pumpDocumentUpdates();
+    close(athlete);
 }
 
 } // namespace

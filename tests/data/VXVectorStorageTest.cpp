@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -263,6 +264,66 @@ TEST(VXVectorStorage, BulkAccessMatchesElementAccess)
     EXPECT_EQ(std::vector<std::string>(got, got + 5), (std::vector<std::string>{"a", "b", "c", "d", "d"}));
     t.fillString(0, 2, "z");
     EXPECT_EQ(t.stringValue(1), "z");
+}
+
+// Scaled integers read in bulk are the quotients of the integers by the multiplier to the bit,
+// as read one at a time: near zero, at the ends of the range, and spread over it; at the
+// channels' multipliers, which may take a faster way than the division, and at others.
+TEST(VXVectorStorage, BulkReadsOfScaledIntegersAreTheQuotientsToTheBit)
+{
+    std::vector<std::int32_t> integers;
+    for (std::int32_t k = -30000; k <= 30000; ++k)
+        integers.push_back(k);
+    for (std::int32_t k = 0; k < 2000; ++k) {
+        integers.push_back(2147483646 - k);
+        integers.push_back(-2147483647 + k);
+    }
+    std::uint32_t state = 12345;
+    for (int k = 0; k < 60000; ++k) {
+        state = state * 1664525u + 1013904223u;
+        auto const v = static_cast<std::int32_t>(state);
+        if (v != VXVectorStorageBase::integerNotAvailable)
+            integers.push_back(v);
+    }
+    auto const n = static_cast<unsigned int>(integers.size());
+    for (double multiplier : {10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0, 10000000.0, 3.0, 0.1, 1e8}) {
+        Storage s(n + 1, Kind::storageInteger, multiplier);
+        // Each integer stored as its quotient comes back to the same integer.
+        for (unsigned int i = 0; i < n; ++i)
+            s.set(i, integers[i] / multiplier);
+        std::vector<double> out(n + 1);
+        s.values(0, n + 1, out.data());
+        EXPECT_EQ(out[n], NA);
+        for (unsigned int i = 0; i < n; ++i) {
+            double const want = integers[i] / multiplier;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i]), std::bit_cast<std::uint64_t>(want))
+                << integers[i] << " / " << multiplier;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(s.value(i)), std::bit_cast<std::uint64_t>(want))
+                << integers[i] << " / " << multiplier;
+        }
+    }
+}
+
+// The same for every 32-bit integer at the channels' multipliers: minutes under the sanitizers,
+// so run on demand (--gtest_also_run_disabled_tests) after a change to the bulk read.
+TEST(VXVectorStorage, DISABLED_BulkReadsOfEveryScaledIntegerAreTheQuotients)
+{
+    constexpr unsigned int block = 1u << 16;
+    std::vector<double> out(block);
+    for (double multiplier : {10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0, 10000000.0}) {
+        Storage s(block, Kind::storageInteger, multiplier);
+        std::uint64_t wrong = 0;
+        for (std::int64_t first = -2147483647; first < 2147483647; first += block) {
+            auto const count = static_cast<unsigned int>(std::min<std::int64_t>(block, 2147483647 - first));
+            for (unsigned int k = 0; k < count; ++k)
+                s.set(k, static_cast<double>(first + k) / multiplier);
+            s.values(0, count, out.data());
+            for (unsigned int k = 0; k < count; ++k)
+                wrong += std::bit_cast<std::uint64_t>(out[k]) !=
+                         std::bit_cast<std::uint64_t>(static_cast<double>(first + k) / multiplier);
+        }
+        EXPECT_EQ(wrong, 0u) << multiplier;
+    }
 }
 
 // The bulk store of scaled integers rounds, refuses and marks exactly as storing one element at a

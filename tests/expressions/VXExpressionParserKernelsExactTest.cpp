@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -136,4 +137,100 @@ TEST(KernelsExact, DivisionByAPowerOfTwoIsTheQuotientToTheBit)
                 EXPECT_EQ(out[i], want) << xs[i] << " / " << y;
         }
     }
+}
+
+namespace {
+
+// Values around c: the doubles next to it, the edges of almostEqual's relative and absolute
+// reach, and far ones, in runs long enough that some runs hold no value near c.
+std::vector<double> valuesAround(double c)
+{
+    std::vector<double> xs;
+    for (int k = 0; k < 150; ++k)
+        xs.push_back(1000.0 + k);
+    double up = c;
+    double down = c;
+    for (int k = 0; k < 48; ++k) {
+        up = std::nextafter(up, inf);
+        down = std::nextafter(down, -inf);
+        xs.push_back(up);
+        xs.push_back(down);
+    }
+    for (double m = 1; m <= 32; ++m) {
+        for (double side : {1.0, -1.0}) {
+            double const v = c + side * m * DBL_EPSILON * std::fabs(c);
+            xs.insert(xs.end(), {v, std::nextafter(v, inf), std::nextafter(v, -inf)});
+            xs.push_back(c + side * m * DBL_MIN / 4);
+        }
+    }
+    xs.insert(xs.end(), edges.begin(), edges.end());
+    xs.insert(xs.end(), {kNA, -kNA, std::nextafter(kNA, 0.0), -c, 2 * c, 0.0});
+    for (int k = 0; k < 150; ++k)
+        xs.push_back(-1000.0 - k);
+    return xs;
+}
+
+} // namespace
+
+TEST(KernelsExact, ComparisonsWithOneNumberAreThoseOfAlmostEqualNearIt)
+{
+    auto same = [](double x, double y) { return x == y || almostEqual(x, y); };
+    struct Case {
+        Comparison op;
+        std::function<bool(double, double)> rule;
+        char const* what;
+    };
+    std::vector<Case> const cases = {
+        {Comparison::Equal, [&](double x, double y) { return same(x, y); }, "="},
+        {Comparison::NotEqual, [&](double x, double y) { return !same(x, y); }, "!="},
+        {Comparison::Less, [&](double x, double y) { return x < y && !same(x, y); }, "<"},
+        {Comparison::LessEqual, [&](double x, double y) { return x < y || same(x, y); }, "<="},
+        {Comparison::Greater, [&](double x, double y) { return x > y && !same(x, y); }, ">"},
+        {Comparison::GreaterEqual, [&](double x, double y) { return x > y || same(x, y); }, ">="},
+    };
+    std::vector<double> const constants = {0.0, -0.0, 120, -30, 60.5, 0.1, 1.0 / 3, 1e-310, -4.9e-324, DBL_MIN,
+                                           3 * DBL_MIN, 1e-300, 1e291, -std::ldexp(1.0, 968),
+                                           std::nextafter(std::ldexp(1.0, 969), 0.0), std::ldexp(1.0, 969), 1e300,
+                                           DBL_MAX / 2, kNA, inf, std::numeric_limits<double>::quiet_NaN()};
+    for (double const c : constants) {
+        std::vector<double> const xs = valuesAround(c);
+        std::vector<double> out(xs.size());
+        for (Case const& test : cases) {
+            auto want = [&](double x, double y) {
+                return x == kNA || y == kNA ? kNA : flag(test.rule(x, y));
+            };
+            compareNumbers(test.op, xs.data(), xs.size(), &c, 1, out.data(), 0, xs.size());
+            for (size_t i = 0; i < xs.size(); ++i)
+                expectSame(out[i], want(xs[i], c), xs[i], c, test.what);
+            // The number on the left, and a range that starts and ends inside a run.
+            compareNumbers(test.op, &c, 1, xs.data(), xs.size(), out.data(), 7, xs.size() - 5);
+            for (size_t i = 7; i < xs.size() - 5; ++i)
+                expectSame(out[i], want(c, xs[i]), c, xs[i], test.what);
+            // Each value alone, so that no neighbour near c takes its run the exact way.
+            for (double const x : xs) {
+                double const pair[2] = {x, x};
+                double got[2];
+                compareNumbers(test.op, pair, 2, &c, 1, got, 0, 2);
+                expectSame(got[0], want(x, c), x, c, test.what);
+                compareNumbers(test.op, &c, 1, pair, 2, got, 0, 2);
+                expectSame(got[1], want(c, x), c, x, test.what);
+            }
+        }
+    }
+}
+
+TEST(KernelsExact, TruthBeginsJustBelowOneHalf)
+{
+    std::vector<double> xs;
+    for (double v : {0.5, 0.49999999999999994, 1.5, 1e-300, 0.0}) {
+        for (double sign : {1.0, -1.0}) {
+            double const s = sign * v;
+            xs.insert(xs.end(), {s, std::nextafter(s, inf), std::nextafter(s, -inf)});
+        }
+    }
+    std::vector<double> const ones(xs.size(), 1.0);
+    std::vector<double> out(xs.size());
+    compareNumbers(Comparison::And, xs.data(), xs.size(), ones.data(), ones.size(), out.data(), 0, xs.size());
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_EQ(out[i], flag(truth(xs[i]))) << xs[i];
 }

@@ -2,6 +2,8 @@
 #include "TestFiles.h"
 
 #include "home/VXHomeDocument.h"
+#include "runtime/VXLock.h"
+#include "sync/VXSyncClaims.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -105,6 +107,41 @@ TEST_F(VXDeleteCommandsTest, DeletedWorkoutLeavesAnAthleteOpenElsewhereModified)
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(athlete->isDeletedQuenlorId(99));
     EXPECT_TRUE(athlete->documentModified());
+}
+
+TEST_F(VXDeleteCommandsTest, AWorkoutTheSyncHoldsIsNotDeletedUntilItLetsGo)
+{
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 3, 3, 12, 0, 0, 0));
+    ASSERT_NE(workout, nullptr);
+    std::string error;
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    std::string const path = workout->absolutePath();
+    workout->safeCloseDocument();
+    ASSERT_TRUE(athlete->saveDocument(error));
+
+    // The sync opens the workout alone and claims it, as its worker does.
+    auto* synced = dynamic_cast<VXWorkoutDocument*>(app.open(path));
+    ASSERT_NE(synced, nullptr);
+    {
+        VXLock lock("claim", app.documentMutex());
+        ASSERT_TRUE(VXSyncClaims::claim(synced));
+    }
+    root->doDeleteWorkout(path);
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_NE(app.alerts()[0].find("is being synced"), std::string::npos) << app.alerts()[0];
+    EXPECT_EQ(synced->referenceCount(), 1u) << "the delete took no reference to the sync's workout";
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(app.logContains("Moved workout to trash"));
+
+    // The sync links it, saves it and lets go: the delete then records the id the sync gave it.
+    synced->setQlWorkoutId(5150);
+    synced->setDocumentModified(true);
+    ASSERT_TRUE(synced->saveDocument(error)) << error;
+    VXSyncClaims::releaseAndClose(synced);
+    root->doDeleteWorkout(path);
+    EXPECT_EQ(app.alerts().size(), 1u);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(athlete->isDeletedQuenlorId(5150));
 }
 
 } // namespace

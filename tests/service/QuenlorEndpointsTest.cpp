@@ -74,6 +74,37 @@ TEST_F(EndpointTest, ReadingOperationsAndTheirErrorRules)
     EXPECT_EQ(error, "Unspecified error (" + service.apiBase() + metrics + ")");
 }
 
+TEST_F(EndpointTest, EquipmentAndMetricDeletion)
+{
+    std::string const equipment = "fitness/v1/athletes/7/equipment";
+    service.setReply("GET", equipment, R"([{"equipmentId":3,"name":"Bike"}])");
+    json::Value list = client->getEquipment(7);
+    ASSERT_EQ(list.GetType(), json::ArrayVal);
+    EXPECT_EQ(list[size_t(0)]["name"].ToString(), "Bike");
+    service.setReply("GET", equipment, "not json");
+    EXPECT_EQ(client->getEquipment(7).GetType(), json::NullVal);
+    service.setReply("GET", equipment, Reply{500, "{}"});
+    list = client->getEquipment(7);
+    ASSERT_EQ(list.GetType(), json::ObjectVal);
+    EXPECT_EQ(list["error"].ToString(), "HTTP error 500");
+    EXPECT_EQ(service.hits().back().authorization, "Bearer " + service.issuedTokens().at(0));
+
+    std::string const metric = "metrics/v1/athletes/7/timedmetrics/31";
+    std::string error = "kept";
+    service.setReply("DELETE", metric, "");
+    EXPECT_TRUE(client->deleteMetric(7, 31, error));
+    EXPECT_EQ(error, "kept");
+    EXPECT_EQ(service.hits().back().body, "") << "a delete sends no body";
+    service.setReply("DELETE", metric, R"({"error":"in use"})");
+    EXPECT_FALSE(client->deleteMetric(7, 31, error));
+    EXPECT_EQ(error, "in use");
+    EXPECT_NE(app.logText().find("[SYNC]Error 'in use' deleting metric with id 31. " + service.apiBase() + metric),
+              std::string::npos);
+    service.setReply("DELETE", metric, Reply{403, "{}"});
+    EXPECT_FALSE(client->deleteMetric(7, 31, error));
+    EXPECT_EQ(error, "HTTP error 403");
+}
+
 TEST_F(EndpointTest, WritingOperationsAndTheirLogLines)
 {
     json::Object workout, reply;

@@ -106,8 +106,8 @@ TEST_F(Upgrade, AthletesWorkoutsChartsAndCalendarArrive)
     ASSERT_TRUE(athlete);
     EXPECT_EQ(athlete->lastName(), "Rider");
     EXPECT_EQ(athlete->firstName(), "Rita");
-    EXPECT_EQ(std::vector<std::string>(athlete->beginTag(), athlete->endTag()),
-              (std::vector<std::string>{"Club", "Masters"}));
+    VXTagSet const tags = athlete->tags();
+    EXPECT_EQ(std::vector<std::string>(tags.begin(), tags.end()), (std::vector<std::string>{"Club", "Masters"}));
     // No account anywhere: the link is cleared.
     EXPECT_EQ(athlete->qlAccountUserName(), "");
     EXPECT_EQ(athlete->qlLinkedAthleteId(), 0);

@@ -151,8 +151,26 @@ std::string FakeQuenlorService::handle(WebLoopbackServer::Request const& request
         std::lock_guard<std::mutex> guard(_mutex);
         _hits.push_back(hit);
     }
-    if (request.path == "/oauth/token")
-        return tokenRequest(request);
+    if (request.path == "/oauth/token") {
+        // A fault set for the log-in stands in for the grant.
+        std::unique_lock<std::mutex> guard(_mutex);
+        auto fault = _faults.find(hit.method + " " + hit.path);
+        if (fault == _faults.end() || fault->second.empty()) {
+            guard.unlock();
+            return tokenRequest(request);
+        }
+        Reply const reply = fault->second.front();
+        fault->second.erase(fault->second.begin());
+        guard.unlock();
+        if (reply.delaySeconds > 0)
+            _running->pause(reply.delaySeconds);
+        if (reply.usual)
+            return tokenRequest(request);
+        if (reply.drop)
+            return "";
+        return WebLoopbackServer::answer(reply.status, reason(reply.status), reply.body,
+                                         "Content-Type: application/json\r\n");
+    }
 
     Reply reply{404, "{\"message\":\"no such resource\"}"};
     {
@@ -164,13 +182,20 @@ std::string FakeQuenlorService::handle(WebLoopbackServer::Request const& request
         auto fault = _faults.find(key);
         if (!known && !hit.path.starts_with("public/")) {
             reply = Reply{401, "{\"message\":\"unauthorized\"}"};
-        } else if (fault != _faults.end() && !fault->second.empty()) {
+        } else if (fault != _faults.end() && !fault->second.empty() && !fault->second.front().usual) {
             reply = fault->second.front();
             fault->second.erase(fault->second.begin());
-        } else if (auto standing = _replies.find(key); standing != _replies.end()) {
-            reply = standing->second;
         } else {
-            workoutRoute(hit, reply);
+            int delay = 0;
+            if (fault != _faults.end() && !fault->second.empty()) {
+                delay = fault->second.front().delaySeconds;
+                fault->second.erase(fault->second.begin());
+            }
+            if (auto standing = _replies.find(key); standing != _replies.end())
+                reply = standing->second;
+            else
+                workoutRoute(hit, reply);
+            reply.delaySeconds = std::max(reply.delaySeconds, delay);
         }
     }
     if (reply.delaySeconds > 0)

@@ -25,6 +25,7 @@ public:
         std::string body;
         bool drop = false;     // close the connection without an answer
         int delaySeconds = 0;  // answer late (the client's time-out decides)
+        bool usual = false;    // as a fault: the usual answer, only late
     };
 
     FakeQuenlorService();

@@ -11,6 +11,9 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXProgressHint.h"
 #include "setup/VXQuenlorThread.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
+#include "workout/VXWorkoutNote.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,45 @@ struct SyncPassTest : ::testing::Test {
         athlete->safeCloseDocument();
         app.pumpMainQueue();
         app.home()->updateDocument();
+    }
+
+    // A workout of the athlete linked to service workout 321 of athlete 7, titled "Ride" on both
+    // sides at the last sync, with a description and a note the service has not seen.
+    std::string placePairedWorkout(std::string const& folder, VXDateTime const& start)
+    {
+        std::string path;
+        withAthlete(folder, [&](VXAthleteDocument* athlete) {
+            VXWorkoutDocument* workout = athlete->addWorkout(start);
+            ASSERT_NE(workout, nullptr);
+            workout->setQlWorkoutId(321);
+            workout->setQlAthleteId(7);
+            workout->setWorkoutTitle("Ride");
+            workout->setQlWorkoutTitle("Ride");
+            workout->setSportType(sportROADBIKE);
+            workout->setQlSportType(2);
+            workout->setQlDateTime(VXDateTime(start.date(), VXTime()).displayISO());
+            workout->setDescription("Legs heavy");
+            VXWorkoutNote note;
+            note.setBody("Felt strong");
+            note.setDateTime(start);
+            workout->addNote(note);
+            std::string error;
+            workout->setDocumentModified(true);
+            ASSERT_TRUE(workout->saveDocument(error)) << error;
+            path = workout->absolutePath();
+            workout->safeCloseDocument();
+        });
+        return path;
+    }
+    // Its service side, retitled there, with coach comments and a coach's note.
+    void addPairedServiceWorkout(VXDateTime const& start)
+    {
+        service.addServiceWorkout(7, R"({"workoutId":321,"workoutDay":")" +
+                                         VXDateTime(start.date(), VXTime()).displayISO() + R"(","startTime":")" +
+                                         start.displayISO() + R"(","title":"Hill repeats","workoutTypeValueId":2,
+            "coachComments":"Nice pacing","lastModifiedDate":"2026-01-01T10:00:00",
+            "workoutComments":[{"id":55,"comment":"Well paced","isCoach":true,"dateCreated":")" +
+                                         start.displayISO() + R"("}]})");
     }
 
     void userRecord(std::string const& athletes, int userType = 1)

@@ -22,45 +22,11 @@ struct MetaDataPassTest : SyncPassTest {
         userRecord(R"([{"athleteId":7,"firstName":"Ann","lastName":"Lee","userType":4}])");
         service.setReply("GET", "fitness/v1/athletes/7/settings", R"({"firstName":"Ann","lastName":"Lee"})");
         // A quick pass over recent days.
-        withAthlete("Lee_Ann", [this](VXAthleteDocument* athlete) {
+        withAthlete("Lee_Ann", [](VXAthleteDocument* athlete) {
             athlete->setQlLastFullSync(VXDateTime::currentDateTime());
-            VXWorkoutDocument* workout = athlete->addWorkout(start);
-            ASSERT_NE(workout, nullptr);
-            workout->setQlWorkoutId(321);
-            workout->setQlAthleteId(7);
-            workout->setWorkoutTitle("Ride");
-            workout->setQlWorkoutTitle("Ride");
-            workout->setSportType(sportROADBIKE);
-            workout->setQlSportType(2);
-            workout->setQlDateTime(VXDateTime(start.date(), VXTime()).displayISO());
-            workout->setDescription("Legs heavy");
-            VXWorkoutNote note;
-            note.setBody("Felt strong");
-            note.setDateTime(start);
-            workout->addNote(note);
-            std::string error;
-            workout->setDocumentModified(true);
-            ASSERT_TRUE(workout->saveDocument(error)) << error;
-            path = workout->absolutePath();
-            workout->safeCloseDocument();
         });
-        json::Object remote;
-        remote["workoutId"] = 321;
-        remote["workoutDay"] = VXDateTime(start.date(), VXTime()).displayISO();
-        remote["startTime"] = start.displayISO();
-        remote["title"] = "Hill repeats";
-        remote["workoutTypeValueId"] = 2;
-        remote["coachComments"] = "Nice pacing";
-        remote["lastModifiedDate"] = "2026-01-01T10:00:00";
-        json::Object coach;
-        coach["id"] = 55;
-        coach["comment"] = "Well paced";
-        coach["isCoach"] = true;
-        coach["dateCreated"] = start.displayISO();
-        json::Array comments;
-        comments.push_back(json::Value(coach));
-        remote["workoutComments"] = comments;
-        service.addServiceWorkout(7, json::Serialize(json::Value(remote)));
+        path = placePairedWorkout("Lee_Ann", start);
+        addPairedServiceWorkout(start);
     }
 
     size_t writes() const

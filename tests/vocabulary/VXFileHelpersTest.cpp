@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -377,6 +379,119 @@ TEST(GzInterop, WeReadTheGzipCommandsStream)
     }
 }
 
+// ---------------------------------------------------------------- compression in pieces
+
+namespace {
+
+// Inflates with zlib in one call: the stream must be one gzip member that ends where its bytes do.
+std::string inflateWhole(std::string const& packed, std::size_t size)
+{
+    z_stream zs{};
+    EXPECT_EQ(inflateInit2(&zs, 15 + 16), Z_OK);
+    std::string out(size + 1, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(zs.avail_in, 0u);
+    out.resize(zs.total_out);
+    inflateEnd(&zs);
+    return out;
+}
+
+} // namespace
+
+TEST(GzCompressParallel, LargeInputsInflateToTheirBytesWithGzcompresssHeader)
+{
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"text", repeatedText(3000000)},
+        {"random", randomBytes(900000, 5)},
+        {"mixed", repeatedText(400000) + randomBytes(400000, 6) + repeatedText(300001)},
+    };
+    if (std::string const path = testdata::path("fit/activity-large-fenxi2-multisport.fit"); !path.empty())
+        cases.emplace_back("device file", readFileBytes(path));
+    for (auto const& [name, input] : cases) {
+        for (int level : {1, -1, 9}) {
+            std::string packed = "stale";
+            ASSERT_TRUE(gzcompressParallel(input, packed, level)) << name << " " << level;
+            std::string single;
+            ASSERT_TRUE(gzcompress(input, single, level));
+            EXPECT_EQ(packed.substr(0, 10), single.substr(0, 10)) << name << " " << level;
+            // Not gzcompress's stream: these are pieces.
+            EXPECT_NE(packed, single) << name << " " << level;
+            std::string unpacked;
+            ASSERT_TRUE(gzuncompress(packed, unpacked)) << name << " " << level;
+            EXPECT_TRUE(unpacked == input) << name << " " << level;
+            EXPECT_TRUE(inflateWhole(packed, input.size()) == input) << name << " " << level;
+        }
+    }
+}
+
+TEST(GzCompressParallel, SmallInputsOnePieceAndUnknownLevelsAreGzcompresss)
+{
+    for (std::size_t size : {0u, 1u, 5000u, 300000u}) {
+        std::string const input = repeatedText(size / 2) + randomBytes(size - size / 2, 7);
+        std::string packed;
+        std::string single;
+        ASSERT_TRUE(gzcompressParallel(input, packed, 1)) << size;
+        ASSERT_TRUE(gzcompress(input, single, 1)) << size;
+        EXPECT_EQ(packed, single) << size;
+    }
+    // One piece allowed: gzcompress's stream, however large the input.
+    std::string const large = repeatedText(2000000);
+    std::string one;
+    std::string single;
+    ASSERT_TRUE(gzcompressParallel(large, one, 1, 1));
+    ASSERT_TRUE(gzcompress(large, single, 1));
+    EXPECT_EQ(one, single);
+    for (int level : {0, 10, -2}) {
+        std::string packed = "stale";
+        EXPECT_FALSE(gzcompressParallel(large, packed, level)) << level;
+        EXPECT_TRUE(packed.empty()) << level;
+    }
+}
+
+TEST(GzCompressParallel, EachPieceSeesTheBytesBeforeIt)
+{
+    // A 20 kB block over and over: one stream writes it once. A piece that starts without the
+    // bytes before it writes it again: the last does (libdeflate takes no dictionary), the
+    // others must not.
+    std::string const block = randomBytes(20000, 8);
+    std::string input;
+    while (input.size() < 2000000)
+        input += block;
+    std::string packed;
+    ASSERT_TRUE(gzcompressParallel(input, packed, 1));
+    std::string single;
+    ASSERT_TRUE(gzcompress(input, single, 1));
+    EXPECT_LT(packed.size(), single.size() + 2 * block.size()) << single.size();
+    std::string unpacked;
+    ASSERT_TRUE(gzuncompress(packed, unpacked));
+    EXPECT_TRUE(unpacked == input);
+}
+
+TEST(GzCompressParallel, ManyCallersAtOnceAllFinish)
+{
+    // More callers than helper threads: a caller writes the pieces no helper has taken.
+    std::vector<std::string> inputs;
+    for (unsigned k = 0; k < 6; ++k)
+        inputs.push_back(repeatedText(700000 + k) + randomBytes(300000, 20 + k));
+    std::vector<std::string> packed(inputs.size());
+    std::vector<char> ok(inputs.size(), 0);
+    std::vector<std::thread> callers;
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        callers.emplace_back([&, k] { ok[k] = gzcompressParallel(inputs[k], packed[k], 1); });
+    for (std::thread& caller : callers)
+        caller.join();
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        ASSERT_TRUE(ok[k]) << k;
+        std::string unpacked;
+        ASSERT_TRUE(gzuncompress(packed[k], unpacked)) << k;
+        EXPECT_TRUE(unpacked == inputs[k]) << k;
+    }
+}
+
 // ---------------------------------------------------------------- stringToFile
 
 TEST(StringToFile, CreatesAndReplacesWholeFiles)
@@ -547,6 +662,103 @@ TEST(StringToFile, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(path), "original");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+TEST(StringToFile, AnUnsyncedFileTakesItsPlaceOnlyWhenCommitted)
+{
+    TempFolder folder;
+    fs::path const path = folder.path() / "ride.zyl4";
+    writeFile(path, "old");
+    std::string error = "stale";
+    for (bool commit : {true, false}) {
+        {
+            VXUnsyncedFile file;
+            ASSERT_TRUE(writeFileUnsynced(path.string(), "new", file, error));
+            EXPECT_TRUE(error.empty());
+            // Beside the target, hidden, until it is committed or dropped.
+            EXPECT_EQ(readFile(path), "old");
+            std::vector<std::string> const names = folder.names();
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[0].rfind(".zyl4-", 0), 0u);
+            if (commit) {
+                ASSERT_TRUE(commitFile(file, error)) << error;
+                EXPECT_EQ(readFile(path), "new");
+                writeFile(path, "old");
+                // Committing again does nothing.
+                EXPECT_TRUE(commitFile(file, error));
+                EXPECT_EQ(readFile(path), "old");
+            }
+        }
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
+    }
+}
+
+TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
+{
+    TempFolder folder;
+    std::string const path = (folder.path() / "ride.zyl4").string();
+    std::string error;
+    deferSyncOf(path);
+    ASSERT_TRUE(stringToFile(path, "first", error));
+    // A second write before the asker took the first replaces it.
+    ASSERT_TRUE(stringToFile(path, "second", error));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(folder.names().size(), 1u);
+    std::unique_ptr<VXUnsyncedFile> file = takeUnsyncedFile(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(commitFile(*file, error));
+    EXPECT_EQ(readFile(path), "second");
+
+    // The request ended with the take: the next write is in place at once.
+    EXPECT_EQ(takeUnsyncedFile(path), nullptr);
+    ASSERT_TRUE(stringToFile(path, "third", error));
+    EXPECT_EQ(readFile(path), "third");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
+
+    // Taken and dropped: nothing of it stays.
+    deferSyncOf(path);
+    ASSERT_TRUE(stringToFile(path, "fourth", error));
+    takeUnsyncedFile(path).reset();
+    EXPECT_EQ(readFile(path), "third");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
+}
+
+TEST(StringToFile, WritesCollectedOnOneThreadTakeTheirPlacesTogether)
+{
+    TempFolder folder;
+    std::string const a = (folder.path() / "a.zyl4cache").string();
+    std::string const b = (folder.path() / "b.zyl4cache").string();
+    std::string const other = (folder.path() / "other").string();
+    writeFile(a, "old");
+    std::string error;
+    collectUnsyncedFiles();
+    ASSERT_TRUE(stringToFile(a, "new", error));
+    ASSERT_TRUE(stringToFile(b, "b", error));
+    ASSERT_TRUE(stringToFile(a, "newer", error));
+    // Another thread's write is its own.
+    std::thread([&] { EXPECT_TRUE(stringToFile(other, "other", error)); }).join();
+    EXPECT_EQ(readFile(other), "other");
+    EXPECT_EQ(readFile(a), "old");
+    EXPECT_FALSE(fs::exists(b));
+
+    ASSERT_TRUE(commitCollectedFiles(error)) << error;
+    EXPECT_EQ(readFile(a), "newer");
+    EXPECT_EQ(readFile(b), "b");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.zyl4cache", "b.zyl4cache", "other"}));
+    // The collection ended with the commit.
+    ASSERT_TRUE(stringToFile(a, "last", error));
+    EXPECT_EQ(readFile(a), "last");
+
+    // A file whose folder went meanwhile cannot take its place: the commit says so.
+    fs::create_directory(folder.path() / "gone");
+    collectUnsyncedFiles();
+    ASSERT_TRUE(stringToFile((folder.path() / "gone" / "c").string(), "c", error));
+    ASSERT_TRUE(stringToFile(b, "b2", error));
+    fs::remove_all(folder.path() / "gone");
+    EXPECT_FALSE(commitCollectedFiles(error));
+    EXPECT_NE(error.find("gone"), std::string::npos) << error;
+    EXPECT_EQ(readFile(b), "b2");
 }
 
 // ---------------------------------------------------------------- recursiveCopy
