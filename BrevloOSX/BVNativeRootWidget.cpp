@@ -134,9 +134,11 @@ void BVNativeRootWidget::doNavigateNow(std::string const& path)
         root->setDocumentX(nullptr);
 }
 
-void BVNativeRootWidget::doExploreNow(std::string const&)
+void BVNativeRootWidget::doExploreNow(std::string const& path)
 {
-    // The explorer arrives with the main window's tree.
+    // A copy: the path may belong to the explorer that this replaces.
+    if (VXRootWidget* root = rootWidget())
+        root->exploreDocumentX(std::string(path));
 }
 
 void BVNativeRootWidget::postNavigateMessage(std::string const& path)

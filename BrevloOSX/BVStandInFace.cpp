@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Sign { None, Back, Menu, SplitLeft, SplitRight, SplitBottom, Add, Remove, More };
+enum class Sign { None, Back, Menu, SplitLeft, SplitRight, SplitBottom, Add, Remove, More, Up, Down };
 
 Sign signOf(std::string const& resource)
 {
@@ -21,6 +21,7 @@ Sign signOf(std::string const& resource)
         {"SplitLeft.png", Sign::SplitLeft},   {"SplitRight.png", Sign::SplitRight},
         {"SplitBottom.png", Sign::SplitBottom}, {"gridadd.png", Sign::Add},
         {"griddelete.png", Sign::Remove},     {"gridmenu.png", Sign::More},
+        {"gridup.png", Sign::Up},             {"griddown.png", Sign::Down},
     };
     for (auto const& entry : signs)
         if (resource == entry.resource)
@@ -79,6 +80,18 @@ QImage drawSign(Sign sign, QFont const& font)
         for (double x : {0.28, 0.5, 0.72})
             painter.drawEllipse(QPointF(s * x, s * 0.5), stroke * 0.7, stroke * 0.7);
         break;
+    case Sign::Up:
+    case Sign::Down: {
+        // A chevron pointing the way the row moves.
+        double const tip = sign == Sign::Up ? 0.35 : 0.65;
+        double const base = sign == Sign::Up ? 0.62 : 0.38;
+        QPainterPath chevron;
+        chevron.moveTo(s * 0.25, s * base);
+        chevron.lineTo(s * 0.5, s * tip);
+        chevron.lineTo(s * 0.75, s * base);
+        painter.drawPath(chevron);
+        break;
+    }
     case Sign::None:
         break;
     }
@@ -93,7 +106,8 @@ QString BVStandInFace::words(std::string const& resource)
     int const dot = name.lastIndexOf('.');
     if (dot > 0)
         name.truncate(dot);
-    if (name.endsWith("Pos") && name.size() > 3)
+    // The light and dark variants of a picture say the same.
+    if ((name.endsWith("Pos") || name.endsWith("Neg")) && name.size() > 3)
         name.chop(3);
     if (name.startsWith("Check") && name.size() > 5)
         name.remove(0, 5);

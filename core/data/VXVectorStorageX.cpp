@@ -388,6 +388,15 @@ void VXVectorStorageX::values(unsigned int first, unsigned int count, double* ou
     }
 }
 
+bool VXVectorStorageX::scaledIntegers(unsigned int first, unsigned int count, std::int32_t* out) const
+{
+    if (_type != storageInteger)
+        return false;
+    VXLock lock("vector", mutex());
+    std::copy_n(_integers.data() + first, count, out);
+    return true;
+}
+
 void VXVectorStorageX::setValues(unsigned int first, unsigned int count, double const* in)
 {
     VXLock lock("vector", mutex());

@@ -44,6 +44,10 @@ public:
     void moveElements(unsigned int from, unsigned int to, unsigned int count) override;
     double const* lockDoubles() const override;
     void unlockDoubles() const override;
+    // The stored integers of a storage of scaled integers over [first, first + count) (each
+    // value is the integer divided by the multiplier); false, with nothing written, for the
+    // other kinds.
+    bool scaledIntegers(unsigned int first, unsigned int count, std::int32_t* out) const;
 
     // Element size for a kind: 4, 8, or 0 for a kind that holds nothing.
     static unsigned int elementSizeOf(StorageType type);

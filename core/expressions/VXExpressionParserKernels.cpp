@@ -184,13 +184,13 @@ inline bool nearConstant(double c, NearConstant& near)
     return true;
 }
 
-// out[begin, end) of x compared with the constant: plain(x) away from it, exact(x) near it; not
-// available stays not available.
+// out[begin, end) of x compared with the constant: plain(x) away from it; a run of rows again by
+// exact(x) where a value of it lies near. Not available stays not available.
 template <class Plain, class Exact>
 __attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out, size_t begin, size_t end, Plain plain,
                                 Exact exact)
 {
-    constexpr size_t kRun = 64;
+    constexpr size_t kRun = 256;
     double const c = near.c;
     double const delta = near.delta;
     for (size_t first = begin; first < end; first += kRun) {
@@ -303,6 +303,79 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
                     [](double x, double y) { return flag((truth(x) | truth(y)) != 0); });
         break;
     }
+}
+
+namespace {
+
+constexpr std::int32_t kIntegerNA = 2147483647;
+
+// At most one integer, lo, lies within reach (none when lo is past the range).
+VX_WIDE_TARGET_CLONES
+void compareScaled(std::int32_t const* n, size_t count, std::int32_t lo, double below, double at, double above,
+                   double* out)
+{
+    for (size_t k = 0; k < count; ++k) {
+        std::int32_t const v = n[k];
+        double const r = v < lo ? below : v == lo ? at : above;
+        out[k] = v == kIntegerNA ? kNA : r;
+    }
+}
+
+} // namespace
+
+bool ScaledComparison::prepare(Comparison op, bool numberFirst, double number, double multiplier)
+{
+    if (op == Comparison::And || op == Comparison::Or || !(multiplier >= 1) || !std::isfinite(multiplier))
+        return false;
+    NearConstant reach{};
+    if (!nearConstant(number, reach))
+        return false;
+    auto const value = [multiplier](std::int64_t i) {
+        return multiplier == 1 ? double(i) : double(i) / multiplier;
+    };
+    // The comparison as the operators run it, of one value.
+    auto const exact = [&](double v) {
+        double r = 0;
+        if (numberFirst)
+            compareNumbers(op, &number, 1, &v, 1, &r, 0, 1);
+        else
+            compareNumbers(op, &v, 1, &number, 1, &r, 0, 1);
+        return r;
+    };
+    // The first integer of [low, high) whose value passes, else high; the values grow.
+    auto const firstWhere = [&](auto passes) {
+        std::int64_t low = -2147483648LL;
+        std::int64_t high = kIntegerNA;
+        while (low < high) {
+            std::int64_t const middle = low + (high - low) / 2;
+            if (passes(value(middle)))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    // Bounds of the reach, rounded outwards.
+    double const from = std::nextafter(number - reach.delta, -HUGE_VAL);
+    double const to = std::nextafter(number + reach.delta, HUGE_VAL);
+    std::int64_t const lo = firstWhere([from](double v) { return v >= from; });
+    std::int64_t const hi = firstWhere([to](double v) { return v > to; }) - 1;
+    // A reach wider than the step between values (a number beyond 10^13 steps) is left to the
+    // values.
+    if (hi > lo)
+        return false;
+    // Every value on one side compares alike: take the one next to the reach.
+    _below = lo > -2147483648LL ? exact(value(lo - 1)) : 0;
+    _above = hi + 1 < kIntegerNA ? exact(value(hi + 1)) : 0;
+    // With no integer within reach, lo is the first beyond it, or past the range.
+    _at = hi == lo ? exact(value(lo)) : _above;
+    _lo = static_cast<std::int32_t>(lo);
+    return true;
+}
+
+void ScaledComparison::compare(std::int32_t const* n, size_t count, double* out) const
+{
+    compareScaled(n, count, _lo, _below, _at, _above, out);
 }
 
 void compareTexts(Comparison op, std::string const* a, size_t na, std::string const* b, size_t nb, double* out,

@@ -95,6 +95,28 @@ private:
 
 bool almostZero(double v);
 
+// A comparison of scaled integers with one number that reads no values. A value is the integer
+// divided by the multiplier (at least 1), as the storage reads it, so the values grow with the
+// integers: those whose values lie below the number's almostEqual reach compare as the last of
+// them does, those beyond it as the first beyond; at most one integer lies within, compared here.
+class ScaledComparison {
+public:
+    // number op value when numberFirst, else value op number. False where this does not apply:
+    // a logical operator, a number without the reach's bound, a multiplier below 1, or more than
+    // one integer within reach.
+    bool prepare(Comparison op, bool numberFirst, double number, double multiplier);
+    // What compareNumbers gives for the values of the integers n[k], k below count; the
+    // storage's not-available integer gives not-available.
+    void compare(std::int32_t const* n, size_t count, double* out) const;
+
+private:
+    // The integer within reach, else the first beyond it (the largest integer when none is).
+    std::int32_t _lo = 0;
+    double _below = 0;
+    double _at = 0;
+    double _above = 0;
+};
+
 } // namespace exprkernels
 
 template <class AvailableA, class AvailableB, class Quit>

@@ -259,8 +259,15 @@ VXDataFrame* VXExpressionParser::meanmaxvalue(VXDataFrame const* data, VXDataFra
     }
     std::vector<VXMeanMaxEntry const*> inOrder;
     inOrder.reserve(targets.size());
+    // Every target is among the distinct ones. Lists mostly run in order, so the place of the
+    // one before, or the next place, is tried before a search of the whole list (a million
+    // searches of a long list wait on the memory at every step).
+    size_t k = 0;
     for (double const target : targets) {
-        size_t const k = static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), target) - distinct.begin());
+        if (k + 1 < distinct.size() && distinct[k + 1] == target)
+            ++k;
+        else if (distinct[k] != target)
+            k = static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), target) - distinct.begin());
         inOrder.push_back(k < searched ? &sorted.entries[k] : nullptr);
     }
     return resultFrame(inOrder, withX, series.unitsx, series.unitsy, linkPath(document));

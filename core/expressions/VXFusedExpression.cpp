@@ -9,6 +9,8 @@
 #include "expressions/VXExpressionParserOperands.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 using namespace exprops;
@@ -92,8 +94,34 @@ struct VXFusedExpression::Program {
         bool arithmetic = false;
         exprkernels::Arithmetic arithmeticOp = exprkernels::Arithmetic::Add;
         exprkernels::Comparison comparisonOp = exprkernels::Comparison::Equal;
+        // On the first of an operand of scaled integers, a single number and a comparison of
+        // the two: the three computed at once from the integers.
+        std::shared_ptr<exprkernels::ScaledComparison> scaled;
     };
     std::vector<Step> steps;
+
+    // Marks the comparisons of a series of scaled integers with a number.
+    void foldScaledComparisons()
+    {
+        for (size_t s = 0; s + 2 < steps.size(); ++s) {
+            Step& first = steps[s];
+            Step const& second = steps[s + 1];
+            Step const& op = steps[s + 2];
+            if (first.isOperator || second.isOperator || !op.isOperator || op.arithmetic)
+                continue;
+            bool const numberFirst = !first.y;
+            VXVector const* series = numberFirst ? second.y : first.y;
+            if (!series || (numberFirst ? first.y : second.y))
+                continue;
+            auto const* storage = dynamic_cast<VXVectorStorageX const*>(series->storage());
+            if (!storage || storage->type() != VXVectorStorageBase::storageInteger)
+                continue;
+            auto scaled = std::make_shared<exprkernels::ScaledComparison>();
+            if (scaled->prepare(op.comparisonOp, numberFirst, numberFirst ? first.single : second.single,
+                                storage->multiplier()))
+                first.scaled = std::move(scaled);
+        }
+    }
 };
 
 VXFusedExpression::VXFusedExpression(VXDataFrame* frame) : _frame(frame)
@@ -215,6 +243,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
 {
     Program program;
     compile(program);
+    program.foldScaledComparisons();
     size_t const n = _length;
 
     // Blocks for the operands read and the partial results, as many as can be live at once.
@@ -262,6 +291,32 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         auto const count = static_cast<unsigned int>(std::min<size_t>(kRows, body - first));
         for (size_t s = 0; s < program.steps.size(); ++s) {
             Program::Step const& step = program.steps[s];
+            if (step.scaled) {
+                bool const root = s + 3 == program.steps.size();
+                double* const to = root ? out.data() + first : free.back();
+                if (!root)
+                    free.pop_back();
+                VXVector const* series = step.y ? step.y : program.steps[s + 1].y;
+                std::int32_t integers[kRows];
+                unsigned int const from = series->beginSlice() + static_cast<unsigned int>(first);
+                auto const* storage = dynamic_cast<VXVectorStorageX const*>(series->storage());
+                if (storage && storage->scaledIntegers(from, count, integers)) {
+                    step.scaled->compare(integers, count, to);
+                } else {
+                    // No longer integers: the values, as the steps would read them.
+                    double values[kRows];
+                    series->storage()->values(from, count, values);
+                    Program::Step const& op = program.steps[s + 2];
+                    double const number = step.y ? program.steps[s + 1].single : step.single;
+                    if (step.y)
+                        exprkernels::compareNumbers(op.comparisonOp, values, n, &number, 1, to, 0, count);
+                    else
+                        exprkernels::compareNumbers(op.comparisonOp, &number, 1, values, n, to, 0, count);
+                }
+                stack.push_back({to, root ? nullptr : to, false});
+                s += 2;
+                continue;
+            }
             if (!step.isOperator) {
                 if (!step.y) {
                     stack.push_back({&step.single, nullptr, true});

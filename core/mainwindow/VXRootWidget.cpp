@@ -129,8 +129,21 @@ bool VXRootWidget::exploreDocumentX(std::string path)
             }
         }
     }
+    // A window left showing nothing asks for what the explorer now lists.
+    if (!_topView && _clientSplit && _clientSplit->second() == _noDocumentText)
+        showNoDocumentText();
     _leftExplorer->setDeferUpdate(false);
     return explored;
+}
+
+void VXRootWidget::showNoDocumentText()
+{
+    if (!_noDocumentText || !_clientSplit)
+        return;
+    // Which list the left explorer shows tells the user what to pick.
+    _noDocumentText->setText(translate(listsHome() ? "No athlete is selected. Select an athlete using the left side explorer."
+                                                   : "No workout is selected. Select a workout using the left side explorer."));
+    _clientSplit->setSecond(_noDocumentText);
 }
 
 void VXRootWidget::pinInExplorer(std::string const& tag)
@@ -195,10 +208,7 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
         if (_filterExplorer)
             _filterExplorer->exploreDocument(std::string());
         deleteViews();
-        // Which list the left explorer shows tells the user what to pick.
-        _noDocumentText->setText(translate(listsHome() ? "No athlete is selected. Select an athlete using the left side explorer."
-                                                       : "No workout is selected. Select a workout using the left side explorer."));
-        _clientSplit->setSecond(_noDocumentText);
+        showNoDocumentText();
     }
     onUpdateColors();
     layout(false);

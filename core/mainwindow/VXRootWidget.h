@@ -253,6 +253,8 @@ private:
     void updateViewMembership(VXDocumentBase* document);
     // Whether the left explorer lists the home document's athletes.
     bool listsHome() const;
+    // The no-document text for what the left explorer lists.
+    void showNoDocumentText();
     // Deletes the selected user ranges of the document; rows of the other kind are skipped.
     void deleteSelectedRanges(VXDocumentBase* document, bool athleteRows);
     // The one row selected in the filter explorer; null with none or several.

@@ -8,7 +8,6 @@
 #include "runtime/VXFileList.h"
 #include "runtime/VXHints.h"
 #include "setup/VXImportCommits.h"
-#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -183,15 +182,8 @@ bool VXImportFilesThread::importBatch()
     _commits.reset();
     imported -= std::min(imported, _failedCommits);
     app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
-    if (!isQuit()) {
-        // The files the update rewrites (its caches) wait for the disk together, all before the
-        // athlete is saved.
-        collectUnsyncedFiles();
+    if (!isQuit())
         athlete->updateDocument();
-        if (!commitCollectedFiles(error))
-            app->log("IMPORT: The update of %s could not store every file: %s", athlete->formattedName().c_str(),
-                     error.c_str());
-    }
     athlete->saveDocument(error);
     athlete->safeCloseDocument();
 

@@ -180,10 +180,33 @@ inline bool beginsWith(std::string const& name, std::string const& prefix)
            name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether a name may start with one of the ordered prefixes below. The frames' own names ("x",
+// "y", "unitsy") start with none, and a frame's map compares them often. Should a prefix read
+// empty (a call before the channel constants exist), every name is tested in full.
+bool mayHaveOrderedPrefix(std::string const& name)
+{
+    static std::array<bool, 256> const firsts = [] {
+        std::array<bool, 256> table{};
+        for (std::string const* prefix : {&kPOWER, &kHEARTRATE, &kCADENCE, &kSPEED, &kRUNPACE, &kSWIMPACE, &kROWPACE,
+                                          &kALTITUDE, &kTEMPERATURE, &kTORQUE, &kLATITUDE, &kLONGITUDE, &kTIME,
+                                          &kDISTANCE}) {
+            if (prefix->empty()) {
+                table.fill(true);
+                break;
+            }
+            table[static_cast<unsigned char>((*prefix)[0])] = true;
+        }
+        return table;
+    }();
+    return !name.empty() && firsts[static_cast<unsigned char>(name[0])];
+}
+
 } // namespace
 
 unsigned int orderFromChannelName(std::string const& name)
 {
+    if (!mayHaveOrderedPrefix(name))
+        return 99;
     if (beginsWith(name, kPOWER))
         return 0;
     if (beginsWith(name, kHEARTRATE))

@@ -2,7 +2,6 @@
 
 #include "runtime/VXApp.h"
 #include "runtime/VXFileList.h"
-#include "vocabulary/VXHelperThreads.h"
 #include "vocabulary/VXTranslate.h"
 
 #include <libdeflate.h>
@@ -241,18 +240,6 @@ DeferredSyncs& deferredSyncs()
     return *syncs;
 }
 
-// The files this thread's writes left unsynced while it collects them, by path.
-struct CollectedFiles {
-    bool collecting = false;
-    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> byPath;
-};
-
-CollectedFiles& collectedHere()
-{
-    thread_local CollectedFiles collected;
-    return collected;
-}
-
 } // namespace
 
 VXUnsyncedFile::~VXUnsyncedFile()
@@ -323,6 +310,14 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
 bool commitFile(VXUnsyncedFile& file, std::string& error)
 {
     error.clear();
+    if (file.hasUnwritten) {
+        std::string const bytes = std::move(file.unwritten);
+        std::string const path = file.path;
+        file.unwritten.clear();
+        file.hasUnwritten = false;
+        if (!writeFileUnsynced(path, bytes, file, error))
+            return false;
+    }
     // Written in place: nothing waits beside it.
     if (file.fd < 0)
         return true;
@@ -344,6 +339,8 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
 
 void abandonFile(VXUnsyncedFile& file)
 {
+    file.unwritten.clear();
+    file.hasUnwritten = false;
     if (file.fd < 0)
         return;
     ::close(file.fd);
@@ -373,61 +370,29 @@ std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path)
 
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
 {
-    auto file = std::make_unique<VXUnsyncedFile>();
-    if (!writeFileUnsynced(path, contents, *file, error))
-        return false;
-    if (file->fd < 0)
-        return true;
+    error.clear();
     {
-        // One asked to sync this file itself: it is kept for the asker, unless an earlier
-        // write is still kept there, which this one replaces.
+        // One asked to write this file itself: the bytes are kept for the asker, replacing an
+        // earlier write still kept there.
         DeferredSyncs& syncs = deferredSyncs();
         std::lock_guard<std::mutex> const lock(syncs.mutex);
         auto const it = syncs.byPath.find(path);
         if (it != syncs.byPath.end()) {
-            it->second = std::move(file);
-            return true;
+            try {
+                auto file = std::make_unique<VXUnsyncedFile>();
+                file->path = path;
+                file->unwritten.assign(contents);
+                file->hasUnwritten = true;
+                it->second = std::move(file);
+                return true;
+            } catch (std::exception const& e) {
+                error = e.what();
+                return false;
+            }
         }
     }
-    if (CollectedFiles& collected = collectedHere(); collected.collecting) {
-        collected.byPath[path] = std::move(file);
-        return true;
-    }
-    return commitFile(*file, error);
-}
-
-void collectUnsyncedFiles()
-{
-    collectedHere().collecting = true;
-}
-
-bool commitCollectedFiles(std::string& error)
-{
-    error.clear();
-    CollectedFiles& collected = collectedHere();
-    collected.collecting = false;
-    std::map<std::string, std::unique_ptr<VXUnsyncedFile>> files = std::move(collected.byPath);
-    collected.byPath.clear();
-    std::mutex mutex;
-    bool ok = true;
-    {
-        VXHelperThreads threads(4);
-        for (auto& entry : files) {
-            VXUnsyncedFile* file = entry.second.get();
-            auto const commit = [file, &mutex, &ok, &error] {
-                std::string failure;
-                if (commitFile(*file, failure))
-                    return;
-                std::lock_guard<std::mutex> const lock(mutex);
-                if (ok)
-                    error = failure;
-                ok = false;
-            };
-            if (!threads.post(commit))
-                commit();
-        }
-    }
-    return ok;
+    VXUnsyncedFile file;
+    return writeFileUnsynced(path, contents, file, error) && commitFile(file, error);
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

@@ -36,6 +36,9 @@ struct VXUnsyncedFile {
     int fd = -1;
     std::string temporary;
     std::string target;
+    // Bytes a deferred write handed over without writing them: the commit writes them first.
+    std::string unwritten;
+    bool hasUnwritten = false;
     // As the writer named it, for messages.
     std::string path;
 
@@ -49,25 +52,19 @@ struct VXUnsyncedFile {
 // nothing waits for the disk. Where the folder takes no new files and the file is written in
 // place, there is nothing left to commit. False, with error set, as stringToFile fails.
 bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUnsyncedFile& file, std::string& error);
-// The second step: waits until the bytes are on disk, then puts the file in place of its target.
-// On failure the target keeps what it held and what was written is removed.
+// The second step: waits until the bytes are on disk, then puts the file in place of its target
+// (bytes not written yet are written first). On failure the target keeps what it held and what
+// was written is removed.
 bool commitFile(VXUnsyncedFile& file, std::string& error);
 // Removes what was written; the target keeps what it held.
 void abandonFile(VXUnsyncedFile& file);
 
-// Asks that the next stringToFile to exactly this path stop after its first step and keep the
-// file for the asker, whichever thread writes it (a document's save may run on another thread);
-// the asker takes it with takeUnsyncedFile, which also ends the request. Null when nothing was
-// written there since (or the file was written in place).
+// Asks that the next stringToFile to exactly this path only keep its bytes for the asker,
+// whichever thread writes it (a document's save may run on another thread): the asker takes them
+// with takeUnsyncedFile, which also ends the request, and commitFile writes, syncs and places
+// them, failing as stringToFile would. Null when nothing was written there since.
 void deferSyncOf(std::string const& path);
 std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path);
-
-// From now on the calling thread's stringToFile calls stop after their first step and keep their
-// files; commitCollectedFiles then syncs them all at once (the disk serves several waits together)
-// and puts each in place. Until then each target keeps what it held. False when any could not be
-// put in place, with error holding the first failure's message.
-void collectUnsyncedFiles();
-bool commitCollectedFiles(std::string& error);
 
 // Copies the tree of the source folder into the destination folder (created when missing)
 // through the application object. False when the source cannot be listed (error empty) or when

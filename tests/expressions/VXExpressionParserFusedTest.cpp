@@ -158,6 +158,11 @@ std::vector<std::string> const texts = {
     "q + r", "r * 2 + q", "(q + qi) \"kg\" - qi", "q - qi + r * 2", "qi / 0 + q", "(q + 1) - (qi - 1)",
     "q + rl", "rl - qi", "q / (qi - qi) + 1", "q + t", "(q > 100) + (qi < 100)", "q + qi + one", "one + q - qi",
     "(q - qi) * (qi - q) > 0 or (q + qi) < 200 and h > 1",
+    // scaled integers against numbers the values reach, pass near, or never reach
+    "p = 200", "p >= 200", "200 < p", "p <= 280", "280 >= p", "p != 120", "p > -1e300", "p < 1e300",
+    "p > 2147483646", "p < -2147483647", "c = 85", "c >= 85.5", "60 < c", "c <= 9.5", "c > 0.1", "c < 85.1",
+    "c = 85.00000000000001", "c >= 84.99999999999999", "95 <= c", "qi = 90", "qi > 90 or p = 200", "p = na",
+    "p >= 1e291", "p < 1e300 * 1e10",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -233,4 +234,55 @@ TEST(KernelsExact, TruthBeginsJustBelowOneHalf)
     compareNumbers(Comparison::And, xs.data(), xs.size(), ones.data(), ones.size(), out.data(), 0, xs.size());
     for (size_t i = 0; i < xs.size(); ++i)
         EXPECT_EQ(out[i], flag(truth(xs[i]))) << xs[i];
+}
+
+TEST(KernelsExact, ScaledIntegersCompareAsTheirValues)
+{
+    constexpr std::int32_t integerNA = 2147483647;
+    std::vector<std::int32_t> integers = {integerNA, -2147483647 - 1, -2147483647, 2147483646, 2147483645, 0, 1, -1};
+    for (std::int32_t k = -400; k <= 1200; ++k)
+        integers.push_back(k);
+    for (std::int32_t k = 0; k < 64; ++k) {
+        integers.push_back(300000000 + k);
+        integers.push_back(-300000000 - k);
+    }
+    std::vector<Comparison> const ops = {Comparison::Equal, Comparison::NotEqual, Comparison::Less,
+                                         Comparison::LessEqual, Comparison::Greater, Comparison::GreaterEqual};
+    for (double multiplier : {1.0, 10.0, 1000.0, 3.0, 1e7}) {
+        // The values as the storage reads them.
+        std::vector<double> values;
+        for (std::int32_t n : integers)
+            values.push_back(n == integerNA ? kNA : multiplier == 1 ? double(n) : n / multiplier);
+        std::vector<double> numbers = {0.0, -0.0, 30, 85.5, 9.5, -0.1, 1.0 / 3, 100, 1e-310, 2147483646,
+                                       -2147483648.0, 3e9, -3e9, 1e13, 1e291, 1e300};
+        for (double v : std::vector<double>(numbers)) {
+            numbers.push_back(std::nextafter(v, inf));
+            numbers.push_back(std::nextafter(v, -inf));
+            numbers.push_back(v * (1 + 15 * DBL_EPSILON));
+            numbers.push_back(v * (1 + 25 * DBL_EPSILON));
+        }
+        std::vector<double> want(values.size());
+        std::vector<double> got(values.size());
+        for (double number : numbers) {
+            for (Comparison op : ops) {
+                for (bool numberFirst : {false, true}) {
+                    ScaledComparison scaled;
+                    if (!scaled.prepare(op, numberFirst, number, multiplier))
+                        continue;
+                    if (numberFirst)
+                        compareNumbers(op, &number, 1, values.data(), values.size(), want.data(), 0, values.size());
+                    else
+                        compareNumbers(op, values.data(), values.size(), &number, 1, want.data(), 0, values.size());
+                    scaled.compare(integers.data(), integers.size(), got.data());
+                    for (size_t i = 0; i < values.size(); ++i)
+                        ASSERT_EQ(got[i], want[i]) << values[i] << " against " << number << " (" << int(op)
+                                                   << (numberFirst ? ", number first)" : ")");
+                }
+            }
+        }
+    }
+    ScaledComparison scaled;
+    EXPECT_FALSE(scaled.prepare(Comparison::And, false, 1, 1));
+    EXPECT_FALSE(scaled.prepare(Comparison::Less, false, 1, 0.5));
+    EXPECT_FALSE(scaled.prepare(Comparison::Less, false, kNA, 1));
 }

@@ -143,6 +143,18 @@ TEST_F(MeanMax, LongListsOfExtents)
     EXPECT_EQ(ys(many.get(), "x"), shortList);
     EXPECT_EQ(ys(many.get()), ys(few.get()));
     EXPECT_EQ(parsertest::texts(many.get(), "link"), parsertest::texts(few.get(), "link"));
+    // The same list rising, with repeats and a step back among it: each result at its place.
+    std::vector<double> rising(longList.rbegin(), longList.rend());
+    rising.insert(rising.begin() + 100, {100, 100, 7, 101});
+    Frame up = values(data, extents(rising));
+    ASSERT_TRUE(up) << error;
+    std::vector<double> wantX(shortList.rbegin(), shortList.rend());
+    wantX.insert(wantX.begin() + 100, {100, 100, 7, 101});
+    EXPECT_EQ(ys(up.get(), "x"), wantX);
+    std::vector<double> const down = ys(few.get());
+    std::vector<double> wantY(down.rbegin(), down.rend());
+    wantY.insert(wantY.begin() + 100, {wantY[99], wantY[99], wantY[6], wantY[100]});
+    EXPECT_EQ(ys(up.get()), wantY);
     // Repeats within a long list.
     std::vector<double> repeated(1000, 60);
     repeated.push_back(601);

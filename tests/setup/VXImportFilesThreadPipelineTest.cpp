@@ -23,9 +23,9 @@ public:
     {
         {
             std::lock_guard<std::mutex> const lock(mutex);
-            committed.push_back(app().lastPathComponent(file.target));
+            committed.push_back(app().lastPathComponent(file.path));
         }
-        if (file.target.find(_refused) != std::string::npos) {
+        if (file.path.find(_refused) != std::string::npos) {
             abandonFile(file);
             error = "The disk refused the file.";
             return false;

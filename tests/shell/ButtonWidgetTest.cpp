@@ -194,6 +194,20 @@ TEST_F(ButtonPeer, AnUntitledButtonWithoutItsPictureShowsAStandIn)
         EXPECT_TRUE(control->faceImage().isNull()) << resource;
     }
 
+    // The grid's move buttons show arrows, square like the other signs, not their file names.
+    QImage arrows[2];
+    int at = 0;
+    for (char const* resource : {"gridup.png", "griddown.png"}) {
+        VXButtonWidget button(&parent);
+        ASSERT_TRUE(button.setImageUsingResource(resource));
+        button.sizeToContent();
+        QImage const face = controlOf<BVButton>(button)->faceImage();
+        EXPECT_GT(opaquePixels(face), 10) << resource;
+        EXPECT_EQ(face.width(), face.height()) << resource;
+        arrows[at++] = face;
+    }
+    EXPECT_NE(arrows[0], arrows[1]) << "up and down point different ways";
+
     VXSegmentedWidget sports(&parent);
     sports.addChoiceUsingResource("all", "CheckAll.png");
     sports.addChoiceUsingResource("Mountain Bike", "MountainBikePos.pdf");
@@ -222,6 +236,7 @@ TEST(ButtonStandInFace, WordsOfAResourceName)
     } const cases[] = {
         {"CheckAll.png", "All"},       {"BikePos.pdf", "Bike"},      {"MountainBikePos.pdf", "Mountain Bike"},
         {"DayOffPos.pdf", "Day Off"},  {"SkiPos.pdf", "Ski"},        {"OtherPos.pdf", "Other"},
+        {"BikeNeg.pdf", "Bike"},       {"OtherNeg.pdf", "Other"},    {"Neg.png", "Neg"},
         {"icon_256x256.png", "icon 256x256"}, {"", ""},
     };
     for (Case const& c : cases)

@@ -1,6 +1,8 @@
 #include "BVApp.h"
 #include "BVContentView.h"
 #include "BVMainWindow.h"
+#include "BVNativeGridWidget.h"
+#include "BVTableView.h"
 #include "BVNativeRootWidget.h"
 #include "BVRootView.h"
 #include "BVWindowState.h"
@@ -20,6 +22,8 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXAthleteConsolePanelConfig.h"
+#include "explorer/VXAthleteListWidget.h"
+#include "explorer/VXWorkoutListWidget.h"
 #include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
@@ -121,6 +125,26 @@ TEST_F(ShellWindows, AtStartTheWindowShowsTheAthleteItsExplorerSelects)
     EXPECT_EQ(root->document()->absolutePath(), path);
     EXPECT_NE(root->topView(), nullptr);
     EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+
+    // A double click on the athlete's row lists its workouts.
+    auto* peer = dynamic_cast<BVNativeGridWidget*>(root->leftExplorer()->athleteList()->nativeWidget());
+    ASSERT_NE(peer, nullptr);
+    BVTableView* table = peer->table();
+    QPoint const row = table->visualRect(table->model()->index(0, 0)).center();
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    processUntil([&] { return root->leftExplorer()->document() != home; });
+    ASSERT_NE(root->leftExplorer()->document(), nullptr);
+    EXPECT_EQ(root->leftExplorer()->document()->absolutePath(), path);
+    EXPECT_EQ(root->leftExplorer()->currentList(), static_cast<VXExplorerListWidget*>(root->leftExplorer()->workoutList()));
+    // No workout to show: the centre asks for one, not for an athlete.
+    QApplication::processEvents();
+    EXPECT_EQ(root->document(), nullptr);
+    EXPECT_EQ(root->clientSplit()->second(), root->noDocumentText());
+    EXPECT_EQ(root->noDocumentText()->stringValue(), "No workout is selected. Select a workout using the left side explorer.");
+    // Back lists the athletes again.
+    root->action("backbutton", "clicked", "");
+    processUntil([&] { return root->leftExplorer()->document() == home; });
+    EXPECT_EQ(root->leftExplorer()->document(), home);
 }
 
 TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)

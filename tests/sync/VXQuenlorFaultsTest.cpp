@@ -72,6 +72,7 @@ Target const targets[] = {
 struct FaultCase {
     Fault fault;
     Target target;
+    bool stopOnError = true;
 };
 
 class ServiceFaults : public FaultScenario, public ::testing::WithParamInterface<FaultCase> {
@@ -139,8 +140,9 @@ protected:
 TEST_P(ServiceFaults, ArePassedWithNothingLostAndTheNextPassCompletes)
 {
     FaultCase const& c = GetParam();
-    // With stop-on-error the status area shows the failure.
-    writeFileBytes(app.desktopPath() + "/zyl4hosts.txt", service.hostsFileText("1"));
+    // With stop-on-error the status area shows the failure; without it (the default) the pass
+    // goes on past a failed workout and hides the status area at its end.
+    writeFileBytes(app.desktopPath() + "/zyl4hosts.txt", service.hostsFileText(c.stopOnError ? "1" : "0"));
     place();
     std::string const path = c.target.path();
     service.failNext(c.target.method, path, c.fault.reply);
@@ -148,7 +150,7 @@ TEST_P(ServiceFaults, ArePassedWithNothingLostAndTheNextPassCompletes)
     ASSERT_TRUE(completed());
     EXPECT_EQ(service.count(c.target.method, path), 1u) << "the fault was met";
     std::vector<std::string> const shown = shownErrors();
-    if (std::string(c.fault.shown).empty()) {
+    if (std::string(c.fault.shown).empty() || !c.stopOnError) {
         EXPECT_TRUE(shown.empty()) << shown.front();
     } else {
         ASSERT_EQ(shown.size(), 1u) << app.logText();
@@ -157,6 +159,8 @@ TEST_P(ServiceFaults, ArePassedWithNothingLostAndTheNextPassCompletes)
         EXPECT_FALSE(shown[0].empty());
     }
     expectNothingLost();
+    if (!c.stopOnError)
+        EXPECT_EQ(service.serviceWorkoutIds(kAthleteId).size(), 3u) << "the new local workout still went up";
 
     // The next pass logs in afresh (a token the service let expire is not used again) and
     // completes what the fault left.
@@ -176,7 +180,8 @@ TEST_P(ServiceFaults, ArePassedWithNothingLostAndTheNextPassCompletes)
 
 void PrintTo(FaultCase const& c, std::ostream* out)
 {
-    *out << c.fault.name << " at " << c.target.method << " " << c.target.path();
+    *out << c.fault.name << " at " << c.target.method << " " << c.target.path()
+         << (c.stopOnError ? "" : " without stop-on-error");
 }
 
 std::vector<FaultCase> allCases()
@@ -185,12 +190,19 @@ std::vector<FaultCase> allCases()
     for (Target const& target : targets)
         for (Fault const& fault : faults)
             cases.push_back({fault, target});
+    // Failed workouts without stop-on-error: the others are still synced.
+    for (Target const& target : targets)
+        if (std::string(target.name) == "Put" || std::string(target.name) == "Download")
+            for (Fault const& fault : faults)
+                if (!fault.reply.usual)
+                    cases.push_back({fault, target, false});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachRequest, ServiceFaults, ::testing::ValuesIn(allCases()),
                          [](::testing::TestParamInfo<FaultCase> const& info) {
-                             return std::string(info.param.target.name) + info.param.fault.name;
+                             return std::string(info.param.target.name) + info.param.fault.name +
+                                    (info.param.stopOnError ? "" : "Continuing");
                          });
 
 // Device files both ways meet each fault in turn, pass after pass; the pass after the last one

@@ -701,10 +701,9 @@ TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
     std::string error;
     deferSyncOf(path);
     ASSERT_TRUE(stringToFile(path, "first", error));
-    // A second write before the asker took the first replaces it.
+    // A second write before the asker took the first replaces it; nothing is on disk yet.
     ASSERT_TRUE(stringToFile(path, "second", error));
-    EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(folder.names().size(), 1u);
+    EXPECT_TRUE(folder.names().empty());
     std::unique_ptr<VXUnsyncedFile> file = takeUnsyncedFile(path);
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(commitFile(*file, error));
@@ -722,43 +721,18 @@ TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
     takeUnsyncedFile(path).reset();
     EXPECT_EQ(readFile(path), "third");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
-}
 
-TEST(StringToFile, WritesCollectedOnOneThreadTakeTheirPlacesTogether)
-{
-    TempFolder folder;
-    std::string const a = (folder.path() / "a.zyl4cache").string();
-    std::string const b = (folder.path() / "b.zyl4cache").string();
-    std::string const other = (folder.path() / "other").string();
-    writeFile(a, "old");
-    std::string error;
-    collectUnsyncedFiles();
-    ASSERT_TRUE(stringToFile(a, "new", error));
-    ASSERT_TRUE(stringToFile(b, "b", error));
-    ASSERT_TRUE(stringToFile(a, "newer", error));
-    // Another thread's write is its own.
-    std::thread([&] { EXPECT_TRUE(stringToFile(other, "other", error)); }).join();
-    EXPECT_EQ(readFile(other), "other");
-    EXPECT_EQ(readFile(a), "old");
-    EXPECT_FALSE(fs::exists(b));
-
-    ASSERT_TRUE(commitCollectedFiles(error)) << error;
-    EXPECT_EQ(readFile(a), "newer");
-    EXPECT_EQ(readFile(b), "b");
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.zyl4cache", "b.zyl4cache", "other"}));
-    // The collection ended with the commit.
-    ASSERT_TRUE(stringToFile(a, "last", error));
-    EXPECT_EQ(readFile(a), "last");
-
-    // A file whose folder went meanwhile cannot take its place: the commit says so.
-    fs::create_directory(folder.path() / "gone");
-    collectUnsyncedFiles();
-    ASSERT_TRUE(stringToFile((folder.path() / "gone" / "c").string(), "c", error));
-    ASSERT_TRUE(stringToFile(b, "b2", error));
-    fs::remove_all(folder.path() / "gone");
-    EXPECT_FALSE(commitCollectedFiles(error));
-    EXPECT_NE(error.find("gone"), std::string::npos) << error;
-    EXPECT_EQ(readFile(b), "b2");
+    // The commit fails as the write would have: here its folder has gone.
+    fs::create_directory(folder.path() / "year");
+    std::string const inYear = (folder.path() / "year" / "ride.zyl4").string();
+    deferSyncOf(inYear);
+    ASSERT_TRUE(stringToFile(inYear, "fifth", error));
+    fs::remove(folder.path() / "year");
+    file = takeUnsyncedFile(inYear);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(commitFile(*file, error));
+    EXPECT_NE(error.find("year"), std::string::npos) << error;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
 }
 
 // ---------------------------------------------------------------- recursiveCopy
