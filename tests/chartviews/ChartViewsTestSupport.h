@@ -3,6 +3,7 @@
 #include "FakePeers.h"
 #include "PlainDocument.h"
 #include "TestDocument.h"
+#include "TestFiles.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteRangeItem.h"
@@ -15,7 +16,9 @@
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateRange.h"
+#include "runtime/VXMemoryReader.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,15 @@
 namespace charttest {
 
 constexpr double NA = DBL_MAX;
+
+// Reads a device file of the shared data into the workout, as an import does.
+inline bool loadDeviceFile(VXWorkoutDocument& workout, std::string const& path, std::string& error)
+{
+    std::string const bytes = readFileBytes(path);
+    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
+                          path);
+    return workout.loadDocument(&reader, "fit", error);
+}
 
 // One query the chart thread made of the document.
 struct Query {

@@ -15,7 +15,6 @@
 #include "drawing/VXLinePlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXMemoryReader.h"
 #include "vocabulary/VXUnits.h"
 
 #include <memory>
@@ -44,12 +43,9 @@ protected:
 TEST_P(RealRideTest, DefaultChartBuildsLaysOutAndDraws)
 {
     ZYL4_REQUIRE_DATA(path, std::string("fit/") + GetParam());
-    std::string const bytes = readFileBytes(path);
     TestWorkoutDocument workout(path);
-    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
-                          path);
     std::string error;
-    ASSERT_TRUE(workout.loadDocument(&reader, "fit", error)) << error;
+    ASSERT_TRUE(loadDeviceFile(workout, path, error)) << error;
 
     VXRideGraphConfig config;
     config.setTag("ride.zyl4chart");

@@ -13,7 +13,6 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXRideGraphConfig.h"
 #include "drawing/VXGraphContent.h"
-#include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 
 #include <algorithm>
@@ -78,12 +77,9 @@ protected:
 TEST_F(ChartThreadConcurrencyTest, TwoBuildsRunWhileTheMainThreadChangesSharedTablesAndChartLists)
 {
     ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
-    std::string const bytes = readFileBytes(path);
     TestWorkoutDocument workout(path);
-    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
-                          path);
     std::string error;
-    ASSERT_TRUE(workout.loadDocument(&reader, "fit", error)) << error;
+    ASSERT_TRUE(loadDeviceFile(workout, path, error)) << error;
     VXRideGraphConfig config;
     config.setTag("ride.zyl4chart");
     config.updateFromDocument(&workout);

@@ -19,7 +19,6 @@
 #include "drawing/VXGraphContent.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
-#include "runtime/VXMemoryReader.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 #include "workout/VXWorkoutRangeItem.h"
@@ -250,12 +249,9 @@ TEST_P(WorkoutChartRideTest, StackedChartOfARealRideBuildsOnItsThread)
 {
     ZYL4_REQUIRE_DATA(path, std::string("fit/") + GetParam());
     app.setApplicationVersion("812");
-    std::string const bytes = readFileBytes(path);
     TestWorkoutDocument workout(path);
-    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
-                          path);
     std::string error;
-    ASSERT_TRUE(workout.loadDocument(&reader, "fit", error)) << error;
+    ASSERT_TRUE(loadDeviceFile(workout, path, error)) << error;
     VXRangeItemBase const* all = workout.findRangeByTag(rALL);
     ASSERT_NE(all, nullptr);
     ASSERT_NE(all->length(), DBL_MAX);
