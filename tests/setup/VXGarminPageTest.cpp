@@ -38,11 +38,18 @@ public:
     std::map<std::string, VXDocumentBase*> athletes;
     int opens = 0;
     VXRootWidget* window = nullptr;
+    // Off: the import the page starts cannot open the athletes, so what the page copied stays
+    // in the import folder for the test to read.
+    bool workersOpenAthletes = true;
 
     VXRootWidget* activeRoot() const override { return window; }
 
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
+        if (!workersOpenAthletes && !isMainThread()) {
+            error = "held by the test";
+            return nullptr;
+        }
         auto const found = athletes.find(path);
         if (found == athletes.end()) {
             error = "not found";
@@ -333,9 +340,11 @@ TEST_F(GarminPageTest, NewFilesAreCopiedWithTheirStartInASideFile)
     PageAthlete* john = addAthlete("Smith", "John");
     cacheWorkout(john, startB);
 
+    app.workersOpenAthletes = false;
     std::string result;
     runAndClick("Smith_John", "close", result);
     EXPECT_EQ(result, "close");
+    app.joinWorkers();
     std::vector<std::string> copied;
     for (auto const& entry : fs::directory_iterator(data + "/Import"))
         copied.push_back(entry.path().filename().string());
