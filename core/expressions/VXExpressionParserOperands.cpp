@@ -414,22 +414,29 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
     if (axes == JoinedAxes::equalOnly && xA->length() != xB->length())
         return nullptr;
 
-    // One view behind both axes (operands of one source) is read once and needs no comparison.
-    bool const same = sameView(*xA, *xB);
-    Block axisA(xA->length());
-    Block axisB(same ? 0 : xB->length());
-    if (axisA.size())
-        xA->values(0, xA->length(), axisA.data());
-    if (axisB.size())
-        xB->values(0, xB->length(), axisB.data());
-    double const* const bx = same ? axisA.data() : axisB.data();
+    size_t const nax = xA->length();
     size_t const nbx = xB->length();
     // Axes alike row by row (the same time stamps, as channels of one ride have) match every row
-    // with the same row: the join needs no walk.
-    bool const alike = same || (axisA.size() == nbx && equalElements(axisA.data(), bx, nbx));
+    // with the same row: the join needs no walk. One view behind both needs no comparison either;
+    // others are compared where they are stored, their own last values apart.
+    bool alike = sameView(*xA, *xB);
+    if (!alike && nax == nbx) {
+        alike = nax == 0;
+        if (nax && xA->value(unsigned(nax - 1)) == xB->value(unsigned(nbx - 1))) {
+            VXVectorBulkReader const axesReader(xA, xB);
+            alike = equalElements(axesReader.numbers(0), axesReader.numbers(1), nax - 1);
+        }
+    }
     if (!alike && axes == JoinedAxes::equalOnly)
         return nullptr;
 
+    // The walk reads each axis with its own last value: copies.
+    Block axisA(alike ? 0 : nax);
+    Block axisB(alike ? 0 : nbx);
+    if (!alike) {
+        xA->values(0, unsigned(nax), axisA.data());
+        xB->values(0, unsigned(nbx), axisB.data());
+    }
     RowLists lists;
     std::vector<uint32_t>& rowsA = lists.a();
     std::vector<uint32_t>& rowsB = lists.b();
@@ -444,15 +451,15 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
         double const* pa = reader.numbers(0);
         double const* pb = reader.numbers(1);
         if (alike) {
-            size_t const both = std::min<size_t>(axisA.size(), std::min(na, nb));
+            size_t const both = std::min<size_t>(nax, std::min(na, nb));
             rowsA.resize(both);
             rowsA.resize(listBothAvailable(pa, pb, both, rowsA.data()));
-        } else if (!mergedRows(parser, axisA.data(), axisA.size(), bx, nbx, pa, na, pb, nb, rowsA, rowsB)) {
+        } else if (!mergedRows(parser, axisA.data(), nax, axisB.data(), nbx, pa, na, pb, nb, rowsA, rowsB)) {
             return nullptr;
         }
         if (parser.isQuit())
             return nullptr;
-        everyRow = rowsA.size() == na && na == nb && rowsA.size() == axisA.size();
+        everyRow = rowsA.size() == na && na == nb && rowsA.size() == nax;
         if (!everyRow) {
             // Values as a bulk read gives them: the vector's own last value at its last index.
             y1 = gathered(pa, na, lastOf(*A), rowsA);
@@ -460,20 +467,23 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
         }
     }
     auto* R = new VXDataFrame;
-    // What is not finite at the axis's last index is not available in a copy.
-    if (axisA.size())
-        axisA.data()[axisA.size() - 1] = exprkernels::finiteOrNA(axisA[axisA.size() - 1]);
     if (everyRow) {
-        // Every row of both: the operands pair as they stand.
+        // Every row of both: the operands pair as they stand, over a copy of the axis.
         put(R, "y1", *A);
         put(R, "y2", *B);
-        std::vector<double> x = axisA.release();
-        put(R, "x", VXVector(new VXVectorStorageX(std::move(x), VXVectorStorageX::Finite{})));
+        put(R, "x", pairedAxis(*xA, false, unsigned(nax)));
         return R;
     }
     put(R, "y1", y1);
     put(R, "y2", y2);
-    put(R, "x", gathered(axisA.data(), axisA.size(), axisA.size() ? axisA[axisA.size() - 1] : kNAValue, rowsA));
+    // What is not finite at the axis's last index is not available in a copy.
+    double const lastX = lastOf(*xA);
+    if (alike) {
+        VXVectorBulkReader const axisReader(xA);
+        put(R, "x", gathered(axisReader.numbers(0), nax, lastX, rowsA));
+    } else {
+        put(R, "x", gathered(axisA.data(), nax, lastX, rowsA));
+    }
     return R;
 }
 
