@@ -173,6 +173,32 @@ private:
     std::vector<double> _values;
 };
 
+// An allocator that leaves new elements unset: the row lists are sized for the most rows a
+// join can give and written in full up to the count kept, so zeroing them first is wasted.
+template <class T>
+struct Unset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Unset<U>;
+    };
+    Unset() = default;
+    template <class U>
+    Unset(Unset<U> const&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using RowList = std::vector<uint32_t, Unset<uint32_t>>;
+
 // The row lists of a join, kept by the thread between joins like the pooled arrays (and as
 // bounded): fresh ones would take fresh pages at every operator.
 class RowLists {
@@ -189,11 +215,11 @@ public:
     RowLists(RowLists const&) = delete;
     RowLists& operator=(RowLists const&) = delete;
 
-    std::vector<uint32_t>& a() { return _lists->first; }
-    std::vector<uint32_t>& b() { return _lists->second; }
+    RowList& a() { return _lists->first; }
+    RowList& b() { return _lists->second; }
 
 private:
-    using Lists = std::pair<std::vector<uint32_t>, std::vector<uint32_t>>;
+    using Lists = std::pair<RowList, RowList>;
     static std::unique_ptr<Lists>& kept()
     {
         thread_local std::unique_ptr<Lists> lists;
@@ -295,8 +321,8 @@ size_t listBothAvailable(double const* a, double const* b, size_t n, uint32_t* r
 // one recording) are found and listed in vectors. Each pair moves both cursors, so the rows fit
 // in arrays of the shorter axis's length. False on quit.
 bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, double const* bx, size_t nbx,
-                double const* pa, size_t na, double const* pb, size_t nb, std::vector<uint32_t>& rowsA,
-                std::vector<uint32_t>& rowsB)
+                double const* pa, size_t na, double const* pb, size_t nb, RowList& rowsA,
+                RowList& rowsB)
 {
     size_t const most = std::min(nax, nbx);
     rowsA.resize(most);
@@ -359,25 +385,35 @@ bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, 
 // The elements of all (n of them) at the rows, not available past its end, with last in place of
 // element n - 1. The rows ascend. Stored as a new vector; all and last are finite or not
 // available.
-VXVector gathered(double const* all, size_t n, double last, std::vector<uint32_t> const& rows)
+VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
 {
     std::vector<double> out = VXVectorBlockPool::take(rows.size());
     size_t const count = rows.size();
     uint32_t const* const row = rows.data();
-    size_t k = 0;
-    for (; k + kRowBlock <= count; k += kRowBlock) {
-        // In the rows' own width, so that the test runs in vector registers; a run that would
-        // wrap around differs.
-        uint32_t const first = row[k];
+    // Whether the block of rows at k counts up from start. In the rows' own width, so that the
+    // test runs in vector registers; callers keep start + kRowBlock within n, so nothing wraps.
+    auto countsUp = [row](size_t k, uint32_t start) {
         uint32_t differ = 0;
         for (uint32_t j = 0; j < kRowBlock; ++j)
-            differ |= row[k + j] ^ (first + j);
-        if (differ == 0 && size_t(first) + kRowBlock <= n) {
-            std::copy_n(all + first, kRowBlock, out.data() + k);
+            differ |= row[k + j] ^ (start + j);
+        return differ == 0;
+    };
+    size_t k = 0;
+    while (k + kRowBlock <= count) {
+        // Blocks of consecutive rows (most of a recording) are copied in one piece.
+        uint32_t const first = row[k];
+        size_t run = 0;
+        while (k + run + kRowBlock <= count && size_t(first) + run + kRowBlock <= n &&
+               countsUp(k + run, first + static_cast<uint32_t>(run)))
+            run += kRowBlock;
+        if (run) {
+            std::copy_n(all + first, run, out.data() + k);
+            k += run;
             continue;
         }
         for (size_t j = k; j < k + kRowBlock; ++j)
             out[j] = row[j] < n ? all[row[j]] : kNAValue;
+        k += kRowBlock;
     }
     for (; k < count; ++k)
         out[k] = row[k] < n ? all[row[k]] : kNAValue;
@@ -438,10 +474,10 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
         xB->values(0, unsigned(nbx), axisB.data());
     }
     RowLists lists;
-    std::vector<uint32_t>& rowsA = lists.a();
-    std::vector<uint32_t>& rowsB = lists.b();
+    RowList& rowsA = lists.a();
+    RowList& rowsB = lists.b();
     // Alike axes pair a row with the same row: one list serves both sides.
-    std::vector<uint32_t> const* listB = alike ? &rowsA : &rowsB;
+    RowList const* listB = alike ? &rowsA : &rowsB;
     VXVector y1;
     VXVector y2;
     bool everyRow = false;
