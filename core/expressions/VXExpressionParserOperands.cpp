@@ -383,40 +383,43 @@ bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, 
 }
 
 // The elements of all (n of them) at the rows, not available past its end, with last in place of
-// element n - 1. The rows ascend. Stored as a new vector; all and last are finite or not
-// available.
+// element n - 1. The rows ascend strictly, so rows k to k + m - 1 are consecutive exactly when
+// the last of them is m - 1 above the first: each run of consecutive rows (most of a recording)
+// is found by doubling and bisection and copied in one piece. Stored as a new vector; all and last are finite
+// or not available.
 VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
 {
     std::vector<double> out = VXVectorBlockPool::take(rows.size());
     size_t const count = rows.size();
     uint32_t const* const row = rows.data();
-    // Whether the block of rows at k counts up from start. In the rows' own width, so that the
-    // test runs in vector registers; callers keep start + kRowBlock within n, so nothing wraps.
-    auto countsUp = [row](size_t k, uint32_t start) {
-        uint32_t differ = 0;
-        for (uint32_t j = 0; j < kRowBlock; ++j)
-            differ |= row[k + j] ^ (start + j);
-        return differ == 0;
-    };
+    // Rows past the end come last.
+    size_t const inside = size_t(std::lower_bound(row, row + count, n) - row);
     size_t k = 0;
-    while (k + kRowBlock <= count) {
-        // Blocks of consecutive rows (most of a recording) are copied in one piece.
-        uint32_t const first = row[k];
-        size_t run = 0;
-        while (k + run + kRowBlock <= count && size_t(first) + run + kRowBlock <= n &&
-               countsUp(k + run, first + static_cast<uint32_t>(run)))
-            run += kRowBlock;
-        if (run) {
-            std::copy_n(all + first, run, out.data() + k);
-            k += run;
-            continue;
+    while (k < inside) {
+        size_t const first = row[k];
+        // The longest run from k: consecutive for lengths up to lo, not for hi. Lengths doubling
+        // first, so that a lone row costs one test.
+        auto consecutive = [&](size_t m) { return row[k + m - 1] - first == m - 1; };
+        size_t lo = 1;
+        size_t hi = inside - k + 1;
+        for (size_t step = 1; lo + step < hi; step *= 2) {
+            if (!consecutive(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
         }
-        for (size_t j = k; j < k + kRowBlock; ++j)
-            out[j] = row[j] < n ? all[row[j]] : kNAValue;
-        k += kRowBlock;
+        while (hi - lo > 1) {
+            size_t const mid = lo + (hi - lo) / 2;
+            if (consecutive(mid))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        std::copy_n(all + first, lo, out.data() + k);
+        k += lo;
     }
-    for (; k < count; ++k)
-        out[k] = row[k] < n ? all[row[k]] : kNAValue;
+    std::fill(out.begin() + std::ptrdiff_t(inside), out.end(), kNAValue);
     if (count && n && row[count - 1] == n - 1)
         out[count - 1] = last;
     return VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{}));
