@@ -416,7 +416,12 @@ VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
             else
                 hi = mid;
         }
-        std::copy_n(all + first, lo, out.data() + k);
+        if (lo < 16) {
+            for (size_t t = 0; t < lo; ++t)
+                out[k + t] = all[first + t];
+        } else {
+            std::copy_n(all + first, lo, out.data() + k);
+        }
         k += lo;
     }
     std::fill(out.begin() + std::ptrdiff_t(inside), out.end(), kNAValue);
