@@ -203,29 +203,10 @@ std::vector<Case> cases()
     return out;
 }
 
-using Member = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*, VXDataFrame const*);
-using P = VXExpressionParser;
 using exprkernels::Arithmetic;
 using exprkernels::Comparison;
 
-struct Operator {
-    char const* name;
-    Member member;
-    bool comparison;
-    int op;
-};
-
-std::vector<Operator> const operators = {
-    {"+", &P::add, false, int(Arithmetic::Add)},
-    {"-", &P::subtract, false, int(Arithmetic::Subtract)},
-    {"*", &P::multiply, false, int(Arithmetic::Multiply)},
-    {"/", &P::divide, false, int(Arithmetic::Divide)},
-    {"^", &P::power, false, int(Arithmetic::Power)},
-    {"<", &P::lessthan, true, int(Comparison::Less)},
-    {">=", &P::greaterthanequal, true, int(Comparison::GreaterEqual)},
-    {"and", &P::logicaland, true, int(Comparison::And)},
-    {"or", &P::logicalor, true, int(Comparison::Or)},
-};
+using Operator = BinaryOperator;
 
 // The operator applied to the plain join's columns, as the operators apply it to theirs.
 Result throughPlainJoin(Parser& parser, Operator const& op, VXDataFrame const* a, VXDataFrame const* b)
@@ -261,7 +242,7 @@ TEST(Join, GivesWhatThePlainWalkGivesBitForBit)
 TEST(Join, OperatorsOverAxesGiveWhatThePlainWalkGives)
 {
     for (Case const& c : cases())
-        for (Operator const& op : operators) {
+        for (Operator const& op : binaryOperators()) {
             std::string const what = c.name + " " + op.name;
             Parser reference;
             Result const want = throughPlainJoin(reference, op, c.a, c.b);
