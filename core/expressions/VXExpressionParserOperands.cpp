@@ -343,7 +343,10 @@ bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, 
             walked = 0;
         }
         if (ax[i] == bx[j]) {
-            size_t const run = equalRun(ax + i, bx + j, std::min(nax - i, nbx - j));
+            // Lone matches (axes at different rates) are common too: the vector search only
+            // from the second equal pair on.
+            size_t const room = std::min(nax - i, nbx - j);
+            size_t const run = room > 1 && ax[i + 1] == bx[j + 1] ? 2 + equalRun(ax + i + 2, bx + j + 2, room - 2) : 1;
             size_t k = 0;
             for (; k + kRowBlock <= run && i + k + kRowBlock <= na && j + k + kRowBlock <= nb; k += kRowBlock) {
                 if (!exprkernels::bothAvailable(pa + i + k, pb + j + k, kRowBlock))
@@ -384,8 +387,8 @@ bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, 
 
 // The elements of all (n of them) at the rows, not available past its end, with last in place of
 // element n - 1. The rows ascend strictly, so rows k to k + m - 1 are consecutive exactly when
-// the last of them is m - 1 above the first: each run of consecutive rows (most of a recording)
-// is found by doubling and bisection and copied in one piece. Stored as a new vector; all and last are finite
+// the last of them is m - 1 above the first: a block of consecutive rows (most of a recording)
+// is grown to its whole run by doubling and bisection and copied in one piece. Stored as a new vector; all and last are finite
 // or not available.
 VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
 {
@@ -394,16 +397,21 @@ VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
     uint32_t const* const row = rows.data();
     // Rows past the end come last.
     size_t const inside = size_t(std::lower_bound(row, row + count, n) - row);
+    auto consecutive = [row](size_t k, size_t m) { return row[k + m - 1] - row[k] == m - 1; };
     size_t k = 0;
-    while (k < inside) {
-        size_t const first = row[k];
+    while (k + kRowBlock <= inside) {
+        if (!consecutive(k, kRowBlock)) {
+            for (size_t j = k; j < k + kRowBlock; ++j)
+                out[j] = all[row[j]];
+            k += kRowBlock;
+            continue;
+        }
         // The longest run from k: consecutive for lengths up to lo, not for hi. Lengths doubling
-        // first, so that a lone row costs one test.
-        auto consecutive = [&](size_t m) { return row[k + m - 1] - first == m - 1; };
-        size_t lo = 1;
+        // first, then bisection.
+        size_t lo = kRowBlock;
         size_t hi = inside - k + 1;
-        for (size_t step = 1; lo + step < hi; step *= 2) {
-            if (!consecutive(lo + step)) {
+        for (size_t step = kRowBlock; lo + step < hi; step *= 2) {
+            if (!consecutive(k, lo + step)) {
                 hi = lo + step;
                 break;
             }
@@ -411,19 +419,16 @@ VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
         }
         while (hi - lo > 1) {
             size_t const mid = lo + (hi - lo) / 2;
-            if (consecutive(mid))
+            if (consecutive(k, mid))
                 lo = mid;
             else
                 hi = mid;
         }
-        if (lo < 16) {
-            for (size_t t = 0; t < lo; ++t)
-                out[k + t] = all[first + t];
-        } else {
-            std::copy_n(all + first, lo, out.data() + k);
-        }
+        std::copy_n(all + row[k], lo, out.data() + k);
         k += lo;
     }
+    for (; k < inside; ++k)
+        out[k] = all[row[k]];
     std::fill(out.begin() + std::ptrdiff_t(inside), out.end(), kNAValue);
     if (count && n && row[count - 1] == n - 1)
         out[count - 1] = last;
