@@ -178,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     size_t const yb = (shape & 16) ? xB.length() + shift : xB.length();
     VXVector const A = stored(valuesFrom(in, ya), (kinds & 2) ? Kind::storageInteger : Kind::storageDouble,
                               (kinds & 2) ? 10 : 1);
-    VXVector B = stored(valuesFrom(in, std::max<size_t>(yb, 2)), (kinds & 4) ? Kind::storageInteger : Kind::storageDouble);
+    VXVector B =
+        stored(valuesFrom(in, std::max<size_t>(yb, 2)), (kinds & 4) ? Kind::storageInteger : Kind::storageDouble);
     if (shape & 32)
         B = B.sliceAndInterpolateV(0.25, double(B.length()) - 0.25);
     std::string const unitsB = (shape & 64) ? "METERS" : "SECONDS";

@@ -388,8 +388,8 @@ bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, 
 // The elements of all (n of them) at the rows, not available past its end, with last in place of
 // element n - 1. The rows ascend strictly, so rows k to k + m - 1 are consecutive exactly when
 // the last of them is m - 1 above the first: a block of consecutive rows (most of a recording)
-// is grown to its whole run by doubling and bisection and copied in one piece. Stored as a new vector; all and last are finite
-// or not available.
+// is grown to its whole run by doubling and bisection and copied in one piece. Stored as a new
+// vector; all and last are finite or not available.
 VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
 {
     std::vector<double> out = VXVectorBlockPool::take(rows.size());

@@ -33,8 +33,8 @@ std::vector<uint64_t> bits(VXVector const& v)
 
 // The same elements bit for bit, the same kind of storage, the same boundary values, and a view
 // of the same operand storage where the reference is one.
-void expectSameVector(VXVector const* got, VXVector const* want, std::vector<VXVectorStorageBase const*> const& operands,
-                      std::string const& what)
+void expectSameVector(VXVector const* got, VXVector const* want,
+                      std::vector<VXVectorStorageBase const*> const& operands, std::string const& what)
 {
     ASSERT_EQ(got != nullptr, want != nullptr) << what;
     if (!got)
@@ -177,12 +177,16 @@ std::vector<Case> cases()
         over(doubles(valuesWith(n, 0, 0, 0)), doubles(time)));
     add("missing axis values", over(doubles(valuesWith(n, 0, 0, 0)), doubles(axisWithGaps)),
         over(doubles(valuesWith(n, 0, 0, 0)), doubles(axisWithGaps)));
-    add("every value missing", over(doubles(Numbers(n, NA)), sharedAxis), over(doubles(valuesWith(n, 0, 0, 0)), sharedAxis));
+    add("every value missing", over(doubles(Numbers(n, NA)), sharedAxis),
+        over(doubles(valuesWith(n, 0, 0, 0)), sharedAxis));
     add("series shorter than the axis", over(doubles(valuesWith(n - 300, 0, 0, 0)), sharedAxis),
         over(doubles(valuesWith(n, 0, 0, 0)), sharedAxis));
-    add("axis shorter than the series", over(doubles(valuesWith(n, 0, 0, 0)), doubles(Numbers(time.begin(), time.end() - 5))),
-        over(doubles(valuesWith(n, 0, 0, 0)), doubles(Numbers(time.begin(), time.end() - 5))));
-    add("one row longer", over(doubles(valuesWith(n + 1, 0, 0, 0)), doubles(shifted(Numbers(n + 1, 0), 0))),
+    Numbers const shorter(time.begin(), time.end() - 5);
+    add("axis shorter than the series", over(doubles(valuesWith(n, 0, 0, 0)), doubles(shorter)),
+        over(doubles(valuesWith(n, 0, 0, 0)), doubles(shorter)));
+    Numbers longer = time;
+    longer.push_back(double(n));
+    add("one row longer", over(doubles(valuesWith(n + 1, 0, 0, 0)), doubles(longer)),
         over(doubles(valuesWith(n, 0, 0, 0)), sharedAxis));
     add("interpolated ends", over(cutValues, cutAxis), over(doubles(valuesWith(cutAxis.length(), 0, 0, 0)), cutAxis));
     add("interpolated axis and a copy of it", over(cutValues, cutAxis),
@@ -196,8 +200,9 @@ std::vector<Case> cases()
     VXVector const interpolated = sharedAxis.sliceAndInterpolateV(0, double(n) - 1.5);
     add("one stretch with two last values", over(doubles(valuesWith(n - 1, 0, 0, 0)), stored),
         over(doubles(valuesWith(n - 1, 0, 0, 0)), interpolated));
-    add("last value infinite", over(infiniteEnd, doubles(Numbers(time.begin(), time.begin() + infiniteEnd.length()))),
-        over(doubles(valuesWith(infiniteEnd.length(), 10, 0, 0)), doubles(Numbers(time.begin(), time.begin() + infiniteEnd.length()))));
+    Numbers const underInfinite(time.begin(), time.begin() + infiniteEnd.length());
+    add("last value infinite", over(infiniteEnd, doubles(underInfinite)),
+        over(doubles(valuesWith(infiniteEnd.length(), 10, 0, 0)), doubles(underInfinite)));
     Numbers small = valuesWith(n, 0, 0, 0);
     add("one series twice", over(doubles(small), sharedAxis), over(doubles(small), sharedAxis));
     return out;
