@@ -305,6 +305,23 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
     }
 }
 
+VX_WIDE_TARGET_CLONES
+void flagLogic(Comparison op, double const* a, double const* b, double* out, size_t count)
+{
+    // Not-available is the largest value: the larger of two flags is their "or", not available
+    // where either is; the smaller is their "and" where neither is.
+    if (op == Comparison::Or) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = a[i] > b[i] ? a[i] : b[i];
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        double const larger = a[i] > b[i] ? a[i] : b[i];
+        double const smaller = a[i] < b[i] ? a[i] : b[i];
+        out[i] = larger == kNA ? kNA : smaller;
+    }
+}
+
 namespace {
 
 constexpr std::int32_t kIntegerNA = 2147483647;
@@ -314,10 +331,15 @@ VX_WIDE_TARGET_CLONES
 void compareScaled(std::int32_t const* n, size_t count, std::int32_t lo, double below, double at, double above,
                    double* out)
 {
+    // Compared as differences of doubles, exact for any two integers, so that the lanes keep
+    // one width (a test of the integers themselves would be narrowed to them again).
+    double const first = lo;
+    double const naFromFirst = double(kIntegerNA) - first;
     for (size_t k = 0; k < count; ++k) {
-        std::int32_t const v = n[k];
-        double const r = v < lo ? below : v == lo ? at : above;
-        out[k] = v == kIntegerNA ? kNA : r;
+        double const d = double(n[k]) - first;
+        double r = d == 0 ? at : above;
+        r = d < 0 ? below : r;
+        out[k] = d == naFromFirst ? kNA : r;
     }
 }
 

@@ -51,6 +51,10 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                     size_t begin, size_t end);
 
+// And and Or of two series that hold nothing but 1, 0 and not-available (comparison results):
+// what compareNumbers gives for them, in fewer steps. op is And or Or.
+void flagLogic(Comparison op, double const* a, double const* b, double* out, size_t count);
+
 // Text comparisons without regard to case (utf8CompareNoCase); the logical operators test for
 // non-empty texts. Text pairs never give not-available.
 void compareTexts(Comparison op, std::string const* a, size_t na, std::string const* b, size_t nb,

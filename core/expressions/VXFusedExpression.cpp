@@ -251,6 +251,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         double const* values;
         double* block; // the block it occupies, else null
         bool single;
+        bool flags; // a comparison's result: 1, 0 or not-available only
     };
     size_t most = 0;
     {
@@ -313,19 +314,19 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                     else
                         exprkernels::compareNumbers(op.comparisonOp, &number, 1, values, n, to, 0, count);
                 }
-                stack.push_back({to, root ? nullptr : to, false});
+                stack.push_back({to, root ? nullptr : to, false, true});
                 s += 2;
                 continue;
             }
             if (!step.isOperator) {
                 if (!step.y) {
-                    stack.push_back({&step.single, nullptr, true});
+                    stack.push_back({&step.single, nullptr, true, false});
                     continue;
                 }
                 double* const to = free.back();
                 free.pop_back();
                 step.y->storage()->values(step.y->beginSlice() + static_cast<unsigned int>(first), count, to);
-                stack.push_back({to, to, false});
+                stack.push_back({to, to, false, false});
                 continue;
             }
             Entry const b = stack.back();
@@ -342,14 +343,17 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                 free.pop_back();
             size_t const na = a.single ? 1 : n;
             size_t const nb = b.single ? 1 : n;
+            bool const logic = step.op == Operator::And || step.op == Operator::Or;
             if (step.arithmetic)
                 exprkernels::arithmetic(step.arithmeticOp, a.values, na, b.values, nb, to, 0, count);
+            else if (logic && a.flags && b.flags)
+                exprkernels::flagLogic(step.comparisonOp, a.values, b.values, to, count);
             else
                 exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
             for (Entry const& used : {a, b})
                 if (used.block)
                     free.push_back(used.block);
-            stack.push_back({to, root ? nullptr : to, false});
+            stack.push_back({to, root ? nullptr : to, false, !step.arithmetic});
         }
         stack.clear();
     }
@@ -358,7 +362,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         Program::Step const& step = program.steps[s];
         if (!step.isOperator) {
             lastValues[s] = step.last;
-            stack.push_back({&lastValues[s], nullptr, true});
+            stack.push_back({&lastValues[s], nullptr, true, false});
             continue;
         }
         Entry const b = stack.back();
@@ -369,7 +373,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             exprkernels::arithmetic(step.arithmeticOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
         else
             exprkernels::compareNumbers(step.comparisonOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
-        stack.push_back({&lastValues[s], nullptr, true});
+        stack.push_back({&lastValues[s], nullptr, true, false});
     }
     out[n - 1] = lastValues.back();
 

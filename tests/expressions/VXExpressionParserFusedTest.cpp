@@ -163,6 +163,11 @@ std::vector<std::string> const texts = {
     "p > 2147483646", "p < -2147483647", "c = 85", "c >= 85.5", "60 < c", "c <= 9.5", "c > 0.1", "c < 85.1",
     "c = 85.00000000000001", "c >= 84.99999999999999", "95 <= c", "qi = 90", "qi > 90 or p = 200", "p = na",
     "p >= 1e291", "p < 1e300 * 1e10",
+    // logic of comparison results, gaps on either side, through a power of one and nested
+    "(p > h) and (h < 150)", "(p - h > 10) or (c = 85)", "(p > 200) and (big < 0) or (gap > 100)",
+    "h >= 140 and p != 200 and gap <= 250", "(p > 200) ^ 1 and h > 3 or (c < 80) ^ 1", "p > 1 and h",
+    "(p = h) or (h != h) and (c >= c)", "(gap > 0) or (p < 0) or (c > 1e300)", "two > 0 and p > 200",
+    "(h > 0 and p > 0) + 1", "p > 100 and 1", "(q > qi) and (qi > 100) or (q < 120)",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
