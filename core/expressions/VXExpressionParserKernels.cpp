@@ -4,6 +4,7 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -161,6 +162,74 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
         pairNumbers(a, na, b, nb, out, begin, end, [](double x, double y) { return finiteOrNA(std::pow(x, y)); });
         break;
     }
+}
+
+bool reciprocalIsExact(double y)
+{
+    return exactReciprocal(y);
+}
+
+namespace {
+
+template <class F>
+inline void pairInRange(double const* a, size_t na, double const* b, size_t nb, double* out, size_t count, F f)
+{
+    if (na == nb) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = f(a[i], b[i]);
+    } else if (nb == 1) {
+        double const v = b[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i] = f(a[i], v);
+    } else {
+        double const v = a[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i] = f(v, b[i]);
+    }
+}
+
+} // namespace
+
+VX_WIDE_TARGET_CLONES
+void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                       size_t count)
+{
+    switch (op) {
+    case Arithmetic::Add:
+        pairInRange(a, na, b, nb, out, count, [](double x, double y) { return x + y; });
+        break;
+    case Arithmetic::Subtract:
+        pairInRange(a, na, b, nb, out, count, [](double x, double y) { return x - y; });
+        break;
+    case Arithmetic::Multiply:
+        pairInRange(a, na, b, nb, out, count, [](double x, double y) { return x * y; });
+        break;
+    case Arithmetic::Divide: {
+        // As arithmetic() divides by such a number.
+        (void)na;
+        (void)nb;
+        double const r = 1 / b[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i] = a[i] * r;
+        break;
+    }
+    case Arithmetic::Power:
+        break;
+    }
+}
+
+VX_WIDE_TARGET_CLONES
+double largestMagnitude(double const* v, size_t n)
+{
+    // The magnitude's bits order as the magnitudes do, with the infinities and NaN above every
+    // finite number; integers keep that order in vector registers too.
+    std::int64_t most = 0;
+    for (size_t i = 0; i < n; ++i) {
+        std::int64_t const m = std::bit_cast<std::int64_t>(v[i]) & 0x7FFFFFFFFFFFFFFFLL;
+        most = m > most ? m : most;
+    }
+    double const largest = std::bit_cast<double>(most);
+    return largest <= DBL_MAX ? largest : HUGE_VAL;
 }
 
 namespace {

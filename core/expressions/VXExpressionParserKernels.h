@@ -47,6 +47,20 @@ enum class Unary { Abs, Ceil, Floor, Frac, Trunc, NoZero, Sign, Sqrt };
 void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
                 size_t begin, size_t end);
 
+// Whether x / y is x * (1 / y) to the bit for every x: y a power of two with a normal reciprocal.
+bool reciprocalIsExact(double y);
+
+// What arithmetic() gives where no operand element is not available and every result is known
+// to be finite and far below the not-available number (the caller bounds the magnitudes): one
+// operation per element over out[0, count). op is Add, Subtract or Multiply, or Divide by one
+// number whose reciprocal is exact.
+void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                       size_t count);
+
+// The largest magnitude in v[0, n) (not-available counts as the largest finite number);
+// infinity where an element is not finite.
+double largestMagnitude(double const* v, size_t n);
+
 // Numeric comparisons and logical operators: 1, 0, or not-available where either element is.
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                     size_t begin, size_t end);

@@ -9,6 +9,7 @@
 #include "expressions/VXExpressionParserOperands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,6 +78,53 @@ VXVector const* numbersOfOperand(VXDataFrame const* frame)
     return y && y->length() > 0 && y->hasNumbers() ? y : nullptr;
 }
 
+// A value of the pass over a block of rows: a block, or one element.
+struct Entry {
+    double const* values;
+    double* block; // the block it occupies, else null
+    bool single;
+    bool flags; // a comparison's result: 1, 0 or not-available only
+    // At least the magnitude of every element, none of which is not-available, and at most
+    // kInRange; infinity where that is not known.
+    double bound;
+};
+
+// Sums and products of two magnitudes this large are finite and far from the not-available
+// number, whatever the rounding.
+constexpr double kInRange = 0x1p500;
+
+double magnitudeBound(double v)
+{
+    double const m = std::fabs(v);
+    return m <= kInRange ? m : HUGE_VAL;
+}
+
+// A bound of the results of a and b under op, by their bounds: rounding is monotonic, so the
+// rounded bounds stay above the rounded results. Infinity where the operator's own checks are
+// needed (a gap, a result out of range, a division or power of its own).
+double resultBound(Operator op, Entry const& a, Entry const& b)
+{
+    if (a.bound == HUGE_VAL || b.bound == HUGE_VAL)
+        return HUGE_VAL;
+    double r = HUGE_VAL;
+    switch (op) {
+    case Operator::Add:
+    case Operator::Subtract:
+        r = a.bound + b.bound;
+        break;
+    case Operator::Multiply:
+        r = a.bound * b.bound;
+        break;
+    case Operator::Divide:
+        if (b.single && !a.single && exprkernels::reciprocalIsExact(b.values[0]))
+            r = a.bound * (1 / std::fabs(b.values[0]));
+        break;
+    default:
+        break;
+    }
+    return r <= kInRange ? r : HUGE_VAL;
+}
+
 } // namespace
 
 // The chain in evaluation order: each operand pushes its block, each operator replaces the top
@@ -97,8 +145,29 @@ struct VXFusedExpression::Program {
         // On the first of an operand of scaled integers, a single number and a comparison of
         // the two: the three computed at once from the integers.
         std::shared_ptr<exprkernels::ScaledComparison> scaled;
+        // An operand series read by an arithmetic operator: its magnitudes are measured, so
+        // that the operator can tell whether its results stay in range.
+        bool measured = false;
     };
     std::vector<Step> steps;
+
+    // Marks the operand series that an arithmetic operator reads.
+    void markMeasured()
+    {
+        std::vector<size_t> operands;
+        for (size_t s = 0; s < steps.size(); ++s) {
+            if (!steps[s].isOperator) {
+                operands.push_back(s);
+                continue;
+            }
+            for (int k = 0; k < 2; ++k) {
+                Step& read = steps[operands.back()];
+                read.measured = steps[s].arithmetic && !read.isOperator && read.y;
+                operands.pop_back();
+            }
+            operands.push_back(s);
+        }
+    }
 
     // Marks the comparisons of a series of scaled integers with a number.
     void foldScaledComparisons()
@@ -244,15 +313,10 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
     Program program;
     compile(program);
     program.foldScaledComparisons();
+    program.markMeasured();
     size_t const n = _length;
 
     // Blocks for the operands read and the partial results, as many as can be live at once.
-    struct Entry {
-        double const* values;
-        double* block; // the block it occupies, else null
-        bool single;
-        bool flags; // a comparison's result: 1, 0 or not-available only
-    };
     size_t most = 0;
     {
         std::vector<bool> held;
@@ -314,19 +378,20 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                     else
                         exprkernels::compareNumbers(op.comparisonOp, &number, 1, values, n, to, 0, count);
                 }
-                stack.push_back({to, root ? nullptr : to, false, true});
+                stack.push_back({to, root ? nullptr : to, false, true, HUGE_VAL});
                 s += 2;
                 continue;
             }
             if (!step.isOperator) {
                 if (!step.y) {
-                    stack.push_back({&step.single, nullptr, true, false});
+                    stack.push_back({&step.single, nullptr, true, false, magnitudeBound(step.single)});
                     continue;
                 }
                 double* const to = free.back();
                 free.pop_back();
                 step.y->storage()->values(step.y->beginSlice() + static_cast<unsigned int>(first), count, to);
-                stack.push_back({to, to, false, false});
+                double const bound = step.measured ? magnitudeBound(exprkernels::largestMagnitude(to, count)) : HUGE_VAL;
+                stack.push_back({to, to, false, false, bound});
                 continue;
             }
             Entry const b = stack.back();
@@ -344,16 +409,28 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             size_t const na = a.single ? 1 : n;
             size_t const nb = b.single ? 1 : n;
             bool const logic = step.op == Operator::And || step.op == Operator::Or;
-            if (step.arithmetic)
-                exprkernels::arithmetic(step.arithmeticOp, a.values, na, b.values, nb, to, 0, count);
-            else if (logic && a.flags && b.flags)
-                exprkernels::flagLogic(step.comparisonOp, a.values, b.values, to, count);
-            else
-                exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
+            // Below infinity: every element of both operands is available and every result is
+            // finite and far from the not-available number.
+            double bound = HUGE_VAL;
+            if (step.arithmetic) {
+                bound = resultBound(step.op, a, b);
+                if (bound < HUGE_VAL)
+                    exprkernels::arithmeticInRange(step.arithmeticOp, a.values, na, b.values, nb, to, count);
+                else
+                    exprkernels::arithmetic(step.arithmeticOp, a.values, na, b.values, nb, to, 0, count);
+            } else {
+                // 1 and 0 only where neither operand has a gap.
+                if (a.bound < HUGE_VAL && b.bound < HUGE_VAL)
+                    bound = 1;
+                if (logic && a.flags && b.flags)
+                    exprkernels::flagLogic(step.comparisonOp, a.values, b.values, to, count);
+                else
+                    exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
+            }
             for (Entry const& used : {a, b})
                 if (used.block)
                     free.push_back(used.block);
-            stack.push_back({to, root ? nullptr : to, false, !step.arithmetic});
+            stack.push_back({to, root ? nullptr : to, false, !step.arithmetic, bound});
         }
         stack.clear();
     }
@@ -362,7 +439,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         Program::Step const& step = program.steps[s];
         if (!step.isOperator) {
             lastValues[s] = step.last;
-            stack.push_back({&lastValues[s], nullptr, true, false});
+            stack.push_back({&lastValues[s], nullptr, true, false, HUGE_VAL});
             continue;
         }
         Entry const b = stack.back();
@@ -373,7 +450,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             exprkernels::arithmetic(step.arithmeticOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
         else
             exprkernels::compareNumbers(step.comparisonOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
-        stack.push_back({&lastValues[s], nullptr, true, false});
+        stack.push_back({&lastValues[s], nullptr, true, false, HUGE_VAL});
     }
     out[n - 1] = lastValues.back();
 

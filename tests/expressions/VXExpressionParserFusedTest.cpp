@@ -134,6 +134,13 @@ Frames samples()
         uWATTS);
     add(frames, "two", stored({1, NA}, Kind::storageDouble), uNONE);
     add(frames, "s", VXVector::repV(kRows, std::string("a")), uNONE);
+    // Without gaps, some magnitudes close to where products overflow; far larger ones only after
+    // the first thousand rows.
+    std::vector<double> const wide = {3e150, -3.2e150, 1e-300, -0.0, 0, 4.9e-324, 1e150, 7, -2.5, 1e300};
+    std::vector<double> mid(kRows);
+    for (unsigned int i = 0; i < kRows; ++i)
+        mid[i] = i < 1000 ? wide[i % 9] : wide[i % wide.size()];
+    add(frames, "mid", stored(mid, Kind::storageDouble), uNONE);
     return frames;
 }
 
@@ -168,6 +175,10 @@ std::vector<std::string> const texts = {
     "h >= 140 and p != 200 and gap <= 250", "(p > 200) ^ 1 and h > 3 or (c < 80) ^ 1", "p > 1 and h",
     "(p = h) or (h != h) and (c >= c)", "(gap > 0) or (p < 0) or (c > 1e300)", "two > 0 and p > 200",
     "(h > 0 and p > 0) + 1", "p > 100 and 1", "(q > qi) and (qi > 100) or (q < 120)",
+    // series without gaps, whose results stay in range or may leave it
+    "mid * mid", "mid * 2 * 2", "mid + mid - mid", "mid / 0.5", "mid / -4", "mid / 3", "mid * 1e158",
+    "mid * -0", "0 - mid", "mid - 0", "mid * mid * 1e-300", "(mid + q) * (qi - 90)", "qi * qi * qi * qi",
+    "q * 1.05 + 10 - qi / 2", "(q - qi) / 0.25 > 3 and mid < 0", "1 / mid + 1", "mid ^ 2 + q",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
