@@ -254,10 +254,11 @@ inline bool nearConstant(double c, NearConstant& near)
 }
 
 // out[begin, end) of x compared with the constant: plain(x) away from it; a run of rows again by
-// exact(x) where a value of it lies near. Not available stays not available.
-template <class Plain, class Exact>
-__attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out, size_t begin, size_t end, Plain plain,
-                                Exact exact)
+// exact(x) where a value of it lies near. Not available stays not available; without Gaps the
+// caller knows that x has no element not available.
+template <bool Gaps, class Plain, class Exact>
+__attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out,
+                                                               size_t begin, size_t end, Plain plain, Exact exact)
 {
     constexpr size_t kRun = 256;
     double const c = near.c;
@@ -270,12 +271,12 @@ __attribute__((always_inline)) inline void compareWithConstant(double const* x, 
             // NaN is never within; its plain comparisons are false, as its exact ones are.
             within |= int(std::fabs(v - c) <= delta);
             double const r = flag(plain(v, c));
-            out[i] = v == kNA ? kNA : r;
+            out[i] = Gaps && v == kNA ? kNA : r;
         }
         if (within) {
             for (size_t i = first; i < last; ++i) {
                 double const r = flag(exact(x[i], c));
-                out[i] = x[i] == kNA ? kNA : r;
+                out[i] = Gaps && x[i] == kNA ? kNA : r;
             }
         }
     }
@@ -283,8 +284,9 @@ __attribute__((always_inline)) inline void compareWithConstant(double const* x, 
 
 // The comparison with a single element on either side by the constant's path; false where it
 // does not apply.
-__attribute__((always_inline)) inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
-                          size_t begin, size_t end)
+template <bool Gaps>
+__attribute__((always_inline)) inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b,
+                                                         size_t nb, double* out, size_t begin, size_t end)
 {
     bool const right = na > 1 && nb == 1;
     bool const left = nb > 1 && na == 1;
@@ -307,24 +309,24 @@ __attribute__((always_inline)) inline bool compareSingle(Comparison op, double c
     auto const greater = [](double v, double c) { return v > c; };
     switch (op) {
     case Comparison::Equal:
-        compareWithConstant(x, near, out, begin, end, [](double, double) { return false; }, same);
+        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return false; }, same);
         return true;
     case Comparison::NotEqual:
-        compareWithConstant(x, near, out, begin, end, [](double, double) { return true; },
+        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return true; },
                             [](double v, double c) { return !same(v, c); });
         return true;
     case Comparison::Less:
-        compareWithConstant(x, near, out, begin, end, less, [](double v, double c) { return (v < c) & !same(v, c); });
+        compareWithConstant<Gaps>(x, near, out, begin, end, less, [](double v, double c) { return (v < c) & !same(v, c); });
         return true;
     case Comparison::LessEqual:
-        compareWithConstant(x, near, out, begin, end, less, [](double v, double c) { return (v < c) | same(v, c); });
+        compareWithConstant<Gaps>(x, near, out, begin, end, less, [](double v, double c) { return (v < c) | same(v, c); });
         return true;
     case Comparison::Greater:
-        compareWithConstant(x, near, out, begin, end, greater,
+        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
                             [](double v, double c) { return (v > c) & !same(v, c); });
         return true;
     case Comparison::GreaterEqual:
-        compareWithConstant(x, near, out, begin, end, greater,
+        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
                             [](double v, double c) { return (v > c) | same(v, c); });
         return true;
     default:
@@ -338,7 +340,7 @@ VX_WIDE_TARGET_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {
-    if (compareSingle(op, a, na, b, nb, out, begin, end))
+    if (compareSingle<true>(op, a, na, b, nb, out, begin, end))
         return;
     switch (op) {
     case Comparison::Equal:
@@ -372,6 +374,14 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
                     [](double x, double y) { return flag((truth(x) | truth(y)) != 0); });
         break;
     }
+}
+
+VX_WIDE_TARGET_CLONES
+void compareAvailable(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                      size_t count)
+{
+    if (!compareSingle<false>(op, a, na, b, nb, out, 0, count))
+        compareNumbers(op, a, na, b, nb, out, 0, count);
 }
 
 VX_WIDE_TARGET_CLONES

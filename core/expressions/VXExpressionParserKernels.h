@@ -65,6 +65,10 @@ double largestMagnitude(double const* v, size_t n);
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                     size_t begin, size_t end);
 
+// compareNumbers over out[0, count) where neither operand has an element not available.
+void compareAvailable(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                      size_t count);
+
 // And and Or of two series that hold nothing but 1, 0 and not-available (comparison results):
 // what compareNumbers gives for them, in fewer steps. op is And or Or.
 void flagLogic(Comparison op, double const* a, double const* b, double* out, size_t count);

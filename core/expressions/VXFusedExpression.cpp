@@ -145,6 +145,7 @@ struct VXFusedExpression::Program {
         // On the first of an operand of scaled integers, a single number and a comparison of
         // the two: the three computed at once from the integers.
         std::shared_ptr<exprkernels::ScaledComparison> scaled;
+        VXVectorStorageX const* scaledStorage = nullptr;
         // An operand series read by an arithmetic operator: its magnitudes are measured, so
         // that the operator can tell whether its results stay in range.
         bool measured = false;
@@ -187,8 +188,10 @@ struct VXFusedExpression::Program {
                 continue;
             auto scaled = std::make_shared<exprkernels::ScaledComparison>();
             if (scaled->prepare(op.comparisonOp, numberFirst, numberFirst ? first.single : second.single,
-                                storage->multiplier()))
+                                storage->multiplier())) {
                 first.scaled = std::move(scaled);
+                first.scaledStorage = storage;
+            }
         }
     }
 };
@@ -335,11 +338,11 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             live += 1;
         }
     }
-    Scratch blocks;
-    blocks->resize(std::max<size_t>(most, 1) * kRows);
+    // Every block is written before it is read: no need to clear them.
+    std::unique_ptr<double[]> const blocks(new double[std::max<size_t>(most, 1) * kRows]);
     std::vector<double*> free;
     for (size_t k = 0; k < most; ++k)
-        free.push_back(blocks->data() + k * kRows);
+        free.push_back(blocks.get() + k * kRows);
 
     std::vector<Entry> stack;
     stack.reserve(program.steps.size());
@@ -364,8 +367,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                 VXVector const* series = step.y ? step.y : program.steps[s + 1].y;
                 std::int32_t integers[kRows];
                 unsigned int const from = series->beginSlice() + static_cast<unsigned int>(first);
-                auto const* storage = dynamic_cast<VXVectorStorageX const*>(series->storage());
-                if (storage && storage->scaledIntegers(from, count, integers)) {
+                if (step.scaledStorage->scaledIntegers(from, count, integers)) {
                     step.scaled->compare(integers, count, to);
                 } else {
                     // No longer integers: the values, as the steps would read them.
@@ -424,6 +426,8 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                     bound = 1;
                 if (logic && a.flags && b.flags)
                     exprkernels::flagLogic(step.comparisonOp, a.values, b.values, to, count);
+                else if (bound == 1)
+                    exprkernels::compareAvailable(step.comparisonOp, a.values, na, b.values, nb, to, count);
                 else
                     exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
             }
