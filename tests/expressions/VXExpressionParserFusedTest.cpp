@@ -179,6 +179,8 @@ std::vector<std::string> const texts = {
     "mid * mid", "mid * 2 * 2", "mid + mid - mid", "mid / 0.5", "mid / -4", "mid / 3", "mid * 1e158",
     "mid * -0", "0 - mid", "mid - 0", "mid * mid * 1e-300", "(mid + q) * (qi - 90)", "qi * qi * qi * qi",
     "q * 1.05 + 10 - qi / 2", "(q - qi) / 0.25 > 3 and mid < 0", "1 / mid + 1", "mid ^ 2 + q",
+    "q - q + 120 >= 120", "qi * 0.1 = 9", "qi * 0.1 != 9", "qi * 0.1 <= 9", "9 < qi * 0.1", "qi * 0.1 >= 9",
+    "(q - 120) * 2 < 0", "0 > (q - 120) * 2 + 1e-300",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
