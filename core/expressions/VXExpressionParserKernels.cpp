@@ -405,20 +405,49 @@ namespace {
 
 constexpr std::int32_t kIntegerNA = 2147483647;
 
-// At most one integer, lo, lies within reach (none when lo is past the range).
-VX_WIDE_TARGET_CLONES
-void compareScaled(std::int32_t const* n, size_t count, std::int32_t lo, double below, double at, double above,
-                   double* out)
-{
-    // Compared as differences of doubles, exact for any two integers, so that the lanes keep
-    // one width (a test of the integers themselves would be narrowed to them again).
-    double const first = lo;
-    double const naFromFirst = double(kIntegerNA) - first;
-    for (size_t k = 0; k < count; ++k) {
-        double const d = double(n[k]) - first;
+// The comparison of an integer by its difference d from lo, the integer within reach (none when
+// lo is past the range): compared as differences of doubles, exact for any two integers, so that
+// the lanes keep one width (a test of the integers themselves would be narrowed to them again).
+struct ScaledRule {
+    double below;
+    double at;
+    double above;
+    double naFromFirst;
+
+    double operator()(double d) const
+    {
         double r = d == 0 ? at : above;
         r = d < 0 ? below : r;
-        out[k] = d == naFromFirst ? kNA : r;
+        return d == naFromFirst ? kNA : r;
+    }
+};
+
+VX_WIDE_TARGET_CLONES
+void compareScaled(std::int32_t const* n, size_t count, std::int32_t lo, ScaledRule rule, double* out)
+{
+    double const first = lo;
+    for (size_t k = 0; k < count; ++k)
+        out[k] = rule(double(n[k]) - first);
+}
+
+VX_WIDE_TARGET_CLONES
+void compareScaledAndJoin(std::int32_t const* n, size_t count, std::int32_t lo, ScaledRule rule, Comparison logic,
+                          double const* flags, double* out)
+{
+    // As flagLogic joins them.
+    double const first = lo;
+    if (logic == Comparison::Or) {
+        for (size_t k = 0; k < count; ++k) {
+            double const r = rule(double(n[k]) - first);
+            out[k] = flags[k] > r ? flags[k] : r;
+        }
+        return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        double const r = rule(double(n[k]) - first);
+        double const larger = flags[k] > r ? flags[k] : r;
+        double const smaller = flags[k] < r ? flags[k] : r;
+        out[k] = larger == kNA ? kNA : smaller;
     }
 }
 
@@ -476,7 +505,13 @@ bool ScaledComparison::prepare(Comparison op, bool numberFirst, double number, d
 
 void ScaledComparison::compare(std::int32_t const* n, size_t count, double* out) const
 {
-    compareScaled(n, count, _lo, _below, _at, _above, out);
+    compareScaled(n, count, _lo, {_below, _at, _above, double(kIntegerNA) - double(_lo)}, out);
+}
+
+void ScaledComparison::compareAndJoin(std::int32_t const* n, size_t count, Comparison logic, double const* flags,
+                                      double* out) const
+{
+    compareScaledAndJoin(n, count, _lo, {_below, _at, _above, double(kIntegerNA) - double(_lo)}, logic, flags, out);
 }
 
 void compareTexts(Comparison op, std::string const* a, size_t na, std::string const* b, size_t nb, double* out,

@@ -130,6 +130,10 @@ public:
     // What compareNumbers gives for the values of the integers n[k], k below count; the
     // storage's not-available integer gives not-available.
     void compare(std::int32_t const* n, size_t count, double* out) const;
+    // flagLogic(logic, flags, the comparison of n) in one pass: logic is And or Or, flags holds
+    // 1, 0 and not-available only.
+    void compareAndJoin(std::int32_t const* n, size_t count, Comparison logic, double const* flags,
+                        double* out) const;
 
 private:
     // The integer within reach, else the first beyond it (the largest integer when none is).

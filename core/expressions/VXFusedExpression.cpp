@@ -360,14 +360,25 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         for (size_t s = 0; s < program.steps.size(); ++s) {
             Program::Step const& step = program.steps[s];
             if (step.scaled) {
-                bool const root = s + 3 == program.steps.size();
+                // An "and" or "or" right after, of this and a comparison result below it: joined
+                // in the same pass.
+                size_t const next = s + 3;
+                bool const joins = next < program.steps.size() && program.steps[next].isOperator &&
+                                   (program.steps[next].op == Operator::And ||
+                                    program.steps[next].op == Operator::Or) &&
+                                   !stack.empty() && stack.back().flags && !stack.back().single;
+                bool const root = (joins ? next + 1 : next) == program.steps.size();
                 double* const to = root ? out.data() + first : free.back();
                 if (!root)
                     free.pop_back();
                 VXVector const* series = step.y ? step.y : program.steps[s + 1].y;
                 std::int32_t integers[kRows];
                 unsigned int const from = series->beginSlice() + static_cast<unsigned int>(first);
-                if (step.scaledStorage->scaledIntegers(from, count, integers)) {
+                bool const stored = step.scaledStorage->scaledIntegers(from, count, integers);
+                if (stored && joins) {
+                    step.scaled->compareAndJoin(integers, count, program.steps[next].comparisonOp,
+                                                stack.back().values, to);
+                } else if (stored) {
                     step.scaled->compare(integers, count, to);
                 } else {
                     // No longer integers: the values, as the steps would read them.
@@ -380,8 +391,17 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                     else
                         exprkernels::compareNumbers(op.comparisonOp, &number, 1, values, n, to, 0, count);
                 }
+                if (joins) {
+                    Entry const a = stack.back();
+                    stack.pop_back();
+                    // Joined in place, row by row.
+                    if (!stored)
+                        exprkernels::flagLogic(program.steps[next].comparisonOp, a.values, to, to, count);
+                    if (a.block)
+                        free.push_back(a.block);
+                }
                 stack.push_back({to, root ? nullptr : to, false, true, HUGE_VAL});
-                s += 2;
+                s = joins ? next : s + 2;
                 continue;
             }
             if (!step.isOperator) {

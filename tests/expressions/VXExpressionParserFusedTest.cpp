@@ -181,6 +181,9 @@ std::vector<std::string> const texts = {
     "q * 1.05 + 10 - qi / 2", "(q - qi) / 0.25 > 3 and mid < 0", "1 / mid + 1", "mid ^ 2 + q",
     "q - q + 120 >= 120", "qi * 0.1 = 9", "qi * 0.1 != 9", "qi * 0.1 <= 9", "9 < qi * 0.1", "qi * 0.1 >= 9",
     "(q - 120) * 2 < 0", "0 > (q - 120) * 2 + 1e-300",
+    // a comparison of scaled integers joined to the comparison before it
+    "gap > 100 and p > 200", "(h < 150) and (c = 85)", "(h > 1 and p > 200) + 1", "h > 1 and p > 200 and c < 90",
+    "h > 150 or 200 <= p or c != 85", "(h > 1 and p > 200) * 2 or qi < 100", "p > 200 and p < 250",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
