@@ -253,11 +253,11 @@ inline bool nearConstant(double c, NearConstant& near)
     return true;
 }
 
-// out[begin, end) of x compared with the constant: plain(x) away from it; a run of rows again by
-// exact(x) where a value of it lies near. Not available stays not available; without Gaps the
+// out[begin, end) of x(i) compared with the constant: plain(x) away from it; a run of rows again
+// by exact(x) where a value of it lies near. Not available stays not available; without Gaps the
 // caller knows that x has no element not available.
-template <bool Gaps, class Plain, class Exact>
-__attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out,
+template <bool Gaps, class Source, class Plain, class Exact>
+__attribute__((always_inline)) inline void compareWithConstant(Source x, NearConstant near, double* out,
                                                                size_t begin, size_t end, Plain plain, Exact exact)
 {
     constexpr size_t kRun = 256;
@@ -267,7 +267,7 @@ __attribute__((always_inline)) inline void compareWithConstant(double const* x, 
         size_t const last = std::min(end, first + kRun);
         int within = 0;
         for (size_t i = first; i < last; ++i) {
-            double const v = x[i];
+            double const v = x(i);
             // NaN is never within; its plain comparisons are false, as its exact ones are.
             within |= int(std::fabs(v - c) <= delta);
             double const r = flag(plain(v, c));
@@ -275,10 +275,50 @@ __attribute__((always_inline)) inline void compareWithConstant(double const* x, 
         }
         if (within) {
             for (size_t i = first; i < last; ++i) {
-                double const r = flag(exact(x[i], c));
-                out[i] = Gaps && x[i] == kNA ? kNA : r;
+                double const v = x(i);
+                double const r = flag(exact(v, c));
+                out[i] = Gaps && v == kNA ? kNA : r;
             }
         }
+    }
+}
+
+// x(i) op c for i in [begin, end) by the constant's path; false where it does not apply.
+template <bool Gaps, class Source>
+__attribute__((always_inline)) inline bool compareWithNumber(Comparison op, Source x, double number, double* out,
+                                                             size_t begin, size_t end)
+{
+    NearConstant near{};
+    if (!nearConstant(number, near))
+        return false;
+    auto const less = [](double v, double c) { return v < c; };
+    auto const greater = [](double v, double c) { return v > c; };
+    switch (op) {
+    case Comparison::Equal:
+        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return false; }, same);
+        return true;
+    case Comparison::NotEqual:
+        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return true; },
+                                  [](double v, double c) { return !same(v, c); });
+        return true;
+    case Comparison::Less:
+        compareWithConstant<Gaps>(x, near, out, begin, end, less,
+                                  [](double v, double c) { return (v < c) & !same(v, c); });
+        return true;
+    case Comparison::LessEqual:
+        compareWithConstant<Gaps>(x, near, out, begin, end, less,
+                                  [](double v, double c) { return (v < c) | same(v, c); });
+        return true;
+    case Comparison::Greater:
+        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
+                                  [](double v, double c) { return (v > c) & !same(v, c); });
+        return true;
+    case Comparison::GreaterEqual:
+        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
+                                  [](double v, double c) { return (v > c) | same(v, c); });
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -290,8 +330,7 @@ __attribute__((always_inline)) inline bool compareSingle(Comparison op, double c
 {
     bool const right = na > 1 && nb == 1;
     bool const left = nb > 1 && na == 1;
-    NearConstant near{};
-    if (!(right || left) || !nearConstant(right ? b[0] : a[0], near))
+    if (!(right || left))
         return false;
     double const* const x = right ? a : b;
     // With the constant on the left, c < x is x > c; almostEqual is symmetric.
@@ -305,33 +344,7 @@ __attribute__((always_inline)) inline bool compareSingle(Comparison op, double c
         else if (op == Comparison::GreaterEqual)
             op = Comparison::LessEqual;
     }
-    auto const less = [](double v, double c) { return v < c; };
-    auto const greater = [](double v, double c) { return v > c; };
-    switch (op) {
-    case Comparison::Equal:
-        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return false; }, same);
-        return true;
-    case Comparison::NotEqual:
-        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return true; },
-                            [](double v, double c) { return !same(v, c); });
-        return true;
-    case Comparison::Less:
-        compareWithConstant<Gaps>(x, near, out, begin, end, less, [](double v, double c) { return (v < c) & !same(v, c); });
-        return true;
-    case Comparison::LessEqual:
-        compareWithConstant<Gaps>(x, near, out, begin, end, less, [](double v, double c) { return (v < c) | same(v, c); });
-        return true;
-    case Comparison::Greater:
-        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
-                            [](double v, double c) { return (v > c) & !same(v, c); });
-        return true;
-    case Comparison::GreaterEqual:
-        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
-                            [](double v, double c) { return (v > c) | same(v, c); });
-        return true;
-    default:
-        return false;
-    }
+    return compareWithNumber<Gaps>(op, [x](size_t i) { return x[i]; }, right ? b[0] : a[0], out, begin, end);
 }
 
 } // namespace
@@ -374,6 +387,33 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
                     [](double x, double y) { return flag((truth(x) | truth(y)) != 0); });
         break;
     }
+}
+
+VX_WIDE_TARGET_CLONES
+bool compareComputed(Arithmetic arithmeticOp, double const* a, double const* b, size_t nb, Comparison op,
+                     double number, double* out, size_t count)
+{
+    // Each value rounded once, as arithmeticInRange stores it, and compared at once.
+    switch (arithmeticOp) {
+    case Arithmetic::Add:
+        if (nb == 1)
+            return compareWithNumber<false>(op, [a, v = b[0]](size_t i) { return a[i] + v; }, number, out, 0, count);
+        return compareWithNumber<false>(op, [a, b](size_t i) { return a[i] + b[i]; }, number, out, 0, count);
+    case Arithmetic::Subtract:
+        if (nb == 1)
+            return compareWithNumber<false>(op, [a, v = b[0]](size_t i) { return a[i] - v; }, number, out, 0, count);
+        return compareWithNumber<false>(op, [a, b](size_t i) { return a[i] - b[i]; }, number, out, 0, count);
+    case Arithmetic::Multiply:
+        if (nb == 1)
+            return compareWithNumber<false>(op, [a, v = b[0]](size_t i) { return a[i] * v; }, number, out, 0, count);
+        return compareWithNumber<false>(op, [a, b](size_t i) { return a[i] * b[i]; }, number, out, 0, count);
+    case Arithmetic::Divide:
+        return nb == 1 &&
+               compareWithNumber<false>(op, [a, r = 1 / b[0]](size_t i) { return a[i] * r; }, number, out, 0, count);
+    case Arithmetic::Power:
+        break;
+    }
+    return false;
 }
 
 VX_WIDE_TARGET_CLONES

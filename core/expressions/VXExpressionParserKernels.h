@@ -65,6 +65,13 @@ double largestMagnitude(double const* v, size_t n);
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                     size_t begin, size_t end);
 
+// compareNumbers of arithmeticInRange(arithmeticOp, a (count elements), b (nb elements)) with one
+// number over out[0, count), without storing the results between; as arithmeticInRange, for
+// operands and results known to be in range. False, having written nothing, where the number
+// is too large for the comparison's fast path.
+bool compareComputed(Arithmetic arithmeticOp, double const* a, double const* b, size_t nb, Comparison op,
+                     double number, double* out, size_t count);
+
 // compareNumbers over out[0, count) where neither operand has an element not available.
 void compareAvailable(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                       size_t count);

@@ -436,6 +436,35 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             double bound = HUGE_VAL;
             if (step.arithmetic) {
                 bound = resultBound(step.op, a, b);
+                // Compared with one number right after (powers of one between leave the values
+                // as they are): both in one pass.
+                size_t number = s + 1;
+                auto const single = [&](size_t k) {
+                    return k < program.steps.size() && !program.steps[k].isOperator && !program.steps[k].y;
+                };
+                while (single(number) && number + 1 < program.steps.size() && program.steps[number + 1].identity)
+                    number += 2;
+                size_t const next = number + 1;
+                bool const compared = bound < HUGE_VAL && !a.single && single(number) &&
+                                      next < program.steps.size() && program.steps[next].isOperator &&
+                                      !program.steps[next].arithmetic && program.steps[next].op != Operator::And &&
+                                      program.steps[next].op != Operator::Or;
+                if (compared) {
+                    bool const last = next + 1 == program.steps.size();
+                    double* const into = last ? out.data() + first : to;
+                    if (exprkernels::compareComputed(step.arithmeticOp, a.values, b.values, nb,
+                                                     program.steps[next].comparisonOp, program.steps[number].single,
+                                                     into, count)) {
+                        if (last)
+                            free.push_back(to);
+                        for (Entry const& used : {a, b})
+                            if (used.block)
+                                free.push_back(used.block);
+                        stack.push_back({into, last ? nullptr : into, false, true, 1});
+                        s = next;
+                        continue;
+                    }
+                }
                 if (bound < HUGE_VAL)
                     exprkernels::arithmeticInRange(step.arithmeticOp, a.values, na, b.values, nb, to, count);
                 else

@@ -184,6 +184,10 @@ std::vector<std::string> const texts = {
     // a comparison of scaled integers joined to the comparison before it
     "gap > 100 and p > 200", "(h < 150) and (c = 85)", "(h > 1 and p > 200) + 1", "h > 1 and p > 200 and c < 90",
     "h > 150 or 200 <= p or c != 85", "(h > 1 and p > 200) * 2 or qi < 100", "p > 200 and p < 250",
+    // gap-free arithmetic compared with one number in the same pass
+    "q * 2 > 200", "(q + qi) ^ 1 ^ 1 = 210", "q / 4 <= 30", "q - qi != 0", "mid * 2 < 1e-300", "q * 2 > 1e300",
+    "q + 1 > 1e300 * 1e10", "q + 1 < na", "qi * 0.1 + 0 = 9", "(qi - 0.5) * 2 >= 179", "q - 100 > 0 and q < 150",
+    "(q - qi) ^ 1 < 1 + 1", "qi / 3 = 30", "(q - qi) * (q - qi) == 0",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
