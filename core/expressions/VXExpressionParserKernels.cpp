@@ -218,6 +218,55 @@ void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* 
     }
 }
 
+namespace {
+
+// GCC contracts a product and a sum in one statement list into a fused multiply-add, which rounds
+// once instead of twice; clang does so only within one expression.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VX_ROUND_EACH_STEP __attribute__((optimize("fp-contract=off")))
+#else
+#define VX_ROUND_EACH_STEP
+#endif
+
+template <class First, class Second>
+inline void twoSteps(double const* a, double* out, size_t count, First first, Second second)
+{
+    for (size_t i = 0; i < count; ++i) {
+        double const step = first(a[i]);
+        out[i] = second(step);
+    }
+}
+
+} // namespace
+
+VX_ROUND_EACH_STEP VX_WIDE_TARGET_CLONES
+bool twoNumbersInRange(Arithmetic first, double c1, Arithmetic second, double c2, double const* a, double* out,
+                       size_t count)
+{
+    // x - c is x + (-c) to the bit; a division that arithmeticInRange takes is a product.
+    auto const plain = [](Arithmetic& op, double& c) {
+        if (op == Arithmetic::Subtract) {
+            op = Arithmetic::Add;
+            c = -c;
+        } else if (op == Arithmetic::Divide) {
+            op = Arithmetic::Multiply;
+            c = 1 / c;
+        }
+        return op == Arithmetic::Add || op == Arithmetic::Multiply;
+    };
+    if (!plain(first, c1) || !plain(second, c2))
+        return false;
+    auto const add1 = [c1](double x) { return x + c1; };
+    auto const times1 = [c1](double x) { return x * c1; };
+    auto const add2 = [c2](double x) { return x + c2; };
+    auto const times2 = [c2](double x) { return x * c2; };
+    if (first == Arithmetic::Add)
+        second == Arithmetic::Add ? twoSteps(a, out, count, add1, add2) : twoSteps(a, out, count, add1, times2);
+    else
+        second == Arithmetic::Add ? twoSteps(a, out, count, times1, add2) : twoSteps(a, out, count, times1, times2);
+    return true;
+}
+
 VX_WIDE_TARGET_CLONES
 double largestMagnitude(double const* v, size_t n)
 {

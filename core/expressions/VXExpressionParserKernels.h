@@ -57,6 +57,11 @@ bool reciprocalIsExact(double y);
 void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
                        size_t count);
 
+// arithmeticInRange of a (count elements) with c1 by first, then of that with c2 by second, in
+// one pass, each step rounded on its own. False, having written nothing, for a power.
+bool twoNumbersInRange(Arithmetic first, double c1, Arithmetic second, double c2, double const* a, double* out,
+                       size_t count);
+
 // The largest magnitude in v[0, n) (not-available counts as the largest finite number);
 // infinity where an element is not finite.
 double largestMagnitude(double const* v, size_t n);

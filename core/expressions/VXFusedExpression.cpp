@@ -436,12 +436,34 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             double bound = HUGE_VAL;
             if (step.arithmetic) {
                 bound = resultBound(step.op, a, b);
-                // Compared with one number right after (powers of one between leave the values
-                // as they are): both in one pass.
-                size_t number = s + 1;
                 auto const single = [&](size_t k) {
                     return k < program.steps.size() && !program.steps[k].isOperator && !program.steps[k].y;
                 };
+                // Another number right after by an arithmetic operator: both in one pass.
+                if (bound < HUGE_VAL && !a.single && b.single && single(s + 1) && s + 2 < program.steps.size() &&
+                    program.steps[s + 2].arithmetic) {
+                    Program::Step const& second = program.steps[s + 2];
+                    double const c2 = program.steps[s + 1].single;
+                    Entry const partial{to, nullptr, false, false, bound};
+                    Entry const number{&c2, nullptr, true, false, magnitudeBound(c2)};
+                    double const bound2 = resultBound(second.op, partial, number);
+                    bool const last = s + 3 == program.steps.size();
+                    double* const into = last ? out.data() + first : to;
+                    if (bound2 < HUGE_VAL && exprkernels::twoNumbersInRange(step.arithmeticOp, b.values[0],
+                                                                            second.arithmeticOp, c2, a.values, into,
+                                                                            count)) {
+                        if (last)
+                            free.push_back(to);
+                        if (a.block)
+                            free.push_back(a.block);
+                        stack.push_back({into, last ? nullptr : into, false, false, bound2});
+                        s += 2;
+                        continue;
+                    }
+                }
+                // Compared with one number right after (powers of one between leave the values
+                // as they are): both in one pass.
+                size_t number = s + 1;
                 while (single(number) && number + 1 < program.steps.size() && program.steps[number + 1].identity)
                     number += 2;
                 size_t const next = number + 1;

@@ -188,6 +188,9 @@ std::vector<std::string> const texts = {
     "q * 2 > 200", "(q + qi) ^ 1 ^ 1 = 210", "q / 4 <= 30", "q - qi != 0", "mid * 2 < 1e-300", "q * 2 > 1e300",
     "q + 1 > 1e300 * 1e10", "q + 1 < na", "qi * 0.1 + 0 = 9", "(qi - 0.5) * 2 >= 179", "q - 100 > 0 and q < 150",
     "(q - qi) ^ 1 < 1 + 1", "qi / 3 = 30", "(q - qi) * (q - qi) == 0",
+    // two numbers in a row on a gap-free series
+    "q * 1.05 + 10", "q * 3 - 7", "q / 4 * 3", "q + 0.1 + 0.2", "q - 0 * 1", "(q * 0.1) - 0", "mid * 1e-10 + 1",
+    "qi * 1.1 + 0.1 > 100", "mid * 1e150 * 1e-150", "q / 3 + 1", "(q + 0.1) * 1.1 - qi", "q * 1.05 + 10 - qi / 2",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };
