@@ -15,6 +15,14 @@
 
 namespace exprkernels {
 
+// GCC contracts a product and a sum in one statement list into a fused multiply-add, which rounds
+// once instead of twice; clang does so only within one expression.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VX_ROUND_EACH_STEP __attribute__((optimize("fp-contract=off")))
+#else
+#define VX_ROUND_EACH_STEP
+#endif
+
 namespace {
 
 // Pairs a with b over out[begin, end): equal lengths element by element, a one-element side
@@ -219,14 +227,6 @@ void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* 
 }
 
 namespace {
-
-// GCC contracts a product and a sum in one statement list into a fused multiply-add, which rounds
-// once instead of twice; clang does so only within one expression.
-#if defined(__GNUC__) && !defined(__clang__)
-#define VX_ROUND_EACH_STEP __attribute__((optimize("fp-contract=off")))
-#else
-#define VX_ROUND_EACH_STEP
-#endif
 
 template <class First, class Second>
 inline void twoSteps(double const* a, double* out, size_t count, First first, Second second)
@@ -438,11 +438,12 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
     }
 }
 
-VX_WIDE_TARGET_CLONES
+VX_ROUND_EACH_STEP VX_WIDE_TARGET_CLONES
 bool compareComputed(Arithmetic arithmeticOp, double const* a, double const* b, size_t nb, Comparison op,
                      double number, double* out, size_t count)
 {
-    // Each value rounded once, as arithmeticInRange stores it, and compared at once.
+    // Each value rounded once, as arithmeticInRange stores it, and compared at once: its distance
+    // from the number too is taken of the rounded value.
     switch (arithmeticOp) {
     case Arithmetic::Add:
         if (nb == 1)
