@@ -89,13 +89,20 @@ double VXMeanMaxWindowMaxima::largest(size_t span, size_t first, size_t end, dou
     // The blocks that hold the windows: their largest sum bounds those of the windows.
     size_t const firstBlock = first / meanMaxBlockWindows;
     size_t const pastBlock = (end + meanMaxBlockWindows - 1) / meanMaxBlockWindows;
-    double upper = at(firstBlock);
-    for (size_t b = firstBlock + 1; b < pastBlock; ++b)
-        upper = at(b) > upper ? at(b) : upper;
+    // Four running maxima, so that the comparisons do not wait on each other.
+    double most[4] = {at(firstBlock), at(firstBlock), at(firstBlock), at(firstBlock)};
+    size_t b = firstBlock + 1;
+    for (; b + 4 <= pastBlock; b += 4) {
+        for (size_t k = 0; k < 4; ++k)
+            most[k] = at(b + k) > most[k] ? at(b + k) : most[k];
+    }
+    for (; b < pastBlock; ++b)
+        most[0] = at(b) > most[0] ? at(b) : most[0];
+    double const upper = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
     if (from) {
         *from = *to = end;
         if (upper >= bound) {
-            size_t b = firstBlock;
+            b = firstBlock;
             while (!(at(b) >= bound))
                 ++b;
             size_t e = pastBlock;
@@ -114,12 +121,12 @@ double VXMeanMaxWindowMaxima::largest(size_t span, size_t first, size_t end, dou
         return upper;
     if (pastBlock - firstBlock == 1)
         return scan(span, first, end);
-    double most = -std::numeric_limits<double>::infinity();
-    for (size_t b = firstBlock + cutFirst; b < pastBlock - cutLast; ++b)
-        most = at(b) > most ? at(b) : most;
+    double exactMost = -std::numeric_limits<double>::infinity();
+    for (b = firstBlock + cutFirst; b < pastBlock - cutLast; ++b)
+        exactMost = at(b) > exactMost ? at(b) : exactMost;
     if (cutFirst)
-        most = std::max(most, scan(span, first, (firstBlock + 1) * meanMaxBlockWindows));
+        exactMost = std::max(exactMost, scan(span, first, (firstBlock + 1) * meanMaxBlockWindows));
     if (cutLast)
-        most = std::max(most, scan(span, (pastBlock - 1) * meanMaxBlockWindows, end));
-    return most;
+        exactMost = std::max(exactMost, scan(span, (pastBlock - 1) * meanMaxBlockWindows, end));
+    return exactMost;
 }
