@@ -9,6 +9,37 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The view keeps one popup for every tab's menu and the chart button and refills it at each
+// request, so a button asks for its menu as it opens: a menu kept from the last rebuild would be
+// whichever was asked for last. The button shows the popup's own items.
+void askForMenuOnOpen(QToolButton* button, std::function<QMenu*()> ask)
+{
+    if (QMenu* old = button->menu(); old && old->parent() == button)
+        old->deleteLater();
+    auto* shown = new QMenu(button);
+    auto source = std::make_shared<QPointer<QMenu>>();
+    QObject::connect(shown, &QMenu::aboutToShow, shown, [shown, source, ask] {
+        shown->clear();
+        QMenu* menu = ask();
+        *source = menu;
+        if (menu)
+            shown->addActions(menu->actions());
+    });
+    // Picks, in submenus too, reach the popup that made the items.
+    QObject::connect(shown, &QMenu::triggered, shown, [source](QAction* item) {
+        if (QMenu* menu = source->data())
+            emit menu->triggered(item);
+    });
+    button->setMenu(shown);
+}
+
+} // namespace
+
 BVTabControl::BVTabControl(BVNativeMenubarWidget* peer, QWidget* parent)
     : QWidget(parent), _native(peer), _tabs(new QTabBar(this)), _add(new QToolButton(this))
 {
@@ -48,9 +79,18 @@ void BVTabControl::showChartButton(bool show)
         _add->setMenu(nullptr);
         return;
     }
-    VXPopupMenu* menu = _native->onMenuForAddButton();
-    _add->setMenu(BVNativeMenubarWidget::platformMenu(menu));
-    _add->setPopupMode(_add->menu() ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    if (!BVNativeMenubarWidget::platformMenu(_native->onMenuForAddButton())) {
+        _add->setMenu(nullptr);
+        _add->setPopupMode(QToolButton::DelayedPopup);
+        return;
+    }
+    QPointer<BVTabControl> self(this);
+    askForMenuOnOpen(_add, [self]() -> QMenu* {
+        if (!self || !self->_native)
+            return nullptr;
+        return BVNativeMenubarWidget::platformMenu(self->_native->onMenuForAddButton());
+    });
+    _add->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void BVTabControl::addTab(std::string const& tag, std::string const& title)
@@ -219,17 +259,16 @@ void BVTabControl::reload()
             _tabs->setCurrentIndex(keep);
         _selectedNone = keep < 0;
     }
-    // Each tab's menu is asked again at every rebuild; its handler may change the strip.
-    for (size_t i = 0; self && _native && i < _items.size() && int(i) < _tabs->count(); ++i) {
+    for (size_t i = 0; i < _items.size() && int(i) < _tabs->count(); ++i) {
         std::string const tag = _items[i].tag;
-        VXPopupMenu* menu = _native->onMenuForItem(tag);
-        if (!self)
-            return;
-        if (auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(int(i), QTabBar::RightSide)))
-            button->setMenu(BVNativeMenubarWidget::platformMenu(menu));
+        if (auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(int(i), QTabBar::RightSide))) {
+            askForMenuOnOpen(button, [self, tag]() -> QMenu* {
+                if (!self || !self->_native)
+                    return nullptr;
+                return BVNativeMenubarWidget::platformMenu(self->_native->onMenuForItem(tag));
+            });
+        }
     }
-    if (!self)
-        return;
     _reloading = false;
     setColors(_border, _text, _background, _selectedText, _selectedBackground);
 }

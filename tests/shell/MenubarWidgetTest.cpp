@@ -23,14 +23,33 @@ public:
     bool action(std::string const& sender, std::string const& message, std::string const& extra) override
     {
         RecordingWidget::action(sender, message, extra);
-        if (message == "tabmenu" && bar) {
+        if (message == "tabmenu" && bar && !sharedMenu) {
             menus.push_back(std::make_unique<VXPopupMenu>());
             menus.back()->addItem("close", "Close " + extra, 0);
             bar->setMenu(menus.back().get());
+        } else if (message == "tabmenu" && bar) {
+            refill().addItem("close", "Close " + bar->titleForTag(extra), 0);
+            bar->setMenu(shared.get());
+        } else if (message == "buttonmenu" && bar && sharedMenu) {
+            refill().addItem("newchart", "New Chart", 0);
+            bar->setMenu(shared.get());
         }
         return true;
     }
+    // One popup refilled at every request, as the chart view keeps it.
+    VXPopupMenu& refill()
+    {
+        if (!shared) {
+            shared = std::make_unique<VXPopupMenu>();
+            shared->setTag("tabpopup");
+        }
+        shared->clear();
+        shared->setTarget(this);
+        return *shared;
+    }
     VXMenubarWidget* bar = nullptr;
+    bool sharedMenu = false;
+    std::unique_ptr<VXPopupMenu> shared;
     std::vector<std::unique_ptr<VXPopupMenu>> menus;
 };
 
@@ -51,6 +70,7 @@ struct MenubarPeer : ::testing::Test {
     {
         bar.reset();
         parent.menus.clear();
+        parent.shared.reset();
     }
     size_t count(std::string const& what) const { return parent.count("action tabs " + what); }
 
@@ -76,7 +96,7 @@ TEST_F(MenubarPeer, TabsSelectionAndRenamingKeepTheSelectionQuietly)
     bar->setTitleForTag("c", "Delta");
     EXPECT_EQ(bar->selectedItemTag(), "b");
     EXPECT_EQ(count("changed"), 0u) << "a rebuild reports no selection";
-    EXPECT_EQ(count("tabmenu"), 3u) << "but asks again for every tab's menu";
+    EXPECT_EQ(count("tabmenu"), 0u) << "nor asks for menus: a menu is asked for as it opens";
     EXPECT_EQ(control->tabBar()->tabText(2), "Delta");
 
     EXPECT_FALSE(bar->selectItemWithTag("zzz"));
@@ -130,21 +150,45 @@ TEST_F(MenubarPeer, ReorderingAndTheChartButtonReport)
     EXPECT_EQ(count("clicked "), 1u);
 }
 
-TEST_F(MenubarPeer, TabMenusOfARebuildAreFreshAndOldOnesHarmless)
+// The chart view refills one popup for every tab menu and the chart button, so each button asks
+// for its menu as it opens and shows what that request answered.
+TEST_F(MenubarPeer, EachMenuButtonShowsTheMenuAskedForWhenItOpens)
 {
+    parent.sharedMenu = true;
     bar->addItem("a", "Alpha");
-    QPointer<QMenu> first = control->menuOfTab(0);
-    ASSERT_TRUE(first);
-    // The owner lets go of the old menus; the strip asks again at the next rebuild.
-    parent.menus.erase(parent.menus.begin());
-    EXPECT_EQ(control->menuOfTab(0), nullptr) << "the tab's button forgot the menu that went";
+    bar->addItem("b", "Beta");
+    bar->showChartButton(true);
+    auto open = [](QMenu* menu) {
+        std::vector<std::string> titles;
+        if (!menu)
+            return titles;
+        emit menu->aboutToShow();
+        for (QAction* item : menu->actions())
+            titles.push_back(item->text().toStdString());
+        return titles;
+    };
+    EXPECT_EQ(open(control->menuOfTab(0)), std::vector<std::string>{"Close Alpha"});
+    EXPECT_EQ(open(control->addButton()->menu()), std::vector<std::string>{"New Chart"});
+    QMenu* second = control->menuOfTab(1);
+    EXPECT_EQ(open(second), std::vector<std::string>{"Close Beta"});
+
+    // A pick goes to the menu the items came from.
+    parent.events.clear();
+    ASSERT_FALSE(second->actions().isEmpty());
+    emit second->triggered(second->actions()[0]);
+    EXPECT_EQ(parent.count("action tabpopup clicked close"), 1u);
+
+    // A rebuild gives fresh buttons; a menu the owner let go of leaves nothing to pick from.
     bar->setTitleForTag("a", "Alpha 2");
-    QMenu* second = control->menuOfTab(0);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first.data());
-    // The old menu, still waiting for its deletion, is chosen from: nothing runs.
-    if (first)
-        first->actions()[0]->trigger();
+    EXPECT_EQ(open(control->menuOfTab(0)), std::vector<std::string>{"Close Alpha 2"});
+    parent.shared.reset();
+    QMenu* gone = control->menuOfTab(0);
+    ASSERT_NE(gone, nullptr);
+    parent.events.clear();
+    for (QAction* item : gone->actions())
+        emit gone->triggered(item);
+    QApplication::processEvents();
+    EXPECT_EQ(parent.count("action tabpopup clicked close"), 0u);
 }
 
 // A view's tabs are often made while its window or pane is hidden (a window switching to a
