@@ -147,6 +147,30 @@ TEST_F(ShellWindows, AtStartTheWindowShowsTheAthleteItsExplorerSelects)
     EXPECT_EQ(root->leftExplorer()->document(), home);
 }
 
+// A window opened by New Window (the first-run wizard opens its first window this way) shows
+// the athlete its explorer selects, not the home document with the athlete's row selected.
+TEST_F(ShellWindows, ANewWindowShowsTheAthleteItsExplorerSelects)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const path = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    app->newWindow();
+    processUntil([this] {
+        BVMainWindow* window = app->mainWindow();
+        BVRootView* view = window ? window->activeView() : nullptr;
+        return view && !view->navigationPending() && app->activeRoot() && app->activeRoot()->document();
+    });
+    VXRootWidget* root = app->activeRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->leftExplorer()->document(), home);
+    EXPECT_EQ(root->leftExplorer()->selection(), 0);
+    QApplication::processEvents();
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_EQ(root->document()->absolutePath(), path);
+    EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
 TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
 {
     unsigned int const before = home->referenceCount();
