@@ -12,6 +12,7 @@
 #include "WebLoopbackServer.h"
 
 #include "BVChartDocument.h"
+#include "BVConsoleView.h"
 #include "BVDialogWindow.h"
 #include "BVView.h"
 #include "TestData.h"
@@ -25,6 +26,7 @@
 #include "explorer/VXAthleteListWidget.h"
 #include "explorer/VXWorkoutListWidget.h"
 #include "explorer/VXExplorerWidget.h"
+#include "mainwindow/VXAthleteConsolePanel.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
 #include "ui/VXStaticWidget.h"
@@ -169,6 +171,37 @@ TEST_F(ShellWindows, ANewWindowShowsTheAthleteItsExplorerSelects)
     ASSERT_NE(root->document(), nullptr);
     EXPECT_EQ(root->document()->absolutePath(), path);
     EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
+// A line entered in the expression console reaches the console itself, which answers it and
+// shows the next prompt.
+TEST_F(ShellWindows, TheExpressionConsoleAnswersTheLineEntered)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    BVMainWindow* window = showHome();
+    ASSERT_NE(window, nullptr);
+    window->activeView()->nativeWidget()->doNavigateNow(athletePath);
+    VXRootWidget* root = app->activeRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->document(), athlete);
+
+    VXAthleteConsolePanel console(root);
+    console.setExteriorRect(VXRect(0, 0, 300, 200));
+    auto* view = static_cast<BVConsoleView*>(console.nativeWidget() ? console.nativeWidget()->handle() : nullptr);
+    ASSERT_NE(view, nullptr);
+    console.ready();
+    view->setFocus();
+    QTest::keyClicks(view, "1+2");
+    QTest::keyClick(view, Qt::Key_Return);
+    QString const answered = view->toPlainText();
+    EXPECT_TRUE(answered.endsWith("# ")) << answered.toStdString();
+    EXPECT_EQ(answered.count("# "), 2) << answered.toStdString();
+    QTest::keyClicks(view, "clear");
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->toPlainText(), "# ");
+    athlete->safeCloseDocument();
 }
 
 TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
