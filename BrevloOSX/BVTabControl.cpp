@@ -2,11 +2,13 @@
 
 #include "BVNativeMenubarWidget.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -15,8 +17,8 @@
 namespace {
 
 // The view keeps one popup for every tab's menu and the chart button and refills it at each
-// request, so a button asks for its menu as it opens: a menu kept from the last rebuild would be
-// whichever was asked for last. The button shows the popup's own items.
+// request, so the chart button asks for its menu as it opens: a menu kept from the last rebuild
+// would be whichever was asked for last. The button shows the popup's own items.
 void askForMenuOnOpen(QToolButton* button, std::function<QMenu*()> ask)
 {
     if (QMenu* old = button->menu(); old && old->parent() == button)
@@ -230,10 +232,29 @@ void BVTabControl::setColors(QColor border, QColor text, QColor background, QCol
     update();
 }
 
-QMenu* BVTabControl::menuOfTab(int index) const
+QMenu* BVTabControl::menuOfTab(int index)
 {
-    auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(index, QTabBar::RightSide));
-    return button ? button->menu() : nullptr;
+    if (index < 0 || index >= int(_items.size()))
+        return nullptr;
+    // The tab's commands act on the selected chart: the tab whose menu opens is selected first,
+    // as a click on it would.
+    std::string const tag = _items[size_t(index)].tag;
+    QPointer<BVTabControl> self(this);
+    selectTabWithIndex(unsigned(index));
+    if (!self || !_native)
+        return nullptr;
+    return BVNativeMenubarWidget::platformMenu(_native->onMenuForItem(tag));
+}
+
+void BVTabControl::openTabMenu(std::string const& tag)
+{
+    QPointer<BVTabControl> self(this);
+    QMenu* menu = menuOfTab(indexForTag(tag));
+    if (!self || !menu || menu->isEmpty())
+        return;
+    int const index = indexForTag(tag);
+    QWidget* button = index >= 0 ? _tabs->tabButton(index, QTabBar::RightSide) : nullptr;
+    menu->exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void BVTabControl::reload()
@@ -250,7 +271,6 @@ void BVTabControl::reload()
             auto* button = new QToolButton(_tabs);
             button->setAutoRaise(true);
             button->setArrowType(Qt::DownArrow);
-            button->setPopupMode(QToolButton::InstantPopup);
             button->setFixedSize(14, 14);
             _tabs->setTabButton(index, QTabBar::RightSide, button);
         }
@@ -262,10 +282,12 @@ void BVTabControl::reload()
     for (size_t i = 0; i < _items.size() && int(i) < _tabs->count(); ++i) {
         std::string const tag = _items[i].tag;
         if (auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(int(i), QTabBar::RightSide))) {
-            askForMenuOnOpen(button, [self, tag]() -> QMenu* {
-                if (!self || !self->_native)
-                    return nullptr;
-                return BVNativeMenubarWidget::platformMenu(self->_native->onMenuForItem(tag));
+            // Opened once the press is over: selecting the tab may rebuild the strip.
+            connect(button, &QToolButton::pressed, this, [self, tag] {
+                QTimer::singleShot(0, self.data(), [self, tag] {
+                    if (self)
+                        self->openTabMenu(tag);
+                });
             });
         }
     }

@@ -151,44 +151,55 @@ TEST_F(MenubarPeer, ReorderingAndTheChartButtonReport)
 }
 
 // The chart view refills one popup for every tab menu and the chart button, so each button asks
-// for its menu as it opens and shows what that request answered.
+// for its menu as it opens and shows what that request answered. A tab's commands act on the
+// selected chart, so opening a tab's menu selects that tab first.
 TEST_F(MenubarPeer, EachMenuButtonShowsTheMenuAskedForWhenItOpens)
 {
     parent.sharedMenu = true;
     bar->addItem("a", "Alpha");
     bar->addItem("b", "Beta");
+    EXPECT_TRUE(bar->selectItemWithTag("a"));
     bar->showChartButton(true);
-    auto open = [](QMenu* menu) {
-        std::vector<std::string> titles;
-        if (!menu)
-            return titles;
-        emit menu->aboutToShow();
-        for (QAction* item : menu->actions())
-            titles.push_back(item->text().toStdString());
-        return titles;
+    auto titles = [](QMenu* menu) {
+        std::vector<std::string> shown;
+        for (QAction* item : menu ? menu->actions() : QList<QAction*>())
+            shown.push_back(item->text().toStdString());
+        return shown;
     };
-    EXPECT_EQ(open(control->menuOfTab(0)), std::vector<std::string>{"Close Alpha"});
-    EXPECT_EQ(open(control->addButton()->menu()), std::vector<std::string>{"New Chart"});
+    QMenu* plus = control->addButton()->menu();
+    ASSERT_NE(plus, nullptr);
+    emit plus->aboutToShow();
+    EXPECT_EQ(titles(plus), std::vector<std::string>{"New Chart"});
+
+    parent.events.clear();
     QMenu* second = control->menuOfTab(1);
-    EXPECT_EQ(open(second), std::vector<std::string>{"Close Beta"});
+    EXPECT_EQ(titles(second), std::vector<std::string>{"Close Beta"});
+    EXPECT_EQ(count("changed b"), 1u) << "the tab whose menu opens is selected";
+    EXPECT_EQ(bar->selectedItemTag(), "b");
+    // The chart button still shows its own menu, not the tab's asked for after it.
+    emit plus->aboutToShow();
+    EXPECT_EQ(titles(plus), std::vector<std::string>{"New Chart"});
 
-    // A pick goes to the menu the items came from.
+    // A pick goes to the menu the items came from, from the chart button's copy too.
     parent.events.clear();
-    ASSERT_FALSE(second->actions().isEmpty());
-    emit second->triggered(second->actions()[0]);
-    EXPECT_EQ(parent.count("action tabpopup clicked close"), 1u);
+    ASSERT_FALSE(plus->actions().isEmpty());
+    emit plus->triggered(plus->actions()[0]);
+    EXPECT_EQ(parent.count("action tabpopup clicked newchart"), 1u);
 
-    // A rebuild gives fresh buttons; a menu the owner let go of leaves nothing to pick from.
+    // After a rebuild the tab's menu has its new title; the selected tab stays selected quietly.
     bar->setTitleForTag("a", "Alpha 2");
-    EXPECT_EQ(open(control->menuOfTab(0)), std::vector<std::string>{"Close Alpha 2"});
-    parent.shared.reset();
-    QMenu* gone = control->menuOfTab(0);
-    ASSERT_NE(gone, nullptr);
     parent.events.clear();
-    for (QAction* item : gone->actions())
-        emit gone->triggered(item);
+    EXPECT_EQ(titles(control->menuOfTab(1)), std::vector<std::string>{"Close Beta"});
+    EXPECT_EQ(count("changed"), 0u);
+    EXPECT_EQ(titles(control->menuOfTab(0)), std::vector<std::string>{"Close Alpha 2"});
+    // A menu the owner let go of leaves nothing to pick from.
+    emit plus->aboutToShow();
+    parent.shared.reset();
+    parent.events.clear();
+    for (QAction* item : plus->actions())
+        emit plus->triggered(item);
     QApplication::processEvents();
-    EXPECT_EQ(parent.count("action tabpopup clicked close"), 0u);
+    EXPECT_EQ(parent.count("action tabpopup clicked newchart"), 0u);
 }
 
 // A view's tabs are often made while its window or pane is hidden (a window switching to a
