@@ -250,6 +250,15 @@ TEST_F(LegendTest, EntrySizesItselfToTheWidestValue)
     none->layoutContent();
     EXPECT_EQ(none->rect().width(), 77);
     EXPECT_EQ(none->valueText()->rect().width(), 77);
+
+    // Values of one digit are narrower than the "--" the entry shows before the cursor moves:
+    // the entry takes the wider, so that text is not cut off.
+    VXPlotContent* small = add("cad", "ride1", powerUnits, {3, 7});
+    VXLegendItem* digits = small->legend();
+    digits->setLegendFormat("%s");
+    digits->setRect(nullRect);
+    digits->layoutContent();
+    EXPECT_EQ(digits->rect().width(), 20); // "--", not "7"
 }
 
 TEST_F(LegendTest, ReplacedAndUnplacedEntriesAreFreed)
