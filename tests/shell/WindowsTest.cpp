@@ -466,6 +466,33 @@ TEST_F(ShellWindows, MenuCommandsReachTheActiveRootOnly)
     EXPECT_EQ(messages[0], "Sendrel was not found on your computer.");
 }
 
+// File > New Athlete from a window listing an athlete's workouts lists the athletes again and
+// shows the new one, instead of leaving the window with nothing selected and nothing shown.
+TEST_F(ShellWindows, NewAthleteFromAWorkoutListShowsTheNewAthlete)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    root->exploreDocumentX(athletePath);
+    ASSERT_NE(root->leftExplorer()->document(), home);
+
+    application->newAthlete();
+    processUntil([root] {
+        auto* shown = dynamic_cast<VXAthleteDocument*>(root->document());
+        return shown && shown->formattedName() == "New Athlete";
+    });
+    EXPECT_EQ(root->leftExplorer()->document(), home);
+    auto* shown = dynamic_cast<VXAthleteDocument*>(root->document());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->formattedName(), "New Athlete");
+    EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
 TEST_F(ShellWindows, TheWorkOfAFirstShownDocumentRunsOnce)
 {
     showHome();
