@@ -34,6 +34,7 @@
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <QApplication>
 #include <QFile>
@@ -491,6 +492,68 @@ TEST_F(ShellWindows, NewAthleteFromAWorkoutListShowsTheNewAthlete)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->formattedName(), "New Athlete");
     EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
+// Deleting the athlete a window shows: the window moves on to the next athlete, which lets go
+// of the deleted one, and its folder goes to the Trash instead of being refused as open.
+TEST_F(ShellWindows, DeletingTheShownAthleteMovesItToTheTrash)
+{
+    VXAthleteDocument* first = home->newAthlete("Adams", "Ann");
+    ASSERT_NE(first, nullptr);
+    std::string const firstPath = first->absolutePath();
+    first->safeCloseDocument();
+    VXAthleteDocument* second = newAthlete();
+    ASSERT_NE(second, nullptr);
+    std::string const secondPath = second->absolutePath();
+    second->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->document(), nullptr);
+    ASSERT_EQ(root->document()->absolutePath(), firstPath) << "the first row is shown";
+
+    answer = 0; // "Delete"
+    root->action("athletelist", xGRIDDELETEBUTTON, "");
+    std::string const folder = std::filesystem::path(firstPath).parent_path().string();
+    processUntil([&] { return !std::filesystem::exists(folder) && root->document(); });
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    std::string error;
+    std::string const trash = home->trashDirectory(error);
+    EXPECT_TRUE(std::filesystem::exists(trash + "/" + std::filesystem::path(folder).filename().string()));
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_EQ(root->document()->absolutePath(), secondPath);
+    for (std::string const& message : messages)
+        EXPECT_EQ(message.find("Cannot delete"), std::string::npos) << message;
+}
+
+// The same for the workout a window shows: it goes to the athlete's Trash.
+TEST_F(ShellWindows, DeletingTheShownWorkoutMovesItToTheTrash)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    root->exploreDocumentX(athletePath);
+    // Two workouts, made as the list's add button makes them; the second is shown.
+    root->action("workoutlist", xGRIDADDBUTTON, "");
+    root->action("workoutlist", xGRIDADDBUTTON, "");
+    processUntil([root] { return dynamic_cast<VXWorkoutDocument*>(root->document()) != nullptr; });
+    auto* shown = dynamic_cast<VXWorkoutDocument*>(root->document());
+    ASSERT_NE(shown, nullptr);
+    std::string const path = shown->absolutePath();
+
+    answer = 0; // "Delete"
+    root->action("workoutlist", xGRIDDELETEBUTTON, "");
+    processUntil([&] { return !std::filesystem::exists(path); });
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(athletePath).parent_path() / "Trash" /
+                                        std::filesystem::path(path).filename()));
+    processUntil([&] { return root->document() && root->document()->absolutePath() != path; });
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_NE(root->document()->absolutePath(), path);
+    // The athlete's refresh after the delete posts its update: let it arrive.
+    QTest::qWait(100);
 }
 
 TEST_F(ShellWindows, TheWorkOfAFirstShownDocumentRunsOnce)
