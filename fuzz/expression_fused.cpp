@@ -29,6 +29,8 @@ char const* const vocabulary[] = {
     "in",
     // punctuation and calls
     "(", ")", "(", ")", ",", "{", "}", "abs(", "sqrt(", "if(",
+    // a series without gaps, and numbers of the usual scales
+    "e", "1.05", "120", "-3",
 };
 
 constexpr size_t vocabularySize = sizeof(vocabulary) / sizeof(vocabulary[0]);
@@ -47,7 +49,7 @@ public:
     Series(uint8_t shape, uint8_t seed)
     {
         unsigned int const n = 2 + (shape & 7u) * 150u + seed % 7u;
-        std::vector<double> x(n), a(n), b(n), c(n + 1), d(n);
+        std::vector<double> x(n), a(n), b(n), c(n + 1), d(n), e(n);
         double const extremes[] = {0, -0.0, 4.9e-324, 1e-310, 1e308, -1.7e308, 0.5, 3};
         for (unsigned int i = 0; i < n; ++i) {
             x[i] = i;
@@ -55,6 +57,8 @@ public:
             b[i] = (i * 7 + seed) % 13 == 0 ? NA : extremes[(i + seed) % 8] + i % 3;
             c[i] = (i + seed) % 29 == 0 ? NA : 60 + 30 * std::cos(i / 5.0);
             d[i] = (i % 5 == 0) ? extremes[i % 8] : (i + seed) % 17 == 0 ? NA : i * 0.1;
+            // Without gaps: magnitudes on both sides of where products of two overflow.
+            e[i] = (seed & 2) && i % 41 == 7 ? (i % 2 ? -3.3e150 : 3e150) : std::round(90 + 40 * std::sin(i / 7.0));
         }
         c[n] = 1;
         VXVector const axis = stored(x, Kind::storageDouble);
@@ -64,6 +68,8 @@ public:
         _c = frame(stored(c, Kind::storageInteger, 10).sliceAndInterpolateV(0, n - 0.5), "RPM",
                    (shape & 32) ? &axis : nullptr);
         _d = frame(stored(d, Kind::storageDouble), "KM", (shape & 64) ? &axis : nullptr);
+        _e = frame(stored(e, (seed & 1) ? Kind::storageInteger : Kind::storageDouble), "BPM",
+                   (shape & 16) ? &axis : nullptr);
         _s = frame(VXVector::repV(n, std::string("a")), "NONE", nullptr);
         VXVector const oneAxis = stored({double(seed)}, Kind::storageDouble);
         _one = frame(stored({double(seed % 5)}, Kind::storageDouble), "WATTS", (shape & 128) ? &oneAxis : nullptr);
@@ -75,9 +81,9 @@ public:
 
     VXDataFrame const* find(std::string const& name) const
     {
-        std::unique_ptr<VXDataFrame> const* frames[] = {&_a, &_b, &_c, &_d, &_s, &_one, &_two, &_gap};
-        char const* names[] = {"a", "b", "c", "d", "s", "one", "two", "gap"};
-        for (size_t k = 0; k < 8; ++k)
+        std::unique_ptr<VXDataFrame> const* frames[] = {&_a, &_b, &_c, &_d, &_e, &_s, &_one, &_two, &_gap};
+        char const* names[] = {"a", "b", "c", "d", "e", "s", "one", "two", "gap"};
+        for (size_t k = 0; k < 9; ++k)
             if (name == names[k])
                 return frames[k]->get();
         return nullptr;
@@ -96,7 +102,7 @@ private:
         return f;
     }
 
-    std::unique_ptr<VXDataFrame> _a, _b, _c, _d, _s, _one, _two, _gap;
+    std::unique_ptr<VXDataFrame> _a, _b, _c, _d, _e, _s, _one, _two, _gap;
 };
 
 class SeriesParser : public VXExpressionParser {

@@ -71,11 +71,10 @@ exprkernels::Comparison comparisonOf(Operator op)
     }
 }
 
-// The "y" of an operand that a chain can take: numbers, at least one.
-VXVector const* numbersOfOperand(VXDataFrame const* frame)
+// Whether a chain can take an operand's "y": numbers, at least one.
+bool takesNumbers(VXVector const* y)
 {
-    VXVector const* y = vectorOf(frame, "y");
-    return y && y->length() > 0 && y->hasNumbers() ? y : nullptr;
+    return y && y->length() > 0 && y->hasNumbers();
 }
 
 // A value of the pass over a block of rows: a block, or one element.
@@ -196,10 +195,11 @@ struct VXFusedExpression::Program {
     }
 };
 
-VXFusedExpression::VXFusedExpression(VXDataFrame* frame) : _frame(frame)
+VXFusedExpression::VXFusedExpression(VXDataFrame* frame)
+    : _frame(frame), _y(vectorOf(frame, "y")), _axis(vectorOf(frame, "x"))
 {
-    if (VXVector const* y = vectorOf(frame, "y"))
-        _length = y->length();
+    if (_y)
+        _length = _y->length();
 }
 
 VXFusedExpression::~VXFusedExpression() = default;
@@ -211,7 +211,7 @@ VXDataFrame* VXFusedExpression::unitsFrame()
 
 VXVector const* VXFusedExpression::axis() const
 {
-    return pending() ? _axis : vectorOf(_frame.get(), "x");
+    return _axis;
 }
 
 std::unique_ptr<VXFusedExpression> VXFusedExpression::combine(Operator op, std::unique_ptr<VXFusedExpression>& left,
@@ -220,7 +220,7 @@ std::unique_ptr<VXFusedExpression> VXFusedExpression::combine(Operator op, std::
     if (!left || !right || left->_nodes + right->_nodes >= kMostNodes)
         return nullptr;
     for (VXFusedExpression const* side : {left.get(), right.get()})
-        if (!side->pending() && !numbersOfOperand(side->_frame.get()))
+        if (!side->pending() && !takesNumbers(side->_y))
             return nullptr;
     unsigned int const na = left->length();
     unsigned int const nb = right->length();
@@ -288,7 +288,7 @@ void VXFusedExpression::compile(Program& program) const
 {
     Program::Step step;
     if (!pending()) {
-        VXVector const* y = vectorOf(_frame.get(), "y");
+        VXVector const* y = _y;
         // What each operator reads at the last index: the vector's last value, not available
         // where it is not finite.
         step.last = exprkernels::finiteOrNA(y->value(y->length() - 1));

@@ -57,8 +57,10 @@ private:
     Operator _op = Operator::Add;
     unsigned int _length = 0;
     unsigned int _nodes = 1;
-    // The result's axis, as the pairing lays it out: that of an operand, read row by row, or
-    // the single value of a one-element operand's axis repeated.
+    // An operand's "y" and "x", looked up once: a unit annotation changes neither.
+    VXVector const* _y = nullptr;
+    // An operand's "x"; the result's axis, as the pairing lays it out: that of an operand, read
+    // row by row, or the single value of a one-element operand's axis repeated.
     VXVector const* _axis = nullptr;
     bool _axisRepeated = false;
 };
