@@ -22,6 +22,9 @@ inline bool leavesOutGaps(double validWeight, double windowWeight)
 // a divisor are scanned one by one.
 constexpr size_t windowsPerCheck = 1024;
 
+// Windows shorter than this are searched without tables of their largest sums.
+constexpr size_t leastTableSpan = 512;
+
 // Windows of one stretch below which the bulk scan does not pay.
 constexpr size_t shortestStretch = 4;
 
@@ -419,17 +422,19 @@ size_t VXMeanMaxPrefix::evenSpan(double target) const
 }
 
 // Tables for the entry `next` and those after it, unless it has one already. A span that
-// pauses change is only a guess: windows of other spans are scanned.
+// pauses change is only a guess: windows of other spans are scanned. Shorter windows keep their
+// own scans: their samples' bounds rule out many stretches, which a table computes all the same.
 void VXMeanMaxPrefix::prepareMaxima(std::vector<VXMeanMaxEntry> const& entries, size_t next, VXMeanMaxMethod method)
 {
     size_t const span = evenSpan(entries[next].target);
-    if (span == 0 || maxima_.has(span) || n_ + 1 - std::min(span, n_ + 1) < VXMeanMaxWindowMaxima::leastWindows)
+    if (span < leastTableSpan || maxima_.has(span) ||
+        n_ + 1 - std::min(span, n_ + 1) < VXMeanMaxWindowMaxima::leastWindows)
         return;
     size_t spans[VXMeanMaxWindowMaxima::mostSpans];
     size_t count = 0;
     for (size_t k = next; k < entries.size() && count < VXMeanMaxWindowMaxima::mostSpans; ++k) {
         size_t const s = evenSpan(entries[k].target);
-        if (s == 0 || n_ + 1 - std::min(s, n_ + 1) < VXMeanMaxWindowMaxima::leastWindows)
+        if (s < leastTableSpan || n_ + 1 - std::min(s, n_ + 1) < VXMeanMaxWindowMaxima::leastWindows)
             break;
         if (std::find(spans, spans + count, s) == spans + count)
             spans[count++] = s;
