@@ -20,19 +20,19 @@ void TestMutex::unlock()
         std::fprintf(stderr, "TestMutex \"%s\" unlocked by a thread that does not hold it\n", tag().c_str());
         std::abort();
     }
+    // Taken while the lock is held: once it is released, another thread may free the mutex.
+    std::function<void()> work;
+    if (_armed.load()) {
+        std::lock_guard<std::mutex> guard(_afterUnlockMutex);
+        if (_afterUnlock && _afterUnlockThread == std::this_thread::get_id()) {
+            work.swap(_afterUnlock);
+            _armed = false;
+        }
+    }
     _owner = std::thread::id();
     _mutex.unlock();
-    if (!_armed.load())
-        return;
-    std::function<void()> work;
-    {
-        std::lock_guard<std::mutex> guard(_afterUnlockMutex);
-        if (!_afterUnlock || _afterUnlockThread != std::this_thread::get_id())
-            return;
-        work.swap(_afterUnlock);
-        _armed = false;
-    }
-    work();
+    if (work)
+        work();
 }
 
 void TestMutex::runAfterNextUnlock(std::function<void()> work)
