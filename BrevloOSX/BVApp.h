@@ -154,11 +154,13 @@ public:
     // --- Documents of the shell ---
     BVDocumentController& documentController() { return *_documents; }
     // A save asked on a worker thread: done on the main thread, the worker waiting for it or not.
-    void handOverSave(DocumentBase* document, bool wait);
+    // Waiting, the answer is the save's outcome, with its error text; queued, it is true and a
+    // failure is reported on the main thread.
+    bool handOverSave(DocumentBase* document, bool wait, std::string* error = nullptr);
     // The last close asked on a worker thread: done later on the main thread.
     void handOverClose(DocumentBase* document);
     // Main thread: the save or close of a document that is still open; a failed save is reported.
-    bool performSaveDocument(DocumentBase* document);
+    bool performSaveDocument(DocumentBase* document, std::string* error = nullptr);
     void performCloseDocument(DocumentBase* document);
     // Log and alert (the alert on the main thread only).
     void reportFailedSave(std::string const& path, std::string const& error);

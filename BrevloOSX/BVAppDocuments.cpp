@@ -236,19 +236,27 @@ VXHomeDocument* BVApp::newHomeDocument(std::string const& path, std::string& err
 
 // --- Saves and closes from worker threads ---
 
-void BVApp::handOverSave(DocumentBase* document, bool wait)
+bool BVApp::handOverSave(DocumentBase* document, bool wait, std::string* error)
 {
     if (!wait || !_dispatcher) {
         postToMainThread([this, document] { performSaveDocument(document); });
-        return;
+        return true;
     }
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
+    struct Outcome {
+        bool saved = false;
+        std::string error;
+    };
+    auto done = std::make_shared<std::promise<Outcome>>();
+    std::future<Outcome> finished = done->get_future();
     postToMainThread([this, document, done] {
-        performSaveDocument(document);
-        done->set_value();
+        Outcome outcome;
+        outcome.saved = performSaveDocument(document, &outcome.error);
+        done->set_value(std::move(outcome));
     });
-    finished.wait();
+    Outcome const outcome = finished.get();
+    if (error)
+        *error = outcome.error;
+    return outcome.saved;
 }
 
 void BVApp::handOverClose(DocumentBase* document)
@@ -256,7 +264,7 @@ void BVApp::handOverClose(DocumentBase* document)
     postToMainThread([this, document] { performCloseDocument(document); });
 }
 
-bool BVApp::performSaveDocument(DocumentBase* document)
+bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure)
 {
     std::string error;
     std::string path;
@@ -264,13 +272,18 @@ bool BVApp::performSaveDocument(DocumentBase* document)
     {
         VXLock lock("performSaveDocument", documentMutex());
         // The pointer is only compared until the document is known to be open.
-        if (!_documents->containsDocument(document) || !document->vxdoc())
+        if (!_documents->containsDocument(document) || !document->vxdoc()) {
+            if (failure)
+                *failure = translate("The document was closed before it could be saved.");
             return false;
+        }
         path = document->filePath();
         saved = document->vxdoc()->saveDocument(error);
     }
     if (!saved)
         reportFailedSave(path, error);
+    if (failure)
+        *failure = error;
     return saved;
 }
 

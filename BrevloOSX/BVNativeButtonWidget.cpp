@@ -60,8 +60,11 @@ void BVNativeButtonWidget::onUpdateColors()
     VXApp* app = theVXApp();
     if (!app)
         return;
-    QImageReader reader(QString::fromStdString(app->resourcePath(_imageResource)));
-    QImage picture = reader.read();
+    // A picture this installation does not have has no path, and nothing is read for it.
+    std::string const path = app->resourcePath(_imageResource);
+    QImage picture;
+    if (!path.empty())
+        picture = QImageReader(QString::fromUtf8(path.data(), qsizetype(path.size()))).read();
     if (picture.isNull()) {
         // Without its picture an untitled button would show nothing at all: it gets a stand-in.
         // A titled one shows its title alone.

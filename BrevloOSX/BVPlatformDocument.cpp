@@ -18,10 +18,10 @@ bool saveHostedDocument(VXDocumentBase& core, DocumentBase* handle, SaveHandOver
     }
     BVApp* app = theApp();
     if (!app->isMainThread()) {
-        // The worker's answer does not wait for the outcome; a failure is reported on the main
+        // A queued save answers before its outcome is known; a failure is reported on the main
         // thread.
-        app->handOverSave(handle, handOver == SaveHandOver::Waits);
-        return true;
+        error.clear();
+        return app->handOverSave(handle, handOver == SaveHandOver::Waits, &error);
     }
     error.clear();
     VXSettingsDocument* settings = app->settingsDocument();

@@ -171,11 +171,12 @@ void VXRootWidget::doDeleteWorkout(std::string const& extra)
         athlete->safeCloseDocument();
         return;
     }
-    int const id = workout->qlWorkoutId();
     std::string const when = workout->dateTime().displayDateTime();
-    workout->safeCloseDocument();
     std::string const relative = app->removeDirectoryFromPath(extra, athlete->absoluteDirectory());
-    if (athlete->moveWorkoutToTrash(relative, error)) {
+    // Closed and moved under one lock: a sync that took the workout between the two would link
+    // and save it, and the id recorded below would be the old one.
+    int id = 0;
+    if (athlete->closeAndMoveWorkoutToTrash(relative, workout, id, error)) {
         std::string const name = athlete->formattedName();
         app->log("Moved workout to trash %d (%s on %s)", id, name.c_str(), when.c_str());
         if (id != 0) {

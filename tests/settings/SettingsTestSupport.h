@@ -16,20 +16,27 @@
 #include "mainwindow/VXScrollingPanel.h"
 #include "settings/VXAthleteSettingsPage.h"
 #include "settings/VXMetricGridDataSource.h"
+#include "runtime/VXHints.h"
 #include "runtime/VXThread.h"
 #include "widgets/VXVirtualGridWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <string>
 
 // The store host, with the application's own import thread in reach.
 class SettingsTestApp : public StoreTestApp {
 public:
-    ~SettingsTestApp() override { joinWorkers(); }
+    ~SettingsTestApp() override
+    {
+        releaseImport();
+        joinWorkers();
+    }
     // What the folder picker answers.
     std::vector<std::string> pickedFolders;
     void directoryPicker(std::string const&, std::string const&, std::string const&,
@@ -38,6 +45,43 @@ public:
         result = pickedFolders;
     }
     VXThread* importThread() const { return _importFilesThread; }
+    // The application's import stops at its first file, before reading it, until released (or a
+    // minute has passed): a test knows it still runs without racing it.
+    void holdImportAtFirstFile()
+    {
+        std::lock_guard<std::mutex> guard(_holdMutex);
+        _holdImport = true;
+        _importHeld = false;
+    }
+    // True once the import waits there (a minute at most).
+    bool waitUntilImportHeld()
+    {
+        std::unique_lock<std::mutex> lock(_holdMutex);
+        return _holdChanged.wait_for(lock, std::chrono::minutes(1), [this] { return _importHeld; });
+    }
+    void releaseImport()
+    {
+        {
+            std::lock_guard<std::mutex> guard(_holdMutex);
+            _holdImport = false;
+        }
+        _holdChanged.notify_all();
+    }
+    // The import reports each file's progress before it reads the file.
+    void postUpdateWidgets(unsigned int hints, VXObject* extra) override
+    {
+        if ((hints & HINT_PROGRESS) && extra && !isMainThread()) {
+            std::unique_lock<std::mutex> lock(_holdMutex);
+            if (_holdImport) {
+                _importHeld = true;
+                _holdChanged.notify_all();
+                // Bounded: a host that waits for the import on the main thread fails, not hangs.
+                _holdChanged.wait_for(lock, std::chrono::minutes(1), [this] { return !_holdImport; });
+            }
+        }
+        StoreTestApp::postUpdateWidgets(hints, extra);
+    }
+    using StoreTestApp::postUpdateWidgets;
     // Delivers the work the application's import thread hands the main thread until it ends.
     void finishImport()
     {
@@ -52,6 +96,12 @@ public:
         pumpMainQueue();
         pumpDocumentUpdates();
     }
+
+private:
+    std::mutex _holdMutex;
+    std::condition_variable _holdChanged;
+    bool _holdImport = false;
+    bool _importHeld = false;
 };
 
 // A data store with the athlete Smith_John open in a window, and its "Athlete Details" panel

@@ -122,9 +122,11 @@ TEST_F(HomeSettings, AnotherStoreIsAppliedOnlyOnceTheRunningImportHasStopped)
         GTEST_SKIP() << "shared data not present";
     ASSERT_TRUE(app.placeInImport(ride, "Smith_John_2016_01_02_03_04_05.fit"));
     ASSERT_TRUE(app.placeInImport(run, "Smith_John_2017_01_02_03_04_05.fit"));
+    app.holdImportAtFirstFile();
     app.startFileImportThread();
     VXThread* import = app.importThread();
     ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(app.waitUntilImportHeld()) << "the import never reached its first file";
 
     app.pickedFolders = {otherStore};
     std::string const before = settings()->dataDirectory();
@@ -133,30 +135,29 @@ TEST_F(HomeSettings, AnotherStoreIsAppliedOnlyOnceTheRunningImportHasStopped)
                   clickButton(page, "close");
               }),
               "close");
-    // The import hands its saves to the main thread, which has not served them yet: it still
-    // runs. Nothing waited for it; it was asked to quit, and the store stays until it is gone.
-    ASSERT_FALSE(import->isFinished());
+    // The import still runs: nothing waited for it; it was asked to quit, and the store stays
+    // until it is gone, however often the switch looks.
+    EXPECT_FALSE(import->isFinished());
     EXPECT_TRUE(import->isQuit());
-    EXPECT_EQ(settings()->dataDirectory(), before);
     EXPECT_TRUE(VXDataStoreSwitch::shared().pending());
-    EXPECT_TRUE(app.hasTimer("datastoreswitch"));
-    app.pumpMainQueue();
-    EXPECT_EQ(app.reloadCount(), 0);
-
-    // The run loop serves the import and polls until it has ended; then the store changes.
-    bool finishedBeforeSwitch = true;
-    for (int i = 0; i < 20000 && app.reloadCount() == 0; ++i) {
-        app.pumpMainQueue();
-        app.pumpDocumentUpdates();
-        bool const finished = import->isFinished();
+    for (int poll = 0; poll < 3; ++poll) {
+        ASSERT_TRUE(app.hasTimer("datastoreswitch"));
         app.timerExpired("datastoreswitch");
-        if (settings()->dataDirectory() != before && !finished)
-            finishedBeforeSwitch = false;
         app.pumpMainQueue();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    EXPECT_EQ(settings()->dataDirectory(), before);
+    EXPECT_EQ(app.reloadCount(), 0);
+    EXPECT_TRUE(VXDataStoreSwitch::shared().pending());
+
+    // The import takes its file, sees the request and ends; the next look applies the store.
+    app.releaseImport();
+    import->wait();
+    EXPECT_EQ(settings()->dataDirectory(), before) << "only a look of the switch applies it";
+    app.pumpMainQueue();
+    app.pumpDocumentUpdates();
+    app.timerExpired("datastoreswitch");
+    app.pumpMainQueue();
     EXPECT_EQ(app.reloadCount(), 1);
-    EXPECT_TRUE(finishedBeforeSwitch);
     EXPECT_EQ(settings()->dataDirectory(), otherStore);
     EXPECT_FALSE(app.hasTimer("datastoreswitch"));
     EXPECT_FALSE(VXDataStoreSwitch::shared().pending());

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 using ButtonPeer = PeerHost;
@@ -31,6 +36,33 @@ public:
         return true;
     }
     VXWidgetBase* victim = nullptr;
+};
+
+// The warnings Qt gives while it lives.
+class QtWarnings {
+public:
+    QtWarnings()
+    {
+        lines().clear();
+        _previous = qInstallMessageHandler(&record);
+    }
+    ~QtWarnings() { qInstallMessageHandler(_previous); }
+    QtWarnings(QtWarnings const&) = delete;
+    QtWarnings& operator=(QtWarnings const&) = delete;
+
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+
+private:
+    static void record(QtMsgType type, QMessageLogContext const&, QString const& text)
+    {
+        if (type == QtWarningMsg)
+            lines().push_back(text.toStdString());
+    }
+    QtMessageHandler _previous = nullptr;
 };
 
 } // namespace
@@ -181,6 +213,7 @@ int opaquePixels(QImage const& image)
 // sport filter's choices) must still show something to click.
 TEST_F(ButtonPeer, AnUntitledButtonWithoutItsPictureShowsAStandIn)
 {
+    QtWarnings const warnings;
     for (char const* resource : {"SettingsButton.png", "SplitLeft.png", "BackButton.png", "gridadd.png", "RunPos.pdf"}) {
         VXButtonWidget button(&parent);
         ASSERT_TRUE(button.setImageUsingResource(resource));
@@ -226,6 +259,8 @@ TEST_F(ButtonPeer, AnUntitledButtonWithoutItsPictureShowsAStandIn)
             ++faces;
         }
     EXPECT_EQ(faces, 2u);
+    // A picture that is not there is not looked for as a file without a name.
+    EXPECT_EQ(warnings.lines(), std::vector<std::string>());
 }
 
 TEST(ButtonStandInFace, WordsOfAResourceName)

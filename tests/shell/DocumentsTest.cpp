@@ -243,6 +243,55 @@ TEST_F(ShellDocuments, AFailedSaveIsReportedAndLosesNothing)
     EXPECT_TRUE(told);
 }
 
+// A workout's save asked on a worker waits for the main thread and answers with what happened
+// there: an import that was told "saved" would delete the device file of a workout never written.
+TEST_F(ShellDocuments, AWaitedSaveFromAWorkerAnswersWithItsOutcome)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    VXWorkoutDocument* workout = nullptr;
+    onWorker([&] { workout = athlete->addWorkout(VXDateTime(2014, 5, 1, 8, 30, 5, 0)); });
+    ASSERT_NE(workout, nullptr);
+    std::string const good = workout->absolutePath();
+    DocumentBase* platform = platformOf(workout);
+    ASSERT_NE(platform, nullptr);
+    // A file where a folder should be: nothing can be written below it.
+    std::string const blocker = store + "/blocker";
+    std::ofstream(blocker) << "x";
+
+    workout->setWorkoutTitle("Edited");
+    workout->setDocumentModified(true);
+    platform->setFilePath(blocker + "/ride.zyl4");
+    bool saved = true;
+    std::string error;
+    onWorker([&] { saved = workout->saveDocument(error); });
+    EXPECT_FALSE(saved) << "the failure on the main thread is the worker's answer";
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(workout->documentModified());
+    EXPECT_EQ(messages.size(), 1u) << "the failure is reported once, on the main thread";
+
+    // The import stores a new workout with a save-as: one that fails leaves it on its own file.
+    platform->setFilePath(good);
+    saved = true;
+    error.clear();
+    onWorker([&] { saved = workout->saveDocumentAs(blocker + "/other.zyl4", error); });
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(workout->absolutePath(), good);
+
+    // Where it can be written, the answer is true and the edit is on disk.
+    onWorker([&] { saved = workout->saveDocument(error); });
+    EXPECT_TRUE(saved) << error;
+    EXPECT_FALSE(workout->documentModified());
+    workout->safeCloseDocument();
+    std::string ignored;
+    auto* again = dynamic_cast<VXWorkoutDocument*>(app->safeOpenDocument(good, ignored));
+    ASSERT_NE(again, nullptr) << ignored;
+    EXPECT_EQ(again->workoutTitleNoDefault(), "Edited");
+    again->safeCloseDocument();
+    athlete->safeCloseDocument();
+}
+
 // A data store whose home file cannot be written is not made; the settings are kept in memory,
 // since start-up cannot go on without them, and written again later.
 TEST_F(ShellDocuments, ANewDocumentThatCannotBeWrittenIsReported)
