@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 BVScrollView::BVScrollView(BVNativeCustomScrollWidget* peer, QWidget* parent) : QScrollArea(parent), _native(peer)
 {
@@ -34,6 +35,39 @@ void BVScrollView::paintEvent(QPaintEvent* event)
         owner->onDrawBackground(&context);
     }
     QScrollArea::paintEvent(event);
+}
+
+bool BVScrollView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        viewportResized();
+    return QScrollArea::viewportEvent(event);
+}
+
+void BVScrollView::viewportResized()
+{
+    // A scroll bar that comes or goes changes the visible width or height while the frame stays:
+    // the owner laid its content out for the old size and lays it out again. Scroll bars that
+    // would come and go with each layout are given two tries, then left as they are.
+    if (size() != _frame) {
+        _frame = size();
+        _scrollBarRelayouts = 0;
+        return;
+    }
+    if (_relayoutPosted || _scrollBarRelayouts >= 2)
+        return;
+    ++_scrollBarRelayouts;
+    _relayoutPosted = true;
+    QPointer<BVScrollView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->_relayoutPosted = false;
+        if (VXWidgetBase* owner = self->_native ? self->_native->widget() : nullptr) {
+            QSize const visible = self->viewport()->size();
+            owner->onSize(VXSize(float(visible.width()), float(visible.height())));
+        }
+    });
 }
 
 void BVScrollView::scrolled()

@@ -19,11 +19,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void scrolled();
+    void viewportResized();
 
     BVNativeCustomScrollWidget* _native = nullptr;
     float _horizontalPos = 0;
     float _verticalPos = 0;
+    QSize _frame;                  // the frame's size at the viewport's last resize
+    int _scrollBarRelayouts = 0;   // layouts asked for by scroll bars since the frame changed
+    bool _relayoutPosted = false;
 };

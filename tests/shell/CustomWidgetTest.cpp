@@ -158,6 +158,55 @@ TEST(ScrollWidget, ReportsScrollingAndKeepsThePositionWhenTheContentGrows)
     host.window()->hide();
 }
 
+namespace {
+
+// Lays its content out as a chart does: as wide as it is given, taller than its frame.
+class TallContent : public VXCustomScrollingWidget {
+public:
+    explicit TallContent(VXCustomWidget* parent) : VXCustomScrollingWidget("BVNativeCustomScrollWidget", parent) {}
+    void layoutThis() override
+    {
+        widths.push_back(layoutRect().width());
+        setContentSize(VXSize(layoutRect().width(), 1000));
+    }
+    std::vector<float> widths;
+};
+
+} // namespace
+
+// The vertical scroll bar that tall content brings takes width: the content is laid out again to
+// the narrower view instead of gaining a horizontal scroll bar for the width it lost.
+TEST(ScrollWidget, AScrollBarThatNarrowsTheViewLaysTheContentOutAgain)
+{
+    HostWidget host;
+    RecordingWidget panel("BVNativeCustomWidget", &host);
+    panel.setExteriorRect(VXRect(0, 0, 300, 200));
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    auto* tall = new TallContent(&panel);
+    auto* peer = dynamic_cast<BVNativeCustomScrollWidget*>(tall->nativeWidget());
+    ASSERT_NE(peer, nullptr);
+    tall->setExteriorRect(VXRect(0, 0, 120, 100));
+    tall->layout(true);
+    QTest::qWait(50);
+    int const visible = peer->scrollView()->viewport()->width();
+    EXPECT_LT(visible, 120) << "the vertical scroll bar shows";
+    ASSERT_FALSE(tall->widths.empty());
+    EXPECT_EQ(tall->widths.back(), float(visible));
+    EXPECT_FALSE(peer->scrollView()->horizontalScrollBar()->isVisible());
+    // A wider frame is laid out by its parent, as a pane's layout does; the scroll view adds no
+    // more than one layout of its own.
+    size_t const before = tall->widths.size();
+    tall->setExteriorRect(VXRect(0, 0, 160, 100));
+    tall->layout(true);
+    QTest::qWait(50);
+    EXPECT_LE(tall->widths.size(), before + 2);
+    EXPECT_EQ(tall->widths.back(), float(peer->scrollView()->viewport()->width()));
+    EXPECT_FALSE(peer->scrollView()->horizontalScrollBar()->isVisible());
+    delete tall;
+    host.window()->hide();
+}
+
 TEST(ScrollWidget, CannotBeMadeUnderAPeerThatIsNotCustom)
 {
     HostWidget host;
