@@ -230,7 +230,9 @@ void BVApp::newWindow()
     BVRootView* view = document->createView(window->contentView()->rect());
     window->contentView()->addRootView(view);
     view->setActiveView(true);
-    if (VXDocumentBase* core = document->vxdoc())
+    // The window's explorer may already have chosen what it shows (the athlete it selects, as
+    // after the first-run wizard): the document asked for here would cover that choice.
+    if (VXDocumentBase* core = document->vxdoc(); core && !view->navigationPending())
         view->postNavigateMessage(core->absolutePath());
 }
 

@@ -1,6 +1,7 @@
 #include "BVDefaultLibrary.h"
 
 #include "BVChartDocument.h"
+#include "BVImage.h"
 
 #include "charts/VXAthleteGraphConfig.h"
 #include "charts/VXAthleteSettingsPanelConfig.h"
@@ -10,6 +11,8 @@
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
+
+#include <QImage>
 
 #include <filesystem>
 #include <system_error>
@@ -133,6 +136,7 @@ bool BVDefaultLibrary::write(std::string const& folder, std::string& error)
             error = directory.string() + ": " + code.message();
             return false;
         }
+        config->setThumbnail(new BVImage(thumbnail(chart, *config)));
         BVChartDocument document;
         document.setDocumentType(chart.level);
         document.setPanelConfig(config.release());

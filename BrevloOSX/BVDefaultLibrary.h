@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class QImage;
 class VXPanelConfig;
 
 // The chart library a new data store starts with: one chart file for every name of the home
@@ -20,6 +21,9 @@ public:
     static std::vector<Chart> charts();
     // The configuration of one of them (null for a name that is not in the library).
     static std::unique_ptr<VXPanelConfig> makeConfig(Chart const& chart);
+    // The chart's picture for the chart picker: the library is made before any workout exists,
+    // so it shows the chart's series over made-up values.
+    static QImage thumbnail(Chart const& chart, VXPanelConfig& config);
     // The folder of a level inside the library ("Athlete", "Workout").
     static std::string levelFolder(std::string const& level);
     // Writes every chart into folder/<level folder>/<name>, each through a temporary file.

@@ -3,6 +3,7 @@
 #include "BVConsoleView.h"
 #include "BVImage.h"
 
+#include "mainwindow/VXConsolePanel.h"
 #include "runtime/VXClass.h"
 
 #include <QFontDatabase>
@@ -123,6 +124,11 @@ void BVNativeConsoleWidget::ready()
 
 void BVNativeConsoleWidget::onCommand(std::string const& line)
 {
+    // The expression console answers the line itself; nothing routes an action to it.
+    if (auto* console = dynamic_cast<VXConsolePanel*>(widget())) {
+        console->onCommand(line);
+        return;
+    }
     if (VXWidgetBase* owner = widget()) {
         std::string const sender = owner->tag();
         owner->action(sender, "command", line);

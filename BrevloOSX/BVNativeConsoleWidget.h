@@ -21,7 +21,8 @@ public:
     void clear() override;
     void ready() override;
 
-    // A line the user entered: to the owner as (owner tag, "command", line).
+    // A line the user entered: to the expression console's onCommand, or to any other owner as
+    // (owner tag, "command", line).
     void onCommand(std::string const& line);
 
     BVConsoleView* console() const;

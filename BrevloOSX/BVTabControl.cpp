@@ -2,12 +2,45 @@
 
 #include "BVNativeMenubarWidget.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The view keeps one popup for every tab's menu and the chart button and refills it at each
+// request, so the chart button asks for its menu as it opens: a menu kept from the last rebuild
+// would be whichever was asked for last. The button shows the popup's own items.
+void askForMenuOnOpen(QToolButton* button, std::function<QMenu*()> ask)
+{
+    if (QMenu* old = button->menu(); old && old->parent() == button)
+        old->deleteLater();
+    auto* shown = new QMenu(button);
+    auto source = std::make_shared<QPointer<QMenu>>();
+    QObject::connect(shown, &QMenu::aboutToShow, shown, [shown, source, ask] {
+        shown->clear();
+        QMenu* menu = ask();
+        *source = menu;
+        if (menu)
+            shown->addActions(menu->actions());
+    });
+    // Picks, in submenus too, reach the popup that made the items.
+    QObject::connect(shown, &QMenu::triggered, shown, [source](QAction* item) {
+        if (QMenu* menu = source->data())
+            emit menu->triggered(item);
+    });
+    button->setMenu(shown);
+}
+
+} // namespace
 
 BVTabControl::BVTabControl(BVNativeMenubarWidget* peer, QWidget* parent)
     : QWidget(parent), _native(peer), _tabs(new QTabBar(this)), _add(new QToolButton(this))
@@ -48,9 +81,18 @@ void BVTabControl::showChartButton(bool show)
         _add->setMenu(nullptr);
         return;
     }
-    VXPopupMenu* menu = _native->onMenuForAddButton();
-    _add->setMenu(BVNativeMenubarWidget::platformMenu(menu));
-    _add->setPopupMode(_add->menu() ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    if (!BVNativeMenubarWidget::platformMenu(_native->onMenuForAddButton())) {
+        _add->setMenu(nullptr);
+        _add->setPopupMode(QToolButton::DelayedPopup);
+        return;
+    }
+    QPointer<BVTabControl> self(this);
+    askForMenuOnOpen(_add, [self]() -> QMenu* {
+        if (!self || !self->_native)
+            return nullptr;
+        return BVNativeMenubarWidget::platformMenu(self->_native->onMenuForAddButton());
+    });
+    _add->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void BVTabControl::addTab(std::string const& tag, std::string const& title)
@@ -190,10 +232,29 @@ void BVTabControl::setColors(QColor border, QColor text, QColor background, QCol
     update();
 }
 
-QMenu* BVTabControl::menuOfTab(int index) const
+QMenu* BVTabControl::menuOfTab(int index)
 {
-    auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(index, QTabBar::RightSide));
-    return button ? button->menu() : nullptr;
+    if (index < 0 || index >= int(_items.size()))
+        return nullptr;
+    // The tab's commands act on the selected chart: the tab whose menu opens is selected first,
+    // as a click on it would.
+    std::string const tag = _items[size_t(index)].tag;
+    QPointer<BVTabControl> self(this);
+    selectTabWithIndex(unsigned(index));
+    if (!self || !_native)
+        return nullptr;
+    return BVNativeMenubarWidget::platformMenu(_native->onMenuForItem(tag));
+}
+
+void BVTabControl::openTabMenu(std::string const& tag)
+{
+    QPointer<BVTabControl> self(this);
+    QMenu* menu = menuOfTab(indexForTag(tag));
+    if (!self || !menu || menu->isEmpty())
+        return;
+    int const index = indexForTag(tag);
+    QWidget* button = index >= 0 ? _tabs->tabButton(index, QTabBar::RightSide) : nullptr;
+    menu->exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void BVTabControl::reload()
@@ -210,7 +271,6 @@ void BVTabControl::reload()
             auto* button = new QToolButton(_tabs);
             button->setAutoRaise(true);
             button->setArrowType(Qt::DownArrow);
-            button->setPopupMode(QToolButton::InstantPopup);
             button->setFixedSize(14, 14);
             _tabs->setTabButton(index, QTabBar::RightSide, button);
         }
@@ -219,17 +279,18 @@ void BVTabControl::reload()
             _tabs->setCurrentIndex(keep);
         _selectedNone = keep < 0;
     }
-    // Each tab's menu is asked again at every rebuild; its handler may change the strip.
-    for (size_t i = 0; self && _native && i < _items.size() && int(i) < _tabs->count(); ++i) {
+    for (size_t i = 0; i < _items.size() && int(i) < _tabs->count(); ++i) {
         std::string const tag = _items[i].tag;
-        VXPopupMenu* menu = _native->onMenuForItem(tag);
-        if (!self)
-            return;
-        if (auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(int(i), QTabBar::RightSide)))
-            button->setMenu(BVNativeMenubarWidget::platformMenu(menu));
+        if (auto* button = qobject_cast<QToolButton*>(_tabs->tabButton(int(i), QTabBar::RightSide))) {
+            // Opened once the press is over: selecting the tab may rebuild the strip.
+            connect(button, &QToolButton::pressed, this, [self, tag] {
+                QTimer::singleShot(0, self.data(), [self, tag] {
+                    if (self)
+                        self->openTabMenu(tag);
+                });
+            });
+        }
     }
-    if (!self)
-        return;
     _reloading = false;
     setColors(_border, _text, _background, _selectedText, _selectedBackground);
 }

@@ -50,8 +50,9 @@ public:
     void setColors(QColor border, QColor text, QColor background, QColor selectedText, QColor selectedBackground);
     // Rebuilds the row of tabs from the items.
     void reload();
-    // The menu shown from a tab's menu button, or null.
-    QMenu* menuOfTab(int index) const;
+    // What a tab's menu button opens: selects the tab, as the view's tab commands act on the
+    // selected chart, then asks for the tab's menu (null when there is none).
+    QMenu* menuOfTab(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +60,7 @@ protected:
 private:
     void selectionChanged(int index);
     void tabMoved(int from, int to);
+    void openTabMenu(std::string const& tag);
 
     BVNativeMenubarWidget* _native = nullptr;
     QTabBar* _tabs = nullptr;

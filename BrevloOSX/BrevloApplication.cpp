@@ -7,6 +7,7 @@
 #include "BVMainWindow.h"
 #include "DocumentBase.h"
 
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
 #include "homepages/VXHomeSettingsDialog.h"
 #include "mainwindow/VXRootWidget.h"
@@ -254,8 +255,17 @@ void BrevloApplication::restoreLayout()
 
 void BrevloApplication::newAthlete()
 {
-    if (VXRootWidget* root = theApp()->activeRoot())
-        root->addAthlete();
+    BVApp* app = theApp();
+    VXRootWidget* root = app->activeRoot();
+    if (!root)
+        return;
+    // The new athlete is selected among the athletes: a window listing an athlete's workouts
+    // would select nothing and be left showing no document.
+    VXHomeDocument* home = app->homeDocument();
+    VXExplorerWidget* explorer = root->leftExplorer();
+    if (home && explorer && explorer->document() != home)
+        root->exploreDocumentX(home->absolutePath());
+    root->addAthlete();
 }
 
 void BrevloApplication::preferencesPanel()

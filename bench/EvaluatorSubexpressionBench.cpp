@@ -68,6 +68,8 @@ public:
 // build, which loading documents requires.
 class BenchApp : public DocumentTestApp {
 public:
+    // The workers call the overrides below and use the members: they end before those go.
+    ~BenchApp() override { joinWorkers(); }
     std::string applicationVersion() const override { return "812"; }
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {

@@ -236,6 +236,28 @@ void VXAthleteDocument::addTag(std::string const& tag)
     _tags.insert(tag);
 }
 
+void VXAthleteDocument::applyServiceProfile(ServiceProfile const& changes)
+{
+    std::lock_guard<std::mutex> guard(_profileMutex);
+    if (changes.qlFirstName) {
+        _qlFirstName = *changes.qlFirstName;
+        _firstName = *changes.qlFirstName;
+    }
+    if (changes.qlLastName) {
+        _qlLastName = *changes.qlLastName;
+        _lastName = *changes.qlLastName;
+    }
+    if (changes.qlGender) {
+        _qlGender = *changes.qlGender;
+        _gender = changes.gender;
+    }
+    if (changes.qlDateOfBirth) {
+        _qlDateOfBirth = *changes.qlDateOfBirth;
+        if (changes.dateOfBirth)
+            _dateOfBirth = *changes.dateOfBirth;
+    }
+}
+
 void VXAthleteDocument::setDeletedQuenlorWorkoutId(int id)
 {
     std::lock_guard<std::mutex> guard(_profileMutex);

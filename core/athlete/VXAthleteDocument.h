@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -203,6 +204,13 @@ public:
     // --- Trash ---
     std::string trashDirectory(std::string& error);
     bool moveWorkoutToTrash(std::string const& relativePath, std::string& error);
+    // Gives back the caller's reference to the open workout at the relative path and moves its
+    // file to the trash in one hold of the document mutex, so that no other thread (the sync)
+    // opens, links and saves it in between; its service id, read there too, is the one moved.
+    // False, with the error, when the file stays: another holder still has it open, or the move
+    // fails. The reference is given back either way.
+    bool closeAndMoveWorkoutToTrash(std::string const& relativePath, VXWorkoutDocument* workout, int& qlWorkoutId,
+                                    std::string& error);
     bool permanentlyDeleteWorkout(std::string const& relativePath, std::string& error);
 
     // --- Ranges (owned, main thread; other threads use copyRangeByTag) ---
@@ -297,6 +305,19 @@ public:
     void setQlDateOfBirth(std::string const& text) { setProfileField(_qlDateOfBirth, text); }
     std::string qlProfilePhotoUrl() const { return profileField(_qlProfilePhotoUrl); }
     void setQlProfilePhotoUrl(std::string const& text) { setProfileField(_qlProfilePhotoUrl, text); }
+    // The profile fields a sync pass takes from the service: each new shadow, with the local value
+    // it gives (a birthday text that is no date changes its shadow alone).
+    struct ServiceProfile {
+        std::optional<std::string> qlFirstName;
+        std::optional<std::string> qlLastName;
+        std::optional<std::string> qlGender;
+        std::string gender;
+        std::optional<std::string> qlDateOfBirth;
+        std::optional<VXDate> dateOfBirth;
+    };
+    // Sets each shadow and its local field in one step under the profile lock, so that a save on
+    // another thread never writes a new shadow beside the old value.
+    void applyServiceProfile(ServiceProfile const& changes);
     void setDeletedQuenlorWorkoutId(int id);
     bool isDeletedQuenlorId(int id) const;
 
@@ -350,6 +371,8 @@ private:
     }
 
     void clearAll();
+    // The trash move of the file at the path, with the document mutex held.
+    bool unsafeMoveToTrash(std::string const& path, std::string const& relativePath, std::string& error);
     // The refresh of updateDocument; refreshAll brings every workout up to date again.
     void runUpdate(bool refreshAll);
     // Fills a cache entry from an open workout document; false for another kind of document.

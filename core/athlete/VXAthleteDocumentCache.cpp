@@ -10,6 +10,7 @@
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -280,7 +281,35 @@ bool VXAthleteDocument::moveWorkoutToTrash(std::string const& relativePath, std:
         return false;
     }
     VXLock lock("moveWorkoutToTrash", app->documentMutex());
-    std::string const path = app->appendToPath(absoluteDirectory(), relativePath);
+    return unsafeMoveToTrash(app->appendToPath(absoluteDirectory(), relativePath), relativePath, error);
+}
+
+bool VXAthleteDocument::closeAndMoveWorkoutToTrash(std::string const& relativePath, VXWorkoutDocument* workout,
+                                                   int& qlWorkoutId, std::string& error)
+{
+    error.clear();
+    qlWorkoutId = 0;
+    VXApp* app = theVXApp();
+    if (!app || !workout)
+        return false;
+    bool const safe = isSafeRelativePath(relativePath) && !absoluteDirectory().empty();
+    VXLock lock("closeAndMoveWorkoutToTrash", app->documentMutex());
+    // Nobody claims a workout that another holder has open, so the id read here is the one the
+    // file has until the move.
+    qlWorkoutId = workout->qlWorkoutId();
+    if (app->unsafeIsValidDocument(workout))
+        workout->unsafeCloseDocument();
+    if (!safe) {
+        error = stringFormat(translate("Cannot delete %s"), relativePath.c_str());
+        return false;
+    }
+    return unsafeMoveToTrash(app->appendToPath(absoluteDirectory(), relativePath), relativePath, error);
+}
+
+bool VXAthleteDocument::unsafeMoveToTrash(std::string const& path, std::string const& relativePath,
+                                          std::string& error)
+{
+    VXApp* app = theVXApp();
     if (app->unsafeFindOpenDocument(path)) {
         error = stringFormat(translate("Cannot delete a file while it is open %s"), path.c_str());
         return false;

@@ -17,6 +17,8 @@ VXChartDocument::VXChartDocument()
 VXChartDocument::~VXChartDocument()
 {
     VXChartDocument::clearDocument();
+    for (VXPanelConfig* config : _retired)
+        delete config;
 }
 
 bool VXChartDocument::isPanelConfigClass(std::string const& className)
@@ -46,7 +48,9 @@ bool VXChartDocument::compareObjects(VXObject const& other) const
 {
     try {
         auto const& chart = dynamic_cast<VXChartDocument const&>(other);
-        return _documentType == chart._documentType && _config && chart._config && *_config == *chart._config;
+        VXPanelConfig const* mine = config();
+        VXPanelConfig const* theirs = chart.config();
+        return _documentType == chart._documentType && mine && theirs && *mine == *theirs;
     } catch (std::bad_cast const& e) {
         if (VXApp* app = theVXApp())
             app->log("BAD CAST in VXChartDocument::compareObjects(%s) %s", other.typeName().c_str(), e.what());
@@ -56,7 +60,8 @@ bool VXChartDocument::compareObjects(VXObject const& other) const
 
 VXChartList* VXChartDocument::linkedCharts(std::string const&, std::string const&)
 {
-    return _config ? &_config->linkedCharts() : nullptr;
+    VXPanelConfig* config = _config.load();
+    return config ? &config->linkedCharts() : nullptr;
 }
 
 std::string VXChartDocument::documentTitle() const
@@ -69,18 +74,28 @@ void VXChartDocument::clearDocument()
 {
     VXDocumentBase::clearDocument();
     _documentType = xINVALIDDOCUMENT;
-    delete _config;
-    _config = nullptr;
+    retireConfig(_config.exchange(nullptr));
     delete _originalConfig;
     _originalConfig = nullptr;
 }
 
 void VXChartDocument::setPanelConfig(VXPanelConfig* config)
 {
-    if (config == _config)
+    if (config == _config.load())
         return;
-    delete _config;
-    _config = config;
+    retireConfig(_config.exchange(config));
+}
+
+void VXChartDocument::retireConfig(VXPanelConfig* config)
+{
+    if (!config)
+        return;
+    std::lock_guard<std::mutex> guard(_retiredMutex);
+    try {
+        _retired.push_back(config);
+    } catch (std::bad_alloc const&) {
+        // Not kept, not freed: a reader may still hold it.
+    }
 }
 
 void VXChartDocument::setOriginalConfig(VXPanelConfig const* config)
@@ -98,9 +113,10 @@ std::string VXChartDocument::filename() const
 
 bool VXChartDocument::isDifferent() const
 {
-    if (!_config || !_originalConfig)
+    VXPanelConfig const* shown = config();
+    if (!shown || !_originalConfig)
         return true;
-    return !(*_config == *_originalConfig);
+    return !(*shown == *_originalConfig);
 }
 
 bool VXChartDocument::libraryChart() const
@@ -121,10 +137,11 @@ void VXChartDocument::refreshUsageRecord()
     VXApp* app = theVXApp();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     // Loading or saving a chart without an open home document has no record to keep.
-    if (!home || !_config)
+    VXPanelConfig const* shown = config();
+    if (!home || !shown)
         return;
     VXChartLibraryItem& record = home->chartLibraryCache(_documentType, app->lastPathComponent(absolutePath()));
-    VXTagSet const tags = _config->tags();
+    VXTagSet const tags = shown->tags();
     VXTagSet const& kept = record.tags();
     bool same = tags.size() == kept.size();
     for (auto a = tags.begin(), b = kept.begin(); same && a != tags.end(); ++a, ++b)

@@ -2,7 +2,10 @@
 
 #include "workout/VXDocumentBase.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class VXPanelConfig;
 
@@ -30,8 +33,9 @@ public:
     bool loadDocument(VXReader* reader, std::string const& extension, std::string& error) override;
     bool writeDocument(VXWriter* writer) override;
 
-    VXPanelConfig* config() const { return _config; }
-    // Takes ownership; frees the configuration held before.
+    VXPanelConfig* config() const { return _config.load(); }
+    // Takes ownership. The configuration held before lives on until the document goes: another
+    // thread holding the document may still be reading it (an import reads a chart's links).
     void setPanelConfig(VXPanelConfig* config);
     VXPanelConfig* originalConfig() const { return _originalConfig; }
     // Keeps a clone of the given configuration as the reference copy.
@@ -44,8 +48,12 @@ public:
 
 private:
     void refreshUsageRecord();
+    // Keeps a configuration this document no longer shows until it is destroyed.
+    void retireConfig(VXPanelConfig* config);
 
     std::string _documentType;
-    VXPanelConfig* _config = nullptr;
+    std::atomic<VXPanelConfig*> _config{nullptr};
+    std::mutex _retiredMutex;
+    std::vector<VXPanelConfig*> _retired;
     VXPanelConfig* _originalConfig = nullptr;
 };

@@ -130,9 +130,10 @@ bool VXChartDocument::writeDocument(VXWriter* writer)
         return false;
     VXEncoder chart(idChart);
     chart.encode(idDocumentType, _documentType);
-    if (_config) {
-        chart.encode(idClassName, _config->typeName());
-        _config->encode(chart.structArchive(idConfig));
+    VXPanelConfig const* shown = config();
+    if (shown) {
+        chart.encode(idClassName, shown->typeName());
+        shown->encode(chart.structArchive(idConfig));
     }
     if (chart.write(writer) == 0)
         return false;
@@ -140,7 +141,7 @@ bool VXChartDocument::writeDocument(VXWriter* writer)
     VXObject::encode(&base);
     if (base.write(writer) == 0)
         return false;
-    if (_config)
+    if (shown)
         refreshUsageRecord();
     return true;
 }

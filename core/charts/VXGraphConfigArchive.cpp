@@ -79,16 +79,18 @@ void VXGraphConfig::encode(VXEncoder* encoder) const
     encoder->encode(idSmoothing, _smoothing);
     encoder->encode(idFacetDirection, _facetDirection);
     encoder->encode(idUnitsSystemName, _unitsSystemName);
-    // Older readers took the linked charts from this level; the panel part repeats them.
+    // Older readers took the linked charts from this level; the panel part repeats them, from
+    // the same copy, as another thread may edit them in between.
+    LinkedCharts const linkedCopy = linkedChartsCopy();
     VXEncoder* linked = encoder->structArchive(idLinkedCharts);
-    for (std::string const& chart : linkedChartsCopy())
+    for (std::string const& chart : linkedCopy)
         linked->encode(idElement, chart);
     VXEncoder* series = encoder->structArchive(idDataSeries);
     for (VXDataSeriesConfig const& one : _dataSeries)
         one.encode(series);
     encodeAxes(encoder->structArchive(idXAxes), _xAxes);
     encodeAxes(encoder->structArchive(idYAxes), _yAxes);
-    VXPanelConfig::encode(encoder->structArchive(idPanel));
+    encodePanel(encoder->structArchive(idPanel), linkedCopy);
 }
 
 bool VXGraphConfig::decode(VXStructValue const& value)

@@ -73,6 +73,11 @@ public:
     static constexpr unsigned int maxThumbnailBytes = 4u << 20;
     static constexpr unsigned int maxThumbnailPixels = 4096;
 
+protected:
+    // The panel part with the given copy of the linked charts, for a kind that writes the list
+    // twice and must write the same list both times.
+    void encodePanel(VXEncoder* encoder, LinkedCharts const& linked) const;
+
 private:
     // Under the chart-list lock.
     LinkedCharts::const_iterator findLinkedChart(std::string const& name) const;

@@ -71,14 +71,19 @@ bool VXPanelConfig::compareObjects(VXObject const& other) const
 
 void VXPanelConfig::encode(VXEncoder* encoder) const
 {
+    // A save may run while another thread links or reads charts.
+    encodePanel(encoder, linkedChartsCopy());
+}
+
+void VXPanelConfig::encodePanel(VXEncoder* encoder, LinkedCharts const& links) const
+{
     if (!encoder)
         return;
     VXEncoder* tags = encoder->structArchive(idTags);
     for (std::string const& tag : _tags)
         tags->encode(idElement, tag);
     VXEncoder* linked = encoder->structArchive(idLinkedCharts);
-    // A save may run while another thread links or reads charts.
-    for (std::string const& chart : linkedChartsCopy())
+    for (std::string const& chart : links)
         linked->encode(idElement, chart);
     if (_thumbnail)
         _thumbnail->encode(encoder->structArchive(idThumbnail));

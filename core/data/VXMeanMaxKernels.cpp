@@ -1,6 +1,7 @@
 #include "data/VXMeanMaxKernels.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -232,6 +233,110 @@ template <int Width>
     return largestLane<Width>(all);
 }
 
+// The largest lane of each of eight vectors, in one vector: pairs of vectors are folded into
+// one, halving their lanes, three times over, instead of folding each vector on its own.
+// Vectors go by reference: returned by value, their passing would depend on the target.
+[[gnu::always_inline]] inline void largestLanes(Lanes<8>::Doubles& largest, Lanes<8>::Doubles const (&v)[8])
+{
+    using Doubles = Lanes<8>::Doubles;
+    Doubles pairs[4];
+    for (int k = 0; k < 4; ++k) {
+        Doubles const& a = v[2 * k];
+        Doubles const& b = v[2 * k + 1];
+        Doubles const even = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
+        Doubles const odd = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
+        pairs[k] = even > odd ? even : odd;
+    }
+    Doubles quads[2];
+    for (int k = 0; k < 2; ++k) {
+        Doubles const& a = pairs[2 * k];
+        Doubles const& b = pairs[2 * k + 1];
+        Doubles const low = __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13);
+        Doubles const high = __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15);
+        quads[k] = low > high ? low : high;
+    }
+    Doubles const low = __builtin_shufflevector(quads[0], quads[1], 0, 1, 2, 3, 8, 9, 10, 11);
+    Doubles const high = __builtin_shufflevector(quads[0], quads[1], 4, 5, 6, 7, 12, 13, 14, 15);
+    largest = low > high ? low : high;
+}
+
+// Block maxima of Spans spans at once: eight windows a step, as 8 / Width vectors, each start
+// loaded once for all spans.
+template <int Width, int Spans>
+[[gnu::always_inline]] inline void blockMaximaOf(double const* sums, size_t const* spans, size_t first, size_t past,
+    double* table)
+{
+    using Doubles = typename Lanes<Width>::Doubles;
+    constexpr size_t step = 8;
+    constexpr int perStep = static_cast<int>(step) / Width;
+    size_t ends[Spans];
+    for (int j = 0; j < Spans; ++j)
+        ends[j] = spans[j];
+    for (size_t b = first; b < past; ++b) {
+        double const* const starts = sums + b * meanMaxBlockWindows;
+        Doubles most[Spans][perStep];
+        for (int v = 0; v < perStep; ++v) {
+            Doubles behind;
+            std::memcpy(&behind, starts + v * Width, sizeof behind);
+            for (int j = 0; j < Spans; ++j) {
+                Doubles ahead;
+                std::memcpy(&ahead, starts + ends[j] + v * Width, sizeof ahead);
+                most[j][v] = ahead - behind;
+            }
+        }
+        for (size_t i = step; i < meanMaxBlockWindows; i += step) {
+            for (int v = 0; v < perStep; ++v) {
+                Doubles behind;
+                std::memcpy(&behind, starts + i + v * Width, sizeof behind);
+                for (int j = 0; j < Spans; ++j) {
+                    Doubles ahead;
+                    std::memcpy(&ahead, starts + i + ends[j] + v * Width, sizeof ahead);
+                    Doubles const sum = ahead - behind;
+                    most[j][v] = sum > most[j][v] ? sum : most[j][v];
+                }
+            }
+        }
+        double* const row = table + b * meanMaxBlockSpans;
+        if constexpr (Width == 8 && Spans == 8) {
+            Doubles all[8];
+            for (int j = 0; j < 8; ++j)
+                all[j] = most[j][0];
+            Doubles largest;
+            largestLanes(largest, all);
+            std::memcpy(row, &largest, sizeof largest);
+        } else {
+            for (int j = 0; j < Spans; ++j) {
+                Doubles all = most[j][0];
+                for (int v = 1; v < perStep; ++v)
+                    all = most[j][v] > all ? most[j][v] : all;
+                row[j] = largestLane<Width>(all);
+            }
+        }
+    }
+}
+
+// Spans in groups of at most Most, as many as the registers hold running maxima for.
+template <int Width, int Most>
+[[gnu::always_inline]] inline void blockMaxima(double const* sums, size_t const* spans, size_t count, size_t first,
+    size_t past, double* table)
+{
+    for (size_t j = 0; j < count; j += Most) {
+        size_t const group = std::min<size_t>(Most, count - j);
+        size_t const* const s = spans + j;
+        double* const t = table + j;
+        switch (group) {
+        case 1: blockMaximaOf<Width, 1>(sums, s, first, past, t); break;
+        case 2: blockMaximaOf<Width, 2>(sums, s, first, past, t); break;
+        case 3: if constexpr (Most >= 3) blockMaximaOf<Width, 3>(sums, s, first, past, t); break;
+        case 4: if constexpr (Most >= 4) blockMaximaOf<Width, 4>(sums, s, first, past, t); break;
+        case 5: if constexpr (Most >= 5) blockMaximaOf<Width, 5>(sums, s, first, past, t); break;
+        case 6: if constexpr (Most >= 6) blockMaximaOf<Width, 6>(sums, s, first, past, t); break;
+        case 7: if constexpr (Most >= 7) blockMaximaOf<Width, 7>(sums, s, first, past, t); break;
+        default: if constexpr (Most >= 8) blockMaximaOf<Width, 8>(sums, s, first, past, t); break;
+        }
+    }
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VX_MEANMAX_AVX2 1
 
@@ -259,6 +364,19 @@ __attribute__((target("avx2"))) size_t scanEndingAvx2(double const* sums, double
 
 // The largest sum is the one scan that streams every window of every duration: eight lanes
 // halve its instructions where the processor has them.
+__attribute__((target("avx2"))) void blockMaximaAvx2(double const* sums, size_t const* spans, size_t count,
+    size_t first, size_t past, double* table)
+{
+    blockMaxima<4, 4>(sums, spans, count, first, past, table);
+}
+
+// Eight running maxima in eight of the 32 registers, with room for the loads.
+__attribute__((target("avx512f"))) void blockMaximaAvx512(double const* sums, size_t const* spans, size_t count,
+    size_t first, size_t past, double* table)
+{
+    blockMaxima<8, 8>(sums, spans, count, first, past, table);
+}
+
 __attribute__((target("avx512f"))) double largestAvx512(double const* sums, size_t span, size_t first, size_t end)
 {
     return largest<8>(sums, span, first, end);
@@ -354,4 +472,22 @@ size_t firstEndingWindowReaching(double const* sums, double const* valid, double
         return scanEndingAvx2(sums, valid, weights, to, first, end, low);
 #endif
     return firstEndingWindowReachingPortable(sums, valid, weights, to, first, end, low);
+}
+
+void windowBlockMaximaPortable(double const* sums, size_t const* spans, size_t count, size_t first, size_t past,
+    double* table)
+{
+    blockMaxima<2, 2>(sums, spans, count, first, past, table);
+}
+
+void windowBlockMaxima(double const* sums, size_t const* spans, size_t count, size_t first, size_t past,
+    double* table)
+{
+#ifdef VX_MEANMAX_AVX2
+    if (hasAvx512())
+        return blockMaximaAvx512(sums, spans, count, first, past, table);
+    if (hasAvx2())
+        return blockMaximaAvx2(sums, spans, count, first, past, table);
+#endif
+    windowBlockMaximaPortable(sums, spans, count, first, past, table);
 }

@@ -41,3 +41,19 @@ double largestWindowSumPortable(double const* sums, size_t span, size_t first, s
 double largestWindowSumAvx2(double const* sums, size_t span, size_t first, size_t end);
 size_t firstEndingWindowReachingPortable(double const* sums, double const* valid, double const* weights, size_t to,
     size_t first, size_t end, double low);
+
+// Maxima of window sums per block of meanMaxBlockWindows windows, for several spans in one pass
+// over the sums: the windows' starts are loaded once for all of them, and their ends, close
+// together for neighbouring spans, stay in the cache between one span and the next.
+constexpr size_t meanMaxBlockWindows = 64;
+// Spans whose maxima a block's row of a table holds.
+constexpr size_t meanMaxBlockSpans = 8;
+
+// For count spans (at most meanMaxBlockSpans), the largest window sum of each of the blocks
+// first..past-1 (block b holds the windows from b * meanMaxBlockWindows on) into
+// table[b * meanMaxBlockSpans + j] for spans[j]. Every window of those blocks must end within
+// the sums.
+void windowBlockMaxima(double const* sums, size_t const* spans, size_t count, size_t first, size_t past,
+    double* table);
+void windowBlockMaximaPortable(double const* sums, size_t const* spans, size_t count, size_t first, size_t past,
+    double* table);

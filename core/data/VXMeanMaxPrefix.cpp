@@ -183,11 +183,13 @@ void VXMeanMaxPrefix::assign(double const* x, double const* values, double const
 
     findEvenSteps(timeIsX);
     buildSampleBounds(values, pt);
+    maxima_.clear();
 }
 
 void VXMeanMaxPrefix::findEvenSteps(bool timeIsX)
 {
     uneven_.clear();
+    step_ = 0.0;
     // Weights of their own (a distance grid) make every window's weight differ.
     if (!timeIsX || n_ < 2 || !onExactGrid(position_.data(), n_ + 1))
         return;
@@ -216,4 +218,5 @@ void VXMeanMaxPrefix::findEvenSteps(bool timeIsX)
     }
     // The step to the position past the end.
     uneven_.push_back(n_);
+    step_ = step;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/VXMeanMaxSearch.h"
+#include "data/VXMeanMaxWindowMaxima.h"
 
 #include <cstddef>
 #include <limits>
@@ -37,6 +38,11 @@ public:
     // in last. The results are those of the search above.
     void search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last) const;
 
+    // Every entry in turn, each from the last one's best window, as search above does; where
+    // positions step evenly, the largest window sums of a few entries at a time come from one
+    // pass over the samples. The results are those of the search above.
+    void searchAll(std::vector<VXMeanMaxEntry>& entries, VXMeanMaxMethod method);
+
     // Whether positions step evenly enough for the fast path.
     bool hasEvenSteps() const { return !uneven_.empty(); }
 
@@ -50,8 +56,14 @@ private:
         // too few are, the rest of the search does without the tests.
         size_t boundTests = 0;
         size_t boundsRuledOut = 0;
+        // Largest window sums of a few spans, where the grid's search built them.
+        VXMeanMaxWindowMaxima const* maxima = nullptr;
     };
 
+    void search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last, VXMeanMaxWindowMaxima const* maxima) const;
+    size_t evenSpan(double target) const;
+    void prepareMaxima(std::vector<VXMeanMaxEntry> const& entries, size_t next, VXMeanMaxMethod method);
+    double largestSum(size_t from, size_t span, size_t end, Best const& best, VXMeanMaxMethod method) const;
     void findEvenSteps(bool timeIsX);
     void consider(size_t from, size_t to, Best& best) const;
     size_t searchAllWindows(size_t to, double target, Best& best) const;
@@ -62,7 +74,7 @@ private:
     void scanEndingWindows(size_t from, size_t to, size_t end, Best& best, VXMeanMaxMethod method) const;
     void buildSampleBounds(double const* values, double const* time);
     double largestSumReaching(size_t from, size_t span, size_t end, double bound, Best& best,
-        VXMeanMaxMethod method, Window* reaching = nullptr) const;
+        VXMeanMaxMethod method, Window* reaching = nullptr, bool exact = true) const;
     bool belowBound(size_t from, size_t span, size_t end, double bound) const;
 
     size_t n_ = 0;
@@ -78,6 +90,8 @@ private:
     // Samples without a value, ascending: between them a window moved by one sample keeps its
     // time with values.
     std::vector<size_t> missing_;
+    double step_ = 0.0; // the common step where positions step evenly
+    VXMeanMaxWindowMaxima maxima_;
     bool sumsAreSmall_ = false; // every prefix sum within +-1e300, so no window's sum overflows
     double largestPrefixSum_ = 0.0; // the largest prefix sum in size, for the rounding of window sums
     // The largest share of one sample in the sums (value times time, zero without a value) per

@@ -91,10 +91,20 @@ void VXMeanMaxPrefix::buildSampleBounds(double const* values, double const* time
 // The largest sum of the windows from..end-1 of span samples, leaving out stretches of them
 // that cannot reach the bound: where it is below the bound, so is every window's sum, and
 // otherwise it is the largest of all. Where asked, reaching gets the windows outside of which
-// none reaches the bound (from == to == end for none).
+// none reaches the bound (from == to == end for none). A caller that needs only that asks for no
+// exact sum: from tables, the largest of the blocks that hold the windows may come back.
 double VXMeanMaxPrefix::largestSumReaching(size_t from, size_t span, size_t end, double bound, Best& best,
-    VXMeanMaxMethod method, Window* reaching) const
+    VXMeanMaxMethod method, Window* reaching, bool exact) const
 {
+    if (best.maxima && best.maxima->has(span)) {
+        // Reading the tables costs less than the bounds' tests, and narrows the stretch that
+        // may reach the bound down to blocks.
+        Window within;
+        double const most = best.maxima->largest(span, from, end, bound, &within.from, &within.to, exact);
+        if (reaching)
+            *reaching = within;
+        return most;
+    }
     double const* const sums = sum_.data();
     bool const portable = method == VXMeanMaxMethod::portable;
     Window within{end, end};

@@ -182,7 +182,7 @@ void VXMeanMaxPrefix::scanEvenWindows(size_t from, size_t span, size_t end, Best
                 double const low = best.low;
                 double const bound = low * (low >= 0.0 ? least : weight);
                 Window reaching;
-                largestSumReaching(i, span, j, bound, best, method, &reaching);
+                largestSumReaching(i, span, j, bound, best, method, &reaching, false);
                 // The windows outside those that may reach the bound are passed over; the
                 // others go run by run.
                 checked = reaching.to;
@@ -311,8 +311,7 @@ void VXMeanMaxPrefix::searchNear(Window const& last, double target, Best& best, 
     if (sumsAreSmall_ && past - first >= 16 && past + span <= n_) {
         double const* const sums = sum_.data();
         bool const portable = method == VXMeanMaxMethod::portable;
-        double const most = portable ? largestWindowSumPortable(sums, span, first, past + 1)
-                                     : largestWindowSum(sums, span, first, past + 1);
+        double const most = largestSum(first, span, past + 1, best, method);
         size_t const from = portable ? firstWindowReachingPortable(sums, span, first, past + 1, most)
                                      : firstWindowReaching(sums, span, first, past + 1, most);
         // Only a window the search takes: one whose end is the first to reach the target.
@@ -368,6 +367,12 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method) cons
 
 void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last) const
 {
+    search(entry, method, last, nullptr);
+}
+
+void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Window& last,
+    VXMeanMaxWindowMaxima const* maxima) const
+{
     double const target = entry.target;
     if (!(target > 0.0))
         return;
@@ -381,6 +386,7 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Wind
     if (to > n)
         return;
     Best best;
+    best.maxima = maxima;
     if (method != VXMeanMaxMethod::general && !uneven_.empty()) {
         searchNear(last, target, best, method);
         to = searchEvenWindows(to, target, best, method);
@@ -396,4 +402,58 @@ void VXMeanMaxPrefix::search(VXMeanMaxEntry& entry, VXMeanMaxMethod method, Wind
         entry.bestStart = reported_[best.from];
         entry.bestEnd = reported_[best.to];
     }
+}
+
+// The span of the fast path's windows of a target between even steps (0 where not known): the
+// fewest steps that reach it.
+size_t VXMeanMaxPrefix::evenSpan(double target) const
+{
+    if (!(step_ > 0.0) || !(target > 0.0) || !(target <= static_cast<double>(n_) * step_))
+        return 0;
+    size_t span = static_cast<size_t>(std::ceil(target / step_));
+    while (span > 1 && static_cast<double>(span - 1) * step_ >= target)
+        --span;
+    while (static_cast<double>(span) * step_ < target)
+        ++span;
+    return span;
+}
+
+// Tables for the entry `next` and those after it, unless it has one already. A span that
+// pauses change is only a guess: windows of other spans are scanned.
+void VXMeanMaxPrefix::prepareMaxima(std::vector<VXMeanMaxEntry> const& entries, size_t next, VXMeanMaxMethod method)
+{
+    size_t const span = evenSpan(entries[next].target);
+    if (span == 0 || maxima_.has(span) || n_ + 1 - std::min(span, n_ + 1) < VXMeanMaxWindowMaxima::leastWindows)
+        return;
+    size_t spans[VXMeanMaxWindowMaxima::mostSpans];
+    size_t count = 0;
+    for (size_t k = next; k < entries.size() && count < VXMeanMaxWindowMaxima::mostSpans; ++k) {
+        size_t const s = evenSpan(entries[k].target);
+        if (s == 0 || n_ + 1 - std::min(s, n_ + 1) < VXMeanMaxWindowMaxima::leastWindows)
+            break;
+        if (std::find(spans, spans + count, s) == spans + count)
+            spans[count++] = s;
+    }
+    maxima_.build(sum_.data(), n_, spans, count, method == VXMeanMaxMethod::portable);
+}
+
+void VXMeanMaxPrefix::searchAll(std::vector<VXMeanMaxEntry>& entries, VXMeanMaxMethod method)
+{
+    bool const blocked = method != VXMeanMaxMethod::general && !uneven_.empty() && sumsAreSmall_;
+    maxima_.clear();
+    Window last;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (blocked)
+            prepareMaxima(entries, k, method);
+        search(entries[k], method, last, blocked ? &maxima_ : nullptr);
+    }
+}
+
+double VXMeanMaxPrefix::largestSum(size_t from, size_t span, size_t end, Best const& best, VXMeanMaxMethod method) const
+{
+    if (best.maxima && best.maxima->has(span))
+        return best.maxima->largest(span, from, end, -std::numeric_limits<double>::infinity());
+    double const* const sums = sum_.data();
+    return method == VXMeanMaxMethod::portable ? largestWindowSumPortable(sums, span, from, end)
+                                               : largestWindowSum(sums, span, from, end);
 }

@@ -38,10 +38,7 @@ void searchMeanMaximalTimeOrDistance(double const* x, double const* values, doub
         return;
     VXMeanMaxPrefix& prefix = threadScratch().prefix;
     prefix.assign(x, values, time, n, xBefore, timeBefore);
-    // Neighbouring entries have their best windows close together.
-    VXMeanMaxPrefix::Window last;
-    for (VXMeanMaxEntry& entry : grid.entries)
-        prefix.search(entry, method, last);
+    prefix.searchAll(grid.entries, method);
 }
 
 void searchMeanMaximalTimeOrDistance(double const* x, double const* values, double const* time, size_t n,

@@ -10,6 +10,7 @@
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -168,6 +169,8 @@ void VXLegendGraphContent::resetTable()
 
 void VXLegendGraphContent::layoutContent()
 {
+    // The width the facet offers; the table below takes the size of its cells.
+    float const available = rect().width();
     resetTable();
 
     // The sizes come from the entries' grid itself.
@@ -223,6 +226,68 @@ void VXLegendGraphContent::layoutContent()
     VXTableContent::layoutContent();
     if (n > 1 && m > 1)
         stretchCells();
+    else if (n > 1 || m > 1)
+        wrapRow(available);
+}
+
+void VXLegendGraphContent::wrapRow(float available)
+{
+    // A one-row legend wider than its facet continues on further rows, its cells in columns, so
+    // the chart keeps to its pane instead of growing past it.
+    if (!(available > 0) || available >= FLT_MAX || !(rect().width() > available))
+        return;
+    VXContent* lead = nullptr;
+    std::vector<Cell> flow;
+    for (Cell const& cell : _cells) {
+        if (!cell.node)
+            continue;
+        if (cell.column == 0)
+            lead = cell.node;
+        else
+            flow.push_back(cell);
+    }
+    std::stable_sort(flow.begin(), flow.end(), [](Cell const& a, Cell const& b) { return a.column < b.column; });
+    if (flow.size() < 2)
+        return;
+    float const leadWidth = lead ? lead->rect().width() : 0;
+    auto const widthWith = [&](size_t columns) {
+        std::vector<float> widths(columns, 0);
+        for (size_t i = 0; i < flow.size(); ++i)
+            widths[i % columns] = std::max(widths[i % columns], flow[i].node->rect().width());
+        float total = leadWidth;
+        for (float w : widths)
+            total += w;
+        return total;
+    };
+    size_t columns = flow.size();
+    while (columns > 1 && widthWith(columns) > available)
+        --columns;
+    if (columns == flow.size())
+        return;
+
+    // All cells leave their slots first: a cell's new slot may still hold another one.
+    for (Cell const& cell : flow)
+        setContentByCell(cell.row, cell.column, nullptr);
+    std::vector<Cell> kept;
+    for (Cell const& cell : _cells) {
+        if (cell.node && cell.column == 0)
+            kept.push_back(cell);
+    }
+    for (size_t i = 0; i < flow.size(); ++i) {
+        Cell moved{static_cast<unsigned int>(i / columns), static_cast<unsigned int>(1 + i % columns), flow[i].node};
+        add(moved.node);
+        setContentByCell(moved.row, moved.column, moved.node);
+        kept.push_back(moved);
+    }
+    // Later rows keep the leading label's column: an empty slot would take no room.
+    unsigned int const rows = static_cast<unsigned int>((flow.size() + columns - 1) / columns);
+    for (unsigned int row = 1; lead && row < rows; ++row) {
+        setTextByCell(row, 0, "");
+        kept.push_back({row, 0, contentForCell(row, 0)});
+    }
+    _cells.swap(kept);
+    onUpdateColors();
+    VXTableContent::layoutContent();
 }
 
 void VXLegendGraphContent::stretchCells()

@@ -57,6 +57,7 @@ private:
     float columnPadding();
     std::string unitsName(unsigned int series) const;
     void stretchCells();
+    void wrapRow(float available);
 
     std::vector<VXLegendSeries> _series;
     std::vector<VXLegendRange> _ranges;

@@ -119,6 +119,10 @@ void VXLegendItem::layoutContent()
             VXRect const low =
                 _valueText->textBounds(maxSize, formatted(_units->format(minimum - 0.3333333333, _rounding)));
             size.setWidth(std::max(size.width(), low.width()));
+            // It shows "--" too, until the cursor moves and where the cursor has no sample: a
+            // value text narrower than that would cut it off.
+            VXRect const none = _valueText->textBounds(maxSize, formatted(xNA));
+            size.setWidth(std::max(size.width(), none.width()));
         } else {
             size = _valueText->textBounds(maxSize, formatted(xNA));
         }

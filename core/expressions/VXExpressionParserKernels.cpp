@@ -4,6 +4,7 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,14 @@
 // could round differently.
 
 namespace exprkernels {
+
+// GCC contracts a product and a sum in one statement list into a fused multiply-add, which rounds
+// once instead of twice; clang does so only within one expression.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VX_ROUND_EACH_STEP __attribute__((optimize("fp-contract=off")))
+#else
+#define VX_ROUND_EACH_STEP
+#endif
 
 namespace {
 
@@ -163,6 +172,115 @@ void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size
     }
 }
 
+bool reciprocalIsExact(double y)
+{
+    return exactReciprocal(y);
+}
+
+namespace {
+
+template <class F>
+inline void pairInRange(double const* a, size_t na, double const* b, size_t nb, double* out, size_t count, F f)
+{
+    if (na == nb) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = f(a[i], b[i]);
+    } else if (nb == 1) {
+        double const v = b[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i] = f(a[i], v);
+    } else {
+        double const v = a[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i] = f(v, b[i]);
+    }
+}
+
+} // namespace
+
+VX_WIDE_TARGET_CLONES
+void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                       size_t count)
+{
+    switch (op) {
+    case Arithmetic::Add:
+        pairInRange(a, na, b, nb, out, count, [](double x, double y) { return x + y; });
+        break;
+    case Arithmetic::Subtract:
+        pairInRange(a, na, b, nb, out, count, [](double x, double y) { return x - y; });
+        break;
+    case Arithmetic::Multiply:
+        pairInRange(a, na, b, nb, out, count, [](double x, double y) { return x * y; });
+        break;
+    case Arithmetic::Divide: {
+        // As arithmetic() divides by such a number.
+        (void)na;
+        (void)nb;
+        double const r = 1 / b[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i] = a[i] * r;
+        break;
+    }
+    case Arithmetic::Power:
+        break;
+    }
+}
+
+namespace {
+
+template <class First, class Second>
+inline void twoSteps(double const* a, double* out, size_t count, First first, Second second)
+{
+    for (size_t i = 0; i < count; ++i) {
+        double const step = first(a[i]);
+        out[i] = second(step);
+    }
+}
+
+} // namespace
+
+VX_ROUND_EACH_STEP VX_WIDE_TARGET_CLONES
+bool twoNumbersInRange(Arithmetic first, double c1, Arithmetic second, double c2, double const* a, double* out,
+                       size_t count)
+{
+    // x - c is x + (-c) to the bit; a division that arithmeticInRange takes is a product.
+    auto const plain = [](Arithmetic& op, double& c) {
+        if (op == Arithmetic::Subtract) {
+            op = Arithmetic::Add;
+            c = -c;
+        } else if (op == Arithmetic::Divide) {
+            op = Arithmetic::Multiply;
+            c = 1 / c;
+        }
+        return op == Arithmetic::Add || op == Arithmetic::Multiply;
+    };
+    if (!plain(first, c1) || !plain(second, c2))
+        return false;
+    auto const add1 = [c1](double x) { return x + c1; };
+    auto const times1 = [c1](double x) { return x * c1; };
+    auto const add2 = [c2](double x) { return x + c2; };
+    auto const times2 = [c2](double x) { return x * c2; };
+    if (first == Arithmetic::Add)
+        second == Arithmetic::Add ? twoSteps(a, out, count, add1, add2) : twoSteps(a, out, count, add1, times2);
+    else
+        second == Arithmetic::Add ? twoSteps(a, out, count, times1, add2) : twoSteps(a, out, count, times1, times2);
+    return true;
+}
+
+VX_WIDE_TARGET_CLONES
+double largestMagnitude(double const* v, size_t n)
+{
+    // The magnitude's bits order as the magnitudes do, with the infinities and NaN above every
+    // finite number; integers keep that order in vector registers too.
+    std::int64_t most = 0;
+    for (size_t i = 0; i < n; ++i) {
+        std::int64_t const m = std::bit_cast<std::int64_t>(v[i]) & 0x7FFFFFFFFFFFFFFFLL;
+        most = m > most ? m : most;
+    }
+    double const largest = std::bit_cast<double>(most);
+    return largest <= DBL_MAX ? largest : HUGE_VAL;
+}
+
 namespace {
 
 // A comparison of a series with one number c. almostEqual(x, c) can hold only where x lies
@@ -184,11 +302,12 @@ inline bool nearConstant(double c, NearConstant& near)
     return true;
 }
 
-// out[begin, end) of x compared with the constant: plain(x) away from it; a run of rows again by
-// exact(x) where a value of it lies near. Not available stays not available.
-template <class Plain, class Exact>
-__attribute__((always_inline)) inline void compareWithConstant(double const* x, NearConstant near, double* out, size_t begin, size_t end, Plain plain,
-                                Exact exact)
+// out[begin, end) of x(i) compared with the constant: plain(x) away from it; a run of rows again
+// by exact(x) where a value of it lies near. Not available stays not available; without Gaps the
+// caller knows that x has no element not available.
+template <bool Gaps, class Source, class Plain, class Exact>
+__attribute__((always_inline)) inline void compareWithConstant(Source x, NearConstant near, double* out,
+                                                               size_t begin, size_t end, Plain plain, Exact exact)
 {
     constexpr size_t kRun = 256;
     double const c = near.c;
@@ -197,30 +316,70 @@ __attribute__((always_inline)) inline void compareWithConstant(double const* x, 
         size_t const last = std::min(end, first + kRun);
         int within = 0;
         for (size_t i = first; i < last; ++i) {
-            double const v = x[i];
+            double const v = x(i);
             // NaN is never within; its plain comparisons are false, as its exact ones are.
             within |= int(std::fabs(v - c) <= delta);
             double const r = flag(plain(v, c));
-            out[i] = v == kNA ? kNA : r;
+            out[i] = Gaps && v == kNA ? kNA : r;
         }
         if (within) {
             for (size_t i = first; i < last; ++i) {
-                double const r = flag(exact(x[i], c));
-                out[i] = x[i] == kNA ? kNA : r;
+                double const v = x(i);
+                double const r = flag(exact(v, c));
+                out[i] = Gaps && v == kNA ? kNA : r;
             }
         }
     }
 }
 
+// x(i) op c for i in [begin, end) by the constant's path; false where it does not apply.
+template <bool Gaps, class Source>
+__attribute__((always_inline)) inline bool compareWithNumber(Comparison op, Source x, double number, double* out,
+                                                             size_t begin, size_t end)
+{
+    NearConstant near{};
+    if (!nearConstant(number, near))
+        return false;
+    auto const less = [](double v, double c) { return v < c; };
+    auto const greater = [](double v, double c) { return v > c; };
+    switch (op) {
+    case Comparison::Equal:
+        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return false; }, same);
+        return true;
+    case Comparison::NotEqual:
+        compareWithConstant<Gaps>(x, near, out, begin, end, [](double, double) { return true; },
+                                  [](double v, double c) { return !same(v, c); });
+        return true;
+    case Comparison::Less:
+        compareWithConstant<Gaps>(x, near, out, begin, end, less,
+                                  [](double v, double c) { return (v < c) & !same(v, c); });
+        return true;
+    case Comparison::LessEqual:
+        compareWithConstant<Gaps>(x, near, out, begin, end, less,
+                                  [](double v, double c) { return (v < c) | same(v, c); });
+        return true;
+    case Comparison::Greater:
+        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
+                                  [](double v, double c) { return (v > c) & !same(v, c); });
+        return true;
+    case Comparison::GreaterEqual:
+        compareWithConstant<Gaps>(x, near, out, begin, end, greater,
+                                  [](double v, double c) { return (v > c) | same(v, c); });
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The comparison with a single element on either side by the constant's path; false where it
 // does not apply.
-__attribute__((always_inline)) inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
-                          size_t begin, size_t end)
+template <bool Gaps>
+__attribute__((always_inline)) inline bool compareSingle(Comparison op, double const* a, size_t na, double const* b,
+                                                         size_t nb, double* out, size_t begin, size_t end)
 {
     bool const right = na > 1 && nb == 1;
     bool const left = nb > 1 && na == 1;
-    NearConstant near{};
-    if (!(right || left) || !nearConstant(right ? b[0] : a[0], near))
+    if (!(right || left))
         return false;
     double const* const x = right ? a : b;
     // With the constant on the left, c < x is x > c; almostEqual is symmetric.
@@ -234,33 +393,7 @@ __attribute__((always_inline)) inline bool compareSingle(Comparison op, double c
         else if (op == Comparison::GreaterEqual)
             op = Comparison::LessEqual;
     }
-    auto const less = [](double v, double c) { return v < c; };
-    auto const greater = [](double v, double c) { return v > c; };
-    switch (op) {
-    case Comparison::Equal:
-        compareWithConstant(x, near, out, begin, end, [](double, double) { return false; }, same);
-        return true;
-    case Comparison::NotEqual:
-        compareWithConstant(x, near, out, begin, end, [](double, double) { return true; },
-                            [](double v, double c) { return !same(v, c); });
-        return true;
-    case Comparison::Less:
-        compareWithConstant(x, near, out, begin, end, less, [](double v, double c) { return (v < c) & !same(v, c); });
-        return true;
-    case Comparison::LessEqual:
-        compareWithConstant(x, near, out, begin, end, less, [](double v, double c) { return (v < c) | same(v, c); });
-        return true;
-    case Comparison::Greater:
-        compareWithConstant(x, near, out, begin, end, greater,
-                            [](double v, double c) { return (v > c) & !same(v, c); });
-        return true;
-    case Comparison::GreaterEqual:
-        compareWithConstant(x, near, out, begin, end, greater,
-                            [](double v, double c) { return (v > c) | same(v, c); });
-        return true;
-    default:
-        return false;
-    }
+    return compareWithNumber<Gaps>(op, [x](size_t i) { return x[i]; }, right ? b[0] : a[0], out, begin, end);
 }
 
 } // namespace
@@ -269,7 +402,7 @@ VX_WIDE_TARGET_CLONES
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out, size_t begin,
                     size_t end)
 {
-    if (compareSingle(op, a, na, b, nb, out, begin, end))
+    if (compareSingle<true>(op, a, na, b, nb, out, begin, end))
         return;
     switch (op) {
     case Comparison::Equal:
@@ -305,19 +438,106 @@ void compareNumbers(Comparison op, double const* a, size_t na, double const* b, 
     }
 }
 
+VX_ROUND_EACH_STEP VX_WIDE_TARGET_CLONES
+bool compareComputed(Arithmetic arithmeticOp, double const* a, double const* b, size_t nb, Comparison op,
+                     double number, double* out, size_t count)
+{
+    // Each value rounded once, as arithmeticInRange stores it, and compared at once: its distance
+    // from the number too is taken of the rounded value.
+    switch (arithmeticOp) {
+    case Arithmetic::Add:
+        if (nb == 1)
+            return compareWithNumber<false>(op, [a, v = b[0]](size_t i) { return a[i] + v; }, number, out, 0, count);
+        return compareWithNumber<false>(op, [a, b](size_t i) { return a[i] + b[i]; }, number, out, 0, count);
+    case Arithmetic::Subtract:
+        if (nb == 1)
+            return compareWithNumber<false>(op, [a, v = b[0]](size_t i) { return a[i] - v; }, number, out, 0, count);
+        return compareWithNumber<false>(op, [a, b](size_t i) { return a[i] - b[i]; }, number, out, 0, count);
+    case Arithmetic::Multiply:
+        if (nb == 1)
+            return compareWithNumber<false>(op, [a, v = b[0]](size_t i) { return a[i] * v; }, number, out, 0, count);
+        return compareWithNumber<false>(op, [a, b](size_t i) { return a[i] * b[i]; }, number, out, 0, count);
+    case Arithmetic::Divide:
+        return nb == 1 &&
+               compareWithNumber<false>(op, [a, r = 1 / b[0]](size_t i) { return a[i] * r; }, number, out, 0, count);
+    case Arithmetic::Power:
+        break;
+    }
+    return false;
+}
+
+VX_WIDE_TARGET_CLONES
+void compareAvailable(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                      size_t count)
+{
+    if (!compareSingle<false>(op, a, na, b, nb, out, 0, count))
+        compareNumbers(op, a, na, b, nb, out, 0, count);
+}
+
+VX_WIDE_TARGET_CLONES
+void flagLogic(Comparison op, double const* a, double const* b, double* out, size_t count)
+{
+    // Not-available is the largest value: the larger of two flags is their "or", not available
+    // where either is; the smaller is their "and" where neither is.
+    if (op == Comparison::Or) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = a[i] > b[i] ? a[i] : b[i];
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        double const larger = a[i] > b[i] ? a[i] : b[i];
+        double const smaller = a[i] < b[i] ? a[i] : b[i];
+        out[i] = larger == kNA ? kNA : smaller;
+    }
+}
+
 namespace {
 
 constexpr std::int32_t kIntegerNA = 2147483647;
 
-// At most one integer, lo, lies within reach (none when lo is past the range).
+// The comparison of an integer by its difference d from lo, the integer within reach (none when
+// lo is past the range): compared as differences of doubles, exact for any two integers, so that
+// the lanes keep one width (a test of the integers themselves would be narrowed to them again).
+struct ScaledRule {
+    double below;
+    double at;
+    double above;
+    double naFromFirst;
+
+    double operator()(double d) const
+    {
+        double r = d == 0 ? at : above;
+        r = d < 0 ? below : r;
+        return d == naFromFirst ? kNA : r;
+    }
+};
+
 VX_WIDE_TARGET_CLONES
-void compareScaled(std::int32_t const* n, size_t count, std::int32_t lo, double below, double at, double above,
-                   double* out)
+void compareScaled(std::int32_t const* n, size_t count, std::int32_t lo, ScaledRule rule, double* out)
 {
+    double const first = lo;
+    for (size_t k = 0; k < count; ++k)
+        out[k] = rule(double(n[k]) - first);
+}
+
+VX_WIDE_TARGET_CLONES
+void compareScaledAndJoin(std::int32_t const* n, size_t count, std::int32_t lo, ScaledRule rule, Comparison logic,
+                          double const* flags, double* out)
+{
+    // As flagLogic joins them.
+    double const first = lo;
+    if (logic == Comparison::Or) {
+        for (size_t k = 0; k < count; ++k) {
+            double const r = rule(double(n[k]) - first);
+            out[k] = flags[k] > r ? flags[k] : r;
+        }
+        return;
+    }
     for (size_t k = 0; k < count; ++k) {
-        std::int32_t const v = n[k];
-        double const r = v < lo ? below : v == lo ? at : above;
-        out[k] = v == kIntegerNA ? kNA : r;
+        double const r = rule(double(n[k]) - first);
+        double const larger = flags[k] > r ? flags[k] : r;
+        double const smaller = flags[k] < r ? flags[k] : r;
+        out[k] = larger == kNA ? kNA : smaller;
     }
 }
 
@@ -375,7 +595,13 @@ bool ScaledComparison::prepare(Comparison op, bool numberFirst, double number, d
 
 void ScaledComparison::compare(std::int32_t const* n, size_t count, double* out) const
 {
-    compareScaled(n, count, _lo, _below, _at, _above, out);
+    compareScaled(n, count, _lo, {_below, _at, _above, double(kIntegerNA) - double(_lo)}, out);
+}
+
+void ScaledComparison::compareAndJoin(std::int32_t const* n, size_t count, Comparison logic, double const* flags,
+                                      double* out) const
+{
+    compareScaledAndJoin(n, count, _lo, {_below, _at, _above, double(kIntegerNA) - double(_lo)}, logic, flags, out);
 }
 
 void compareTexts(Comparison op, std::string const* a, size_t na, std::string const* b, size_t nb, double* out,

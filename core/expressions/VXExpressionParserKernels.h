@@ -47,9 +47,43 @@ enum class Unary { Abs, Ceil, Floor, Frac, Trunc, NoZero, Sign, Sqrt };
 void arithmetic(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
                 size_t begin, size_t end);
 
+// Whether x / y is x * (1 / y) to the bit for every x: y a power of two with a normal reciprocal.
+bool reciprocalIsExact(double y);
+
+// What arithmetic() gives where no operand element is not available and every result is known
+// to be finite and far below the not-available number (the caller bounds the magnitudes): one
+// operation per element over out[0, count). op is Add, Subtract or Multiply, or Divide by one
+// number whose reciprocal is exact.
+void arithmeticInRange(Arithmetic op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                       size_t count);
+
+// arithmeticInRange of a (count elements) with c1 by first, then of that with c2 by second, in
+// one pass, each step rounded on its own. False, having written nothing, for a power.
+bool twoNumbersInRange(Arithmetic first, double c1, Arithmetic second, double c2, double const* a, double* out,
+                       size_t count);
+
+// The largest magnitude in v[0, n) (not-available counts as the largest finite number);
+// infinity where an element is not finite.
+double largestMagnitude(double const* v, size_t n);
+
 // Numeric comparisons and logical operators: 1, 0, or not-available where either element is.
 void compareNumbers(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
                     size_t begin, size_t end);
+
+// compareNumbers of arithmeticInRange(arithmeticOp, a (count elements), b (nb elements)) with one
+// number over out[0, count), without storing the results between; as arithmeticInRange, for
+// operands and results known to be in range. False, having written nothing, where the number
+// is too large for the comparison's fast path.
+bool compareComputed(Arithmetic arithmeticOp, double const* a, double const* b, size_t nb, Comparison op,
+                     double number, double* out, size_t count);
+
+// compareNumbers over out[0, count) where neither operand has an element not available.
+void compareAvailable(Comparison op, double const* a, size_t na, double const* b, size_t nb, double* out,
+                      size_t count);
+
+// And and Or of two series that hold nothing but 1, 0 and not-available (comparison results):
+// what compareNumbers gives for them, in fewer steps. op is And or Or.
+void flagLogic(Comparison op, double const* a, double const* b, double* out, size_t count);
 
 // Text comparisons without regard to case (utf8CompareNoCase); the logical operators test for
 // non-empty texts. Text pairs never give not-available.
@@ -108,6 +142,10 @@ public:
     // What compareNumbers gives for the values of the integers n[k], k below count; the
     // storage's not-available integer gives not-available.
     void compare(std::int32_t const* n, size_t count, double* out) const;
+    // flagLogic(logic, flags, the comparison of n) in one pass: logic is And or Or, flags holds
+    // 1, 0 and not-available only.
+    void compareAndJoin(std::int32_t const* n, size_t count, Comparison logic, double const* flags,
+                        double* out) const;
 
 private:
     // The integer within reach, else the first beyond it (the largest integer when none is).

@@ -3,10 +3,12 @@
 #include "data/VXVectorBlockPool.h"
 #include "data/VXVectorBulkReader.h"
 #include "data/VXVectorStorageX.h"
+#include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -136,12 +138,18 @@ VXDataFrame* pairedInPlace(VXExpressionParser const& parser, VXDataFrame const* 
 
 VXVector pairedAxis(VXVector const& axis, bool single, unsigned int n)
 {
+    // The storage holds finite numbers or not-available only; the view's own last value may be
+    // anything, so only it is checked.
     std::vector<double> x = VXVectorBlockPool::take(n);
-    if (single)
-        std::fill(x.begin(), x.end(), numberAt(axis, 0));
-    else
+    if (single) {
+        std::fill(x.begin(), x.end(), exprkernels::finiteOrNA(numberAt(axis, 0)));
+    } else {
         axis.values(0, n, x.data());
-    return VXVector(new VXVectorStorageX(std::move(x)));
+        unsigned int const length = axis.length();
+        if (length && length <= n)
+            x[length - 1] = exprkernels::finiteOrNA(x[length - 1]);
+    }
+    return VXVector(new VXVectorStorageX(std::move(x), VXVectorStorageX::Finite{}));
 }
 
 namespace {
@@ -165,6 +173,32 @@ private:
     std::vector<double> _values;
 };
 
+// An allocator that leaves new elements unset: the row lists are sized for the most rows a
+// join can give and written in full up to the count kept, so zeroing them first is wasted.
+template <class T>
+struct Unset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Unset<U>;
+    };
+    Unset() = default;
+    template <class U>
+    Unset(Unset<U> const&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using RowList = std::vector<uint32_t, Unset<uint32_t>>;
+
 // The row lists of a join, kept by the thread between joins like the pooled arrays (and as
 // bounded): fresh ones would take fresh pages at every operator.
 class RowLists {
@@ -181,11 +215,11 @@ public:
     RowLists(RowLists const&) = delete;
     RowLists& operator=(RowLists const&) = delete;
 
-    std::vector<uint32_t>& a() { return _lists->first; }
-    std::vector<uint32_t>& b() { return _lists->second; }
+    RowList& a() { return _lists->first; }
+    RowList& b() { return _lists->second; }
 
 private:
-    using Lists = std::pair<std::vector<uint32_t>, std::vector<uint32_t>>;
+    using Lists = std::pair<RowList, RowList>;
     static std::unique_ptr<Lists>& kept()
     {
         thread_local std::unique_ptr<Lists> lists;
@@ -204,31 +238,207 @@ private:
 // a recording) it is listed or copied at once.
 constexpr size_t kRowBlock = 64;
 
-// The elements of all at the rows (not available past its end), stored as a new vector.
-VXVector gathered(Block const& all, std::vector<uint32_t> const& rows)
+// Whether two views show the same elements: one stretch of one storage with the same last
+// value. The storage holds no NaN, so its elements equal themselves; the last value is compared
+// as the elements are.
+bool sameView(VXVector const& a, VXVector const& b)
 {
-    std::vector<double> out = VXVectorBlockPool::take(rows.size());
-    size_t const n = all.size();
-    size_t const count = rows.size();
-    uint32_t const* const row = rows.data();
+    if (a.storage() != b.storage() || a.beginSlice() != b.beginSlice() || a.length() != b.length())
+        return false;
+    return a.length() == 0 || a.value(a.length() - 1) == b.value(b.length() - 1);
+}
+
+using Doubles = double __attribute__((vector_size(32)));
+using Masks = long long __attribute__((vector_size(32)));
+
+// Whether sixteen elements from a and b are equal pairwise, in vectors of four.
+inline bool sixteenEqual(double const* a, double const* b)
+{
+    Masks differ = {};
+    for (int k = 0; k < 16; k += 4) {
+        Doubles x;
+        Doubles y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        differ |= x != y;
+    }
+    return (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
+}
+
+// Whether a[i] == b[i] for every i below n.
+VX_TARGET_CLONES
+bool equalElements(double const* a, double const* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        if (!sixteenEqual(a + i, b + i))
+            return false;
+    for (; i < n; ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+// The length of the run of exactly equal elements at the start of a and b, at most n.
+VX_TARGET_CLONES
+size_t equalRun(double const* a, double const* b, size_t n)
+{
     size_t k = 0;
-    for (; k + kRowBlock <= count; k += kRowBlock) {
-        // In the rows' own width, so that the test runs in vector registers; a run that would
-        // wrap around differs.
-        uint32_t const first = row[k];
-        uint32_t differ = 0;
-        for (uint32_t j = 0; j < kRowBlock; ++j)
-            differ |= row[k + j] ^ (first + j);
-        if (differ == 0 && size_t(first) + kRowBlock <= n) {
-            std::copy_n(all.data() + first, kRowBlock, out.data() + k);
+    while (k + 16 <= n && sixteenEqual(a + k, b + k))
+        k += 16;
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+// Lists the rows i below n where both a[i] and b[i] hold a value.
+size_t listBothAvailable(double const* a, double const* b, size_t n, uint32_t* rows)
+{
+    size_t kept = 0;
+    size_t i = 0;
+    for (; i + kRowBlock <= n; i += kRowBlock) {
+        if (exprkernels::bothAvailable(a + i, b + i, kRowBlock)) {
+            for (size_t k = 0; k < kRowBlock; ++k)
+                rows[kept + k] = static_cast<uint32_t>(i + k);
+            kept += kRowBlock;
             continue;
         }
-        for (size_t j = k; j < k + kRowBlock; ++j)
-            out[j] = row[j] < n ? all[row[j]] : kNAValue;
+        for (size_t k = i; k < i + kRowBlock; ++k) {
+            rows[kept] = static_cast<uint32_t>(k);
+            kept += size_t((a[k] != kNAValue) & (b[k] != kNAValue));
+        }
     }
-    for (; k < count; ++k)
-        out[k] = row[k] < n ? all[row[k]] : kNAValue;
-    return VXVector(new VXVectorStorageX(std::move(out)));
+    for (; i < n; ++i) {
+        rows[kept] = static_cast<uint32_t>(i);
+        kept += size_t((a[i] != kNAValue) & (b[i] != kNAValue));
+    }
+    return kept;
+}
+
+// The join of two axes walked upwards: rows at exactly or almost equal values pair, the cursor
+// at the smaller value moves on otherwise, and pairs where either side has no value are dropped
+// (pa and pb, of na and nb elements, hold the values). Runs of exactly equal values (channels of
+// one recording) are found and listed in vectors. Each pair moves both cursors, so the rows fit
+// in arrays of the shorter axis's length. False on quit.
+bool mergedRows(VXExpressionParser const& parser, double const* ax, size_t nax, double const* bx, size_t nbx,
+                double const* pa, size_t na, double const* pb, size_t nb, RowList& rowsA,
+                RowList& rowsB)
+{
+    size_t const most = std::min(nax, nbx);
+    rowsA.resize(most);
+    rowsB.resize(most);
+    uint32_t* const ra = rowsA.data();
+    uint32_t* const rb = rowsB.data();
+    auto available = [&](size_t i, size_t j) {
+        return (i < na && pa[i] != kNAValue) & (j < nb && pb[j] != kNAValue);
+    };
+    size_t kept = 0;
+    size_t i = 0;
+    size_t j = 0;
+    size_t walked = 0;
+    while (i < nax && j < nbx) {
+        if (walked >= kChunk) {
+            if (parser.isQuit())
+                return false;
+            walked = 0;
+        }
+        if (ax[i] == bx[j]) {
+            // Lone matches (axes at different rates) are common too: the vector search only
+            // from the second equal pair on.
+            size_t const room = std::min(nax - i, nbx - j);
+            size_t const run = room > 1 && ax[i + 1] == bx[j + 1] ? 2 + equalRun(ax + i + 2, bx + j + 2, room - 2) : 1;
+            size_t k = 0;
+            for (; k + kRowBlock <= run && i + k + kRowBlock <= na && j + k + kRowBlock <= nb; k += kRowBlock) {
+                if (!exprkernels::bothAvailable(pa + i + k, pb + j + k, kRowBlock))
+                    break;
+                for (size_t t = 0; t < kRowBlock; ++t) {
+                    ra[kept + t] = static_cast<uint32_t>(i + k + t);
+                    rb[kept + t] = static_cast<uint32_t>(j + k + t);
+                }
+                kept += kRowBlock;
+            }
+            for (; k < run; ++k) {
+                ra[kept] = static_cast<uint32_t>(i + k);
+                rb[kept] = static_cast<uint32_t>(j + k);
+                kept += size_t(available(i + k, j + k));
+            }
+            i += run;
+            j += run;
+            walked += run;
+            continue;
+        }
+        if (almostEqual(ax[i], bx[j])) {
+            ra[kept] = static_cast<uint32_t>(i);
+            rb[kept] = static_cast<uint32_t>(j);
+            kept += size_t(available(i, j));
+            ++i;
+            ++j;
+        } else if (bx[j] > ax[i]) {
+            ++i;
+        } else {
+            ++j;
+        }
+        ++walked;
+    }
+    rowsA.resize(kept);
+    rowsB.resize(kept);
+    return true;
+}
+
+// The elements of all (n of them) at the rows, not available past its end, with last in place of
+// element n - 1. The rows ascend strictly, so rows k to k + m - 1 are consecutive exactly when
+// the last of them is m - 1 above the first: a block of consecutive rows (most of a recording)
+// is grown to its whole run by doubling and bisection and copied in one piece. Stored as a new vector; all and last are finite
+// or not available.
+VXVector gathered(double const* all, size_t n, double last, RowList const& rows)
+{
+    std::vector<double> out = VXVectorBlockPool::take(rows.size());
+    size_t const count = rows.size();
+    uint32_t const* const row = rows.data();
+    // Rows past the end come last.
+    size_t const inside = size_t(std::lower_bound(row, row + count, n) - row);
+    auto consecutive = [row](size_t k, size_t m) { return row[k + m - 1] - row[k] == m - 1; };
+    size_t k = 0;
+    while (k + kRowBlock <= inside) {
+        if (!consecutive(k, kRowBlock)) {
+            for (size_t j = k; j < k + kRowBlock; ++j)
+                out[j] = all[row[j]];
+            k += kRowBlock;
+            continue;
+        }
+        // The longest run from k: consecutive for lengths up to lo, not for hi. Lengths doubling
+        // first, then bisection.
+        size_t lo = kRowBlock;
+        size_t hi = inside - k + 1;
+        for (size_t step = kRowBlock; lo + step < hi; step *= 2) {
+            if (!consecutive(k, lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+        while (hi - lo > 1) {
+            size_t const mid = lo + (hi - lo) / 2;
+            if (consecutive(k, mid))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        std::copy_n(all + row[k], lo, out.data() + k);
+        k += lo;
+    }
+    for (; k < inside; ++k)
+        out[k] = all[row[k]];
+    std::fill(out.begin() + std::ptrdiff_t(inside), out.end(), kNAValue);
+    if (count && n && row[count - 1] == n - 1)
+        out[count - 1] = last;
+    return VXVector(new VXVectorStorageX(std::move(out), VXVectorStorageX::Finite{}));
+}
+
+// What a bulk read of v gives at its last index.
+double lastOf(VXVector const& v)
+{
+    return v.length() ? exprkernels::finiteOrNA(v.value(v.length() - 1)) : kNAValue;
 }
 
 } // namespace
@@ -253,88 +463,76 @@ VXDataFrame* joinedNumbers(VXExpressionParser const& parser, VXDataFrame const* 
     if (axes == JoinedAxes::equalOnly && xA->length() != xB->length())
         return nullptr;
 
-    Block axisA(xA->length());
-    Block axisB(xB->length());
-    if (axisA.size())
-        xA->values(0, xA->length(), axisA.data());
-    if (axisB.size())
-        xB->values(0, xB->length(), axisB.data());
-    // Whether a row holds a value is read from the storage, the last row included.
+    size_t const nax = xA->length();
+    size_t const nbx = xB->length();
+    // Axes alike row by row (the same time stamps, as channels of one ride have) match every row
+    // with the same row: the join needs no walk. One view behind both needs no comparison either;
+    // others are compared where they are stored, their own last values apart.
+    bool alike = sameView(*xA, *xB);
+    if (!alike && nax == nbx) {
+        alike = nax == 0;
+        if (nax && xA->value(unsigned(nax - 1)) == xB->value(unsigned(nbx - 1))) {
+            VXVectorBulkReader const axesReader(xA, xB);
+            alike = equalElements(axesReader.numbers(0), axesReader.numbers(1), nax - 1);
+        }
+    }
+    if (!alike && axes == JoinedAxes::equalOnly)
+        return nullptr;
+
+    // The walk reads each axis with its own last value: copies.
+    Block axisA(alike ? 0 : nax);
+    Block axisB(alike ? 0 : nbx);
+    if (!alike) {
+        xA->values(0, unsigned(nax), axisA.data());
+        xB->values(0, unsigned(nbx), axisB.data());
+    }
     RowLists lists;
-    std::vector<uint32_t>& rowsA = lists.a();
-    std::vector<uint32_t>& rowsB = lists.b();
-    size_t const most = std::min(axisA.size(), axisB.size());
-    rowsA.reserve(most);
-    rowsB.reserve(most);
+    RowList& rowsA = lists.a();
+    RowList& rowsB = lists.b();
+    // Alike axes pair a row with the same row: one list serves both sides.
+    RowList const* listB = alike ? &rowsA : &rowsB;
+    VXVector y1;
+    VXVector y2;
+    bool everyRow = false;
     {
+        // Whether a row holds a value is read from the storage, the last row included.
         VXVectorBulkReader const reader(A, B);
         double const* pa = reader.numbers(0);
         double const* pb = reader.numbers(1);
-        auto availableA = [&](size_t i) { return i < na && pa[i] != kNAValue; };
-        auto availableB = [&](size_t j) { return j < nb && pb[j] != kNAValue; };
-        // Axes alike row by row (the same time stamps, as channels of one ride have) match
-        // every row with the same row: the join needs no search.
-        bool alike = axisA.size() == axisB.size();
         if (alike) {
-            // Compared in full rather than to the first difference: the loop needs no branch,
-            // and a flag as wide as the values lets it run in vector registers.
-            uint64_t differ = 0;
-            double const* ax = axisA.data();
-            double const* bx = axisB.data();
-            for (size_t i = 0; i < most; ++i)
-                differ |= uint64_t(!(ax[i] == bx[i]));
-            alike = differ == 0;
-        }
-        if (!alike && axes == JoinedAxes::equalOnly)
-            return nullptr;
-        if (alike) {
-            // The listed rows: every index is written, and kept where both sides hold a value.
-            size_t const both = std::min<size_t>(most, std::min(na, nb));
+            size_t const both = std::min<size_t>(nax, std::min(na, nb));
             rowsA.resize(both);
-            uint32_t* const rows = rowsA.data();
-            size_t kept = 0;
-            size_t i = 0;
-            for (; i + kRowBlock <= both; i += kRowBlock) {
-                if (exprkernels::bothAvailable(pa + i, pb + i, kRowBlock)) {
-                    for (size_t k = 0; k < kRowBlock; ++k)
-                        rows[kept + k] = static_cast<uint32_t>(i + k);
-                    kept += kRowBlock;
-                    continue;
-                }
-                for (size_t k = i; k < i + kRowBlock; ++k) {
-                    rows[kept] = static_cast<uint32_t>(k);
-                    kept += size_t((pa[k] != kNAValue) & (pb[k] != kNAValue));
-                }
-            }
-            for (; i < both; ++i) {
-                rows[kept] = static_cast<uint32_t>(i);
-                kept += size_t((pa[i] != kNAValue) & (pb[i] != kNAValue));
-            }
-            rowsA.resize(kept);
-            rowsB = rowsA;
-        } else if (!exprkernels::joinAxes(axisA.data(), axisA.size(), axisB.data(), axisB.size(), availableA,
-                                          availableB, rowsA, rowsB, [&parser] { return parser.isQuit(); })) {
+            rowsA.resize(listBothAvailable(pa, pb, both, rowsA.data()));
+        } else if (!mergedRows(parser, axisA.data(), nax, axisB.data(), nbx, pa, na, pb, nb, rowsA, rowsB)) {
             return nullptr;
+        }
+        if (parser.isQuit())
+            return nullptr;
+        everyRow = rowsA.size() == na && na == nb && rowsA.size() == nax;
+        if (!everyRow) {
+            // Values as a bulk read gives them: the vector's own last value at its last index.
+            y1 = gathered(pa, na, lastOf(*A), rowsA);
+            y2 = gathered(pb, nb, lastOf(*B), *listB);
         }
     }
-    if (parser.isQuit())
-        return nullptr;
     auto* R = new VXDataFrame;
-    if (rowsA.size() == na && na == nb && rowsA.size() == axisA.size()) {
-        // Every row of both: the operands pair as they stand.
+    if (everyRow) {
+        // Every row of both: the operands pair as they stand, over a copy of the axis.
         put(R, "y1", *A);
         put(R, "y2", *B);
-        std::vector<double> x = axisA.release();
-        put(R, "x", VXVector(new VXVectorStorageX(std::move(x))));
+        put(R, "x", pairedAxis(*xA, false, unsigned(nax)));
         return R;
     }
-    Block valuesA(na);
-    Block valuesB(nb);
-    A->values(0, na, valuesA.data());
-    B->values(0, nb, valuesB.data());
-    put(R, "y1", gathered(valuesA, rowsA));
-    put(R, "y2", gathered(valuesB, rowsB));
-    put(R, "x", gathered(axisA, rowsA));
+    put(R, "y1", y1);
+    put(R, "y2", y2);
+    // What is not finite at the axis's last index is not available in a copy.
+    double const lastX = lastOf(*xA);
+    if (alike) {
+        VXVectorBulkReader const axisReader(xA);
+        put(R, "x", gathered(axisReader.numbers(0), nax, lastX, rowsA));
+    } else {
+        put(R, "x", gathered(axisA.data(), nax, lastX, rowsA));
+    }
     return R;
 }
 

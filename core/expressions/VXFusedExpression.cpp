@@ -9,6 +9,7 @@
 #include "expressions/VXExpressionParserOperands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,6 +78,53 @@ VXVector const* numbersOfOperand(VXDataFrame const* frame)
     return y && y->length() > 0 && y->hasNumbers() ? y : nullptr;
 }
 
+// A value of the pass over a block of rows: a block, or one element.
+struct Entry {
+    double const* values;
+    double* block; // the block it occupies, else null
+    bool single;
+    bool flags; // a comparison's result: 1, 0 or not-available only
+    // At least the magnitude of every element, none of which is not-available, and at most
+    // kInRange; infinity where that is not known.
+    double bound;
+};
+
+// Sums and products of two magnitudes this large are finite and far from the not-available
+// number, whatever the rounding.
+constexpr double kInRange = 0x1p500;
+
+double magnitudeBound(double v)
+{
+    double const m = std::fabs(v);
+    return m <= kInRange ? m : HUGE_VAL;
+}
+
+// A bound of the results of a and b under op, by their bounds: rounding is monotonic, so the
+// rounded bounds stay above the rounded results. Infinity where the operator's own checks are
+// needed (a gap, a result out of range, a division or power of its own).
+double resultBound(Operator op, Entry const& a, Entry const& b)
+{
+    if (a.bound == HUGE_VAL || b.bound == HUGE_VAL)
+        return HUGE_VAL;
+    double r = HUGE_VAL;
+    switch (op) {
+    case Operator::Add:
+    case Operator::Subtract:
+        r = a.bound + b.bound;
+        break;
+    case Operator::Multiply:
+        r = a.bound * b.bound;
+        break;
+    case Operator::Divide:
+        if (b.single && !a.single && exprkernels::reciprocalIsExact(b.values[0]))
+            r = a.bound * (1 / std::fabs(b.values[0]));
+        break;
+    default:
+        break;
+    }
+    return r <= kInRange ? r : HUGE_VAL;
+}
+
 } // namespace
 
 // The chain in evaluation order: each operand pushes its block, each operator replaces the top
@@ -97,8 +145,30 @@ struct VXFusedExpression::Program {
         // On the first of an operand of scaled integers, a single number and a comparison of
         // the two: the three computed at once from the integers.
         std::shared_ptr<exprkernels::ScaledComparison> scaled;
+        VXVectorStorageX const* scaledStorage = nullptr;
+        // An operand series read by an arithmetic operator: its magnitudes are measured, so
+        // that the operator can tell whether its results stay in range.
+        bool measured = false;
     };
     std::vector<Step> steps;
+
+    // Marks the operand series that an arithmetic operator reads.
+    void markMeasured()
+    {
+        std::vector<size_t> operands;
+        for (size_t s = 0; s < steps.size(); ++s) {
+            if (!steps[s].isOperator) {
+                operands.push_back(s);
+                continue;
+            }
+            for (int k = 0; k < 2; ++k) {
+                Step& read = steps[operands.back()];
+                read.measured = steps[s].arithmetic && !read.isOperator && read.y;
+                operands.pop_back();
+            }
+            operands.push_back(s);
+        }
+    }
 
     // Marks the comparisons of a series of scaled integers with a number.
     void foldScaledComparisons()
@@ -118,8 +188,10 @@ struct VXFusedExpression::Program {
                 continue;
             auto scaled = std::make_shared<exprkernels::ScaledComparison>();
             if (scaled->prepare(op.comparisonOp, numberFirst, numberFirst ? first.single : second.single,
-                                storage->multiplier()))
+                                storage->multiplier())) {
                 first.scaled = std::move(scaled);
+                first.scaledStorage = storage;
+            }
         }
     }
 };
@@ -244,14 +316,10 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
     Program program;
     compile(program);
     program.foldScaledComparisons();
+    program.markMeasured();
     size_t const n = _length;
 
     // Blocks for the operands read and the partial results, as many as can be live at once.
-    struct Entry {
-        double const* values;
-        double* block; // the block it occupies, else null
-        bool single;
-    };
     size_t most = 0;
     {
         std::vector<bool> held;
@@ -270,11 +338,11 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             live += 1;
         }
     }
-    Scratch blocks;
-    blocks->resize(std::max<size_t>(most, 1) * kRows);
+    // Every block is written before it is read: no need to clear them.
+    std::unique_ptr<double[]> const blocks(new double[std::max<size_t>(most, 1) * kRows]);
     std::vector<double*> free;
     for (size_t k = 0; k < most; ++k)
-        free.push_back(blocks->data() + k * kRows);
+        free.push_back(blocks.get() + k * kRows);
 
     std::vector<Entry> stack;
     stack.reserve(program.steps.size());
@@ -292,15 +360,25 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         for (size_t s = 0; s < program.steps.size(); ++s) {
             Program::Step const& step = program.steps[s];
             if (step.scaled) {
-                bool const root = s + 3 == program.steps.size();
+                // An "and" or "or" right after, of this and a comparison result below it: joined
+                // in the same pass.
+                size_t const next = s + 3;
+                bool const joins = next < program.steps.size() && program.steps[next].isOperator &&
+                                   (program.steps[next].op == Operator::And ||
+                                    program.steps[next].op == Operator::Or) &&
+                                   !stack.empty() && stack.back().flags && !stack.back().single;
+                bool const root = (joins ? next + 1 : next) == program.steps.size();
                 double* const to = root ? out.data() + first : free.back();
                 if (!root)
                     free.pop_back();
                 VXVector const* series = step.y ? step.y : program.steps[s + 1].y;
                 std::int32_t integers[kRows];
                 unsigned int const from = series->beginSlice() + static_cast<unsigned int>(first);
-                auto const* storage = dynamic_cast<VXVectorStorageX const*>(series->storage());
-                if (storage && storage->scaledIntegers(from, count, integers)) {
+                bool const stored = step.scaledStorage->scaledIntegers(from, count, integers);
+                if (stored && joins) {
+                    step.scaled->compareAndJoin(integers, count, program.steps[next].comparisonOp,
+                                                stack.back().values, to);
+                } else if (stored) {
                     step.scaled->compare(integers, count, to);
                 } else {
                     // No longer integers: the values, as the steps would read them.
@@ -313,19 +391,29 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                     else
                         exprkernels::compareNumbers(op.comparisonOp, &number, 1, values, n, to, 0, count);
                 }
-                stack.push_back({to, root ? nullptr : to, false});
-                s += 2;
+                if (joins) {
+                    Entry const a = stack.back();
+                    stack.pop_back();
+                    // Joined in place, row by row.
+                    if (!stored)
+                        exprkernels::flagLogic(program.steps[next].comparisonOp, a.values, to, to, count);
+                    if (a.block)
+                        free.push_back(a.block);
+                }
+                stack.push_back({to, root ? nullptr : to, false, true, HUGE_VAL});
+                s = joins ? next : s + 2;
                 continue;
             }
             if (!step.isOperator) {
                 if (!step.y) {
-                    stack.push_back({&step.single, nullptr, true});
+                    stack.push_back({&step.single, nullptr, true, false, magnitudeBound(step.single)});
                     continue;
                 }
                 double* const to = free.back();
                 free.pop_back();
                 step.y->storage()->values(step.y->beginSlice() + static_cast<unsigned int>(first), count, to);
-                stack.push_back({to, to, false});
+                double const bound = step.measured ? magnitudeBound(exprkernels::largestMagnitude(to, count)) : HUGE_VAL;
+                stack.push_back({to, to, false, false, bound});
                 continue;
             }
             Entry const b = stack.back();
@@ -342,14 +430,82 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
                 free.pop_back();
             size_t const na = a.single ? 1 : n;
             size_t const nb = b.single ? 1 : n;
-            if (step.arithmetic)
-                exprkernels::arithmetic(step.arithmeticOp, a.values, na, b.values, nb, to, 0, count);
-            else
-                exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
+            bool const logic = step.op == Operator::And || step.op == Operator::Or;
+            // Below infinity: every element of both operands is available and every result is
+            // finite and far from the not-available number.
+            double bound = HUGE_VAL;
+            if (step.arithmetic) {
+                bound = resultBound(step.op, a, b);
+                auto const single = [&](size_t k) {
+                    return k < program.steps.size() && !program.steps[k].isOperator && !program.steps[k].y;
+                };
+                // Another number right after by an arithmetic operator: both in one pass.
+                if (bound < HUGE_VAL && !a.single && b.single && single(s + 1) && s + 2 < program.steps.size() &&
+                    program.steps[s + 2].arithmetic) {
+                    Program::Step const& second = program.steps[s + 2];
+                    double const c2 = program.steps[s + 1].single;
+                    Entry const partial{to, nullptr, false, false, bound};
+                    Entry const number{&c2, nullptr, true, false, magnitudeBound(c2)};
+                    double const bound2 = resultBound(second.op, partial, number);
+                    bool const last = s + 3 == program.steps.size();
+                    double* const into = last ? out.data() + first : to;
+                    if (bound2 < HUGE_VAL && exprkernels::twoNumbersInRange(step.arithmeticOp, b.values[0],
+                                                                            second.arithmeticOp, c2, a.values, into,
+                                                                            count)) {
+                        if (last)
+                            free.push_back(to);
+                        if (a.block)
+                            free.push_back(a.block);
+                        stack.push_back({into, last ? nullptr : into, false, false, bound2});
+                        s += 2;
+                        continue;
+                    }
+                }
+                // Compared with one number right after (powers of one between leave the values
+                // as they are): both in one pass.
+                size_t number = s + 1;
+                while (single(number) && number + 1 < program.steps.size() && program.steps[number + 1].identity)
+                    number += 2;
+                size_t const next = number + 1;
+                bool const compared = bound < HUGE_VAL && !a.single && single(number) &&
+                                      next < program.steps.size() && program.steps[next].isOperator &&
+                                      !program.steps[next].arithmetic && program.steps[next].op != Operator::And &&
+                                      program.steps[next].op != Operator::Or;
+                if (compared) {
+                    bool const last = next + 1 == program.steps.size();
+                    double* const into = last ? out.data() + first : to;
+                    if (exprkernels::compareComputed(step.arithmeticOp, a.values, b.values, nb,
+                                                     program.steps[next].comparisonOp, program.steps[number].single,
+                                                     into, count)) {
+                        if (last)
+                            free.push_back(to);
+                        for (Entry const& used : {a, b})
+                            if (used.block)
+                                free.push_back(used.block);
+                        stack.push_back({into, last ? nullptr : into, false, true, 1});
+                        s = next;
+                        continue;
+                    }
+                }
+                if (bound < HUGE_VAL)
+                    exprkernels::arithmeticInRange(step.arithmeticOp, a.values, na, b.values, nb, to, count);
+                else
+                    exprkernels::arithmetic(step.arithmeticOp, a.values, na, b.values, nb, to, 0, count);
+            } else {
+                // 1 and 0 only where neither operand has a gap.
+                if (a.bound < HUGE_VAL && b.bound < HUGE_VAL)
+                    bound = 1;
+                if (logic && a.flags && b.flags)
+                    exprkernels::flagLogic(step.comparisonOp, a.values, b.values, to, count);
+                else if (bound == 1)
+                    exprkernels::compareAvailable(step.comparisonOp, a.values, na, b.values, nb, to, count);
+                else
+                    exprkernels::compareNumbers(step.comparisonOp, a.values, na, b.values, nb, to, 0, count);
+            }
             for (Entry const& used : {a, b})
                 if (used.block)
                     free.push_back(used.block);
-            stack.push_back({to, root ? nullptr : to, false});
+            stack.push_back({to, root ? nullptr : to, false, !step.arithmetic, bound});
         }
         stack.clear();
     }
@@ -358,7 +514,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
         Program::Step const& step = program.steps[s];
         if (!step.isOperator) {
             lastValues[s] = step.last;
-            stack.push_back({&lastValues[s], nullptr, true});
+            stack.push_back({&lastValues[s], nullptr, true, false, HUGE_VAL});
             continue;
         }
         Entry const b = stack.back();
@@ -369,7 +525,7 @@ VXDataFrame* VXFusedExpression::evaluate(VXExpressionParser const& parser)
             exprkernels::arithmetic(step.arithmeticOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
         else
             exprkernels::compareNumbers(step.comparisonOp, a.values, 1, b.values, 1, &lastValues[s], 0, 1);
-        stack.push_back({&lastValues[s], nullptr, true});
+        stack.push_back({&lastValues[s], nullptr, true, false, HUGE_VAL});
     }
     out[n - 1] = lastValues.back();
 

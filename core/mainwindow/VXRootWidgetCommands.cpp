@@ -1,6 +1,7 @@
 #include "mainwindow/VXRootWidget.h"
 
 #include "athlete/VXAthleteDocument.h"
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXApp.h"
@@ -40,6 +41,22 @@ bool openInside(VXApp* app, VXDocumentBase const* document, std::string const& f
     return false;
 }
 
+// Moves the left explorer's selection off the row about to go (to the next row, else the one
+// before, else none), so the window lets go of the document before the delete runs.
+void selectAnotherRow(VXExplorerWidget* explorer)
+{
+    if (!explorer)
+        return;
+    auto const index = static_cast<unsigned int>(explorer->selection());
+    unsigned int const count = explorer->count();
+    if (index + 1 < count)
+        explorer->selectByIndex(index + 1);
+    else if (explorer->selection() > 0)
+        explorer->selectByIndex(index - 1);
+    else
+        explorer->selectByIndex(static_cast<unsigned int>(-1));
+}
+
 } // namespace
 
 void VXRootWidget::onDeleteAthlete(std::string const&)
@@ -61,8 +78,9 @@ void VXRootWidget::onDeleteAthlete(std::string const&)
         "Delete|Cancel");
     if (answer != 0)
         return;
-    // Moving the left explorer's selection off the athlete comes with the explorer.
-    postAction(tag(), "deleteathlete", athlete->absolutePath());
+    std::string const path = athlete->absolutePath();
+    selectAnotherRow(_leftExplorer);
+    postAction(tag(), "deleteathlete", path);
 }
 
 void VXRootWidget::doDeleteAthlete(std::string const& extra)
@@ -123,7 +141,9 @@ void VXRootWidget::onDeleteWorkout(std::string const&)
         return;
     app->log("User wants to delete workout %d (%s)", workout->qlWorkoutId(),
              workout->dateTime().displayDateTime().c_str());
-    postAction(tag(), "deleteworkout", workout->absolutePath());
+    std::string const path = workout->absolutePath();
+    selectAnotherRow(_leftExplorer);
+    postAction(tag(), "deleteworkout", path);
 }
 
 void VXRootWidget::doDeleteWorkout(std::string const& extra)
@@ -151,11 +171,12 @@ void VXRootWidget::doDeleteWorkout(std::string const& extra)
         athlete->safeCloseDocument();
         return;
     }
-    int const id = workout->qlWorkoutId();
     std::string const when = workout->dateTime().displayDateTime();
-    workout->safeCloseDocument();
     std::string const relative = app->removeDirectoryFromPath(extra, athlete->absoluteDirectory());
-    if (athlete->moveWorkoutToTrash(relative, error)) {
+    // Closed and moved under one lock: a sync that took the workout between the two would link
+    // and save it, and the id recorded below would be the old one.
+    int id = 0;
+    if (athlete->closeAndMoveWorkoutToTrash(relative, workout, id, error)) {
         std::string const name = athlete->formattedName();
         app->log("Moved workout to trash %d (%s on %s)", id, name.c_str(), when.c_str());
         if (id != 0) {

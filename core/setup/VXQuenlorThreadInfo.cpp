@@ -71,25 +71,25 @@ bool VXQuenlorThread::syncAthleteInfo(VXAthleteDocument* athlete, std::string& e
     int const stored = athlete->qlLinkedAthleteUserType();
     app->log("[SYNC]        Athlete is %s type.", stored == 1 || stored == 4 ? "premium" : "basic");
 
+    // Shadows and fields change together: a save on the main thread in between would store the
+    // new shadow with the old value, and were it the last save, the change would never be taken.
+    VXAthleteDocument::ServiceProfile changes;
     std::string text;
-    if (changedText(settings, "firstName", athlete->qlFirstName(), text)) {
-        athlete->setQlFirstName(text);
-        athlete->setFirstName(text);
-    }
-    if (changedText(settings, "lastName", athlete->qlLastName(), text)) {
-        athlete->setQlLastName(text);
-        athlete->setLastName(text);
-    }
+    if (changedText(settings, "firstName", athlete->qlFirstName(), text))
+        changes.qlFirstName = text;
+    if (changedText(settings, "lastName", athlete->qlLastName(), text))
+        changes.qlLastName = text;
     if (changedText(settings, "gender", athlete->qlGender(), text)) {
-        athlete->setQlGender(text);
-        athlete->setGender(text == "f" ? xFEMALE : xMALE);
+        changes.qlGender = text;
+        changes.gender = text == "f" ? xFEMALE : xMALE;
     }
     if (changedText(settings, "birthday", athlete->qlDateOfBirth(), text)) {
-        athlete->setQlDateOfBirth(text);
+        changes.qlDateOfBirth = text;
         VXDateTime birthday;
         if (birthday.setDateTimeFromISOString(text))
-            athlete->setDateOfBirth(birthday.date());
+            changes.dateOfBirth = birthday.date();
     }
+    athlete->applyServiceProfile(changes);
     if (changedText(settings, "profilePhotoUrl", athlete->qlProfilePhotoUrl(), text, "https://" + Quenlor::webDomain())) {
         athlete->setQlProfilePhotoUrl(text);
         fetchProfilePhoto(athlete, text);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -57,6 +58,14 @@ void appendBounded(std::string& output, char const* bytes, std::size_t count, st
 
 } // namespace
 
+std::array<char, 10> gzipHeader(int level)
+{
+    // zlib marks its fastest and its smallest level; libdeflate also marks 8 as the smallest, and
+    // names no system.
+    char const extraFlags = level == 9 ? 2 : level == 1 ? 4 : 0;
+    return {'\x1F', '\x8B', 8, 0, 0, 0, 0, 0, extraFlags, 3};
+}
+
 bool gzcompress(std::string const& input, std::string& output, int level)
 {
     output.clear();
@@ -75,10 +84,12 @@ bool gzcompress(std::string const& input, std::string& output, int level)
         compressor.reset(libdeflate_alloc_compressor(level == -1 ? 6 : level));
     if (!compressor)
         return false;
+    std::array<char, 10> const header = gzipHeader(level);
     if (input.empty()) {
-        // libdeflate spends a stored block on nothing; this is the shortest stream, as zlib wrote it.
-        static constexpr char kEmpty[20] = {'\x1F', '\x8B', 8, 0, 0, 0, 0, 0, 0, 3, 3, 0};
-        output.assign(kEmpty, sizeof kEmpty);
+        // libdeflate spends a stored block on nothing; this is the shortest stream, as zlib writes
+        // it: an empty final block, a zero checksum and a zero length.
+        output.assign(header.data(), header.size());
+        output.append("\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 10);
         return true;
     }
     // The stream goes first into memory the thread keeps, which is neither cleared nor faulted in
@@ -98,8 +109,12 @@ bool gzcompress(std::string const& input, std::string& output, int level)
             scratch.size = bound;
         }
         written = libdeflate_gzip_compress(compressor.get(), input.data(), input.size(), scratch.bytes.get(), bound);
-        if (written != 0)
+        if (written != 0) {
             output.assign(scratch.bytes.get(), written);
+            // libdeflate's header differs from zlib's in the extra flags and the system.
+            if (output.size() >= header.size())
+                output.replace(0, header.size(), header.data(), header.size());
+        }
     } catch (std::exception const&) {
         written = 0;
     }
@@ -180,6 +195,28 @@ bool writeAll(int fd, char const* bytes, std::size_t count)
     return true;
 }
 
+// Two writes within one tick of the file clock (a few milliseconds) give a file the same time to
+// the nanosecond, and with the same size a file stamp cannot tell them apart. The new contents
+// then take a time just after the old file's, so each write of ours is seen as a change. A clock
+// set back by a second or more is left alone.
+void stampAfter(int fd, struct stat const& previous)
+{
+    struct stat written {};
+    if (::fstat(fd, &written) != 0)
+        return;
+    auto const nanoseconds = [](struct timespec const& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    int64_t const before = nanoseconds(previous.st_mtim);
+    int64_t const now = nanoseconds(written.st_mtim);
+    if (now > before || before - now >= 1000000000)
+        return;
+    int64_t const after = before + 1;
+    struct timespec const times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(after / 1000000000), after % 1000000000}};
+    // Not ours to set (a file written in place that another user owns): its time stays.
+    (void)::futimens(fd, times);
+}
+
 std::atomic<unsigned> temporaryCounter{0};
 
 // Creates a new file beside the target, with a short name no other writer uses (a name derived
@@ -215,7 +252,7 @@ std::string followLinks(std::string const& path)
 }
 
 // Writes the bytes into the file itself, cutting it to length first.
-int writeInPlace(std::string const& target, std::string_view contents)
+int writeInPlace(std::string const& target, std::string_view contents, struct stat const& previous)
 {
     int const fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
@@ -223,6 +260,8 @@ int writeInPlace(std::string const& target, std::string_view contents)
     int failure = 0;
     if (!writeAll(fd, contents.data(), contents.size()))
         failure = errno;
+    else
+        stampAfter(fd, previous);
     if (::close(fd) != 0 && !failure)
         failure = errno;
     return failure;
@@ -275,7 +314,7 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
             int const reason = errno;
             // A folder that takes no new files may still hold a file that can be written.
             if (exists && S_ISREG(existing.st_mode) && (reason == EACCES || reason == EPERM)) {
-                if (int const failure = writeInPlace(target, contents)) {
+                if (int const failure = writeInPlace(target, contents, existing)) {
                     error = cannotWrite(path, failure);
                     return false;
                 }
@@ -321,6 +360,10 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
     // Written in place: nothing waits beside it.
     if (file.fd < 0)
         return true;
+    // The file it replaces as it is now: a deferred commit may follow other writes of it.
+    struct stat previous {};
+    if (::stat(file.target.c_str(), &previous) == 0)
+        stampAfter(file.fd, previous);
     int failure = 0;
     if (::fsync(file.fd) != 0)
         failure = errno;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ bool gzcompress(std::string const& input, std::string& output, int level = -1);
 // gzcompress's; what they inflate to does not. The pieces take more processor time in all than
 // gzcompress does.
 bool gzcompressParallel(std::string const& input, std::string& output, int level = -1, unsigned int mostPieces = 4);
+
+// The ten header bytes zlib writes before a gzip stream at the level: no name, comment or time
+// stamp, zlib's extra flags for the level and Unix as the system. Both writers above use it.
+std::array<char, 10> gzipHeader(int level);
 
 // Inflates the first gzip member of the input (the gzip wrapper only; zlib-wrapped and raw
 // deflate data are refused); bytes after it are ignored. Refuses a stream that would inflate to

@@ -169,11 +169,8 @@ bool gzcompressParallel(std::string const& input, std::string& output, int level
         total += piece.stream.size();
     try {
         output.reserve(total);
-        // The header gzcompress writes: no name, comment or time stamp; the extra flags as
-        // libdeflate sets them for the level, and an unknown system.
-        char const extraFlags = zlevel < 2 ? 4 : zlevel >= 8 ? 2 : 0;
-        char const header[10] = {'\x1F', '\x8B', 8, 0, 0, 0, 0, 0, extraFlags, '\xFF'};
-        output.append(header, sizeof header);
+        std::array<char, 10> const header = gzipHeader(zlevel);
+        output.append(header.data(), header.size());
         for (Pieces::Piece const& piece : pieces->list)
             output += piece.stream;
         putLittleEndian32(output, libdeflate_crc32(0, input.data(), input.size()));

@@ -703,12 +703,12 @@ TEST_F(VXAthleteDocumentTest, ShowsAndSavesTheProfileWhileOtherThreadsChangeIt)
     std::thread worker([&] {
         for (int round = 0; round < rounds; ++round) {
             Profile const& p = profiles[round % 2];
-            athlete->setQlFirstName(p.first);
-            athlete->setFirstName(p.first);
-            athlete->setQlLastName(p.last);
-            athlete->setLastName(p.last);
-            athlete->setQlGender(p.gender == xFEMALE ? "f" : "m");
-            athlete->setGender(p.gender);
+            VXAthleteDocument::ServiceProfile changes;
+            changes.qlFirstName = p.first;
+            changes.qlLastName = p.last;
+            changes.qlGender = p.gender == xFEMALE ? "f" : "m";
+            changes.gender = p.gender;
+            athlete->applyServiceProfile(changes);
             athlete->setDateOfBirth(p.born);
             athlete->setPhotoPath(p.photo);
             athlete->setNeedsUpdate(true);
@@ -718,6 +718,12 @@ TEST_F(VXAthleteDocumentTest, ShowsAndSavesTheProfileWhileOtherThreadsChangeIt)
     auto check = [&](TestAthlete const& saved) {
         EXPECT_TRUE(names.count(saved.formattedName())) << saved.formattedName();
         EXPECT_TRUE(saved.gender() == xMALE || saved.gender() == xFEMALE) << saved.gender();
+        // Each shadow is saved beside the value it gave.
+        if (!saved.qlFirstName().empty()) {
+            EXPECT_EQ(saved.qlFirstName(), saved.firstName());
+            EXPECT_EQ(saved.qlLastName(), saved.lastName());
+            EXPECT_EQ(saved.qlGender() == "f", saved.gender() == xFEMALE);
+        }
     };
     for (int round = 0; round < 60; ++round) {
         std::string const name = athlete->formattedName();

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -284,6 +286,53 @@ TEST_F(VXChartDocumentTest, ReferenceCopy)
     EXPECT_EQ(chart.config(), nullptr);
     EXPECT_EQ(chart.originalConfig(), nullptr);
     EXPECT_FALSE(chart.compareObjects(colorBlack));
+}
+
+TEST_F(VXChartDocumentTest, AConfigurationReplacedWhileAnotherThreadReadsItsLinksStaysWhole)
+{
+    // An import reads a library chart's links on its worker while the main thread gives the open
+    // chart a new configuration, or reads its file again as the platform side does.
+    auto withLinks = [](std::list<std::string> const& names) {
+        auto* graph = new VXWorkoutGraphConfig;
+        for (std::string const& name : names)
+            graph->addLinkedChart(name, "");
+        return graph;
+    };
+    std::list<std::string> const first = {"Heart Rate.zyl4chart", "Power.zyl4chart", "Cadence.zyl4chart"};
+    std::list<std::string> const second = {"Laps.zyl4chart", "Map.zyl4chart"};
+    TestChartDocument stored;
+    stored.setDocumentType("workoutdocument");
+    stored.setPanelConfig(withLinks(second));
+    std::string const bytes = chartBytes(stored);
+    ASSERT_FALSE(bytes.empty());
+
+    TestChartDocument chart;
+    chart.setDocumentType("workoutdocument");
+    chart.setPanelConfig(withLinks(first));
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            VXChartList const links = chart.linkedChartsCopy("workoutdocument", "");
+            if (!links.empty() && links != first && links != second)
+                ++torn;
+        }
+    });
+    std::string error;
+    bool loaded = true;
+    for (int round = 0; round < 2000 && loaded; ++round) {
+        if (round % 2 == 0) {
+            chart.setPanelConfig(withLinks(first));
+        } else {
+            chart.clearDocument();
+            loaded = loadChart(chart, bytes, error);
+        }
+    }
+    done = true;
+    reader.join();
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(chart.linkedChartsCopy("workoutdocument", ""), second);
 }
 
 } // namespace

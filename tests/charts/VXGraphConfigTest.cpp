@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +71,56 @@ TEST(VXGraphConfigTest, NewConfigurationFieldOrder)
     }
     EXPECT_EQ(ids, (std::vector<unsigned int>{412, 413, 422, 418, 419, 420, 421, 4903, 424, 415, 416, 417, 402}));
     EXPECT_EQ(graph.mainPage(), "chartmain");
+}
+
+// The names in a linked-charts struct (424) of an encoded struct.
+std::vector<std::string> linkedNames(VXStructValue const& value)
+{
+    std::vector<std::string> names;
+    VXDecoder decoder(value);
+    while (decoder.decodeNext()) {
+        if (decoder.id() != 424)
+            continue;
+        VXDecoder inner(decoder.structValue());
+        while (inner.decodeNext())
+            names.push_back(inner.stringValue());
+    }
+    return names;
+}
+
+TEST(VXGraphConfigTest, BothCopiesOfTheLinkedChartsAreTheSameListWhileAnotherThreadEditsIt)
+{
+    // Older readers take the graph's own list, newer ones the panel part's: a save must not
+    // write two different lists when another thread links a chart during it.
+    TestApp app;
+    VXWorkoutGraphConfig graph;
+    graph.addLinkedChart("Power.zyl4chart", "");
+    for (int n = 0; n < 8; ++n)
+        graph.newDataSeries()->setExpr("power");
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (bool add = true; !done.load(); add = !add) {
+            if (add)
+                graph.addLinkedChart("Laps.zyl4chart", "");
+            else
+                graph.removeLinkedChart("Laps.zyl4chart");
+        }
+    });
+    int differing = 0;
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes = encodedGraph(graph);
+        std::vector<std::string> top = linkedNames(structOf(bytes));
+        std::vector<std::string> panel;
+        VXDecoder decoder(structOf(bytes));
+        while (decoder.decodeNext())
+            if (decoder.id() == 402)
+                panel = linkedNames(decoder.structValue());
+        if (top != panel)
+            ++differing;
+    }
+    done = true;
+    editor.join();
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(VXGraphConfigTest, RoundTripByteForByte)

@@ -46,6 +46,27 @@ inline bool loadDeviceFile(VXWorkoutDocument& workout, std::string const& path, 
     return workout.loadDocument(&reader, "fit", error);
 }
 
+// A host with a metric home, where charts of real rides are built; its workers end first.
+template <class Base = ::testing::Test>
+class RideChartTest : public Base {
+protected:
+    void SetUp() override
+    {
+        app.setApplicationVersion("812");
+        home.setDefaultUnitsSystem(UnitsMetric);
+        home.initializeUnits();
+        app.setHomeDocument(&home);
+    }
+    void TearDown() override
+    {
+        app.joinWorkers();
+        app.setHomeDocument(nullptr);
+    }
+
+    DocumentTestApp app;
+    PlainHome home;
+};
+
 // One query the chart thread made of the document.
 struct Query {
     std::string expression, rangeTag;

@@ -23,20 +23,7 @@ using namespace charttest;
 
 namespace {
 
-class RealRideTest : public ::testing::TestWithParam<char const*> {
-protected:
-    void SetUp() override
-    {
-        app.setApplicationVersion("812");
-        home.setDefaultUnitsSystem(UnitsMetric);
-        home.initializeUnits();
-        app.setHomeDocument(&home);
-    }
-    void TearDown() override { app.setHomeDocument(nullptr); }
-
-    DocumentTestApp app;
-    PlainHome home;
-};
+using RealRideTest = RideChartTest<::testing::TestWithParam<char const*>>;
 
 } // namespace
 

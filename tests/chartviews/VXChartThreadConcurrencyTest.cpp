@@ -25,26 +25,17 @@ using namespace charttest;
 
 namespace {
 
-class ChartThreadConcurrencyTest : public ::testing::Test {
+class ChartThreadConcurrencyTest : public RideChartTest<> {
 protected:
     void SetUp() override
     {
-        app.setApplicationVersion("812");
-        home.setDefaultUnitsSystem(UnitsMetric);
-        home.initializeUnits();
-        app.setHomeDocument(&home);
+        RideChartTest::SetUp();
         auto* top = new VXAthleteConsolePanelConfig;
         top->setTag("Top.zyl4chart");
         top->linkedCharts() = {"A.zyl4chart", "B.zyl4chart"};
         chart.setPanelConfig(top);
         chart.setDocumentType(xATHLETELEVEL);
     }
-    void TearDown() override
-    {
-        app.joinWorkers();
-        app.setHomeDocument(nullptr);
-    }
-
     // One change of each kind a user or the import can make while charts build.
     void changeOnMain(int step)
     {
@@ -66,8 +57,6 @@ protected:
         athlete.setChartOrder(xATHLETELEVEL, "", order);
     }
 
-    DocumentTestApp app;
-    PlainHome home;
     ChartAthlete athlete;
     PlainDocument<VXChartDocument> chart{"/Store/Views/Athlete/Top.zyl4chart"};
 };

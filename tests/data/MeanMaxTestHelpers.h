@@ -50,6 +50,14 @@ inline void searchBothWays(VXMeanMaxPrefix const& prefix, VXMeanMaxEntries const
     expectSameResults(portable, general, what + " (portable)");
     expectSameResults(fastInOrder, general, what + " (in order)");
     expectSameResults(portableInOrder, general, what + " (portable, in order)");
+    // The whole grid at once, where the largest sums of several entries come from one pass.
+    VXMeanMaxPrefix copy = prefix;
+    VXMeanMaxEntries fastGrid = grid;
+    VXMeanMaxEntries portableGrid = grid;
+    copy.searchAll(fastGrid.entries, VXMeanMaxMethod::automatic);
+    copy.searchAll(portableGrid.entries, VXMeanMaxMethod::portable);
+    expectSameResults(fastGrid, general, what + " (grid)");
+    expectSameResults(portableGrid, general, what + " (portable grid)");
 }
 
 } // namespace meanmaxtest

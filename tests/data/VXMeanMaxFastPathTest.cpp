@@ -1,6 +1,7 @@
 #include "data/VXMeanMaxKernels.h"
 #include "data/VXMeanMaxPrefix.h"
 #include "data/VXMeanMaxSearch.h"
+#include "data/VXMeanMaxWindowMaxima.h"
 #include "data/VXVector.h"
 
 #include "MeanMaxTestHelpers.h"
@@ -388,6 +389,104 @@ TEST(VXMeanMaxFastPath, BulkScansFindTheFirstWindowReachingTheBound)
                 }
             }
         }
+    }
+}
+
+// The tables of largest window sums against a plain loop: stretches cut anywhere in a block or
+// at its edges, rides of odd lengths, flat stretches (samples without a value), values below
+// zero, spans shorter and longer than a block, more spans than one pass takes and spans too long
+// for a table.
+TEST(VXMeanMaxFastPath, TablesOfLargestSumsGiveThoseOfTheScans)
+{
+    std::mt19937 random(64);
+    double const inf = std::numeric_limits<double>::infinity();
+    for (size_t const n : {300u, 1001u, 4099u}) {
+        std::vector<double> sums(n + 2);
+        for (size_t k = 0; k < n; ++k) {
+            double const value = random() % 9 == 0 ? 0.0 : static_cast<double>(random() % 400) - 60.0;
+            sums[k + 1] = sums[k] + value;
+        }
+        sums[n + 1] = sums[n];
+        std::vector<size_t> const spans = {1, 7, 63, 64, 65, 130, n / 2 + 1, n + 1 - 256, n - 10, n + 5};
+        for (size_t const first : {size_t(0), size_t(2), size_t(8)}) {
+            for (bool const portable : {false, true}) {
+                size_t const count = std::min<size_t>(VXMeanMaxWindowMaxima::mostSpans, spans.size() - first);
+                VXMeanMaxWindowMaxima maxima;
+                maxima.build(sums.data(), n, spans.data() + first, count, portable);
+                for (size_t j = first; j < first + count; ++j) {
+                    size_t const span = spans[j];
+                    std::string const what = "n " + std::to_string(n) + " span " + std::to_string(span) +
+                        (portable ? " portable" : "");
+                    EXPECT_EQ(maxima.has(span), span <= n && n + 1 - span >= VXMeanMaxWindowMaxima::leastWindows)
+                        << what;
+                    if (span > n)
+                        continue;
+                    size_t const windows = n + 1 - span;
+                    std::vector<size_t> edges = {0, 1, 7, 63, 64, 65, 127, 128, 200, windows - 65, windows - 64,
+                        windows - 1, windows};
+                    for (int k = 0; k < 12; ++k)
+                        edges.push_back(random() % (windows + 1));
+                    for (size_t const from : edges) {
+                        for (size_t const end : edges) {
+                            if (from >= end || end > windows)
+                                continue;
+                            double most = -inf;
+                            for (size_t i = from; i < end; ++i)
+                                most = std::max(most, sums[i + span] - sums[i]);
+                            std::string const where = what + " from " + std::to_string(from) + " to " + std::to_string(end);
+                            EXPECT_EQ(maxima.largest(span, from, end, -inf), most) << where;
+                            for (double const bound : {most, most + 1.0, most - 100.0, std::nextafter(most, inf)}) {
+                                size_t reachFrom = 0;
+                                size_t reachTo = 0;
+                                double const exact = maxima.largest(span, from, end, bound, &reachFrom, &reachTo);
+                                double const upper = maxima.largest(span, from, end, bound, nullptr, nullptr, false);
+                                if (most >= bound) {
+                                    EXPECT_EQ(exact, most) << where;
+                                } else {
+                                    EXPECT_LT(exact, bound) << where;
+                                }
+                                EXPECT_GE(upper, most) << where;
+                                // No window outside the stretch given reaches the bound.
+                                ASSERT_LE(reachFrom, reachTo) << where;
+                                for (size_t i = from; i < end; ++i) {
+                                    if (i < reachFrom || i >= reachTo)
+                                        EXPECT_LT(sums[i + span] - sums[i], bound) << where << " window " << i;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The same maxima by each form of the pass, block by block, however many spans one pass takes.
+TEST(VXMeanMaxFastPath, BlockMaximaOfEveryFormAgree)
+{
+    std::mt19937 random(8);
+    size_t const n = 3000;
+    std::vector<double> sums(n + 1);
+    for (size_t k = 0; k < n; ++k)
+        sums[k + 1] = sums[k] + static_cast<double>(random() % 1000) - 300.0;
+    size_t const spans[] = {3, 64, 65, 500, 999, 1000, 1001, 2000};
+    size_t const blocks = (n + 1 - 2000) / meanMaxBlockWindows;
+    for (size_t count = 1; count <= meanMaxBlockSpans; ++count) {
+        std::vector<double> fast(blocks * meanMaxBlockSpans, 0.0);
+        std::vector<double> portable(blocks * meanMaxBlockSpans, 0.0);
+        windowBlockMaxima(sums.data(), spans, count, 1, blocks, fast.data());
+        windowBlockMaximaPortable(sums.data(), spans, count, 1, blocks, portable.data());
+        for (size_t b = 1; b < blocks; ++b) {
+            for (size_t j = 0; j < count; ++j) {
+                size_t const first = b * meanMaxBlockWindows;
+                double const most = largestWindowSumPortable(sums.data(), spans[j], first, first + meanMaxBlockWindows);
+                EXPECT_EQ(fast[b * meanMaxBlockSpans + j], most) << count << " " << b << " " << j;
+                EXPECT_EQ(portable[b * meanMaxBlockSpans + j], most) << count << " " << b << " " << j;
+            }
+        }
+        // Block 0 was not asked for.
+        for (size_t j = 0; j < meanMaxBlockSpans; ++j)
+            EXPECT_EQ(fast[j], 0.0);
     }
 }
 

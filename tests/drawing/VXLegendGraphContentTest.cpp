@@ -131,6 +131,75 @@ TEST_F(LegendTest, OneRangeManySeriesIsOneRow)
     EXPECT_EQ(p->legend()->padding(VXContent::Left), 30);
 }
 
+// A one-row legend wider than the width its facet offers continues on further rows, in columns,
+// instead of making the chart wider than its pane; with room enough it stays one row.
+TEST_F(LegendTest, AOneRowLegendWiderThanItsFacetWrapsIntoColumns)
+{
+    std::vector<VXPlotContent*> plots;
+    for (char const* name : {"Power", "Heart Rate", "Cadence", "Speed", "Elevation", "Temperature"})
+        plots.push_back(add(name, "ride1", powerUnits, {100, 250}, name, "Entire Workout"));
+    legend->setRect(VXRect(0, 0, FLT_MAX, 14));
+    legend->layoutContent();
+    float const oneRow = legend->rect().width();
+    ASSERT_GT(oneRow, 0);
+    EXPECT_EQ(legend->countOfColumns(0), 7u);
+    float const oneRowHeight = legend->rect().height();
+
+    for (int round = 0; round < 2; ++round) {
+        legend->setRect(VXRect(0, 0, oneRow / 2, 14));
+        legend->layoutContent();
+        SCOPED_TRACE(round);
+        EXPECT_LE(legend->rect().width(), oneRow / 2);
+        EXPECT_GT(legend->rect().height(), oneRowHeight);
+        EXPECT_EQ(cell(0, 0)->tag(), "range|ride1");
+        unsigned int columns = 0;
+        while (columns < plots.size() && plots[columns]->legend()->rect().y() == plots[0]->legend()->rect().y())
+            ++columns;
+        ASSERT_GE(columns, 1u);
+        ASSERT_LT(columns, plots.size());
+        for (size_t i = 0; i < plots.size(); ++i) {
+            unsigned int const row = static_cast<unsigned int>(i / columns);
+            unsigned int const column = static_cast<unsigned int>(1 + i % columns);
+            EXPECT_EQ(cell(row, column), plots[i]->legend()) << i;
+            EXPECT_EQ(plots[i]->legend()->parent(), legend);
+            EXPECT_EQ(legend->item(static_cast<unsigned int>(i), 0), plots[i]->legend());
+            // Entries of a later row start where the first row's entries start.
+            EXPECT_EQ(plots[i]->legend()->rect().x(), plots[i % columns]->legend()->rect().x()) << i;
+            EXPECT_GT(plots[i]->legend()->rect().y() + 0.5f, static_cast<float>(row) * oneRowHeight) << i;
+        }
+        EXPECT_EQ(cell(1, 0)->text(), "");
+    }
+
+    // Given room again, it is one row again.
+    legend->setRect(VXRect(0, 0, oneRow + 10, 14));
+    legend->layoutContent();
+    EXPECT_EQ(legend->rect().width(), oneRow);
+    EXPECT_EQ(legend->rect().height(), oneRowHeight);
+    for (size_t i = 0; i < plots.size(); ++i)
+        EXPECT_EQ(cell(0, static_cast<unsigned int>(i + 1)), plots[i]->legend());
+}
+
+// One series over many ranges wraps the same way; the units name comes last.
+TEST_F(LegendTest, OneSeriesManyRangesWrapsWithItsUnitsLast)
+{
+    for (char const* ride : {"Monday Ride", "Tuesday Ride", "Wednesday Ride", "Thursday Ride"})
+        add("power", ride, powerUnits, {100, 250}, "Power", ride);
+    legend->setRect(VXRect(0, 0, FLT_MAX, 14));
+    legend->layoutContent();
+    float const oneRow = legend->rect().width();
+    legend->setRect(VXRect(0, 0, oneRow * 0.6f, 14));
+    legend->layoutContent();
+    EXPECT_LE(legend->rect().width(), oneRow * 0.6f);
+    EXPECT_EQ(cell(0, 0)->tag(), "series|power");
+    unsigned int columns = 0;
+    while (columns < 4 && legend->item(0, columns)->rect().y() == legend->item(0, 0)->rect().y())
+        ++columns;
+    ASSERT_GE(columns, 1u);
+    ASSERT_LT(columns, 4u);
+    unsigned int const last = 4; // four entries, then the units name
+    EXPECT_EQ(cell(last / columns, 1 + last % columns)->text(), powerUnits->name());
+}
+
 TEST_F(LegendTest, PercentSignsInTitlesStayLiteral)
 {
     VXPlotContent* p = add("ftp", "r", powerUnits, {100}, "% of FTP", "100% ride");
@@ -181,6 +250,15 @@ TEST_F(LegendTest, EntrySizesItselfToTheWidestValue)
     none->layoutContent();
     EXPECT_EQ(none->rect().width(), 77);
     EXPECT_EQ(none->valueText()->rect().width(), 77);
+
+    // Values of one digit are narrower than the "--" the entry shows before the cursor moves:
+    // the entry takes the wider, so that text is not cut off.
+    VXPlotContent* small = add("cad", "ride1", powerUnits, {3, 7});
+    VXLegendItem* digits = small->legend();
+    digits->setLegendFormat("%s");
+    digits->setRect(nullRect);
+    digits->layoutContent();
+    EXPECT_EQ(digits->rect().width(), 20); // "--", not "7"
 }
 
 TEST_F(LegendTest, ReplacedAndUnplacedEntriesAreFreed)

@@ -134,6 +134,13 @@ Frames samples()
         uWATTS);
     add(frames, "two", stored({1, NA}, Kind::storageDouble), uNONE);
     add(frames, "s", VXVector::repV(kRows, std::string("a")), uNONE);
+    // Without gaps, some magnitudes close to where products overflow; far larger ones only after
+    // the first thousand rows.
+    std::vector<double> const wide = {3e150, -3.2e150, 1e-300, -0.0, 0, 4.9e-324, 1e150, 7, -2.5, 1e300};
+    std::vector<double> mid(kRows);
+    for (unsigned int i = 0; i < kRows; ++i)
+        mid[i] = i < 1000 ? wide[i % 9] : wide[i % wide.size()];
+    add(frames, "mid", stored(mid, Kind::storageDouble), uNONE);
     return frames;
 }
 
@@ -163,6 +170,27 @@ std::vector<std::string> const texts = {
     "p > 2147483646", "p < -2147483647", "c = 85", "c >= 85.5", "60 < c", "c <= 9.5", "c > 0.1", "c < 85.1",
     "c = 85.00000000000001", "c >= 84.99999999999999", "95 <= c", "qi = 90", "qi > 90 or p = 200", "p = na",
     "p >= 1e291", "p < 1e300 * 1e10",
+    // logic of comparison results, gaps on either side, through a power of one and nested
+    "(p > h) and (h < 150)", "(p - h > 10) or (c = 85)", "(p > 200) and (big < 0) or (gap > 100)",
+    "h >= 140 and p != 200 and gap <= 250", "(p > 200) ^ 1 and h > 3 or (c < 80) ^ 1", "p > 1 and h",
+    "(p = h) or (h != h) and (c >= c)", "(gap > 0) or (p < 0) or (c > 1e300)", "two > 0 and p > 200",
+    "(h > 0 and p > 0) + 1", "p > 100 and 1", "(q > qi) and (qi > 100) or (q < 120)",
+    // series without gaps, whose results stay in range or may leave it
+    "mid * mid", "mid * 2 * 2", "mid + mid - mid", "mid / 0.5", "mid / -4", "mid / 3", "mid * 1e158",
+    "mid * -0", "0 - mid", "mid - 0", "mid * mid * 1e-300", "(mid + q) * (qi - 90)", "qi * qi * qi * qi",
+    "q * 1.05 + 10 - qi / 2", "(q - qi) / 0.25 > 3 and mid < 0", "1 / mid + 1", "mid ^ 2 + q",
+    "q - q + 120 >= 120", "qi * 0.1 = 9", "qi * 0.1 != 9", "qi * 0.1 <= 9", "9 < qi * 0.1", "qi * 0.1 >= 9",
+    "(q - 120) * 2 < 0", "0 > (q - 120) * 2 + 1e-300",
+    // a comparison of scaled integers joined to the comparison before it
+    "gap > 100 and p > 200", "(h < 150) and (c = 85)", "(h > 1 and p > 200) + 1", "h > 1 and p > 200 and c < 90",
+    "h > 150 or 200 <= p or c != 85", "(h > 1 and p > 200) * 2 or qi < 100", "p > 200 and p < 250",
+    // gap-free arithmetic compared with one number in the same pass
+    "q * 2 > 200", "(q + qi) ^ 1 ^ 1 = 210", "q / 4 <= 30", "q - qi != 0", "mid * 2 < 1e-300", "q * 2 > 1e300",
+    "q + 1 > 1e300 * 1e10", "q + 1 < na", "qi * 0.1 + 0 = 9", "(qi - 0.5) * 2 >= 179", "q - 100 > 0 and q < 150",
+    "(q - qi) ^ 1 < 1 + 1", "qi / 3 = 30", "(q - qi) * (q - qi) == 0",
+    // two numbers in a row on a gap-free series
+    "q * 1.05 + 10", "q * 3 - 7", "q / 4 * 3", "q + 0.1 + 0.2", "q - 0 * 1", "(q * 0.1) - 0", "mid * 1e-10 + 1",
+    "qi * 1.1 + 0.1 > 100", "mid * 1e150 * 1e-150", "q / 3 + 1", "(q + 0.1) * 1.1 - qi", "q * 1.05 + 10 - qi / 2",
     // a join that drops rows, then operands of other lengths, then a fault in the text
     "p + p / q + 60 / c", "p + p / q + 60 / c - p / - , q", "&& p + p / q + 60 / c - p / - , q 0 gap",
 };

@@ -15,31 +15,10 @@ using namespace optest;
 
 namespace {
 
-using Member = VXDataFrame* (VXExpressionParser::*)(VXDataFrame const*, VXDataFrame const*);
 
-struct Operator {
-    char const* name;
-    Member member;
-    bool comparison;
-    int op;
-};
-
+using Operator = BinaryOperator;
 using exprkernels::Arithmetic;
 using exprkernels::Comparison;
-using P = VXExpressionParser;
-
-std::vector<Operator> const operators = {
-    {"+", &P::add, false, int(Arithmetic::Add)},
-    {"-", &P::subtract, false, int(Arithmetic::Subtract)},
-    {"*", &P::multiply, false, int(Arithmetic::Multiply)},
-    {"/", &P::divide, false, int(Arithmetic::Divide)},
-    {"^", &P::power, false, int(Arithmetic::Power)},
-    {"=", &P::equal, true, int(Comparison::Equal)},
-    {"<", &P::lessthan, true, int(Comparison::Less)},
-    {">=", &P::greaterthanequal, true, int(Comparison::GreaterEqual)},
-    {"and", &P::logicaland, true, int(Comparison::And)},
-    {"or", &P::logicalor, true, int(Comparison::Or)},
-};
 
 // What merge and the kernels give, element by element over the aligned columns.
 Numbers throughMerge(Parser& parser, Operator const& op, VXDataFrame const* a, VXDataFrame const* b, Numbers& x,
@@ -120,7 +99,7 @@ std::vector<Case> cases()
 TEST(OperatorsInPlace, GiveWhatMergeAndTheKernelsGive)
 {
     for (Case const& c : cases())
-        for (Operator const& op : operators) {
+        for (Operator const& op : binaryOperators()) {
             std::string const what = std::string(c.name) + " " + op.name;
             Parser reference;
             Numbers wantX;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -285,4 +286,73 @@ TEST(KernelsExact, ScaledIntegersCompareAsTheirValues)
     EXPECT_FALSE(scaled.prepare(Comparison::And, false, 1, 1));
     EXPECT_FALSE(scaled.prepare(Comparison::Less, false, 1, 0.5));
     EXPECT_FALSE(scaled.prepare(Comparison::Less, false, kNA, 1));
+}
+
+TEST(KernelsExact, LogicOfComparisonResultsIsThatOfTheOperators)
+{
+    // Every pair of 1, 0 and not-available, in a run long enough for the vector loop.
+    std::vector<double> const flags = {1, 0, kNA};
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int k = 0; k < 7; ++k) {
+        for (double x : flags) {
+            for (double y : flags) {
+                a.push_back(x);
+                b.push_back(y);
+            }
+        }
+    }
+    std::vector<double> got(a.size());
+    std::vector<double> want(a.size());
+    for (Comparison op : {Comparison::And, Comparison::Or}) {
+        flagLogic(op, a.data(), b.data(), got.data(), a.size());
+        compareNumbers(op, a.data(), a.size(), b.data(), b.size(), want.data(), 0, a.size());
+        EXPECT_EQ(got, want) << (op == Comparison::And ? "and" : "or");
+    }
+}
+
+TEST(KernelsExact, LargestMagnitudeSeesEveryElementAndWhatIsNotFinite)
+{
+    struct Case {
+        std::vector<double> values;
+        double largest;
+    };
+    std::vector<double> longRun(37, 1.5);
+    longRun[36] = -2e300; // in the remainder after the vector loop
+    std::vector<double> withNA(40, -3);
+    withNA[17] = kNA;
+    std::vector<double> withInfinity(40, 2);
+    withInfinity[8] = -inf;
+    std::vector<double> withNaN(40, 2);
+    withNaN[31] = std::numeric_limits<double>::quiet_NaN();
+    for (Case const& c : {Case{{}, 0}, Case{{-0.0}, 0}, Case{{4.9e-324, -1e-310}, 1e-310}, Case{longRun, 2e300},
+                          Case{withNA, kNA}, Case{withInfinity, inf}, Case{withNaN, inf}})
+        EXPECT_EQ(largestMagnitude(c.values.data(), c.values.size()), c.largest) << c.values.size();
+}
+
+TEST(KernelsExact, ArithmeticInRangeIsTheOperatorsArithmetic)
+{
+    // Magnitudes far from overflow, signed zeros and subnormals among them.
+    std::vector<double> const values = {0.0, -0.0, 4.9e-324, -1e-310, 1.05, -3.5, 1e150, -2e150, 7, 123456.789,
+                                        0.1, 3e-200, -1};
+    for (Arithmetic op : {Arithmetic::Add, Arithmetic::Subtract, Arithmetic::Multiply, Arithmetic::Divide}) {
+        for (double y : {0.5, -4.0, 2.0, 1.0}) {
+            std::vector<double> const ys(values.size(), y);
+            std::vector<double> got(values.size());
+            std::vector<double> want(values.size());
+            arithmetic(op, values.data(), values.size(), &y, 1, want.data(), 0, values.size());
+            arithmeticInRange(op, values.data(), values.size(), &y, 1, got.data(), values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want[i]))
+                    << int(op) << " " << values[i] << " " << y;
+            if (op == Arithmetic::Divide)
+                continue;
+            arithmetic(op, &y, 1, values.data(), values.size(), want.data(), 0, values.size());
+            arithmeticInRange(op, &y, 1, values.data(), values.size(), got.data(), values.size());
+            EXPECT_EQ(got, want) << int(op) << " " << y << " first";
+            arithmetic(op, values.data(), values.size(), ys.data(), ys.size(), want.data(), 0, values.size());
+            arithmeticInRange(op, values.data(), values.size(), ys.data(), ys.size(), got.data(), values.size());
+            EXPECT_EQ(got, want) << int(op) << " " << y << " pairwise";
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "expressions/VXExpressionParser.h"
+#include "expressions/VXExpressionParserKernels.h"
 
 #include <cfloat>
 #include <map>
@@ -159,6 +160,34 @@ inline std::string tag(VXDataFrame const* f, std::string const& name)
     if (v->length() != 1)
         return "<" + std::to_string(v->length()) + " elements>";
     return v->stringValue(0);
+}
+
+// The binary number operators with the kernel operation each runs on its aligned columns.
+struct BinaryOperator {
+    char const* name;
+    VXDataFrame* (VXExpressionParser::*member)(VXDataFrame const*, VXDataFrame const*);
+    bool comparison;
+    int op;
+};
+
+inline std::vector<BinaryOperator> const& binaryOperators()
+{
+    using P = VXExpressionParser;
+    using exprkernels::Arithmetic;
+    using exprkernels::Comparison;
+    static std::vector<BinaryOperator> const operators = {
+        {"+", &P::add, false, int(Arithmetic::Add)},
+        {"-", &P::subtract, false, int(Arithmetic::Subtract)},
+        {"*", &P::multiply, false, int(Arithmetic::Multiply)},
+        {"/", &P::divide, false, int(Arithmetic::Divide)},
+        {"^", &P::power, false, int(Arithmetic::Power)},
+        {"=", &P::equal, true, int(Comparison::Equal)},
+        {"<", &P::lessthan, true, int(Comparison::Less)},
+        {">=", &P::greaterthanequal, true, int(Comparison::GreaterEqual)},
+        {"and", &P::logicaland, true, int(Comparison::And)},
+        {"or", &P::logicalor, true, int(Comparison::Or)},
+    };
+    return operators;
 }
 
 } // namespace optest

@@ -1,7 +1,9 @@
 #include "MainWindowTestSupport.h"
 #include "TestFiles.h"
+#include "TestMutex.h"
 
 #include "home/VXHomeDocument.h"
+#include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "sync/VXSyncClaims.h"
 #include "vocabulary/VXGlobals.h"
@@ -21,6 +23,23 @@ protected:
     {
         athlete->safeCloseDocument();
         athlete = nullptr;
+    }
+    // The path of a new workout of the athlete at that start, linked to the service id when not
+    // 0, saved and closed; the athlete is saved with it.
+    std::string savedWorkout(VXDateTime const& start, int serviceId = 0)
+    {
+        VXWorkoutDocument* workout = athlete->addWorkout(start);
+        EXPECT_NE(workout, nullptr);
+        if (!workout)
+            return "";
+        if (serviceId)
+            workout->setQlWorkoutId(serviceId);
+        std::string error;
+        EXPECT_TRUE(workout->saveDocument(error)) << error;
+        std::string const path = workout->absolutePath();
+        workout->safeCloseDocument();
+        EXPECT_TRUE(athlete->saveDocument(error)) << error;
+        return path;
     }
 };
 
@@ -72,15 +91,8 @@ TEST_F(VXDeleteCommandsTest, WithoutATrashNoDeleteIsOffered)
 
 TEST_F(VXDeleteCommandsTest, DeletedWorkoutIdIsKeptWhenTheHandlerHeldTheLastReference)
 {
-    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 3, 1, 12, 0, 0, 0));
-    ASSERT_NE(workout, nullptr);
-    workout->setQlWorkoutId(4711);
-    std::string error;
-    ASSERT_TRUE(workout->saveDocument(error)) << error;
-    std::string const path = workout->absolutePath();
-    workout->safeCloseDocument();
-    std::string saved;
-    ASSERT_TRUE(athlete->saveDocument(saved));
+    std::string const path = savedWorkout(VXDateTime(2014, 3, 1, 12, 0, 0, 0), 4711);
+    ASSERT_FALSE(path.empty());
     closeAthlete();
 
     root->doDeleteWorkout(path);
@@ -94,14 +106,8 @@ TEST_F(VXDeleteCommandsTest, DeletedWorkoutIdIsKeptWhenTheHandlerHeldTheLastRefe
 
 TEST_F(VXDeleteCommandsTest, DeletedWorkoutLeavesAnAthleteOpenElsewhereModified)
 {
-    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 3, 2, 12, 0, 0, 0));
-    ASSERT_NE(workout, nullptr);
-    workout->setQlWorkoutId(99);
-    std::string error;
-    ASSERT_TRUE(workout->saveDocument(error)) << error;
-    std::string const path = workout->absolutePath();
-    workout->safeCloseDocument();
-    ASSERT_TRUE(athlete->saveDocument(error));
+    std::string const path = savedWorkout(VXDateTime(2014, 3, 2, 12, 0, 0, 0), 99);
+    ASSERT_FALSE(path.empty());
 
     root->doDeleteWorkout(path);
     EXPECT_FALSE(fs::exists(path));
@@ -111,13 +117,9 @@ TEST_F(VXDeleteCommandsTest, DeletedWorkoutLeavesAnAthleteOpenElsewhereModified)
 
 TEST_F(VXDeleteCommandsTest, AWorkoutTheSyncHoldsIsNotDeletedUntilItLetsGo)
 {
-    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 3, 3, 12, 0, 0, 0));
-    ASSERT_NE(workout, nullptr);
+    std::string const path = savedWorkout(VXDateTime(2014, 3, 3, 12, 0, 0, 0));
+    ASSERT_FALSE(path.empty());
     std::string error;
-    ASSERT_TRUE(workout->saveDocument(error)) << error;
-    std::string const path = workout->absolutePath();
-    workout->safeCloseDocument();
-    ASSERT_TRUE(athlete->saveDocument(error));
 
     // The sync opens the workout alone and claims it, as its worker does.
     auto* synced = dynamic_cast<VXWorkoutDocument*>(app.open(path));
@@ -142,6 +144,57 @@ TEST_F(VXDeleteCommandsTest, AWorkoutTheSyncHoldsIsNotDeletedUntilItLetsGo)
     EXPECT_EQ(app.alerts().size(), 1u);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(athlete->isDeletedQuenlorId(5150));
+}
+
+TEST_F(VXDeleteCommandsTest, ASyncThatTakesTheWorkoutAsTheDeleteClosesItCannotLoseItsId)
+{
+    std::string const path = savedWorkout(VXDateTime(2014, 3, 4, 12, 0, 0, 0));
+    ASSERT_FALSE(path.empty());
+
+    // The sync steps in as soon as the delete's close of the workout lets go of the document
+    // mutex: it opens the workout alone, claims it, links it, saves it and lets go.
+    auto* mutex = dynamic_cast<TestMutex*>(app.documentMutex());
+    ASSERT_NE(mutex, nullptr);
+    bool ran = false;
+    bool linked = false;
+    auto sync = [&] {
+        ran = true;
+        std::string failure;
+        bool waiting = false;
+        auto* synced = dynamic_cast<VXWorkoutDocument*>(VXSyncClaims::openUnlessClaimed(path, failure, waiting));
+        if (!synced)
+            return;
+        bool claimed = false;
+        {
+            VXLock lock("claim", app.documentMutex());
+            claimed = VXSyncClaims::claim(synced);
+        }
+        if (!claimed) {
+            synced->safeCloseDocument();
+            return;
+        }
+        synced->setQlWorkoutId(5150);
+        synced->setDocumentModified(true);
+        linked = synced->saveDocument(failure);
+        VXSyncClaims::releaseAndClose(synced);
+    };
+    bool armed = false;
+    app.setUpdateHook([&](unsigned int hints, VXObject* extra) {
+        auto* closing = dynamic_cast<VXWorkoutDocument*>(extra);
+        if (!armed && (hints & HINT_DOCUMENTCLOSING) && closing && closing->absolutePath() == path) {
+            armed = true;
+            mutex->runAfterNextUnlock(sync);
+        }
+    });
+    root->doDeleteWorkout(path);
+    app.setUpdateHook(nullptr);
+
+    ASSERT_TRUE(ran) << "the workout was closed";
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(app.alerts().empty());
+    // Whatever id the file had when it moved is marked for the service's delete.
+    if (linked)
+        EXPECT_TRUE(athlete->isDeletedQuenlorId(5150)) << "the trash holds a linked workout the next sync brings back";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BVDefaultLibrary.h"
+#include "BVImage.h"
 #include "BVImportFilesThread.h"
 #include "TestData.h"
 #include "ShellStore.h"
@@ -16,6 +17,7 @@
 #include "vocabulary/VXGlobals.h"
 
 #include <QDir>
+#include <QImage>
 
 #include <algorithm>
 
@@ -91,6 +93,18 @@ TEST_F(ShellDefaultLibrary, HoldsAChartOfEveryDefaultNameAtItsLevel)
         EXPECT_EQ(chart->documentLevel(), level) << name;
         ASSERT_NE(chart->config(), nullptr) << name;
         EXPECT_EQ(chart->config()->title() + ".zyl4chart", name);
+        // The chart picker shows each chart's picture: a drawn thumbnail, not an empty frame.
+        auto const* picture = dynamic_cast<BVImage const*>(chart->config()->thumbnail());
+        EXPECT_NE(picture, nullptr) << name << " has no thumbnail";
+        if (picture) {
+            QImage const image = picture->image();
+            EXPECT_EQ(image.size(), QSize(256, 144)) << name;
+            std::set<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 3)
+                for (int x = 0; x < image.width(); x += 3)
+                    colours.insert(image.pixel(x, y));
+            EXPECT_GE(colours.size(), 3u) << name << " has a blank thumbnail";
+        }
         chart->safeCloseDocument();
     }
 }

@@ -23,14 +23,33 @@ public:
     bool action(std::string const& sender, std::string const& message, std::string const& extra) override
     {
         RecordingWidget::action(sender, message, extra);
-        if (message == "tabmenu" && bar) {
+        if (message == "tabmenu" && bar && !sharedMenu) {
             menus.push_back(std::make_unique<VXPopupMenu>());
             menus.back()->addItem("close", "Close " + extra, 0);
             bar->setMenu(menus.back().get());
+        } else if (message == "tabmenu" && bar) {
+            refill().addItem("close", "Close " + bar->titleForTag(extra), 0);
+            bar->setMenu(shared.get());
+        } else if (message == "buttonmenu" && bar && sharedMenu) {
+            refill().addItem("newchart", "New Chart", 0);
+            bar->setMenu(shared.get());
         }
         return true;
     }
+    // One popup refilled at every request, as the chart view keeps it.
+    VXPopupMenu& refill()
+    {
+        if (!shared) {
+            shared = std::make_unique<VXPopupMenu>();
+            shared->setTag("tabpopup");
+        }
+        shared->clear();
+        shared->setTarget(this);
+        return *shared;
+    }
     VXMenubarWidget* bar = nullptr;
+    bool sharedMenu = false;
+    std::unique_ptr<VXPopupMenu> shared;
     std::vector<std::unique_ptr<VXPopupMenu>> menus;
 };
 
@@ -51,6 +70,7 @@ struct MenubarPeer : ::testing::Test {
     {
         bar.reset();
         parent.menus.clear();
+        parent.shared.reset();
     }
     size_t count(std::string const& what) const { return parent.count("action tabs " + what); }
 
@@ -76,7 +96,7 @@ TEST_F(MenubarPeer, TabsSelectionAndRenamingKeepTheSelectionQuietly)
     bar->setTitleForTag("c", "Delta");
     EXPECT_EQ(bar->selectedItemTag(), "b");
     EXPECT_EQ(count("changed"), 0u) << "a rebuild reports no selection";
-    EXPECT_EQ(count("tabmenu"), 3u) << "but asks again for every tab's menu";
+    EXPECT_EQ(count("tabmenu"), 0u) << "nor asks for menus: a menu is asked for as it opens";
     EXPECT_EQ(control->tabBar()->tabText(2), "Delta");
 
     EXPECT_FALSE(bar->selectItemWithTag("zzz"));
@@ -130,21 +150,56 @@ TEST_F(MenubarPeer, ReorderingAndTheChartButtonReport)
     EXPECT_EQ(count("clicked "), 1u);
 }
 
-TEST_F(MenubarPeer, TabMenusOfARebuildAreFreshAndOldOnesHarmless)
+// The chart view refills one popup for every tab menu and the chart button, so each button asks
+// for its menu as it opens and shows what that request answered. A tab's commands act on the
+// selected chart, so opening a tab's menu selects that tab first.
+TEST_F(MenubarPeer, EachMenuButtonShowsTheMenuAskedForWhenItOpens)
 {
+    parent.sharedMenu = true;
     bar->addItem("a", "Alpha");
-    QPointer<QMenu> first = control->menuOfTab(0);
-    ASSERT_TRUE(first);
-    // The owner lets go of the old menus; the strip asks again at the next rebuild.
-    parent.menus.erase(parent.menus.begin());
-    EXPECT_EQ(control->menuOfTab(0), nullptr) << "the tab's button forgot the menu that went";
+    bar->addItem("b", "Beta");
+    EXPECT_TRUE(bar->selectItemWithTag("a"));
+    bar->showChartButton(true);
+    auto titles = [](QMenu* menu) {
+        std::vector<std::string> shown;
+        for (QAction* item : menu ? menu->actions() : QList<QAction*>())
+            shown.push_back(item->text().toStdString());
+        return shown;
+    };
+    QMenu* plus = control->addButton()->menu();
+    ASSERT_NE(plus, nullptr);
+    emit plus->aboutToShow();
+    EXPECT_EQ(titles(plus), std::vector<std::string>{"New Chart"});
+
+    parent.events.clear();
+    QMenu* second = control->menuOfTab(1);
+    EXPECT_EQ(titles(second), std::vector<std::string>{"Close Beta"});
+    EXPECT_EQ(count("changed b"), 1u) << "the tab whose menu opens is selected";
+    EXPECT_EQ(bar->selectedItemTag(), "b");
+    // The chart button still shows its own menu, not the tab's asked for after it.
+    emit plus->aboutToShow();
+    EXPECT_EQ(titles(plus), std::vector<std::string>{"New Chart"});
+
+    // A pick goes to the menu the items came from, from the chart button's copy too.
+    parent.events.clear();
+    ASSERT_FALSE(plus->actions().isEmpty());
+    emit plus->triggered(plus->actions()[0]);
+    EXPECT_EQ(parent.count("action tabpopup clicked newchart"), 1u);
+
+    // After a rebuild the tab's menu has its new title; the selected tab stays selected quietly.
     bar->setTitleForTag("a", "Alpha 2");
-    QMenu* second = control->menuOfTab(0);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first.data());
-    // The old menu, still waiting for its deletion, is chosen from: nothing runs.
-    if (first)
-        first->actions()[0]->trigger();
+    parent.events.clear();
+    EXPECT_EQ(titles(control->menuOfTab(1)), std::vector<std::string>{"Close Beta"});
+    EXPECT_EQ(count("changed"), 0u);
+    EXPECT_EQ(titles(control->menuOfTab(0)), std::vector<std::string>{"Close Alpha 2"});
+    // A menu the owner let go of leaves nothing to pick from.
+    emit plus->aboutToShow();
+    parent.shared.reset();
+    parent.events.clear();
+    for (QAction* item : plus->actions())
+        emit plus->triggered(item);
+    QApplication::processEvents();
+    EXPECT_EQ(parent.count("action tabpopup clicked newchart"), 0u);
 }
 
 // A view's tabs are often made while its window or pane is hidden (a window switching to a

@@ -12,6 +12,7 @@
 #include "WebLoopbackServer.h"
 
 #include "BVChartDocument.h"
+#include "BVConsoleView.h"
 #include "BVDialogWindow.h"
 #include "BVView.h"
 #include "TestData.h"
@@ -25,6 +26,7 @@
 #include "explorer/VXAthleteListWidget.h"
 #include "explorer/VXWorkoutListWidget.h"
 #include "explorer/VXExplorerWidget.h"
+#include "mainwindow/VXAthleteConsolePanel.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
 #include "ui/VXStaticWidget.h"
@@ -32,6 +34,7 @@
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <QApplication>
 #include <QFile>
@@ -145,6 +148,61 @@ TEST_F(ShellWindows, AtStartTheWindowShowsTheAthleteItsExplorerSelects)
     root->action("backbutton", "clicked", "");
     processUntil([&] { return root->leftExplorer()->document() == home; });
     EXPECT_EQ(root->leftExplorer()->document(), home);
+}
+
+// A window opened by New Window (the first-run wizard opens its first window this way) shows
+// the athlete its explorer selects, not the home document with the athlete's row selected.
+TEST_F(ShellWindows, ANewWindowShowsTheAthleteItsExplorerSelects)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const path = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    app->newWindow();
+    processUntil([this] {
+        BVMainWindow* window = app->mainWindow();
+        BVRootView* view = window ? window->activeView() : nullptr;
+        return view && !view->navigationPending() && app->activeRoot() && app->activeRoot()->document();
+    });
+    VXRootWidget* root = app->activeRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->leftExplorer()->document(), home);
+    EXPECT_EQ(root->leftExplorer()->selection(), 0);
+    QApplication::processEvents();
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_EQ(root->document()->absolutePath(), path);
+    EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
+// A line entered in the expression console reaches the console itself, which answers it and
+// shows the next prompt.
+TEST_F(ShellWindows, TheExpressionConsoleAnswersTheLineEntered)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    BVMainWindow* window = showHome();
+    ASSERT_NE(window, nullptr);
+    window->activeView()->nativeWidget()->doNavigateNow(athletePath);
+    VXRootWidget* root = app->activeRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->document(), athlete);
+
+    VXAthleteConsolePanel console(root);
+    console.setExteriorRect(VXRect(0, 0, 300, 200));
+    auto* view = static_cast<BVConsoleView*>(console.nativeWidget() ? console.nativeWidget()->handle() : nullptr);
+    ASSERT_NE(view, nullptr);
+    console.ready();
+    view->setFocus();
+    QTest::keyClicks(view, "1+2");
+    QTest::keyClick(view, Qt::Key_Return);
+    QString const answered = view->toPlainText();
+    EXPECT_TRUE(answered.endsWith("# ")) << answered.toStdString();
+    EXPECT_EQ(answered.count("# "), 2) << answered.toStdString();
+    QTest::keyClicks(view, "clear");
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->toPlainText(), "# ");
+    athlete->safeCloseDocument();
 }
 
 TEST_F(ShellWindows, TheHomeWindowShowsTheHomeDocument)
@@ -407,6 +465,95 @@ TEST_F(ShellWindows, MenuCommandsReachTheActiveRootOnly)
     application->sendrel();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Sendrel was not found on your computer.");
+}
+
+// File > New Athlete from a window listing an athlete's workouts lists the athletes again and
+// shows the new one, instead of leaving the window with nothing selected and nothing shown.
+TEST_F(ShellWindows, NewAthleteFromAWorkoutListShowsTheNewAthlete)
+{
+    auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    root->exploreDocumentX(athletePath);
+    ASSERT_NE(root->leftExplorer()->document(), home);
+
+    application->newAthlete();
+    processUntil([root] {
+        auto* shown = dynamic_cast<VXAthleteDocument*>(root->document());
+        return shown && shown->formattedName() == "New Athlete";
+    });
+    EXPECT_EQ(root->leftExplorer()->document(), home);
+    auto* shown = dynamic_cast<VXAthleteDocument*>(root->document());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->formattedName(), "New Athlete");
+    EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
+// Deleting the athlete a window shows: the window moves on to the next athlete, which lets go
+// of the deleted one, and its folder goes to the Trash instead of being refused as open.
+TEST_F(ShellWindows, DeletingTheShownAthleteMovesItToTheTrash)
+{
+    VXAthleteDocument* first = home->newAthlete("Adams", "Ann");
+    ASSERT_NE(first, nullptr);
+    std::string const firstPath = first->absolutePath();
+    first->safeCloseDocument();
+    VXAthleteDocument* second = newAthlete();
+    ASSERT_NE(second, nullptr);
+    std::string const secondPath = second->absolutePath();
+    second->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->document(), nullptr);
+    ASSERT_EQ(root->document()->absolutePath(), firstPath) << "the first row is shown";
+
+    answer = 0; // "Delete"
+    root->action("athletelist", xGRIDDELETEBUTTON, "");
+    std::string const folder = std::filesystem::path(firstPath).parent_path().string();
+    processUntil([&] { return !std::filesystem::exists(folder) && root->document(); });
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    std::string error;
+    std::string const trash = home->trashDirectory(error);
+    EXPECT_TRUE(std::filesystem::exists(trash + "/" + std::filesystem::path(folder).filename().string()));
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_EQ(root->document()->absolutePath(), secondPath);
+    for (std::string const& message : messages)
+        EXPECT_EQ(message.find("Cannot delete"), std::string::npos) << message;
+}
+
+// The same for the workout a window shows: it goes to the athlete's Trash.
+TEST_F(ShellWindows, DeletingTheShownWorkoutMovesItToTheTrash)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const athletePath = athlete->absolutePath();
+    athlete->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    root->exploreDocumentX(athletePath);
+    // Two workouts, made as the list's add button makes them; the second is shown.
+    root->action("workoutlist", xGRIDADDBUTTON, "");
+    root->action("workoutlist", xGRIDADDBUTTON, "");
+    processUntil([root] { return dynamic_cast<VXWorkoutDocument*>(root->document()) != nullptr; });
+    auto* shown = dynamic_cast<VXWorkoutDocument*>(root->document());
+    ASSERT_NE(shown, nullptr);
+    std::string const path = shown->absolutePath();
+
+    answer = 0; // "Delete"
+    root->action("workoutlist", xGRIDDELETEBUTTON, "");
+    processUntil([&] { return !std::filesystem::exists(path); });
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(athletePath).parent_path() / "Trash" /
+                                        std::filesystem::path(path).filename()));
+    processUntil([&] { return root->document() && root->document()->absolutePath() != path; });
+    ASSERT_NE(root->document(), nullptr);
+    EXPECT_NE(root->document()->absolutePath(), path);
+    // The athlete's refresh after the delete posts its update: let it arrive.
+    QTest::qWait(100);
 }
 
 TEST_F(ShellWindows, TheWorkOfAFirstShownDocumentRunsOnce)

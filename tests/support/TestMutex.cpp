@@ -22,6 +22,25 @@ void TestMutex::unlock()
     }
     _owner = std::thread::id();
     _mutex.unlock();
+    if (!_armed.load())
+        return;
+    std::function<void()> work;
+    {
+        std::lock_guard<std::mutex> guard(_afterUnlockMutex);
+        if (!_afterUnlock || _afterUnlockThread != std::this_thread::get_id())
+            return;
+        work.swap(_afterUnlock);
+        _armed = false;
+    }
+    work();
+}
+
+void TestMutex::runAfterNextUnlock(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> guard(_afterUnlockMutex);
+    _afterUnlock = std::move(work);
+    _afterUnlockThread = std::this_thread::get_id();
+    _armed = static_cast<bool>(_afterUnlock);
 }
 
 bool TestMutex::tryLock()

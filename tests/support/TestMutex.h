@@ -4,6 +4,7 @@
 #include "runtime/VXMutex.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,9 @@ public:
     void lock() override;
     void unlock() override;
     bool tryLock();
+    // Runs the work once, just after the next unlock by the calling thread: a test steps in
+    // where another thread could take the lock between two locked steps.
+    void runAfterNextUnlock(std::function<void()> work);
 
     static VXObject* createObject() { return new TestMutex; }
     static VXClass classTestMutex;
@@ -21,4 +25,8 @@ public:
 private:
     std::mutex _mutex;
     std::atomic<std::thread::id> _owner{};
+    std::atomic<bool> _armed{false};
+    std::mutex _afterUnlockMutex;
+    std::function<void()> _afterUnlock;
+    std::thread::id _afterUnlockThread;
 };

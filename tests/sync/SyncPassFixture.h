@@ -91,33 +91,45 @@ struct SyncPassTest : ::testing::Test {
         app.home()->updateDocument();
     }
 
-    // A workout of the athlete linked to service workout 321 of athlete 7, titled "Ride" on both
-    // sides at the last sync, with a description and a note the service has not seen.
-    std::string placePairedWorkout(std::string const& folder, VXDateTime const& start)
+    // A new workout of the folder's athlete at that start; fill sets it up and tells whether it
+    // changed anything, which is then saved.
+    template <class Fill>
+    std::string placeWorkout(std::string const& folder, VXDateTime const& start, Fill fill)
     {
         std::string path;
         withAthlete(folder, [&](VXAthleteDocument* athlete) {
             VXWorkoutDocument* workout = athlete->addWorkout(start);
             ASSERT_NE(workout, nullptr);
-            workout->setQlWorkoutId(321);
-            workout->setQlAthleteId(7);
-            workout->setWorkoutTitle("Ride");
-            workout->setQlWorkoutTitle("Ride");
-            workout->setSportType(sportROADBIKE);
-            workout->setQlSportType(2);
-            workout->setQlDateTime(VXDateTime(start.date(), VXTime()).displayISO());
-            workout->setDescription("Legs heavy");
-            VXWorkoutNote note;
-            note.setBody("Felt strong");
-            note.setDateTime(start);
-            workout->addNote(note);
-            std::string error;
-            workout->setDocumentModified(true);
-            ASSERT_TRUE(workout->saveDocument(error)) << error;
+            if (fill(*workout)) {
+                std::string error;
+                workout->setDocumentModified(true);
+                ASSERT_TRUE(workout->saveDocument(error)) << error;
+            }
             path = workout->absolutePath();
             workout->safeCloseDocument();
         });
         return path;
+    }
+
+    // A workout of the athlete linked to service workout 321 of athlete 7, titled "Ride" on both
+    // sides at the last sync, with a description and a note the service has not seen.
+    std::string placePairedWorkout(std::string const& folder, VXDateTime const& start)
+    {
+        return placeWorkout(folder, start, [&](VXWorkoutDocument& workout) {
+            workout.setQlWorkoutId(321);
+            workout.setQlAthleteId(7);
+            workout.setWorkoutTitle("Ride");
+            workout.setQlWorkoutTitle("Ride");
+            workout.setSportType(sportROADBIKE);
+            workout.setQlSportType(2);
+            workout.setQlDateTime(VXDateTime(start.date(), VXTime()).displayISO());
+            workout.setDescription("Legs heavy");
+            VXWorkoutNote note;
+            note.setBody("Felt strong");
+            note.setDateTime(start);
+            workout.addNote(note);
+            return true;
+        });
     }
     // Its service side, retitled there, with coach comments and a coach's note.
     void addPairedServiceWorkout(VXDateTime const& start)

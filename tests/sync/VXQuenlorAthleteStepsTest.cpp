@@ -3,11 +3,16 @@
 #include "MetaDataSyncTest.h"
 
 #include "runtime/VXHints.h"
+#include "runtime/VXMemoryReader.h"
+#include "runtime/VXMemoryWriter.h"
 #include "runtime/VXProgressHint.h"
 #include "vocabulary/VXGlobals.h"
 
+#include <atomic>
 #include <climits>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +158,50 @@ TEST_F(AthleteStepsTest, TheProfileFollowsTheServiceOnlyWhereTheServiceChanged)
     EXPECT_EQ(athlete.qlLastName(), "Lee");
     EXPECT_EQ(athlete.qlGender(), "f");
     EXPECT_EQ(service.count("PUT") + service.count("DELETE") + service.count("POST"), 0u);
+}
+
+TEST_F(AthleteStepsTest, ASaveWhileTheProfileStepRunsFindsEveryShadowBesideItsValue)
+{
+    // The service's profile changes on every pass while another thread saves the athlete over
+    // and over: a file holding a new shadow beside the old value would keep that value for good.
+    char const* const profiles[] = {
+        R"({"firstName":"Annabel","lastName":"Leeward","gender":"f","birthday":"1980-02-29T00:00:00"})",
+        R"({"firstName":"Bo","lastName":"Ray","gender":"m","birthday":"1991-07-01T00:00:00"})",
+    };
+    ASSERT_TRUE(infoWith(profiles[1])) << error;
+    std::atomic<bool> done{false};
+    std::mutex found;
+    std::vector<std::string> torn;
+    std::thread saver([&] {
+        while (!done.load()) {
+            VXMemoryWriter writer("");
+            SyncAthlete saved;
+            std::string failure;
+            if (!athlete.writeDocument(&writer))
+                continue;
+            VXMemoryReader reader(writer.data(), static_cast<unsigned int>(writer.size()), "");
+            if (!saved.loadDocument(&reader, "zyl4athlete", failure))
+                continue;
+            VXDateTime born;
+            bool const same = saved.qlFirstName() == saved.firstName() && saved.qlLastName() == saved.lastName() &&
+                              (saved.qlGender() == "f") == (saved.gender() == xFEMALE) &&
+                              born.setDateTimeFromISOString(saved.qlDateOfBirth()) &&
+                              born.date() == saved.dateOfBirth();
+            if (!same) {
+                std::lock_guard<std::mutex> guard(found);
+                torn.push_back(saved.qlFirstName() + "/" + saved.firstName() + " " + saved.qlLastName() + "/" +
+                               saved.lastName() + " " + saved.qlGender() + "/" + saved.gender());
+            }
+        }
+    });
+    bool passed = true;
+    for (int round = 0; round < 200 && passed; ++round)
+        passed = infoWith(profiles[round % 2]);
+    done = true;
+    saver.join();
+    EXPECT_TRUE(passed) << error;
+    std::lock_guard<std::mutex> guard(found);
+    EXPECT_TRUE(torn.empty()) << torn.size() << " saves held a shadow without its value, first " << torn.front();
 }
 
 TEST_F(AthleteStepsTest, GenderAndBirthdayReadings)

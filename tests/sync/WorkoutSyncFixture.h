@@ -80,21 +80,13 @@ struct WorkoutSyncTest : SyncPassTest {
     // An empty workout made by the athlete at that start, linked to a service id when not 0.
     std::string placeEmptyWorkout(VXDateTime const& start, int serviceId)
     {
-        std::string path;
-        withAthlete("Lee_Ann", [&](VXAthleteDocument* athlete) {
-            VXWorkoutDocument* workout = athlete->addWorkout(start);
-            ASSERT_NE(workout, nullptr);
+        return placeWorkout("Lee_Ann", start, [&](VXWorkoutDocument& workout) {
             if (serviceId) {
-                workout->setQlWorkoutId(serviceId);
-                workout->setQlAthleteId(kAthleteId);
-                std::string error;
-                workout->setDocumentModified(true);
-                ASSERT_TRUE(workout->saveDocument(error)) << error;
+                workout.setQlWorkoutId(serviceId);
+                workout.setQlAthleteId(kAthleteId);
             }
-            path = workout->absolutePath();
-            workout->safeCloseDocument();
+            return serviceId != 0;
         });
-        return path;
     }
 
     VXWorkoutDocument* openWorkout(std::string const& path)

@@ -3,7 +3,9 @@
 #include "TestApp.h"
 #include "TestData.h"
 #include "TestFiles.h"
+#include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
+#include "runtime/VXFileStamp.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -56,11 +58,12 @@ std::string gzipOf(std::string const& bytes)
     return out;
 }
 
-// zlib's own wrapper (RFC 1950) or raw deflate (negative window bits), not gzip.
-std::string deflateWith(std::string const& bytes, int windowBits)
+// zlib's own wrapper (RFC 1950) or raw deflate (negative window bits), not gzip; or zlib's gzip
+// stream (31) at a level.
+std::string deflateWith(std::string const& bytes, int windowBits, int level = Z_DEFAULT_COMPRESSION)
 {
     z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(deflateInit2(&zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
     std::string out(deflateBound(&zs, bytes.size()) + 64, '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     zs.avail_in = static_cast<uInt>(bytes.size());
@@ -166,6 +169,35 @@ TEST(GzCompress, EmptyInputIsACompleteTwentyByteStream)
     std::string unpacked = "stale";
     EXPECT_TRUE(gzuncompress(packed, unpacked));
     EXPECT_TRUE(unpacked.empty());
+}
+
+TEST(GzCompress, BothWritersPutZlibsHeaderAtEveryLevel)
+{
+    std::string const large = repeatedText(1500000);
+    for (int level : {-1, 1, 2, 5, 6, 7, 8, 9}) {
+        SCOPED_TRACE(level);
+        std::string const zlibs = deflateWith(large, 31, level).substr(0, 10);
+        ASSERT_EQ(zlibs.size(), 10u);
+        std::string single, pieces;
+        ASSERT_TRUE(gzcompress(large, single, level));
+        ASSERT_TRUE(gzcompressParallel(large, pieces, level));
+        EXPECT_EQ(single.substr(0, 10), zlibs);
+        EXPECT_EQ(pieces.substr(0, 10), zlibs);
+        // Nothing to compress: zlib's stream byte for byte.
+        std::string empty;
+        ASSERT_TRUE(gzcompress("", empty, level));
+        EXPECT_EQ(empty, deflateWith("", 31, level));
+    }
+    // Readers take any system and extra flags: earlier files say "unknown" (255).
+    std::string packed;
+    ASSERT_TRUE(gzcompress("kept original", packed));
+    for (char system : {'\xFF', '\x00', '\x0B'}) {
+        packed[8] = '\x02';
+        packed[9] = system;
+        std::string unpacked;
+        EXPECT_TRUE(gzuncompress(packed, unpacked)) << int(system);
+        EXPECT_EQ(unpacked, "kept original");
+    }
 }
 
 TEST(GzCompress, ReplacesWhatTheOutputHeld)
@@ -662,6 +694,59 @@ TEST(StringToFile, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(path), "original");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+TEST(StringToFile, EveryWriteLeavesAStampNoEarlierWriteHad)
+{
+    // Writes follow each other within one tick of the file clock, with the same size: the stamp
+    // the caches keep (time, size and the nanoseconds) must still tell each from every earlier
+    // one, through a plain write, a deferred commit and a write in place alike.
+    TestApp app;
+    TempFolder folder;
+    fs::path const path = folder.path() / "Smith_John.zyl4athlete";
+    writeFile(path, "version 0");
+    auto stampOf = [&] {
+        VXFileAttributes attributes;
+        EXPECT_TRUE(app.fileAttributes(path.string(), attributes));
+        return VXFileStamp(attributes);
+    };
+    std::vector<VXFileStamp> stamps = {stampOf()};
+    auto expectNew = [&](std::string const& how) {
+        VXFileStamp const stamp = stampOf();
+        for (std::size_t k = 0; k < stamps.size(); ++k)
+            EXPECT_FALSE(stamp.matches(stamps[k])) << how << " write " << stamps.size() << " looks like write " << k;
+        stamps.push_back(stamp);
+    };
+    for (int n = 1; n <= 60; ++n) {
+        std::string const contents = "version " + std::to_string(n % 10);
+        std::string error;
+        if (n % 2) {
+            ASSERT_TRUE(stringToFile(path.string(), contents, error)) << error;
+            expectNew("a plain");
+        } else {
+            VXUnsyncedFile file;
+            ASSERT_TRUE(writeFileUnsynced(path.string(), contents, file, error)) << error;
+            ASSERT_TRUE(commitFile(file, error)) << error;
+            expectNew("a committed");
+        }
+    }
+    // In place, where the folder takes no new file.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(asUnprivileged(folder.path(), [&] {
+        for (int n = 0; n < 20; ++n) {
+            std::string error;
+            struct stat after {};
+            if (!stringToFile(path.string(), "version " + std::to_string(n % 10), error) ||
+                ::stat(path.c_str(), &after) != 0 || after.st_ino != before.st_ino)
+                return false;
+            if (after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+                return false;
+            before = after;
+        }
+        return true;
+    }));
 }
 
 TEST(StringToFile, AnUnsyncedFileTakesItsPlaceOnlyWhenCommitted)
