@@ -162,8 +162,12 @@ public:
     // Main thread: the save or close of a document that is still open; a failed save is reported.
     bool performSaveDocument(DocumentBase* document, std::string* error = nullptr);
     void performCloseDocument(DocumentBase* document);
-    // Log and alert (the alert on the main thread only).
+    // Log and alert (the alert on the main thread only, and never while the application quits:
+    // nobody may be there to close it).
     void reportFailedSave(std::string const& path, std::string const& error);
+    // Set once the shut-down sequence has begun.
+    void setQuitting() { _quitting = true; }
+    bool isQuitting() const { return _quitting; }
     // Any thread: the windows showing the document update their title and edited mark.
     void documentStateChanged(DocumentBase* document);
     // True while the home document is being reloaded (its window closes and a new one opens).
@@ -216,7 +220,8 @@ public:
 
     // Worker threads started and not yet finished.
     size_t runningWorkerCount();
-    // Waits until every worker thread has returned and joins them.
+    // Waits until every worker thread has returned and joins them. On the main thread it serves
+    // the saves workers wait for meanwhile, so a worker in such a save still returns.
     void joinWorkerThreads();
 
     static constexpr size_t maxThreadNameBytes = 15;
@@ -235,6 +240,8 @@ private:
     };
 
     void removeTimer(std::map<std::string, TimerInfo>::iterator it);
+    // Runs the saves that workers wait for (main thread).
+    void serveWaitedSaves();
     void reapFinishedWorkers();
 
     template <class Core, class Platform>
@@ -248,6 +255,7 @@ private:
     DialogAnswerer _dialogAnswerer;
     bool _reloadingHome = false;
     bool _ready = false;
+    std::atomic<bool> _quitting{false};
     mutable std::mutex _sleepMutex;
     int _sleepCount = 0;
     unsigned int _sleepCookie = 0;
@@ -262,6 +270,9 @@ private:
 
     std::mutex _heldMutex;
     std::deque<std::function<void()>> _held;
+
+    std::mutex _waitedSavesMutex;
+    std::deque<std::function<void()>> _waitedSaves;
 
     std::mutex _workerMutex;
     std::condition_variable _workerDone;

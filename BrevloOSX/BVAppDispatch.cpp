@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 // --- Held and immediate main-thread work ---
@@ -211,11 +212,22 @@ size_t BVApp::runningWorkerCount()
 
 void BVApp::joinWorkerThreads()
 {
-    {
-        std::unique_lock<std::mutex> guard(_workerMutex);
-        _workerDone.wait(guard, [this] {
-            return std::all_of(_workers.begin(), _workers.end(), [](auto const& w) { return w->finished; });
-        });
+    auto const allFinished = [this] {
+        return std::all_of(_workers.begin(), _workers.end(), [](auto const& w) { return w->finished; });
+    };
+    bool const serving = isMainThread();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(_workerMutex);
+            if (!serving) {
+                _workerDone.wait(guard, allFinished);
+                break;
+            }
+            // The run loop is not turning: a worker waiting for a save would wait forever.
+            if (_workerDone.wait_for(guard, std::chrono::milliseconds(10), allFinished))
+                break;
+        }
+        serveWaitedSaves();
     }
     reapFinishedWorkers();
 }

@@ -248,15 +248,35 @@ bool BVApp::handOverSave(DocumentBase* document, bool wait, std::string* error)
     };
     auto done = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> finished = done->get_future();
-    postToMainThread([this, document, done] {
-        Outcome outcome;
-        outcome.saved = performSaveDocument(document, &outcome.error);
-        done->set_value(std::move(outcome));
-    });
+    {
+        std::lock_guard<std::mutex> guard(_waitedSavesMutex);
+        _waitedSaves.push_back([this, document, done] {
+            Outcome outcome;
+            outcome.saved = performSaveDocument(document, &outcome.error);
+            done->set_value(std::move(outcome));
+        });
+    }
+    // The run loop serves it, or the main thread while it waits for the workers.
+    postToMainThread([this] { serveWaitedSaves(); });
     Outcome const outcome = finished.get();
     if (error)
         *error = outcome.error;
     return outcome.saved;
+}
+
+void BVApp::serveWaitedSaves()
+{
+    for (;;) {
+        std::function<void()> save;
+        {
+            std::lock_guard<std::mutex> guard(_waitedSavesMutex);
+            if (_waitedSaves.empty())
+                return;
+            save = std::move(_waitedSaves.front());
+            _waitedSaves.pop_front();
+        }
+        save();
+    }
 }
 
 void BVApp::handOverClose(DocumentBase* document)
@@ -297,7 +317,7 @@ void BVApp::performCloseDocument(DocumentBase* document)
 void BVApp::reportFailedSave(std::string const& path, std::string const& error)
 {
     log("[DOCUMENT] Saving %s failed: %s", path.c_str(), error.c_str());
-    if (isMainThread())
+    if (isMainThread() && !_quitting)
         alert(std::string(translate("The document could not be saved:")) + "\n" + path + "\n" + error);
 }
 

@@ -70,6 +70,6 @@ void reportLostChanges(std::string const& path)
 {
     BVApp* app = theApp();
     app->log("[DOCUMENT] The changes of %s could not be saved while it closed; they are lost.", path.c_str());
-    if (app->isMainThread())
+    if (app->isMainThread() && !app->isQuitting())
         app->alert(std::string(translate("The changes to this document could not be saved and are lost:")) + "\n" + path);
 }

@@ -395,6 +395,7 @@ void BrevloApplication::terminate()
     }
     _terminating = true;
     BVApp* app = theApp();
+    app->setQuitting();
     app->log("Shutting down.");
     if (_volumeTimer)
         _volumeTimer->stop();
@@ -435,9 +436,14 @@ void BrevloApplication::performTerminate()
         app->setSettingsDocument(nullptr);
         settings->safeCloseDocument();
     }
-    // Every worker has returned before the application object goes.
+    // Every worker has returned before the application object goes. A background thread that
+    // started during the sequence is told to stop too.
+    app->stopBackgroundThreads();
     app->joinWorkerThreads();
     app->documentController().deleteRemoved();
+    // What is still open (changes whose save failed) goes now, while Qt is whole: its closing
+    // logs that the changes are lost, and the log's time stamps need Qt's locale.
+    app->documentController().discardAll();
     app->log("App is shut down.");
     emit terminated();
     quit();

@@ -19,6 +19,7 @@
 #include "runtime/VXClass.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXLock.h"
+#include "runtime/VXThread.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <QTemporaryDir>
@@ -289,6 +290,49 @@ TEST_F(ShellDocuments, AWaitedSaveFromAWorkerAnswersWithItsOutcome)
     ASSERT_NE(again, nullptr) << ignored;
     EXPECT_EQ(again->workoutTitleNoDefault(), "Edited");
     again->safeCloseDocument();
+    athlete->safeCloseDocument();
+}
+
+namespace {
+
+// Saves the document on a worker of the application's own.
+class SavingThread : public VXThread {
+public:
+    explicit SavingThread(VXDocumentBase* document) : VXThread("saving"), _document(document) {}
+    ~SavingThread() override { wait(); }
+    unsigned int thread() override
+    {
+        std::string error;
+        saved = _document->saveDocument(error);
+        return 0;
+    }
+    std::atomic<bool> saved{false};
+
+private:
+    VXDocumentBase* _document;
+};
+
+} // namespace
+
+// The main thread waiting for the workers (the quit's last step) serves the saves they wait for
+// meanwhile: its run loop no longer turns, and a worker in such a save would never return.
+TEST_F(ShellDocuments, WaitingForTheWorkersServesTheSavesTheyWaitFor)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    VXWorkoutDocument* workout = nullptr;
+    onWorker([&] { workout = athlete->addWorkout(VXDateTime(2014, 5, 1, 8, 30, 5, 0)); });
+    ASSERT_NE(workout, nullptr);
+    workout->setWorkoutTitle("Saved while joined");
+    workout->setDocumentModified(true);
+
+    SavingThread saving(workout);
+    saving.run();
+    app->joinWorkerThreads();
+    EXPECT_TRUE(saving.isFinished());
+    EXPECT_TRUE(saving.saved.load());
+    EXPECT_FALSE(workout->documentModified());
+    workout->safeCloseDocument();
     athlete->safeCloseDocument();
 }
 
