@@ -250,6 +250,8 @@ private:
     template <class Core, class Platform>
     Core* newDocumentOfKind(char const* lockName, std::string const& path, std::string& error, bool keepOnFailedSave);
     void continueReloadHomeDocument();
+    // Main thread: brings the screen saver in line with the count.
+    void applySleepInhibition();
 
     std::unique_ptr<BVDocumentController> _documents;
     DialogAnswerer _dialogAnswerer;
@@ -258,6 +260,10 @@ private:
     std::atomic<bool> _quitting{false};
     mutable std::mutex _sleepMutex;
     int _sleepCount = 0;
+    std::string _sleepReason;
+    // Main-thread state of the screen saver's inhibition, under the same lock as the count.
+    bool _sleepAsked = false;
+    bool _sleepAsking = false;
     unsigned int _sleepCookie = 0;
     BVDispatcher* _dispatcher = nullptr;
     // The watcher belongs to the Qt application; its answer outlives it.

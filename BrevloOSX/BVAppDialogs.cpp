@@ -22,8 +22,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -148,33 +149,80 @@ void BVApp::notify(std::string const& text) const
 
 void BVApp::enableSleep(bool allow, std::string const& reason)
 {
-    // Workers (the sync) and the main thread ask: the count and the inhibition change together.
-    std::lock_guard<std::mutex> guard(_sleepMutex);
-    if (!allow) {
-        if (_sleepCount++ == 0) {
-            QDBusConnection bus = QDBusConnection::sessionBus();
-            if (bus.isConnected()) {
-                QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                     "org.freedesktop.ScreenSaver", bus);
-                QDBusReply<unsigned int> const cookie =
-                    saver.call("Inhibit", QString::fromStdString("ZYL4"),
-                               QString::fromStdString(reason.empty() ? applicationName() : reason));
-                _sleepCookie = cookie.isValid() ? cookie.value() : 0;
-            }
+    // Workers (the import, the sync) ask here: only the count changes on their thread. The screen saver
+    // is told later on the main thread and never waited for, so one that does not answer holds no one.
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> guard(_sleepMutex);
+        if (!allow) {
+            changed = _sleepCount++ == 0;
+            if (changed)
+                _sleepReason = reason;
+        } else if (_sleepCount > 0) {
+            changed = --_sleepCount == 0;
+        }
+    }
+    if (changed && _dispatcher)
+        QMetaObject::invokeMethod(_dispatcher, [this] { applySleepInhibition(); }, Qt::QueuedConnection);
+}
+
+void BVApp::applySleepInhibition()
+{
+    static QString const service("org.freedesktop.ScreenSaver");
+    static QString const path("/org/freedesktop/ScreenSaver");
+    // Once the quit has begun the bus may already be gone; the process's end lifts an inhibition.
+    if (_quitting)
+        return;
+    bool wanted = false;
+    unsigned int cookie = 0;
+    std::string reason;
+    {
+        std::lock_guard<std::mutex> guard(_sleepMutex);
+        // An Inhibit still waiting for its answer applies the latest count when it comes.
+        if (_sleepAsking)
+            return;
+        wanted = _sleepCount > 0;
+        if (wanted == _sleepAsked)
+            return;
+        cookie = _sleepCookie;
+        reason = _sleepReason;
+        if (wanted) {
+            _sleepAsking = true;
+        } else {
+            _sleepAsked = false;
+            _sleepCookie = 0;
+        }
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!wanted) {
+        if (cookie != 0 && bus.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, "UnInhibit");
+            call << cookie;
+            bus.send(call);
         }
         return;
     }
-    if (_sleepCount == 0)
+    if (!bus.isConnected()) {
+        std::lock_guard<std::mutex> guard(_sleepMutex);
+        _sleepAsking = false;
+        _sleepAsked = true;
         return;
-    if (--_sleepCount == 0 && _sleepCookie != 0) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
-            QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                 "org.freedesktop.ScreenSaver", bus);
-            saver.call("UnInhibit", _sleepCookie);
-        }
-        _sleepCookie = 0;
     }
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, "Inhibit");
+    call << QString::fromStdString(applicationName())
+         << QString::fromStdString(reason.empty() ? applicationName() : reason);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), _dispatcher);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, _dispatcher, [this](QDBusPendingCallWatcher* done) {
+        QDBusPendingReply<unsigned int> const reply = *done;
+        done->deleteLater();
+        {
+            std::lock_guard<std::mutex> guard(_sleepMutex);
+            _sleepAsking = false;
+            _sleepAsked = true;
+            _sleepCookie = reply.isValid() && !reply.isError() ? reply.value() : 0;
+        }
+        applySleepInhibition();
+    });
 }
 
 int BVApp::sleepCount() const
