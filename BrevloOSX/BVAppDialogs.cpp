@@ -1,6 +1,7 @@
 #include "BVApp.h"
 
 #include "BVContentView.h"
+#include "BVDispatcher.h"
 #include "BVHostWatcher.h"
 #include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
