@@ -19,6 +19,8 @@
 #include "vocabulary/VXTranslate.h"
 
 #include <QDir>
+#include <cstdlib>
+#include <filesystem>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -47,9 +49,25 @@ constexpr int volumePollMilliseconds = 2000;
 // A link is a short text; anything longer is not read.
 constexpr qint64 maxLinkBytes = 8192;
 
+// Without a session bus, libdbus would start one by forking a helper from this threaded process and
+// reading its answer; a child stuck before its exec leaves every caller of the bus waiting for good
+// (an import once hung the quit that way). A bus that is not there is left alone instead.
+int& withoutBusAutolaunch(int& argc)
+{
+    char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return argc;
+    char const* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    if (runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
+        return argc;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    return argc;
+}
+
 } // namespace
 
-BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(argc, argv)
+BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(withoutBusAutolaunch(argc), argv)
 {
     setApplicationName("ZYL4");
     setApplicationVersion(QString::fromLatin1(ZYL4_BUILD_NUMBER));

@@ -36,6 +36,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <QDBusConnection>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -330,6 +331,27 @@ TEST_F(ShellWindows, DisplaySleepRequestsBalanceAcrossThreads)
     EXPECT_EQ(app->sleepCount(), 1);
     app->enableSleep(true, "");
     app->enableSleep(true, "");
+    EXPECT_EQ(app->sleepCount(), 0);
+}
+
+TEST_F(ShellWindows, WithoutASessionBusTheProgramStartsNoneOfItsOwn)
+{
+    // Starting one means a fork from a threaded process whose child can hang the caller for good.
+    char const* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    if (runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
+        GTEST_SKIP() << "this session has a bus of its own";
+    char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_NE(address, nullptr) << "nothing keeps libdbus from launching a bus";
+    if (std::string(address) != "disabled:")
+        GTEST_SKIP() << "this session has a bus of its own";
+    EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
+    // Sleep requests from any thread still balance without a bus.
+    std::thread worker([this] { app->enableSleep(false, "test"); });
+    worker.join();
+    QCoreApplication::processEvents();
+    app->enableSleep(true, "test");
+    QCoreApplication::processEvents();
     EXPECT_EQ(app->sleepCount(), 0);
 }
 
