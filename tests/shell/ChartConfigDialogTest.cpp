@@ -41,9 +41,7 @@ protected:
     void TearDown() override
     {
         VXDeferredDeletion::flush();
-        for (BVMainWindow* window : app->mainWindows())
-            window->close();
-        processUntil([this] { return app->mainWindows().empty(); });
+        closeWindows();
         VXDeferredDeletion::flush();
         // The reference the athlete was made with; its charts close with it.
         if (athlete)

@@ -129,9 +129,7 @@ protected:
     {
         if (testApp && testApp->quenlorThread())
             testApp->quenlorThread()->wait();
-        for (BVMainWindow* window : app->mainWindows())
-            window->close();
-        processUntil([this] { return app->mainWindows().empty(); });
+        closeWindows();
         restore("ZYL4_QUENLOR_API", _api);
         restore("ZYL4_QUENLOR_TOKEN", _token);
         BVEasyWeb::setDefaultCertificateAuthorityFile("");

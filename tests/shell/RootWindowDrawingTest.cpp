@@ -22,9 +22,7 @@ class ShellRootDrawing : public ShellDocuments {
 protected:
     void TearDown() override
     {
-        for (BVMainWindow* window : app->mainWindows())
-            window->close();
-        processUntil([this] { return app->mainWindows().empty(); });
+        closeWindows();
         ShellDocuments::TearDown();
     }
 };

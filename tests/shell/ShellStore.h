@@ -98,6 +98,14 @@ protected:
 
     VXAthleteDocument* newAthlete() { return home->newAthlete("Smith", "John"); }
 
+    // Windows close before their documents, as a person's last window does.
+    void closeWindows()
+    {
+        for (BVMainWindow* window : app->mainWindows())
+            window->close();
+        processUntil([this] { return app->mainWindows().empty(); });
+    }
+
     // The home document's window, as start-up shows it: the athlete its explorer selects, or the
     // home document when there is none.
     VXRootWidget* showHomeWindow()

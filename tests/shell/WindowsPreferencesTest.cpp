@@ -43,9 +43,7 @@ class Preferences : public ShellDocuments {
 protected:
     void TearDown() override
     {
-        for (BVMainWindow* window : app->mainWindows())
-            window->close();
-        processUntil([this] { return app->mainWindows().empty(); });
+        closeWindows();
         VXDeferredDeletion::flush();
         ShellDocuments::TearDown();
     }

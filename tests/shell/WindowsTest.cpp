@@ -97,9 +97,7 @@ class ShellWindows : public ShellDocuments {
 protected:
     void TearDown() override
     {
-        for (BVMainWindow* window : app->mainWindows())
-            window->close();
-        processUntil([this] { return app->mainWindows().empty(); });
+        closeWindows();
         ShellDocuments::TearDown();
     }
 

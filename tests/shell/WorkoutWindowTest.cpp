@@ -23,9 +23,7 @@ class WorkoutWindow : public ShellDocuments {
 protected:
     void TearDown() override
     {
-        for (BVMainWindow* window : app->mainWindows())
-            window->close();
-        processUntil([this] { return app->mainWindows().empty(); });
+        closeWindows();
         ShellDocuments::TearDown();
     }
 
