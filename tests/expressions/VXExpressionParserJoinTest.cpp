@@ -208,9 +208,6 @@ std::vector<Case> cases()
     return out;
 }
 
-using exprkernels::Arithmetic;
-using exprkernels::Comparison;
-
 using Operator = BinaryOperator;
 
 // The operator applied to the plain join's columns, as the operators apply it to theirs.
@@ -222,8 +219,8 @@ Result throughPlainJoin(Parser& parser, Operator const& op, VXDataFrame const* a
     if (!aligned)
         return nullptr;
     Result R(new VXDataFrame);
-    bool const done = op.comparison ? exprops::alignedComparison(parser, *aligned, *R, Comparison(op.op))
-                                    : exprops::alignedArithmetic(parser, *aligned, *R, Arithmetic(op.op));
+    bool const done = op.comparison ? exprops::alignedComparison(parser, *aligned, *R, exprkernels::Comparison(op.op))
+                                    : exprops::alignedArithmetic(parser, *aligned, *R, exprkernels::Arithmetic(op.op));
     if (!done)
         return nullptr;
     R->addVector("x", *aligned->vectorByName("x"));
