@@ -107,6 +107,16 @@ protected:
         showHomeWindow();
         return app->mainWindow();
     }
+
+    // The home window navigated to the athlete, as a double click in its explorer does.
+    VXRootWidget* showAthlete(VXAthleteDocument* athlete)
+    {
+        BVMainWindow* window = showHome();
+        if (!window)
+            return nullptr;
+        window->activeView()->nativeWidget()->doNavigateNow(athlete->absolutePath());
+        return app->activeRoot();
+    }
 };
 
 } // namespace
@@ -179,11 +189,7 @@ TEST_F(ShellWindows, TheExpressionConsoleAnswersTheLineEntered)
 {
     VXAthleteDocument* athlete = newAthlete();
     ASSERT_NE(athlete, nullptr);
-    std::string const athletePath = athlete->absolutePath();
-    BVMainWindow* window = showHome();
-    ASSERT_NE(window, nullptr);
-    window->activeView()->nativeWidget()->doNavigateNow(athletePath);
-    VXRootWidget* root = app->activeRoot();
+    VXRootWidget* root = showAthlete(athlete);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->document(), athlete);
 
@@ -428,11 +434,7 @@ TEST_F(ShellWindows, DroppedChartsGoToTheLibraryAndAreCheckedOutOnlyWhenImported
 {
     VXAthleteDocument* athlete = newAthlete();
     ASSERT_NE(athlete, nullptr);
-    std::string const athletePath = athlete->absolutePath();
-    BVMainWindow* window = showHome();
-    ASSERT_NE(window, nullptr);
-    window->activeView()->nativeWidget()->doNavigateNow(athletePath);
-    VXRootWidget* root = app->activeRoot();
+    VXRootWidget* root = showAthlete(athlete);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->document(), athlete);
 
@@ -467,8 +469,7 @@ TEST_F(ShellWindows, DroppedChartsGoToTheLibraryAndAreCheckedOutOnlyWhenImported
     EXPECT_FALSE(std::filesystem::exists(library + "/Load2.zyl4chart"));
 
     // Without a window nothing is taken.
-    window->close();
-    processUntil([this] { return app->mainWindows().empty(); });
+    closeWindows();
     EXPECT_FALSE(BVMainWindow::performDragOperation({chart}));
     athlete->safeCloseDocument();
 }
@@ -596,8 +597,9 @@ TEST_F(ShellWindows, ALinkOfALaterStartImportsItsChartOnlyOnceTheUserAgrees)
     ASSERT_NE(application, nullptr);
     VXAthleteDocument* athlete = newAthlete();
     ASSERT_NE(athlete, nullptr);
-    showHome()->activeView()->nativeWidget()->doNavigateNow(athlete->absolutePath());
-    ASSERT_EQ(app->activeRoot()->document(), athlete);
+    VXRootWidget* root = showAthlete(athlete);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->document(), athlete);
 
     WebLoopbackServer server;
     server.serve("/charts/Shared%20Load.zyl4chart", chartBytes(xATHLETELEVEL, "Shared Load.zyl4chart"));
