@@ -6,6 +6,7 @@
 #include "drawing/VXMapCursorContent.h"
 #include "drawing/VXMapMosaicContent.h"
 #include "drawing/VXMapProjection.h"
+#include "drawing/VXTileThread.h"
 #include "drawing/VXMapTrackContent.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
@@ -31,9 +32,6 @@ namespace {
 
 char const* const kNoPositions = "There is no GPS data for this workout.";
 char const* const kMapBackground = "#DAE1BD";
-// The attribution the tile server asks for.
-char const* const kTileProvider = "ZYL4 Maps";
-char const* const kTileProviderLink = "https://tiles.zyl4.app/";
 char const* const kMapDataCredit = ". Map data \xC2\xA9 OpenStreetMap contributors | ";
 char const* const kMapDataTermsLink = "https://www.openstreetmap.org/copyright";
 constexpr unsigned int kMaxZoom = 18;
@@ -152,7 +150,7 @@ void VXMapPanel::makeAttribution(VXContent* parent)
 {
     auto* table = new VXTableContent(parent);
     table->setTextByCell(0, 0, "Tiles Courtesy of ");
-    table->setHyperlinkByCell(0, 1, kTileProvider, kTileProviderLink);
+    table->setHyperlinkByCell(0, 1, VXTileThread::providerName(), VXTileThread::providerLink());
     table->setTextByCell(0, 2, kMapDataCredit);
     table->setHyperlinkByCell(0, 3, "Terms", kMapDataTermsLink);
     if (VXApp* app = theVXApp())

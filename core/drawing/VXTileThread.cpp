@@ -16,7 +16,7 @@
 namespace {
 
 std::mutex gServerMutex;
-std::string gServerAddress = "https://tiles.zyl4.app";
+std::string gServerAddress = VXTileThread::defaultServerAddress;
 std::atomic<int> gLiveCount{0};
 
 bool startsWithNoCase(std::string const& text, std::string const& prefix)
@@ -41,11 +41,37 @@ bool isLoopbackHttp(std::string const& address)
     return false;
 }
 
+bool isTemplate(std::string const& address)
+{
+    return address.find("{z}") != std::string::npos && address.find("{x}") != std::string::npos &&
+           address.find("{y}") != std::string::npos;
+}
+
+void replaceAll(std::string& text, std::string const& key, std::string const& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+}
+
+// "https://tile.example.org:443/x" gives "tile.example.org:443".
+std::string hostOf(std::string const& address)
+{
+    size_t const scheme = address.find("://");
+    size_t const start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t const end = address.find_first_of("/?#", start);
+    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+bool endsWith(std::string const& text, std::string const& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 } // namespace
 
 VXTileThread::VXTileThread(unsigned int zoom, unsigned int column, unsigned int row, std::string const& path)
     : VXThread("tile"),
-      _url(stringFormat("%s/tiles/1.0.0/map/%u/%u/%u.jpg", serverAddress().c_str(), zoom, column, row)),
+      _url(tileAddress(zoom, column, row)),
       _path(path)
 {
     ++gLiveCount;
@@ -77,7 +103,7 @@ bool VXTileThread::setServerAddress(std::string const& address)
     if (!startsWithNoCase(address, "https://") && !isLoopbackHttp(address))
         return false;
     std::string trimmed = address;
-    while (!trimmed.empty() && trimmed.back() == '/')
+    while (!isTemplate(trimmed) && !trimmed.empty() && trimmed.back() == '/')
         trimmed.pop_back();
     std::lock_guard<std::mutex> guard(gServerMutex);
     gServerAddress = trimmed;
@@ -88,6 +114,35 @@ std::string VXTileThread::serverAddress()
 {
     std::lock_guard<std::mutex> guard(gServerMutex);
     return gServerAddress;
+}
+
+std::string VXTileThread::tileAddress(unsigned int zoom, unsigned int column, unsigned int row)
+{
+    std::string address = serverAddress();
+    if (!isTemplate(address))
+        return stringFormat("%s/tiles/1.0.0/map/%u/%u/%u.jpg", address.c_str(), zoom, column, row);
+    replaceAll(address, "{z}", stringFormat("%u", zoom));
+    replaceAll(address, "{x}", stringFormat("%u", column));
+    replaceAll(address, "{y}", stringFormat("%u", row));
+    return address;
+}
+
+std::string VXTileThread::providerName()
+{
+    std::string const host = hostOf(serverAddress());
+    if (host == "openstreetmap.org" || endsWith(host, ".openstreetmap.org"))
+        return "OpenStreetMap";
+    return host;
+}
+
+std::string VXTileThread::providerLink()
+{
+    std::string const address = serverAddress();
+    std::string const host = hostOf(address);
+    if (host == "openstreetmap.org" || endsWith(host, ".openstreetmap.org"))
+        return "https://www.openstreetmap.org/";
+    size_t const scheme = address.find("://");
+    return address.substr(0, scheme == std::string::npos ? 0 : scheme + 3) + host + "/";
 }
 
 bool VXTileThread::isTileAnswer(std::string const& body, bool failed, long status)
@@ -121,6 +176,9 @@ unsigned int VXTileThread::thread()
         auto* web = dynamic_cast<VXEasyWeb*>(object.get());
         if (!web)
             return 0;
+        // The tile server's policy asks each program to name itself.
+        VXApp* app = theVXApp();
+        web->setUserAgent(stringFormat("ZYL4/%s", app ? app->applicationVersion().c_str() : ""));
         body = web->Get(_url);
         failed = web->lastRequestFailed();
         status = web->lastResponseCode();

@@ -24,9 +24,20 @@ public:
     void start(VXTileQueue* queue);
 
     // The tile server: an https address, or plain http to this machine (a local tile server).
-    // Any other address is refused and the one before kept. Any thread.
+    // Any other address is refused and the one before kept. Any thread. An address holding
+    // "{z}", "{x}" and "{y}" is a template of the whole tile address (zoom, column, row of the
+    // Web-Mercator grid counted from the north-west); any other is a base address followed by
+    // "/tiles/1.0.0/map/z/x/y.jpg".
     static bool setServerAddress(std::string const& address);
     static std::string serverAddress();
+    // OpenStreetMap's own tile server: its policy allows a desktop program's light use when the
+    // program names itself, keeps its tiles and shows the attribution.
+    static constexpr char const* defaultServerAddress = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    static std::string tileAddress(unsigned int zoom, unsigned int column, unsigned int row);
+    // The tile provider for the map's attribution: a name and its home page, both from the
+    // server's address.
+    static std::string providerName();
+    static std::string providerLink();
     // Largest tile accepted; a bigger answer is no tile.
     static constexpr size_t maxTileBytes = size_t(2) << 20;
     // A successful answer holding a JPEG or PNG image no bigger than maxTileBytes.

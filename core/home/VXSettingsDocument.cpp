@@ -1,5 +1,6 @@
 #include "home/VXSettingsDocument.h"
 
+#include "drawing/VXTileThread.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXWindowState.h"
 #include "runtime/VXClass.h"
@@ -21,6 +22,7 @@ enum : unsigned int {
     idDataDirectory = 1002,
     idColorScheme = 1007,
     idCrashDetect = 1008,
+    idTileAddress = 1009,
 };
 
 } // namespace
@@ -78,6 +80,15 @@ void VXSettingsDocument::setWindowState(VXWindowState* state)
     _windowState = state;
 }
 
+bool VXSettingsDocument::setTileAddress(std::string const& address)
+{
+    if (!VXTileThread::setServerAddress(address))
+        return false;
+    _tileAddress = VXTileThread::serverAddress();
+    setDocumentModified(true);
+    return true;
+}
+
 void VXSettingsDocument::resetCrashDetect()
 {
     _crashDetect = 0;
@@ -102,6 +113,7 @@ void VXSettingsDocument::clearDocument()
     setDataDirectory(app ? app->defaultDataStorePath() : std::string());
     setWindowState(nullptr);
     _colorScheme = ColorSchemeDark;
+    _tileAddress.clear();
     _crashDetect = 0;
     _safeMode = false;
 }
@@ -110,6 +122,12 @@ void VXSettingsDocument::postOpenDocument()
 {
     if (VXApp* app = theVXApp())
         app->applyColorScheme(_colorScheme);
+    // Without an address of the user's the downloads keep the one they have.
+    if (!_tileAddress.empty() && !VXTileThread::setServerAddress(_tileAddress)) {
+        if (VXApp* app = theVXApp())
+            app->log("The map tile address %s is refused: only https, or http to this computer.", _tileAddress.c_str());
+        _tileAddress.clear();
+    }
 }
 
 bool VXSettingsDocument::writeDocument(VXWriter* writer)
@@ -120,6 +138,8 @@ bool VXSettingsDocument::writeDocument(VXWriter* writer)
     archive.encode(idDataDirectory, dataDirectory());
     archive.encode(idColorScheme, static_cast<int>(_colorScheme));
     archive.encode(idCrashDetect, _crashDetect);
+    if (!_tileAddress.empty())
+        archive.encode(idTileAddress, _tileAddress);
     if (_windowState)
         _windowState->encode(archive.structArchive(VXWindowState::archiveId));
     // A file without its magic could not be read back: that is a failed save.
@@ -167,6 +187,10 @@ void VXSettingsDocument::decodeDocument(VXStructValue const& value)
         case idCrashDetect:
             if (number)
                 _crashDetect = decoder.unsignedValue();
+            break;
+        case idTileAddress:
+            if (type == VXEncoder::wireString)
+                _tileAddress = decoder.stringValue();
             break;
         case VXWindowState::archiveId:
             if (type == VXEncoder::wireStruct) {

@@ -36,6 +36,12 @@ public:
     // Takes ownership; the state held before is deleted.
     void setWindowState(VXWindowState* state);
 
+    // The map tile server's address or address template of the user's choice, empty for the
+    // program's default; applied to the tile downloads when the document is opened. An address
+    // the downloads refuse is not kept.
+    std::string const& tileAddress() const { return _tileAddress; }
+    bool setTileAddress(std::string const& address);
+
     unsigned int crashDetect() const { return _crashDetect; }
     void resetCrashDetect();
     void bumpCrashDetect();
@@ -60,6 +66,7 @@ private:
     std::string _dataDirectory;
     VXWindowState* _windowState = nullptr;
     ColorScheme _colorScheme = ColorSchemeDark;
+    std::string _tileAddress;
     unsigned int _crashDetect = 0;
     bool _safeMode = false;
 };

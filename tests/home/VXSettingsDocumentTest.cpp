@@ -1,5 +1,6 @@
 #include "HomeTestSupport.h"
 
+#include "drawing/VXTileThread.h"
 #include "home/VXWindowState.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
@@ -184,4 +185,34 @@ TEST(VXSettingsDocument, DataDirectoryIsSafeToReadWhileItChanges)
         settings.setDataDirectory(i % 2 ? "/a/rather/long/data/store/path/one" : "/b");
     stop = true;
     reader.join();
+}
+
+TEST(VXSettingsDocument, TileAddressIsKeptAndAppliedWhenOpened)
+{
+    HomeTestApp app;
+    std::string const before = VXTileThread::serverAddress();
+    PlainSettings settings;
+    EXPECT_EQ(settings.tileAddress(), "");
+    EXPECT_FALSE(settings.setTileAddress("http://tiles.example.org/{z}/{x}/{y}.png"));
+    EXPECT_EQ(settings.tileAddress(), "");
+    ASSERT_TRUE(settings.setTileAddress("http://127.0.0.1:9/{z}/{x}/{y}.png"));
+    EXPECT_TRUE(settings.documentModified());
+    std::string const bytes = bytesOf(settings);
+
+    // Another address in between: opening the document brings the user's back.
+    ASSERT_TRUE(VXTileThread::setServerAddress("http://127.0.0.1:10"));
+    PlainSettings back;
+    std::string error;
+    ASSERT_TRUE(load(back, bytes, error)) << error;
+    back.postOpenDocument();
+    EXPECT_EQ(back.tileAddress(), "http://127.0.0.1:9/{z}/{x}/{y}.png");
+    EXPECT_EQ(VXTileThread::tileAddress(3, 4, 2), "http://127.0.0.1:9/3/4/2.png");
+
+    // A document without an address of the user's leaves the downloads' own.
+    ASSERT_TRUE(VXTileThread::setServerAddress("http://127.0.0.1:10"));
+    PlainSettings plain;
+    ASSERT_TRUE(load(plain, settingsFile(0), error)) << error;
+    plain.postOpenDocument();
+    EXPECT_EQ(VXTileThread::serverAddress(), "http://127.0.0.1:10");
+    EXPECT_TRUE(VXTileThread::setServerAddress(before));
 }

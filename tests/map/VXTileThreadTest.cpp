@@ -4,6 +4,7 @@
 #include "runtime/VXStringObject.h"
 
 #include <memory>
+#include <mutex>
 
 using namespace maptest;
 
@@ -65,7 +66,7 @@ TEST(VXTileThread, AcceptsOnlyASuccessfulImageOfTileSize)
 TEST(VXTileThread, ServerIsHttpsOrThisMachine)
 {
     std::string const saved = VXTileThread::serverAddress();
-    EXPECT_EQ(saved.rfind("https://", 0), 0u);
+    EXPECT_EQ(std::string(VXTileThread::defaultServerAddress).rfind("https://", 0), 0u);
     EXPECT_TRUE(VXTileThread::setServerAddress("https://tiles.example.org/"));
     EXPECT_EQ(VXTileThread::serverAddress(), "https://tiles.example.org");
     for (char const* refused : {"http://tiles.example.org", "http://127.0.0.1.example.org", "ftp://127.0.0.1",
@@ -75,6 +76,35 @@ TEST(VXTileThread, ServerIsHttpsOrThisMachine)
     }
     EXPECT_TRUE(VXTileThread::setServerAddress("http://127.0.0.1:8080/base"));
     EXPECT_TRUE(VXTileThread::setServerAddress("http://localhost"));
+    EXPECT_TRUE(VXTileThread::setServerAddress(saved));
+}
+
+TEST(VXTileThread, AddressIsATemplateOrABaseWithTheFixedPath)
+{
+    std::string const saved = VXTileThread::serverAddress();
+    struct Case {
+        char const* server;
+        char const* address;
+        char const* provider;
+        char const* link;
+    };
+    Case const cases[] = {
+        {VXTileThread::defaultServerAddress, "https://tile.openstreetmap.org/12/2145/1434.png", "OpenStreetMap",
+         "https://www.openstreetmap.org/"},
+        {"https://tiles.example.org/base/", "https://tiles.example.org/base/tiles/1.0.0/map/12/2145/1434.jpg",
+         "tiles.example.org", "https://tiles.example.org/"},
+        {"https://a.example.org:8443/{z}/{y}/{x}/{z}", "https://a.example.org:8443/12/1434/2145/12", "a.example.org:8443",
+         "https://a.example.org:8443/"},
+        // Not every placeholder: a base address.
+        {"https://tiles.example.org/{z}", "https://tiles.example.org/{z}/tiles/1.0.0/map/12/2145/1434.jpg",
+         "tiles.example.org", "https://tiles.example.org/"},
+    };
+    for (Case const& c : cases) {
+        ASSERT_TRUE(VXTileThread::setServerAddress(c.server)) << c.server;
+        EXPECT_EQ(VXTileThread::tileAddress(12, 2145, 1434), c.address) << c.server;
+        EXPECT_EQ(VXTileThread::providerName(), c.provider) << c.server;
+        EXPECT_EQ(VXTileThread::providerLink(), c.link) << c.server;
+    }
     EXPECT_TRUE(VXTileThread::setServerAddress(saved));
 }
 
@@ -92,6 +122,29 @@ TEST_F(VXTileThreadDownload, StoresTheTileAndAnnouncesItsPath)
     EXPECT_EQ(heard.paths, std::vector<std::string>{path});
     EXPECT_EQ(filesIn(tilesFolder()), std::vector<std::string>{"z12x2145y1434.jpg"});
     EXPECT_TRUE(app.logText().empty()) << app.logText();
+}
+
+TEST_F(VXTileThreadDownload, ATemplateAddressIsAskedAsItIsAndTheProgramNamesItself)
+{
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    std::vector<std::string> agents;
+    WebLoopbackServer templated([&](WebLoopbackServer::Request const& request) {
+        std::lock_guard<std::mutex> guard(mutex);
+        asked.push_back(request.path);
+        agents.push_back(request.header("User-Agent"));
+        return WebLoopbackServer::answer(200, "OK", WebLoopbackServer::tilePicture(), "Content-Type: image/png\r\n");
+    });
+    ASSERT_TRUE(VXTileThread::setServerAddress(templated.url("/osm/{z}/{x}/{y}.png")));
+    std::string const path = VXMapMosaicContent::tilePath(3, 4, 2);
+    new VXTileThread(3, 4, 2, path);
+    ASSERT_TRUE(settleDownloads(app));
+
+    EXPECT_EQ(readFile(path), WebLoopbackServer::tilePicture());
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_EQ(asked, std::vector<std::string>{"/osm/3/4/2.png"});
+    ASSERT_EQ(agents.size(), 1u);
+    EXPECT_EQ(agents[0].rfind("ZYL4/", 0), 0u) << agents[0];
 }
 
 TEST_F(VXTileThreadDownload, AnswersThatAreNoTileAreNeitherStoredNorAnnounced)

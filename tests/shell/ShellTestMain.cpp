@@ -1,5 +1,6 @@
 #include "ShellTestApp.h"
 #include "BrevloApplication.h"
+#include "drawing/VXTileThread.h"
 
 #include <QStandardPaths>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     // The application watches the service's host: here one that needs no name server.
     ::setenv("ZYL4_QUENLOR_API", "https://127.0.0.1/", 0);
+    // Nor a real tile server: a port of this machine that nothing answers on.
+    VXTileThread::setServerAddress("http://127.0.0.1:9");
     static ShellTestApp app;
     BrevloApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -234,6 +234,9 @@ void E2EDriver::run()
     }
     bool imported = false;
     if (makeDataStore()) {
+        // The maps of this run and of the next start ask this machine, never a real tile server.
+        if (VXSettingsDocument* settings = theApp()->settingsDocument())
+            settings->setTileAddress("http://127.0.0.1:9");
         checkCompanionImport();
         imported = !_rides.empty() && dropRides();
         if (imported)

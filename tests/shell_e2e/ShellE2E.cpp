@@ -13,6 +13,7 @@
 #include "BVView.h"
 #include "BrevloApplication.h"
 #include "E2EDriver.h"
+#include "drawing/VXTileThread.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     std::vector<std::string> const rides = {argv[first], argv[first + 1]};
     std::string const artifacts = argv[first + 2];
     theApp();
+    // No map of the run reaches a real tile server.
+    VXTileThread::setServerAddress("http://127.0.0.1:9");
     BVEasyWeb::startLibrary();
     int result = 1;
     {
