@@ -268,8 +268,10 @@ void BVNativeGridWidget::redraw()
         for (unsigned int row : still)
             chosen.select(made->tableModel()->index(int(row), 0),
                           made->tableModel()->index(int(row), int(made->columns().size()) - 1));
-        if (current >= 0 && unsigned(current) < made->storedRowCount())
-            made->selectionModel()->setCurrentIndex(made->tableModel()->index(current, 0), QItemSelectionModel::NoUpdate);
+        // The arrows go on from the current row: kept when it is still selected, else the first
+        // selected row (a reload forgets it).
+        int const next = current >= 0 && still.count(unsigned(current)) != 0 ? current : int(*still.begin());
+        made->selectionModel()->setCurrentIndex(made->tableModel()->index(next, 0), QItemSelectionModel::NoUpdate);
         made->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     made->selectionModel()->blockSignals(false);

@@ -175,6 +175,11 @@ void BVTableView::selectSet(std::set<unsigned int> const& rows)
                 chosen.select(_model->index(int(row), 0), _model->index(int(row), int(_columns.size()) - 1));
         }
     }
+    // The arrows go on from the current row: it follows the selection.
+    int const current = currentIndex().row();
+    bool const currentKept = current >= 0 && rows.count(unsigned(current)) != 0;
+    if (!currentKept && !chosen.isEmpty())
+        selectionModel()->setCurrentIndex(chosen.first().topLeft(), QItemSelectionModel::NoUpdate);
     selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (!rows.empty() && *rows.begin() < unsigned(count) && !_columns.empty() && viewport()->height() > 0)
         scrollTo(_model->index(int(*rows.begin()), 0), QAbstractItemView::EnsureVisible);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -130,6 +131,37 @@ TEST_F(GridPeer, ClicksSelectionAndKeysReachTheOwner)
     EXPECT_EQ(peer->selectedRow(), ~0u);
     std::set<unsigned int> rows;
     EXPECT_FALSE(peer->selectedRows(rows));
+}
+
+// The lists select rows by set and reload after each change of document: the arrows go on from
+// the selected row, whatever the grid held before.
+TEST_F(GridPeer, UpAndDownGoOnFromTheRowsSelectedByTheProgram)
+{
+    source.rows = 10;
+    grid->redraw();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(1, 0));
+    ASSERT_EQ(peer->selectedRow(), 1u);
+
+    struct Step {
+        char const* what;
+        std::function<void()> act;
+        unsigned int selected;
+    };
+    std::vector<Step> const steps = {
+        {"select row 5 by set", [&] { grid->selectRows({5}); }, 5},
+        {"down", [&] { QTest::keyClick(table, Qt::Key_Down); }, 6},
+        {"reload", [&] { grid->redraw(); }, 6},
+        {"down after the reload", [&] { QTest::keyClick(table, Qt::Key_Down); }, 7},
+        {"up", [&] { QTest::keyClick(table, Qt::Key_Up); }, 6},
+        {"select row 3 by set, then reload", [&] { grid->selectRows({3}); grid->redraw(); }, 3},
+        {"up after both", [&] { QTest::keyClick(table, Qt::Key_Up); }, 2},
+        {"select rows 8 and 4", [&] { grid->selectRows({4, 8}); }, 4},
+        {"down from the first of them", [&] { QTest::keyClick(table, Qt::Key_Down); }, 5},
+    };
+    for (Step const& step : steps) {
+        step.act();
+        EXPECT_EQ(peer->selectedRow(), step.selected) << step.what;
+    }
 }
 
 TEST_F(GridPeer, DoubleClickReportsClicksThenTheDoubleClickWithModifiers)
