@@ -120,7 +120,10 @@ void BVApp::launchBrowser(std::string const& address) const
     // Web addresses only: a link must not start a program or open a local file.
     if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
         return;
-    QDesktopServices::openUrl(url);
+    // Without a browser the user still gets the address, to open it another way.
+    if (!QDesktopServices::openUrl(url))
+        messageBox(translate("No web browser could be opened."),
+                   std::string(translate("Open this address in a web browser:")) + "\n" + address, std::string());
 }
 
 void BVApp::launchSendrel() const

@@ -1,5 +1,6 @@
 #include "mainwindow/VXRootWidget.h"
 
+#include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "homepages/VXHomeSettingsDialog.h"
 #include "settings/VXAboutDialog.h"
@@ -9,6 +10,7 @@
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <cstdint>
 
@@ -20,6 +22,18 @@ char const* const kStartupSync = "startupsync";
 char const* const kManualSync = "manualsync";
 // A sync starts at the first tick more than 59 minutes after the last attempt.
 constexpr std::uint32_t kSyncIntervalMs = 3540000;
+
+// Whether any athlete of the data store is linked to a service account: without one a sync
+// pass has nothing to do.
+bool anyAthleteSyncs(VXHomeDocument* home)
+{
+    bool found = false;
+    home->lockAthleteCache();
+    for (auto item = home->beginAthlete(); item != home->endAthlete() && !found; ++item)
+        found = *item && !(*item)->qlAccountUserName().empty();
+    home->unlockAthleteCache();
+    return found;
+}
 
 } // namespace
 
@@ -100,9 +114,11 @@ void VXRootWidget::onSyncTimer(std::string const&)
     VXDateTime const lastAttempt = home->lastSyncAttempt();
     VXDateTime const now = VXDateTime::currentDateTime();
     VXSettingsDocument* settings = app->settingsDocument();
-    if (!isSyncDue(home->quenlorFrequency(), settings && settings->safeMode(), lastAttempt, now))
+    if (!isSyncDue(home->quenlorFrequency(), settings && settings->safeMode(), lastAttempt, now) ||
+        !anyAthleteSyncs(home))
         return;
-    app->log("[SYNC]Last attempt to sync %s. Starting auto-sync.", lastAttempt.displayDateTime().c_str());
+    std::string const last = lastAttempt == nullDateTime ? std::string("never") : lastAttempt.displayDateTime();
+    app->log("[SYNC]Last attempt to sync %s. Starting auto-sync.", last.c_str());
     app->startQuenlorAPIThread();
 }
 
@@ -126,6 +142,14 @@ void VXRootWidget::onBurgermenuClicked(std::string const& extra)
     if (extra == xSENDREL) {
         app->launchSendrel();
     } else if (extra == xSYNCQL) {
+        VXHomeDocument* home = app->homeDocument();
+        if (home && !anyAthleteSyncs(home)) {
+            app->messageBox(translate("No athlete syncs with Quenlor."),
+                            translate("Link an athlete to a Quenlor account with Edit beside Quenlor Athlete on the "
+                                      "athlete's details, then sync again."),
+                            std::string());
+            return;
+        }
         app->startQuenlorAPIThread();
     } else if (extra == xSETTINGS) {
         VXHomeSettingsDialog::run(this);

@@ -1,4 +1,6 @@
 #include "MainWindowTestSupport.h"
+#include "runtime/VXDateTime.h"
+#include "home/VXAthleteCacheItem.h"
 #include "TestData.h"
 #include "TestFiles.h"
 
@@ -85,6 +87,19 @@ bool MainWindowTest::showRide()
         return false;
     root->setDocumentX(ride);
     return true;
+}
+
+void MainWindowTest::linkAthleteToService()
+{
+    athlete->setQlAccountUserName("john@example.org");
+    athlete->setQlLinkedAthleteId(7);
+    VXHomeDocument* home = app.home();
+    home->lockAthleteCache();
+    VXAthleteCacheItem* item = home->findAthleteByAbsolutePath(athlete->absolutePath());
+    if (item)
+        item->updateFromDocument(athlete, VXDateTime::currentDateTime(), false);
+    home->unlockAthleteCache();
+    ASSERT_NE(item, nullptr);
 }
 
 void MainWindowTest::showTwoCharts()

@@ -29,6 +29,8 @@ protected:
     void showAthlete();
     // Opens a real ride as a workout of the athlete and shows it; false without the data folder.
     bool showRide();
+    // Links the athlete to a service account, in its document and in the home's athlete cache.
+    void linkAthleteToService();
     // Shows the athlete with two athlete charts checked out in the top view, A selected; A links B.
     void showTwoCharts();
     std::string library(std::string const& level) const;

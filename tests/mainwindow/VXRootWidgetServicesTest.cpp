@@ -65,10 +65,18 @@ TEST_F(VXRootWidgetServicesTest, ActionsReachTheRootTheDocumentAndTheApplication
     root->setDocumentX(&shown);
     shown.seen.clear(); // the switch's own layout reports from the splits
     syncsStarted = 0;
+    // Without an athlete linked to the service the command says so and starts nothing.
+    EXPECT_TRUE(root->action("burgermenu", "clicked", xSYNCQL));
+    EXPECT_EQ(syncsStarted.load(), 0);
+    ASSERT_EQ(app.messageBoxes().size(), 1u);
+    EXPECT_EQ(app.messageBoxes()[0].message, "No athlete syncs with Quenlor.");
+    shown.seen.clear();
+    linkAthleteToService();
     // The root handles it, and the document still sees it.
     EXPECT_TRUE(root->action("burgermenu", "clicked", xSYNCQL));
     EXPECT_EQ(shown.seen, (std::vector<std::string>{"burgermenu clicked syncquenlor"}));
     EXPECT_EQ(syncsStarted.load(), 1);
+    EXPECT_EQ(app.messageBoxes().size(), 1u);
     EXPECT_FALSE(root->action("nobody", "nothing", ""));
     EXPECT_EQ(shown.seen.size(), 2u);
     root->setDocumentX(nullptr);
@@ -159,9 +167,14 @@ TEST_F(VXRootWidgetServicesTest, SyncTimerIsArmedByTheWindowAndStartsDueSyncs)
     EXPECT_TRUE(app.timerRepeats("synctimer"));
     EXPECT_EQ(app.timerTarget("synctimer"), root);
     syncsStarted = 0;
+    // Due, but no athlete syncs: nothing starts and nothing is logged.
+    root->action(root->tag(), "synctimer", "");
+    EXPECT_EQ(syncsStarted.load(), 0);
+    EXPECT_FALSE(app.logContains("auto-sync"));
+    linkAthleteToService();
     app.fireTimer("synctimer", root); // never synced: due
     EXPECT_EQ(syncsStarted.load(), 1);
-    EXPECT_TRUE(app.logContains("Starting auto-sync."));
+    EXPECT_TRUE(app.logContains("[SYNC]Last attempt to sync never. Starting auto-sync."));
 
     windowPeer.closeWindow(root);
     root = nullptr;

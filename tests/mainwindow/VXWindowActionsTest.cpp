@@ -73,6 +73,7 @@ TEST_F(VXWindowActionsTest, FiltersAskTheChartsToFollow)
 
 TEST_F(VXWindowActionsTest, SyncTimerAnswersOnlyTheWindowItself)
 {
+    linkAthleteToService();
     long const before = syncStarts();
     root->action("somebody", "synctimer", "");
     EXPECT_EQ(syncStarts(), before);

@@ -18,7 +18,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -242,4 +244,30 @@ TEST(Dates, EnglishNamesOfADate)
     EXPECT_FALSE(month.empty());
     EXPECT_EQ(app->localizedDisplayDate(VXDate::currentDate()), "Today");
     QLocale::setDefault(QLocale::c());
+}
+
+// Help and the map's links open a web browser; where none can be found the user is told, with the
+// address, rather than nothing happening.
+TEST(Desktop, WithoutAWebBrowserTheUserGetsTheAddress)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    std::string const savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    char const* browser = std::getenv("BROWSER");
+    std::string const savedBrowser = browser ? browser : "";
+    ::setenv("PATH", empty.path().toStdString().c_str(), 1);
+    ::unsetenv("BROWSER");
+    std::vector<std::string> shown;
+    theApp()->setDialogAnswerer([&shown](std::string const& message, std::string const& informative, std::string const&) {
+        shown.push_back(message + "|" + informative);
+        return 0;
+    });
+    theApp()->launchBrowser("https://www.openstreetmap.org/copyright");
+    theApp()->launchBrowser("file:///etc/passwd"); // never opened, nothing said
+    theApp()->setDialogAnswerer(nullptr);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    if (browser)
+        ::setenv("BROWSER", savedBrowser.c_str(), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "No web browser could be opened.|Open this address in a web browser:\nhttps://www.openstreetmap.org/copyright");
 }
