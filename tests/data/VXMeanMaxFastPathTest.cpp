@@ -449,8 +449,9 @@ TEST(VXMeanMaxFastPath, TablesOfLargestSumsGiveThoseOfTheScans)
                                 // No window outside the stretch given reaches the bound.
                                 ASSERT_LE(reachFrom, reachTo) << where;
                                 for (size_t i = from; i < end; ++i) {
-                                    if (i < reachFrom || i >= reachTo)
+                                    if (i < reachFrom || i >= reachTo) {
                                         EXPECT_LT(sums[i + span] - sums[i], bound) << where << " window " << i;
+                                    }
                                 }
                             }
                         }

@@ -353,7 +353,7 @@ TEST(FusedEvaluation, RealRideChannelsGiveTheOperatorByOperatorResult)
     ZYL4_REQUIRE_DATA(path, "fit/reference/2019-02-17-062644-ELEMNT-297E-195-0.fit.records.csv");
     Frames const frames = realRide(path);
     ASSERT_EQ(frames.size(), 5u);
-    for (std::string const& text :
+    for (char const* text :
          {"(power * 1.05 + 10 - heartrate / 2) ^ 1 >= 120 and cadence > 60 or speed < 30",
           "power / (speed * 3.6) + altitude * 0.1", "power * 1.05 + 10 - 2 * heartrate",
           "(cadence > 0) * power ^ 4", "speed * 3.6 / 60 - cadence / 100 + altitude"})

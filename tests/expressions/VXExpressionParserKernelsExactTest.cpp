@@ -135,8 +135,9 @@ TEST(KernelsExact, DivisionByAPowerOfTwoIsTheQuotientToTheBit)
         for (size_t i = 0; i < xs.size(); ++i) {
             double const want = std::fabs(y) < DBL_MIN ? kNA : storedAs(xs[i] / y);
             EXPECT_EQ(std::signbit(out[i]), std::signbit(want)) << xs[i] << " / " << y;
-            if (!std::isnan(xs[i]))
+            if (!std::isnan(xs[i])) {
                 EXPECT_EQ(out[i], want) << xs[i] << " / " << y;
+            }
         }
     }
 }

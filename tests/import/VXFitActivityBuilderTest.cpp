@@ -154,8 +154,9 @@ TEST_F(FitActivityBuilder, ManyPausesMakeMoreRowsThanRecordsAndEachLooksTheSame)
             size_t const row = k * perStretch + j;
             ASSERT_EQ(time[row], time[j] + 30.0 * k) << "row " << row;
             ASSERT_EQ(hr[row] == NA, hr[j] == NA) << "row " << row;
-            if (hr[row] != NA)
+            if (hr[row] != NA) {
                 ASSERT_EQ(hr[row], 100 + k % 50) << "row " << row;
+            }
         }
 }
 

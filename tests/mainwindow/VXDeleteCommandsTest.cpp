@@ -193,8 +193,9 @@ TEST_F(VXDeleteCommandsTest, ASyncThatTakesTheWorkoutAsTheDeleteClosesItCannotLo
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(app.alerts().empty());
     // Whatever id the file had when it moved is marked for the service's delete.
-    if (linked)
+    if (linked) {
         EXPECT_TRUE(athlete->isDeletedQuenlorId(5150)) << "the trash holds a linked workout the next sync brings back";
+    }
 }
 
 } // namespace

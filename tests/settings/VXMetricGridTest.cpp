@@ -85,8 +85,9 @@ TEST_F(MetricGridTest, ValueEditsKeepToTheAcceptedRange)
         double const before = athlete->variableValue(c.variable, firstValidWorkoutDate, true);
         bool const accepted = peer(c.variable)->userEdits(0, c.variable, c.text);
         EXPECT_EQ(accepted, c.accepted) << c.variable << " " << c.text;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(athlete->variableValue(c.variable, firstValidWorkoutDate, true), before) << c.text;
+        }
     }
     EXPECT_DOUBLE_EQ(athlete->variableValue("mhr", firstValidWorkoutDate, true), 254);
     // An accepted edit is saved and shown.

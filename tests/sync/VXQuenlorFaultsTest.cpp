@@ -154,13 +154,15 @@ TEST_P(ServiceFaults, ArePassedWithNothingLostAndTheNextPassCompletes)
         EXPECT_TRUE(shown.empty()) << shown.front();
     } else {
         ASSERT_EQ(shown.size(), 1u) << app.logText();
-        if (std::string(c.fault.shown) != "*")
+        if (std::string(c.fault.shown) != "*") {
             EXPECT_EQ(shown[0], c.fault.shown);
+        }
         EXPECT_FALSE(shown[0].empty());
     }
     expectNothingLost();
-    if (!c.stopOnError)
+    if (!c.stopOnError) {
         EXPECT_EQ(service.serviceWorkoutIds(kAthleteId).size(), 3u) << "the new local workout still went up";
+    }
 
     // The next pass logs in afresh (a token the service let expire is not used again) and
     // completes what the fault left.
