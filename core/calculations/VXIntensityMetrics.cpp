@@ -228,8 +228,7 @@ void calculateHeartrateStress(VXWorkoutDocument const& workout, VXWorkoutRangeIt
             }
         }
     }
-    if (stress > 5000)
-        stress = NA;
+    stress = trainingStressOrNA(stress);
     range->setTss(stress);
     range->setIntensity(stress != NA && t > 0 && !almostEqual(t, 0) ? std::sqrt(0.6 * stress / std::pow(t / 60, 1.025)) : NA);
 }
