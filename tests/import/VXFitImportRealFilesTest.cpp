@@ -452,4 +452,47 @@ TEST_F(FitRealFiles, SessionsOfDifferentSportsAreScoredByHeartRateAlone)
     }
 }
 
+// The normalised power of a range comes from the range's own power: a peak of a few seconds or a
+// lap after a hard effort never shows an NP below its average power. The whole ride keeps the NP
+// of the workout's rolling channel.
+TEST_F(FitRealFiles, NormalisedPowerOfEveryRangeIsAtLeastItsAveragePower)
+{
+    for (char const* name : {"sample-activity-indoor-trainer.fit", "Edge810-Vector-2013-08-16-15-35-10.fit"}) {
+        SCOPED_TRACE(name);
+        ZYL4_REQUIRE_DATA(path, std::string("fit/") + name);
+        TestWorkoutDocument workout;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(workout, fittest::readFile(path), path, error)) << error;
+        workout.setFtp(250);
+        workout.setThresholdHeartRate(160);
+        updateWorkoutCalculations(workout, true);
+
+        unsigned ranges = 0;
+        for (auto it = workout.beginRange(); it != workout.endRange(); ++it) {
+            auto const* range = dynamic_cast<VXWorkoutRangeItem const*>(*it);
+            ASSERT_NE(range, nullptr);
+            double const average = range->minMaxAvg(kPOWER).average();
+            if (range->np() == NA || average == NA)
+                continue;
+            ++ranges;
+            EXPECT_GE(range->np(), average - 1e-9) << range->displayName();
+            EXPECT_GE(range->vi(), 1 - 1e-12) << range->displayName();
+        }
+        EXPECT_GT(ranges, 5u);
+
+        auto const* all = dynamic_cast<VXWorkoutRangeItem const*>(workout.findRangeByTag(rALL));
+        ASSERT_NE(all, nullptr);
+        std::vector<double> const power4 = fitimport::channel(workout, kRAPOWER4);
+        double sum = 0;
+        size_t count = 0;
+        for (double v : power4)
+            if (v != NA) {
+                sum += v;
+                ++count;
+            }
+        ASSERT_GT(count, 0u);
+        EXPECT_NEAR(all->np(), std::pow(sum / count, 0.25), 1e-6);
+    }
+}
+
 } // namespace
