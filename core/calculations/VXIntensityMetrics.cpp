@@ -91,6 +91,11 @@ void calculatePowerMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem*
 
     if (!workout.findVector(kRAPOWER4) || !(ftp > 0) || p.empty())
         return;
+    // A window without a rolling value (no power, or only zeros) has no normalised power.
+    Slice rolling = sliceChannel(workout, kRAPOWER4, from, length);
+    VXVector const* power4 = rolling ? rolling->vectorByName(kRAPOWER4) : nullptr;
+    if (!power4 || firstAvailable(*power4) == NA)
+        return;
     // The rolling average of the range's own power: its window starts with the range, as the
     // workout's does at the start, and never reaches back into the effort before it (which
     // made a 5 s peak of 1076 W show an NP of 317 W). Over the whole workout this is the
