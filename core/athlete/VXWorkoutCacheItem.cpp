@@ -4,6 +4,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXNumbers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -164,7 +165,7 @@ double VXWorkoutCacheItem::valueForVariable(std::string const& name) const
     if (name == vDISTANCE)
         return overridden(_override[1], allRangeMetric(name));
     if (name == vTSS)
-        return overridden(_override[2], allRangeMetric(name));
+        return trainingStressOrNA(overridden(_override[2], allRangeMetric(name)));
     if (name == vWORK)
         return overridden(_override[3], allRangeMetric(name));
     if (name == vPLANNEDDURATION)

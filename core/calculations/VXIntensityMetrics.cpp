@@ -66,13 +66,15 @@ void calculatePowerMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem*
     double const length = range->length();
 
     double averagePower = 0;
+    std::vector<double> p, t;
     if (Slice slice = sliceChannel(workout, kPOWER, from, length)) {
         VXVector const* power = slice->vectorByName(kPOWER);
         VXVector const* time = slice->vectorByName(kTIME);
         averagePower = slice->weightedAverage(kPOWER).value(0);
         if (power && time) {
             unsigned int const n = time->length();
-            std::vector<double> p(n), t(n);
+            p.resize(n);
+            t.resize(n);
             power->values(0, n, p.data());
             time->values(0, n, t.data());
             double work = 0;
@@ -87,17 +89,29 @@ void calculatePowerMetrics(VXWorkoutDocument const& workout, VXWorkoutRangeItem*
     }
     double const averageHeartRate = averageOver(workout, kHEARTRATE, from, length);
 
-    if (!workout.findVector(kRAPOWER4) || !(ftp > 0))
+    if (!workout.findVector(kRAPOWER4) || !(ftp > 0) || p.empty())
         return;
-    Slice slice = sliceChannel(workout, kRAPOWER4, from, length);
-    VXVector const* power4 = slice ? slice->vectorByName(kRAPOWER4) : nullptr;
-    if (!power4)
+    // A window without a rolling value (no power, or only zeros) has no normalised power.
+    Slice rolling = sliceChannel(workout, kRAPOWER4, from, length);
+    VXVector const* power4 = rolling ? rolling->vectorByName(kRAPOWER4) : nullptr;
+    if (!power4 || firstAvailable(*power4) == NA)
         return;
-    std::vector<double> values = power4->values();
+    // The rolling average of the range's own power: its window starts with the range, as the
+    // workout's does at the start, and never reaches back into the effort before it (which
+    // made a 5 s peak of 1076 W show an NP of 317 W). Over the whole workout this is the
+    // workout's own rolling channel.
+    for (double& time : t)
+        time = isAvailable(time) ? time - from : NA;
+    std::vector<double> rollingTime, values;
+    derivedkernels::rollingPower4(t.data(), p.data(), t.size(), rollingTime, values);
     size_t count = 0, nonZero = 0;
-    double const np = derivedkernels::normalisedPower(values.data(), values.size(), count, nonZero);
+    double np = derivedkernels::normalisedPower(values.data(), values.size(), count, nonZero);
     if (count == 0)
         return;
+    // A quartic mean is never below the plain one; partial windows at a short range's start can
+    // leave it just below the range's average power.
+    if (averagePower != NA && np < averagePower)
+        np = averagePower;
     bool const haveFtp = ftp != NA && ftp != 0;
     double const m = static_cast<double>(nonZero);
     range->setNp(np);
@@ -228,8 +242,7 @@ void calculateHeartrateStress(VXWorkoutDocument const& workout, VXWorkoutRangeIt
             }
         }
     }
-    if (stress > 5000)
-        stress = NA;
+    stress = trainingStressOrNA(stress);
     range->setTss(stress);
     range->setIntensity(stress != NA && t > 0 && !almostEqual(t, 0) ? std::sqrt(0.6 * stress / std::pow(t / 60, 1.025)) : NA);
 }

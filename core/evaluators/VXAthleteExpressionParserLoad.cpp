@@ -68,8 +68,8 @@ VXDataFrame* VXAthleteExpressionParser::tl(VXDataFrame const* loads, VXDataFrame
     for (; g < days && d <= lastGridDay; ++d) {
         double daily = 0;
         while (r < n && roundDownToUnsigned(xs[r]) <= d) {
-            double const v = ys[r];
-            if (v != VXVector::notAvailable && v >= 0 && v <= 5000)
+            double const v = trainingStressOrNA(ys[r]);
+            if (v != VXVector::notAvailable)
                 daily += v;
             ++r;
         }

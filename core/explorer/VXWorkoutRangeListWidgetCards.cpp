@@ -133,6 +133,11 @@ float VXWorkoutRangeListWidget::buildCard(VXWorkoutRangeListItem* item, float wi
         fill(withUnits(kROWPACE, pace), withUnits(kHEARTRATE, item->heartRateAverage), strokes(item->cadenceAverage),
              withUnits(kROWPACE, fastestPace), withUnits(kHEARTRATE, item->heartRateMaximum),
              strokes(item->cadenceMaximum));
+    } else if (swim) {
+        // A swim reads as a pace per 100 m, the units of its pace channel and its threshold.
+        double const fastest = available(fastestPace) ? fastestPace / 10 : fastestPace;
+        fill(withUnits(kSWIMPACE, available(pace) ? pace / 10 : pace), withUnits(kHEARTRATE, item->heartRateAverage),
+             none, withUnits(kSWIMPACE, fastest), withUnits(kHEARTRATE, item->heartRateMaximum), none);
     } else if (available(item->speedAverage) && available(item->speedMaximum)) {
         fill(withUnits(kSPEED, item->speedAverage), withUnits(kHEARTRATE, item->heartRateAverage), none,
              withUnits(kSPEED, item->speedMaximum), withUnits(kHEARTRATE, item->heartRateMaximum), none);

@@ -55,6 +55,9 @@ VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string
 double convertFitEvent(FIT_EVENT_MESG const& event);
 double semicirclesToDegrees(int32_t semicircles);
 
+// The sport type of a session's sport and sub-sport.
+std::string fitSessionSportType(FIT_SESSION_MESG const& session);
+
 // The builders of the workout's samples and device ranges from a decoded store.
 bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std::string& error);
 bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error);

@@ -5,6 +5,7 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
+#include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -195,6 +196,19 @@ private:
 };
 
 } // namespace
+
+std::string fitSessionSportType(FIT_SESSION_MESG const& session)
+{
+    switch (session.sport) {
+    case 1: return sportRUN;
+    case 2: return session.sub_sport == 8 ? sportMOUNTAINBIKE : sportROADBIKE;
+    case 5: return sportSWIM;
+    case 11: return sportWALK;
+    case 12: return sportXCSKI;
+    case 15: return sportROW;
+    default: return sportOTHER;
+    }
+}
 
 bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std::string& error)
 {
@@ -445,7 +459,24 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     if (!workout.addFrame(frame))
         delete frame;
 
-    workout.setSportType(store.sportType.empty() ? workout.guessSportType() : store.sportType);
+    // Sessions of different sports (a triathlon, a brick) make one multisport workout, which the
+    // sport table calls "Other": the last session's sport would score the ride's speed as a
+    // running pace, or the runs as rides. An "Other" workout is scored by heart rate alone.
+    std::string const* firstSport = nullptr;
+    bool mixedSports = false;
+    for (FIT_SESSION_MESG const& session : store.sessions) {
+        if (session.sport == kFitUInt8Invalid)
+            continue;
+        std::string const& sport = subsportToSport(fitSessionSportType(session));
+        if (!firstSport)
+            firstSport = &sport;
+        else if (sport != *firstSport)
+            mixedSports = true;
+    }
+    if (store.sportType.empty())
+        workout.setSportType(workout.guessSportType());
+    else
+        workout.setSportType(mixedSports ? sportOTHER : store.sportType);
 
     // Laps laid end to end from the start.
     unsigned k = 0;

@@ -69,6 +69,11 @@ bool almostEqual(double a, double b)
     return 10 * kEpsilon * std::fabs(a + b) > d || d < kMinNormal;
 }
 
+double trainingStressOrNA(double stress)
+{
+    return stress >= 0 && stress <= 5000 ? stress : DBL_MAX;
+}
+
 int compareDouble(double a, double b, int n)
 {
     a = roundToDouble(a, n);

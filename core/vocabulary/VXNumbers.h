@@ -12,6 +12,11 @@ bool xisinf(double x);
 // difference below the smallest normal double. NaN never compares equal.
 bool almostEqual(double a, double b);
 
+// The one rule for a training stress wherever it is read (ranges, the workout list, the load
+// charts): a score from 0 to 5000 counts; any other value, or one that is not a number, is not
+// available (the largest finite double).
+double trainingStressOrNA(double stress);
+
 // 0 when a and b, both rounded to 10^n, are equal within three epsilons; else 1 or -1.
 int compareDouble(double a, double b, int n);
 

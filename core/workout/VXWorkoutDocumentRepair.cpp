@@ -8,6 +8,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <vector>
 
@@ -73,7 +74,7 @@ bool VXWorkoutDocument::fixSensorData()
     if (timeV && distanceV && timeV->length() && distanceV->length()) {
         std::vector<double> const time = timeV->values();
         std::vector<double> distance = distanceV->values();
-        double shift = 0, lastDistance = 0, lastTime = 0;
+        double shift = 0, lastDistance = 0, lastTime = 0, lastStep = 0;
         bool moved = false;
         for (size_t i = 0; i < time.size() && i < distance.size(); ++i) {
             double const t = time[i];
@@ -86,13 +87,17 @@ bool VXWorkoutDocument::fixSensorData()
             } else if (t > lastTime) {
                 double d = distance[i] + shift;
                 double adjustment = 0;
+                // A sample holds its record's values up to the next record, so with uneven
+                // steps a distance can show one step late: a step is too fast only when it is
+                // so over its own time and over the step before too.
+                double const span = std::max(t - lastTime, lastStep);
                 if (d < lastDistance) {
                     adjustment = lastDistance - d;
-                } else if ((d - lastDistance) / (t - lastTime) * 3600.0 > 150.0) {
+                } else if ((d - lastDistance) / span * 3600.0 > 150.0) {
                     if (lastDistance == 0 && shift == 0)
                         adjustment = -d;
                     else
-                        adjustment = lastDistance + 150.0 * (t - lastTime) / 3600.0 - d;
+                        adjustment = lastDistance + 150.0 * span / 3600.0 - d;
                 }
                 if (adjustment != 0) {
                     d += adjustment;
@@ -102,6 +107,7 @@ bool VXWorkoutDocument::fixSensorData()
                     distance[i] = d;
                     moved = true;
                 }
+                lastStep = t - lastTime;
                 lastTime = t;
                 lastDistance = d;
             }

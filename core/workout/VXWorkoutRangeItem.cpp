@@ -174,6 +174,11 @@ double VXWorkoutRangeItem::lengthGuarded(Metric m) const
     return _metrics[m];
 }
 
+double VXWorkoutRangeItem::tss() const
+{
+    return trainingStressOrNA(lengthGuarded(Tss));
+}
+
 std::string workoutTagToTitle(std::string const& tag)
 {
     if (tag == rDEVICE)

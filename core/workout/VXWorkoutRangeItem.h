@@ -74,7 +74,7 @@ public:
     // These four are not available over a range whose length is negative or not a number.
     double np() const { return lengthGuarded(Np); }
     double intensity() const { return lengthGuarded(Intensity); }
-    double tss() const { return lengthGuarded(Tss); }
+    double tss() const;
     double vi() const { return lengthGuarded(Vi); }
     double ef() const { return _metrics[Ef]; }
     double climbing() const { return _metrics[Climbing]; }

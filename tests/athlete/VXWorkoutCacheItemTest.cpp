@@ -87,6 +87,24 @@ TEST(VXWorkoutCacheItem, ValueForVariablePrefersOverrides)
     EXPECT_EQ(item.valueForVariable("distance"), 31000);
 }
 
+// The workout list reads a workout's training stress by the same rule as the training-load
+// charts: out of range it is not available, whether computed or entered.
+TEST(VXWorkoutCacheItem, AStressOutOfRangeIsNotAvailable)
+{
+    for (double const stress : {6936.0, -3.0}) {
+        SCOPED_TRACE(stress);
+        VXWorkoutCacheItem computed = ride();
+        computed.setAllRangeMetric(vTSS, stress);
+        EXPECT_EQ(computed.valueForVariable(vTSS), NA);
+        VXWorkoutCacheItem entered = ride();
+        entered.setOverride(NA, NA, stress, NA);
+        EXPECT_EQ(entered.valueForVariable(vTSS), NA);
+    }
+    VXWorkoutCacheItem item = ride();
+    item.setAllRangeMetric(vTSS, 5000);
+    EXPECT_EQ(item.valueForVariable(vTSS), 5000);
+}
+
 TEST(VXWorkoutCacheItem, StringVariables)
 {
     VXWorkoutCacheItem const item = ride();

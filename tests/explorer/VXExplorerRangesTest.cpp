@@ -298,3 +298,33 @@ TEST_F(ExplorerTest, RunningRangesShowPacesAndMissingValuesAsNotAvailable)
     EXPECT_EQ(*(top + 1), "--");
 }
 
+// A swim's averages read as paces per 100 m, the units the swims' pace channel and threshold have,
+// not as a speed in km/h.
+TEST_F(ExplorerTest, SwimRangesShowPacesPerHundredMetres)
+{
+    Workout workout("/data/Swim.zyl4");
+    workout.setSportType("Swim");
+    VXWorkoutRangeItem* set = workoutRange("Lap 1", rALL, 0, 150, "Swim");
+    set->setRecordingDuration(120);
+    set->setDistance(0.1);
+    set->setMinMxAvg(kSPEED, 2, 4, 3);
+    workout.addWorkoutRange(set);
+
+    VXWorkoutRangeListWidget list(root);
+    list.setExteriorRect(VXRect(0, 0, 300, 600));
+    list.updateList(&workout, "");
+    ASSERT_EQ(rangeRows(&list), (std::vector<std::string>{rALL}));
+    std::vector<std::string> const texts = cardTexts(list.item(0)->content);
+    VXUnits const* pace = app.home()->unitsForVariable(kSWIMPACE);
+    VXUnits const* speed = app.home()->unitsForVariable(kSPEED);
+    ASSERT_NE(pace, nullptr);
+    ASSERT_NE(speed, nullptr);
+    auto const avg = std::find(texts.begin(), texts.end(), "Avg");
+    auto const top = std::find(texts.begin(), texts.end(), "Max");
+    ASSERT_NE(avg, texts.end());
+    ASSERT_NE(top, texts.end());
+    // 100 m in 2 minutes; the top speed of 4 km/h is 1:30 per 100 m.
+    EXPECT_EQ(*(avg + 1), pace->scaleAndFormatWithUnits(2, 0x7FFFFFFF));
+    EXPECT_EQ(*(top + 1), pace->scaleAndFormatWithUnits(1.5, 0x7FFFFFFF));
+    EXPECT_FALSE(hasText(texts, speed->scaleAndFormatWithUnits(3, 0x7FFFFFFF)));
+}

@@ -5,8 +5,10 @@
 #include "FitTestSupport.h"
 #include "TestData.h"
 
+#include "calculations/VXWorkoutCalculations.h"
 #include "import/VXFitImport.h"
 #include "runtime/VXJSON.h"
+#include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutRangeItem.h"
 
@@ -115,6 +117,7 @@ Reference readReference(std::string const& path)
 struct Summary {
     uint32_t start = 0xFFFFFFFFu;
     int lastSport = -1, lastSubSport = -1;
+    std::vector<std::pair<int, int>> sports; // of every session, in file order
     unsigned laps = 0;
     unsigned manufacturer = 0xFFFF;
     double totalDistance = 0;
@@ -141,6 +144,7 @@ Summary readSummary(std::string const& path)
             summary.totalDistance = session["totalDistance"].ToDouble();
         summary.lastSport = session.HasKey("sport") ? static_cast<int>(session["sport"].ToDouble()) : -1;
         summary.lastSubSport = session.HasKey("subSport") ? static_cast<int>(session["subSport"].ToDouble()) : -1;
+        summary.sports.emplace_back(summary.lastSport, summary.lastSubSport);
     }
     return summary;
 }
@@ -222,7 +226,13 @@ TEST_F(FitRealFiles, EveryFileImportsAsExpectedAndAgreesWithTheReference)
         Summary const summary = readSummary(summaryPath);
         Reference const reference = readReference(referencePath);
         if (summary.lastSport >= 0) {
-            EXPECT_EQ(workout.sportType(), sportOf(summary.lastSport, summary.lastSubSport));
+            // Sessions of different sports make a multisport workout, "Other"; else the sport is
+            // the last session's.
+            bool mixed = false;
+            for (auto const& [sport, subSport] : summary.sports)
+                mixed = mixed || subsportToSport(sportOf(sport, subSport)) !=
+                                     subsportToSport(sportOf(summary.sports.front().first, summary.sports.front().second));
+            EXPECT_EQ(workout.sportType(), mixed ? sportOTHER : sportOf(summary.lastSport, summary.lastSubSport));
         }
         if (summary.manufacturer == 1) {
             EXPECT_TRUE(workout.hasTag("Garmin " + workout.deviceModel()) || workout.hasTag("Garmin"));
@@ -363,6 +373,125 @@ TEST_F(FitRealFiles, EveryFileImportsAsExpectedAndAgreesWithTheReference)
         // The last row ends with the last record, unless rows with nothing but a time were
         // trimmed off the end.
         EXPECT_LE(time.back(), E - S + 1e-3);
+    }
+}
+
+// The greatest distance of the reference records, in kilometres.
+double greatestRecordDistance(Reference const& reference)
+{
+    double greatest = 0;
+    for (auto const& r : reference.records)
+        if (!std::isnan(r[cDist]))
+            greatest = std::max(greatest, r[cDist]);
+    return greatest / 1000.0;
+}
+
+// Rides recorded at uneven steps keep the device's distance through the loader's repair of the
+// samples: a sample's distance may show one step late, which is no jump.
+TEST_F(FitRealFiles, UnevenlyRecordedRidesKeepTheDevicesDistance)
+{
+    for (char const* name : {"sample-activity.fit", "2015-10-13-08-43-15.fit", "sample_mulitple_header.fit"}) {
+        SCOPED_TRACE(name);
+        ZYL4_REQUIRE_DATA(path, std::string("fit/") + name);
+        ZYL4_REQUIRE_DATA(referencePath, std::string("fit/reference/") + name + ".records.csv");
+        TestWorkoutDocument workout;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(workout, fittest::readFile(path), path, error)) << error;
+        std::vector<double> const distance = fitimport::channel(workout, kDISTANCE);
+        ASSERT_FALSE(distance.empty());
+        // The distance as the import read it (the last record, at the end, is not stored).
+        TestWorkoutDocument imported;
+        {
+            std::vector<uint8_t> const bytes = fittest::readFile(path);
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+            ASSERT_TRUE(imported.loadDocumentFIT(&reader, error)) << error;
+        }
+        std::vector<double> const read = fitimport::channel(imported, kDISTANCE);
+        ASSERT_FALSE(read.empty());
+        EXPECT_NEAR(distance.back(), read.back(), 1e-9);
+        EXPECT_NEAR(distance.back(), greatestRecordDistance(readReference(referencePath)), 0.05);
+    }
+}
+
+// A file of sessions of different sports is one multisport workout: all its sessions' samples,
+// and no part scored as another sport (a ride's speed as a running pace, runs as a ride); its
+// training stress is the one that holds for every part, from heart rate.
+TEST_F(FitRealFiles, SessionsOfDifferentSportsAreScoredByHeartRateAlone)
+{
+    // The last session a run (swim, ride, run) and a ride (runs before it).
+    for (char const* name : {"sample_mulitple_header.fit", "activity-large-fenxi2-multisport.fit"}) {
+        SCOPED_TRACE(name);
+        ZYL4_REQUIRE_DATA(path, std::string("fit/") + name);
+        TestWorkoutDocument workout;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(workout, fittest::readFile(path), path, error)) << error;
+        EXPECT_EQ(workout.sportType(), sportOTHER);
+        workout.setFtp(250);
+        workout.setThresholdHeartRate(160);
+        workout.setThresholdRunPace(4.5);
+        workout.setThresholdSwimPace(2);
+        updateWorkoutCalculations(workout, true);
+
+        auto* all = dynamic_cast<VXWorkoutRangeItem*>(workout.findRangeByTag(rALL));
+        ASSERT_NE(all, nullptr);
+        EXPECT_EQ(all->np(), NA);
+        EXPECT_EQ(all->ngp(), NA);
+        VXWorkoutRangeItem byHeartRate("", "heart", all->from(), all->length(), false);
+        calculateHeartrateStress(workout, &byHeartRate, 160);
+        ASSERT_NE(byHeartRate.tss(), NA);
+        EXPECT_DOUBLE_EQ(all->tss(), byHeartRate.tss());
+        EXPECT_LT(all->intensity(), 1.5);
+        // No peaks of a sport, and every lap scored the same way.
+        for (auto it = workout.beginRange(); it != workout.endRange(); ++it) {
+            auto const* range = dynamic_cast<VXWorkoutRangeItem const*>(*it);
+            ASSERT_NE(range, nullptr);
+            EXPECT_TRUE(range->hasTag(rDEVICE) || range->tag() == rALL) << range->displayName();
+            EXPECT_EQ(range->np(), NA);
+            EXPECT_EQ(range->ngp(), NA);
+        }
+    }
+}
+
+// The normalised power of a range comes from the range's own power: a peak of a few seconds or a
+// lap after a hard effort never shows an NP below its average power. The whole ride keeps the NP
+// of the workout's rolling channel.
+TEST_F(FitRealFiles, NormalisedPowerOfEveryRangeIsAtLeastItsAveragePower)
+{
+    for (char const* name : {"sample-activity-indoor-trainer.fit", "Edge810-Vector-2013-08-16-15-35-10.fit"}) {
+        SCOPED_TRACE(name);
+        ZYL4_REQUIRE_DATA(path, std::string("fit/") + name);
+        TestWorkoutDocument workout;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(workout, fittest::readFile(path), path, error)) << error;
+        workout.setFtp(250);
+        workout.setThresholdHeartRate(160);
+        updateWorkoutCalculations(workout, true);
+
+        unsigned ranges = 0;
+        for (auto it = workout.beginRange(); it != workout.endRange(); ++it) {
+            auto const* range = dynamic_cast<VXWorkoutRangeItem const*>(*it);
+            ASSERT_NE(range, nullptr);
+            double const average = range->minMaxAvg(kPOWER).average();
+            if (range->np() == NA || average == NA)
+                continue;
+            ++ranges;
+            EXPECT_GE(range->np(), average - 1e-9) << range->displayName();
+            EXPECT_GE(range->vi(), 1 - 1e-12) << range->displayName();
+        }
+        EXPECT_GT(ranges, 5u);
+
+        auto const* all = dynamic_cast<VXWorkoutRangeItem const*>(workout.findRangeByTag(rALL));
+        ASSERT_NE(all, nullptr);
+        std::vector<double> const power4 = fitimport::channel(workout, kRAPOWER4);
+        double sum = 0;
+        size_t count = 0;
+        for (double v : power4)
+            if (v != NA) {
+                sum += v;
+                ++count;
+            }
+        ASSERT_GT(count, 0u);
+        EXPECT_NEAR(all->np(), std::pow(sum / count, 0.25), 1e-6);
     }
 }
 

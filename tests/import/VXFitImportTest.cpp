@@ -165,8 +165,22 @@ TEST_F(FitImport, EverySessionOfAMultisportFileIsKeptAndTheFirstDatesIt)
     EXPECT_EQ(time.back(), 199);
     EXPECT_NEAR(speed.front(), 10.8, 1e-9);
     EXPECT_NEAR(speed.back(), 28.8, 1e-9);
-    EXPECT_EQ(workout.sportType(), sportROADBIKE);
+    // A run and a ride make a multisport workout, scored as neither.
+    EXPECT_EQ(workout.sportType(), sportOTHER);
     EXPECT_EQ(workout.dateTime(), fitToDateTime(T0 + 3600));
+}
+
+TEST_F(FitImport, SessionsOfOneSportKeepTheLastSessionsSport)
+{
+    ActivityWriter w;
+    for (unsigned i = 0; i < 100; ++i)
+        w.record(T0 + i, 8000, 2600);
+    w.session(T0, 49000, 2);
+    w.session(T0 + 50, 49000, 2, 8);
+    TestWorkoutDocument workout;
+    std::string error;
+    ASSERT_TRUE(fitimport::load(workout, w.file(), "rides.fit", error)) << error;
+    EXPECT_EQ(workout.sportType(), sportMOUNTAINBIKE);
 }
 
 TEST_F(FitImport, EnhancedSpeedAndAltitudeServeWhereThe16BitFieldsAreMissing)

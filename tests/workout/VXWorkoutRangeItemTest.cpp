@@ -116,6 +116,23 @@ TEST_F(WorkoutRangeItemTest, NegativeLengthHidesIntensityMetrics)
     EXPECT_EQ(range.work(), 1000.0);
 }
 
+// A training stress out of range (a ride read as a run's pace gave 6936) is not available, as the
+// training-load charts read it; the scores from 0 to 5000 stand.
+TEST_F(WorkoutRangeItemTest, AStressOutOfRangeIsNotAvailable)
+{
+    struct Case {
+        double stored, read;
+    };
+    for (Case const c : {Case{6936, NA}, Case{5000.5, NA}, Case{-1, NA}, Case{std::nan(""), NA}, Case{5000, 5000},
+                         Case{0, 0}, Case{85.4, 85.4}}) {
+        SCOPED_TRACE(c.stored);
+        VXWorkoutRangeItem range("Entire Workout", "all", 0, 3600, false);
+        range.setTss(c.stored);
+        EXPECT_EQ(range.tss(), c.read);
+        EXPECT_EQ(range.variableValue("tss"), c.read);
+    }
+}
+
 TEST_F(WorkoutRangeItemTest, ArchiveRoundTrip)
 {
     VXWorkoutRangeItem range(" Climb ", "range20", 61.25, 300.5, false);
