@@ -149,8 +149,9 @@ TEST_F(ShellDefaultLibrary, ANewStoreGetsTheLibraryAndAnAthleteItsCharts)
             if (!unitsy)
                 continue;
             EXPECT_EQ(unitsy->stringValue(0), it->unitsyTag()) << it->expr();
-            if (VXVector const* unitsx = result->vectorByName("unitsx"))
+            if (VXVector const* unitsx = result->vectorByName("unitsx")) {
                 EXPECT_EQ(unitsx->stringValue(0), it->unitsxTag()) << it->expr();
+            }
         }
     }
     athlete->safeCloseDocument();
