@@ -4,6 +4,7 @@
 
 #include "BVConvert.h"
 #include "BVFont.h"
+#include "BVLocalizedDates.h"
 
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
@@ -87,7 +88,39 @@ std::vector<qsizetype> graphemeStarts(QString const& text)
     return starts;
 }
 
+// Qt reads a two-digit year as one of 1900 to 1999: moved to the year of that name nearest today.
+QDate withNearestCentury(QDate const& day, QString const& format, QDate const& today)
+{
+    bool const twoDigits = format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
+    if (!twoDigits || !day.isValid() || !today.isValid())
+        return day;
+    int const named = ((day.year() % 100) + 100) % 100;
+    int year = today.year() - ((today.year() % 100) + 100) % 100 + named;
+    if (year > today.year() + 20)
+        year -= 100;
+    else if (year <= today.year() - 80)
+        year += 100;
+    QDate const moved(year, day.month(), day.day());
+    return moved.isValid() ? moved : day;
+}
+
 } // namespace
+
+QDateTime readLocalizedDateTime(QString const& text, QLocale const& locale, QDate const& today)
+{
+    QString const input = text.trimmed();
+    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QDateTime moment = locale.toDateTime(input, format);
+        if (moment.isValid()) {
+            moment.setDate(withNearestCentury(moment.date(), locale.dateTimeFormat(format), today));
+            return moment;
+        }
+        QDate const day = locale.toDate(input, format);
+        if (day.isValid())
+            return QDateTime(withNearestCentury(day, locale.dateFormat(format), today), QTime(0, 0));
+    }
+    return QDateTime();
+}
 
 std::string BVApp::localizedDisplayDate(VXDate const& date) const
 {
@@ -144,14 +177,9 @@ VXDateTime BVApp::stringToLocalizedDateTime(std::string const& text) const
     QString const input = qstr(text);
     QLocale const locale = dateFormats().locale;
     // The whole text in the user's own formats first.
-    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QDateTime const moment = locale.toDateTime(input.trimmed(), format);
-        if (moment.isValid())
-            return toVXDateTime(moment);
-        QDate const day = locale.toDate(input.trimmed(), format);
-        if (day.isValid())
-            return toVXDateTime(QDateTime(day, QTime(0, 0)));
-    }
+    QDateTime const moment = readLocalizedDateTime(input, locale, QDate::currentDate());
+    if (moment.isValid())
+        return toVXDateTime(moment);
     // Then the first ISO date, with an optional time, anywhere in the text.
     static QRegularExpression const iso(
         QStringLiteral("(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?"));

@@ -15,30 +15,33 @@
 #include <QImage>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
 struct Series {
-    char const* title;
-    char const* expr;
-    char const* chartType;
-    char const* unitsx;
-    char const* unitsy;
-    char const* color;
+    std::string title;
+    std::string expr;
+    std::string chartType;
+    std::string unitsx;
+    std::string unitsy;
+    std::string color;
 };
 
 // Training load: fitness (chronic), fatigue (acute) and form, with the daily stress as bars. The
 // classic time constants of 42 and 7 days are written out: a new athlete has none of its own.
-std::vector<Series> const& trainingLoadSeries()
+// With a sport, only that sport's workouts carry stress: every workout of another sport adds 0.
+std::vector<Series> trainingLoadSeries(std::string const& sport)
 {
-    static std::vector<Series> const series = {
-        {"Stress", "tss", "bar", "DATE", "TSS", "#9E9E9E"},
-        {"Fitness", "tl(tss,42)", "line", "DATE", "TSSPERDAY", "#1E6FD9"},
-        {"Fatigue", "tl(tss,7)", "line", "DATE", "TSSPERDAY", "#D81B60"},
-        {"Form", "tl(tss,42)-tl(tss,7)", "line", "DATE", "TSSPERDAY", "#F9A825"},
+    std::string const stress = sport.empty() ? std::string("tss") : "(tss*(sport==\"" + sport + "\"))";
+    return {
+        {"Stress", stress, "bar", "DATE", "TSS", "#9E9E9E"},
+        {"Fitness", "tl(" + stress + ",42)", "line", "DATE", "TSSPERDAY", "#1E6FD9"},
+        {"Fatigue", "tl(" + stress + ",7)", "line", "DATE", "TSSPERDAY", "#D81B60"},
+        {"Form", "tl(" + stress + ",42)-tl(" + stress + ",7)", "line", "DATE", "TSSPERDAY", "#F9A825"},
     };
-    return series;
 }
 
 std::unique_ptr<VXPanelConfig> athleteGraph(std::vector<Series> const& list)
@@ -88,17 +91,22 @@ std::unique_ptr<VXPanelConfig> BVDefaultLibrary::makeConfig(Chart const& chart)
         config = std::make_unique<VXWorkoutSettingsPanelConfig>();
     } else if (name == "Calendar.zyl4chart") {
         config = athleteGraph({{"Stress", "tss", "bar", "DATE", "TSS", "#1E6FD9"}});
+    } else if (name == "ZYL3 Classic Chart PMC Run Pack DEFAULT.zyl4chart") {
+        config = athleteGraph(trainingLoadSeries(xRUN));
+    } else if (name == "PMC Swim Chart DEFAULT.zyl4chart") {
+        config = athleteGraph(trainingLoadSeries(xSWIM));
     } else if (name.find("PMC") != std::string::npos) {
-        config = athleteGraph(trainingLoadSeries());
+        config = athleteGraph(trainingLoadSeries(std::string()));
     } else if (name == "Power Duration Curve Pack DEFAULT.zyl4chart") {
         config = athleteGraph({{"Best Power", "meanmax(power)", "line", "HMSSHORT", "WATTS", "#E53935"}});
     } else if (name == "Power Profile Classic Pack DEFAULT.zyl4chart") {
-        // The athlete's best efforts of the classic profile durations, workout by workout.
+        // The athlete's best efforts of the classic profile durations, one point per workout at its
+        // date ("max" of them would be one number for the whole range, with no date at all).
         config = athleteGraph({
-            {"5 s", "max(meanmax(power,5))", "line", "DATE", "WATTS", "#8E24AA"},
-            {"1 min", "max(meanmax(power,60))", "line", "DATE", "WATTS", "#E53935"},
-            {"5 min", "max(meanmax(power,300))", "line", "DATE", "WATTS", "#FB8C00"},
-            {"20 min", "max(meanmax(power,1200))", "line", "DATE", "WATTS", "#43A047"},
+            {"5 s", "meanmax(power,5)", "line", "DATE", "WATTS", "#8E24AA"},
+            {"1 min", "meanmax(power,60)", "line", "DATE", "WATTS", "#E53935"},
+            {"5 min", "meanmax(power,300)", "line", "DATE", "WATTS", "#FB8C00"},
+            {"20 min", "meanmax(power,1200)", "line", "DATE", "WATTS", "#43A047"},
         });
     } else if (name.rfind("Horizontal ", 0) == 0) {
         // The series come from the workout shown, channel by channel.

@@ -186,7 +186,11 @@ void VXChartAxisPage::onEditedScale(bool maximum)
         setStringValue(own, stored == DBL_MAX ? std::string() : editing->scaleAndFormat(stored, INT_MAX));
         return;
     }
-    double bound = maximum ? (typed > other ? typed : other) : (other > typed ? typed : other);
+    // A bound is ordered only against a number: an empty field (not available) is no bound to
+    // order against, and an emptied field makes its own bound automatic.
+    double bound = typed;
+    if (typed != DBL_MAX && other != DBL_MAX)
+        bound = maximum ? (typed > other ? typed : other) : (other > typed ? typed : other);
     setStringValue(own, bound == DBL_MAX ? std::string() : editing->scaleAndFormat(bound, INT_MAX));
     bound = editing->unformatAndUnscale(stringValue(own));
     if (almostEqual(bound, stored))

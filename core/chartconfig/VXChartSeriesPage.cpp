@@ -416,8 +416,12 @@ void VXChartSeriesPage::validateWith(VXExpressionParser& parser, VXDocumentBase*
         _exprError = parser.error();
         if (_exprError.empty())
             _exprError = translate("Unspecified error.");
-        data->setUnitsyTag(uINVALID);
-        data->setUnitsxTag(uINVALID);
+        // Only an expression the user has just stored loses its units; a check alone (the page
+        // being shown, an unchanged expression completed) leaves the stored series as it is.
+        if (adopt) {
+            data->setUnitsyTag(uINVALID);
+            data->setUnitsxTag(uINVALID);
+        }
     }
     result.reset();
     validatePage();

@@ -11,6 +11,7 @@
 #include "runtime/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
+#include "vocabulary/VXPaceUnits.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentBase.h"
@@ -270,6 +271,10 @@ void VXChartThread::yAxisPass(VXYAxisGraphContent* axis)
             low = std::max(low, units->floor());
         if (autoMax && high != -DBL_MAX && units->ceiling() != DBL_MAX)
             high = std::min(high, units->scale(units->ceiling()));
+        // An automatic range ends at the longest pace a label can show: a crawl at a transition
+        // would otherwise stretch the axis to paces that every tick shows as not available.
+        if (autoMax && high != -DBL_MAX && dynamic_cast<VXPaceUnits const*>(units))
+            high = std::min(high, VXPaceUnits::longestShown());
     }
     if (low == DBL_MAX || almostEqual(low, high) || low > high) {
         if (autoMin)

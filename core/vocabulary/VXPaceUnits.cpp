@@ -66,6 +66,11 @@ double VXPaceUnits::unformat(std::string text) const
     return value;
 }
 
+double VXPaceUnits::longestShown()
+{
+    return kMaxPace - 1.0;
+}
+
 double VXPaceUnits::roundUp(double x) const
 {
     double const p = vxunits::power10(rounding());

@@ -16,4 +16,7 @@ public:
     double roundUp(double x) const override;
     double roundDown(double x) const override;
     double roundNearest(double x) const override;
+
+    // The longest pace a tick label can show, in shown minutes.
+    static double longestShown();
 };

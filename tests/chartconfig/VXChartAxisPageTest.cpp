@@ -72,6 +72,32 @@ TEST_F(VXChartAxisPageTest, TypedBoundsAreOrderedRoundedAndCleared)
     EXPECT_EQ(axis()->minScaleX(), DBL_MAX);
 }
 
+TEST_F(VXChartAxisPageTest, AnEmptyFieldIsNoBoundToOrderAgainst)
+{
+    axis()->setMaxScaleX(400);
+    axis()->setMinScaleX(100);
+    page->update();
+    // Emptying the minimum under a fixed maximum makes the minimum automatic, not the maximum.
+    for (std::string const emptied : {"", "--"}) {
+        complete(page, "minscale", emptied);
+        EXPECT_EQ(axis()->minScaleX(), DBL_MAX) << emptied;
+        EXPECT_DOUBLE_EQ(axis()->maxScaleX(), 400) << emptied;
+        EXPECT_TRUE(page->buttonSelected("autoscalemin")) << emptied;
+        axis()->setMinScaleX(100);
+        page->update();
+    }
+
+    // With an automatic minimum and no drawn axis the minimum field is empty: a typed maximum
+    // is stored as typed, not made automatic.
+    axis()->setMinScaleX(DBL_MAX);
+    page->update();
+    EXPECT_EQ(page->stringValue("minscale"), "");
+    complete(page, "maxscale", "420");
+    EXPECT_DOUBLE_EQ(axis()->maxScaleX(), 420);
+    EXPECT_FALSE(page->buttonSelected("autoscalemax"));
+    EXPECT_EQ(axis()->minScaleX(), DBL_MAX);
+}
+
 TEST_F(VXChartAxisPageTest, AMistypedBoundStoresNothing)
 {
     axis()->setMaxScaleX(400);

@@ -86,6 +86,40 @@ TEST_F(VXChartSeriesPageTest, AnExpressionErrorShowsBelowTheFieldAndClearsTheUni
     EXPECT_FALSE(page->widgetVisible("exprerror"));
 }
 
+// Showing a series whose expression does not validate here keeps its units: the next save
+// writes the series as it was read.
+TEST_F(AthleteWindowTest, ShowingASeriesThatDoesNotValidateKeepsItsUnits)
+{
+    VXChartDocument* chart = makeChart("Profile", {{"Best", uWATTS, uDATE}});
+    ASSERT_NE(chart, nullptr);
+    auto* graph = dynamic_cast<VXGraphConfig*>(chart->config());
+    ASSERT_NE(graph, nullptr);
+    graph->beginDataSeries()->setExpr("nosuchname + 1");
+    std::string error;
+    ASSERT_TRUE(chart->saveDocument(error)) << error;
+    openDialog(chart, graph->beginDataSeries()->tag());
+    auto* page = shownPage<VXChartSeriesPage>();
+    ASSERT_NE(page, nullptr);
+    FakePeers::pump();
+    EXPECT_NE(page->exprError(), "") << "the error is shown";
+    EXPECT_EQ(page->series()->unitsyTag(), uWATTS);
+    EXPECT_EQ(page->series()->unitsxTag(), uDATE);
+    // Completing the unchanged expression checks it again and keeps them too.
+    complete(page, "expr", "nosuchname + 1");
+    EXPECT_EQ(page->series()->unitsyTag(), uWATTS);
+    EXPECT_FALSE(chart->documentModified());
+
+    std::string const path = chart->absolutePath();
+    dialog()->action(dialog()->tag(), "enddialog", "cancel");
+    VXDeferredDeletion::flush();
+    std::unique_ptr<VXChartDocument> reread(loadFileDocument<FileChart>(path, "zyl4chart", error));
+    ASSERT_NE(reread, nullptr) << error;
+    auto* stored = dynamic_cast<VXGraphConfig*>(reread->config());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->beginDataSeries()->unitsyTag(), uWATTS);
+    EXPECT_EQ(stored->beginDataSeries()->unitsxTag(), uDATE);
+}
+
 TEST_F(VXChartSeriesPageTest, FieldsAreStoredOnlyWhenTheyChange)
 {
     std::string error;

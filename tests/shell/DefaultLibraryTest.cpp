@@ -9,6 +9,7 @@
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXDateRange.h"
+#include "runtime/VXTime.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXGraphConfig.h"
 #include "data/VXDataFrame.h"
@@ -24,6 +25,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -210,6 +213,103 @@ TEST_F(ShellDefaultLibrary, AFirstRideOfASportBringsItsDefaultCharts)
     EXPECT_EQ(linked(xWORKOUTLEVEL, xRUN), run);
     VXChartList const withRun = linked(xATHLETELEVEL, "");
     EXPECT_EQ(std::count(withRun.begin(), withRun.end(), "ZYL3 Classic Chart PMC Run Pack DEFAULT.zyl4chart"), 1);
+    athlete->safeCloseDocument();
+}
+
+// The athlete charts of the library over real workouts: each series lies on the date axis at the
+// workouts' own dates, and a training-load chart named for a sport counts only that sport's stress.
+TEST_F(ShellDefaultLibrary, AthleteChartsShowTheirWorkoutsAtTheirDates)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    home->updateDocument();
+    std::string const unique = athlete->uniqueName();
+    for (char const* name : {"Edge810-Vector-2013-08-16-15-35-10.fit", "garmin-fenix-5-run.fit"}) {
+        std::string copy, error;
+        ASSERT_TRUE(BVImportFilesThread::copyFileToImportDirectory(fit + "/" + name, unique, copy, error)) << error;
+    }
+    {
+        BVImportFilesThread thread;
+        thread.run();
+        processUntil([&] { return thread.isFinished(); });
+        thread.wait();
+    }
+    processUntil([&] { return !athlete->documentModified(); });
+
+    VXRangeItemBase const* all = athlete->findRangeByTag(rALL);
+    ASSERT_NE(all, nullptr);
+    auto evaluate = [&](std::string const& expression) {
+        VXAthleteExpressionParser parser(nullptr);
+        std::unique_ptr<VXDataFrame> result(parser.evaluate(expression, athlete, all, VXTagSet()));
+        EXPECT_NE(result, nullptr) << expression << ": " << parser.error();
+        return result;
+    };
+    // The workouts as the workout cache holds them: date, sport and stress.
+    std::unique_ptr<VXDataFrame> const dates = evaluate("date");
+    std::unique_ptr<VXDataFrame> const sports = evaluate("sport");
+    std::unique_ptr<VXDataFrame> const stress = evaluate("tss");
+    ASSERT_TRUE(dates && sports && stress);
+    VXVector const* day = dates->vectorByName("y");
+    ASSERT_NE(day, nullptr);
+    ASSERT_EQ(day->length(), 2u);
+    std::map<std::string, double> stressOf;
+    std::map<std::string, double> dateOf;
+    for (unsigned i = 0; i < day->length(); ++i) {
+        std::string const sport = sports->vectorByName("y")->stringValue(i);
+        stressOf[sport] += stress->vectorByName("y")->value(i);
+        dateOf[sport] = day->value(i);
+    }
+    ASSERT_EQ(stressOf.size(), 2u);
+    ASSERT_TRUE(stressOf.count(xBIKE) && stressOf.count(xRUN));
+    ASSERT_GT(stressOf[xRUN], 0.0) << "the run has a stress to count";
+
+    double const year2011 = VXDateTime(VXDate(2011, 1, 1), VXTime()).serial();
+    std::map<std::string, std::string> files;
+    for (BVDefaultLibrary::Chart const& chart : BVDefaultLibrary::charts()) {
+        if (chart.level != xATHLETELEVEL)
+            continue;
+        std::ifstream in(library + "/Athlete/" + chart.name, std::ios::binary);
+        files[chart.name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::unique_ptr<VXPanelConfig> config = BVDefaultLibrary::makeConfig(chart);
+        auto* graph = dynamic_cast<VXGraphConfig*>(config.get());
+        if (!graph)
+            continue;
+        for (auto it = graph->beginDataSeries(); it != graph->endDataSeries(); ++it) {
+            if (it->unitsxTag() != "DATE")
+                continue;
+            std::unique_ptr<VXDataFrame> const result = evaluate(it->expr());
+            VXVector const* x = result ? result->vectorByName("x") : nullptr;
+            VXVector const* unitsx = result ? result->vectorByName("unitsx") : nullptr;
+            if (!x || !unitsx) {
+                ADD_FAILURE() << chart.name << ": " << it->expr() << " has no dates";
+                continue;
+            }
+            EXPECT_EQ(unitsx->stringValue(0), "DATE") << chart.name << ": " << it->expr();
+            EXPECT_GE(x->length(), 1u) << chart.name << ": " << it->expr();
+            for (unsigned i = 0; i < x->length(); ++i)
+                EXPECT_GE(x->value(i), year2011) << chart.name << ": " << it->expr() << " is no date serial";
+        }
+        // The daily stress of each training-load chart: all sports, or only the sport it is named for.
+        auto stressSeries = graph->beginDataSeries();
+        if (chart.name.find("PMC") == std::string::npos || stressSeries == graph->endDataSeries())
+            continue;
+        std::unique_ptr<VXDataFrame> const bars = evaluate(stressSeries->expr());
+        VXVector const* y = bars ? bars->vectorByName("y") : nullptr;
+        double total = 0;
+        for (unsigned i = 0; y && i < y->length(); ++i)
+            total += y->isNA(i) ? 0.0 : y->value(i);
+        double expected = stressOf[xBIKE] + stressOf[xRUN];
+        if (chart.name.find("Run") != std::string::npos)
+            expected = stressOf[xRUN];
+        else if (chart.name.find("Swim") != std::string::npos)
+            expected = 0;
+        EXPECT_NEAR(total, expected, 1e-6) << chart.name;
+    }
+    std::string const& load = files["ZYL3 Classic Chart PMC Pack DEFAULT.zyl4chart"];
+    EXPECT_FALSE(load.empty());
+    EXPECT_TRUE(files["ZYL3 Classic Chart PMC Run Pack DEFAULT.zyl4chart"] != load) << "the run chart is the chart of all sports";
+    EXPECT_TRUE(files["PMC Swim Chart DEFAULT.zyl4chart"] != load) << "the swim chart is the chart of all sports";
     athlete->safeCloseDocument();
 }
 

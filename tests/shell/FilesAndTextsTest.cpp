@@ -1,8 +1,10 @@
 #include "BVApp.h"
 #include "BVConvert.h"
+#include "BVLocalizedDates.h"
 #include "BVWindowState.h"
 
 #include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXFileList.h"
@@ -231,6 +233,33 @@ TEST_P(ShellUnderLocale, WindowStateAndStartUpLocale)
 }
 
 INSTANTIATE_TEST_SUITE_P(DecimalComma, ShellUnderLocale, ::testing::Values("de_DE.UTF-8", "fr_FR.UTF-8"));
+
+// The short formats of en_US and de_DE write two-digit years; read back they are the same dates,
+// not dates of the 1900s.
+TEST(Dates, TwoDigitYearsReadAsTheNearestYearOfThatName)
+{
+    QDate const today(2026, 6, 1);
+    for (QLocale const& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        for (QDate const& day : {QDate(2024, 3, 5), QDate(2011, 12, 31), QDate(1990, 7, 14), QDate(2045, 1, 2)}) {
+            QString const written = locale.toString(day, QLocale::ShortFormat);
+            EXPECT_EQ(readLocalizedDateTime(written, locale, today).date(), day)
+                << locale.name().toStdString() << " " << written.toStdString();
+        }
+        QDateTime const moment(QDate(2024, 3, 5), QTime(14, 30));
+        QString const written = locale.toString(moment, QLocale::ShortFormat);
+        EXPECT_EQ(readLocalizedDateTime(written, locale, today), moment) << written.toStdString();
+        // Four-digit years stay as written.
+        EXPECT_EQ(readLocalizedDateTime(locale.toString(QDate(1905, 4, 1), QLocale::LongFormat), locale, today).date(),
+                  QDate(1905, 4, 1));
+    }
+    EXPECT_FALSE(readLocalizedDateTime("no date", QLocale(QLocale::German, QLocale::Germany), today).isValid());
+
+    // Through the application, in whatever locale the tests run: a short date reads back as itself.
+    BVApp* app = theApp();
+    VXDate const day(2024, 3, 5);
+    VXDateTime const read = app->stringToLocalizedDateTime(app->localizedShortDate(day));
+    EXPECT_EQ(read.date().serial(), day.serial()) << app->localizedShortDate(day);
+}
 
 TEST(Dates, EnglishNamesOfADate)
 {

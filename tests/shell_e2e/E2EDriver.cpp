@@ -10,6 +10,10 @@
 #include "BrevloApplication.h"
 
 #include "athlete/VXAthleteDocument.h"
+#include "chartconfig/VXChartAxisPage.h"
+#include "chartconfig/VXChartConfigDialogBase.h"
+#include "chartconfig/VXChartMainPage.h"
+#include "charts/VXAxisConfig.h"
 #include "data/VXDataFrame.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "dialogs/VXDialogPageBase.h"
@@ -17,9 +21,11 @@
 #include "home/VXSettingsDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXViewWidget.h"
+#include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXUnits.h"
 #include "widgets/VXMenubarWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "workout/VXWorkoutDocument.h"
@@ -36,7 +42,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -245,8 +256,10 @@ void E2EDriver::run()
     // Also when something failed: the picture shows what the window held.
     if (theApp()->mainWindow())
         saveScreenshot("e2e-main-window.png");
-    if (imported && showAthleteCharts())
+    if (imported && showAthleteCharts()) {
         saveScreenshot("e2e-athlete-window.png");
+        checkChartBounds();
+    }
     if (_rides.empty()) {
         std::printf("e2e: no rides in the given folders; the import and the chart are skipped.\n");
         _skipped = true;
@@ -465,6 +478,114 @@ bool E2EDriver::showAthleteCharts()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
+    return true;
+}
+
+bool E2EDriver::checkChartBounds()
+{
+    BVApp* app = theApp();
+    // The program runs in the locale the environment names (the run under a decimal-comma locale
+    // would prove nothing in English).
+    char const* wanted = std::getenv("LC_ALL");
+    char const* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (wanted && std::strchr(wanted, '_') && (!numeric || std::strcmp(numeric, wanted) != 0)) {
+        fail(std::string("the program runs in ") + (numeric ? numeric : "no locale") + ", not in " + wanted);
+        return false;
+    }
+    bool const decimalComma = std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    size_t const failuresBefore = _failures.size();
+    VXRootWidget* root = app->activeRoot();
+    VXViewWidget* top = root ? root->topView() : nullptr;
+    std::vector<std::string> load;
+    app->homeDocument()->defaultCharts(load, xATHLETELEVEL, xBIKE);
+    if (!top || load.empty()) {
+        fail("no training-load chart to configure");
+        return false;
+    }
+    // The settings dialog of the window's charts.
+    auto settings = [top] {
+        return dynamic_cast<VXChartConfigDialogBase*>(top->childWithTag("chartconfig|" + top->tag()));
+    };
+    // The settings of the chart opened at an axis page, as its menu opens them.
+    auto openAxisPage = [&](std::string const& tag) -> VXChartAxisPage* {
+        if (!top->configureChart(load.front(), tag)) {
+            fail("the training-load chart's settings do not open at " + tag);
+            return nullptr;
+        }
+        VXChartAxisPage* page = nullptr;
+        waitUntil([&] {
+            VXChartConfigDialogBase* dialog = settings();
+            VXChartMainPage* main = dialog ? dialog->mainPage() : nullptr;
+            page = main ? dynamic_cast<VXChartAxisPage*>(main->findPage(main->selectedPage())) : nullptr;
+            return page != nullptr && page->tag() == tag;
+        }, 30000, ("the axis page " + tag).c_str());
+        return page;
+    };
+    auto closeSettings = [&] {
+        if (VXChartConfigDialogBase* dialog = settings())
+            dialog->action(dialog->tag(), "enddialog", "ok");
+        waitUntil([&] { return settings() == nullptr; }, 30000, "the chart's settings to close");
+    };
+    auto typeInto = [](VXChartAxisPage* page, std::string const& field, std::string const& text) {
+        page->setStringValue(field, text);
+        page->action(field, "completed", "");
+    };
+    auto fixBound = [](VXChartAxisPage* page, char const* box) {
+        page->setButtonSelected(box, false);
+        page->action(box, "clicked", "");
+    };
+
+    // A figure: the maximum typed as the locale writes 1250 and 57.5.
+    VXChartAxisPage* y = openAxisPage("yaxis" + uTSSPERDAY);
+    if (!y)
+        return false;
+    VXUnits const* editing = y->unitsForEditing();
+    fixBound(y, "autoscalemax");
+    std::string const thousands = editing ? editing->format(1250, INT_MAX) : std::string();
+    if (decimalComma && thousands != "1.250")
+        fail("1250 shows as \"" + thousands + "\" under a decimal-comma locale");
+    typeInto(y, "maxscale", thousands);
+    if (!y->axisConfig() || y->axisConfig()->maxScaleX() != 1250)
+        fail("the maximum typed as \"" + thousands + "\" was stored as " +
+             (y->axisConfig() ? std::to_string(y->axisConfig()->maxScaleX()) : std::string("nothing")));
+    char half[32];
+    std::snprintf(half, sizeof half, "%.1f", 57.5);
+    typeInto(y, "maxscale", half);
+    if (!y->axisConfig() || y->axisConfig()->maxScaleX() != 58)
+        fail(std::string("the maximum typed as \"") + half + "\" was not stored as 58 (57.5 at whole points)");
+    if (decimalComma && y->stringValue("maxscale") != "58")
+        fail("the stored maximum shows as \"" + y->stringValue("maxscale") + "\"");
+    closeSettings();
+
+    // A chart bound: the date axis' first day, fixed where the chart draws it, then typed as a
+    // date of the locale's short form.
+    VXChartAxisPage* x = openAxisPage("xaxis" + uDATE);
+    if (!x)
+        return false;
+    double drawnLow = DBL_MAX, drawnHigh = DBL_MAX;
+    x->drawnBounds(drawnLow, drawnHigh);
+    if (drawnLow == DBL_MAX || drawnHigh == DBL_MAX) {
+        fail("the training-load chart draws no date axis");
+        closeSettings();
+        return false;
+    }
+    fixBound(x, "autoscalemin");
+    double const fixed = x->axisConfig() ? x->axisConfig()->minScaleX() : DBL_MAX;
+    if (fixed == DBL_MAX || VXDateTime(fixed).date().serial() != VXDateTime(drawnLow).date().serial())
+        fail("the date axis' first day was fixed at " + (fixed == DBL_MAX ? std::string("nothing") : VXDateTime(fixed).date().displayISO()) +
+             ", not at the drawn " + VXDateTime(drawnLow).date().displayISO());
+    VXDate const day = VXDateTime(drawnHigh).date() + (-400);
+    std::string const written = day.displayDateShort();
+    typeInto(x, "minscale", written);
+    double const typed = x->axisConfig() ? x->axisConfig()->minScaleX() : DBL_MAX;
+    if (typed == DBL_MAX || VXDateTime(typed).date().serial() != day.serial())
+        fail("the first day typed as \"" + written + "\" was stored as " +
+             (typed == DBL_MAX ? std::string("nothing") : VXDateTime(typed).date().displayISO()) + ", not " +
+             day.displayISO());
+    closeSettings();
+    if (_failures.size() != failuresBefore)
+        return false;
+    std::printf("e2e: axis bounds typed as \"%s\", \"%s\" and \"%s\" stored\n", thousands.c_str(), half, written.c_str());
     return true;
 }
 

@@ -49,6 +49,9 @@ private:
     // The athlete's window holds the athlete's default charts of every sport of its rides; its
     // training-load chart is shown.
     bool showAthleteCharts();
+    // In the training-load chart's settings, as the user's locale writes them: a figure typed as
+    // the y axis' maximum and a date typed as the date axis' first day are stored as those values.
+    bool checkChartBounds();
     bool saveScreenshot(char const* name);
 
     BrevloApplication& _application;
