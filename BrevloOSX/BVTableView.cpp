@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -194,6 +195,26 @@ QColor BVTableView::stripeColor(int row) const
     if (row % 2 == 1 && unsigned(row) < _rowCount)
         return _alternate;
     return _background;
+}
+
+void BVTableView::clearRangeHighlights()
+{
+    _rangesBefore = std::move(_ranges);
+    _ranges.clear();
+    _rangeShown = false;
+    viewport()->update();
+}
+
+void BVTableView::addRangeHighlight(unsigned int from, unsigned int to)
+{
+    std::pair<unsigned int, unsigned int> const range(from, to);
+    _ranges.push_back(range);
+    viewport()->update();
+    bool const known = std::find(_rangesBefore.begin(), _rangesBefore.end(), range) != _rangesBefore.end();
+    if (_rangeShown || known || from >= unsigned(_model->rowCount()) || _columns.empty())
+        return;
+    _rangeShown = true;
+    scrollTo(_model->index(int(from), 0), QAbstractItemView::PositionAtTop);
 }
 
 int BVTableView::rangeHitsOf(int row) const

@@ -64,8 +64,11 @@ public:
     void selectOnly(int row);
     void selectSet(std::set<unsigned int> const& rows);
 
-    void clearRangeHighlights() { _ranges.clear(); }
-    void addRangeHighlight(unsigned int from, unsigned int to) { _ranges.emplace_back(from, to); }
+    // Highlights are set anew after every clear; the first one that was not there before the
+    // clear is scrolled into view, so that a range the user picks is shown.
+    void clearRangeHighlights();
+    void addRangeHighlight(unsigned int from, unsigned int to);
+    std::vector<std::pair<unsigned int, unsigned int>> const& rangeHighlights() const { return _ranges; }
     // The colour the stripe of a row is filled with (before range tints).
     QColor stripeColor(int row) const;
     int rangeHitsOf(int row) const;
@@ -103,4 +106,6 @@ private:
     QColor _grid{Qt::white};
     std::string _selectedColumn;
     std::vector<std::pair<unsigned int, unsigned int>> _ranges;
+    std::vector<std::pair<unsigned int, unsigned int>> _rangesBefore;
+    bool _rangeShown = false;
 };

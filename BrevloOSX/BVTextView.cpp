@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTextBlock>
 
+#include <algorithm>
+
 BVTextView::BVTextView(BVNativeTextEditWidget* peer, QWidget* parent) : QTextEdit(parent), _native(peer)
 {
     setAcceptRichText(false);
@@ -156,6 +158,44 @@ bool BVTextView::selectionMayChange(int before, int after) const
     return shouldChangeRanges({{p, 0}});
 }
 
+bool BVTextView::removalOf(QKeyEvent* event, int& start, int& count) const
+{
+    // The text control's own deleting keys, each with the stretch it takes when nothing is
+    // selected; with a selection every one of them removes the selection.
+    bool const backspace = (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) ||
+                           event == QKeySequence::Backspace;
+    bool const forward = event == QKeySequence::Delete;
+    bool const wordBack = event == QKeySequence::DeleteStartOfWord;
+    bool const wordForward = event == QKeySequence::DeleteEndOfWord;
+    bool const lineRest = event == QKeySequence::DeleteEndOfLine;
+    bool const line = event == QKeySequence::DeleteCompleteLine;
+    if (!backspace && !forward && !wordBack && !wordForward && !lineRest && !line)
+        return false;
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        if (backspace)
+            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        else if (forward)
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        else if (wordBack)
+            cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+        else if (wordForward)
+            cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        else {
+            // The rest of the paragraph with its separator, or all of it: at least what the
+            // line keys remove, wherever the line wraps.
+            QTextBlock const block = cursor.block();
+            int const from = line ? block.position() : cursor.position();
+            int const to = std::min(length(), block.position() + block.length());
+            cursor.setPosition(from);
+            cursor.setPosition(std::max(from, to), QTextCursor::KeepAnchor);
+        }
+    }
+    start = cursor.selectionStart();
+    count = cursor.selectionEnd() - cursor.selectionStart();
+    return true;
+}
+
 void BVTextView::typeAsPlainText()
 {
     // Text typed after a read-only run does not inherit its protection or its tag.
@@ -200,12 +240,12 @@ void BVTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     bool allowed = true;
-    if (key == Qt::Key_Backspace)
-        allowed = selectionMayChange(1, 0);
-    else if (key == Qt::Key_Delete)
-        allowed = selectionMayChange(0, 1);
-    else if (event == QKeySequence::Cut || event == QKeySequence::Paste)
+    int start = 0;
+    int count = 0;
+    if (event == QKeySequence::Cut || event == QKeySequence::Paste)
         allowed = selectionMayChange(0, 0);
+    else if (removalOf(event, start, count))
+        allowed = shouldChangeRanges({{start, count}});
     else if (!event->text().isEmpty() && event->text().at(0).isPrint())
         allowed = selectionMayChange(0, 0);
     if (!allowed) {

@@ -53,6 +53,9 @@ private:
     std::pair<int, int> readOnlySpan(int position) const;
     // The change a key or an insertion would make of the current selection.
     bool selectionMayChange(int before, int after) const;
+    // The stretch (start, length) that a deleting key removes, as the text control removes it;
+    // false for a key that deletes nothing.
+    bool removalOf(QKeyEvent* event, int& start, int& count) const;
     void selectionMoved();
     void typeAsPlainText();
 

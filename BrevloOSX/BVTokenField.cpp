@@ -11,18 +11,76 @@
 
 namespace {
 
+QChar const quote = QLatin1Char('"');
+
+// Where the part being typed starts: after the last comma that stands outside quotes.
+qsizetype typingStart(QString const& text)
+{
+    qsizetype start = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == quote)
+            quoted = !quoted;
+        else if (text.at(i) == QLatin1Char(',') && !quoted)
+            start = i + 1;
+    }
+    return start;
+}
+
+// A part as its token: blanks around it dropped; a quoted part loses its quotes, and a doubled
+// quote inside stands for one.
+QString tokenOf(QString const& part)
+{
+    QString token = part.trimmed();
+    if (token.size() >= 2 && token.startsWith(quote) && token.endsWith(quote))
+        token = token.mid(1, token.size() - 2).replace(QStringLiteral("\"\""), QString(quote));
+    return token;
+}
+
+// The comma-separated parts of the line; a comma inside quotes belongs to its token.
 QStringList partsOf(QString const& text, bool withLast)
 {
-    QStringList parts = text.split(QLatin1Char(','));
-    if (!withLast && !parts.isEmpty())
-        parts.removeLast();
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    for (QChar const c : text) {
+        if (c == quote)
+            quoted = !quoted;
+        if (c == QLatin1Char(',') && !quoted) {
+            parts.append(part);
+            part.clear();
+        } else {
+            part.append(c);
+        }
+    }
+    if (withLast)
+        parts.append(part);
     QStringList tokens;
-    for (QString const& part : parts) {
-        QString const token = part.trimmed();
+    for (QString const& each : parts) {
+        QString const token = tokenOf(each);
         if (!token.isEmpty())
             tokens.append(token);
     }
     return tokens;
+}
+
+// A token as the line shows it: quoted when it holds a comma or a quote or has blanks at an end,
+// so that reading the line back gives the token itself.
+QString shownToken(QString const& token)
+{
+    if (!token.contains(QLatin1Char(',')) && !token.contains(quote) && token == token.trimmed())
+        return token;
+    QString inner = token;
+    inner.replace(QString(quote), QStringLiteral("\"\""));
+    return quote + inner + quote;
+}
+
+QString joined(QStringList const& tokens)
+{
+    QStringList shown;
+    for (QString const& token : tokens)
+        shown.append(shownToken(token));
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -52,7 +110,7 @@ QStringList BVTokenField::closedTokens() const
 
 void BVTokenField::showTokens(QStringList const& tokens)
 {
-    setText(tokens.join(QStringLiteral(", ")));
+    setText(joined(tokens));
     _closedBefore = int(closedTokens().size());
 }
 
@@ -79,8 +137,8 @@ void BVTokenField::userEdited()
                 dropped = true;
         }
         if (dropped) {
-            QString const typing = text().section(QLatin1Char(','), -1);
-            setText(kept.join(QStringLiteral(", ")) + QStringLiteral(",") + typing);
+            QString const typing = text().mid(typingStart(text()));
+            setText(joined(kept) + QStringLiteral(",") + typing);
         }
     }
     if (!self)
@@ -103,7 +161,7 @@ void BVTokenField::offerCompletions()
 {
     if (!_native)
         return;
-    QString const typing = text().section(QLatin1Char(','), -1).trimmed();
+    QString const typing = tokenOf(text().mid(typingStart(text())));
     if (typing.isEmpty()) {
         _completer->popup()->hide();
         return;
@@ -124,8 +182,8 @@ void BVTokenField::completionChosen(QString const& completion)
 {
     // The chosen value takes the place of the part being typed and is closed as a token.
     QString head = text();
-    int const cut = int(head.lastIndexOf(QLatin1Char(',')));
-    head = cut >= 0 ? head.left(cut + 1) + QLatin1Char(' ') : QString();
-    setText(head + completion + QLatin1Char(','));
+    qsizetype const cut = typingStart(head);
+    head = cut > 0 ? head.left(cut) + QLatin1Char(' ') : QString();
+    setText(head + shownToken(completion) + QLatin1Char(','));
     userEdited();
 }

@@ -15,6 +15,7 @@
 #include "workout/VXRangeItemBase.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -49,6 +50,14 @@ std::map<CacheKey, Kept>& cache()
     return c;
 }
 
+// The exact value, the same in every locale.
+std::string exactText(double x)
+{
+    char buffer[64];
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return std::string(buffer, result.ptr);
+}
+
 // What the levels of a date depend on: the athlete's settings and the workouts of the 90 days
 // (a new, changed, moved or removed one changes it).
 std::string stampOf(VXAthleteDocument const* athlete, VXDate const& first, VXDate const& last)
@@ -62,8 +71,9 @@ std::string stampOf(VXAthleteDocument const* athlete, VXDate const& first, VXDat
         VXDate const& day = item.dateTime().date();
         if (day < first || last < day)
             continue;
-        stamp += stringFormat("\n%s|%.17g|%.17g|%s|%u", item.relativePath().c_str(), item.dateTime().serial(),
-                              item.lastModified().serial(), item.sportType().c_str(), item.calculationVersion());
+        stamp += "\n" + item.relativePath() + "|" + exactText(item.dateTime().serial()) + "|" +
+                 exactText(item.lastModified().serial()) + "|" + item.sportType() + "|" +
+                 stringFormat("%u", item.calculationVersion());
     }
     return stamp;
 }

@@ -5,6 +5,7 @@
 #include "data/VXMeanMaxSearch.h"
 #include "runtime/VXApp.h"
 #include "vocabulary/VXChannelHelpers.h"
+#include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
@@ -49,7 +50,7 @@ bool found(VXMeanMaxEntry const& entry)
 
 std::string formatted(VXUnits const* units, double value)
 {
-    return units ? units->scaleAndFormatWithUnits(value, VXUnits::kUnitsRounding) : stringFormat("%g", value);
+    return units ? units->scaleAndFormatWithUnits(value, VXUnits::kUnitsRounding) : stringFormat("%f", value);
 }
 
 VXUnits const* kilometres(VXWorkoutDocument& workout)
@@ -204,8 +205,8 @@ bool updatePeakRanges(VXWorkoutDocument& workout, std::string const& channel)
     for (VXMeanMaxEntry const& entry : entries.entries) {
         if (!found(entry))
             continue;
-        std::string const tag =
-            stringFormat("%s%s%.3f%s", rBESTS.c_str(), channel.c_str(), entry.target, kmName.c_str());
+        // A tag names the range in stored documents: the same in every locale.
+        std::string const tag = rBESTS + channel + fixedDecimalText(entry.target, 3) + kmName;
         std::string const title = stringFormat("Peak %s %s", formatted(km, entry.target).c_str(), channelName.c_str());
         double const start = lookup.timeAt(entry.bestStart);
         double const end = lookup.timeAt(entry.bestEnd);

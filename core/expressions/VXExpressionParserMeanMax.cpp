@@ -4,6 +4,7 @@
 #include "data/VXMeanMaxSearch.h"
 #include "expressions/VXExpressionParserStatistics.h"
 #include "runtime/VXApp.h"
+#include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
@@ -168,7 +169,9 @@ VXDataFrame* resultFrame(std::vector<VXMeanMaxEntry const*> const& entries, bool
         VXMeanMaxEntry const& entry = *found;
         xs.push_back(entry.target);
         ys.push_back(entry.bestMean);
-        links.push_back(stringFormat("%s:%f:%f", path.c_str(), entry.bestStart, entry.bestEnd - entry.bestStart));
+        // A link is read back by the program: its numbers are the same in every locale.
+        links.push_back(path + ":" + plainDecimalText(entry.bestStart) + ":" +
+                        plainDecimalText(entry.bestEnd - entry.bestStart));
     }
     auto const n = static_cast<unsigned int>(ys.size());
     auto* R = new VXDataFrame;

@@ -4,12 +4,14 @@
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXHints.h"
+#include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXNumbers.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 VX_BEGIN_ACTIONMAP(VXTrainingLoadPage, VXDialogPageBase)
     VX_ACTION("", "initialupdate", onInitialUpdate)
@@ -34,7 +36,8 @@ std::string VXTrainingLoadPage::layoutText(VXTrainingLoadFigure const& figure)
     std::string text;
     // Without a constant the rows move up by one and a half rows.
     double const top = figure.constantLabel ? 2.5 : 1;
-    auto row = [](double y) { return stringFormat("%g", y); };
+    // A layout text is read the same way in every locale.
+    auto row = [](double y) { return plainDecimalText(y); };
     if (figure.constantLabel) {
         text += std::string("contantlabel, VXStaticTextFieldWidget, 3, 1, 14, 1, right, \"") + figure.constantLabel +
                 "\"\n";
@@ -72,18 +75,39 @@ void VXTrainingLoadPage::showPage(VXModalDialog* dialog, VXTrainingLoadPage* pag
 
 double VXTrainingLoadPage::leadingNumber(std::string const& text)
 {
-    char const* first = text.data();
-    char const* last = first + text.size();
+    // What the user types is read in the user's locale (the field shows "5,5" where the decimal
+    // point is a comma), rebuilt in the form from_chars reads.
+    std::string const point = localeDecimalPoint();
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t pos = 0;
     bool negative = false;
-    if (first != last && (*first == '+' || *first == '-')) {
-        negative = *first == '-';
-        ++first;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
     }
-    if (first == last || *first == '+' || *first == '-')
-        return 0;
+    std::string plain;
+    while (pos < text.size() && digit(text[pos]))
+        plain += text[pos++];
+    if (!point.empty() && text.compare(pos, point.size(), point) == 0) {
+        pos += point.size();
+        plain += '.';
+        while (pos < text.size() && digit(text[pos]))
+            plain += text[pos++];
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        size_t e = pos + 1;
+        std::string exponent = "e";
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            exponent += text[e++];
+        size_t const first = e;
+        while (e < text.size() && digit(text[e]))
+            exponent += text[e++];
+        if (e > first)
+            plain += exponent;
+    }
     double value = 0;
-    auto const result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec != std::errc())
+    auto const result = std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value))
         return 0;
     return negative ? -value : value;
 }

@@ -71,9 +71,12 @@ void VXRootWidget::onAddWorkoutRange(std::string const&)
             range->setLength(selected->length());
         }
     }
-    workout->updateRangeMetrics(range);
-    if (!workout->addWorkoutRange(range))
+    // The workout computes only ranges it holds: add first, then compute.
+    if (!workout->addWorkoutRange(range)) {
+        delete range;
         return;
+    }
+    workout->updateRangeMetrics(range);
     workout->setDocumentModified(true);
     workout->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
     if (_filterExplorer)

@@ -20,6 +20,8 @@
 #include "workout/VXDocumentBase.h"
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -131,8 +133,11 @@ float VXRootWidget::storedPaneWidth(VXHomeDocument* home, std::string const& spl
     std::string const stored = home->widgetState(split)["split"];
     if (stored.empty())
         return widest;
-    // A stored width may narrow the pane, never widen it; a text that is no number gives 0.
-    auto const width = static_cast<float>(std::atof(stored.c_str()));
+    // A stored width may narrow the pane, never widen it; a text that is no number gives 0. It is
+    // written with a '.' in every locale, so it is not read in the user's.
+    double value = 0;
+    auto const read = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+    auto const width = read.ec == std::errc() && std::isfinite(value) ? static_cast<float>(value) : 0.0f;
     return width <= widest ? width : widest;
 }
 

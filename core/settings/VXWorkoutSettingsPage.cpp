@@ -8,6 +8,7 @@
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextEditWidget.h"
+#include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXTranslate.h"
 #include "vocabulary/VXNumbers.h"
@@ -123,7 +124,8 @@ bool VXWorkoutSettingsPage::parseConfig()
         if (i > 0)
             y = roundToFloat(y + 1.5f, -1);
         std::string const& key = _metrics[i].tag();
-        std::string const at = stringFormat("%f", static_cast<double>(y));
+        // The layout text splits at commas: its numbers are the same in every locale.
+        std::string const at = plainDecimalText(static_cast<double>(y));
         config += key + "label, VXStaticTextFieldWidget, 1, " + at + ", 19, 1, right|middle, " +
                   quotedText(_metrics[i].title) + "\n";
         config += key + ", VXTextFieldWidget, 21, " + at + ", 8, 1, limit(8)|decimal, \"\"\n";

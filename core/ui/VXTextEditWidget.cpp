@@ -159,7 +159,8 @@ bool VXTextEditWidget::loadHtmlFromFile(std::string const& path)
     std::streamsize const got = in.gcount();
     if (got < 0 || static_cast<size_t>(got) > maxHtmlBytes) {
         if (VXApp* app = theVXApp())
-            app->log("Not showing %s: larger than %zu bytes", path.c_str(), maxHtmlBytes);
+            app->log("Not showing %s: larger than %llu bytes", path.c_str(),
+                     static_cast<unsigned long long>(maxHtmlBytes));
         return false;
     }
     html.resize(static_cast<size_t>(got));

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <string>
+#include <vector>
 
 using namespace calctest;
 
@@ -93,6 +96,28 @@ TEST_F(PeakRanges, RowingHalfKilometreInMetres)
     EXPECT_EQ(half, "\tbestspeed0.500km");
     VXWorkoutRangeItem* range = findRange(row, half);
     EXPECT_NE(range->displayName().find("500"), std::string::npos) << range->displayName();
+}
+
+// A peak range's tag names it in stored documents: the same in every locale.
+TEST_F(PeakRanges, DistancePeakTagsAreAlikeInEveryLocale)
+{
+    for (char const* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        char const* previous = std::setlocale(LC_ALL, nullptr);
+        std::string const restore = previous ? previous : "C";
+        if (!std::setlocale(LC_ALL, name))
+            continue;
+        TestWorkoutDocument row;
+        row.setSportType("Row");
+        size_t const n = 400;
+        addColumns(row, {{"elapsedtime", ramp(n, 1, 1)}, {"elapseddistance", ramp(n, 0.004, 0.004)},
+                         {"speed", constant(n, 14.4)}});
+        updatePeakRanges(row, "speed");
+        std::vector<std::string> const tags = peakTags(row, "speed");
+        std::setlocale(LC_ALL, restore.c_str());
+        EXPECT_EQ(tags, (std::vector<std::string>{"\tbestspeed60", "\tbestspeed240", "\tbestspeed0.500km",
+                                                  "\tbestspeed1.000km"}))
+            << name;
+    }
 }
 
 // Rows without a distance once made the window's end unreadable, leaving a peak with a start but

@@ -1,9 +1,14 @@
 #include "CalcTestHelpers.h"
 
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
 #include "calculations/VXCogganOptimizedPowerLevels.h"
 #include "calculations/VXTrainingLevelCalculatorBase.h"
 #include "data/VXPowerDuration.h"
+#include "data/VXVector.h"
+#include "runtime/VXLock.h"
 
+#include <PlainDocument.h>
 #include <TestApp.h>
 #include <gtest/gtest.h>
 
@@ -392,6 +397,60 @@ TEST_F(IndividualisedFromCurve, FitsTheNinetyDaysOnceForEachDate)
     std::string const row5 = text.substr(text.find("\x1b" "A5\t"));
     EXPECT_EQ(row5.substr(row5.find('\n') - 1, 1), "\t") << row5;
     EXPECT_NE(text.substr(text.rfind('\n')).find("or more"), std::string::npos) << "level 7";
+}
+
+// A real athlete document whose history answers the curve and counts the fits asked of it.
+class CurveAthlete : public PlainDocument<VXAthleteDocument> {
+public:
+    CurveAthlete() : PlainDocument("/data/Bell Ann/Bell Ann.zyl4athlete") {}
+    VXDataFrame* query(VXThread*, VXRangeItemBase const*, VXTagSet const&, std::string const& expression) override
+    {
+        ++queries;
+        if (expression != "meanmax(power)" || curve.empty())
+            return nullptr;
+        auto* frame = new VXDataFrame;
+        auto const n = static_cast<unsigned int>(curve.size());
+        VXVector* x = frame->createVector("x", n, n);
+        VXVector* y = frame->createVector("y", n, n);
+        for (unsigned int i = 0; i < n; ++i) {
+            x->set(i, curve[i].first);
+            y->set(i, curve[i].second);
+        }
+        return frame;
+    }
+    std::vector<std::pair<double, double>> curve;
+    int queries = 0;
+};
+
+TEST_F(IndividualisedFromCurve, AWorkoutOfTheNinetyDaysThatChangedOrMovedRefitsTheLevels)
+{
+    CurveAthlete rider;
+    rider.curve = athlete.curve;
+    auto* item = new VXWorkoutCacheItem;
+    item->setRelativePath("2024/ride.zyl4");
+    item->setDateTime(VXDateTime(2024, 5, 20, 9, 0, 0, 0));
+    item->setLastModified(VXDateTime(2024, 5, 20, 12, 0, 0, 0));
+    {
+        VXLock lock("workout cache", rider.workoutCacheMutex());
+        rider.workoutCache().append(item);
+    }
+    VXDate const date(2024, 6, 1);
+    Scheme scheme(trainingLevelsCalculator("cogganoptimized"));
+    ASSERT_NE(scheme, nullptr);
+    scheme->calculateLevels(&rider, date);
+    ASSERT_EQ(scheme->count(), 9u);
+    EXPECT_EQ(rider.queries, 1);
+    scheme->calculateLevels(&rider, date);
+    EXPECT_EQ(rider.queries, 1) << "nothing changed: the kept levels serve";
+
+    // The workout was saved again (its samples edited): the levels are worked out anew.
+    item->setLastModified(VXDateTime(2024, 5, 21, 8, 30, 0, 0));
+    scheme->calculateLevels(&rider, date);
+    EXPECT_EQ(rider.queries, 2);
+    // Moved to another day of the ninety.
+    item->setDateTime(VXDateTime(2024, 5, 22, 9, 0, 0, 0));
+    scheme->calculateLevels(&rider, date);
+    EXPECT_EQ(rider.queries, 3);
 }
 
 TEST_F(IndividualisedFromCurve, NoCurveOrNoFitGivesNoLevels)

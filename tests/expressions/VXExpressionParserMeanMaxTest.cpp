@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,34 @@ TEST_F(MeanMax, ValuesOneOrSeveralWithLinks)
     EXPECT_EQ(units(out.get(), "unitsx"), "HHMMSS");
     out = values(data, extents({60, 60}));
     EXPECT_EQ(ys(out.get()), (std::vector<double>{400, 400}));
+}
+
+// Links are read back by the program: the same text in every locale.
+TEST_F(MeanMax, LinksAreWrittenAlikeInEveryLocale)
+{
+    // Half-second samples, so that the best stretch starts between whole seconds.
+    std::vector<double> x(4000);
+    std::vector<double> y(4000);
+    for (unsigned int i = 0; i < 4000; ++i) {
+        x[i] = 0.5 * (i + 1);
+        y[i] = i > 1200 && i <= 1300 ? 400 : 200;
+    }
+    VXDataFrame const data = series(y, x, "WATTS", "HHMMSS");
+    Frame plain = values(data, extents({5, 30}));
+    ASSERT_TRUE(plain) << error;
+    std::vector<std::string> const expected = parsertest::texts(plain.get(), "link");
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_NE(expected[0].find('.'), std::string::npos) << expected[0];
+    for (char const* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        char const* previous = std::setlocale(LC_ALL, nullptr);
+        std::string const restore = previous ? previous : "C";
+        if (!std::setlocale(LC_ALL, name))
+            continue;
+        Frame local = values(data, extents({5, 30}));
+        std::setlocale(LC_ALL, restore.c_str());
+        ASSERT_TRUE(local) << error;
+        EXPECT_EQ(parsertest::texts(local.get(), "link"), expected) << name;
+    }
 }
 
 // Extents out of order are searched in order and each result stays at its extent's place.

@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,12 +90,42 @@ protected:
         fakePeerAs<FakeTextFieldPeer>(page->childWithTag(tag))->value = text;
     }
 
+    // Where the page's layout put a field: its row and its column, in points.
+    static std::pair<float, float> placeOf(VXDialogPageBase* page, char const* tag)
+    {
+        VXWidgetBase* widget = page->childWithTag(tag);
+        EXPECT_NE(widget, nullptr) << tag;
+        if (!widget)
+            return {-1, -1};
+        VXRect const rect = widget->exteriorRect();
+        return {rect.y(), rect.x()};
+    }
+
     StoreTestApp app;
     FakeWindowPeer windowPeer;
     VXRootWidget* root = nullptr;
     VXAthleteDocument* athlete = nullptr;
     bool ran = false;
     std::string title;
+};
+
+// Switches the locale of the process for one test and restores the previous one.
+class TrainingLoadLocale {
+public:
+    explicit TrainingLoadLocale(char const* name)
+    {
+        char const* previous = std::setlocale(LC_ALL, nullptr);
+        _previous = previous ? previous : "C";
+        _active = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~TrainingLoadLocale() { std::setlocale(LC_ALL, _previous.c_str()); }
+    TrainingLoadLocale(TrainingLoadLocale const&) = delete;
+    TrainingLoadLocale& operator=(TrainingLoadLocale const&) = delete;
+    bool active() const { return _active; }
+
+private:
+    std::string _previous;
+    bool _active = false;
 };
 
 } // namespace
@@ -217,4 +251,73 @@ TEST_F(TrainingLoadPages, AWindowWithoutAnAthleteOpensNothing)
     runPage<VXCtlDialogPage>([](VXDialogPageBase*) {});
     EXPECT_FALSE(ran);
     VXCtlDialogPage::run(nullptr);
+}
+
+TEST_F(TrainingLoadPages, RowsStandBelowEachOtherInEveryLocale)
+{
+    using Places = std::vector<std::pair<float, float>>;
+    char const* const tags[] = {"alertlow", "alerthigh", "warnlow", "warnhigh", "cancel"};
+    auto placesOf = [&](auto runner) {
+        Places places;
+        runner([&](VXDialogPageBase* page) {
+            for (char const* tag : tags)
+                places.push_back(placeOf(page, tag));
+            if (page->childWithTag("constant"))
+                places.push_back(placeOf(page, "constant"));
+        });
+        return places;
+    };
+    auto ctl = [&](std::function<void(VXDialogPageBase*)> user) { runPage<VXCtlDialogPage>(user); };
+    auto tsb = [&](std::function<void(VXDialogPageBase*)> user) { runPage<VXTsbDialogPage>(user); };
+    Places const ctlPlaces = placesOf(ctl);
+    Places const tsbPlaces = placesOf(tsb);
+    for (Places const* places : {&ctlPlaces, &tsbPlaces}) {
+        ASSERT_GE(places->size(), 5u);
+        Places const& p = *places;
+        // Alert row, warn row, then Close, each lower than the one before.
+        EXPECT_EQ(p[0].first, p[1].first);
+        EXPECT_EQ(p[2].first, p[3].first);
+        EXPECT_LT(p[0].first, p[2].first);
+        EXPECT_LT(p[2].first, p[4].first);
+        EXPECT_LT(p[0].second, p[1].second);
+    }
+    // The constant's row lies above the alert row.
+    ASSERT_EQ(ctlPlaces.size(), 6u);
+    EXPECT_LT(ctlPlaces[5].first, ctlPlaces[0].first);
+    EXPECT_EQ(tsbPlaces.size(), 5u);
+
+    for (char const* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        TrainingLoadLocale const locale(name);
+        if (!locale.active())
+            continue;
+        EXPECT_EQ(placesOf(ctl), ctlPlaces) << name;
+        EXPECT_EQ(placesOf(tsb), tsbPlaces) << name;
+    }
+}
+
+TEST_F(TrainingLoadPages, RampTenthsAreShownAndReadInTheUsersLocale)
+{
+    TrainingLoadLocale const german("de_DE.UTF-8");
+    if (!german.active())
+        GTEST_SKIP() << "de_DE.UTF-8 not installed";
+    runPage<VXRampDialogPage>([&](VXDialogPageBase* page) {
+        show(page, "alertlow", "-10");
+        show(page, "warnhigh", "5");
+        EXPECT_EQ(enter(page, "warnlow", "-3,44"), "-3,4");
+        EXPECT_DOUBLE_EQ(athlete->rampWarnLow(), -3.4);
+        EXPECT_EQ(enter(page, "alerthigh", "7,5"), "7,5");
+        EXPECT_DOUBLE_EQ(athlete->rampAlertHigh(), 7.5);
+    });
+    athlete->setDocumentModified(false);
+    // The page opens with the tenths it stored, and completing them as shown keeps them.
+    runPage<VXRampDialogPage>([&](VXDialogPageBase* page) {
+        EXPECT_EQ(page->stringValue("warnlow"), "-3,4");
+        EXPECT_EQ(page->stringValue("alerthigh"), "7,5");
+        EXPECT_EQ(enter(page, "alerthigh", page->stringValue("alerthigh")), "7,5");
+        show(page, "alertlow", "-10");
+        EXPECT_EQ(enter(page, "warnlow", page->stringValue("warnlow")), "-3,4");
+    });
+    EXPECT_DOUBLE_EQ(athlete->rampAlertHigh(), 7.5);
+    EXPECT_DOUBLE_EQ(athlete->rampWarnLow(), -3.4);
+    EXPECT_FALSE(athlete->documentModified());
 }

@@ -177,6 +177,18 @@ TEST_F(VXWorkoutRangeCommandsTest, NewRangeCoversTheWorkoutOrTheSelectedRange)
     EXPECT_DOUBLE_EQ(range->from(), 0);
     EXPECT_DOUBLE_EQ(range->length(), all->length());
     EXPECT_TRUE(ride->documentModified());
+    // Its figures are computed as the whole workout's are.
+    auto const* whole = dynamic_cast<VXWorkoutRangeItem const*>(all);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(whole->distance(), DBL_MAX);
+    ASSERT_FALSE(whole->channelMinMaxAvg().empty());
+    EXPECT_DOUBLE_EQ(range->distance(), whole->distance());
+    EXPECT_DOUBLE_EQ(range->recordingDuration(), whole->recordingDuration());
+    EXPECT_DOUBLE_EQ(range->movingDuration(), whole->movingDuration());
+    EXPECT_DOUBLE_EQ(range->np(), whole->np());
+    ASSERT_EQ(range->channelMinMaxAvg().size(), whole->channelMinMaxAvg().size());
+    for (auto const& [channel, figures] : whole->channelMinMaxAvg())
+        EXPECT_DOUBLE_EQ(range->minMaxAvg(channel).average(), figures.average()) << channel;
 
     // From a selected lap: the new range takes the lap's stretch, under the next tag.
     VXRangeItemBase const* lap = laterRange();
@@ -188,6 +200,12 @@ TEST_F(VXWorkoutRangeCommandsTest, NewRangeCoversTheWorkoutOrTheSelectedRange)
     ASSERT_NE(range, nullptr);
     EXPECT_DOUBLE_EQ(range->from(), lap->from());
     EXPECT_DOUBLE_EQ(range->length(), lap->length());
+    auto const* lapRange = dynamic_cast<VXWorkoutRangeItem const*>(lap);
+    ASSERT_NE(lapRange, nullptr);
+    ASSERT_NE(lapRange->distance(), DBL_MAX);
+    EXPECT_DOUBLE_EQ(range->distance(), lapRange->distance());
+    EXPECT_DOUBLE_EQ(range->recordingDuration(), lapRange->recordingDuration());
+    EXPECT_DOUBLE_EQ(range->np(), lapRange->np());
 }
 
 TEST_F(VXWorkoutRangeCommandsTest, DeleteRemovesOnlyUserRanges)

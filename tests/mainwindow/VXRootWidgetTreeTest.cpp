@@ -19,6 +19,7 @@
 #include "widgets/VXTwoUpWidget.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 
@@ -107,6 +108,26 @@ TEST_F(VXRootWidgetTreeTest, StoredPaneWidthsNarrowButNeverWidenThePanes)
                                                                      : window.root->documentSplit()->secondDimension();
             EXPECT_EQ(actual, expected) << split << ": " << c.what;
         }
+    }
+}
+
+// The width is stored with a '.' whatever the user's locale, and read back the same way.
+TEST_F(VXRootWidgetTreeTest, AStoredPaneWidthReadsAlikeInEveryLocale)
+{
+    for (char const* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        char const* previous = std::setlocale(LC_ALL, nullptr);
+        std::string const restore = previous ? previous : "C";
+        if (!std::setlocale(LC_ALL, name))
+            continue;
+        app.home()->widgetState("documentsplit")["split"] = "";
+        app.home()->widgetState("clientsplit")["split"] = "130.900000";
+        float width = 0;
+        {
+            Window window;
+            width = window.root->clientSplit()->firstDimension();
+        }
+        std::setlocale(LC_ALL, restore.c_str());
+        EXPECT_EQ(width, 131.0f) << name << ": the panes are whole points wide";
     }
 }
 

@@ -19,6 +19,7 @@
 #include "workout/VXWorkoutRangeItem.h"
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -305,6 +306,31 @@ TEST_F(VXWorkoutSettingsPageTest, EveryRowOfTheLayoutIsBuilt)
     ASSERT_EQ(page->dialogItems().size(), 36u + 3u * page->metrics().size());
     for (VXDialogItem const& item : page->dialogItems())
         EXPECT_NE(page->childWithTag(item.tag()), nullptr) << item.tag();
+}
+
+TEST_F(VXWorkoutSettingsPageTest, MetricRowsAreLaidOutAlikeInCommaDecimalLocales)
+{
+    for (char const* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        char const* previous = std::setlocale(LC_ALL, nullptr);
+        std::string const restore = previous ? previous : "C";
+        if (!std::setlocale(LC_ALL, name))
+            continue;
+        // The page parses its layout text again, metric rows included, and rebuilds its widgets.
+        page->initialize();
+        std::vector<VXDialogItem> const items = page->dialogItems();
+        std::setlocale(LC_ALL, restore.c_str());
+        EXPECT_EQ(items.size(), 36u + 3u * page->metrics().size()) << name;
+        float y = 17.5f;
+        for (VXAthleteMetric const& metric : page->metrics()) {
+            for (std::string const& tag : {metric.tag() + "label", metric.tag(), metric.tag() + "units"}) {
+                VXDialogItem item;
+                ASSERT_TRUE(page->itemForTag(tag, item)) << name << " " << tag;
+                EXPECT_FLOAT_EQ(item.y, y) << name << " " << tag;
+                EXPECT_NE(page->childWithTag(tag), nullptr) << name << " " << tag;
+            }
+            y += 1.5f;
+        }
+    }
 }
 
 TEST_F(VXWorkoutSettingsPageTest, OnlyUpdatesOfItsOwnWorkoutRefreshThePage)

@@ -250,3 +250,36 @@ TEST(ChoicePeerTokens, TokensAreUniqueWithoutRegardToCaseAndCompletionsSkipHeldO
     tokens.setTokens(VXTagSet{"b", "A"});
     EXPECT_TRUE(parent.events.empty());
 }
+
+TEST(ChoicePeerTokens, TokensHoldingACommaSurviveBeingShownTypedAndCompleted)
+{
+    HostWidget host;
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    RecordingWidget parent("BVNativeCustomWidget", &host);
+    VXTokenFieldWidget tokens(&parent);
+    tokens.setTag("t");
+    tokens.setExteriorRect(VXRect(10, 10, 300, 20));
+    auto* control = controlOf<BVTokenField>(tokens);
+    ASSERT_NE(control, nullptr);
+
+    // Showing a document's tags changes none of them.
+    VXTagSet const shown{"Smith, John", "race", "say \"hi\""};
+    tokens.setTokens(shown);
+    EXPECT_EQ(tokens.tokens(), shown);
+    EXPECT_EQ(parent.count("action t tokenchanged"), 0u);
+    EXPECT_EQ(control->allTokens(), (QStringList{"race", "say \"hi\"", "Smith, John"}));
+
+    // A quoted part keeps its comma; the tokens already there stay.
+    control->setFocus();
+    control->end(false);
+    QTest::keyClicks(control, ", \"a, b\",");
+    VXTagSet const typed{"Smith, John", "race", "say \"hi\"", "a, b"};
+    EXPECT_EQ(tokens.tokens(), typed);
+    EXPECT_EQ(parent.count("action t tokenchanged"), 1u);
+    // The end of editing takes them all as they are.
+    QTest::keyClick(control, Qt::Key_Return);
+    EXPECT_EQ(tokens.tokens(), typed);
+    EXPECT_EQ(parent.count("action t tokenchanged"), 1u);
+    EXPECT_GE(parent.count("action t completed"), 1u);
+}

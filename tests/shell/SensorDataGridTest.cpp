@@ -16,6 +16,7 @@
 #include "runtime/VXMemoryReader.h"
 #include "ui/VXSensorDataPanel.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
 
 #include <QLineEdit>
 
@@ -36,7 +37,7 @@ public:
 struct SensorDataGrid : ::testing::Test {
     void SetUp() override
     {
-        ZYL4_REQUIRE_DATA(path, "fit/garmin-edge-820-bike.fit");
+        ZYL4_REQUIRE_DATA(path, rideFile());
         app()->setVersion("812");
         home.setDefaultUnitsSystem(UnitsMetric);
         home.initializeUnits();
@@ -84,6 +85,7 @@ struct SensorDataGrid : ::testing::Test {
         app()->setVersion("");
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    virtual char const* rideFile() const { return "fit/garmin-edge-820-bike.fit"; }
     static ShellTestApp* app() { return static_cast<ShellTestApp*>(theApp()); }
     int columnOf(std::string const& tag) const
     {
@@ -108,6 +110,11 @@ struct SensorDataGrid : ::testing::Test {
     VXSensorDataPanel* panel = nullptr;
     BVNativeGridWidget* grid = nullptr;
     BVTableView* table = nullptr;
+};
+
+// The same over a ride of some hours: more rows than the grid shows at once.
+struct LongRideSensorDataGrid : SensorDataGrid {
+    char const* rideFile() const override { return "fit/Edge810-Vector-2013-08-16-15-35-10.fit"; }
 };
 
 } // namespace
@@ -162,4 +169,44 @@ TEST_F(SensorDataGrid, AnEditTypedIntoACellReachesTheRide)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->vectorByName(kHEARTRATE)->value(2), 150);
     EXPECT_EQ(table->model()->index(2, column).data().toString(), "150");
+}
+
+TEST_F(LongRideSensorDataGrid, APickedRangeIsScrolledIntoViewAndMarked)
+{
+    // A peak range of the ride when the import made some, else a stretch of its last third.
+    workout.updateDocument();
+    VXRangeItemBase const* picked = nullptr;
+    unsigned int const rows = panel->dataSource().rowCount();
+    ASSERT_GT(rows, 200u);
+    for (auto it = workout.beginRange(); it != workout.endRange(); ++it) {
+        VXRangeItemBase const* range = *it;
+        if (range->tag().rfind(rBESTS, 0) == 0 && panel->dataSource().fromRowForTime(range->from()) > 100 &&
+            panel->dataSource().fromRowForTime(range->from()) < rows)
+            picked = range;
+    }
+    if (!picked) {
+        double const start = panel->dataSource().timeForRow(rows * 2 / 3);
+        auto* stretch = new VXWorkoutRangeItem("Stretch", workout.uniqueRangeTag(), start, 60, true);
+        ASSERT_TRUE(workout.addWorkoutRange(stretch));
+        picked = stretch;
+    }
+    unsigned int const first = panel->dataSource().fromRowForTime(picked->from());
+    ASSERT_LT(first, rows);
+    EXPECT_EQ(table->rowAt(0), 0) << "the grid opens at its top";
+
+    // The user picks the range in the explorer while the grid is shown.
+    root->setFilterSelection({picked});
+    root->onUpdateWidgets(HINT_FILTERSELECTED, nullptr);
+    QApplication::processEvents();
+    ASSERT_FALSE(table->rangeHighlights().empty());
+    EXPECT_EQ(table->rangeHighlights().front().first, first);
+    EXPECT_GT(table->rangeHitsOf(int(first)), 0);
+    QRect const shown = table->visualRect(table->model()->index(int(first), 0));
+    EXPECT_TRUE(table->viewport()->rect().intersects(shown)) << "row " << first << " is out of sight";
+
+    // A rebuild that keeps the range leaves the view where the user scrolled it.
+    table->scrollToTop();
+    panel->onUpdateWidgets(HINT_DOCUMENTCHANGED, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(table->rowAt(0), 0);
 }

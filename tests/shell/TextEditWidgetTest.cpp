@@ -154,3 +154,84 @@ TEST_F(TextEditPeer, DisabledTextIsAllInTheReadOnlyColour)
     EXPECT_EQ(view->textInteractionFlags(), Qt::NoTextInteraction);
     EXPECT_FALSE(peer->enabled());
 }
+
+namespace {
+
+// Presses the first key this platform binds to a standard editing action.
+bool pressStandardKey(QWidget* widget, QKeySequence::StandardKey action)
+{
+    QList<QKeySequence> const bindings = QKeySequence::keyBindings(action);
+    if (bindings.isEmpty())
+        return false;
+    QKeyCombination const combination = bindings.first()[0];
+    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+    return true;
+}
+
+} // namespace
+
+TEST_F(TextEditPeer, WordAndLineKeysLeaveAReadOnlyHeadingWhole)
+{
+    // Two notes as the notes box shows them: a read-only heading above each body; and the same
+    // after the user joined the lines around the second heading.
+    std::string const first = esc + "R" + esc + "<n1>" + "First note" + esc + "<>" + esc + "N\nbody one";
+    std::string const second = esc + "R" + esc + "<n2>" + "Second note" + esc + "<>" + esc + "N";
+    std::string const notes = first + "\n\n" + second + "\nbody two";
+    std::string const joined = first + second + " body two";
+
+    // The text of the heading run with the tag, or "(gone)".
+    auto heading = [this](std::string const& tag) {
+        for (auto const& [runTag, text] : peer->taggedText())
+            if (runTag == tag)
+                return text;
+        return std::string("(gone)");
+    };
+    auto position = [this](std::string const& markup, char const* text) {
+        peer->setText(markup);
+        return int(view->toPlainText().indexOf(QString::fromUtf8(text)));
+    };
+    int const headingStart = position(notes, "Second note");
+    int const headingEnd = headingStart + int(std::string("Second note").size());
+    int const bodyStart = position(notes, "body two");
+    int const wordBeforeHeading = position(joined, "oneSecond");
+    int const wordAfterHeading = position(joined, "body two");
+    ASSERT_TRUE(view->isReadOnlyAt(position(notes, "Second note")));
+
+    struct Case {
+        std::string const* markup;
+        QKeySequence::StandardKey action;
+        int caret;
+        char const* what;
+    };
+    Case const cases[] = {
+        {&notes, QKeySequence::DeleteEndOfLine, headingStart, "the rest of the line from the heading's start"},
+        {&notes, QKeySequence::DeleteCompleteLine, headingStart, "the heading's whole line"},
+        {&notes, QKeySequence::DeleteEndOfWord, headingStart, "the heading's first word"},
+        {&notes, QKeySequence::DeleteStartOfWord, headingEnd, "the heading's last word, from the end of its line"},
+        {&notes, QKeySequence::DeleteStartOfWord, bodyStart, "from the body's start, back over the line break"},
+        {&joined, QKeySequence::DeleteEndOfWord, wordBeforeHeading, "a word that runs on into the heading"},
+        {&joined, QKeySequence::DeleteStartOfWord, wordAfterHeading, "back from the word after the heading"},
+    };
+    view->setFocus();
+    int pressed = 0;
+    for (Case const& c : cases) {
+        peer->setText(*c.markup);
+        caretAt(c.caret);
+        ASSERT_EQ(view->textCursor().position(), c.caret) << c.what;
+        if (!pressStandardKey(view, c.action))
+            continue;
+        ++pressed;
+        EXPECT_EQ(heading("n1"), "First note") << c.what;
+        EXPECT_EQ(heading("n2"), "Second note") << c.what;
+        EXPECT_TRUE(view->toPlainText().contains("body two")) << c.what;
+    }
+    EXPECT_GT(pressed, 0) << "the platform binds none of the word and line keys";
+
+    // The same keys still edit free text.
+    peer->setText(notes);
+    caretAt(bodyStart);
+    if (pressStandardKey(view, QKeySequence::DeleteEndOfWord)) {
+        EXPECT_FALSE(view->toPlainText().contains("body two"));
+        EXPECT_EQ(heading("n2"), "Second note");
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <fstream>
+#include <string>
 
 using SmallWidgetsTest = WidgetTest;
 
@@ -119,6 +120,9 @@ TEST_F(DocumentPanelTest, OversizedPageIsNotLoaded)
     writePage(std::string(VXTextEditWidget::maxHtmlBytes + 1, 'x'));
     VXDocumentPanel panel(root);
     EXPECT_TRUE(fakePeerAs<FakeTextEditPeer>(&panel.edit())->html.empty());
+    // The log names the bound in bytes.
+    EXPECT_NE(app.logText().find(std::to_string(VXTextEditWidget::maxHtmlBytes) + " bytes"), std::string::npos)
+        << app.logText();
     writePage(std::string(VXTextEditWidget::maxHtmlBytes, 'y'));
     EXPECT_TRUE(panel.edit().loadHtmlFromFile(app.desktopPath() + "/TestFile.html"));
     EXPECT_EQ(fakePeerAs<FakeTextEditPeer>(&panel.edit())->html.size(), VXTextEditWidget::maxHtmlBytes);
