@@ -70,6 +70,9 @@ protected:
     // Applies the keys of the file's ".meta" side file to the workout; true when the side file
     // was read (the caller deletes it once it is no longer needed).
     bool applySideFile(VXWorkoutDocument* workout, std::string const& fullPath);
+    // Side files left without their workout file (never read, or whose file went) move to
+    // "fail", as other files that cannot be imported do.
+    void failLoneSideFiles();
     // A place for the workout of that import file in the year folder: for attempt 0 the import
     // name without its extension; from 1 on the names of its family, that is the name without
     // a clash suffix and then with "#2", "#3" and so on.
