@@ -209,6 +209,10 @@ void VXImportFilesThread::failLoneSideFiles()
         if (entry.fileType() != VXFileAttributes::RegularFile || name.empty() || name[0] == '.' ||
             name.find('/') != std::string::npos || !isSideFile(name))
             continue;
+        // A copy into the folder writes the side file first: one that is new may have its
+        // workout file still on the way.
+        if ((VXDateTime::currentDateTime().serial() - entry.lastModified().serial()) * 86400.0 < loneSideFileAge)
+            continue;
         std::string const path = app->appendToPath(_importDirectory, name);
         VXFileAttributes device;
         if (app->fileAttributes(path.substr(0, path.size() - 5), device))

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace importtest;
 
 namespace {
@@ -359,6 +361,10 @@ TEST_F(ImportFiles, AnUnreadSideFileMovesToFailAndIsNeverDeleted)
     std::string const large = "{\"tssOverride\":85.0}" + std::string(VXImportFilesThread::maxSideFileSize, ' ');
     writeFileBytes(importPath(name + ".meta"), large);
     runImport();
+    // Left, not deleted; once it has lain alone a while the next run moves it.
+    EXPECT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name + ".meta"});
+    fs::last_write_time(importPath(name + ".meta"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    runImport();
 
     EXPECT_TRUE(filesIn(app.importFolder()).empty());
     ASSERT_EQ(storedWorkouts(athleteFolder).size(), 1u);
@@ -381,9 +387,13 @@ TEST_F(ImportFiles, SideFilesOfAnotherCaseOrWithoutTheirFileMoveToFail)
     ASSERT_TRUE(app.placeInImport(fit, name));
     writeFileBytes(importPath(name + ".META"), "{\"tssOverride\":85.0}");
     writeFileBytes(importPath("Smith_John_2016_01_03_03_04_05.fit.meta"), "{\"tssOverride\":70.0}");
+    // One just written may have its workout file on the way: it stays.
+    writeFileBytes(importPath("Smith_John_2016_01_04_03_04_05.fit.meta"), "{\"tssOverride\":60.0}");
+    fs::last_write_time(importPath("Smith_John_2016_01_03_03_04_05.fit.meta"),
+                        fs::file_time_type::clock::now() - std::chrono::minutes(2));
     runImport();
 
-    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(filesIn(app.importFolder()), std::vector<std::string>{"Smith_John_2016_01_04_03_04_05.fit.meta"});
     EXPECT_EQ(storedWorkouts(athleteFolder).size(), 1u);
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
     EXPECT_EQ(filesIn(fail), (std::vector<std::string>{name + ".META", "Smith_John_2016_01_03_03_04_05.fit.meta"}));
