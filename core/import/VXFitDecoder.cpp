@@ -258,8 +258,27 @@ void VXFitDecoder::syncCrc()
     }
 }
 
+VXFitDecoder::Part VXFitDecoder::part() const
+{
+    switch (m_state) {
+    case State::kHeaderSize:
+    case State::kHeaderRest: return Part::kHeader;
+    case State::kRecordHeader: return m_limited && m_dataLeft == 0 ? Part::kFileCRC : Part::kBetween;
+    case State::kDefinitionFixed:
+    case State::kDefinitionFields:
+    case State::kDeveloperCount:
+    case State::kDeveloperFields: return Part::kDefinition;
+    case State::kData: return Part::kData;
+    case State::kFileCRC: return Part::kFileCRC;
+    case State::kFailed: break;
+    }
+    return Part::kFailed;
+}
+
 void VXFitDecoder::startFile()
 {
+    m_partStart = m_consumed;
+    m_headerAccepted = false;
     m_crcPos = m_pos;
     m_state = m_readHeader ? State::kHeaderSize : State::kRecordHeader;
     m_limited = false;
@@ -389,11 +408,13 @@ VXFitDecoder::Result VXFitDecoder::run()
             }
             m_dataLeft = load32(h + 3, false);
             m_limited = true;
+            m_headerAccepted = true;
             m_state = State::kRecordHeader;
             break;
         }
 
         case State::kRecordHeader: {
+            m_partStart = m_consumed;
             if (m_limited && m_dataLeft == 0) {
                 m_state = State::kFileCRC;
                 break;

@@ -41,6 +41,16 @@ public:
         kRecordPastEnd,         // a record reaches past the data size of the header
     };
 
+    // The part of the stream being read when the decoding stopped: where a cut stream ended.
+    enum class Part {
+        kHeader,      // a file header
+        kBetween,     // between two records of a file whose data goes on
+        kDefinition,  // a definition message
+        kData,        // a data message
+        kFileCRC,     // the checksum after a file's data
+        kFailed,      // nothing: the decoding failed (failure() says why)
+    };
+
     explicit VXFitDecoder(bool readFileHeader = true);
 
     // Starts over: ready for a file that begins with its header, or with its first record when
@@ -60,6 +70,12 @@ public:
     Failure failure() const { return m_failure; }
     // Number of complete files (with a correct CRC) decoded so far.
     unsigned filesCompleted() const { return m_filesCompleted; }
+    // Whether the header of the file being read was accepted.
+    bool headerAccepted() const { return m_headerAccepted; }
+    Part part() const;
+    // Where the part being read (or the one that failed) begins in the stream: a file header, a
+    // record header or a file CRC.
+    uint64_t partStart() const { return m_partStart; }
 
 private:
     enum class State : uint8_t {
@@ -127,6 +143,8 @@ private:
     uint64_t m_consumed = 0;
     unsigned m_filesCompleted = 0;
     unsigned m_headerSize = 0;
+    bool m_headerAccepted = false;
+    uint64_t m_partStart = 0;
 
     // The record being read.
     uint8_t m_local = 0;

@@ -67,10 +67,10 @@ std::string sportFromSession(FIT_SESSION_MESG const& session)
     }
 }
 
-// Fills the raw store; takes back a chained file that turns out damaged.
+// Fills the raw store.
 class StoreSink : public VXFitSink {
 public:
-    explicit StoreSink(VXRawFitData& store) : _store(store) { fileEnded(); }
+    explicit StoreSink(VXRawFitData& store) : _store(store) {}
 
     void message(uint16_t number, void const* data) override
     {
@@ -151,58 +151,8 @@ public:
         }
     }
 
-    void fileEnded() override
-    {
-        _mark.deviceInfos = _store.deviceInfos.size();
-        _mark.sessions = _store.sessions.size();
-        _mark.lengthsAndLaps = _store.lengthsAndLaps.size();
-        _mark.recordsAndEvents = _store.recordsAndEvents.size();
-        _mark.fileId = _store.fileId;
-        _mark.activity = _store.activity;
-        _mark.make = _store.make;
-        _mark.model = _store.model;
-        _mark.powerMeterMake = _store.powerMeterMake;
-        _mark.powerMeterModel = _store.powerMeterModel;
-        _mark.sportType = _store.sportType;
-        _mark.localTimeOffset = _store.localTimeOffset;
-        _mark.startTime = _store.startTime;
-        _mark.totalElapsedTime = _store.totalElapsedTime;
-        _mark.sessionEnd = _sessionEnd;
-    }
-
-    void rollback() override
-    {
-        _store.deviceInfos.resize(_mark.deviceInfos);
-        _store.sessions.resize(_mark.sessions);
-        _store.lengthsAndLaps.resize(_mark.lengthsAndLaps);
-        _store.recordsAndEvents.resize(_mark.recordsAndEvents);
-        _store.fileId = _mark.fileId;
-        _store.activity = _mark.activity;
-        _store.make = _mark.make;
-        _store.model = _mark.model;
-        _store.powerMeterMake = _mark.powerMeterMake;
-        _store.powerMeterModel = _mark.powerMeterModel;
-        _store.sportType = _mark.sportType;
-        _store.localTimeOffset = _mark.localTimeOffset;
-        _store.startTime = _mark.startTime;
-        _store.totalElapsedTime = _mark.totalElapsedTime;
-        _sessionEnd = _mark.sessionEnd;
-    }
-
 private:
-    struct Mark {
-        size_t deviceInfos = 0, sessions = 0, lengthsAndLaps = 0, recordsAndEvents = 0;
-        FIT_FILE_ID_MESG fileId;
-        FIT_ACTIVITY_MESG activity;
-        std::string make, model, powerMeterMake, powerMeterModel, sportType;
-        int32_t localTimeOffset = 0;
-        uint32_t startTime = 0;
-        double totalElapsedTime = 0;
-        double sessionEnd = 0;
-    };
-
     VXRawFitData& _store;
-    Mark _mark;
     double _sessionEnd = 0;
 };
 
@@ -222,12 +172,106 @@ bool startsWithFitHeader(uint8_t const* bytes, size_t size)
     return true;
 }
 
-int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& damagedTail)
+namespace {
+
+std::string damagedAt(uint64_t at, char const* why)
 {
+    return stringFormat(translate("The file is damaged at byte %llu: %s"), static_cast<unsigned long long>(at),
+                        translate(why));
+}
+
+// Why the decoding stopped where it did, and the bytes read before that.
+void describeStop(FitConvertState const& state, int last, size_t size, VXFitReading& reading)
+{
+    uint64_t const at = state.partStart();
+    reading.bytesRead = at;
+    if (last == FIT_CONVERT_CONTINUE) {
+        if (size == 0) {
+            reading.damage = translate("The file is empty.");
+            return;
+        }
+        switch (state.part()) {
+        case VXFitDecoder::Part::kHeader: reading.damage = damagedAt(at, "it ends inside a file header."); break;
+        case VXFitDecoder::Part::kBetween: reading.damage = damagedAt(at, "it ends before the end of its data."); break;
+        case VXFitDecoder::Part::kDefinition:
+            reading.damage = damagedAt(at, "it ends inside a message definition.");
+            break;
+        case VXFitDecoder::Part::kData: reading.damage = damagedAt(at, "it ends inside a data message."); break;
+        case VXFitDecoder::Part::kFileCRC:
+            reading.damage = damagedAt(at, at == size ? "its checksum is missing." : "its checksum is cut short.");
+            break;
+        case VXFitDecoder::Part::kFailed: break;
+        }
+        return;
+    }
+    switch (state.failure()) {
+    case VXFitDecoder::Failure::kNone: break;
+    case VXFitDecoder::Failure::kNotFit: reading.damage = damagedAt(at, "it holds no FIT file header."); break;
+    case VXFitDecoder::Failure::kProtocolVersion:
+        reading.damage = damagedAt(at, "its FIT protocol version is not supported.");
+        break;
+    case VXFitDecoder::Failure::kHeaderCRC:
+        reading.damage = damagedAt(at, "the checksum of its file header does not match.");
+        break;
+    case VXFitDecoder::Failure::kFileCRC:
+        // The checksum tells that a byte before it is wrong, not which: every message is kept, and
+        // the channels' own checks drop values out of their range.
+        reading.bytesRead = state.bytesConsumed();
+        reading.damage = damagedAt(at, "the checksum of the data before it does not match.");
+        break;
+    case VXFitDecoder::Failure::kUndefinedLocalMessage:
+        reading.misread = true;
+        reading.damage = damagedAt(at, "a data message has a type that no definition gave.");
+        break;
+    case VXFitDecoder::Failure::kBadDefinition:
+        reading.misread = true;
+        reading.damage = damagedAt(at, "a message definition gives an unknown byte order.");
+        break;
+    case VXFitDecoder::Failure::kRecordPastEnd:
+        reading.misread = true;
+        reading.damage = damagedAt(at, "a message runs past the end of the data.");
+        break;
+    }
+}
+
+// Records and events at the end whose time stamp runs backwards, or leaps a day or more, from the
+// records before: read out of step just before the damage, they are no part of the activity.
+size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
+{
+    constexpr uint32_t kLeap = 86400;
+    std::vector<bool> outOfStep(entries.size(), false);
+    uint32_t last = kFitDateTimeInvalid;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint32_t const ts = entries[i].timestamp();
+        if (ts == kFitDateTimeInvalid)
+            continue;
+        if (last != kFitDateTimeInvalid && (ts < last || ts - last >= kLeap))
+            outOfStep[i] = true;
+        else
+            last = ts;
+    }
+    // The run at the end of out-of-step entries and entries without a time goes when it holds
+    // one out of step.
+    size_t keep = entries.size();
+    while (keep > 0 && (outOfStep[keep - 1] || entries[keep - 1].timestamp() == kFitDateTimeInvalid))
+        --keep;
+    if (std::find(outOfStep.begin() + long(keep), outOfStep.end(), true) == outOfStep.end())
+        keep = entries.size();
+    size_t const dropped = entries.size() - keep;
+    entries.resize(keep);
+    return dropped;
+}
+
+} // namespace
+
+int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, VXFitReading& reading)
+{
+    reading = VXFitReading();
+    reading.bytesPresent = size;
     FitConvertState state;
     FitConvert_Init(&state, true);
     int last = FIT_CONVERT_CONTINUE;
-    bool completed = false;
+    bool damagedTail = false;
     for (size_t pos = 0; pos < size && last == FIT_CONVERT_CONTINUE; pos += kChunk) {
         auto const length = static_cast<uint32_t>(std::min(kChunk, size - pos));
         for (;;) {
@@ -238,7 +282,6 @@ int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& dam
             }
             if (last == FIT_CONVERT_END_OF_FILE) {
                 sink.fileEnded();
-                completed = true;
                 size_t const next = state.bytesConsumed();
                 if (next < size && startsWithFitHeader(bytes + next, size - next)) {
                     if (!state.chunkUsedUp())
@@ -251,10 +294,16 @@ int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& dam
             break;
         }
     }
-    if (completed && last != FIT_CONVERT_END_OF_FILE) {
-        sink.rollback();
-        damagedTail = true;
-        last = FIT_CONVERT_END_OF_FILE;
+    reading.result = last;
+    reading.filesCompleted = state.filesCompleted();
+    reading.headerAccepted = reading.filesCompleted > 0 || state.headerAccepted();
+    if (last == FIT_CONVERT_END_OF_FILE) {
+        reading.bytesRead = state.bytesConsumed();
+        if (damagedTail)
+            reading.damage = damagedAt(reading.bytesRead, "the bytes after the end of the file begin like a FIT file "
+                                                          "header but are none.");
+    } else {
+        describeStop(state, last, size, reading);
     }
     return last;
 }
@@ -280,23 +329,23 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     store.model = "FIT";
 
     StoreSink sink(store);
-    bool damagedTail = false;
-    int const last = decodeFitBytes(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), sink, damagedTail);
-    store.damagedTail = damagedTail;
-    switch (last) {
-    case FIT_CONVERT_END_OF_FILE:
-        break;
-    case FIT_CONVERT_ERROR:
-        error = translate("FIT convert error.");
-        return false;
-    case FIT_CONVERT_PROTOCOL_VERSION_NOT_SUPPORTED:
-        error = translate("FIT convert protocol version not supported.");
-        return false;
-    case FIT_CONVERT_DATA_TYPE_NOT_SUPPORTED:
-        error = translate("FIT convert data type not supported.");
-        return false;
-    default:
-        error = translate("FIT convert continue.");
+    VXFitReading reading;
+    int const last = decodeFitBytes(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), sink, reading);
+    store.damage = reading.damage;
+    store.bytesRead = reading.bytesRead;
+    store.bytesPresent = reading.bytesPresent;
+    store.complete = reading.filesCompleted > 0;
+    if (reading.misread)
+        store.misreadDropped = dropMisreadTail(store.recordsAndEvents);
+    // A file whose header is good gives what it holds before any damage; the builder decides
+    // whether that makes a workout.
+    if (!reading.headerAccepted) {
+        if (last == FIT_CONVERT_PROTOCOL_VERSION_NOT_SUPPORTED)
+            error = translate("FIT convert protocol version not supported.");
+        else if (last == FIT_CONVERT_DATA_TYPE_NOT_SUPPORTED)
+            error = translate("FIT convert data type not supported.");
+        else
+            error = reading.damage;
         return false;
     }
 

@@ -15,30 +15,45 @@ class VXWorkoutDocument;
 // two builders. Shared by the import, the probes and the format detection; every call owns its
 // decoder state, so any thread may use them.
 
-// Receives the messages of a decoding. A FIT file may be followed by further FIT files in the same
-// bytes; fileEnded marks a file that ended with a good CRC, and rollback takes back everything
-// received since the last fileEnded when a file chained after it turns out to be damaged.
+// Receives the messages of a decoding, each one whole. A FIT file may be followed by further FIT
+// files in the same bytes; fileEnded marks each file that ended with a good CRC.
 class VXFitSink {
 public:
     virtual ~VXFitSink() = default;
     virtual void message(uint16_t number, void const* data) = 0;
-    virtual void fileEnded() = 0;
-    virtual void rollback() = 0;
+    virtual void fileEnded() {}
 };
 
-// Decodes the bytes and returns the decoder's last result code (0 more data needed, 2 error, 3 end
-// of file, 4 and 5 not a FIT file of a supported kind). After the end of a file the decoding goes
-// on only when the following bytes start a valid FIT file header; other trailing bytes are
-// ignored. When a file that follows a complete one is damaged or cut short, what it gave is rolled
-// back, the result stays 3 and damagedTail is set; so is it when the trailing bytes are a damaged
-// FIT header.
-int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, bool& damagedTail);
+// How far a decoding read, and why it stopped short of the bytes' end.
+struct VXFitReading {
+    int result = 0;                // the decoder's last result code
+    bool headerAccepted = false;   // the first file's header was good, so its messages count
+    unsigned filesCompleted = 0;   // files that ended with a good CRC
+    uint64_t bytesRead = 0;        // up to the end of the last whole record before the damage
+    uint64_t bytesPresent = 0;
+    // Empty when nothing was left out; else "The file is damaged at byte N: ..." (translated).
+    std::string damage;
+    // The decoding ended at bytes that cannot be a record: those just before may have been read
+    // out of step.
+    bool misread = false;
+};
+
+// Decodes the bytes into the sink and returns the decoder's last result code (0 more data needed,
+// 2 error, 3 end of file, 4 and 5 not a FIT file of a supported kind). After the end of a file the
+// decoding goes on only when the following bytes start a valid FIT file header; other trailing
+// bytes are ignored, unless they begin like a header, which counts as damage. A cut or damaged
+// file leaves in the sink every whole message before the damage, a chained file as the first:
+// the decoding ends at a cut message or definition, at a record that cannot be one, or at a
+// checksum that does not match (the messages it covered stay: the checksum tells that the file
+// is damaged, not where).
+int decodeFitBytes(uint8_t const* bytes, size_t size, VXFitSink& sink, VXFitReading& reading);
 
 // Whether the bytes begin with a FIT file header that a decoder accepts.
 bool startsWithFitHeader(uint8_t const* bytes, size_t size);
 
-// Decodes the rest of the reader into the store. False with a translated error text when no file
-// of it decoded to its end.
+// Decodes the rest of the reader into the store. A file whose header is good gives the messages
+// before any damage, which the store's damage text describes; false with a translated error text
+// when not even the header is good.
 bool loadFIT(VXReader* reader, VXRawFitData& store, std::string& error);
 // The same over bytes already read.
 bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error);

@@ -37,8 +37,6 @@ public:
             }
         }
     }
-    void fileEnded() override { _kept = _now; }
-    void rollback() override { _now = _kept; }
 
     uint32_t start() const
     {
@@ -52,7 +50,7 @@ private:
         uint32_t recordTime = kFitDateTimeInvalid;
         int32_t offset = VXRawFitData::unknownOffset;
     };
-    Values _now, _kept;
+    Values _now;
 };
 
 } // namespace
@@ -66,8 +64,8 @@ bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime)
 
     // A cut or damaged file still gives the start that its first part holds.
     StartSink sink;
-    bool damagedTail = false;
-    decodeFitBytes(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), sink, damagedTail);
+    VXFitReading reading;
+    decodeFitBytes(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), sink, reading);
     uint32_t const start = sink.start();
     if (start == kFitDateTimeInvalid)
         return false;

@@ -52,6 +52,13 @@ struct VXRawFitData {
     int32_t localTimeOffset = unknownOffset;
     uint32_t startTime = kFitDateTimeInvalid;
     double totalElapsedTime = 0;
-    // Set when bytes that follow a complete file were a damaged FIT file; what they held is not used.
-    bool damagedTail = false;
+    // What the decoding left out of a cut or damaged file: empty when nothing, else why, with the
+    // bytes read (up to the last whole record before the damage) of the bytes present.
+    std::string damage;
+    uint64_t bytesRead = 0;
+    uint64_t bytesPresent = 0;
+    // Whether a file of the bytes ended with a good CRC: the damage, if any, lies after it.
+    bool complete = false;
+    // Records and events just before the damage that were read out of step and left out.
+    size_t misreadDropped = 0;
 };

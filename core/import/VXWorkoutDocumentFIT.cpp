@@ -53,14 +53,27 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         }
         setDateTimeX(dateTime);
 
-        if (store.damagedTail)
-            theVXApp()->log("[FIT ] Damaged data after the end of %s ignored.", reader->path().c_str());
+        if (!store.damage.empty())
+            theVXApp()->log("[FIT ] %s: %s Read %llu of %llu bytes.%s", reader->path().c_str(), store.damage.c_str(),
+                            static_cast<unsigned long long>(store.bytesRead),
+                            static_cast<unsigned long long>(store.bytesPresent),
+                            store.bytesRead < store.bytesPresent ? " What follows is left out." : "");
+        else if (store.bytesRead < store.bytesPresent)
+            theVXApp()->log("[FIT ] %s: the %llu bytes after the end of the FIT data are not read.",
+                            reader->path().c_str(), static_cast<unsigned long long>(store.bytesPresent - store.bytesRead));
+        if (store.misreadDropped)
+            theVXApp()->log("[FIT ] %s: %zu records and events just before the damage are out of time order and "
+                            "left out.",
+                            reader->path().c_str(), store.misreadDropped);
 
         bool const lapSwim = !store.sessions.empty() && store.sessions.front().sport == 5 &&
                              store.sessions.front().sub_sport == 17;
         ok = lapSwim ? loadDocumentFitSwim(*this, store, error) : loadDocumentFitOthers(*this, store, error);
         if (ok)
             updateWorkoutRangeList();
+        // What the damage left is no workout: the damage is what is wrong with the file.
+        else if (!store.damage.empty() && !store.complete)
+            error = store.damage;
     }
     if (!ok)
         theVXApp()->log("[FIT ] Error converting %s.", reader->path().c_str());

@@ -77,7 +77,7 @@ bool workoutDateTimeFromJSON(VXReader& reader, VXDateTime& dateTime)
     return workout.GetType() == json::ObjectVal && startFrom(workout, dateTime);
 }
 
-bool VXWorkoutDocument::loadDocumentJSON(VXReader* reader, std::string& /*error*/)
+bool VXWorkoutDocument::loadDocumentJSON(VXReader* reader, std::string& error)
 {
     if (!reader)
         return false;
@@ -88,6 +88,10 @@ bool VXWorkoutDocument::loadDocumentJSON(VXReader* reader, std::string& /*error*
     if (workout.GetType() != json::ObjectVal || detail.GetType() != json::ObjectVal) {
         if (VXApp* app = theVXApp())
             app->log("Bad json loading document %s.", reader->path().c_str());
+        if (workout.GetType() != json::ObjectVal)
+            error = translate("The file is not a workout of the training-log service: it holds no JSON object.");
+        else
+            error = translate("The file is not a workout of the training-log service: it has no \"detaildata\" object.");
         return false;
     }
 

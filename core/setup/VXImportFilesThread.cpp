@@ -17,11 +17,13 @@
 
 namespace {
 
-// The side files of a batch are told apart ignoring letter case; the count at the start uses
-// the same test, so that the progress never counts a file that no batch takes.
-bool isSideFile(VXApp* app, std::string const& name)
+// A side file is the device file's name with ".meta" added, letter case and all: the import reads
+// it under that name only, so any other name is a file of its own and goes where every other
+// file goes (stored, or to "fail"), never left in the folder for ever.
+bool isSideFile(std::string const& name)
 {
-    return app->utf8CompareNoCase(app->pathExtension(name), "meta") == 0;
+    static std::string const suffix = ".meta";
+    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // A name in the fail folder that nothing holds yet, nor its side file: the file's own, else
@@ -63,7 +65,7 @@ bool VXImportFilesThread::listCandidates(VXFileList& list) const
     list.remove_if([&](VXFileAttributes const& entry) {
         std::string const& name = entry.path();
         return entry.fileType() != VXFileAttributes::RegularFile || name.empty() || name[0] == '.' ||
-               name.find('/') != std::string::npos || isSideFile(app, name) || _tried.count(name) > 0;
+               name.find('/') != std::string::npos || isSideFile(name) || _tried.count(name) > 0;
     });
     return true;
 }
@@ -98,6 +100,8 @@ unsigned int VXImportFilesThread::thread()
             app->log("IMPORT: Starting import.");
             while (!isQuit() && importBatch()) {
             }
+            if (!isQuit())
+                failLoneSideFiles();
             app->log("IMPORT: Finished import.");
         }
     }
@@ -192,6 +196,29 @@ bool VXImportFilesThread::importBatch()
     if (!isQuit())
         app->postUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
     return true;
+}
+
+void VXImportFilesThread::failLoneSideFiles()
+{
+    VXApp* app = theVXApp();
+    VXFileList list;
+    if (!app->contentsOfDirectory(_importDirectory, "", 0, 1, list))
+        return;
+    for (VXFileAttributes const& entry : list) {
+        std::string const& name = entry.path();
+        if (entry.fileType() != VXFileAttributes::RegularFile || name.empty() || name[0] == '.' ||
+            name.find('/') != std::string::npos || !isSideFile(name))
+            continue;
+        // A copy into the folder writes the side file first: one that is new may have its
+        // workout file still on the way.
+        if ((VXDateTime::currentDateTime().serial() - entry.lastModified().serial()) * 86400.0 < loneSideFileAge)
+            continue;
+        std::string const path = app->appendToPath(_importDirectory, name);
+        VXFileAttributes device;
+        if (app->fileAttributes(path.substr(0, path.size() - 5), device))
+            continue;
+        failedWorkoutFile(path, stringFormat(translate("No workout file goes with the side file %s."), name.c_str()));
+    }
 }
 
 void VXImportFilesThread::failedWorkoutFile(std::string const& path, std::string const& message)

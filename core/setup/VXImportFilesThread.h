@@ -31,6 +31,8 @@ public:
     static constexpr unsigned int maxStoredNames = 100;
     // Side files hold a few keys; anything much larger is not read.
     static constexpr unsigned int maxSideFileSize = 1u << 20;
+    // Seconds a side file must have lain without its workout file before it counts as left over.
+    static constexpr double loneSideFileAge = 60;
 
     VXImportFilesThread();
     ~VXImportFilesThread() override;
@@ -70,6 +72,9 @@ protected:
     // Applies the keys of the file's ".meta" side file to the workout; true when the side file
     // was read (the caller deletes it once it is no longer needed).
     bool applySideFile(VXWorkoutDocument* workout, std::string const& fullPath);
+    // Side files left without their workout file (never read, or whose file went) for a minute
+    // move to "fail", as other files that cannot be imported do.
+    void failLoneSideFiles();
     // A place for the workout of that import file in the year folder: for attempt 0 the import
     // name without its extension; from 1 on the names of its family, that is the name without
     // a clash suffix and then with "#2", "#3" and so on.

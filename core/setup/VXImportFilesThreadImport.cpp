@@ -111,17 +111,22 @@ bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string 
     VXFileAttributes side;
     if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
         return false;
+    // One too large to be a side file is not read, so not deleted: once its workout file is
+    // gone it moves to "fail" with the other lone side files.
+    if (side.size() > maxSideFileSize) {
+        app->log("IMPORT:         Side file %s is larger than %u bytes and was not read.", sidePath.c_str(),
+                 maxSideFileSize);
+        return false;
+    }
     std::FILE* file = std::fopen(sidePath.c_str(), "rb");
     if (!file)
         return false;
 
     json::Value root;
-    if (side.size() <= maxSideFileSize) {
-        std::string bytes(static_cast<size_t>(side.size()), '\0');
-        if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
-            bytes.resize(std::strlen(bytes.c_str()));
-            root = json::Deserialize(bytes);
-        }
+    std::string bytes(static_cast<size_t>(side.size()), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+        bytes.resize(std::strlen(bytes.c_str()));
+        root = json::Deserialize(bytes);
     }
     std::fclose(file);
 

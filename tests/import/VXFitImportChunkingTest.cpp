@@ -32,12 +32,10 @@ size_t messageSize(uint16_t number)
     }
 }
 
-// What the sink was told, in order, as one text: messages with their bytes, file ends and
-// rollbacks.
+// What the sink was told, in order, as one text: messages with their bytes and file ends.
 struct Recording : VXFitSink {
     std::string log;
     int ends = 0;
-    bool rolledBack = false;
     void message(uint16_t number, void const* data) override
     {
         log += "|" + std::to_string(number) + ":";
@@ -48,23 +46,18 @@ struct Recording : VXFitSink {
         log += "|end";
         ++ends;
     }
-    void rollback() override
-    {
-        log += "|rollback";
-        rolledBack = true;
-    }
 };
 
 struct Outcome {
     int last = 0;
-    bool damagedTail = false;
+    VXFitReading reading;
     Recording sink;
 };
 
 Outcome whole(std::vector<uint8_t> const& bytes)
 {
     Outcome out;
-    out.last = decodeFitBytes(bytes.data(), bytes.size(), out.sink, out.damagedTail);
+    out.last = decodeFitBytes(bytes.data(), bytes.size(), out.sink, out.reading);
     return out;
 }
 
@@ -76,7 +69,6 @@ Outcome inChunksOf8(std::vector<uint8_t> const& bytes)
     FitConvertState state;
     FitConvert_Init(&state, true);
     int last = FIT_CONVERT_CONTINUE;
-    bool completed = false;
     size_t const size = bytes.size();
     for (size_t pos = 0; pos < size && last == FIT_CONVERT_CONTINUE; pos += 8) {
         auto const length = static_cast<uint32_t>(std::min<size_t>(8, size - pos));
@@ -88,7 +80,6 @@ Outcome inChunksOf8(std::vector<uint8_t> const& bytes)
             }
             if (last == FIT_CONVERT_END_OF_FILE) {
                 sink.fileEnded();
-                completed = true;
                 size_t const next = state.bytesConsumed();
                 if (next < size && startsWithFitHeader(bytes.data() + next, size - next)) {
                     if (!state.chunkUsedUp())
@@ -98,11 +89,6 @@ Outcome inChunksOf8(std::vector<uint8_t> const& bytes)
             }
             break;
         }
-    }
-    if (completed && last != FIT_CONVERT_END_OF_FILE) {
-        sink.rollback();
-        out.damagedTail = true;
-        last = FIT_CONVERT_END_OF_FILE;
     }
     out.last = last;
     return out;
@@ -114,7 +100,6 @@ void expectSame(std::vector<uint8_t> const& bytes, std::string const& what)
     Outcome const b = inChunksOf8(bytes);
     EXPECT_EQ(a.last, b.last) << what;
     EXPECT_EQ(a.sink.ends, b.sink.ends) << what;
-    EXPECT_EQ(a.sink.rolledBack, b.sink.rolledBack) << what;
     // Not EXPECT_EQ on the texts: a difference would print megabytes.
     auto const differs = std::mismatch(a.sink.log.begin(), a.sink.log.end(), b.sink.log.begin(), b.sink.log.end());
     EXPECT_TRUE(differs.first == a.sink.log.end() && differs.second == b.sink.log.end())
@@ -164,13 +149,25 @@ TEST(VXFitImportChunking, ChainedAndDamagedTailsDecodeAsInChunksOf8)
     expectSame(chained, "two files");
     EXPECT_EQ(whole(chained).sink.ends, 2);
 
-    // The second file cut short: what it gave is rolled back.
+    // The second file cut short: what it gave before the cut stays, and the reading says where
+    // it stopped.
     std::vector<uint8_t> cut(chained.begin(), chained.end() - long(b.size() / 2));
     expectSame(cut, "second file cut short");
-    Outcome const rolledBack = whole(cut);
-    EXPECT_EQ(rolledBack.last, FIT_CONVERT_END_OF_FILE);
-    EXPECT_TRUE(rolledBack.damagedTail);
-    EXPECT_TRUE(rolledBack.sink.rolledBack);
+    Outcome const salvaged = whole(cut);
+    EXPECT_EQ(salvaged.last, FIT_CONVERT_CONTINUE);
+    EXPECT_EQ(salvaged.reading.filesCompleted, 1u);
+    EXPECT_TRUE(salvaged.reading.headerAccepted);
+    EXPECT_GT(salvaged.reading.bytesRead, a.size());
+    EXPECT_LT(salvaged.reading.bytesRead, cut.size());
+    EXPECT_EQ(salvaged.reading.damage.rfind("The file is damaged at byte " + std::to_string(salvaged.reading.bytesRead) +
+                                                ": it ends inside ",
+                                            0),
+              0u)
+        << salvaged.reading.damage;
+    // What was kept is what the whole chain gives up to the cut.
+    std::string const all = whole(chained).sink.log;
+    EXPECT_GT(salvaged.sink.log.size(), all.size() / 2);
+    EXPECT_TRUE(all.compare(0, salvaged.sink.log.size(), salvaged.sink.log) == 0);
 
     // Bytes after the first file that are no FIT header are left alone.
     std::vector<uint8_t> trailing = a;

@@ -7,6 +7,7 @@
 
 #include "import/VXFitImport.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,15 @@ TEST_F(FitImport, ChainedFilesAreReadOnlyWhenAValidHeaderFollows)
     std::vector<uint8_t> badCrc = run(T0 + 100, 5);
     badCrc.back() ^= 0xFF;
     std::vector<uint8_t> const cut(first.begin(), first.begin() + first.size() / 2);
+    VXRawFitData cutAlone;
+    std::string cutError;
+    ASSERT_TRUE(decode(cut, cutAlone, cutError)) << cutError;
+    size_t const cutRecords = records(cutAlone);
+    ASSERT_GT(cutRecords, 0u);
+    ASSERT_LT(cutRecords, 10u);
     std::string const text = "trailing text, not a FIT file";
 
+    // A damaged file after a complete one gives what it holds before the damage, as a first file.
     struct Case {
         char const* what;
         std::vector<uint8_t> bytes;
@@ -80,8 +88,8 @@ TEST_F(FitImport, ChainedFilesAreReadOnlyWhenAValidHeaderFollows)
         {"two files", first + run(T0 + 100, 5), 15, false},
         {"text after the file", first + std::vector<uint8_t>(text.begin(), text.end()), 10, false},
         {"a corrupt header after the file", first + corruptHeader, 10, true},
-        {"a second file with a bad CRC", first + badCrc, 10, true},
-        {"a second file cut short", first + cut, 10, true},
+        {"a second file with a bad CRC", first + badCrc, 15, true},
+        {"a second file cut short", first + cut, 10 + cutRecords, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,25 +97,31 @@ TEST_F(FitImport, ChainedFilesAreReadOnlyWhenAValidHeaderFollows)
         std::string error;
         ASSERT_TRUE(decode(c.bytes, store, error)) << error;
         EXPECT_EQ(records(store), c.records);
-        EXPECT_EQ(store.damagedTail, c.damaged);
+        EXPECT_EQ(!store.damage.empty(), c.damaged) << store.damage;
+        EXPECT_TRUE(store.complete);
         // A chained file never moves the start.
         EXPECT_EQ(store.startTime, T0);
     }
 }
 
-TEST_F(FitImport, CutAndForeignFilesFailWithTheDecodersText)
+TEST_F(FitImport, FilesWithoutAGoodHeaderFailSayingWhatIsWrong)
 {
     std::vector<uint8_t> const file = run(T0, 10);
     // A header of the right size whose signature is not ".FIT".
     std::vector<uint8_t> foreign = file;
     std::copy_n(".GIT", 4, foreign.begin() + 8);
+    std::vector<uint8_t> headerCrc = file;
+    headerCrc[12] ^= 0x01;
     struct Case {
         char const* what;
         std::vector<uint8_t> bytes;
         char const* error;
     } const cases[] = {
-        {"empty", {}, "FIT convert continue."},
-        {"cut in a record", std::vector<uint8_t>(file.begin(), file.end() - 30), "FIT convert continue."},
+        {"empty", {}, "The file is empty."},
+        {"cut in the header", std::vector<uint8_t>(file.begin(), file.begin() + 9),
+         "The file is damaged at byte 0: it ends inside a file header."},
+        {"the header's checksum flipped", headerCrc,
+         "The file is damaged at byte 0: the checksum of its file header does not match."},
         {"another signature", foreign, "FIT convert data type not supported."},
     };
     for (Case const& c : cases) {
@@ -128,13 +142,59 @@ TEST_F(FitImport, CutAndForeignFilesFailWithTheDecodersText)
     }
 }
 
+// A file cut, without its checksum or with a flipped byte keeps the whole messages before the
+// damage; the log says what was left out and why.
+TEST_F(FitImport, ADamagedFileKeepsTheMessagesBeforeTheDamage)
+{
+    std::vector<uint8_t> const file = run(T0, 10);
+    std::vector<uint8_t> withoutCrc(file.begin(), file.end() - 2);
+    std::vector<uint8_t> flippedCrc = file;
+    flippedCrc.back() ^= 0x01;
+    std::vector<uint8_t> const cutInRecord(file.begin(), file.end() - 30);
+    struct Case {
+        char const* what;
+        std::vector<uint8_t> bytes;
+        size_t records;
+        char const* damage;
+    } const cases[] = {
+        {"without its checksum", withoutCrc, 10, "its checksum is missing."},
+        {"its checksum flipped", flippedCrc, 10, "the checksum of the data before it does not match."},
+        {"cut between records", cutInRecord, 0, "it ends before the end of its data."},
+        {"cut in a record", std::vector<uint8_t>(file.begin(), file.end() - 31), 0, "it ends inside a data message."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXRawFitData store;
+        std::string error;
+        ASSERT_TRUE(decode(c.bytes, store, error)) << error;
+        if (c.records) {
+            EXPECT_EQ(records(store), c.records);
+        }
+        EXPECT_NE(store.damage.find(c.damage), std::string::npos) << store.damage;
+        EXPECT_EQ(store.damage.rfind("The file is damaged at byte ", 0), 0u) << store.damage;
+        EXPECT_EQ(store.bytesPresent, c.bytes.size());
+
+        TestWorkoutDocument workout;
+        ASSERT_TRUE(fitimport::load(workout, c.bytes, "damaged.fit", error)) << error;
+        EXPECT_FALSE(fitimport::channel(workout, kTIME).empty());
+        EXPECT_EQ(workout.originalFileType(), "fit");
+        std::string const log = app.logText();
+        EXPECT_NE(log.find("[FIT ] damaged.fit: " + store.damage), std::string::npos) << log;
+        EXPECT_NE(log.find(stringFormat("Read %llu of %llu bytes.", static_cast<unsigned long long>(store.bytesRead),
+                                        static_cast<unsigned long long>(c.bytes.size()))),
+                  std::string::npos)
+            << log;
+    }
+}
+
 TEST_F(FitImport, RealFileWithACorruptSecondHeaderKeepsTheFirstFile)
 {
     ZYL4_REQUIRE_DATA(path, "fit/activity-settings-corruptheader.fit");
     VXRawFitData store;
     std::string error;
     ASSERT_TRUE(decode(fittest::readFile(path), store, error)) << error;
-    EXPECT_TRUE(store.damagedTail);
+    EXPECT_EQ(store.damage, "The file is damaged at byte 771: the bytes after the end of the file begin like a FIT "
+                            "file header but are none.");
     EXPECT_EQ(records(store), 14u);
 
     TestWorkoutDocument workout;

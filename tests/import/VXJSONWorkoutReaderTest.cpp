@@ -67,14 +67,21 @@ TEST_F(JSONWorkoutReaderTest, ServiceWorkoutWithNullsAndOutOfRangeNumbers)
     EXPECT_EQ(start, VXDateTime(2024, 3, 2, 8, 15, 0, 0));
 }
 
-TEST_F(JSONWorkoutReaderTest, NotTheServiceWorkoutFailsWithoutErrorText)
+TEST_F(JSONWorkoutReaderTest, NotTheServiceWorkoutFailsSayingWhy)
 {
-    for (char const* text : {"", "[1,2]", "{\"title\":\"x\"}", "{\"detaildata\":[]}", "{\"detaildata\":"}) {
+    std::string const noObject = "The file is not a workout of the training-log service: it holds no JSON object.";
+    std::string const noDetail =
+        "The file is not a workout of the training-log service: it has no \"detaildata\" object.";
+    std::pair<char const*, std::string const*> const cases[] = {
+        {"", &noObject},          {"[1,2]", &noObject},  {"{\"title\":\"x\"}", &noDetail},
+        {"{\"detaildata\":[]}", &noDetail}, {"{\"detaildata\":", &noObject},
+    };
+    for (auto const& [text, why] : cases) {
         TestWorkoutDocument workout;
         auto reader = memoryReader(text);
         std::string error;
         EXPECT_FALSE(workout.loadDocumentJSON(&reader, error)) << text;
-        EXPECT_EQ(error, "") << text;
+        EXPECT_EQ(error, *why) << text;
     }
     // Members of other kinds than expected are passed over.
     TestWorkoutDocument workout;
@@ -231,7 +238,7 @@ TEST_F(ServiceWorkoutLoading, SamplesLapsAndStartReachTheSyncedWorkout)
 }
 
 // Bytes that are not the service's workout JSON reach the reader under the JSON label when the
-// detail data could not be had: the load fails, leaves the error text alone and logs the label.
+// detail data could not be had: the load fails, says why and logs the label.
 TEST_F(ServiceWorkoutLoading, OtherBytesUnderTheLabelFail)
 {
     std::string const path = "Doe_Jo_2016_05_01_07_30_00.json";
@@ -249,9 +256,9 @@ TEST_F(ServiceWorkoutLoading, OtherBytesUnderTheLabelFail)
     for (std::string const& bytes : cases) {
         SCOPED_TRACE(bytes);
         TestWorkoutDocument downloaded;
-        std::string error = "kept";
+        std::string error;
         EXPECT_FALSE(load(downloaded, bytes, path, error));
-        EXPECT_EQ(error, "kept");
+        EXPECT_EQ(error.rfind("The file is not a workout of the training-log service: ", 0), 0u) << error;
         EXPECT_EQ(downloaded.frameCount(), 0);
     }
     EXPECT_NE(app.logText().find("Bad json loading document Doe_Jo_2016_05_01_07_30_00.json."), std::string::npos);

@@ -161,6 +161,27 @@ TEST(TestApp, DirectoriesAndExistingPaths)
     EXPECT_FALSE(app.isFileInSubdirectory("relative/file", deep));
 }
 
+// The program's file layer describes a link as itself and never follows it; so does the host.
+TEST(TestApp, FileAttributesDescribeALinkAsItself)
+{
+    TestApp app;
+    std::string const file = app.tempFolder() + "/target.json";
+    writeFile(file, "{\"tssOverride\":85.0}");
+    std::string const link = app.tempFolder() + "/link.meta";
+    fs::create_symlink(file, link);
+    std::string const dangling = app.tempFolder() + "/nowhere.meta";
+    fs::create_symlink(app.tempFolder() + "/missing", dangling);
+
+    VXFileAttributes attributes;
+    ASSERT_TRUE(app.fileAttributes(link, attributes));
+    EXPECT_EQ(attributes.fileType(), VXFileAttributes::OtherFile);
+    EXPECT_NE(attributes.size(), 20u);
+    ASSERT_TRUE(app.fileAttributes(dangling, attributes));
+    EXPECT_EQ(attributes.fileType(), VXFileAttributes::OtherFile);
+    ASSERT_TRUE(app.fileAttributes(file, attributes));
+    EXPECT_EQ(attributes.fileType(), VXFileAttributes::RegularFile);
+}
+
 TEST(TestApp, FileAttributesAndTouch)
 {
     TestApp app;

@@ -85,15 +85,17 @@ TEST_F(ImportBatches, ProgressCountsTheHandedFilesAndTheEndIsAlwaysAnnounced)
 
     ASSERT_EQ(hints.size(), 2u);
     EXPECT_EQ(hints[0].title, "Importing Files");
-    EXPECT_EQ(hints[0].high, 3); // side files are never counted, whatever their letter case
+    // Side files are never counted; "upper.META" is no side file ("name.meta" is), so it counts.
+    EXPECT_EQ(hints[0].high, 4);
     EXPECT_EQ(hints[0].position, 1);
-    EXPECT_EQ(hints[0].message, "(1 / 3)\nSmith_John_2016_05_02_08_00_00.bad.fit");
+    EXPECT_EQ(hints[0].message, "(1 / 4)\nSmith_John_2016_05_02_08_00_00.bad.fit");
     EXPECT_EQ(hints[1].position, 2);
     EXPECT_TRUE(app.logContains("IMPORT:     Imported 1 of 2 files for John Smith"));
 
-    // The unmatched file went to "fail" with its side file; the orphan side files stay.
-    EXPECT_EQ(filesIn(import.failDirectory()), (std::vector<std::string>{"ride.fit", "ride.fit.meta"}));
-    EXPECT_EQ(filesIn(app.importFolder()), (std::vector<std::string>{"orphan.fit.meta", "upper.META"}));
+    // The unmatched files went to "fail", one with its side file; a side file without its file
+    // stays while it is new.
+    EXPECT_EQ(filesIn(import.failDirectory()), (std::vector<std::string>{"ride.fit", "ride.fit.meta", "upper.META"}));
+    EXPECT_EQ(filesIn(app.importFolder()), (std::vector<std::string>{"orphan.fit.meta"}));
     EXPECT_TRUE(app.logContains("IMPORT: Error importing " + app.appendToPath(app.importFolder(), "ride.fit") +
                                 ": Unable to match ride.fit to an existing athlete."));
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace importtest;
 
 namespace {
@@ -343,6 +345,85 @@ TEST_F(ImportFiles, AMergeIntoAPlannedWorkoutIsDroppedWhenTheImportFails)
     EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
               (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit"}));
     EXPECT_TRUE(readFileBytes(plannedPath) == before) << "the planned workout kept the failed merge";
+}
+
+} // namespace
+
+namespace {
+
+// A side file too large to read is not read, so its values are not applied, and it is not
+// deleted: it moves to "fail", as it came.
+TEST_F(ImportFiles, AnUnreadSideFileMovesToFailAndIsNeverDeleted)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    ASSERT_TRUE(app.placeInImport(fit, name));
+    std::string const large = "{\"tssOverride\":85.0}" + std::string(VXImportFilesThread::maxSideFileSize, ' ');
+    writeFileBytes(importPath(name + ".meta"), large);
+    runImport();
+    // Left, not deleted; once it has lain alone a while the next run moves it.
+    EXPECT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name + ".meta"});
+    fs::last_write_time(importPath(name + ".meta"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    runImport();
+
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    ASSERT_EQ(storedWorkouts(athleteFolder).size(), 1u);
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    ASSERT_EQ(filesIn(fail), std::vector<std::string>{name + ".meta"});
+    EXPECT_TRUE(readFileBytes(app.appendToPath(fail, name + ".meta")) == large);
+    VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, storedWorkouts(athleteFolder).front()));
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    ASSERT_NE(workout, nullptr);
+    EXPECT_EQ(workout->overrideTss(), vxunits::kNA);
+    document->safeCloseDocument();
+}
+
+// Only "name.meta" is a side file, for the listing as for the reading; a name that differs in
+// letter case and a side file whose workout file is missing leave the import folder for "fail".
+TEST_F(ImportFiles, SideFilesOfAnotherCaseOrWithoutTheirFileMoveToFail)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    ASSERT_TRUE(app.placeInImport(fit, name));
+    writeFileBytes(importPath(name + ".META"), "{\"tssOverride\":85.0}");
+    writeFileBytes(importPath("Smith_John_2016_01_03_03_04_05.fit.meta"), "{\"tssOverride\":70.0}");
+    // One just written may have its workout file on the way: it stays.
+    writeFileBytes(importPath("Smith_John_2016_01_04_03_04_05.fit.meta"), "{\"tssOverride\":60.0}");
+    fs::last_write_time(importPath("Smith_John_2016_01_03_03_04_05.fit.meta"),
+                        fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    runImport();
+
+    EXPECT_EQ(filesIn(app.importFolder()), std::vector<std::string>{"Smith_John_2016_01_04_03_04_05.fit.meta"});
+    EXPECT_EQ(storedWorkouts(athleteFolder).size(), 1u);
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    EXPECT_EQ(filesIn(fail), (std::vector<std::string>{name + ".META", "Smith_John_2016_01_03_03_04_05.fit.meta"}));
+    EXPECT_EQ(readFileBytes(app.appendToPath(fail, "Smith_John_2016_01_03_03_04_05.fit.meta")), "{\"tssOverride\":70.0}");
+    EXPECT_TRUE(app.logContains("No workout file goes with the side file Smith_John_2016_01_03_03_04_05.fit.meta."));
+}
+
+} // namespace
+
+namespace {
+
+// A side file that is a link is not followed: its target's values are not applied, and the
+// target is left as it was.
+TEST_F(ImportFiles, ALinkedSideFileIsNotFollowed)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    ASSERT_TRUE(app.placeInImport(fit, name));
+    std::string const elsewhere = app.appendToPath(app.storeFolder(), "elsewhere.json");
+    writeFileBytes(elsewhere, "{\"tssOverride\":85.0}");
+    fs::create_symlink(elsewhere, importPath(name + ".meta"));
+    runImport();
+
+    ASSERT_EQ(storedWorkouts(athleteFolder).size(), 1u);
+    VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, storedWorkouts(athleteFolder).front()));
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    ASSERT_NE(workout, nullptr);
+    EXPECT_EQ(workout->overrideTss(), vxunits::kNA);
+    document->safeCloseDocument();
+    EXPECT_EQ(readFileBytes(elsewhere), "{\"tssOverride\":85.0}");
 }
 
 } // namespace

@@ -215,9 +215,11 @@ std::string md5Digest(std::string const& message)
     return digest;
 }
 
+// A link is described as itself, never as what it leads to, as the program's file layer does:
+// a link to a file is no regular file, and a link that leads nowhere still exists.
 bool statPath(std::string const& path, struct stat& info)
 {
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
 VXFileAttributes::FileType fileTypeOf(struct stat const& info)

@@ -40,18 +40,18 @@ TEST_F(OriginalFileTest, ARealFitFileComesBackByteForByte)
     EXPECT_EQ(workout.originalFileContents(), bytes);
 }
 
-// A device file cut in the middle of a record fails to import, and the workout still keeps it;
+// A device file cut before its first record fails to import, and the workout still keeps it;
 // the document is never saved over a file.
 TEST_F(OriginalFileTest, ACutFitFileIsKeptWhenItsImportFails)
 {
     ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     app.setApplicationVersion("812");
-    std::string const cut = fileBytes(path).substr(0, 5000);
+    std::string const cut = fileBytes(path).substr(0, 30);
     VXMemoryReader reader(reinterpret_cast<unsigned char const*>(cut.data()), static_cast<unsigned int>(cut.size()),
                           path);
     std::string error;
     EXPECT_FALSE(workout.loadDocument(&reader, "fit", error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.rfind("The file is damaged at byte ", 0), 0u) << error;
     EXPECT_TRUE(workout.loadFailed());
     EXPECT_EQ(workout.originalFileType(), "fit");
     EXPECT_EQ(workout.originalFileContents(), cut);
