@@ -1,0 +1,81 @@
+#pragma once
+
+#include "BVEasyWeb.h"
+
+#include "runtime/VXClass.h"
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// While it lives, the clients made by the class name "BVEasyWeb" are the shell's own client that
+// also records, for every Get, the URL and the body limit that its caller had set by then (0 for
+// none). Any thread; make and end it while no download runs.
+class RecordingWebClients {
+public:
+    struct Get {
+        std::string url;
+        size_t limit;
+    };
+
+    RecordingWebClients()
+    {
+        active() = this;
+        auto& classes = *VXClass::_mapClasses;
+        _shellClient = classes["BVEasyWeb"];
+        classes["BVEasyWeb"] = &recordingClass();
+    }
+    ~RecordingWebClients()
+    {
+        (*VXClass::_mapClasses)["BVEasyWeb"] = _shellClient;
+        active() = nullptr;
+    }
+    RecordingWebClients(RecordingWebClients const&) = delete;
+    RecordingWebClients& operator=(RecordingWebClients const&) = delete;
+
+    std::vector<Get> gets() const
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _gets;
+    }
+
+private:
+    class Client : public BVEasyWeb {
+    public:
+        void setMaxResponseBytes(size_t bytes) override
+        {
+            _limit = bytes;
+            BVEasyWeb::setMaxResponseBytes(bytes);
+        }
+        std::string Get(std::string const& url) override
+        {
+            if (RecordingWebClients* recorder = active().load()) {
+                std::lock_guard<std::mutex> guard(recorder->_mutex);
+                recorder->_gets.push_back({url, _limit});
+            }
+            return BVEasyWeb::Get(url);
+        }
+
+    private:
+        size_t _limit = 0;
+    };
+
+    static std::atomic<RecordingWebClients*>& active()
+    {
+        static std::atomic<RecordingWebClients*> recorder{nullptr};
+        return recorder;
+    }
+    static VXObject* makeClient() { return new Client(); }
+    static VXClass& recordingClass()
+    {
+        static VXClass made("RecordingWebClients::Client", &makeClient);
+        return made;
+    }
+
+    VXClass* _shellClient = nullptr;
+    mutable std::mutex _mutex;
+    std::vector<Get> _gets;
+};
