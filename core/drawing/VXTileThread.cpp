@@ -121,6 +121,8 @@ unsigned int VXTileThread::thread()
         auto* web = dynamic_cast<VXEasyWeb*>(object.get());
         if (!web)
             return 0;
+        // A longer answer is no tile: the client ends it as soon as it passes the size.
+        web->setMaxResponseBytes(maxTileBytes);
         body = web->Get(_url);
         failed = web->lastRequestFailed();
         status = web->lastResponseCode();
@@ -153,7 +155,7 @@ bool VXTileThread::store(std::string const& body)
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         app->log("Unble to create %s", _path.c_str());
-        return true;
+        return false;
     }
     bool ok = std::fwrite(body.data(), 1, body.size(), file) == body.size();
     if (!ok)
@@ -168,5 +170,5 @@ bool VXTileThread::store(std::string const& body)
     }
     if (!ok)
         std::remove(temporary.c_str());
-    return true;
+    return ok;
 }

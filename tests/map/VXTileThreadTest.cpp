@@ -120,6 +120,9 @@ TEST_F(VXTileThreadDownload, AnswersThatAreNoTileAreNeitherStoredNorAnnounced)
 TEST_F(VXTileThreadDownload, FailedWritesLeaveNoPartOfATile)
 {
     useServer();
+    // A tile that did not reach the cache is not announced: its node would find no file.
+    Announcements heard;
+    heard.listen(app);
     // The tile's name is taken by a folder: the finished file cannot replace it.
     std::string const path = VXMapMosaicContent::tilePath(4, 3, 2);
     std::filesystem::create_directories(path + "/inside");
@@ -137,6 +140,20 @@ TEST_F(VXTileThreadDownload, FailedWritesLeaveNoPartOfATile)
     ASSERT_TRUE(settleDownloads(app));
     EXPECT_NE(app.logText().find("Unble to create " + blocked + "/tiles. "), std::string::npos) << app.logText();
     EXPECT_EQ(readFile(blocked), "a file");
+
+    // The folder exists but takes no new file.
+    std::string const locked = app.tempFolder() + "/locked";
+    std::filesystem::create_directories(locked + "/tiles");
+    std::filesystem::permissions(locked + "/tiles", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // (Someone who may write anywhere can write there too.)
+    if (!std::ofstream(locked + "/tiles/probe").good()) {
+        new VXTileThread(4, 3, 2, locked + "/tiles/z4x3y2.jpg");
+        ASSERT_TRUE(settleDownloads(app));
+        EXPECT_NE(app.logText().find("Unble to create " + locked + "/tiles/z4x3y2.jpg"), std::string::npos)
+            << app.logText();
+    }
+    std::filesystem::permissions(locked + "/tiles", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(heard.paths.empty());
 }
 
 TEST_F(VXTileThreadDownload, ReplacingACachedTileIsAllOrNothing)
