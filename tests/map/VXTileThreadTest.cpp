@@ -1,4 +1,5 @@
 #include "MapTestSupport.h"
+#include "RecordingWebClients.h"
 
 #include "drawing/VXMapMosaicContent.h"
 #include "runtime/VXStringObject.h"
@@ -115,6 +116,18 @@ TEST_F(VXTileThreadDownload, AnswersThatAreNoTileAreNeitherStoredNorAnnounced)
     ASSERT_TRUE(settleDownloads(app));
     EXPECT_EQ(readFile(path).substr(0, 3), "\xFF\xD8\xFF");
     EXPECT_EQ(heard.paths, std::vector<std::string>{path});
+}
+
+TEST_F(VXTileThreadDownload, TheClientEndsAnAnswerPastTheTileSizeAsItArrives)
+{
+    useServer("/huge");
+    RecordingWebClients clients;
+    std::string const path = VXMapMosaicContent::tilePath(7, 64, 42);
+    new VXTileThread(7, 64, 42, path);
+    ASSERT_TRUE(settleDownloads(app));
+    ASSERT_EQ(clients.gets().size(), 1u);
+    EXPECT_EQ(clients.gets()[0].limit, VXTileThread::maxTileBytes);
+    EXPECT_TRUE(filesIn(tilesFolder()).empty());
 }
 
 TEST_F(VXTileThreadDownload, FailedWritesLeaveNoPartOfATile)
