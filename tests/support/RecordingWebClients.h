@@ -13,7 +13,8 @@
 
 // While it lives, the clients made by the class name "BVEasyWeb" are the shell's own client that
 // also records, for every Get, the URL and the body limit that its caller had set by then (0 for
-// none). Any thread; make and end it while no download runs.
+// none). Offline, a Get reaches no server and fails with the error "offline". Any thread; make and
+// end it while no download runs.
 class RecordingWebClients {
 public:
     struct Get {
@@ -21,7 +22,7 @@ public:
         size_t limit;
     };
 
-    RecordingWebClients()
+    explicit RecordingWebClients(bool offline = false) : _offline(offline)
     {
         active() = this;
         auto& classes = *VXClass::_mapClasses;
@@ -52,15 +53,20 @@ private:
         }
         std::string Get(std::string const& url) override
         {
+            _offline = false;
             if (RecordingWebClients* recorder = active().load()) {
                 std::lock_guard<std::mutex> guard(recorder->_mutex);
                 recorder->_gets.push_back({url, _limit});
+                _offline = recorder->_offline;
             }
-            return BVEasyWeb::Get(url);
+            return _offline ? std::string("{\"error\":\"offline\"}") : BVEasyWeb::Get(url);
         }
+        bool lastRequestFailed() const override { return _offline || BVEasyWeb::lastRequestFailed(); }
+        long lastResponseCode() const override { return _offline ? 0 : BVEasyWeb::lastResponseCode(); }
 
     private:
         size_t _limit = 0;
+        bool _offline = false;
     };
 
     static std::atomic<RecordingWebClients*>& active()
@@ -75,6 +81,7 @@ private:
         return made;
     }
 
+    bool const _offline;
     VXClass* _shellClient = nullptr;
     mutable std::mutex _mutex;
     std::vector<Get> _gets;

@@ -108,6 +108,21 @@ TEST_F(ChartLinks, TheDownloadStopsAtTheLinksLimitAsItArrives)
     EXPECT_EQ(app.imports.size(), 1u);
 }
 
+TEST_F(ChartLinks, LinksAreFetchedOverHttpsUnlessFromThisMachine)
+{
+    RecordingWebClients clients(true);
+    app.openURL("zyl4://charts.example.org/c/A%20B.zyl4chart");
+    app.openURL("zyl4://192.168.1.5:8080/Pack.zip");
+    app.openURL("zyl4://localhost:9/c/A.zyl4chart");
+    ASSERT_EQ(clients.gets().size(), 3u);
+    EXPECT_EQ(clients.gets()[0].url, "https://charts.example.org/c/A%20B.zyl4chart");
+    EXPECT_EQ(clients.gets()[1].url, "https://192.168.1.5:8080/Pack.zip");
+    EXPECT_EQ(clients.gets()[2].url, "http://localhost:9/c/A.zyl4chart");
+    ASSERT_EQ(app.alerts().size(), 3u);
+    EXPECT_EQ(app.alerts()[0], "Unable to download \"A B.zyl4chart\" from charts.example.org. offline");
+    EXPECT_TRUE(app.imports.empty());
+}
+
 TEST_F(ChartLinks, PackNeedsAHomeDocument)
 {
     // The pack goes through a temporary file in the data store's trash: without a home document
