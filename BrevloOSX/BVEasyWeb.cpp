@@ -119,6 +119,7 @@ BVEasyWeb::BVEasyWeb()
     curl_easy_setopt(handle(_curl), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEFUNCTION, &BVEasyWeb::writeBlock);
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEDATA, this);
+    setMaxResponseBytes(_maxResponseBytes);
     std::string const authority = defaultCertificateAuthorityFile();
     if (!authority.empty())
         curl_easy_setopt(handle(_curl), CURLOPT_CAINFO, authority.c_str());
@@ -186,6 +187,15 @@ void BVEasyWeb::setTimeoutMilliseconds(long milliseconds)
 {
     if (_curl && milliseconds > 0)
         curl_easy_setopt(handle(_curl), CURLOPT_TIMEOUT_MS, milliseconds);
+}
+
+void BVEasyWeb::setMaxResponseBytes(size_t bytes)
+{
+    _maxResponseBytes = bytes;
+    // A length declared beyond the limit is refused before any of the body comes; what is
+    // not declared, or comes compressed, is counted as it arrives (writeBlock).
+    if (_curl)
+        curl_easy_setopt(handle(_curl), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bytes));
 }
 
 void BVEasyWeb::setCertificateAuthorityFile(std::string const& path)
@@ -304,7 +314,7 @@ std::string BVEasyWeb::perform(Method method, std::string const& url, std::strin
     if (body)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, static_cast<char*>(nullptr));
 
-    if (_overflow)
+    if (_overflow || code == CURLE_FILESIZE_EXCEEDED)
         return failure("response too large");
     if (code != CURLE_OK)
         return failure(curl_easy_strerror(code));

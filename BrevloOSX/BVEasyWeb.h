@@ -38,8 +38,9 @@ public:
 
     // Limit of a whole transfer, connection included (60 s unless changed).
     void setTimeoutMilliseconds(long milliseconds);
-    // Largest body accepted; a longer answer fails instead of growing without bound.
-    void setMaxResponseBytes(size_t bytes) { _maxResponseBytes = bytes; }
+    // Largest body accepted (256 MiB unless changed); a longer answer, declared or decompressed,
+    // ends the transfer there and fails instead of growing without bound.
+    void setMaxResponseBytes(size_t bytes) override;
     // An extra file of trusted certificates (PEM); verification itself always stays on.
     void setCertificateAuthorityFile(std::string const& path);
     // The same for every client made from now on, as clients made by class name get it (test

@@ -4,6 +4,7 @@
 #include "BVFileManager.h"
 #include "BVDialogWindow.h"
 #include "BVDocumentController.h"
+#include "BVEasyWeb.h"
 #include "BVMainWindow.h"
 #include "DocumentBase.h"
 
@@ -11,6 +12,7 @@
 #include "home/VXHomeDocument.h"
 #include "homepages/VXHomeSettingsDialog.h"
 #include "mainwindow/VXRootWidget.h"
+#include "runtime/VXChartLink.h"
 #include "settings/VXAboutDialog.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "vocabulary/VXGlobals.h"
@@ -25,7 +27,6 @@
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -321,22 +322,27 @@ void BrevloApplication::openFile(std::string const& path)
 void BrevloApplication::getUrl(std::string const& url)
 {
     BVApp* app = theApp();
-    QUrl const link(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode);
-    if (!link.isValid() || link.scheme() != "zyl4" || link.host().isEmpty()) {
-        app->log("[LINK] Ignored a link that is not a valid zyl4:// address.");
+    // The link is read once, by the reading the download uses: the question names the file and
+    // host that are fetched, and the text goes on to the download unchanged.
+    BVEasyWeb web;
+    VXChartLink link;
+    if (!VXChartLink::parse(url, web, link)) {
+        if (link.refusal.empty())
+            app->log("[LINK] Ignored a link that is not a zyl4:// address.");
+        else
+            app->alert(stringFormat(::translate("Unable to import from this link. %s"), link.refusal.c_str()));
         return;
     }
     // Any web page can fire such a link: nothing is fetched unless the user agrees.
-    std::string const host = link.host().toStdString();
-    std::string const file = link.fileName().toStdString();
-    std::string const question = stringFormat(::translate("Import the chart \"%s\" from %s?"), file.c_str(), host.c_str());
+    std::string const question =
+        stringFormat(::translate("Import the chart \"%s\" from %s?"), link.name.c_str(), link.host.c_str());
     int const answer = app->messageBox(question, ::translate("Only import charts from sites you trust."),
                                        ::translate("Import|Cancel"));
     if (answer != 0) {
-        app->log("[LINK] The import of %s from %s was declined.", file.c_str(), host.c_str());
+        app->log("[LINK] The import of %s from %s was declined.", link.name.c_str(), link.host.c_str());
         return;
     }
-    app->openURL(link.toString(QUrl::FullyEncoded).toStdString());
+    app->openURL(url);
 }
 
 QString BrevloApplication::instanceServerName()

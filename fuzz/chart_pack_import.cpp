@@ -1,5 +1,6 @@
 // Imports arbitrary bytes as a chart pack into the chart library of a data store whose window
-// shows an athlete: whatever the entries are named, nothing is written outside the library.
+// shows an athlete: whatever the entries are named, nothing is written outside the library, and
+// a pack that is refused leaves the library as it was.
 
 #include "FakePeers.h"
 #include "StoreTestApp.h"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,17 @@ std::size_t filesOutsideLibrary(std::string const& store)
     return count;
 }
 
+// The library's files with their sizes.
+std::map<std::string, std::uintmax_t> libraryFiles(std::string const& store)
+{
+    std::map<std::string, std::uintmax_t> files;
+    std::error_code error;
+    for (auto const& entry : fs::recursive_directory_iterator(store + "/Chart Library", error))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = entry.file_size();
+    return files;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -55,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (!stringToFile(pack, std::string(reinterpret_cast<char const*>(data), size), error))
         return 0;
     std::string level;
-    window->root->importChartPack(pack, level);
+    auto const library = libraryFiles(window->app.storeFolder());
+    bool const imported = window->root->importChartPack(pack, level);
     if (filesOutsideLibrary(window->app.storeFolder()) > before)
+        __builtin_trap();
+    if (!imported && libraryFiles(window->app.storeFolder()) != library)
         __builtin_trap();
     return 0;
 }

@@ -19,11 +19,17 @@ constexpr unsigned char magic[] = {'z', 'y', 'l', '4', 'c', 'h', 'a', 'r', 't', 
 constexpr unsigned int magicLength = sizeof(magic);
 
 // A stored "VXGraphConfig" names the common base; the folder the file was read from tells the kind.
-std::string graphKindForPath(std::string const& path)
+// Elsewhere (the chart library, an athlete's charts, the bare name of a pack's entry or a link)
+// the chart's own level tells it.
+std::string graphKind(std::string const& path, std::string const& level)
 {
     if (path.find("/Library/Athlete/") != std::string::npos || path.find("/Views/Athlete/") != std::string::npos)
         return "VXAthleteGraphConfig";
     if (path.find("/Library/Workout/") != std::string::npos || path.find("/Views/Workout/") != std::string::npos)
+        return "VXWorkoutGraphConfig";
+    if (level == xATHLETELEVEL)
+        return "VXAthleteGraphConfig";
+    if (level == xWORKOUTLEVEL)
         return "VXWorkoutGraphConfig";
     return "VXGraphConfig";
 }
@@ -79,9 +85,12 @@ bool VXChartDocument::loadDocument(VXReader* reader, std::string const&, std::st
                 if (className.empty())
                     className = chart.stringValue();
                 if (className == "VXGraphConfig")
-                    className = graphKindForPath(path);
+                    className = graphKind(path, _documentType);
                 break;
             case idConfig:
+                // A level stored after the class name still tells the kind.
+                if (className == "VXGraphConfig")
+                    className = graphKind(path, _documentType);
                 // Only panel configurations may be made from a file, never any other
                 // registered class.
                 if (object || className.empty() || !isPanelConfigClass(className) ||

@@ -14,6 +14,8 @@ namespace {
 // Beyond this a viewport lies far outside the world at any zoom the map uses.
 constexpr double kMaxOffset = 1e9;
 constexpr double kMaxTileSize = 1e7;
+// No screen is this wide; a larger layer is a damaged layout, not a map to cover.
+constexpr double kMaxExtent = 1e7;
 // Columns and rows exist up to 2^zoom; zooms past this have none the map could show.
 constexpr unsigned int kMaxZoom = 30;
 
@@ -37,6 +39,10 @@ void VXMapMosaicContent::layoutContent()
     removeAll();
     VXRect const r = rect();
     if (r.width() == 0 || r.height() == 0)
+        return;
+    // The tile counts below become whole numbers: a rectangle beyond any screen gives none.
+    if (!std::isfinite(r.width()) || !std::isfinite(r.height()) || std::fabs(r.width()) > kMaxExtent ||
+        std::fabs(r.height()) > kMaxExtent)
         return;
 
     // A scale below 1/512 gives tiles of no size, and a viewport that is not finite gives

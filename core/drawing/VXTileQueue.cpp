@@ -18,10 +18,11 @@ void VXTileQueue::add(VXTileThread* thread)
     std::vector<VXTileThread*> doomed;
     {
         std::lock_guard<std::mutex> guard(_mutex);
-        if (_finished) {
+        takeFinished(doomed);
+        if (_finished || isAsked(thread->path())) {
+            // The tile's own download, waiting or under way, announces it to every layout.
             doomed.push_back(thread);
         } else {
-            takeFinished(doomed);
             _waiting.push_back(thread);
             startWaiting();
         }
@@ -55,6 +56,12 @@ void VXTileQueue::takeFinished(std::vector<VXTileThread*>& doomed)
     auto keep = std::partition(_ended.begin(), _ended.end(), [](VXTileThread* t) { return !t->isFinished(); });
     doomed.insert(doomed.end(), keep, _ended.end());
     _ended.erase(keep, _ended.end());
+}
+
+bool VXTileQueue::isAsked(std::string const& path) const
+{
+    auto const same = [&path](VXTileThread const* t) { return t->path() == path; };
+    return std::any_of(_waiting.begin(), _waiting.end(), same) || std::any_of(_running.begin(), _running.end(), same);
 }
 
 void VXTileQueue::startWaiting()

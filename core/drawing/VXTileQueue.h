@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class VXTileThread;
@@ -23,7 +24,8 @@ public:
     VXTileQueue& operator=(VXTileQueue const&) = delete;
 
     // Takes the thread over and starts it now or when a running download ends. Once the queue
-    // is finished, the thread is deleted without running.
+    // is finished, or while a download of the same tile waits or runs, the thread is deleted
+    // without running.
     void add(VXTileThread* thread);
     // Called by a tile thread as the last step of its work: starts the next waiting download.
     void done(VXTileThread* thread);
@@ -46,6 +48,8 @@ private:
     void takeFinished(std::vector<VXTileThread*>& doomed);
     // Starts waiting downloads while there is room; under the lock.
     void startWaiting();
+    // A download of the tile cached at path waits or runs; under the lock.
+    bool isAsked(std::string const& path) const;
 
     mutable std::mutex _mutex;
     std::deque<VXTileThread*> _waiting;

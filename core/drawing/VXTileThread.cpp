@@ -179,6 +179,8 @@ unsigned int VXTileThread::thread()
         // The tile server's policy asks each program to name itself.
         VXApp* app = theVXApp();
         web->setUserAgent(stringFormat("ZYL4/%s", app ? app->applicationVersion().c_str() : ""));
+        // A longer answer is no tile: the client ends it as soon as it passes the size.
+        web->setMaxResponseBytes(maxTileBytes);
         body = web->Get(_url);
         failed = web->lastRequestFailed();
         status = web->lastResponseCode();
@@ -211,7 +213,7 @@ bool VXTileThread::store(std::string const& body)
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         app->log("Unble to create %s", _path.c_str());
-        return true;
+        return false;
     }
     bool ok = std::fwrite(body.data(), 1, body.size(), file) == body.size();
     if (!ok)
@@ -226,5 +228,5 @@ bool VXTileThread::store(std::string const& body)
     }
     if (!ok)
         std::remove(temporary.c_str());
-    return true;
+    return ok;
 }

@@ -46,8 +46,8 @@ public:
     static int liveCount();
 
 private:
-    // Stores the body through a temporary file renamed over the tile; false when nothing was
-    // tried because the folder could not be made.
+    // Stores the body through a temporary file renamed over the tile; false when the tile is
+    // not in the cache (no folder, no file, a failed write or rename), leaving no part of it.
     bool store(std::string const& body);
 
     std::string _url;

@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXChartDocument.h"
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXViewWidget.h"
 #include "mainwindow/VXZipFile.h"
@@ -9,12 +10,17 @@
 #include "runtime/VXClass.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXMemoryReader.h"
+#include "widgets/VXNativeWidgetBase.h"
 #include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXStringHelpers.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +56,40 @@ std::string libraryPath(VXApp* app, VXHomeDocument* home, std::string const& lev
         return std::string();
     }
     return app->appendToPath(library, name);
+}
+
+// Reads the bytes as a chart file labelled name; its level, or false with the reader's error
+// (empty only when no chart document can be made).
+bool readChartLevel(std::string const& name, std::string const& bytes, std::string& level, std::string& error)
+{
+    level.clear();
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+        error = translate("Invalid chart file.");
+        return false;
+    }
+    std::unique_ptr<VXObject> object(VXClass::createObject("BVChartDocument"));
+    auto* chart = dynamic_cast<VXChartDocument*>(object.get());
+    if (!chart)
+        return false;
+    VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
+                          name);
+    if (!chart->loadDocument(&reader, VXChartDocument::defaultExtension(), error)) {
+        if (error.empty())
+            error = translate("Invalid chart file.");
+        return false;
+    }
+    level = chart->documentLevel();
+    return true;
+}
+
+// Real chart packs hold a chart and the few it links, each a few kilobytes: anything far beyond
+// that is refused before a byte of it reaches the library.
+constexpr std::size_t kMaxPackEntries = 256;
+constexpr std::uint64_t kMaxPackChartBytes = std::uint64_t(16) << 20;
+
+void alertPackRefused(VXApp* app, std::string const& reason)
+{
+    app->alert(stringFormat(translate("Unable to import the chart pack. %s"), reason.c_str()));
 }
 
 } // namespace
@@ -98,25 +138,15 @@ bool VXRootWidget::importChartRaw(std::string const& name, std::string const& by
         alertReadError(app, translate("Invalid chart file name."));
         return false;
     }
-    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
-        alertReadError(app, translate("Invalid chart file."));
-        return false;
-    }
-    std::unique_ptr<VXObject> object(VXClass::createObject("BVChartDocument"));
-    auto* chart = dynamic_cast<VXChartDocument*>(object.get());
-    if (!chart)
-        return false;
     {
-        VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()),
-                              static_cast<unsigned int>(bytes.size()), name);
         std::string error;
-        if (!chart->loadDocument(&reader, VXChartDocument::defaultExtension(), error)) {
-            alertReadError(app, error);
+        if (!readChartLevel(name, bytes, level, error)) {
+            // No chart document class: nothing to say, as before any reading.
+            if (!error.empty())
+                alertReadError(app, error);
             return false;
         }
     }
-    level = chart->documentLevel();
-    object.reset();
     std::string const destination = libraryPath(app, home, level, name);
     if (destination.empty())
         return false;
@@ -172,27 +202,100 @@ bool VXRootWidget::importChartPack(std::string const& path, std::string& level)
     VXApp* app = theVXApp();
     if (!app || utf8CompareNoCase(app->pathExtension(path), "zip") != 0)
         return false;
+    VXHomeDocument* home = app->homeDocument();
+    if (!home || !athleteDocument() || !_document)
+        return false;
     VXZipFile zip;
     if (!zip.open(path))
         return false;
-    bool result = true;
-    std::string bytes;
-    for (auto it = zip.begin(); result && it != zip.end(); ++it) {
+
+    // The whole pack is read and checked first; the library sees all of it or none.
+    struct Chart {
+        std::string name, bytes, destination;
+    };
+    std::vector<Chart> charts;
+    std::string packLevel;
+    std::size_t entries = 0;
+    std::uint64_t total = 0;
+    for (auto it = zip.begin(); it != zip.end(); ++it) {
+        if (++entries > kMaxPackEntries) {
+            alertPackRefused(app, stringFormat(translate("It holds more than %u files."),
+                                               static_cast<unsigned int>(kMaxPackEntries)));
+            return false;
+        }
         std::string const& entry = it->path();
         if (utf8CompareNoCase(app->pathExtension(entry), VXChartDocument::defaultExtension()) != 0)
             continue;
-        if (!zip.extractToMemory(entry, bytes))
-            continue;
+        // Declared sizes are what extraction holds each entry to.
+        total += it->size();
+        if (it->size() > VXZipFile::maxEntryBytes || total > kMaxPackChartBytes) {
+            alertPackRefused(app, stringFormat(translate("Its charts are larger than %u MB."),
+                                               static_cast<unsigned int>(kMaxPackChartBytes >> 20)));
+            return false;
+        }
         // Folders in the entry's name are dropped: only its last component reaches the library.
-        std::string chartLevel;
-        result = importChartRaw(app->lastPathComponent(entry), bytes, chartLevel);
-        if (level.empty())
-            level = chartLevel;
-        else if (level != chartLevel)
-            result = false;
+        Chart chart{app->lastPathComponent(entry), std::string(), std::string()};
+        if (!isLibraryChartName(app, chart.name)) {
+            alertPackRefused(app, stringFormat(translate("\"%s\" is no valid chart file name."), entry.c_str()));
+            return false;
+        }
+        for (Chart const& other : charts) {
+            if (utf8CompareNoCase(other.name, chart.name) == 0) {
+                alertPackRefused(app, stringFormat(translate("It holds two charts named \"%s\"."), chart.name.c_str()));
+                return false;
+            }
+        }
+        if (!zip.extractToMemory(entry, chart.bytes)) {
+            alertPackRefused(app, stringFormat(translate("\"%s\" cannot be extracted."), entry.c_str()));
+            return false;
+        }
+        std::string chartLevel, error;
+        if (!readChartLevel(chart.name, chart.bytes, chartLevel, error)) {
+            alertPackRefused(app, stringFormat(translate("\"%s\" is no valid chart. %s"), entry.c_str(), error.c_str()));
+            return false;
+        }
+        if (packLevel.empty()) {
+            packLevel = chartLevel;
+        } else if (chartLevel != packLevel) {
+            alertPackRefused(app, translate("It holds athlete charts and workout charts; a pack holds one kind."));
+            return false;
+        }
+        charts.push_back(std::move(chart));
     }
     zip.close();
-    return result;
+    level = packLevel;
+    // A pack without charts stores nothing and has nothing to refuse.
+    if (charts.empty())
+        return true;
+
+    for (Chart& chart : charts) {
+        chart.destination = libraryPath(app, home, packLevel, chart.name);
+        if (chart.destination.empty())
+            return false;
+    }
+    // Any answer but Replace leaves the library as it was.
+    for (Chart const& chart : charts)
+        if (!confirmReplace(chart.destination))
+            return false;
+    // Every chart is written beside its place before any takes it: a full disk leaves the library
+    // as it was.
+    std::vector<std::unique_ptr<VXUnsyncedFile>> written;
+    for (Chart const& chart : charts) {
+        written.push_back(std::make_unique<VXUnsyncedFile>());
+        std::string error;
+        if (!writeFileUnsynced(chart.destination, chart.bytes, *written.back(), error)) {
+            alertSaveError(app, error);
+            return false;
+        }
+    }
+    for (auto& file : written) {
+        std::string error;
+        if (!commitFile(*file, error)) {
+            alertSaveError(app, error);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool VXRootWidget::selectChart(std::string const& name)
@@ -221,11 +324,27 @@ void VXRootWidget::checkoutChartTop(std::string const& level, std::string const&
         athlete->deleteChart(level, sport, name, true);
     }
     athlete->checkoutChartTop(level, sport, name);
-    if (level == _document->documentLevel()) {
+    std::string const shown = _document->documentLevel();
+    if (level == shown) {
         if (_topView) {
             _topView->updateCharts();
             _topView->selectChart(name);
         }
+        return;
     }
-    // Moving the left explorer to the level of the chart comes with the explorer.
+    // A chart of the other level shows once the explorer has moved to a document of its level:
+    // into the one selected item, or back up to the parent.
+    VXDocumentBase* listed = _leftExplorer ? _leftExplorer->document() : nullptr;
+    VXNativeWidgetBase* peer = nativeWidget();
+    if (!listed || !peer)
+        return;
+    if (shown == xATHLETELEVEL && level == xWORKOUTLEVEL) {
+        VXTagSet selected;
+        _leftExplorer->selection(selected);
+        if (selected.size() == 1)
+            peer->postExploreMessage(app->appendToPath(listed->absoluteDirectory(), *selected.begin()));
+    } else if (shown == xWORKOUTLEVEL && level == xATHLETELEVEL) {
+        if (VXDocumentBase* parent = listed->parentDocument())
+            peer->postExploreMessage(parent->absolutePath());
+    }
 }

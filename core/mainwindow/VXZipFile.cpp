@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr std::size_t directoryEntrySize = 46;
 constexpr std::size_t maxCommentSize = 0xFFFF;
 // Larger archives are not chart packs; their directory is never read.
 constexpr std::uint64_t maxArchiveBytes = std::uint64_t(1) << 31;
-constexpr std::size_t memoryPiece = 1000;
-constexpr std::size_t filePiece = 100;
+// Entries are read in blocks of this size: a few calls for a chart, a few dozen for a megabyte.
+constexpr std::size_t readBlock = std::size_t(64) << 10;
 
 std::uint32_t le16(std::string const& bytes, std::size_t at)
 {
@@ -243,19 +244,20 @@ bool VXZipFile::extractToMemory(std::string const& name, std::string& data)
     zip_file_t* file = openEntry(name, size);
     if (!file)
         return false;
-    data.clear();
-    data.reserve(static_cast<std::size_t>(size));
-    char piece[memoryPiece];
+    // The declared size is bounded by maxEntryBytes; the data read decides what is kept.
+    data.assign(static_cast<std::size_t>(size), '\0');
+    std::size_t filled = 0;
     bool ok = true;
-    while (data.size() < size) {
-        auto const want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(memoryPiece, size - data.size()));
-        zip_int64_t const got = zip_fread(file, piece, want);
+    while (filled < size) {
+        auto const want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(readBlock, size - filled));
+        zip_int64_t const got = zip_fread(file, data.data() + filled, want);
         if (got <= 0) {
             ok = false;
             break;
         }
-        data.append(piece, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
+    data.resize(filled);
     if (ok)
         ok = endsHere(file);
     zip_fclose(file);
@@ -273,13 +275,14 @@ bool VXZipFile::extractToFile(std::string const& name, std::string const& path)
         zip_fclose(file);
         return false;
     }
-    char piece[filePiece];
+    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(readBlock, size)) + 1);
     std::uint64_t written = 0;
     bool ok = true;
     while (ok && written < size) {
-        auto const want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(filePiece, size - written));
-        zip_int64_t const got = zip_fread(file, piece, want);
-        if (got <= 0 || std::fwrite(piece, 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got))
+        auto const want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(readBlock, size - written));
+        zip_int64_t const got = zip_fread(file, piece.data(), want);
+        if (got <= 0 ||
+            std::fwrite(piece.data(), 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got))
             ok = false;
         else
             written += static_cast<std::uint64_t>(got);

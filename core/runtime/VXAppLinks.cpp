@@ -3,82 +3,101 @@
 #include "charts/VXChartDocument.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
+#include "runtime/VXChartLink.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
+#include "runtime/VXJSON.h"
 #include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXTranslate.h"
 
 #include <memory>
 
 namespace {
 
-char const* const kLinkScheme = "zyl4://";
 char const* const kChartExchange = "https://www.zyl4.app/chartexchange/";
 char const* const kChartExtension = "zyl4chart";
 std::string const kChartMagic("zyl4chart\x1A", 10);
 std::string const kZipSignature("PK\x03\x04", 4);
-// Charts and packs are small; a bigger answer is not a chart.
-size_t const kMaxDownloadBytes = size_t(64) << 20;
+
+// The reason in a failed request's error text ({"error":"..."}).
+std::string requestError(std::string const& text)
+{
+    json::Value const value = json::Deserialize(text);
+    if (value.GetType() == json::ObjectVal && value.HasKey("error") && value["error"].GetType() == json::StringVal)
+        return value["error"].ToString();
+    return text;
+}
 
 } // namespace
 
 std::string VXApp::linkFileName(std::string const& link, VXEasyWeb& web)
 {
-    size_t const slash = link.rfind('/');
-    std::string const name = web.DecodeURL(slash == std::string::npos ? std::string() : link.substr(slash + 1));
-    // The name becomes a file in the chart library: nothing that could lead elsewhere.
-    if (name.empty() || name == "." || name == ".." || name.size() > 255)
-        return "";
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
-            return "";
-    return name;
+    VXChartLink parsed;
+    return VXChartLink::parse(link, web, parsed) ? parsed.name : std::string();
 }
 
 bool VXApp::isChartDownload(std::string const& bytes, bool pack)
 {
-    if (bytes.size() > kMaxDownloadBytes)
+    if (bytes.size() > VXChartLink::maxDownloadBytes)
         return false;
     return bytes.starts_with(pack ? kZipSignature : kChartMagic);
 }
 
-void VXApp::openURL(std::string const& link)
+void VXApp::openURL(std::string const& url)
 {
-    if (!link.starts_with(kLinkScheme))
-        return;
-    // The chart exchange is a fixed peer that serves its files over plain HTTP.
-    std::string const address = "http://" + link.substr(std::string(kLinkScheme).size());
-
     std::unique_ptr<VXObject> object(VXClass::createObject("BVEasyWeb"));
     auto* web = dynamic_cast<VXEasyWeb*>(object.get());
     if (!web)
         return;
-    std::string const bytes = web->Get(address);
+    VXChartLink link;
+    if (!VXChartLink::parse(url, *web, link)) {
+        if (!link.refusal.empty())
+            alert(stringFormat(translate("Unable to import from this link. %s"), link.refusal.c_str()));
+        return;
+    }
+
+    // The client stops a longer answer as it arrives, compressed or not.
+    web->setMaxResponseBytes(VXChartLink::maxDownloadBytes);
+    std::string const bytes = web->Get(link.address);
+    bool const failed = web->lastRequestFailed();
     long const status = web->lastResponseCode();
-    bool const received = !web->lastRequestFailed() && status >= 200 && status < 300;
-    std::string const name = linkFileName(link, *web);
     object.reset();
 
     VXRootWidget* root = activeRoot();
-    if (!root || !received || name.empty())
+    if (!root)
         return;
-
-    std::string const extension = pathExtension(name);
-    if (utf8CompareNoCase(extension, kChartExtension) == 0) {
-        if (isChartDownload(bytes, false))
-            importChartDownload(root, name, bytes, false);
-    } else if (utf8CompareNoCase(extension, "zip") == 0) {
-        if (!_homeDocument || !isChartDownload(bytes, true))
-            return;
-        std::string error;
-        std::string const trash = _homeDocument->trashDirectory(error);
-        if (trash.empty())
-            return;
-        std::string const temporary = appendToPath(trash, uniqueIdentifier() + ".zip");
-        if (!stringToFile(temporary, bytes, error))
-            return;
-        importChartDownload(root, removePathExtension(name) + "." + kChartExtension, temporary, true);
-        deleteFile(temporary, error);
+    if (failed || status < 200 || status > 299) {
+        std::string const reason =
+            failed ? requestError(bytes)
+            : (status >= 300 && status < 400)
+                ? std::string(translate("The server sent the chart's address elsewhere; links are not followed."))
+                : stringFormat(translate("The server answered with status %ld."), status);
+        alert(stringFormat(translate("Unable to download \"%s\" from %s. %s"), link.name.c_str(), link.host.c_str(),
+                           reason.c_str()));
+        return;
     }
+
+    bool const pack = utf8CompareNoCase(pathExtension(link.name), "zip") == 0;
+    if (!isChartDownload(bytes, pack)) {
+        alert(stringFormat(translate("Unable to import \"%s\". %s"), link.name.c_str(),
+                           pack ? translate("The download is no chart pack.") : translate("The download is no chart file.")));
+        return;
+    }
+    if (!pack) {
+        importChartDownload(root, link.name, bytes, false);
+        return;
+    }
+    if (!_homeDocument)
+        return;
+    std::string error;
+    std::string const trash = _homeDocument->trashDirectory(error);
+    std::string const temporary = trash.empty() ? std::string() : appendToPath(trash, uniqueIdentifier() + ".zip");
+    if (temporary.empty() || !stringToFile(temporary, bytes, error)) {
+        alert(stringFormat(translate("Unable to import \"%s\". %s"), link.name.c_str(), error.c_str()));
+        return;
+    }
+    importChartDownload(root, removePathExtension(link.name) + "." + kChartExtension, temporary, true);
+    deleteFile(temporary, error);
 }
 
 bool VXApp::importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack)
@@ -87,8 +106,13 @@ bool VXApp::importChartDownload(VXRootWidget* root, std::string const& name, std
         return false;
     std::string level;
     if (pack) {
-        // data is the path of the downloaded archive.
-        if (!VXChartDocument::isChartPack(data) || !root->importChartPack(data, level))
+        // data is the path of the downloaded archive; a pack refused here has told the user why.
+        if (!VXChartDocument::isChartPack(data)) {
+            alert(stringFormat(translate("Unable to import the chart pack. %s"),
+                               translate("The download is no chart pack.")));
+            return false;
+        }
+        if (!root->importChartPack(data, level))
             return false;
     } else if (!root->importChartRaw(name, data, level)) {
         return false;

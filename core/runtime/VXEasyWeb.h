@@ -2,6 +2,7 @@
 
 #include "runtime/VXObject.h"
 
+#include <cstddef>
 #include <string>
 
 // Abstract HTTP client, made by class name ("BVEasyWeb") from the host. A client belongs to the
@@ -29,4 +30,7 @@ public:
     virtual bool lastRequestFailed() const = 0;
     // HTTP status of the last request's answer; 0 when none arrived.
     virtual long lastResponseCode() const = 0;
+    // Largest body the caller takes, counted after decompression: a longer answer stops the
+    // transfer as soon as it passes the limit and fails.
+    virtual void setMaxResponseBytes(size_t bytes) = 0;
 };

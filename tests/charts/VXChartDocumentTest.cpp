@@ -168,7 +168,9 @@ TEST_F(VXChartDocumentTest, OnlyPanelConfigurationsAreMadeFromAFile)
     // Registered classes that are not panel configurations: never created from a chart file.
     for (char const* name : {"BVImage", "VXGraphConfig", "NoSuchClass"}) {
         VXEncoder chart(400);
-        chart.encode(992u, std::string("workoutdocument"));
+        // The graphs' base name stands for the kind of the chart's level; without one it names none.
+        if (std::string(name) != "VXGraphConfig")
+            chart.encode(992u, std::string("workoutdocument"));
         chart.encode(401u, std::string(name));
         chart.structArchive(402)->encode(VXImage::fieldPicture, std::string("x"));
         int const images = TestImage::liveCount();
@@ -208,7 +210,7 @@ TEST_F(VXChartDocumentTest, ConfigurationBeforeItsClassNameIsIgnored)
     EXPECT_EQ(error, "Invalid chart document. Object name 'VXAthleteGraphConfig' not recognized.");
 }
 
-TEST_F(VXChartDocumentTest, StoredGraphBaseNameTakesTheKindFromTheFolder)
+TEST_F(VXChartDocumentTest, StoredGraphBaseNameTakesTheKindFromTheFolderOrTheLevel)
 {
     VXEncoder chart(400);
     chart.encode(992u, std::string("workoutdocument"));
@@ -222,8 +224,26 @@ TEST_F(VXChartDocumentTest, StoredGraphBaseNameTakesTheKindFromTheFolder)
     TestChartDocument athlete;
     ASSERT_TRUE(loadChart(athlete, file, error, "/x/Views/Athlete/Power.zyl4chart"));
     EXPECT_EQ(athlete.config()->typeName(), "VXAthleteGraphConfig");
+    // Outside those folders the chart's own level tells the kind, as for a pack's bare entry name.
+    for (char const* path : {"/x/Power.zyl4chart", "/data/Chart Library/Workout/Power.zyl4chart", "Power.zyl4chart"}) {
+        TestChartDocument elsewhere;
+        ASSERT_TRUE(loadChart(elsewhere, file, error, path)) << path << ": " << error;
+        EXPECT_EQ(elsewhere.config()->typeName(), "VXWorkoutGraphConfig") << path;
+    }
+    // A level stored after the class name tells it too.
+    VXEncoder late(400);
+    late.encode(401u, std::string("VXGraphConfig"));
+    late.encode(992u, std::string("athletedocument"));
+    late.structArchive(402);
+    TestChartDocument athleteLate;
+    ASSERT_TRUE(loadChart(athleteLate, chartFile(late), error, "Power.zyl4chart")) << error;
+    EXPECT_EQ(athleteLate.config()->typeName(), "VXAthleteGraphConfig");
+    // With neither a folder nor a level nothing tells it.
+    VXEncoder unlevelled(400);
+    unlevelled.encode(401u, std::string("VXGraphConfig"));
+    unlevelled.structArchive(402);
     TestChartDocument nowhere;
-    EXPECT_FALSE(loadChart(nowhere, file, error, "/x/Power.zyl4chart"));
+    EXPECT_FALSE(loadChart(nowhere, chartFile(unlevelled), error, "/x/Power.zyl4chart"));
     EXPECT_EQ(error, "Invalid chart document. Object name 'VXGraphConfig' not recognized.");
 }
 

@@ -3,10 +3,13 @@
 
 #include "charts/VXAthleteConsolePanelConfig.h"
 #include "charts/VXChartDocument.h"
+#include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXViewWidget.h"
 #include "mainwindow/VXZipFile.h"
 #include "runtime/VXFileReader.h"
+#include "runtime/VXEncoder.h"
 #include "runtime/VXHints.h"
+#include "runtime/VXMemoryWriter.h"
 #include "widgets/VXMenubarWidget.h"
 #include "vocabulary/VXGlobals.h"
 
@@ -146,17 +149,115 @@ TEST_F(VXChartLibraryTest, PackImportsItsChartsUnderTheirLastComponent)
     EXPECT_FALSE(root->importChartPack(pathIn(app.tempFolder(), "Pack.zyl4chart"), level));
 }
 
-TEST_F(VXChartLibraryTest, PackOfTwoLevelsStopsAtTheFirstChartOfTheOtherLevel)
+TEST_F(VXChartLibraryTest, PackOfTwoLevelsIsRefusedWholeWithAnAlert)
 {
     std::string const path = pack("Mixed.zip", {{"a.zyl4chart", consoleChartBytes(xATHLETELEVEL, "a.zyl4chart")},
                                                 {"b.zyl4chart", consoleChartBytes(xWORKOUTLEVEL, "b.zyl4chart")},
                                                 {"c.zyl4chart", consoleChartBytes(xATHLETELEVEL, "c.zyl4chart")}});
     std::string level;
     EXPECT_FALSE(root->importChartPack(path, level));
-    EXPECT_EQ(level, xATHLETELEVEL);
-    EXPECT_TRUE(exists(pathIn(library(xATHLETELEVEL), "a.zyl4chart")));
-    EXPECT_TRUE(exists(pathIn(library(xWORKOUTLEVEL), "b.zyl4chart")));
-    EXPECT_FALSE(exists(pathIn(library(xATHLETELEVEL), "c.zyl4chart")));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0],
+              "Unable to import the chart pack. It holds athlete charts and workout charts; a pack holds one kind.");
+    EXPECT_TRUE(libraryFiles(xATHLETELEVEL).empty());
+    EXPECT_TRUE(libraryFiles(xWORKOUTLEVEL).empty());
+}
+
+// What each damaged or oversized pack is refused for; the library gets none of its charts.
+TEST_F(VXChartLibraryTest, PacksBeyondWhatChartsNeedOrWithAnUnreadableChartAreRefusedBeforeAnyWrite)
+{
+    std::string const chart = consoleChartBytes(xATHLETELEVEL, "x.zyl4chart");
+    // 61 charts padded with zeros: small as an archive, a gigabyte once written without bounds.
+    std::vector<std::pair<std::string, std::string>> padded;
+    for (int i = 0; i < 61; ++i)
+        padded.push_back({"P" + std::to_string(i) + ".zyl4chart", chart + std::string(size_t(300) << 10, '\0')});
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({"M" + std::to_string(i) + ".zyl4chart", chart});
+    // The one chart's data no longer matches its checksum.
+    std::string const damaged = pack("Damaged.zip", {{"Only.zyl4chart", chart}});
+    {
+        std::string bytes = readFileBytes(damaged);
+        auto const le16 = [&bytes](std::size_t at) {
+            return std::size_t(static_cast<unsigned char>(bytes[at])) |
+                   (std::size_t(static_cast<unsigned char>(bytes[at + 1])) << 8);
+        };
+        // After the local header, the entry's name and its extra field.
+        std::size_t const data = 30 + le16(26) + le16(28);
+        ASSERT_GT(bytes.size(), data + 4);
+        bytes[data + 2] = static_cast<char>(bytes[data + 2] ^ 0x5A);
+        writeFileBytes(damaged, bytes);
+    }
+    struct Case {
+        std::string path;
+        char const* told;
+    } const cases[] = {
+        {pack("Padded.zip", padded), "Unable to import the chart pack. Its charts are larger than 16 MB."},
+        {pack("Many.zip", many), "Unable to import the chart pack. It holds more than 256 files."},
+        {damaged, "Unable to import the chart pack. \"Only.zyl4chart\" cannot be extracted."},
+        {pack("Twice.zip", {{"A/Same.zyl4chart", chart}, {"B/Same.zyl4chart", chart}}),
+         "Unable to import the chart pack. It holds two charts named \"Same.zyl4chart\"."},
+        {pack("Broken.zip", {{"Good.zyl4chart", chart}, {"Bad.zyl4chart", "zyl4chart\x1A garbage"}}),
+         "Unable to import the chart pack. \"Bad.zyl4chart\" is no valid chart. Invalid chart file."},
+    };
+    for (Case const& c : cases) {
+        std::size_t const before = app.alerts().size();
+        std::string level;
+        EXPECT_FALSE(root->importChartPack(c.path, level)) << c.path;
+        ASSERT_EQ(app.alerts().size(), before + 1) << c.path;
+        EXPECT_EQ(app.alerts().back(), c.told);
+        EXPECT_TRUE(libraryFiles(xATHLETELEVEL).empty()) << c.path;
+    }
+    EXPECT_TRUE(app.messageBoxes().empty());
+}
+
+TEST_F(VXChartLibraryTest, AnswerOtherThanReplaceForAnyChartOfAPackWritesNone)
+{
+    std::string const path = pack("Two.zip", {{"A.zyl4chart", consoleChartBytes(xATHLETELEVEL, "A.zyl4chart")},
+                                              {"B.zyl4chart", consoleChartBytes(xATHLETELEVEL, "B.zyl4chart")}});
+    std::string const oldB = consoleChartBytes(xATHLETELEVEL, "Old.zyl4chart");
+    writeFileBytes(pathIn(library(xATHLETELEVEL), "B.zyl4chart"), oldB);
+    app.scriptMessageBoxAnswer(1);
+    std::string level;
+    EXPECT_FALSE(root->importChartPack(path, level));
+    EXPECT_EQ(app.messageBoxes().size(), 1u);
+    EXPECT_EQ(libraryFiles(xATHLETELEVEL), std::vector<std::string>{"B.zyl4chart"});
+    EXPECT_EQ(readFileBytes(pathIn(library(xATHLETELEVEL), "B.zyl4chart")), oldB);
+    app.scriptMessageBoxAnswer(0);
+    EXPECT_TRUE(root->importChartPack(path, level));
+    EXPECT_EQ(libraryFiles(xATHLETELEVEL), (std::vector<std::string>{"A.zyl4chart", "B.zyl4chart"}));
+}
+
+TEST_F(VXChartLibraryTest, OlderGraphChartsOfAPackTakeTheirKindFromTheLevel)
+{
+    // Older files store the graphs' common base name; the pack's entries have no folder to tell
+    // the kind.
+    for (std::string const& level : {xATHLETELEVEL, xWORKOUTLEVEL}) {
+        VXEncoder chart(400);
+        chart.encode(992u, level);
+        chart.encode(401u, std::string("VXGraphConfig"));
+        chart.structArchive(402);
+        VXMemoryWriter writer("");
+        chart.write(&writer);
+        std::string const bytes = std::string("zyl4chart\x1A", 10) +
+                                  std::string(reinterpret_cast<char const*>(writer.data()), writer.size()) +
+                                  std::string("\xA4\xB2\x02\x00", 4);
+        std::string const name = "Old" + level + ".zyl4chart";
+        std::string imported;
+        ASSERT_TRUE(root->importChartPack(pack(level + ".zip", {{name, bytes}}), imported))
+            << (app.alerts().empty() ? "" : app.alerts().back());
+        EXPECT_EQ(imported, level);
+        EXPECT_EQ(readFileBytes(pathIn(library(level), name)), bytes);
+        // The stored chart opens from its library folder as the same kind.
+        std::string error;
+        VXDocumentBase* opened = app.safeOpenDocument(pathIn(library(level), name), error);
+        auto* document = dynamic_cast<VXChartDocument*>(opened);
+        ASSERT_NE(document, nullptr) << error;
+        EXPECT_EQ(document->config()->typeName(),
+                  level == xATHLETELEVEL ? "VXAthleteGraphConfig" : "VXWorkoutGraphConfig");
+        document->safeCloseDocument();
+    }
+    EXPECT_TRUE(app.alerts().empty());
 }
 
 TEST_F(VXChartLibraryTest, ImportedPackChecksOutIntoTheTopView)
@@ -183,6 +284,46 @@ TEST_F(VXChartLibraryTest, ImportedPackChecksOutIntoTheTopView)
     root->checkoutChartTop(level, "Power.zyl4chart");
     EXPECT_TRUE(app.messageBoxes().empty());
     EXPECT_EQ(tabs->items.size(), 1u);
+}
+
+TEST_F(VXChartLibraryTest, CheckingOutAChartOfTheOtherLevelMovesTheExplorerToIt)
+{
+    if (!showRide())
+        GTEST_SKIP() << "the real device files are absent";
+    std::string level;
+    ASSERT_TRUE(root->importChartRaw("Fitness.zyl4chart", consoleChartBytes(xATHLETELEVEL, "Fitness.zyl4chart"), level));
+    ASSERT_TRUE(root->importChartRaw("Laps.zyl4chart", consoleChartBytes(xWORKOUTLEVEL, "Laps.zyl4chart"), level));
+    VXExplorerWidget* explorer = root->leftExplorer();
+    ASSERT_TRUE(root->exploreDocumentX(ride->absolutePath()));
+    ASSERT_EQ(explorer->document(), ride);
+
+    // The window shows the ride: an athlete chart is checked out and the explorer goes back up.
+    windowPeer.explorations.clear();
+    root->checkoutChartTop(xATHLETELEVEL, "Fitness.zyl4chart");
+    EXPECT_TRUE(athlete->isChartLinked(xATHLETELEVEL, "", "Fitness.zyl4chart"));
+    EXPECT_EQ(windowPeer.explorations, std::vector<std::string>{athlete->absolutePath()});
+
+    // The window shows the athlete and the explorer lists the store: a workout chart moves the
+    // explorer into its one selected item.
+    showAthlete();
+    ASSERT_TRUE(root->exploreDocumentX(app.home()->absolutePath()));
+    ASSERT_EQ(explorer->document(), app.home());
+    VXTagSet selected;
+    explorer->selectByTags(VXTagSet{});
+    explorer->selection(selected);
+    ASSERT_TRUE(selected.empty());
+    // With nothing selected there is nowhere to go.
+    windowPeer.explorations.clear();
+    root->checkoutChartTop(xWORKOUTLEVEL, "Laps.zyl4chart");
+    EXPECT_TRUE(windowPeer.explorations.empty());
+    ASSERT_GE(explorer->count(), 1u);
+    ASSERT_TRUE(explorer->selectByIndex(0));
+    explorer->selection(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    root->checkoutChartTop(xWORKOUTLEVEL, "Laps.zyl4chart");
+    EXPECT_EQ(windowPeer.explorations,
+              std::vector<std::string>{pathIn(app.home()->absoluteDirectory(), *selected.begin())});
+    EXPECT_TRUE(athlete->isChartLinked(xWORKOUTLEVEL, "", "Laps.zyl4chart"));
 }
 
 TEST_F(VXChartLibraryTest, ChangedCheckoutAsksBeforeItIsReplaced)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -110,6 +112,45 @@ TEST_F(VXZipFileTest, CreateAddAndExtractRoundTrip)
     EXPECT_EQ(readFileBytes(extracted), big);
     // Opened for reading only: nothing can be added to a pack that came from outside.
     EXPECT_FALSE(zip.addFromMemory("more.zyl4chart", first));
+}
+
+// Write calls this thread has made so far, as the kernel counts them.
+std::uint64_t zipTestWriteCalls()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscw:")
+            return value;
+    return 0;
+}
+
+TEST_F(VXZipFileTest, AnEntryIsExtractedToAFileInLargeBlocks)
+{
+    // A megabyte that does not compress, so the archive holds as much.
+    std::string bytes(std::size_t(1) << 20, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string const path = pathOf("large.zip");
+    ASSERT_TRUE(writeZip(path, {{"Large.zyl4chart", bytes, 0}}));
+    VXZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    std::string const target = pathOf("Large.out");
+    std::uint64_t const before = zipTestWriteCalls();
+    ASSERT_TRUE(zip.extractToFile("Large.zyl4chart", target));
+    std::uint64_t const calls = zipTestWriteCalls() - before;
+    EXPECT_EQ(readFileBytes(target), bytes);
+    if (before == 0 && calls == 0)
+        GTEST_SKIP() << "this kernel counts no write calls";
+    // Blocks of 16 KiB or more: at most 64 writes for the megabyte.
+    EXPECT_LE(calls, 64u);
+    std::string data;
+    ASSERT_TRUE(zip.extractToMemory("Large.zyl4chart", data));
+    EXPECT_EQ(data, bytes);
 }
 
 TEST_F(VXZipFileTest, OpenAndCreateFailures)

@@ -96,6 +96,9 @@ TEST_F(VXMapMosaicContentTest, EmptyOrUnusableViewportsPlaceNothingAndEnd)
         {"NaN scale", VXSize(600, 400), VXPoint(0, 0), nan},
         {"infinite offset", VXSize(600, 400), VXPoint(-std::numeric_limits<float>::infinity(), 0), 1.0},
         {"NaN offset", VXSize(600, 400), VXPoint(0, std::numeric_limits<float>::quiet_NaN()), 1.0},
+        {"absurd width", VXSize(1.17e36f, 400), VXPoint(0, 0), 1.0},
+        {"absurd height", VXSize(600, 3e38f), VXPoint(0, 0), 1.0},
+        {"infinite width", VXSize(std::numeric_limits<float>::infinity(), 400), VXPoint(0, 0), 1.0},
     };
     for (Case const& c : cases) {
         layout(VXSize(600, 400), VXPoint(0, 0), 1.0);
@@ -146,4 +149,16 @@ TEST_F(VXMapMosaicContentTest, EveryLayoutAsksOnceForEachTileNotInTheCache)
     layout(VXSize(600, 400), VXPoint(-299, -100), 1.0);
     EXPECT_TRUE(settleDownloads(app));
     EXPECT_EQ(app.tileQueue()->started(), 8u);
+}
+
+TEST_F(VXMapMosaicContentTest, TilesWaitingOrUnderWayAreNotAskedForTwice)
+{
+    // The answers take a second: the second and third layouts come while the first's wait or run.
+    useServer("/late");
+    for (int i = 0; i < 3; ++i)
+        layout(VXSize(600, 400), VXPoint(-299, -100), 1.0);
+    EXPECT_EQ(app.tileQueue()->started() + app.tileQueue()->waiting(), 6u);
+    ASSERT_TRUE(settleDownloads(app));
+    EXPECT_EQ(tileRequests().size(), 6u);
+    EXPECT_EQ(filesIn(tilesFolder()).size(), 6u);
 }

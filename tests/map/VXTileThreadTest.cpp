@@ -1,4 +1,5 @@
 #include "MapTestSupport.h"
+#include "RecordingWebClients.h"
 
 #include "drawing/VXMapMosaicContent.h"
 #include "runtime/VXStringObject.h"
@@ -170,9 +171,24 @@ TEST_F(VXTileThreadDownload, AnswersThatAreNoTileAreNeitherStoredNorAnnounced)
     EXPECT_EQ(heard.paths, std::vector<std::string>{path});
 }
 
+TEST_F(VXTileThreadDownload, TheClientEndsAnAnswerPastTheTileSizeAsItArrives)
+{
+    useServer("/huge");
+    RecordingWebClients clients;
+    std::string const path = VXMapMosaicContent::tilePath(7, 64, 42);
+    new VXTileThread(7, 64, 42, path);
+    ASSERT_TRUE(settleDownloads(app));
+    ASSERT_EQ(clients.gets().size(), 1u);
+    EXPECT_EQ(clients.gets()[0].limit, VXTileThread::maxTileBytes);
+    EXPECT_TRUE(filesIn(tilesFolder()).empty());
+}
+
 TEST_F(VXTileThreadDownload, FailedWritesLeaveNoPartOfATile)
 {
     useServer();
+    // A tile that did not reach the cache is not announced: its node would find no file.
+    Announcements heard;
+    heard.listen(app);
     // The tile's name is taken by a folder: the finished file cannot replace it.
     std::string const path = VXMapMosaicContent::tilePath(4, 3, 2);
     std::filesystem::create_directories(path + "/inside");
@@ -190,6 +206,20 @@ TEST_F(VXTileThreadDownload, FailedWritesLeaveNoPartOfATile)
     ASSERT_TRUE(settleDownloads(app));
     EXPECT_NE(app.logText().find("Unble to create " + blocked + "/tiles. "), std::string::npos) << app.logText();
     EXPECT_EQ(readFile(blocked), "a file");
+
+    // The folder exists but takes no new file.
+    std::string const locked = app.tempFolder() + "/locked";
+    std::filesystem::create_directories(locked + "/tiles");
+    std::filesystem::permissions(locked + "/tiles", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // (Someone who may write anywhere can write there too.)
+    if (!std::ofstream(locked + "/tiles/probe").good()) {
+        new VXTileThread(4, 3, 2, locked + "/tiles/z4x3y2.jpg");
+        ASSERT_TRUE(settleDownloads(app));
+        EXPECT_NE(app.logText().find("Unble to create " + locked + "/tiles/z4x3y2.jpg"), std::string::npos)
+            << app.logText();
+    }
+    std::filesystem::permissions(locked + "/tiles", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(heard.paths.empty());
 }
 
 TEST_F(VXTileThreadDownload, ReplacingACachedTileIsAllOrNothing)

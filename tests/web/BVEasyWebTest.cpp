@@ -5,6 +5,7 @@
 #include "runtime/VXJSON.h"
 
 #include <curl/curl.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,42 @@ TEST_F(WebClient, TransferFailuresAreErrorTexts)
     web.setMaxResponseBytes(1000);
     EXPECT_EQ(web.Get(server.url("/big")), errorText("response too large"));
     EXPECT_EQ(web.Get(server.url("/ok")), "hello");
+}
+
+std::string gzipForLimitTest(std::string const& text)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(text.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST(WebClientLimit, AnAnswerPastTheLimitFailsCompressedOrNot)
+{
+    // Eight megabytes that travel as a few kilobytes.
+    std::string const inflated(std::size_t(8) << 20, 'z');
+    std::string const packed = gzipForLimitTest(inflated);
+    ASSERT_LT(packed.size(), std::size_t(64) << 10);
+    WebLoopbackServer server([&packed](WebLoopbackServer::Request const& request) {
+        if (request.path == "/packed")
+            return WebLoopbackServer::answer(200, "OK", packed, "Content-Encoding: gzip\r\n");
+        return WebLoopbackServer::answer(200, "OK", std::string(std::size_t(200) << 10, 'x'));
+    });
+    BVEasyWeb web;
+    web.setMaxResponseBytes(std::size_t(64) << 10);
+    EXPECT_EQ(web.Get(server.url("/packed")), errorText("response too large"));
+    EXPECT_TRUE(web.lastRequestFailed());
+    EXPECT_EQ(web.Get(server.url("/declared")), errorText("response too large"));
+    web.setMaxResponseBytes(std::size_t(16) << 20);
+    EXPECT_EQ(web.Get(server.url("/packed")), inflated);
+    EXPECT_FALSE(web.lastRequestFailed());
 }
 
 TEST_F(WebClient, DebugLogHidesTheTokenAndBodies)

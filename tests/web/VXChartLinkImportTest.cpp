@@ -8,6 +8,7 @@
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXZipFile.h"
+#include "runtime/VXEncoder.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXGlobals.h"
 
@@ -111,6 +112,45 @@ TEST_F(ChartLinkImport, DamagedChartFromALinkIsReportedAndNotStored)
     app.openURL(link("/c/Bad.zyl4chart"));
     EXPECT_EQ(app.alerts().size(), 1u);
     EXPECT_FALSE(fs::exists(library() + "/Bad.zyl4chart"));
+    EXPECT_TRUE(app.window->selectedChart().empty());
+}
+
+TEST_F(ChartLinkImport, OlderGraphChartFromALinkIsImportedAsTheKindOfItsLevel)
+{
+    // Older files store the graphs' common base name; a link's file has no folder to tell the kind.
+    VXEncoder chart(400);
+    chart.encode(992u, std::string(xATHLETELEVEL));
+    chart.encode(401u, std::string("VXGraphConfig"));
+    chart.structArchive(402);
+    VXMemoryWriter writer("");
+    chart.write(&writer);
+    std::string const bytes = std::string("zyl4chart\x1A", 10) +
+                              std::string(reinterpret_cast<char const*>(writer.data()), writer.size()) +
+                              std::string("\xA4\xB2\x02\x00", 4);
+    server.serve("/c/Old%20Graph.zyl4chart", bytes);
+    app.openURL(link("/c/Old%20Graph.zyl4chart"));
+    EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
+    EXPECT_EQ(readFileBytes(library() + "/Old Graph.zyl4chart"), bytes);
+    EXPECT_TRUE(athlete->isChartLinked(xATHLETELEVEL, "", "Old Graph.zyl4chart"));
+    EXPECT_EQ(app.window->selectedChart(), "Old Graph.zyl4chart");
+}
+
+TEST_F(ChartLinkImport, OversizedPackFromALinkIsRefusedWithAnAlert)
+{
+    std::string const packPath = app.tempFolder() + "/many.zip";
+    std::string const one = chartBytes("One.zyl4chart");
+    {
+        VXZipFile zip;
+        ASSERT_TRUE(zip.create(packPath));
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(zip.addFromMemory("C" + std::to_string(i) + ".zyl4chart", one));
+        ASSERT_TRUE(zip.close());
+    }
+    server.serve("/c/Many.zip", readFileBytes(packPath));
+    app.openURL(link("/c/Many.zip"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0], "Unable to import the chart pack. It holds more than 256 files.");
+    EXPECT_FALSE(fs::exists(library() + "/C0.zyl4chart"));
     EXPECT_TRUE(app.window->selectedChart().empty());
 }
 
