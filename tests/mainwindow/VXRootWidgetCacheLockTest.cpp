@@ -46,7 +46,25 @@ TEST_F(VXRootWidgetCacheLockTest, ExploringAnAthleteMarksItViewedUnderTheCacheLo
     VXHomeDocument* home = app.home();
     ASSERT_NE(home, nullptr);
     std::string const path = athlete->absolutePath();
-    EXPECT_FALSE(stepEndsWhileCacheIsHeld(home, [this, &path] { root->exploreDocumentX(path); }));
+
+    // Another thread holds the list, its entry not viewed, while the window explores the athlete
+    // again: nothing of the entry may change before that thread lets go.
+    std::atomic<bool> held{false}, changedWhileHeld{false};
+    std::thread holder([&] {
+        VXLock lock("athlete cache", home->athleteCacheMutex());
+        VXAthleteCacheItem* item = home->findAthleteByAbsolutePath(path);
+        if (item)
+            item->setDocumentViewed(false);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        changedWhileHeld = item && item->documentViewed();
+    });
+    while (!held)
+        std::this_thread::yield();
+    root->exploreDocumentX(path);
+    holder.join();
+    EXPECT_FALSE(changedWhileHeld) << "the window changed the entry under another thread's lock";
+
     home->lockAthleteCache();
     VXAthleteCacheItem* item = home->findAthleteByAbsolutePath(path);
     bool const viewed = item && item->documentViewed();
