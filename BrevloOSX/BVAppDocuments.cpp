@@ -11,6 +11,7 @@
 #include "BVNativeRootWidget.h"
 #include "BVRootView.h"
 #include "BVSettingsDocument.h"
+#include "BVStoreLock.h"
 #include "BVWorkoutDocument.h"
 #include "DocumentBase.h"
 
@@ -35,6 +36,19 @@ std::string standardizePath(std::string const& path)
     if (text == "~" || text.startsWith("~/"))
         text = QDir::homePath() + text.mid(1);
     return QDir::cleanPath(text).toStdString();
+}
+
+// The lock of the store whose home document that is; a second program on the store is refused.
+bool lockDataStoreOf(BVApp& app, std::string const& homePath, std::string& error)
+{
+    // A previous edition's index, opened to be read or converted, is no store of ours.
+    VXSettingsDocument* settings = app.settingsDocument();
+    if (!settings || !settings->isInDataStore(homePath))
+        return true;
+    if (BVStoreLock::acquire(app.removeLastPathComponent(homePath), error))
+        return true;
+    app.log("%s", error.c_str());
+    return false;
 }
 
 } // namespace
@@ -77,6 +91,8 @@ VXSettingsDocument* BVApp::openSettingsDocument(std::string const& path, std::st
 
 VXHomeDocument* BVApp::openHomeDocument(std::string const& path, std::string& error)
 {
+    if (!lockDataStoreOf(*this, path, error))
+        return nullptr;
     return openDocumentOfKind<VXHomeDocument, HomeDocument>(path, HomeDocument::documentType(), nullptr, error);
 }
 
@@ -231,6 +247,8 @@ VXSettingsDocument* BVApp::newSettingsDocument(std::string const& path, std::str
 
 VXHomeDocument* BVApp::newHomeDocument(std::string const& path, std::string& error)
 {
+    if (!lockDataStoreOf(*this, path, error))
+        return nullptr;
     return newDocumentOfKind<VXHomeDocument, HomeDocument>("newHomeDocument", path, error, false);
 }
 

@@ -20,9 +20,12 @@
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXTranslate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -47,8 +50,8 @@ void onQuitSignal(int)
 
 constexpr char const* helpCentre = "https://help.harrowfen.com";
 constexpr int volumePollMilliseconds = 2000;
-// A link is a short text; anything longer is not read.
-constexpr qint64 maxLinkBytes = 8192;
+// A request of a later start (a link or a file) is a short line; a longer one is refused whole.
+constexpr qsizetype maxLinkBytes = 8191;
 
 // Without a session bus, libdbus would start one by forking a helper from this threaded process and
 // reading its answer; a child stuck before its exec leaves every caller of the bus waiting for good
@@ -169,17 +172,28 @@ void BrevloApplication::showHomeDocument()
 
 void BrevloApplication::checkVolumes()
 {
+    // A new device's import page is modal, and this timer fires again inside its loop: the look
+    // in progress is the only one, and what it saw is recorded before anyone is told.
+    if (_watchingVolumes)
+        return;
+    _watchingVolumes = true;
     BVApp* app = theApp();
     std::vector<std::string> now;
     app->attachedVolumes(now);
     std::set<std::string> const current(now.begin(), now.end());
+    std::vector<std::string> mounted, unmounted;
     for (std::string const& volume : current)
         if (!_volumes.count(volume))
-            app->volumeMounted(volume);
+            mounted.push_back(volume);
     for (std::string const& volume : _volumes)
         if (!current.count(volume))
-            app->volumeUnmounted(volume);
+            unmounted.push_back(volume);
     _volumes = current;
+    for (std::string const& volume : unmounted)
+        app->volumeUnmounted(volume);
+    for (std::string const& volume : mounted)
+        app->volumeMounted(volume);
+    _watchingVolumes = false;
 }
 
 // --- Menu commands ---
@@ -347,10 +361,20 @@ void BrevloApplication::getUrl(std::string const& url)
 
 QString BrevloApplication::instanceServerName()
 {
-    return QStringLiteral("ZYL4-links-%1").arg(::getuid());
+    // One instance per user and settings (which name the data store): a run with other settings
+    // folders, as a test's, is a program of its own.
+    QByteArray const settings = QByteArray::fromStdString(theApp()->settingsPath());
+    QByteArray const digest = QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(12);
+    return QStringLiteral("ZYL4-links-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
-bool BrevloApplication::passToRunningInstance(QStringList const& links)
+QByteArray BrevloApplication::fileRequest(QString const& path)
+{
+    // The later start's own folder means nothing to the running instance: the path goes whole.
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8();
+}
+
+bool BrevloApplication::passToRunningInstance(QStringList const& links, QStringList const& files)
 {
     QLocalSocket socket;
     socket.connectToServer(instanceServerName());
@@ -358,40 +382,91 @@ bool BrevloApplication::passToRunningInstance(QStringList const& links)
         return false;
     for (QString const& link : links)
         socket.write(link.toUtf8() + '\n');
+    for (QString const& file : files)
+        socket.write(fileRequest(file) + '\n');
     socket.flush();
-    socket.waitForBytesWritten(1000);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+    }
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
     return true;
 }
 
-void BrevloApplication::listenForLinks()
+bool BrevloApplication::listenForLinks()
 {
     if (_linkServer)
-        return;
+        return true;
     _linkServer = new QLocalServer(this);
     _linkServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!_linkServer->listen(instanceServerName())) {
-        // A server left behind by a crashed run.
-        QLocalServer::removeServer(instanceServerName());
-        if (!_linkServer->listen(instanceServerName()))
-            theApp()->log("[LINK] Links of later starts cannot be received: %s",
-                          _linkServer->errorString().toUtf8().constData());
-    }
     connect(_linkServer, &QLocalServer::newConnection, this, &BrevloApplication::acceptLinkConnection);
+    if (_linkServer->listen(instanceServerName()))
+        return true;
+    // The name is taken. Only a socket that no one answers on is left over from a crashed run;
+    // one that answers belongs to a running instance, which must keep it.
+    QLocalSocket probe;
+    probe.connectToServer(instanceServerName());
+    if (probe.waitForConnected(1000)) {
+        probe.abort();
+        delete _linkServer;
+        _linkServer = nullptr;
+        return false;
+    }
+    QLocalServer::removeServer(instanceServerName());
+    if (!_linkServer->listen(instanceServerName()))
+        theApp()->log("[LINK] Links of later starts cannot be received: %s",
+                      _linkServer->errorString().toUtf8().constData());
+    return true;
+}
+
+void BrevloApplication::takeInstanceRequest(QByteArray const& line)
+{
+    BVApp* app = theApp();
+    if (line.startsWith("file:")) {
+        QString const path = QUrl::fromEncoded(line, QUrl::StrictMode).toLocalFile();
+        if (path.isEmpty()) {
+            app->log("[LINK] Ignored a file request of a later start that names no file.");
+            return;
+        }
+        QTimer::singleShot(0, this, [this, path] { openFile(path.toStdString()); });
+        return;
+    }
+    QTimer::singleShot(0, this, [this, line] { getUrl(line.toStdString()); });
 }
 
 void BrevloApplication::acceptLinkConnection()
 {
     while (QLocalSocket* socket = _linkServer->nextPendingConnection()) {
+        // A later start: the user wanted the program, which is this one.
+        if (BVMainWindow* window = theApp()->mainWindow()) {
+            window->raise();
+            window->activateWindow();
+        }
+        // The bytes after the last line break, and whether the line they begin is too long to take.
+        auto pending = std::make_shared<QByteArray>();
+        auto overlong = std::make_shared<bool>(false);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                QByteArray const line = socket->readLine(maxLinkBytes).trimmed();
-                if (!line.isEmpty())
-                    QTimer::singleShot(0, this, [this, line] { getUrl(line.toStdString()); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, pending, overlong] {
+            pending->append(socket->readAll());
+            qsizetype start = 0;
+            for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n', start)) {
+                QByteArray const line = pending->mid(start, end - start).trimmed();
+                if (*overlong || end - start > maxLinkBytes) {
+                    // A line is taken whole or not at all: its pieces would be other links.
+                    theApp()->log("[LINK] Refused a request of a later start longer than %lld bytes.",
+                                  static_cast<long long>(maxLinkBytes));
+                    *overlong = false;
+                } else if (!line.isEmpty()) {
+                    takeInstanceRequest(line);
+                }
+                start = end + 1;
             }
-            if (socket->bytesAvailable() > maxLinkBytes)
-                socket->abort();
+            pending->remove(0, start);
+            if (pending->size() > maxLinkBytes) {
+                // Only the end of this line is looked for now.
+                *overlong = true;
+                pending->clear();
+            }
         });
     }
 }

@@ -60,10 +60,11 @@ public:
     void getUrl(std::string const& url);
     // The name under which the running instance listens for links of later starts.
     static QString instanceServerName();
-    // Hands the links to a running instance; true when one took them.
-    static bool passToRunningInstance(QStringList const& links);
-    // Listens for links of later starts.
-    void listenForLinks();
+    // Hands the links and files to a running instance; true when one took them (the later start
+    // then ends).
+    static bool passToRunningInstance(QStringList const& links, QStringList const& files = {});
+    // Listens for the requests of later starts; false when a running instance holds the name.
+    bool listenForLinks();
 
     // Removable volumes: compares the mounts with the last look and tells the core.
     void checkVolumes();
@@ -79,6 +80,9 @@ public:
 private:
     void showHomeDocument();
     void acceptLinkConnection();
+    // One line of a later start: a link, or a file as a "file:" address.
+    void takeInstanceRequest(QByteArray const& line);
+    static QByteArray fileRequest(QString const& path);
 
     bool _terminating = false;
     bool _watchingVolumes = false;

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     // The application object exists before anything else.
@@ -20,12 +22,17 @@ int main(int argc, char** argv)
         else if (!argument.startsWith('-'))
             files.push_back(argument);
     }
-    // One running instance: a link given to a later start goes to it.
-    if (!links.isEmpty() && BrevloApplication::passToRunningInstance(links)) {
+    // One instance per user: a later start (the launcher clicked again, a file or a link named)
+    // hands what it was given to the running one and ends. A start at the same moment that took
+    // the name first is handed to as well.
+    bool handedOver = BrevloApplication::passToRunningInstance(links, files);
+    if (!handedOver && !application.listenForLinks())
+        handedOver = BrevloApplication::passToRunningInstance(links, files);
+    if (handedOver) {
+        std::fprintf(stderr, "ZYL4 is running already; what this start was given went to it.\n");
         BVEasyWeb::stopLibrary();
         return 0;
     }
-    application.listenForLinks();
     application.watchQuitSignals();
     QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();

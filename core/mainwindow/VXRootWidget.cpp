@@ -1,5 +1,7 @@
 #include "mainwindow/VXRootWidget.h"
 
+#include "runtime/VXLock.h"
+
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
 #include "charts/VXChartDocument.h"
@@ -87,10 +89,16 @@ namespace {
 void markAthleteViewed(VXHomeDocument* home, VXDocumentBase* document, bool always)
 {
     auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
-    VXAthleteCacheItem* item = athlete && home ? home->findAthleteByAbsolutePath(athlete->absolutePath()) : nullptr;
-    if (!item || (!always && item->documentViewed()))
+    if (!athlete || !home)
         return;
-    item->setDocumentViewed(true);
+    {
+        // The import thread sorts the list and frees its entries under this lock.
+        VXLock lock("athlete cache", home->athleteCacheMutex());
+        VXAthleteCacheItem* item = home->findAthleteByAbsolutePath(athlete->absolutePath());
+        if (!item || (!always && item->documentViewed()))
+            return;
+        item->setDocumentViewed(true);
+    }
     home->setDocumentModified(true);
     VXDocumentWrapper wrapper(home);
     home->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);

@@ -150,11 +150,21 @@ void VXRootWidget::doDeleteWorkout(std::string const& extra)
 {
     VXApp* app = theVXApp();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
-    VXAthleteCacheItem* entry = home ? home->findAthleteByAbsolutePath(extra) : nullptr;
-    if (!entry)
+    if (!home)
+        return;
+    std::string athletePath;
+    {
+        // The import thread sorts the list and frees its entries under this lock; only the path
+        // leaves it, and the athlete opens after it is let go (the lock comes before the document
+        // lock).
+        VXLock lock("athlete cache", home->athleteCacheMutex());
+        if (VXAthleteCacheItem* entry = home->findAthleteByAbsolutePath(extra))
+            athletePath = entry->absolutePath();
+    }
+    if (athletePath.empty())
         return;
     std::string error;
-    auto* athlete = dynamic_cast<VXAthleteDocument*>(app->safeOpenDocument(entry->absolutePath(), error));
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(app->safeOpenDocument(athletePath, error));
     if (!athlete)
         return;
     // A workout the sync is changing on its worker is neither read nor moved: its service id may

@@ -5,12 +5,16 @@
 #include "charts/VXPanelConfig.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXApp.h"
+#include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringPair.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXTranslate.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXMenubarWidget.h"
+
+#include <vector>
 
 VX_BEGIN_ACTIONMAP(VXViewWidget, VXCustomWidget)
 VX_ACTION("", mHIDE, onHideWidget)
@@ -73,13 +77,26 @@ void VXViewWidget::updateCharts()
     clearCharts();
     // An import may be linking the charts of a new sport meanwhile.
     VXChartList const names = _document ? _document->linkedChartsCopy(_level, sport) : VXChartList();
+    std::vector<std::string> setAside;
     for (std::string const& name : names) {
         if (VXChartDocument* chart = athlete->findChart(_level, sport, name)) {
             addChart(chart);
         } else {
             _document->unlinkChart(_level, sport, name);
-            athlete->deleteChart(_level, sport, name, false);
+            // The file may have failed for a passing reason (a full disk, a lock, a newer build):
+            // it is kept, in the athlete's Trash.
+            if (setChartAside(athlete, sport, name))
+                setAside.push_back(name);
         }
+    }
+    if (!setAside.empty()) {
+        std::string names;
+        for (std::string const& name : setAside)
+            names += (names.empty() ? "" : ", ") + name;
+        window->setStatusVisible(true);
+        window->setStatusError(stringFormat(
+            translate("The chart %s could not be opened. It was removed from the list and moved to the athlete's Trash."),
+            names.c_str()));
     }
     if (_tabBar->selectItemWithTag(selectedTag))
         return;
@@ -88,6 +105,28 @@ void VXViewWidget::updateCharts()
         _tabBar->selectItemWithIndex(static_cast<unsigned int>(selectedIndex));
     else if (count != 0)
         _tabBar->selectItemWithIndex(count - 1);
+}
+
+bool VXViewWidget::setChartAside(VXAthleteDocument* athlete, std::string const& sport, std::string const& name)
+{
+    VXApp* app = theVXApp();
+    std::string const folder = athlete->chartDirectory(_level, sport);
+    // A listed name that would leave the folder is only unlinked.
+    if (!app || folder.empty() || name.empty() ||
+        name != VXAthleteDocument::safePathComponent(name))
+        return false;
+    std::string const path = app->appendToPath(folder, name);
+    VXFileAttributes attributes;
+    if (!app->fileAttributes(path, attributes))
+        return false; // nothing to keep
+    std::string error;
+    std::string const relative = app->removeDirectoryFromPath(path, athlete->absoluteDirectory());
+    if (!athlete->moveWorkoutToTrash(relative, error)) {
+        app->log("The chart %s that could not be opened was left in place: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    app->log("The chart %s could not be opened; it was moved to the athlete's Trash.", path.c_str());
+    return true;
 }
 
 void VXViewWidget::clearCharts()

@@ -87,6 +87,9 @@ public:
     std::string sportFolder() const;
 
 private:
+    // A listed chart whose file does not open: the file goes to the athlete's Trash; true when
+    // it was moved there.
+    bool setChartAside(VXAthleteDocument* athlete, std::string const& sport, std::string const& name);
     // Ends the view's open configuration dialog, if any.
     void endConfigDialog();
     // Fills the new-chart sub-menu for the view's level; false for a level without one.

@@ -50,8 +50,8 @@ unsigned int VXQuenlorThread::thread()
     VXHomeDocument* home = app->homeDocument();
     if (!home)
         ok = false;
-    // The stamp takes the home document's own lock; marking the document is left to the main
-    // thread, which marks and saves it when the completion action arrives.
+    // The stamp takes the home document's own lock. The window's completion handler saves it
+    // at once; the mark below keeps it for the next save or the close when no window is there.
     if (ok)
         home->setLastSyncAttempt(VXDateTime::currentDateTime());
     std::vector<VXSyncedAthlete> athletes;
@@ -83,6 +83,10 @@ unsigned int VXQuenlorThread::thread()
             }
         }
     }
+    // The stamp and the accounts the pass refreshed are saved whether or not a window handles
+    // the completion below.
+    if (home)
+        home->setDocumentModified(true);
     if (!ok && !error.empty()) {
         auto* failure = new VXProgressHint;
         failure->error = error;

@@ -75,8 +75,13 @@ bool VXUpgradeZYL3::doUpgradeAthlete(std::string const& athleteFilePath, VXAthle
     std::string error;
     VXAthleteDocument* athlete = nullptr;
     {
+        // The athlete's close gives back a reference of its parent, which this open of a child
+        // does not take: without this one the first close would free the home under the upgrade.
         VXLock lock("doUpgradeAthlete", app->documentMutex());
+        home->incrementReference();
         athlete = app->openAthleteDocument(athleteFilePath, home, error);
+        if (!athlete)
+            home->unsafeCloseDocument();
     }
     if (!athlete) {
         errorText = error.empty() ? stringFormat(translate("Unable to open %s."), athleteFilePath.c_str()) : error;

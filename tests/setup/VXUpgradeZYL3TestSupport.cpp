@@ -93,16 +93,21 @@ VXDocumentBase* UpgradeTestApp::unsafeFindOpenDocument(std::string const& path) 
     return home ? home->findChildDocument(path) : nullptr;
 }
 
-VXAthleteDocument* UpgradeTestApp::openAthleteDocument(std::string const& path, VXHomeDocument*, std::string& error)
+VXAthleteDocument* UpgradeTestApp::openAthleteDocument(std::string const& path, VXHomeDocument* parent,
+                                                       std::string& error)
 {
     VXDocumentBase* document = unsafeOpenDocument(path, error);
-    if (auto* athlete = dynamic_cast<VXAthleteDocument*>(document))
-        return athlete;
-    if (document) {
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+    if (document && !athlete) {
         document->unsafeCloseDocument();
         error = "Not an athlete file.";
+        return nullptr;
     }
-    return nullptr;
+    // As the platform's open of a child: the document takes a reference, its parent none (the
+    // caller holds one); the athlete's close still gives one back.
+    if (athlete && parent)
+        parent->decrementReference();
+    return athlete;
 }
 
 // --- Progress page ---

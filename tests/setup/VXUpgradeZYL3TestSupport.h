@@ -47,7 +47,8 @@ public:
 };
 
 // The host of the upgrade tests: opens athlete files of either edition as children of the home
-// document (each open takes one reference of the home, each close gives it back).
+// document. A document open takes one reference of the home, each close gives it back; the open
+// of a child through openAthleteDocument takes none, as the platform's does.
 class UpgradeTestApp : public DocumentTestApp {
 public:
     UpgradeTestApp() { setApplicationVersion("412"); }

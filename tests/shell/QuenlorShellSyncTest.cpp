@@ -353,3 +353,23 @@ TEST(ShellSyncReachability, AServiceOnThisComputerIsReachableAtOnce)
     EXPECT_TRUE(loopback.hasAnswered());
     EXPECT_TRUE(loopback.isReachable());
 }
+
+TEST_F(ShellSync, WithoutAWindowThePassStillMarksTheHomeForSaving)
+{
+    // No window handles the pass's completion: the stamp and the refreshed account must still
+    // reach the file, at the next save or the close.
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    savedHome();
+    ASSERT_FALSE(home->documentModified());
+    ASSERT_TRUE(app->mainWindows().empty());
+
+    testApp->startQuenlorAPIThread();
+    ASSERT_NE(dynamic_cast<BVQuenlorThread*>(testApp->quenlorThread()), nullptr);
+    finishPass();
+
+    EXPECT_FALSE(home->lastSyncAttempt() == nullDateTime);
+    EXPECT_TRUE(home->documentModified()) << "the pass's stamp would be lost";
+    VXQuenlorAccount account;
+    ASSERT_TRUE(home->quenlorAccountForUserName(kUser, account));
+    EXPECT_EQ(account.userId(), 11) << "the account was not refreshed";
+}

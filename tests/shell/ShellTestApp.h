@@ -3,6 +3,10 @@
 #include "BVApp.h"
 #include "runtime/VXThread.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // The shell's application object with the background-thread slots reachable from tests.
 class ShellTestApp : public BVApp {
 public:
@@ -30,10 +34,39 @@ public:
         }
         _quenlorThread = thread;
     }
+    // The upgrade or the import still works.
+    bool upgradeOrImportRunning()
+    {
+        return (_upgradeThread && !_upgradeThread->isFinished()) ||
+               (_importFilesThread && !_importFilesThread->isFinished());
+    }
     // A build number of the tests' choice ("" for the shell's own).
     void setVersion(std::string const& version) { _version = version; }
     std::string applicationVersion() const override { return _version.empty() ? BVApp::applicationVersion() : _version; }
 
+    // The removable volumes the application sees, instead of the computer's; unset by
+    // useComputersVolumes.
+    void attachedVolumes(std::vector<std::string>& volumes) const override
+    {
+        if (!_volumesGiven) {
+            BVApp::attachedVolumes(volumes);
+            return;
+        }
+        volumes.insert(volumes.end(), _volumes.begin(), _volumes.end());
+    }
+    void setAttachedVolumes(std::vector<std::string> volumes)
+    {
+        _volumes = std::move(volumes);
+        _volumesGiven = true;
+    }
+    void useComputersVolumes()
+    {
+        _volumes.clear();
+        _volumesGiven = false;
+    }
+
 private:
     std::string _version;
+    std::vector<std::string> _volumes;
+    bool _volumesGiven = false;
 };

@@ -13,6 +13,7 @@
 #include "BVView.h"
 #include "BrevloApplication.h"
 #include "E2EDriver.h"
+#include "E2EUpgrade.h"
 #include "drawing/VXTileThread.h"
 
 #include <QApplication>
@@ -22,8 +23,36 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// --upgrade <folder for the previous edition's store> <artifacts folder>: a first start that
+// upgrades that store through the wizard.
+int runUpgrade(int argc, char** argv)
+{
+    theApp();
+    BVEasyWeb::startLibrary();
+    int result = 1;
+    {
+        BrevloApplication application(argc, argv);
+        application.watchQuitSignals();
+        E2EUpgrade upgrade(application, argv[2], argv[3]);
+        QTimer::singleShot(0, &application, [&application, &upgrade] {
+            application.startUp();
+            upgrade.run();
+        });
+        int const status = application.exec();
+        result = upgrade.finish(status);
+    }
+    BVEasyWeb::stopLibrary();
+    return result;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--upgrade")
+        return runUpgrade(argc, argv);
     // A first option --cancel-wizard only cancels the first-run wizard.
     bool const cancel = argc > 1 && std::string(argv[1]) == "--cancel-wizard";
     int const first = cancel ? 2 : 1;

@@ -7,6 +7,7 @@
 #include "runtime/VXFileReader.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <atomic>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -79,7 +80,8 @@ protected:
 
 private:
     std::string _path;
-    bool _modified = false;
+    // Atomic as the platform's flag: a worker marks a document the main thread reads.
+    std::atomic<bool> _modified{false};
 };
 
 using FileChart = FileDocument<VXChartDocument>;

@@ -3,6 +3,7 @@
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
 
+#include <atomic>
 #include <string>
 #include <utility>
 
@@ -25,7 +26,8 @@ public:
 
 private:
     std::string _path;
-    bool _modified = false;
+    // Atomic as the platform's flag: a worker marks a document the main thread reads.
+    std::atomic<bool> _modified{false};
 };
 
 // A home document that makes no athletes and installs no library.

@@ -3,6 +3,7 @@
 #include "TestApp.h"
 #include "workout/VXDocumentBase.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -81,7 +82,8 @@ public:
 private:
     std::string _path;
     std::string _level;
-    bool _modified = false;
+    // Atomic as the platform's flag: a worker marks a document the main thread reads.
+    std::atomic<bool> _modified{false};
     std::string _failSave;
     int _saves = 0;
     bool _hasCharts = false;
