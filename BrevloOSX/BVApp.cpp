@@ -162,5 +162,5 @@ void BVApp::removeRootWidget(VXWidgetBase* root)
 
 VXWidgetBase* BVApp::activeRootWidget() const
 {
-    return _roots.empty() ? nullptr : _roots.front();
+    return activeRoot();
 }
