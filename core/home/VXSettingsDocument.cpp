@@ -120,8 +120,10 @@ bool VXSettingsDocument::writeDocument(VXWriter* writer)
     archive.encode(idDataDirectory, dataDirectory());
     archive.encode(idColorScheme, static_cast<int>(_colorScheme));
     archive.encode(idCrashDetect, _crashDetect);
+    // The state writes its own structure 301: one opened here would hide it a level deeper,
+    // where the reader does not look.
     if (_windowState)
-        _windowState->encode(archive.structArchive(VXWindowState::archiveId));
+        _windowState->encode(&archive);
     // A file without its magic could not be read back: that is a failed save.
     if (!writer->writeBytes(reinterpret_cast<unsigned char const*>(magic), magicLength))
         return false;
