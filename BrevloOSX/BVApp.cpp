@@ -162,5 +162,8 @@ void BVApp::removeRootWidget(VXWidgetBase* root)
 
 VXWidgetBase* BVApp::activeRootWidget() const
 {
+    // The front window's root; a root outside any window (a host without one) otherwise.
+    if (VXRootWidget* root = activeRoot())
+        return root;
     return _roots.empty() ? nullptr : _roots.front();
 }

@@ -174,9 +174,13 @@ public:
     bool isReloadingHome() const { return _reloadingHome; }
 
     // --- Windows ---
-    // The active main window, else the first one; null when none.
+    // The active main window, else the one the user activated last; null when none.
     BVMainWindow* mainWindow() const;
+    // The open main windows, the one the user activated last first (front to back).
     std::vector<BVMainWindow*> mainWindows() const;
+    // A main window came to the front (opened, or activated by the user); it goes first.
+    void mainWindowActivated(BVMainWindow* window);
+    void mainWindowGone(BVMainWindow* window);
     // The folder of the application's resources (its "Default Library", "Default Charts").
     std::string resourceFolderPath() const;
     // What a drop on a window hands over: chart packs, chart files and workout files.
@@ -201,9 +205,10 @@ public:
     void cancelTimersOf(VXActionTarget const* target);
 
     // --- Shell services ---
-    // The root widgets of the open windows, first is the active one (main thread).
+    // The root widgets of the open windows (main thread).
     void addRootWidget(VXWidgetBase* root);
     void removeRootWidget(VXWidgetBase* root);
+    // The active root (activeRoot): where actions without a widget of their own go.
     VXWidgetBase* activeRootWidget() const;
 
     // Work that must wait until no modal dialog or popup runs (updates, reloads, navigation);
@@ -272,6 +277,8 @@ private:
     std::thread::id _mainThread;
     std::map<std::string, TimerInfo> _timers;
     std::vector<VXWidgetBase*> _roots;
+    // Main windows, front to back: the order in which the user last activated them.
+    std::vector<BVMainWindow*> _windowOrder;
     int _modalDepth = 0;
 
     std::mutex _heldMutex;

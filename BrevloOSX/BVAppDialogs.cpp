@@ -253,11 +253,30 @@ std::vector<BVMainWindow*> BVApp::mainWindows() const
     std::vector<BVMainWindow*> windows;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
+    // The application's own list is in no useful order: the windows go front to back, as the
+    // user last activated them; one not yet seen (still being built) goes behind.
+    QWidgetList const tops = QApplication::topLevelWidgets();
+    for (BVMainWindow* window : _windowOrder)
+        if (tops.contains(window) && !window->isClosed())
+            windows.push_back(window);
+    for (QWidget* widget : tops)
         if (auto* window = qobject_cast<BVMainWindow*>(widget))
-            if (!window->isClosed())
+            if (!window->isClosed() && std::find(windows.begin(), windows.end(), window) == windows.end())
                 windows.push_back(window);
     return windows;
+}
+
+void BVApp::mainWindowActivated(BVMainWindow* window)
+{
+    if (!window)
+        return;
+    std::erase(_windowOrder, window);
+    _windowOrder.insert(_windowOrder.begin(), window);
+}
+
+void BVApp::mainWindowGone(BVMainWindow* window)
+{
+    std::erase(_windowOrder, window);
 }
 
 BVMainWindow* BVApp::mainWindow() const
@@ -265,7 +284,8 @@ BVMainWindow* BVApp::mainWindow() const
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     if (auto* active = qobject_cast<BVMainWindow*>(QApplication::activeWindow()))
-        return active;
+        if (!active->isClosed())
+            return active;
     std::vector<BVMainWindow*> const windows = mainWindows();
     return windows.empty() ? nullptr : windows.front();
 }
@@ -290,11 +310,17 @@ void BVApp::newWindow()
 
 VXRootWidget* BVApp::activeRoot() const
 {
-    for (BVMainWindow* window : mainWindows())
+    // The frontmost window's active view; a window whose views have no root yields to the next.
+    for (BVMainWindow* window : mainWindows()) {
+        if (BVRootView* view = window->activeView())
+            if (BVNativeRootWidget* peer = view->nativeWidget())
+                if (VXRootWidget* root = peer->rootWidget())
+                    return root;
         for (BVRootView* view : window->contentView()->rootViews())
             if (BVNativeRootWidget* peer = view->nativeWidget())
                 if (VXRootWidget* root = peer->rootWidget())
                     return root;
+    }
     return nullptr;
 }
 

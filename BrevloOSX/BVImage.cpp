@@ -188,8 +188,8 @@ void BVImage::setImageUsingUrl(std::string const& url)
             return;
         QByteArray const data(bytes.data(), qsizetype(bytes.size()));
         theApp()->postToMainThread([this, alive, data] {
-            if (alive->load())
-                setImageFromBytes(data);
+            if (alive->load() && setImageFromBytes(data) && _downloaded)
+                _downloaded();
         });
     });
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -51,6 +53,9 @@ public:
     // Replaces the picture with the decoded bytes (null when they are not a picture, or too
     // big); true when a picture came out.
     bool setImageFromBytes(QByteArray const& bytes);
+    // Called on the main thread when a download has replaced the picture (the view that shows
+    // it repaints); set on the main thread.
+    void setDownloadedHandler(std::function<void()> handler) { _downloaded = std::move(handler); }
 
     // Decodes a picture from a device, refusing one whose stated size exceeds the bounds before
     // any pixel memory is taken.
@@ -63,4 +68,5 @@ private:
     QImage _image;
     // Cleared when the image goes, so a download that ends later sets nothing.
     std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
+    std::function<void()> _downloaded;
 };

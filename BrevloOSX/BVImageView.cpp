@@ -2,7 +2,11 @@
 
 #include <QPainter>
 
-BVImageView::BVImageView(QWidget* parent) : QWidget(parent) {}
+BVImageView::BVImageView(QWidget* parent) : QWidget(parent)
+{
+    // A picture that arrives later shows at once, not at the next repaint of something else.
+    _picture.setDownloadedHandler([this] { update(); });
+}
 
 void BVImageView::setImage(QImage const& image)
 {

@@ -44,11 +44,14 @@ BVMainWindow::BVMainWindow(DocumentBase* owner) : _owner(owner)
     buildMenus();
     qApp->installEventFilter(this);
     updateTitle();
+    // A new window opens in front of the others.
+    app->mainWindowActivated(this);
 }
 
 BVMainWindow::~BVMainWindow()
 {
     qApp->removeEventFilter(this);
+    theApp()->mainWindowGone(this);
     if (_owner && theApp()->documentController().containsDocument(_owner))
         _owner->windowClosed(this);
 }
@@ -148,6 +151,14 @@ void BVMainWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+void BVMainWindow::changeEvent(QEvent* event)
+{
+    // The window the user activates last is the one the commands act on.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !_closed)
+        theApp()->mainWindowActivated(this);
+    QMainWindow::changeEvent(event);
+}
+
 void BVMainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     event->acceptProposedAction();
@@ -165,6 +176,8 @@ void BVMainWindow::dropEvent(QDropEvent* event)
         for (QUrl const& url : event->mimeData()->urls())
             if (url.isLocalFile())
                 paths.push_back(url.toLocalFile().toStdString());
+    // What is dropped goes to this window, also when another one is in front.
+    theApp()->mainWindowActivated(this);
     if (performDragOperation(paths))
         event->acceptProposedAction();
     else

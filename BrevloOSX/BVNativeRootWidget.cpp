@@ -31,6 +31,32 @@ VXRootWidget* BVNativeRootWidget::rootWidget() const
     return dynamic_cast<VXRootWidget*>(widget());
 }
 
+void BVNativeRootWidget::disableScreenUpdates()
+{
+    if (_screenHolds++ > 0 || !_rootView)
+        return;
+    _heldWindow = _rootView->window();
+    if (_heldWindow)
+        _heldWindow->setUpdatesEnabled(false);
+}
+
+void BVNativeRootWidget::enableScreenUpdates()
+{
+    if (_screenHolds <= 0)
+        return;
+    if (--_screenHolds == 0)
+        releaseScreenUpdates();
+}
+
+void BVNativeRootWidget::releaseScreenUpdates()
+{
+    _screenHolds = 0;
+    // Enabling again repaints the whole window.
+    if (QWidget* window = _heldWindow.data())
+        window->setUpdatesEnabled(true);
+    _heldWindow.clear();
+}
+
 void BVNativeRootWidget::closeRootWidget()
 {
     VXWidgetBase* owner = widget();
@@ -53,6 +79,9 @@ void BVNativeRootWidget::closeRootWidget()
         _rootView->document()->removeView(_rootView);
         _rootView->setDocument(nullptr);
     }
+    // A window that outlives its root is not left frozen.
+    if (_screenHolds > 0)
+        releaseScreenUpdates();
     _rootView.clear();
     if (owner) {
         app->removeRootWidget(owner);
@@ -84,6 +113,14 @@ void BVNativeRootWidget::doNavigateNow(std::string const& path)
 {
     if (!_rootView)
         return;
+    // The window repaints once, with the document it switched to, not each step on the way.
+    disableScreenUpdates();
+    navigateNow(path);
+    enableScreenUpdates();
+}
+
+void BVNativeRootWidget::navigateNow(std::string const& path)
+{
     _waitingForSync.clear();
     // A workout the sync is changing on its worker is shown once the sync has saved it; until
     // then the window keeps what it shows.

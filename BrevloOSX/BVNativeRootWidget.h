@@ -38,6 +38,11 @@ public:
     void setEnabled(bool enabled) override;
     bool enabled() const override;
     void bringToFront() override;
+    // Holds the window's repainting while its tree is rebuilt (nested holds count); the last
+    // release repaints it once.
+    void disableScreenUpdates() override;
+    void enableScreenUpdates() override;
+    bool screenUpdatesHeld() const { return _screenHolds > 0; }
     void postAction(std::string const& sender, std::string const& message, std::string const& extra) override;
 
     // The held document is being deleted: forget it without closing it, and end this window's root.
@@ -53,6 +58,12 @@ private:
 
     std::string _waitingForSync;
     unsigned int _syncWaits = 0;
+    void releaseScreenUpdates();
+    void navigateNow(std::string const& path);
+
     QPointer<BVRootView> _rootView;
     VXDocumentBase* _document = nullptr;
+    int _screenHolds = 0;
+    // The widget whose updates are held: the window as it was when the hold began.
+    QPointer<QWidget> _heldWindow;
 };

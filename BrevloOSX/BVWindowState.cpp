@@ -4,9 +4,12 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -34,19 +37,31 @@ bool BVWindowState::decode(VXStructValue const& value)
 {
     _frame.clear();
     _fullScreen = false;
+    decodeFields(value, 0);
+    return true;
+}
+
+void BVWindowState::decodeFields(VXStructValue const& value, int depth)
+{
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
-        if (decoder.id() == fieldFrame)
+        if (decoder.id() == fieldFrame && decoder.type() == VXEncoder::wireString)
             _frame = decoder.stringValue();
         else if (decoder.id() == fieldFullScreen)
             _fullScreen = decoder.unsignedValue() != 0;
+        else if (decoder.id() == fieldState && decoder.type() == VXEncoder::wireStruct && depth == 0)
+            // Settings written by earlier builds hold the state one structure deeper.
+            decodeFields(decoder.structValue(), depth + 1);
     }
-    return true;
 }
 
 void BVWindowState::captureWindow(QWidget const& window)
 {
-    QRect const frame = window.isFullScreen() ? window.normalGeometry() : window.geometry();
+    // A maximised or full-screen window keeps the frame it returns to.
+    bool const maximized = window.isMaximized() && !window.isFullScreen();
+    QRect frame = window.geometry();
+    if ((maximized || window.isFullScreen()) && window.normalGeometry().isValid())
+        frame = window.normalGeometry();
     char buffer[64];
     char* out = buffer;
     char* const end = buffer + sizeof buffer;
@@ -56,10 +71,12 @@ void BVWindowState::captureWindow(QWidget const& window)
         out = std::to_chars(out, end - 1, v).ptr;
     }
     _frame.assign(buffer, out);
+    if (maximized)
+        _frame += std::string(" ") + maximizedWord;
     _fullScreen = window.isFullScreen();
 }
 
-bool BVWindowState::parseFrame(std::string const& text, int& x, int& y, int& width, int& height)
+bool BVWindowState::parseFrame(std::string const& text, int& x, int& y, int& width, int& height, bool* maximized)
 {
     int values[4] = {};
     char const* p = text.data();
@@ -74,7 +91,8 @@ bool BVWindowState::parseFrame(std::string const& text, int& x, int& y, int& wid
     }
     while (p < end && *p == ' ')
         ++p;
-    if (p != end)
+    bool const zoomed = std::string_view(p, size_t(end - p)) == maximizedWord;
+    if (p != end && !zoomed)
         return false;
     constexpr int limit = 100000;
     for (int v : values)
@@ -86,14 +104,28 @@ bool BVWindowState::parseFrame(std::string const& text, int& x, int& y, int& wid
     y = values[1];
     width = values[2];
     height = values[3];
+    if (maximized)
+        *maximized = zoomed;
     return true;
 }
 
 void BVWindowState::restoreWindow(QWidget& window) const
 {
     int x = 0, y = 0, w = 0, h = 0;
-    if (parseFrame(_frame, x, y, w, h))
-        window.setGeometry(x, y, w, h);
+    bool maximized = false;
+    if (parseFrame(_frame, x, y, w, h, &maximized)) {
+        // A place on a screen that is gone (a monitor unplugged) keeps only the size.
+        QRect const frame(x, y, w, h);
+        bool onScreen = false;
+        for (QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->availableGeometry().intersects(frame);
+        if (onScreen)
+            window.setGeometry(frame);
+        else
+            window.resize(w, h);
+        if (maximized)
+            window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    }
     if (_fullScreen)
         window.setWindowState(window.windowState() | Qt::WindowFullScreen);
 }

@@ -22,16 +22,22 @@ public:
     void setFrame(std::string const& frame) { _frame = frame; }
     void setFullScreen(bool fullScreen) { _fullScreen = fullScreen; }
 
+    // The word after the frame of a window closed maximised.
+    static constexpr char const* maximizedWord = "maximized";
+
     // Takes the window's frame ("x y width height" in whole pixels, written the same in every
-    // locale) and full-screen state.
+    // locale, of the normal frame, followed by "maximized" when it was) and full-screen state.
     void captureWindow(QWidget const& window);
-    // Gives a window the stored frame when it is well-formed and of a sane size; the flag
-    // always.
+    // Gives a window the stored frame when it is well-formed and of a sane size, and its
+    // maximised state; the full-screen flag always.
     void restoreWindow(QWidget& window) const;
     // Reads a frame text; false when it is malformed.
-    static bool parseFrame(std::string const& text, int& x, int& y, int& width, int& height);
+    static bool parseFrame(std::string const& text, int& x, int& y, int& width, int& height,
+                           bool* maximized = nullptr);
 
 private:
+    void decodeFields(VXStructValue const& value, int depth);
+
     std::string _frame;
     bool _fullScreen = false;
 };

@@ -140,8 +140,10 @@ bool VXSettingsDocument::writeDocument(VXWriter* writer)
     archive.encode(idCrashDetect, _crashDetect);
     if (!_tileAddress.empty())
         archive.encode(idTileAddress, _tileAddress);
+    // The state writes its own structure 301: one opened here would hide it a level deeper,
+    // where the reader does not look.
     if (_windowState)
-        _windowState->encode(archive.structArchive(VXWindowState::archiveId));
+        _windowState->encode(&archive);
     // A file without its magic could not be read back: that is a failed save.
     if (!writer->writeBytes(reinterpret_cast<unsigned char const*>(magic), magicLength))
         return false;

@@ -6,6 +6,8 @@
 #include "settings/VXAboutDialog.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXHints.h"
+#include "runtime/VXProgressHint.h"
+#include "vocabulary/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 #include "runtime/VXApp.h"
 #include "runtime/VXDateTime.h"
@@ -193,7 +195,16 @@ void VXRootWidget::onQuenlorThreadFinished(std::string const&)
     threadFinished(true);
 }
 
-void VXRootWidget::onImportThreadFinished(std::string const&)
+void VXRootWidget::onImportThreadFinished(std::string const& extra)
 {
     threadFinished(false);
+    // Files the run did not store are named in the status area, after the run's own progress
+    // has gone from it; its cancel button puts the report away.
+    VXApp* app = theVXApp();
+    if (!app || extra.empty())
+        return;
+    auto* report = new VXProgressHint();
+    report->title = translate("Importing Files");
+    report->error = extra;
+    app->postUpdateWidgets(HINT_PROGRESS, report);
 }

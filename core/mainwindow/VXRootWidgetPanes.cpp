@@ -68,7 +68,7 @@ void VXRootWidget::onClientSplitChanged(std::string const&)
         return;
     if (VXButtonWidget* button = buttonWithTag(this, "splitleft"))
         button->setSelected(_leftWidget && _leftWidget->visible());
-    storePaneWidth(_clientSplit->tag(), _clientSplit->firstDimension());
+    storePaneWidth(_clientSplit->tag(), _clientSplit->preferredFirstDimension());
 }
 
 void VXRootWidget::onDocumentSplitChanged(std::string const&)
@@ -79,7 +79,7 @@ void VXRootWidget::onDocumentSplitChanged(std::string const&)
         VXWidgetBase* filter = _documentSplit->second();
         button->setSelected(filter && filter->visible());
     }
-    storePaneWidth(_documentSplit->tag(), _documentSplit->secondDimension());
+    storePaneWidth(_documentSplit->tag(), _documentSplit->preferredSecondDimension());
 }
 
 void VXRootWidget::onViewSplitChanged(std::string const&)

@@ -118,16 +118,30 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
         return result;
     }
     home->widgetState("importfiles")["defaultathlete"] = uniqueName;
-    importFiles(*athlete, uniqueName, paths);
+    std::vector<std::string> const refused = importFiles(*athlete, uniqueName, paths);
     athlete->safeCloseDocument();
     app->startFileImportThread();
+    // What was not even handed to the import is said here; the import's own outcome follows in
+    // the window's status area.
+    if (!refused.empty()) {
+        auto const count = static_cast<unsigned int>(paths.size());
+        std::string text = stringFormat(translate("%u of %u files were not imported:"),
+                                        static_cast<unsigned int>(refused.size()), count);
+        for (std::string const& line : refused)
+            text += "\n" + line;
+        app->alert(text);
+    }
     return result;
 }
 
-void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
-                                     std::vector<std::string> const& paths)
+std::vector<std::string> VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
+                                                         std::vector<std::string> const& paths)
 {
     VXApp* app = theVXApp();
+    std::vector<std::string> refused;
+    auto const refuse = [&](std::string const& path, std::string const& reason) {
+        refused.push_back(app->lastPathComponent(path) + ": " + reason);
+    };
     // The starts of the athlete's workouts, copied under the cache's lock: the import and sync
     // threads change the cache while the page runs.
     std::vector<VXDateTime> cached;
@@ -140,10 +154,13 @@ void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string con
         VXDateTime start;
         if (!app->workoutDateTimeFromFile(path, start)) {
             app->log("Unable to read date/time from file %s", path.c_str());
+            refuse(path, translate("The file's start date and time could not be read."));
             continue;
         }
         if (isDuplicate(start, cached)) {
             app->log("Skipping duplicate file %s %s", path.c_str(), start.displayDateTime().c_str());
+            refuse(path, stringFormat(translate("The athlete already has a workout starting %s."),
+                                      start.displayDateTime().c_str()));
             continue;
         }
         // The side file is in place before the copy appears under its import name, so a running
@@ -151,7 +168,10 @@ void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string con
         json::Object meta;
         meta["dateTime"] = start.displayISO();
         std::string copy, error;
-        if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copy, error, json::Serialize(meta)))
+        if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copy, error, json::Serialize(meta))) {
             app->log("Error copying %s to import. %s", path.c_str(), error.c_str());
+            refuse(path, stringFormat(translate("The file could not be copied for the import. %s"), error.c_str()));
+        }
     }
+    return refused;
 }

@@ -28,8 +28,9 @@ public:
     void onInitialUpdate(std::string const& extra);
 
 private:
-    static void importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
-                            std::vector<std::string> const& paths);
+    // Copies the files into the import folder; the lines "name: reason" of those it refused.
+    static std::vector<std::string> importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
+                                                std::vector<std::string> const& paths);
 
     std::vector<std::string> _paths;
 };

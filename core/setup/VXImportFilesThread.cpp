@@ -86,6 +86,7 @@ unsigned int VXImportFilesThread::thread()
     _progress.high = 0;
     _progress.position = 0;
     _tried.clear();
+    _outcome.clear();
 
     VXHomeDocument* home = app->homeDocument();
     std::string error;
@@ -107,7 +108,7 @@ unsigned int VXImportFilesThread::thread()
     }
 
     app->postUpdateWidgets(HINT_PROGRESS, nullptr);
-    app->dispatchGuiAction(tag(), mCOMPLETED, "");
+    app->dispatchGuiAction(tag(), mCOMPLETED, _outcome.text());
     app->enableSleep(true, "");
     return 0;
 }
@@ -160,6 +161,8 @@ bool VXImportFilesThread::importBatch()
             document->safeCloseDocument();
         app->log("IMPORT: Unable to open the athlete %s; %u files stay in the import folder.", athleteName.c_str(),
                  static_cast<unsigned int>(batch.size()));
+        for (std::string const& name : batch)
+            _outcome.failed(name, stringFormat(translate("The athlete %s could not be opened."), athleteName.c_str()));
         return true;
     }
 
@@ -186,6 +189,7 @@ bool VXImportFilesThread::importBatch()
     _commits.reset();
     imported -= std::min(imported, _failedCommits);
     app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
+    _outcome.imported(imported);
     if (!isQuit())
         athlete->updateDocument();
     athlete->saveDocument(error);
@@ -224,6 +228,8 @@ void VXImportFilesThread::failLoneSideFiles()
 void VXImportFilesThread::failedWorkoutFile(std::string const& path, std::string const& message)
 {
     VXApp* app = theVXApp();
+    if (app)
+        _outcome.failed(app->lastPathComponent(path), message);
     std::string error;
     if (!app || _failDirectory.empty() || !app->createDirectory(_failDirectory, error))
         return;

@@ -2,6 +2,7 @@
 
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
+#include "setup/VXImportOutcome.h"
 
 #include <memory>
 #include <set>
@@ -63,6 +64,8 @@ public:
                                           std::string const& sideFile = std::string());
 
     std::string const& importDirectory() const { return _importDirectory; }
+    // What the last run stored and refused; its text is the extra of the "completed" action.
+    VXImportOutcome const& outcome() const { return _outcome; }
     std::string const& failDirectory() const { return _failDirectory; }
 
 protected:
@@ -107,5 +110,6 @@ private:
     std::unique_ptr<VXImportCommits> _commits;
     // Workouts handed over in this batch that were not stored after all.
     unsigned int _failedCommits = 0;
+    VXImportOutcome _outcome;
     static constexpr std::size_t maxWaitingCommits = 8;
 };

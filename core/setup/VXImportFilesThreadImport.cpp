@@ -292,6 +292,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             discardAndClose(workout);
     }
     if (!success) {
+        _outcome.failed(path, error);
         if (error.empty())
             app->log("IMPORT:        FAILED TO IMPORT: %s (Unspecified error.)", path.c_str());
         else
@@ -341,6 +342,7 @@ void VXImportFilesThread::finishCommits(bool wait)
         if (success)
             continue;
         ++_failedCommits;
+        _outcome.failed(outcome.relativePath, error);
         if (error.empty())
             app->log("IMPORT:        FAILED TO IMPORT: %s (Unspecified error.)", outcome.relativePath.c_str());
         else

@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "dialogs/VXModalDialog.h"
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "setup/VXAthleteFields.h"
@@ -102,7 +103,18 @@ std::string VXNewAthletePage::run(VXCustomWidget* parent)
         return "";
     }
     std::string const result = dialog.showDialog();
-    if (result == "close" && app->homeDocument())
-        page->createAthlete();
+    if (result == "close" && app->homeDocument()) {
+        std::string const path = page->createAthlete();
+        // The window the page ran over selects the new athlete among the athletes (a window
+        // listing an athlete's workouts lists the athletes first).
+        auto* window = dynamic_cast<VXRootWidget*>(root);
+        VXHomeDocument* home = app->homeDocument();
+        if (window && home && !path.empty()) {
+            VXExplorerWidget* explorer = window->leftExplorer();
+            if (explorer && explorer->document() != home)
+                window->exploreDocumentX(home->absolutePath());
+            window->selectDocument(path);
+        }
+    }
     return result;
 }

@@ -62,6 +62,56 @@ float VXTwoUpWidget::secondDimension() const
     return extentOf(_secondRect);
 }
 
+float VXTwoUpWidget::preferredFirstDimension() const
+{
+    return firstDimension() + (_maintain == MaintainFirst ? _gaveWay : 0.0f);
+}
+
+float VXTwoUpWidget::preferredSecondDimension() const
+{
+    return secondDimension() + (_maintain == MaintainSecond ? _gaveWay : 0.0f);
+}
+
+float VXTwoUpWidget::wantedExtent() const
+{
+    bool const firstShown = _first && !firstCollapsed();
+    bool const secondShown = _second && !secondCollapsed();
+    if (firstShown && secondShown) {
+        float const first = _maintain == MaintainSecond ? std::max(_rememberedFirst, _minimumPaneSize)
+                                                         : preferredFirstDimension();
+        float const second = _maintain == MaintainFirst ? std::max(_rememberedSecond, _minimumPaneSize)
+                                                         : preferredSecondDimension();
+        return first + _splitterThickness + second;
+    }
+    if (firstShown)
+        return preferredFirstDimension();
+    if (secondShown)
+        return preferredSecondDimension();
+    return 0;
+}
+
+float VXTwoUpWidget::minimumExtent() const
+{
+    bool const firstShown = _first && !firstCollapsed();
+    bool const secondShown = _second && !secondCollapsed();
+    if (firstShown && secondShown)
+        return 2 * _minimumPaneSize + _splitterThickness;
+    return _minimumPaneSize;
+}
+
+void VXTwoUpWidget::otherPaneNeeds(VXWidgetBase const* other, float remembered, float& wanted, float& least) const
+{
+    auto const* split = dynamic_cast<VXTwoUpWidget const*>(other);
+    if (split && split->_orientation == _orientation) {
+        wanted = split->wantedExtent();
+        least = split->minimumExtent();
+    } else {
+        wanted = remembered;
+        least = _minimumPaneSize;
+    }
+    wanted = std::max(wanted, least);
+}
+
 float VXTwoUpWidget::ratio() const
 {
     float const sum = firstDimension() + secondDimension();
@@ -115,11 +165,28 @@ void VXTwoUpWidget::calculateSplit(VXRect const& interior, VXRect& firstRect, VX
     float const available = extentOf(interior) - _splitterThickness;
     float firstExtent = extentOf(firstRect);
     float secondExtent = extentOf(secondRect);
+    // A kept pane gives way when the other would fall below what it wants: both then share the
+    // room in proportion to what they want, neither below its minimum. A collapsed kept pane
+    // stays collapsed.
+    auto const giveWay = [&](float kept, VXWidgetBase const* other, float remembered) {
+        // Only a container's resize makes it give way: what the user sets or drags (also a pane
+        // dragged shut) stays as set.
+        if (!other || kept < _minimumPaneSize || _setting || _otherHeldShut)
+            return kept;
+        float wanted = 0, least = 0;
+        otherPaneNeeds(other, remembered, wanted, least);
+        if (available - kept >= wanted || available < _minimumPaneSize + least)
+            return kept;
+        float const share = roundToFloat(available * kept / (kept + wanted), 0);
+        return std::clamp(share, _minimumPaneSize, std::min(kept, available - least));
+    };
     switch (_maintain) {
     case MaintainFirst:
+        firstExtent = giveWay(firstExtent, _second, _rememberedSecond);
         secondExtent = std::max(0.0f, available - firstExtent);
         break;
     case MaintainSecond:
+        secondExtent = giveWay(secondExtent, _first, _rememberedFirst);
         firstExtent = std::max(0.0f, available - secondExtent);
         break;
     default: {
@@ -165,7 +232,15 @@ void VXTwoUpWidget::layoutThis()
             _first->setVisible(false);
             _second->setVisible(false);
         } else {
+            // The kept pane wants back what it gave way last time.
+            VXRect* kept = _maintain == MaintainFirst ? &_firstRect : _maintain == MaintainSecond ? &_secondRect : nullptr;
+            float wanted = 0;
+            if (kept) {
+                wanted = extentOf(*kept) + _gaveWay;
+                setExtent(*kept, wanted);
+            }
             calculateSplit(R, _firstRect, _secondRect);
+            _gaveWay = kept ? std::max(0.0f, wanted - extentOf(*kept)) : 0.0f;
             _splitter->setVisible(true);
             VXRect S = R;
             if (horizontal) {
@@ -212,7 +287,8 @@ void VXTwoUpWidget::layoutThis()
                     _secondRect.setHeight(R.height() - _secondRect.y());
                 }
                 _second->setExteriorRect(_secondRect);
-                if (!_dragging) {
+                // Extents squeezed by a small container are not what the panes want.
+                if (!_dragging && _gaveWay <= 0) {
                     _rememberedFirst = firstDimension();
                     _rememberedSecond = secondDimension();
                 }
@@ -229,7 +305,7 @@ void VXTwoUpWidget::setFirstDimension(float extent)
     float const first = roundToFloat(extent, 0);
     setExtent(_firstRect, first);
     setExtent(_secondRect, std::max(0.0f, interiorExtent() - _splitterThickness - first));
-    layout(false);
+    layoutAsSet();
 }
 
 void VXTwoUpWidget::setSecondDimension(float extent)
@@ -237,7 +313,7 @@ void VXTwoUpWidget::setSecondDimension(float extent)
     float const second = roundToFloat(extent, 0);
     setExtent(_secondRect, second);
     setExtent(_firstRect, std::max(0.0f, interiorExtent() - _splitterThickness - second));
-    layout(false);
+    layoutAsSet();
 }
 
 void VXTwoUpWidget::setRatio(float ratio)
@@ -252,7 +328,7 @@ void VXTwoUpWidget::setRatio(float ratio)
         setExtent(_firstRect, r);
         setExtent(_secondRect, 1 - r);
     }
-    layout(false);
+    layoutAsSet();
 }
 
 void VXTwoUpWidget::collapseFirst()
@@ -261,10 +337,10 @@ void VXTwoUpWidget::collapseFirst()
         return;
     if (secondCollapsed()) {
         restoreSecond();
-        layout(false);
+        layoutAsSet();
     }
     setExtent(_firstRect, 0);
-    layout(false);
+    layoutAsSet();
     sendChanged();
 }
 
@@ -274,15 +350,16 @@ void VXTwoUpWidget::collapseSecond()
         return;
     if (firstCollapsed()) {
         restoreFirst();
-        layout(false);
+        layoutAsSet();
     }
     setExtent(_secondRect, 0);
-    layout(false);
+    layoutAsSet();
     sendChanged();
 }
 
 void VXTwoUpWidget::restorePanes(VXRect& restored, VXRect& other)
 {
+    _setting = true;
     setExtent(_firstRect, _rememberedFirst);
     setExtent(_secondRect, _rememberedSecond);
     calculateSplit(interiorRect(), _firstRect, _secondRect);
@@ -290,8 +367,20 @@ void VXTwoUpWidget::restorePanes(VXRect& restored, VXRect& other)
         setExtent(restored, _minimumPaneSize);
         setExtent(other, std::max(0.0f, extentOf(other) - _minimumPaneSize));
     }
-    layout(false);
+    layoutAsSet();
     sendChanged();
+}
+
+void VXTwoUpWidget::layoutAsSet()
+{
+    _gaveWay = 0;
+    _setting = true;
+    layout(false);
+    _setting = false;
+    // A pane dragged shut in a container of real size stays shut when the container is resized.
+    bool const otherShut = _maintain == MaintainFirst ? secondCollapsed() : _maintain == MaintainSecond && firstCollapsed();
+    if (interiorExtent() > _splitterThickness + 2 * _minimumPaneSize)
+        _otherHeldShut = otherShut;
 }
 
 void VXTwoUpWidget::restoreFirst()
@@ -321,7 +410,7 @@ void VXTwoUpWidget::dragSplitterTo(float position)
 void VXTwoUpWidget::endDragSplitter()
 {
     _dragging = false;
-    layout(false);
+    layoutAsSet();
     sendChanged();
 }
 

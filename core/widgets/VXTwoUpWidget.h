@@ -36,6 +36,14 @@ public:
     VXWidgetBase* second() const { return _second; }
     float firstDimension() const;
     float secondDimension() const;
+    // The extents the panes keep when there is room: the kept pane's own, before it gave way
+    // to a container too small for both.
+    float preferredFirstDimension() const;
+    float preferredSecondDimension() const;
+    // Along this container's axis: the extent it wants for its panes as they are, and the least
+    // with which each shown pane keeps its minimum.
+    float wantedExtent() const;
+    float minimumExtent() const;
     // First extent over both; 0.5 when both are 0.
     float ratio() const;
     bool firstCollapsed() const;
@@ -64,6 +72,10 @@ private:
     void restorePanes(VXRect& restored, VXRect& other);
     float interiorExtent() const;
     void sendChanged();
+    // Lays out after the division was set (not resized): the kept pane gives no way.
+    void layoutAsSet();
+    // What the other pane of a kept one wants and needs along the axis.
+    void otherPaneNeeds(VXWidgetBase const* other, float remembered, float& wanted, float& least) const;
 
     Orientation _orientation;
     Maintain _maintain;
@@ -77,4 +89,10 @@ private:
     VXRect _secondRect{0, 0, 1, 1};
     float _rememberedSecond = 1;
     bool _dragging = false;
+    // How much the kept pane gave way in the last layout, so that it grows back with the container.
+    float _gaveWay = 0;
+    // Set while the division is being set rather than the container resized.
+    bool _setting = false;
+    // The pane beside the kept one was dragged or set shut: resizing keeps it so.
+    bool _otherHeldShut = false;
 };

@@ -19,10 +19,12 @@ public:
     std::string frame;
     bool fullScreen = false;
 
+    // As the shell's state: its own structure 301 in the given archive.
     void encode(VXEncoder* encoder) const override
     {
-        encoder->encode(302u, frame);
-        encoder->encode(303u, fullScreen ? 1 : 0);
+        VXEncoder* state = encoder->structArchive(301u);
+        state->encode(302u, frame);
+        state->encode(303u, fullScreen ? 1 : 0);
     }
     bool decode(VXStructValue const& value) override
     {

@@ -8,6 +8,7 @@
 #include "BVProgressIndicator.h"
 #include "BVSlider.h"
 #include "ShellPeerSupport.h"
+#include "WebLoopbackServer.h"
 
 #include "runtime/VXApp.h"
 #include "runtime/VXClass.h"
@@ -16,12 +17,17 @@
 #include "widgets/VXImageWidget.h"
 #include "widgets/VXSliderWidget.h"
 
+#include <QBuffer>
 #include <QColorDialog>
+#include <QEvent>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <memory>
 
 namespace {
@@ -156,6 +162,58 @@ TEST_F(SmallControl, ImageFromAFileAndAFailedOneLeavesThePicture)
     EXPECT_FALSE(image.setImageUsingResource("no such picture", 10, 10));
     EXPECT_FALSE(peer->setImageUsingPath(folder.filePath("none.png").toStdString(), 0, 0));
     EXPECT_EQ(view->image().size(), QSize(4, 4));
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct SmallControlPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A picture fetched from the network shows as soon as it has arrived, without waiting for
+// something else to repaint the view.
+TEST_F(SmallControl, ADownloadedPictureShowsWhenItArrives)
+{
+    QImage dot(6, 6, QImage::Format_ARGB32);
+    dot.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(dot.save(&buffer, "PNG"));
+    // The answer comes late, after the repaint that the request itself asks for.
+    std::string const body(png.constData(), size_t(png.size()));
+    WebLoopbackServer server([body](WebLoopbackServer::Request const&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return WebLoopbackServer::answer(200, "OK", body);
+    });
+
+    VXImageWidget image(&parent);
+    image.setExteriorRect(VXRect(0, 0, 50, 50));
+    auto* view = controlOf<BVImageView>(image);
+    ASSERT_NE(view, nullptr);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    auto* peer = static_cast<BVNativeImageWidget*>(image.nativeWidget());
+    SmallControlPaints paints;
+    view->installEventFilter(&paints);
+    peer->setImageUsingUrl(server.url("/avatar.png"));
+    QTest::qWait(50);
+    ASSERT_TRUE(view->image().isNull()) << "the answer is still on its way";
+    paints.count = 0;
+    for (int i = 0; i < 600 && (view->image().isNull() || paints.count == 0); ++i)
+        QTest::qWait(5);
+    view->removeEventFilter(&paints);
+    ASSERT_EQ(view->image().size(), QSize(6, 6));
+    EXPECT_GT(paints.count, 0) << "the view repaints with the picture that arrived";
 }
 
 TEST_F(SmallControl, WebPeerLoadsNothingAndPicturesItself)

@@ -282,3 +282,52 @@ TEST_F(TwoUpTest, MissingGrabberPictureGivesAnEmptyGrabber)
         EXPECT_FALSE(std::isnan(g.x()) || std::isnan(g.width()) || std::isinf(g.width()));
     }
 }
+
+// A container made too small for its kept pane and the other's width: both give way in
+// proportion, neither below the minimum, and the kept pane grows back with the container.
+// What the user drags stays as dragged, a pane dragged shut included.
+TEST_F(TwoUpTest, AKeptPaneGivesWayInProportionAndGrowsBack)
+{
+    for (VXTwoUpWidget::Maintain mode : {VXTwoUpWidget::MaintainFirst, VXTwoUpWidget::MaintainSecond}) {
+        bool const keepsFirst = mode == VXTwoUpWidget::MaintainFirst;
+        VXTwoUpWidget* split = make(VXTwoUpWidget::Horizontal, mode, VXSize(410, 200));
+        if (keepsFirst)
+            split->setFirstDimension(250);
+        else
+            split->setSecondDimension(250);
+        auto const kept = [&] { return keepsFirst ? split->firstDimension() : split->secondDimension(); };
+        auto const other = [&] { return keepsFirst ? split->secondDimension() : split->firstDimension(); };
+        ASSERT_FLOAT_EQ(other(), 150);
+
+        // 290 to share as 250 to 150.
+        split->setExteriorRect(VXRect(0, 0, 300, 200));
+        split->layout(false);
+        EXPECT_FALSE(split->firstCollapsed()) << mode;
+        EXPECT_FALSE(split->secondCollapsed()) << mode;
+        EXPECT_FLOAT_EQ(kept(), 181) << mode;
+        EXPECT_FLOAT_EQ(other(), 109) << mode;
+        EXPECT_FLOAT_EQ(keepsFirst ? split->preferredFirstDimension() : split->preferredSecondDimension(), 250);
+
+        // The other pane never drops below the minimum while both fit.
+        split->setExteriorRect(VXRect(0, 0, 190, 200));
+        split->layout(false);
+        EXPECT_FLOAT_EQ(kept(), 95) << mode;
+        EXPECT_FLOAT_EQ(other(), 85) << mode;
+
+        split->setExteriorRect(VXRect(0, 0, 410, 200));
+        split->layout(false);
+        EXPECT_FLOAT_EQ(kept(), 250) << mode;
+        EXPECT_FLOAT_EQ(other(), 150) << mode;
+
+        // Dragged shut, the other pane stays shut when the container shrinks.
+        if (keepsFirst)
+            split->setFirstDimension(350);
+        else
+            split->setSecondDimension(350);
+        EXPECT_TRUE(keepsFirst ? split->secondCollapsed() : split->firstCollapsed()) << mode;
+        split->setExteriorRect(VXRect(0, 0, 380, 200));
+        split->layout(false);
+        EXPECT_TRUE(keepsFirst ? split->secondCollapsed() : split->firstCollapsed()) << mode;
+        delete split;
+    }
+}
