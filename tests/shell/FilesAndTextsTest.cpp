@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -242,4 +243,21 @@ TEST(Dates, EnglishNamesOfADate)
     EXPECT_FALSE(month.empty());
     EXPECT_EQ(app->localizedDisplayDate(VXDate::currentDate()), "Today");
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(Clock, NowAndTheLogStampsKeepTheMilliseconds)
+{
+    // Three readings at least two milliseconds apart cannot all fall on a whole second.
+    BVApp* app = theApp();
+    bool fraction = false;
+    for (int i = 0; i < 3; ++i) {
+        if (app->now().time().millisecond() != 0)
+            fraction = true;
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(fraction);
+    EXPECT_EQ(toVXDateTime(QDateTime(QDate(2013, 9, 1), QTime(8, 5, 3, 7)), true).time().displayTimeLong(),
+              "08:05:03.007");
+    EXPECT_EQ(toVXDateTime(QDateTime(QDate(2013, 9, 1), QTime(8, 5, 3, 7))).time().displayTimeLong(),
+              "08:05:03.000");
 }
