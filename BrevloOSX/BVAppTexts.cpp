@@ -244,7 +244,8 @@ int BVApp::random() const
 
 VXDateTime BVApp::now() const
 {
-    return toVXDateTime(QDateTime::currentDateTime());
+    // With its milliseconds: the log's stamps time the program's own steps.
+    return toVXDateTime(QDateTime::currentDateTime(), true);
 }
 
 std::string BVApp::applicationVersion() const

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-VXDateTime toVXDateTime(QDateTime const& moment)
+VXDateTime toVXDateTime(QDateTime const& moment, bool keepMilliseconds)
 {
     VXDateTime result;
     if (!moment.isValid())
@@ -20,7 +20,7 @@ VXDateTime toVXDateTime(QDateTime const& moment)
     if (d.year() < 0)
         return result;
     result.setDateTime(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()), unsigned(t.hour()),
-                       unsigned(t.minute()), unsigned(t.second()), 0);
+                       unsigned(t.minute()), unsigned(t.second()), keepMilliseconds ? unsigned(t.msec()) : 0u);
     return result;
 }
 

@@ -16,8 +16,8 @@
 
 // Conversions between the core's values and Qt's; any thread.
 
-// Local calendar date and time of day, fraction of a second dropped.
-VXDateTime toVXDateTime(QDateTime const& moment);
+// Local calendar date and time of day; the fraction of a second is dropped unless asked for.
+VXDateTime toVXDateTime(QDateTime const& moment, bool keepMilliseconds = false);
 // The local wall-clock time, whole seconds.
 QDateTime toQDateTime(VXDateTime const& value);
 // Local midnight of the date.

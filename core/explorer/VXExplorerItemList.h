@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// An explorer list whose rows are items of one kind, owned by the list, each with its prepared
-// card ("content") and its row tag as its tag. It draws the cards, reports and selects rows by
+// An explorer list whose rows are items of one kind, owned by the list, each with its card
+// ("content", laid out by the list when the row is first drawn or read) and its row tag as its tag. It draws the cards, reports and selects rows by
 // their items and tags, and empties itself. With several rows selectable, every selected row
 // counts; otherwise the one selected. Main thread only.
 template <class Item>
@@ -21,8 +21,10 @@ public:
 
     void onDrawCell(VXDrawingContext* context, unsigned int row, std::string const&, unsigned int state) override
     {
-        if (row < _items.size())
+        if (row < _items.size()) {
+            prepareCard(_items[row]);
             drawCard(context, &_items[row]->content, state);
+        }
     }
     void selection(std::set<VXObject const*>& objects) const override
     {
@@ -61,9 +63,18 @@ public:
     }
 
     unsigned int itemCount() const { return static_cast<unsigned int>(_items.size()); }
-    Item const* item(unsigned int row) const { return row < _items.size() ? _items[row] : nullptr; }
+    Item const* item(unsigned int row) const
+    {
+        if (row >= _items.size())
+            return nullptr;
+        prepareCard(_items[row]);
+        return _items[row];
+    }
 
 protected:
+    // Lays out the item's card where the list leaves that until the row is needed.
+    virtual void prepareCard(Item*) const {}
+
     std::vector<Item*> _items;
 
 private:

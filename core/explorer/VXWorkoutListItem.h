@@ -7,7 +7,7 @@
 #include <string>
 
 // One row of the workout list: the workout's path relative to the athlete folder (also its
-// tag), its start and its prepared card.
+// tag), its start, where it stood in the workout cache and its card, once laid out.
 class VXWorkoutListItem : public VXObject {
 public:
     VXWorkoutListItem();
@@ -15,6 +15,8 @@ public:
 
     std::string relativePath;
     VXDateTime dateTime;
+    unsigned int cacheIndex = 0;
+    bool laidOut = false;
     VXContent content;
 };
 

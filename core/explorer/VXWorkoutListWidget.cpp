@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -136,11 +139,62 @@ void VXWorkoutListWidget::expressionPass()
     }
 }
 
+void VXWorkoutListWidget::prepareCard(VXWorkoutListItem* item) const
+{
+    if (item->laidOut || !_document)
+        return;
+    item->laidOut = true;
+    VXLock lock("workout cache", _document->workoutCacheMutex());
+    // Where the workout stood at the rebuild, else wherever it went since.
+    VXWorkoutCacheItem const* workout = nullptr;
+    auto const first = _document->beginWorkout();
+    if (item->cacheIndex < static_cast<unsigned int>(_document->endWorkout() - first) &&
+        first[item->cacheIndex]->relativePath() == item->relativePath)
+        workout = first[item->cacheIndex];
+    else
+        workout = _document->workoutCache().findByRelativePath(item->relativePath);
+    if (!workout)
+        return;
+    buildCard(item, workout, _cardWidth);
+    addComplianceBar(item, workout, _rowHeight);
+}
+
 void VXWorkoutListWidget::clear()
 {
     _document = nullptr;
     _filterText.clear();
     clearList();
+}
+
+float VXWorkoutListWidget::listMatchingWorkouts(float width)
+{
+    VXLock lock("workout cache", _document->workoutCacheMutex());
+    VXAthleteRangeItem const* range = _document->findRangeByTitle(_filterText);
+    std::vector<std::string> shapes;
+    std::vector<std::pair<VXWorkoutListItem*, VXWorkoutCacheItem const*>> laidOut;
+    float height = 0;
+    unsigned int index = 0;
+    for (auto it = _document->beginWorkout(); it != _document->endWorkout(); ++it, ++index) {
+        VXWorkoutCacheItem const* workout = *it;
+        if (!matches(workout, range))
+            continue;
+        auto* item = new VXWorkoutListItem;
+        item->setTag(workout->relativePath());
+        item->relativePath = workout->relativePath();
+        item->dateTime = workout->dateTime();
+        item->cacheIndex = index;
+        std::string shape = cardShape(workout);
+        if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) {
+            shapes.push_back(std::move(shape));
+            height = std::max(height, buildCard(item, workout, width));
+            laidOut.emplace_back(item, workout);
+        }
+        _items.push_back(item);
+    }
+    _rowHeight = height;
+    for (auto const& [item, workout] : laidOut)
+        addComplianceBar(item, workout, height);
+    return height;
 }
 
 void VXWorkoutListWidget::updateList()
@@ -156,20 +210,8 @@ void VXWorkoutListWidget::updateList()
     clearList();
     expressionPass();
 
-    VXLock lock("workout cache", _document->workoutCacheMutex());
-    VXAthleteRangeItem const* range = _document->findRangeByTitle(_filterText);
-    float height = 0;
-    for (auto it = _document->beginWorkout(); it != _document->endWorkout(); ++it) {
-        VXWorkoutCacheItem const* workout = *it;
-        if (!matches(workout, range))
-            continue;
-        auto* item = new VXWorkoutListItem;
-        item->setTag(workout->relativePath());
-        item->relativePath = workout->relativePath();
-        item->dateTime = workout->dateTime();
-        buildCard(item, workout, width, height);
-        _items.push_back(item);
-    }
+    _cardWidth = width;
+    float const height = listMatchingWorkouts(width);
     std::sort(_items.begin(), _items.end(), sortWorkoutsByDateDescending);
     if (VXNativeGridWidget* peer = nativeWidget()) {
         peer->setRowCount(static_cast<unsigned int>(_items.size()));

@@ -16,7 +16,9 @@ class VXWorkoutListItem;
 // The workouts of an athlete's workout cache that pass the explorer's filter, latest first.
 // The filter text is read as the title of an athlete range, then as an athlete expression that
 // is 1 for the workouts wanted, then as text sought in the workout's texts; pinned workouts
-// are always listed. The rebuild holds the athlete's workout-cache lock, taken only after the
+// are always listed. A rebuild lays out one card of each shape to learn the row height; the
+// others are laid out when their rows are first drawn, so a list of thousands costs what its
+// visible rows do. The rebuild holds the athlete's workout-cache lock, taken only after the
 // expression pass, since the evaluator takes that lock itself.
 class VXWorkoutListWidget : public VXExplorerItemList<VXWorkoutListItem> {
 public:
@@ -43,11 +45,21 @@ private:
     bool matches(VXWorkoutCacheItem const* workout, VXAthleteRangeItem const* range) const;
     // Fills the expression matches from the filter read as an athlete expression.
     void expressionPass();
-    void buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width, float& height);
+    // Makes the rows of the workouts that pass the filter, under the workout-cache lock, which
+    // is released before the grid hears of them (drawing a row takes it again); the row height.
+    float listMatchingWorkouts(float width);
+    void prepareCard(VXWorkoutListItem* item) const override;
+    // Lays out the card and returns its height; the compliance bar, which spans the row, apart.
+    float buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width) const;
+    void addComplianceBar(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float height) const;
+    // Cards of one shape are equally tall.
+    static std::string cardShape(VXWorkoutCacheItem const* workout);
 
     std::map<std::string, VXImage*> _sportIcons;
     VXAthleteDocument* _document = nullptr;
     std::string _filterText;
     std::set<std::string> _expressionMatches;
     VXTagSet _pinnedTags;
+    float _cardWidth = 0;
+    float _rowHeight = 0;
 };

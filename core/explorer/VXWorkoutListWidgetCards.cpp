@@ -26,8 +26,7 @@ bool available(double value)
 
 } // namespace
 
-void VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width,
-                                    float& height)
+float VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width) const
 {
     VXApp* app = theVXApp();
     VXFont const* standard = app->font(100, false, false, false);
@@ -117,8 +116,16 @@ void VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem 
     pen.setY(pen.y() + standard->lineHeight() / 2);
     VXRect const bounds = item->content.contentRect();
     item->content.setRect(VXRect(0, 0, bounds.width(), pen.y()));
-    height = std::max(height, pen.y());
+    item->laidOut = true;
+    return pen.y();
+}
 
+void VXWorkoutListWidget::addComplianceBar(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout,
+                                           float height) const
+{
+    VXApp* app = theVXApp();
+    VXFont const* standard = app->font(100, false, false, false);
+    float const halfLine = roundToFloat(app->font(fDEFAULT)->lineHeight() / 2, 0);
     if (workout->compliance() != xCOMPLIANCENONE) {
         VXColor colour = colorClear;
         if (workout->compliance() == xCOMPLIANCEGOOD)
@@ -131,4 +138,21 @@ void VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem 
         bar->setRect(VXRect(0, halfLine, 0.5f * standard->averageWidth(), height - 2 * halfLine));
         bar->setBackgroundColor(colour, false);
     }
+}
+
+std::string VXWorkoutListWidget::cardShape(VXWorkoutCacheItem const* workout)
+{
+    // What sets a card's height: the cells and font of its first line, and its title's lines (a
+    // title that breaks lines is its own shape).
+    std::string const& sport = subsportToSport(workout->sportType());
+    bool const intensity = !workout->isPlanned() && (sport == xBIKE || sport == xRUN);
+    std::string shape;
+    shape += intensity ? 'i' : '-';
+    shape += workout->documentViewed() ? '-' : 'u';
+    std::string const& title = workout->workoutTitle();
+    if (title.find_first_of("\r\n") != std::string::npos)
+        shape += title;
+    else if (!title.empty())
+        shape += 't';
+    return shape;
 }

@@ -261,34 +261,26 @@ bool VXWorkoutDocument::writeDocument(VXWriter* writer)
 {
     if (!writer || _loadFailed)
         return false;
+    // The ranges and samples are encoded before the summary, which holds the kept original: its
+    // compression may still run beside the import, and ends meanwhile. The file keeps its order.
+    VXEncoder ranges(blockRanges);
+    {
+        // The saving thread may not be the one that changes the workout.
+        std::lock_guard<std::mutex> lock(_contentMutex);
+        for (VXWorkoutRangeItem const* range : _ranges)
+            range->encode(&ranges);
+    }
+    VXEncoder sensorData(blockSensorData);
+    {
+        std::lock_guard<std::mutex> lock(_contentMutex);
+        _frames.encode(&sensorData);
+    }
+    VXEncoder summary(blockSummary);
+    encodeSummary(&summary);
     if (!writer->writeBytes(fileMagic, sizeof fileMagic))
         return false;
-    {
-        VXEncoder summary(blockSummary);
-        encodeSummary(&summary);
-        if (summary.write(writer) == 0)
-            return false;
-    }
-    {
-        VXEncoder ranges(blockRanges);
-        {
-            // The saving thread may not be the one that changes the workout.
-            std::lock_guard<std::mutex> lock(_contentMutex);
-            for (VXWorkoutRangeItem const* range : _ranges)
-                range->encode(&ranges);
-        }
-        if (ranges.write(writer) == 0)
-            return false;
-    }
-    {
-        VXEncoder sensorData(blockSensorData);
-        {
-            std::lock_guard<std::mutex> lock(_contentMutex);
-            _frames.encode(&sensorData);
-        }
-        if (sensorData.write(writer) == 0)
-            return false;
-    }
+    if (summary.write(writer) == 0 || ranges.write(writer) == 0 || sensorData.write(writer) == 0)
+        return false;
     VXEncoder athlete(blockStoredAthlete);
     athlete.encode(fieldStoredFirstName, _storedAthleteFirstName);
     athlete.encode(fieldStoredLastName, _storedAthleteLastName);

@@ -5,9 +5,12 @@
 #include "explorer/VXWorkoutListItem.h"
 #include "explorer/VXWorkoutListWidget.h"
 #include "runtime/VXHints.h"
+#include "widgets/VXFont.h"
 #include "widgets/VXTableCellContent.h"
 #include "widgets/VXTableContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -262,6 +265,53 @@ TEST_F(ExplorerTest, WorkoutCardsShowPlansUnreadWorkoutsAndCompliance)
     EXPECT_FALSE(dynamic_cast<VXTableCellContent*>(poolFirst->contentForCell(0, 0))->highlight());
     // A swim has no intensity.
     EXPECT_EQ(poolFirst->textForCell(0, 2), "");
+}
+
+// Cards are laid out when their rows are first read or drawn: the rows are as tall as the
+// tallest card wherever it lies in the list, a compliance bar spans the row, and a card laid out
+// after the workout cache changed order still shows its own workout.
+TEST_F(ExplorerTest, WorkoutCardsLaidOutLateMatchTheirWorkoutsAndTheRowHeight)
+{
+    std::vector<VXWorkoutCacheItem*> workouts;
+    for (int n = 0; n < 6; ++n)
+        workouts.push_back(addWorkout("w" + std::to_string(n), VXDateTime(VXDate(2024, 1, 1 + n), VXTime(8, 0, 0, 0)),
+                                      n == 3 ? "Swim" : "Road Bike", "Ride " + std::to_string(n)));
+    {
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        for (int n = 0; n < 6; ++n)
+            workouts[size_t(n)]->setDocumentViewed(n != 4);
+        workouts[1]->setCompliance(xCOMPLIANCEGOOD);
+    }
+    VXWorkoutListWidget list(root);
+    list.setExteriorRect(VXRect(0, 0, 300, 600));
+    list.updateList(athlete, "", {});
+    ASSERT_EQ(list.itemCount(), 6u);
+    FakeGridPeer* peer = grid(&list);
+    ASSERT_NE(peer, nullptr);
+
+    // A new workout sorts to the front of the cache: every listed one moved.
+    addWorkout("first", VXDateTime(VXDate(2023, 1, 1), VXTime(8, 0, 0, 0)), "Run", "Earlier");
+    {
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        athlete->workoutCache().sortByDate();
+    }
+    float tallest = 0;
+    for (unsigned int row = 0; row < list.itemCount(); ++row) {
+        // Reading the row lays its card out; its rectangle is then the card's own.
+        auto& card = const_cast<VXContent&>(list.item(row)->content);
+        ASSERT_EQ(card.countChildren() >= 4, true) << row;
+        tallest = std::max(tallest, card.rect().height());
+        // Latest first: row 0 is w5.
+        VXContent const* title = card.childAtIndex(3);
+        EXPECT_EQ(title->text(), "Ride " + std::to_string(5 - row)) << row;
+    }
+    EXPECT_EQ(peer->rowHeight, tallest);
+    // w1's bar spans the row less half a line above and below.
+    VXContent const& complied = list.item(4)->content;
+    ASSERT_EQ(complied.countChildren(), 5);
+    VXContent* bar = *std::prev(complied.lastChild());
+    float const halfLine = std::round(app.font(fDEFAULT)->lineHeight() / 2);
+    EXPECT_FLOAT_EQ(bar->rect().height(), tallest - 2 * halfLine);
 }
 
 // Typing: every change restarts the one completion timer on the combo; when it fires, the combo

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -299,4 +300,21 @@ TEST(Desktop, WithoutAWebBrowserTheUserGetsTheAddress)
         ::setenv("BROWSER", savedBrowser.c_str(), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "No web browser could be opened.|Open this address in a web browser:\nhttps://www.openstreetmap.org/copyright");
+}
+
+TEST(Clock, NowAndTheLogStampsKeepTheMilliseconds)
+{
+    // Three readings at least two milliseconds apart cannot all fall on a whole second.
+    BVApp* app = theApp();
+    bool fraction = false;
+    for (int i = 0; i < 3; ++i) {
+        if (app->now().time().millisecond() != 0)
+            fraction = true;
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(fraction);
+    EXPECT_EQ(toVXDateTime(QDateTime(QDate(2013, 9, 1), QTime(8, 5, 3, 7)), true).time().displayTimeLong(),
+              "08:05:03.007");
+    EXPECT_EQ(toVXDateTime(QDateTime(QDate(2013, 9, 1), QTime(8, 5, 3, 7))).time().displayTimeLong(),
+              "08:05:03.000");
 }
