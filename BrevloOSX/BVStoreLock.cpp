@@ -7,7 +7,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -44,10 +43,10 @@ bool BVStoreLock::acquire(std::string const& folder, std::string& error)
         return true;
     std::string const path = folder + "/" + fileName();
     int const descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0) {
-        // A store that cannot hold a lock file (read-only media) is not refused for it.
-        return errno == EROFS || errno == EACCES;
-    }
+    // A store that cannot hold a lock file (read-only media, a folder not made yet) is not
+    // refused for it: what needs writing there fails with its own message.
+    if (descriptor < 0)
+        return true;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         long const holder = holderOf(descriptor);
         ::close(descriptor);

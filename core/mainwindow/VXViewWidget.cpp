@@ -90,13 +90,13 @@ void VXViewWidget::updateCharts()
         }
     }
     if (!setAside.empty()) {
-        std::string names;
+        std::string charts;
         for (std::string const& name : setAside)
-            names += (names.empty() ? "" : ", ") + name;
+            charts += (charts.empty() ? "" : ", ") + name;
         window->setStatusVisible(true);
         window->setStatusError(stringFormat(
             translate("The chart %s could not be opened. It was removed from the list and moved to the athlete's Trash."),
-            names.c_str()));
+            charts.c_str()));
     }
     if (_tabBar->selectItemWithTag(selectedTag))
         return;
