@@ -1,7 +1,7 @@
 // Workout calculations on a ten-hour ride at one sample a second: the full update (derived
-// channels, peak ranges, metrics of the whole workout and 200 laps), and the normalised power
-// on its own, by the prefix-sum walk over raw arrays beside a plain loop that averages the 30
-// samples before every second again.
+// channels, peak ranges, metrics of the whole workout and 200 laps), a drag's selection step, and
+// the normalised power on its own, by the prefix-sum walk over raw arrays beside a plain loop that
+// averages the 30 samples before every second again.
 
 #include "TestApp.h"
 #include "TestWorkoutDocument.h"
@@ -9,6 +9,7 @@
 #include "calculations/VXWorkoutCalculations.h"
 #include "data/VXDataFrame.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,27 @@ void BM_RangeMetricsTwoHundredLaps(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_RangeMetricsTwoHundredLaps)->Unit(benchmark::kMillisecond);
+
+// One step of a drag across the whole ride, as the workout chart makes it: the selection grows
+// by a minute and its figures (the transient range's metrics, which the range list and the
+// sensor panel show) are computed again. A step is one iteration; the drag wraps at the end.
+void BM_DragSelectionStepTenHourRide(benchmark::State& state)
+{
+    app();
+    TestWorkoutDocument workout;
+    loadRide(workout);
+    updateWorkoutCalculations(workout, true);
+    workout.setTransientRange(0, 0);
+    double length = 60;
+    for (auto _ : state) {
+        workout.setTransientRange(0, length);
+        if (auto* range = dynamic_cast<VXWorkoutRangeItem*>(workout.transientRange()))
+            workout.updateRangeMetrics(range);
+        benchmark::DoNotOptimize(workout.transientRange()->length());
+        length = length >= kRows ? 60 : length + 60;
+    }
+}
+BENCHMARK(BM_DragSelectionStepTenHourRide)->Unit(benchmark::kMillisecond);
 
 void BM_NormalisedPowerTenHours(benchmark::State& state)
 {
