@@ -30,6 +30,7 @@
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/socket.h>
