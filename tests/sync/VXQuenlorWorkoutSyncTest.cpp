@@ -358,8 +358,10 @@ TEST_F(WorkoutSyncTest, DamagedDownloadsChangeNothingLocally)
     Quenlor::b64encode(gz.substr(0, gz.size() / 2), truncated);
     std::string junk;
     Quenlor::b64encode(std::string(3 << 20, '\x17'), junk);
+    // Cut before its first record: nothing in it makes a workout (a file cut later keeps what it
+    // holds before the cut, as an import does).
     std::string cut;
-    Quenlor::b64encode(ride.substr(0, ride.size() / 3), cut);
+    Quenlor::b64encode(ride.substr(0, 30), cut);
     struct Case {
         std::string body;
         char const* logLine;
