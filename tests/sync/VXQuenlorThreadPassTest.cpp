@@ -188,7 +188,7 @@ TEST_F(SyncPassTest, NoConnectionSkipsEveryAthlete)
     EXPECT_EQ(app.sleepAssertion(), "") << "the display is released";
 }
 
-TEST_F(SyncPassTest, TheHomeDocumentIsMarkedOnlyByTheMainThread)
+TEST_F(SyncPassTest, ThePassMarksTheHomeDocumentWithoutWaitingForAWindow)
 {
     addLinked("Lee_Ann", "Lee", "Ann", 7);
     userRecord(R"([{"athleteId":7}])");
@@ -197,8 +197,9 @@ TEST_F(SyncPassTest, TheHomeDocumentIsMarkedOnlyByTheMainThread)
         VXQuenlorThread pass;
         pass.wait();
     }
-    // The stamp and the refreshed account are in; the mark waits for the completion action.
-    EXPECT_FALSE(app.home()->documentModified());
+    // The stamp and the refreshed account are in and marked for saving before any window has
+    // handled the completion action: without a window they would never be saved otherwise.
+    EXPECT_TRUE(app.home()->documentModified());
     EXPECT_FALSE(app.home()->lastSyncAttempt() == nullDateTime);
     app.pumpMainQueue();
     EXPECT_TRUE(completed());
