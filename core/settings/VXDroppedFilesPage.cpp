@@ -10,6 +10,7 @@
 #include "runtime/VXJSON.h"
 #include "runtime/VXLock.h"
 #include "setup/VXImportFilesThread.h"
+#include "setup/VXImportOutcome.h"
 #include "ui/VXPullDownWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "vocabulary/VXTranslate.h"
@@ -118,30 +119,16 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
         return result;
     }
     home->widgetState("importfiles")["defaultathlete"] = uniqueName;
-    std::vector<std::string> const refused = importFiles(*athlete, uniqueName, paths);
+    importFiles(*athlete, uniqueName, paths);
     athlete->safeCloseDocument();
     app->startFileImportThread();
-    // What was not even handed to the import is said here; the import's own outcome follows in
-    // the window's status area.
-    if (!refused.empty()) {
-        auto const count = static_cast<unsigned int>(paths.size());
-        std::string text = stringFormat(translate("%u of %u files were not imported:"),
-                                        static_cast<unsigned int>(refused.size()), count);
-        for (std::string const& line : refused)
-            text += "\n" + line;
-        app->alert(text);
-    }
     return result;
 }
 
-std::vector<std::string> VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
-                                                         std::vector<std::string> const& paths)
+void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
+                                     std::vector<std::string> const& paths)
 {
     VXApp* app = theVXApp();
-    std::vector<std::string> refused;
-    auto const refuse = [&](std::string const& path, std::string const& reason) {
-        refused.push_back(app->lastPathComponent(path) + ": " + reason);
-    };
     // The starts of the athlete's workouts, copied under the cache's lock: the import and sync
     // threads change the cache while the page runs.
     std::vector<VXDateTime> cached;
@@ -152,15 +139,18 @@ std::vector<std::string> VXDroppedFilesPage::importFiles(VXAthleteDocument& athl
     }
     for (std::string const& path : paths) {
         VXDateTime start;
+        // What is refused here is told with the import's outcome, in the window's status area.
         if (!app->workoutDateTimeFromFile(path, start)) {
             app->log("Unable to read date/time from file %s", path.c_str());
-            refuse(path, translate("The file's start date and time could not be read."));
+            VXImportOutcome::refusedBeforeImport(app->lastPathComponent(path),
+                                                 translate("The file's start date and time could not be read."));
             continue;
         }
         if (isDuplicate(start, cached)) {
             app->log("Skipping duplicate file %s %s", path.c_str(), start.displayDateTime().c_str());
-            refuse(path, stringFormat(translate("The athlete already has a workout starting %s."),
-                                      start.displayDateTime().c_str()));
+            VXImportOutcome::refusedBeforeImport(
+                app->lastPathComponent(path),
+                stringFormat(translate("The athlete already has a workout starting %s."), start.displayDateTime().c_str()));
             continue;
         }
         // The side file is in place before the copy appears under its import name, so a running
@@ -170,8 +160,9 @@ std::vector<std::string> VXDroppedFilesPage::importFiles(VXAthleteDocument& athl
         std::string copy, error;
         if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copy, error, json::Serialize(meta))) {
             app->log("Error copying %s to import. %s", path.c_str(), error.c_str());
-            refuse(path, stringFormat(translate("The file could not be copied for the import. %s"), error.c_str()));
+            VXImportOutcome::refusedBeforeImport(
+                app->lastPathComponent(path),
+                stringFormat(translate("The file could not be copied for the import. %s"), error.c_str()));
         }
     }
-    return refused;
 }

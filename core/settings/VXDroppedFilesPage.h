@@ -28,9 +28,8 @@ public:
     void onInitialUpdate(std::string const& extra);
 
 private:
-    // Copies the files into the import folder; the lines "name: reason" of those it refused.
-    static std::vector<std::string> importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
-                                                std::vector<std::string> const& paths);
+    static void importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
+                            std::vector<std::string> const& paths);
 
     std::vector<std::string> _paths;
 };

@@ -108,6 +108,7 @@ unsigned int VXImportFilesThread::thread()
     }
 
     app->postUpdateWidgets(HINT_PROGRESS, nullptr);
+    _outcome.takeRefused();
     app->dispatchGuiAction(tag(), mCOMPLETED, _outcome.text());
     app->enableSleep(true, "");
     return 0;

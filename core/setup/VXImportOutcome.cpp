@@ -4,6 +4,30 @@
 
 #include <algorithm>
 
+namespace {
+
+std::mutex refusedMutex;
+std::vector<std::pair<std::string, std::string>> refusedFiles;
+
+} // namespace
+
+void VXImportOutcome::refusedBeforeImport(std::string const& name, std::string const& reason)
+{
+    std::lock_guard<std::mutex> lock(refusedMutex);
+    refusedFiles.emplace_back(name, reason);
+}
+
+void VXImportOutcome::takeRefused()
+{
+    std::vector<std::pair<std::string, std::string>> taken;
+    {
+        std::lock_guard<std::mutex> lock(refusedMutex);
+        taken.swap(refusedFiles);
+    }
+    for (auto const& [name, reason] : taken)
+        failed(name, reason);
+}
+
 void VXImportOutcome::clear()
 {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -18,6 +18,12 @@ public:
     // A file that was not stored: its name and why. A file named twice keeps its first reason.
     void failed(std::string const& name, std::string const& reason);
 
+    // A file refused before it reached the import folder (any thread): the next run that ends
+    // tells it with its own outcome.
+    static void refusedBeforeImport(std::string const& name, std::string const& reason);
+    // Takes the files refused so far into this outcome.
+    void takeRefused();
+
     unsigned int importedCount() const;
     std::size_t failedCount() const;
     // "Imported 2 of 3 files." and a line "name: reason" for each failed file; empty when no

@@ -281,8 +281,8 @@ TEST_F(ShellWindowPlace, TheNewAthletePageSelectsTheAthleteItMade)
 }
 
 // A drop of three files: one is refused before it is copied, one is stored and one, the same
-// ride under another name, fails in the import. The page says what it refused; the window's
-// status area says what the import did not store, and why.
+// ride under another name, fails in the import. The window's status area says which files were
+// not stored, and why.
 TEST_F(ShellWindowPlace, WhatAnImportDidNotStoreReachesTheWindow)
 {
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
@@ -302,9 +302,7 @@ TEST_F(ShellWindowPlace, WhatAnImportDidNotStoreReachesTheWindow)
     placeInNextDialog([](VXDialogFrameBase& frame) { frame.action("close", "clicked", ""); });
     ASSERT_TRUE(BVMainWindow::performDragOperation(
         {(outside / "morning.fit").string(), (outside / "broken.fit").string(), (outside / "again.fit").string()}));
-    ASSERT_EQ(messages.size(), 1u) << "the page tells what it refused";
-    EXPECT_NE(messages[0].find("1 of 3 files were not imported"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("broken.fit: "), std::string::npos) << messages[0];
+    EXPECT_TRUE(messages.empty()) << "no question stops the drop";
 
     processUntil([root] {
         return root->statusVisible() && root->statusWidget()->message()->text().find("Imported") != std::string::npos;
@@ -312,7 +310,8 @@ TEST_F(ShellWindowPlace, WhatAnImportDidNotStoreReachesTheWindow)
     processUntil([this] { return app->stopBackgroundThreads(); });
     ASSERT_TRUE(root->statusVisible()) << "the import's outcome stays in the status area";
     std::string const told = root->statusWidget()->message()->text();
-    EXPECT_NE(told.find("Imported 1 of 2 files."), std::string::npos) << told;
+    EXPECT_NE(told.find("Imported 1 of 3 files."), std::string::npos) << told;
+    EXPECT_NE(told.find("broken.fit: "), std::string::npos) << told;
     EXPECT_NE(told.find("has already been imported"), std::string::npos) << told;
 
     // The status area's button puts the report away.

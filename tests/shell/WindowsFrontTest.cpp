@@ -64,7 +64,7 @@ std::string frontChartBytes(std::string const& name)
     return std::string(reinterpret_cast<char const*>(writer.data()), writer.size());
 }
 
-VXRootWidget* rootOfWindow(BVMainWindow* window)
+VXRootWidget* frontRootOf(BVMainWindow* window)
 {
     BVRootView* view = window ? window->activeView() : nullptr;
     BVNativeRootWidget* peer = view ? view->nativeWidget() : nullptr;
@@ -75,6 +75,8 @@ class ShellFrontWindows : public ShellDocuments {
 protected:
     void TearDown() override
     {
+        // What a test that stopped early still holds.
+        closeAthletes();
         closeWindows();
         ShellDocuments::TearDown();
     }
@@ -101,7 +103,7 @@ protected:
         one->activeView()->nativeWidget()->doNavigateNow(first->absolutePath());
         app->newWindow();
         processUntil([this] {
-            return app->mainWindows().size() == 2 && rootOfWindow(app->mainWindows().front()) &&
+            return app->mainWindows().size() == 2 && frontRootOf(app->mainWindows().front()) &&
                    app->mainWindows().front() != one;
         });
         ASSERT_EQ(app->mainWindows().size(), 2u);
@@ -109,8 +111,8 @@ protected:
         ASSERT_NE(two, one);
         processUntil([this] { return !two->activeView()->navigationPending(); });
         two->activeView()->nativeWidget()->doNavigateNow(second->absolutePath());
-        ASSERT_EQ(rootOfWindow(one)->document(), first);
-        ASSERT_EQ(rootOfWindow(two)->document(), second);
+        ASSERT_EQ(frontRootOf(one)->document(), first);
+        ASSERT_EQ(frontRootOf(two)->document(), second);
     }
 
     void closeAthletes()
@@ -144,8 +146,8 @@ TEST_F(ShellFrontWindows, CommandsReachTheWindowActivatedLast)
         activate(front);
         if (HasFatalFailure())
             return;
-        VXRootWidget* frontRoot = rootOfWindow(front);
-        VXRootWidget* backRoot = rootOfWindow(back);
+        VXRootWidget* frontRoot = frontRootOf(front);
+        VXRootWidget* backRoot = frontRootOf(back);
         ASSERT_NE(frontRoot, nullptr);
         ASSERT_NE(backRoot, nullptr);
         EXPECT_EQ(app->mainWindow(), front);
@@ -198,8 +200,8 @@ TEST_F(ShellFrontWindows, CommandsReachTheWindowActivatedLast)
     activate(one);
     if (HasFatalFailure())
         return;
-    VXRootWidget* oneRoot = rootOfWindow(one);
-    VXDocumentBase* twoShows = rootOfWindow(two)->document();
+    VXRootWidget* oneRoot = frontRootOf(one);
+    VXDocumentBase* twoShows = frontRootOf(two)->document();
     application->newAthlete();
     processUntil([oneRoot] {
         auto* shown = dynamic_cast<VXAthleteDocument*>(oneRoot->document());
@@ -208,7 +210,7 @@ TEST_F(ShellFrontWindows, CommandsReachTheWindowActivatedLast)
     auto* made = dynamic_cast<VXAthleteDocument*>(oneRoot->document());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->formattedName(), "New Athlete");
-    EXPECT_EQ(rootOfWindow(two)->document(), twoShows);
+    EXPECT_EQ(frontRootOf(two)->document(), twoShows);
     closeAthletes();
 }
 
@@ -221,7 +223,7 @@ TEST_F(ShellFrontWindows, ClosingTheFrontWindowLeavesTheOneBehindInFront)
     activate(one);
     if (HasFatalFailure())
         return;
-    VXRootWidget* twoRoot = rootOfWindow(two);
+    VXRootWidget* twoRoot = frontRootOf(two);
     one->close();
     processUntil([this] { return app->mainWindows().size() == 1; });
     ASSERT_EQ(app->mainWindows().size(), 1u);
