@@ -18,6 +18,8 @@
 #include <cfloat>
 #include <cmath>
 #include <numeric>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -169,16 +171,23 @@ VXDataFrame* VXAthleteExpressionParser::workoutSymbol(std::string const& name)
     // Workouts added since the last rebuild sit at the end of the cache: keep "x" ascending.
     std::stable_sort(rows.begin(), rows.end(), [](Row const& a, Row const& b) { return a.x < b.x; });
 
+    // Whole columns at once: a vector takes its lock once per call, not once per workout.
     auto* frame = new VXDataFrame();
     auto const n = static_cast<unsigned int>(rows.size());
-    VXVector* x = frame->createVector("x", n, 0);
-    VXVector* y = text ? frame->createStringVector("y", n, 0) : frame->createVector("y", n, 0);
-    for (Row const& row : rows) {
-        x->add(row.x);
-        if (text)
-            y->add(row.text);
-        else
-            y->add(row.number);
+    std::vector<double> xs(n);
+    for (unsigned int k = 0; k < n; ++k)
+        xs[k] = rows[k].x;
+    frame->createVector("x", n, n)->setValues(0, n, xs.data());
+    if (text) {
+        std::vector<std::string> texts(n);
+        for (unsigned int k = 0; k < n; ++k)
+            texts[k] = std::move(rows[k].text);
+        frame->createStringVector("y", n, n)->setStringValues(0, n, texts.data());
+    } else {
+        std::vector<double> numbers(n);
+        for (unsigned int k = 0; k < n; ++k)
+            numbers[k] = rows[k].number;
+        frame->createVector("y", n, n)->setValues(0, n, numbers.data());
     }
     frame->addVector("unitsx", VXVector::repV(1, document->unitsForVariable(vDATE)->tag()));
     frame->addVector("unitsy", VXVector::repV(1, units.tag()));
