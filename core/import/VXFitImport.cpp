@@ -349,6 +349,19 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
         return false;
     }
 
+    uint32_t firstRecordTime = kFitDateTimeInvalid;
+    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
+            firstRecordTime = e.record.timestamp;
+            break;
+        }
+    uint32_t const start = fitWorkoutStart(store.startTime, firstRecordTime, store.sessions.size());
+    if (start != store.startTime) {
+        // The sessions still end where they did.
+        store.totalElapsedTime += double(store.startTime) - double(start);
+        store.startTime = start;
+    }
+
     if (store.sessions.empty() && !store.recordsAndEvents.empty()) {
         FIT_SESSION_MESG session;
         std::memset(&session, 0xFF, sizeof session);
@@ -401,6 +414,14 @@ VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string
     if (garminDateTimeFromFilename(path, fromName))
         return fromName;
     return fitToDateTime(start).utcToLocal();
+}
+
+uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount)
+{
+    if (sessionCount > 1 && sessionStart != kFitDateTimeInvalid && firstRecordTime != kFitDateTimeInvalid &&
+        firstRecordTime < sessionStart)
+        return firstRecordTime;
+    return sessionStart;
 }
 
 double convertFitEvent(FIT_EVENT_MESG const& event)

@@ -65,6 +65,10 @@ bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime);
 // The local start of a workout from a valid FIT start time: the device's offset when it is known,
 // else the file name's date-time, else the computer's time zone as in force at that date.
 VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path);
+// The FIT time at which a workout starts: the first session's start, but the first valid record's
+// time when that is earlier and the file holds several sessions (a multisport day whose first
+// session states a start after its first records).
+uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount);
 
 // Timer meaning of an event: 1 start, 2 stop or stop_all, else not available.
 double convertFitEvent(FIT_EVENT_MESG const& event);

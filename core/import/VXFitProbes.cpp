@@ -15,7 +15,8 @@
 namespace {
 
 // Keeps what the start of a workout depends on, exactly as the import takes it: the first valid
-// session start, the first valid record time stamp and the device's local time offset.
+// session start, the number of sessions, the first valid record time stamp and the device's local
+// time offset.
 class StartSink : public VXFitSink {
 public:
     void message(uint16_t number, void const* data) override
@@ -24,6 +25,7 @@ public:
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
                 _now.sessionStart = session->start_time;
+            ++_now.sessions;
         } else if (number == FIT_MESG_NUM_RECORD) {
             auto const* record = static_cast<FIT_RECORD_MESG const*>(data);
             if (_now.recordTime == kFitDateTimeInvalid)
@@ -40,7 +42,9 @@ public:
 
     uint32_t start() const
     {
-        return _now.sessionStart != kFitDateTimeInvalid ? _now.sessionStart : _now.recordTime;
+        return _now.sessionStart != kFitDateTimeInvalid
+                   ? fitWorkoutStart(_now.sessionStart, _now.recordTime, _now.sessions)
+                   : _now.recordTime;
     }
     int32_t offset() const { return _now.offset; }
 
@@ -49,6 +53,7 @@ private:
         uint32_t sessionStart = kFitDateTimeInvalid;
         uint32_t recordTime = kFitDateTimeInvalid;
         int32_t offset = VXRawFitData::unknownOffset;
+        size_t sessions = 0;
     };
     Values _now;
 };

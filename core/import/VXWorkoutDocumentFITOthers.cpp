@@ -286,6 +286,19 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     Rows rows(present, static_cast<size_t>(std::max(0, roundToInt(n * 1.1))));
     bool const hasTime = rows.has(cTime);
 
+    // Where each session after the first begins. Devices that restart the distance with every
+    // session of a multisport day have it run on from where the session before ended.
+    std::vector<uint32_t> sessionStarts;
+    for (FIT_SESSION_MESG const& session : store.sessions)
+        if (session.start_time != kFitDateTimeInvalid)
+            sessionStarts.push_back(session.start_time);
+    std::sort(sessionStarts.begin(), sessionStarts.end());
+    if (!sessionStarts.empty())
+        sessionStarts.erase(sessionStarts.begin());
+    size_t nextSession = 0;
+    bool sessionBegun = false;
+    double distanceOffset = 0, lastDeviceDistance = NA;
+
     // Main pass over the entries in order.
     double L = 0, D = 0;
     long r = -1;
@@ -366,6 +379,10 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         }
 
         size_t const row = static_cast<size_t>(r);
+        while (nextSession < sessionStarts.size() && ts >= sessionStarts[nextSession]) {
+            ++nextSession;
+            sessionBegun = true;
+        }
         if (compressedValid(rec)) {
             uint8_t const* b = rec.compressed_speed_distance;
             rows.set(cSpeed, row, (b[0] + 256.0 * (b[1] & 0x0F)) / 100.0 * 3.6);
@@ -376,7 +393,14 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
             rows.set(cDistance, row, D);
         } else {
             if (rec.distance != kFitUInt32Invalid) {
-                D = std::max(D, rec.distance / 100000.0);
+                double const device = rec.distance / 100000.0;
+                // A session's first distance nearer zero than where the last one ended is a
+                // restart; a distance that runs on through the sessions is kept as it is.
+                if (sessionBegun && lastDeviceDistance != NA && device < lastDeviceDistance - device)
+                    distanceOffset = D;
+                sessionBegun = false;
+                lastDeviceDistance = device;
+                D = std::max(D, device + distanceOffset);
                 rows.set(cDistance, row, D);
             }
             uint32_t const speed = recordSpeed(rec);

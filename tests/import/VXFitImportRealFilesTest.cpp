@@ -116,6 +116,8 @@ Reference readReference(std::string const& path)
 
 struct Summary {
     uint32_t start = 0xFFFFFFFFu;
+    std::vector<uint32_t> sessionStarts; // of every session with a start, in file order
+    std::vector<double> sessionDistances; // metres, of every session with one
     int lastSport = -1, lastSubSport = -1;
     std::vector<std::pair<int, int>> sports; // of every session, in file order
     unsigned laps = 0;
@@ -140,8 +142,12 @@ Summary readSummary(std::string const& path)
         json::Value const& session = sessions[static_cast<unsigned long>(i)];
         if (session.HasKey("startTime") && summary.start == 0xFFFFFFFFu)
             summary.start = static_cast<uint32_t>(session["startTime"].ToDouble());
-        if (session.HasKey("totalDistance"))
+        if (session.HasKey("startTime"))
+            summary.sessionStarts.push_back(static_cast<uint32_t>(session["startTime"].ToDouble()));
+        if (session.HasKey("totalDistance")) {
             summary.totalDistance = session["totalDistance"].ToDouble();
+            summary.sessionDistances.push_back(summary.totalDistance);
+        }
         summary.lastSport = session.HasKey("sport") ? static_cast<int>(session["sport"].ToDouble()) : -1;
         summary.lastSubSport = session.HasKey("subSport") ? static_cast<int>(session["subSport"].ToDouble()) : -1;
         summary.sports.emplace_back(summary.lastSport, summary.lastSubSport);
@@ -270,13 +276,22 @@ TEST_F(FitRealFiles, EveryFileImportsAsExpectedAndAgreesWithTheReference)
         }
         std::vector<double> const time = fitimport::channel(imported, kTIME);
         ASSERT_FALSE(time.empty());
+        // The first session's start, but a multisport file starts with its first record when
+        // that is earlier.
+        uint32_t firstRecord = 0xFFFFFFFFu;
+        for (auto const& r : reference.records)
+            if (!std::isnan(r[cTs])) {
+                firstRecord = static_cast<uint32_t>(r[cTs]);
+                break;
+            }
         uint32_t S = summary.start;
-        if (S == 0xFFFFFFFFu)
-            for (auto const& r : reference.records)
-                if (!std::isnan(r[cTs])) {
-                    S = static_cast<uint32_t>(r[cTs]);
-                    break;
-                }
+        if (S == 0xFFFFFFFFu || (summary.sessionStarts.size() > 1 && firstRecord < S))
+            S = firstRecord;
+        // A device that restarts the distance with each session has it run on across them.
+        std::vector<uint32_t> laterStarts = summary.sessionStarts;
+        std::sort(laterStarts.begin(), laterStarts.end());
+        if (!laterStarts.empty())
+            laterStarts.erase(laterStarts.begin());
         double const E = reference.records.back()[cTs];
 
         auto const values = [&](std::string const& channel) { return fitimport::channel(imported, channel); };
@@ -289,7 +304,9 @@ TEST_F(FitRealFiles, EveryFileImportsAsExpectedAndAgreesWithTheReference)
         // Every row with samples holds the values of the records of its own time; rows are
         // matched to records through the end time of the row before.
         size_t next = 0; // first reference record not yet passed
-        double maxDistance = 0;
+        double maxDistance = 0, sessionOffset = 0, lastDeviceDistance = std::nan("");
+        size_t laterStart = 0;
+        bool restartSeen = false;
         size_t dataRows = 0;
         std::array<bool, cColumns> seen{};
         for (size_t row = 0; row < time.size(); ++row) {
@@ -317,8 +334,17 @@ TEST_F(FitRealFiles, EveryFileImportsAsExpectedAndAgreesWithTheReference)
                 auto const& r = reference.records[next];
                 if (r[cTs] < S)
                     continue;
-                if (!std::isnan(r[cDist]))
-                    maxDistance = std::max(maxDistance, r[cDist]);
+                while (laterStart < laterStarts.size() && r[cTs] >= laterStarts[laterStart]) {
+                    ++laterStart;
+                    restartSeen = true;
+                }
+                if (!std::isnan(r[cDist])) {
+                    if (restartSeen && !std::isnan(lastDeviceDistance) && r[cDist] * 2 < lastDeviceDistance)
+                        sessionOffset = maxDistance;
+                    restartSeen = false;
+                    lastDeviceDistance = r[cDist];
+                    maxDistance = std::max(maxDistance, r[cDist] + sessionOffset);
+                }
                 if (r[cTs] != start)
                     continue;
                 found = true;
@@ -450,6 +476,112 @@ TEST_F(FitRealFiles, SessionsOfDifferentSportsAreScoredByHeartRateAlone)
             EXPECT_EQ(range->ngp(), NA);
         }
     }
+}
+
+// A multisport day: the distance runs on from one session into the next, whether the device
+// restarts it with each session or keeps counting, so the workout covers what its sessions do.
+TEST_F(FitRealFiles, AMultisportDaysDistanceRunsOnAcrossItsSessions)
+{
+    // Restarted with each session; kept counting.
+    for (char const* name : {"activity-large-fenxi2-multisport.fit", "sample_mulitple_header.fit"}) {
+        SCOPED_TRACE(name);
+        ZYL4_REQUIRE_DATA(path, std::string("fit/") + name);
+        ZYL4_REQUIRE_DATA(summaryPath, std::string("fit/reference/") + name + ".summary.json");
+        Summary const summary = readSummary(summaryPath);
+        ASSERT_GT(summary.sessionDistances.size(), 1u);
+        double sessions = 0;
+        for (double metres : summary.sessionDistances)
+            sessions += metres / 1000.0;
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+
+        // As the import reads it: the last record, at the end, is not stored.
+        TestWorkoutDocument imported;
+        std::string error;
+        {
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+            ASSERT_TRUE(imported.loadDocumentFIT(&reader, error)) << error;
+        }
+        std::vector<double> const read = fitimport::channel(imported, kDISTANCE);
+        ASSERT_FALSE(read.empty());
+        EXPECT_NEAR(read.back(), sessions, 0.01);
+        for (double v : read) {
+            EXPECT_TRUE(v == NA || v <= read.back() + 1e-9) << v;
+        }
+
+        // The loader's repair keeps it, but for the device's jumps above 150 km/h.
+        TestWorkoutDocument workout;
+        ASSERT_TRUE(fitimport::load(workout, bytes, path, error)) << error;
+        std::vector<double> const distance = fitimport::channel(workout, kDISTANCE);
+        ASSERT_FALSE(distance.empty());
+        EXPECT_LE(distance.back(), read.back() + 1e-9);
+        EXPECT_GT(distance.back(), 0.99 * sessions);
+    }
+}
+
+// A multisport day whose first session states a start 45 minutes after its first records keeps
+// those records: the workout starts with them, dated at the first record like the date probe.
+TEST_F(FitRealFiles, AMultisportDayKeepsTheRecordsBeforeItsFirstSessionsStart)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    ZYL4_REQUIRE_DATA(referencePath, "fit/reference/activity-large-fenxi2-multisport.fit.records.csv");
+    Reference const reference = readReference(referencePath);
+    ASSERT_FALSE(reference.records.empty());
+    double const first = reference.records.front()[cTs];
+    double const last = reference.records.back()[cTs];
+    // Every record time that goes forward opens a row of its own, the last (at the end) excepted.
+    size_t forward = 0;
+    double previous = -1;
+    for (auto const& r : reference.records)
+        if (r[cTs] > previous && r[cTs] < last) {
+            ++forward;
+            previous = r[cTs];
+        }
+
+    std::vector<uint8_t> const bytes = fittest::readFile(path);
+    TestWorkoutDocument workout;
+    std::string error;
+    {
+        VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+        ASSERT_TRUE(workout.loadDocumentFIT(&reader, error)) << error;
+    }
+    std::vector<double> const time = fitimport::channel(workout, kTIME);
+    std::vector<double> const heartRate = fitimport::channel(workout, kHEARTRATE);
+    ASSERT_FALSE(time.empty());
+    EXPECT_DOUBLE_EQ(time.back(), last - first);
+    std::vector<std::vector<double>> channels;
+    for (std::string const& name : {kDISTANCE, kSPEED, kHEARTRATE, kCADENCE, kLATITUDE, kALTITUDE, kTEMPERATURE})
+        channels.push_back(fitimport::channel(workout, name));
+    size_t rowsWithRecords = 0;
+    for (size_t row = 0; row < time.size(); ++row) {
+        bool any = false;
+        for (std::vector<double> const& channel : channels)
+            any = any || (row < channel.size() && channel[row] != NA);
+        rowsWithRecords += any;
+    }
+    EXPECT_EQ(rowsWithRecords, forward) << rowsWithRecords << " " << forward;
+    // The first row is the first record's: it ends one second later, with the record's values.
+    EXPECT_DOUBLE_EQ(time.front(), reference.records[1][cTs] - first);
+    EXPECT_DOUBLE_EQ(heartRate.front(), reference.records.front()[cHr]);
+
+    VXRawFitData store;
+    std::string const text(bytes.begin(), bytes.end());
+    ASSERT_TRUE(loadFIT(text, store, error)) << error;
+    EXPECT_EQ(workout.dateTime(), fitStartDateTime(static_cast<uint32_t>(first), store.localTimeOffset, path));
+    // The laps, the first of which begins at the first record, lie where the device put them
+    // (laid end to end from their elapsed times, they drift from their own starts by seconds).
+    std::vector<double> lapStarts, rangeStarts;
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+        if (entry.mesgNum == FIT_MESG_NUM_LAP)
+            lapStarts.push_back(entry.lap.start_time - first);
+    for (auto it = workout.beginRange(); it != workout.endRange(); ++it)
+        if ((*it)->hasTag(rDEVICE))
+            rangeStarts.push_back((*it)->from());
+    std::sort(rangeStarts.begin(), rangeStarts.end());
+    ASSERT_EQ(rangeStarts.size(), lapStarts.size());
+    ASSERT_FALSE(lapStarts.empty());
+    EXPECT_EQ(lapStarts.front(), 0);
+    for (size_t i = 0; i < lapStarts.size(); ++i)
+        EXPECT_NEAR(rangeStarts[i], lapStarts[i], 5.0) << "lap " << i;
 }
 
 // The normalised power of a range comes from the range's own power: a peak of a few seconds or a
