@@ -16,6 +16,8 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <map>
 #include <tuple>
 
@@ -172,24 +174,50 @@ BVImage::~BVImage()
     _alive->store(false);
 }
 
+namespace {
+
+// A picture to fetch. Requests reach the pool's thread through this queue under our own lock:
+// the pool's own hand-over of a task is made inside Qt, where the race checker cannot see it.
+struct PictureDownload {
+    BVImage* image = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::string url;
+};
+
+std::mutex gPictureDownloadsMutex;
+std::deque<PictureDownload> gPictureDownloads;
+
+} // namespace
+
 void BVImage::setImageUsingUrl(std::string const& url)
 {
     setImage(QImage());
-    std::shared_ptr<std::atomic<bool>> alive = _alive;
+    {
+        std::lock_guard<std::mutex> guard(gPictureDownloadsMutex);
+        gPictureDownloads.push_back(PictureDownload{this, _alive, url});
+    }
     // Fetched on a worker; the picture is set on the main thread, where images are deleted.
-    QThreadPool::globalInstance()->start([this, alive, url] {
+    QThreadPool::globalInstance()->start([] {
+        PictureDownload request;
+        {
+            std::lock_guard<std::mutex> guard(gPictureDownloadsMutex);
+            if (gPictureDownloads.empty())
+                return;
+            request = std::move(gPictureDownloads.front());
+            gPictureDownloads.pop_front();
+        }
         std::unique_ptr<VXObject> object(VXClass::createObject("BVEasyWeb"));
         auto* web = dynamic_cast<VXEasyWeb*>(object.get());
         if (!web)
             return;
-        std::string const bytes = web->Get(url);
+        std::string const bytes = web->Get(request.url);
         if (web->lastRequestFailed() || web->lastResponseCode() < 200 || web->lastResponseCode() > 299 ||
             bytes.empty() || bytes.size() > size_t(maxFileBytes))
             return;
         QByteArray const data(bytes.data(), qsizetype(bytes.size()));
-        theApp()->postToMainThread([this, alive, data] {
-            if (alive->load() && setImageFromBytes(data) && _downloaded)
-                _downloaded();
+        theApp()->postToMainThread([image = request.image, alive = request.alive, data] {
+            if (alive->load() && image->setImageFromBytes(data) && image->_downloaded)
+                image->_downloaded();
         });
     });
 }
