@@ -54,19 +54,6 @@ long leadingNumber(std::string const& text)
     return negative ? -value : value;
 }
 
-std::string sportFromSession(FIT_SESSION_MESG const& session)
-{
-    switch (session.sport) {
-    case 1: return sportRUN;
-    case 2: return session.sub_sport == 8 ? sportMOUNTAINBIKE : sportROADBIKE;
-    case 5: return sportSWIM;
-    case 11: return sportWALK;
-    case 12: return sportXCSKI;
-    case 15: return sportROW;
-    default: return sportOTHER;
-    }
-}
-
 // Fills the raw store.
 class StoreSink : public VXFitSink {
 public:
@@ -85,7 +72,7 @@ public:
             FIT_SESSION_MESG session;
             std::memcpy(&session, data, sizeof session);
             _store.sessions.push_back(session);
-            _store.sportType = sportFromSession(session);
+            _store.sportType = fitSessionSportType(session);
             // The first valid start wins, so that every session of a multisport or chained
             // recording is kept and the date matches the probe's.
             if (session.start_time != kFitDateTimeInvalid && _store.startTime == kFitDateTimeInvalid)
