@@ -378,6 +378,11 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
             L = t;
         }
 
+        // A first record whose time equals the one the walk starts from has no row yet.
+        if (r < 0) {
+            r = 0;
+            rows.lengthen(1);
+        }
         size_t const row = static_cast<size_t>(r);
         while (nextSession < sessionStarts.size() && ts >= sessionStarts[nextSession]) {
             ++nextSession;
