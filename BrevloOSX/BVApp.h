@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -16,8 +16,8 @@
 #include "workout/VXDocumentBase.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXPoint.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXNativeWidgetBase.h"
 
 #include <QApplication>

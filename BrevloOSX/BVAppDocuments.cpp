@@ -18,7 +18,7 @@
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <QDir>
 #include <QTimer>

@@ -11,7 +11,7 @@
 #include "runtime/VXRect.h"
 #include "runtime/VXSize.h"
 #include "runtime/VXTime.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <QCryptographicHash>
 #include <QLocale>

@@ -5,7 +5,7 @@
 #include "BVFont.h"
 #include "BVImage.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXWidgetBase.h"
 

@@ -1,6 +1,6 @@
 #include "BVConvert.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <QDate>
 #include <QEvent>

@@ -12,7 +12,7 @@
 #include "charts/VXChartDocument.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXDateTime.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
 #include <algorithm>

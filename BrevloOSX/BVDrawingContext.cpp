@@ -4,7 +4,7 @@
 #include "BVFont.h"
 #include "BVImage.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXClass.h"
 
 #include <QLinearGradient>

@@ -2,7 +2,7 @@
 
 #include "BVFont.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXClass.h"
 
 #include <QFontDatabase>

@@ -10,7 +10,7 @@
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXFileHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <QFileInfo>
 

@@ -11,7 +11,7 @@
 #include "charts/VXChartDocument.h"
 #include "home/VXSettingsDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "workout/VXDocumentBase.h"
 
 #include <QApplication>

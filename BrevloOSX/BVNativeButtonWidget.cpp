@@ -4,7 +4,7 @@
 #include "BVStandInFace.h"
 
 #include "runtime/VXClass.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 
 #include <QImageReader>

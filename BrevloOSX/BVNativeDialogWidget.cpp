@@ -4,7 +4,7 @@
 #include "BVDialogWindow.h"
 #include "BVView.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "ui/VXButtonWidget.h"
 
 #include <QScreen>

@@ -5,7 +5,7 @@
 #include "BVTableView.h"
 
 #include "runtime/VXClass.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXVirtualGridWidget.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "runtime/VXClass.h"
 #include "ui/VXPopupMenu.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 
 #include <QTabBar>

@@ -1,8 +1,8 @@
 #include "BVNativeSegmentedWidget.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXClass.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "BVNativeStaticTextFieldWidget.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXClass.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "BVControlPeer.h"
 
 #include "ui/VXNativeTokenFieldWidget.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 class BVTokenField;
 

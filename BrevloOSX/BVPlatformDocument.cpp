@@ -3,7 +3,7 @@
 #include "BVApp.h"
 
 #include "home/VXSettingsDocument.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 bool saveHostedDocument(VXDocumentBase& core, DocumentBase* handle, SaveHandOver handOver,
                         std::string const& wrongTypeText, std::string& error)

@@ -2,7 +2,7 @@
 
 #include "DocumentBase.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "BVApp.h"
 
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 VXDocumentBase* SettingsDocument::makeCoreDocument()
 {

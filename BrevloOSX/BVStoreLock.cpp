@@ -1,7 +1,7 @@
 #include "BVStoreLock.h"
 
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

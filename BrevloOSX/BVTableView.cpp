@@ -6,7 +6,7 @@
 #include "BVTextFieldCell.h"
 #include "BVView.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXDate.h"
 #include "widgets/VXFont.h"
 

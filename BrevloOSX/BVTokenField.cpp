@@ -2,7 +2,7 @@
 
 #include "BVNativeTokenFieldWidget.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

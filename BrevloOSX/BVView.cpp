@@ -4,7 +4,7 @@
 #include "BVDrawingContext.h"
 #include "BVNativeCustomWidget.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "widgets/VXWidgetBase.h"
 
 #include <QApplication>

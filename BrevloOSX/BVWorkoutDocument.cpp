@@ -4,7 +4,7 @@
 #include "BVConvert.h"
 
 #include "runtime/VXClass.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 namespace {
 

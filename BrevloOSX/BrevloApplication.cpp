@@ -18,7 +18,7 @@
 #include "vocabulary/VXGlobals.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXFileAttributes.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXFileHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "setup/VXImportFilesThread.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "setup/VXImportFilesThread.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cmath>

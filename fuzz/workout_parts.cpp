@@ -7,7 +7,7 @@
 #include "runtime/VXEncoder.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXWorkoutNote.h"
 #include "workout/VXWorkoutRangeItem.h"
 

@@ -1,13 +1,13 @@
 #include "athlete/VXAthleteDocument.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXChartListLock.h"
 #include "workout/VXDocumentWrapper.h"
 
@@ -139,7 +139,7 @@ std::string VXAthleteDocument::athleteTagToTitle(std::string const& tag)
 
 std::string VXAthleteDocument::uniqueName() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const relative = relativePath();
     if (!app || relative.empty())
         return "";
@@ -307,7 +307,7 @@ void VXAthleteDocument::setMetric(std::string const& key, double value)
 
 std::string VXAthleteDocument::chartDirectory(std::string const& level, std::string const& subFolder)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty() || (level != xATHLETELEVEL && level != xWORKOUTLEVEL))
         return "";

@@ -6,7 +6,7 @@
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXChartListLock.h"
 
 #include <cfloat>

@@ -1,14 +1,14 @@
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteSportCharts.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -83,7 +83,7 @@ bool VXAthleteDocument::athleteValuesChanged(VXWorkoutCacheItem const& item) con
 bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
 {
     changed = false;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty())
         return false;
@@ -203,7 +203,7 @@ void VXAthleteDocument::runUpdate(bool refreshAll)
 
 void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !child || child->parentDocument() != this || child->documentLevel() != xWORKOUTLEVEL)
         return;
     VXWorkoutCacheItem fresh;
@@ -257,7 +257,7 @@ std::string VXAthleteDocument::workoutBaseName(VXDateTime const& dateTime) const
 std::string VXAthleteDocument::trashDirectory(std::string& error)
 {
     error.clear();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty()) {
         error = translate("The athlete has no folder.");
@@ -275,7 +275,7 @@ std::string VXAthleteDocument::trashDirectory(std::string& error)
 bool VXAthleteDocument::moveWorkoutToTrash(std::string const& relativePath, std::string& error)
 {
     error.clear();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !isSafeRelativePath(relativePath) || absoluteDirectory().empty()) {
         error = stringFormat(translate("Cannot delete %s"), relativePath.c_str());
         return false;
@@ -289,7 +289,7 @@ bool VXAthleteDocument::closeAndMoveWorkoutToTrash(std::string const& relativePa
 {
     error.clear();
     qlWorkoutId = 0;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !workout)
         return false;
     bool const safe = isSafeRelativePath(relativePath) && !absoluteDirectory().empty();
@@ -309,7 +309,7 @@ bool VXAthleteDocument::closeAndMoveWorkoutToTrash(std::string const& relativePa
 bool VXAthleteDocument::unsafeMoveToTrash(std::string const& path, std::string const& relativePath,
                                           std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (app->unsafeFindOpenDocument(path)) {
         error = stringFormat(translate("Cannot delete a file while it is open %s"), path.c_str());
         return false;
@@ -336,7 +336,7 @@ bool VXAthleteDocument::unsafeMoveToTrash(std::string const& path, std::string c
 bool VXAthleteDocument::permanentlyDeleteWorkout(std::string const& relativePath, std::string& error)
 {
     error.clear();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !isSafeRelativePath(relativePath) || absoluteDirectory().empty()) {
         error = stringFormat(translate("Cannot delete %s"), relativePath.c_str());
         return false;

@@ -3,12 +3,12 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXChartListLock.h"
 
@@ -25,7 +25,7 @@ bool isChartFileName(std::string const& name)
 }
 
 // Copies the library chart into the athlete's folder unless a file of that name is there.
-bool copyMissingChart(VXApp* app, std::string const& library, std::string const& target, std::string const& name)
+bool copyMissingChart(VXDocumentHost* app, std::string const& library, std::string const& target, std::string const& name)
 {
     std::string const to = app->appendToPath(target, name);
     VXFileAttributes attributes;
@@ -40,7 +40,7 @@ bool copyMissingChart(VXApp* app, std::string const& library, std::string const&
 bool VXAthleteDocument::checkoutChartTop(std::string const& level, std::string const& subFolder,
                                          std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !isChartFileName(name))
         return false;
@@ -79,7 +79,7 @@ bool VXAthleteDocument::checkoutChartTop(std::string const& level, std::string c
 
 void VXAthleteDocument::checkoutDefaultCharts(std::string const& sport)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;
@@ -99,7 +99,7 @@ void VXAthleteDocument::checkoutDefaultCharts(std::string const& sport)
 VXChartDocument* VXAthleteDocument::findChart(std::string const& level, std::string const& subFolder,
                                               std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !isChartFileName(name))
         return nullptr;
     std::string const folder = chartDirectory(level, subFolder);
@@ -140,7 +140,7 @@ VXChartDocument* VXAthleteDocument::findChart(std::string const& level, std::str
 void VXAthleteDocument::deleteChart(std::string const& level, std::string const& subFolder, std::string const& name,
                                     bool force)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !isChartFileName(name))
         return;
     if (!force) {
@@ -185,7 +185,7 @@ void VXAthleteDocument::deleteChart(std::string const& level, std::string const&
 namespace {
 
 // Renames every entry of the list that names the old file; true when one did.
-bool renameEntries(VXApp* app, std::list<std::string>& list, std::string const& oldName, std::string const& newName)
+bool renameEntries(VXDocumentHost* app, std::list<std::string>& list, std::string const& oldName, std::string const& newName)
 {
     bool renamed = false;
     for (std::string& entry : list)
@@ -201,7 +201,7 @@ bool renameEntries(VXApp* app, std::list<std::string>& list, std::string const& 
 bool VXAthleteDocument::renameChart(std::string const& level, std::string const& subFolder, std::string const& oldName,
                                     std::string const& newName)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return false;
     if (app->comparePaths(oldName, newName) == 0)
@@ -269,7 +269,7 @@ VXChartDocument* VXAthleteDocument::newChart(std::string const& level, std::stri
                                              std::string const& title, VXPanelConfig const* config,
                                              VXChartDocument const* after)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !config)
         return nullptr;

@@ -2,13 +2,13 @@
 #include "athlete/VXAthleteDocument.h"
 
 #include "evaluators/VXExprCacheDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 
 std::string VXAthleteDocument::exprCachePath(std::string const& expression) const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return std::string();
     return app->appendToPath(app->appendToPath(absoluteDirectory(), "Cache"),
@@ -17,7 +17,7 @@ std::string VXAthleteDocument::exprCachePath(std::string const& expression) cons
 
 VXExprCacheDocument* VXAthleteDocument::openExprCache(std::string const& expression)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return nullptr;
     std::string const path = exprCachePath(expression);
@@ -52,7 +52,7 @@ VXExprCacheDocument* VXAthleteDocument::openExprCache(std::string const& express
 
 VXExprCacheDocument* VXAthleteDocument::newExprCache(std::string const& expression)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXExprCacheDocument* cache = newExprCacheDocument();
     if (!app || !cache)
         return cache;

@@ -3,11 +3,11 @@
 #include "data/VXVector.h"
 #include "home/VXHomeDocument.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -106,7 +106,7 @@ VXTagSet VXAthleteDocument::rangeTags() const
 
 VXAthleteRangeItem const* VXAthleteDocument::findRangeByTitle(std::string const& title) const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     for (VXAthleteRangeItem const* range : _ranges)
         if (app ? app->utf8CompareNoCase(range->displayName(), title) == 0 : asciiEqualNoCase(range->displayName(), title))
             return range;
@@ -170,7 +170,7 @@ void VXAthleteDocument::setAthleteRangeDates(VXAthleteRangeItem* range, VXDateRa
 unsigned int VXAthleteDocument::firstDayOfWeek() const
 {
     // The data store's setting; Monday without a home document.
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     return home ? home->dayOfWeekStart() : 1;
 }

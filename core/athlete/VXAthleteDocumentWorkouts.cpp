@@ -1,14 +1,14 @@
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteSportCharts.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "sync/VXSyncClaims.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
@@ -61,7 +61,7 @@ bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase& document, VXWor
 
 VXDocumentBase* VXAthleteDocument::openDocumentFile(std::string const& path, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return nullptr;
     VXLock lock("open " + path, app->documentMutex());
@@ -76,7 +76,7 @@ void VXAthleteDocument::closeDocumentFile(VXDocumentBase* document)
 
 bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty())
         return false;
@@ -119,7 +119,7 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
 
 VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty())
         return nullptr;

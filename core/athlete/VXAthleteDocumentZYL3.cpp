@@ -5,7 +5,7 @@
 #include "legacy/VXAthleteFileZYL3.h"
 #include "legacy/VXChartTilesZYL3.h"
 #include "legacy/VXStepsZYL3.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <map>
@@ -58,7 +58,7 @@ bool VXAthleteDocument::loadDocumentZYL3(VXReader* source)
         std::string const userName = dictionary["USERNAME"];
         if (!userName.empty()) {
             setQlAccountUserName(userName);
-            VXApp* app = theVXApp();
+            VXDocumentHost* app = theDocumentHost();
             if (VXHomeDocument* home = app ? app->homeDocument() : nullptr) {
                 VXQuenlorAccount account;
                 account.setUserName(userName);

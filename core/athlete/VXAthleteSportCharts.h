@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 class VXAthleteDocument;
 

@@ -3,7 +3,7 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXObject.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <mutex>
 #include <string>

@@ -4,7 +4,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "calculations/VXCalculationHelpers.h"
 
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "runtime/VXDateRange.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
 

@@ -1,6 +1,6 @@
 #include "calculations/VXDerivedChannelKernels.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,7 +4,7 @@
 
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cmath>

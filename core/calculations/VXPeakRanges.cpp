@@ -3,12 +3,12 @@
 #include "data/VXDataFrame.h"
 #include "data/VXMeanMaxEntries.h"
 #include "data/VXMeanMaxSearch.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -55,7 +55,7 @@ std::string formatted(VXUnits const* units, double value)
 
 VXUnits const* kilometres(VXWorkoutDocument& workout)
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         return app->unitsWithTag(uKM);
     return workout.unitsWithTag(uKM);
 }
@@ -70,7 +70,7 @@ bool addPeak(VXWorkoutDocument& workout, std::string const& title, std::string c
     if (workout.addWorkoutRange(range))
         return true;
     delete range;
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->log("The peak range %s could not be added to %s.", tag.c_str(), workout.absolutePath().c_str());
     return false;
 }

@@ -1,12 +1,12 @@
 #include "calculations/VXCalculationHelpers.h"
 #include "calculations/VXWorkoutCalculations.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cmath>
@@ -239,7 +239,7 @@ bool updateWorkoutRangeList(VXWorkoutDocument& workout)
     range->setSportType(workout.sportType());
     if (!workout.addWorkoutRange(range)) {
         delete range;
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("The whole-workout range could not be added to %s.", workout.absolutePath().c_str());
         return false;
     }

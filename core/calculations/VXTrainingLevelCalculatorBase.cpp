@@ -3,7 +3,7 @@
 #include "data/VXVector.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDate.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentBase.h"
 

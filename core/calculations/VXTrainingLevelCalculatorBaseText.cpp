@@ -1,9 +1,9 @@
 #include "calculations/VXTrainingLevelCalculatorBase.h"
 
 #include "data/VXVector.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::string VXTrainingLevelCalculatorBase::levelsText() const
     if (levels.empty())
         return std::string();
     VXUnits const& power = units ? *units : nullUnits;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXUnits const* percentUnits = app ? app->unitsWithTag(uPERCENT) : nullptr;
     VXUnits const& percent = percentUnits ? *percentUnits : nullUnits;
 

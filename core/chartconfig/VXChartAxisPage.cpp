@@ -3,14 +3,14 @@
 #include "charts/VXAxisConfig.h"
 #include "charts/VXGraphConfig.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextFieldWidget.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cfloat>
@@ -29,7 +29,7 @@ namespace {
 
 VXUnits const* homeUnits(std::string const& unitTag)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (home)
         return home->unitsWithTag(unitTag);
@@ -68,7 +68,7 @@ VXUnits const* VXChartAxisPage::unitsForEditing() const
 
 void VXChartAxisPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isMainThread())
         return;
     if (hints & HINT_GRAPHLAYOUTCHANGED)

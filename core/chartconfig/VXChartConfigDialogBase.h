@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/VXModelessDialog.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <string>
 

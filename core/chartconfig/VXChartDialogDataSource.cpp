@@ -4,9 +4,9 @@
 #include "charts/VXDocumentPanelConfig.h"
 #include "charts/VXGraphConfig.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "mainwindow/VXAppHost.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <climits>
@@ -71,7 +71,7 @@ void VXChartDialogDataSource::refresh()
     }
     if (graph->configType() != VXGraphConfig::Chart)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;

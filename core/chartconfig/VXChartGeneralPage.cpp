@@ -5,14 +5,14 @@
 #include "charts/VXGraphConfig.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPair.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXTokenFieldWidget.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXSliderWidget.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -108,7 +108,7 @@ void VXChartGeneralPage::onTitleChanged(std::string const&)
 
 void VXChartGeneralPage::onTitleCompleted(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXChartDocument* chart = chartDocument();
     VXPanelConfig* panel = panelConfig();
     auto* window = dynamic_cast<VXRootWidget*>(root());

@@ -9,11 +9,11 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXGraphConfig.h"
 #include "dialogs/VXDialogFrameBase.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "ui/VXButtonWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXVirtualGridWidget.h"
 
@@ -302,7 +302,7 @@ void VXChartMainPage::onMoveDownButtonClicked(std::string const& tag)
 
 void VXChartMainPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isMainThread())
         return;
     VXCustomWidget::onUpdateWidgets(hints, extra);

@@ -8,7 +8,7 @@
 #include "dialogs/VXDialogFrameBase.h"
 #include "expressions/VXExpressionParser.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXComboWidget.h"
@@ -16,7 +16,7 @@
 #include "ui/VXPopupMenu.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextEditWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXRangeItemBase.h"
@@ -103,7 +103,7 @@ bool VXChartSeriesPage::fixedSeries() const
 
 void VXChartSeriesPage::fillUnits(std::string const& tag, std::string const& unitTag)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     auto* combo = child<VXComboWidget>(tag);
     if (!combo || !home)
@@ -161,7 +161,7 @@ void VXChartSeriesPage::onInitialUpdate(std::string const&)
     } else {
         validateExpr(false);
         if (auto* label = child<VXStaticTextFieldWidget>("exprlabel"))
-            label->setMouseoverColor(static_cast<VXApp::ColorEnum>(3));
+            label->setMouseoverColor(static_cast<VXPlatform::ColorEnum>(3));
     }
     data = series();
     if (!data)
@@ -302,7 +302,7 @@ void VXChartSeriesPage::onExprCompleted(std::string const&)
 
 void VXChartSeriesPage::onUnitsCompleted(bool y)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXDataSeriesConfig* data = series();
     char const* tag = y ? "unitsy" : "unitsx";
@@ -383,7 +383,7 @@ bool VXChartSeriesPage::validatePage()
 
 void VXChartSeriesPage::validateWith(VXExpressionParser& parser, VXDocumentBase* document, bool adopt)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXRangeItemBase* all = document ? document->findRangeByTag(rALL) : nullptr;
     if (!series() || !app || !all)
         return;

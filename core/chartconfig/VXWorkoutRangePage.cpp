@@ -2,12 +2,12 @@
 
 #include "dialogs/VXModalDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXEntryHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutDocument.h"
@@ -31,14 +31,14 @@ bool VXWorkoutRangePage::editableRange(std::string const& tag)
 
 std::string VXWorkoutRangePage::timeText(double seconds)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXUnits const* units = app ? app->unitsWithTag(uHHMMSS) : nullptr;
     return units ? trimTrailingZeros(units->format(seconds, -3)) : std::string();
 }
 
 std::string VXWorkoutRangePage::run(VXCustomWidget* parent, VXWorkoutRangeItem* range)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!parent && app)
         parent = app->activeRoot();
     if (!parent || !range)
@@ -120,7 +120,7 @@ void VXWorkoutRangePage::onNameCompleted(std::string const&)
 
 void VXWorkoutRangePage::onTimeCompleted(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXWorkoutDocument* workout = editedWorkout();
     VXUnits const* units = app ? app->unitsWithTag(uHHMMSS) : nullptr;
     if (!workout || !units)

@@ -1,7 +1,7 @@
 #include "charts/VXAthleteGraphConfig.h"
 
 #include "chartviews/VXAthleteGraphWidget.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXFont.h"
 
 VXAthleteGraphConfig::VXAthleteGraphConfig() = default;
@@ -18,7 +18,7 @@ VXPanelConfig* VXAthleteGraphConfig::clone() const
 VXCustomWidget* VXAthleteGraphConfig::createWidget(VXCustomWidget* parent)
 {
     auto* widget = new VXAthleteGraphWidget(parent);
-    if (VXFont const* standard = theVXApp()->font(100, false, false, false))
+    if (VXFont const* standard = theDocumentHost()->font(100, false, false, false))
         widget->setMinimumPlotHeight(12 * standard->lineHeight());
     widget->setPanelConfig(this);
     return widget;

@@ -3,7 +3,7 @@
 #include "charts/VXPanelConfig.h"
 #include "home/VXChartLibraryItem.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <array>
@@ -52,7 +52,7 @@ bool VXChartDocument::compareObjects(VXObject const& other) const
         VXPanelConfig const* theirs = chart.config();
         return _documentType == chart._documentType && mine && theirs && *mine == *theirs;
     } catch (std::bad_cast const& e) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("BAD CAST in VXChartDocument::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }
@@ -66,7 +66,7 @@ VXChartList* VXChartDocument::linkedCharts(std::string const&, std::string const
 
 std::string VXChartDocument::documentTitle() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->removePathExtension(app->lastPathComponent(absolutePath())) : absolutePath();
 }
 
@@ -107,7 +107,7 @@ void VXChartDocument::setOriginalConfig(VXPanelConfig const* config)
 
 std::string VXChartDocument::filename() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->lastPathComponent(absolutePath()) : absolutePath();
 }
 
@@ -121,7 +121,7 @@ bool VXChartDocument::isDifferent() const
 
 bool VXChartDocument::libraryChart() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return false;
@@ -134,7 +134,7 @@ bool VXChartDocument::libraryChart() const
 
 void VXChartDocument::refreshUsageRecord()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     // Loading or saving a chart without an open home document has no record to keep.
     VXPanelConfig const* shown = config();

@@ -1,14 +1,14 @@
 #include "charts/VXChartDocument.h"
 
 #include "charts/VXPanelConfig.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstring>
 
@@ -121,7 +121,7 @@ bool VXChartDocument::loadDocument(VXReader* reader, std::string const&, std::st
             result = false;
         } else {
             setPanelConfig(config);
-            VXApp* app = theVXApp();
+            VXDocumentHost* app = theDocumentHost();
             config->setTag(app ? app->lastPathComponent(absolutePath()) : absolutePath());
         }
     }

@@ -1,12 +1,12 @@
 #include "charts/VXChartDocument.h"
 
 #include "mainwindow/VXZipFile.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXTranslate.h"
 
 bool VXChartDocument::isChartPack(std::string const& path)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || utf8CompareNoCase(app->pathExtension(path), "zip") != 0)
         return false;
     VXZipFile zip;

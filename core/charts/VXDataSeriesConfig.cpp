@@ -1,6 +1,6 @@
 #include "charts/VXDataSeriesConfig.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXChannelHelpers.h"
@@ -115,7 +115,7 @@ bool VXDataSeriesConfig::compareObjects(VXObject const& other) const
                _reservedText == s._reservedText && _smoothing == s._smoothing &&
                _showInLegend == s._showInLegend && _annotation == s._annotation;
     } catch (std::bad_cast const& e) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("BAD CAST in VXDataSeriesConfig::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }
@@ -242,7 +242,7 @@ bool VXDataSeriesConfig::decode(VXStructValue const& value)
     if (tag().compare(0, 7, "series|") == 0)
         setTag("series" + tag().substr(7));
     if (_rounding == roundingFromUnits) {
-        VXApp* app = theVXApp();
+        VXDocumentHost* app = theDocumentHost();
         VXUnits const* units = app ? app->unitsWithTag(_unitsyTag) : &nullUnits;
         _rounding = units ? units->rounding() : nullUnits.rounding();
     }

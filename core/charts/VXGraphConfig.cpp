@@ -7,7 +7,7 @@
 #include "charts/VXWorkoutStackedPanelConfig.h"
 #include "runtime/VXClass.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cmath>
 #include <iterator>

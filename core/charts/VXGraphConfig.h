@@ -3,7 +3,7 @@
 #include "charts/VXAxisConfig.h"
 #include "charts/VXDataSeriesConfig.h"
 #include "charts/VXPanelConfig.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 #include <list>
 #include <map>

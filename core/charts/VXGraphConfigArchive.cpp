@@ -2,7 +2,7 @@
 
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <typeinfo>
 
@@ -175,7 +175,7 @@ bool VXGraphConfig::compareObjects(VXObject const& other) const
         return _configType == graph._configType && almostEqual(_smoothing, graph._smoothing) &&
                _facetDirection == graph._facetDirection && _unitsSystemName == graph._unitsSystemName;
     } catch (std::bad_cast const& e) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("BAD CAST in VXGraphConfig::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }

@@ -1,6 +1,6 @@
 #include "charts/VXPanelConfig.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
@@ -63,7 +63,7 @@ bool VXPanelConfig::compareObjects(VXObject const& other) const
                 return false;
         return true;
     } catch (std::bad_cast const& e) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("BAD CAST in VXPanelConfig::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }

@@ -1,7 +1,7 @@
 #include "charts/VXWorkoutGraphConfig.h"
 
 #include "chartviews/VXWorkoutGraphWidget.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXFont.h"
 
 VXWorkoutGraphConfig::VXWorkoutGraphConfig() = default;
@@ -18,7 +18,7 @@ VXPanelConfig* VXWorkoutGraphConfig::clone() const
 VXCustomWidget* VXWorkoutGraphConfig::createWidget(VXCustomWidget* parent)
 {
     auto* widget = new VXWorkoutGraphWidget(parent);
-    if (VXFont const* standard = theVXApp()->font(100, false, false, false))
+    if (VXFont const* standard = theDocumentHost()->font(100, false, false, false))
         widget->setMinimumPlotHeight(12 * standard->lineHeight());
     widget->setPanelConfig(this);
     return widget;

@@ -3,7 +3,7 @@
 #include "dialogs/VXViewDialog.h"
 #include "mainwindow/VXScrollingPanel.h"
 #include "settings/VXWorkoutSettingsPage.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 VXWorkoutSettingsPanelConfig::VXWorkoutSettingsPanelConfig() = default;
 

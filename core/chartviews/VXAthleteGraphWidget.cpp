@@ -10,14 +10,14 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateRange.h"
 #include "runtime/VXHints.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cfloat>
@@ -80,7 +80,7 @@ void VXAthleteGraphWidget::update()
     VXGraphConfig* config = graphConfig();
     if (!config)
         return;
-    if (VXHomeDocument* home = theVXApp()->homeDocument())
+    if (VXHomeDocument* home = theAppHost()->homeDocument())
         config->changeUnitsSystem(home->defaultUnitsSystem(), _athleteDocument);
     setBusy(true);
     setChartThread(new VXAthleteChartThread(this, config, _athleteDocument, tags, sports));

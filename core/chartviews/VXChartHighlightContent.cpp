@@ -1,6 +1,6 @@
 #include "chartviews/VXChartHighlightContent.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 
 VXChartHighlightContent::VXChartHighlightContent(VXContent* parent) : VXContent(parent)
 {
@@ -12,6 +12,6 @@ VXChartHighlightContent::~VXChartHighlightContent() = default;
 void VXChartHighlightContent::onUpdateColors()
 {
     VXContent::onUpdateColors();
-    if (VXApp* app = theVXApp())
-        setBackgroundColor(app->color(VXApp::ColorHighlightRange), false);
+    if (VXAppHost* app = theAppHost())
+        setBackgroundColor(app->color(VXPlatform::ColorHighlightRange), false);
 }

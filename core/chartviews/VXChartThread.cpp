@@ -3,11 +3,11 @@
 #include "chartviews/VXGraphWidget.h"
 #include "drawing/VXGraphContent.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
 
@@ -19,7 +19,7 @@ VXChartThread::VXChartThread(VXGraphWidget* widget, VXGraphConfig const* config,
                              std::list<std::string> const& rangeTags, SportSet const& sports)
     : VXThread("chartthread"), _widget(widget), _document(document), _rangeTags(rangeTags), _sports(sports)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     _uniqueId = app->uniqueIdentifier();
     if (config) {
         _config = *config;

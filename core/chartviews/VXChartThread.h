@@ -4,7 +4,7 @@
 #include "charts/VXGraphConfig.h"
 #include "runtime/VXPoint.h"
 #include "runtime/VXThread.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <list>
 #include <map>

@@ -8,11 +8,11 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
 #include "expressions/VXExpressionParser.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXPaceUnits.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
@@ -80,7 +80,7 @@ void VXChartThread::buildChart(RangeList const& ranges)
     }
     _chart->setFacetDirection(_config.facetDirection());
 
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     auto firstEnabled = [&series]() {
         return std::find_if(series.begin(), series.end(), [](VXDataSeriesConfig const& s) { return s.enabled(); });
     };

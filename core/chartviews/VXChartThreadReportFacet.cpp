@@ -1,9 +1,9 @@
 #include "chartviews/VXChartThread.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXRangeItemBase.h"
 
@@ -33,7 +33,7 @@ private:
 
 VXUnits const* unitsOf(std::string const& tag)
 {
-    return theVXApp()->unitsWithTag(tag);
+    return theAppHost()->unitsWithTag(tag);
 }
 
 std::string seriesTitle(VXDataSeriesConfig const* series)

@@ -1,6 +1,6 @@
 #include "chartviews/VXCursorContent.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "widgets/VXDrawingContext.h"
 
 VXCursorContent::VXCursorContent(VXContent* parent) : VXContent(parent)
@@ -13,8 +13,8 @@ VXCursorContent::~VXCursorContent() = default;
 void VXCursorContent::onUpdateColors()
 {
     VXContent::onUpdateColors();
-    if (VXApp* app = theVXApp())
-        setBackgroundColor(app->color(VXApp::ColorCursor), false);
+    if (VXAppHost* app = theAppHost())
+        setBackgroundColor(app->color(VXPlatform::ColorCursor), false);
 }
 
 void VXCursorContent::draw(VXDrawingContext* context)
@@ -22,11 +22,11 @@ void VXCursorContent::draw(VXDrawingContext* context)
     VXRect const r = rect();
     if (!context || !visible() || r.width() == 0 || r.height() == 0)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     // The colour is read at every drawing, so a new scheme shows without a rebuild.
     context->setLineWidth(1.0f);
     context->setLineStyle(_trackingMouse ? VXDrawingContext::LineStyleDotted : VXDrawingContext::LineStyleSolid);
-    context->setLineColor(app ? app->color(VXApp::ColorCursor) : backgroundColor());
+    context->setLineColor(app ? app->color(VXPlatform::ColorCursor) : backgroundColor());
     if (r.height() > r.width())
         context->drawLine(VXPoint(r.x(), r.y()), VXPoint(r.x(), r.y() + r.height()));
     else

@@ -13,7 +13,7 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringPairs.h"
@@ -21,9 +21,9 @@
 #include "ui/VXReportWidget.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImage.h"
 #include "workout/VXDocumentBase.h"
@@ -105,7 +105,7 @@ void VXGraphWidget::onThreadFinished(std::string const& uniqueId)
         return;
     if (_chartThread->isQuit())
         return;
-    if (!theVXApp()->homeDocument()) {
+    if (!theAppHost()->homeDocument()) {
         // The thread stays held, but the widget must not stay busy.
         setBusy(false);
         return;
@@ -143,7 +143,7 @@ void VXGraphWidget::showMessage(std::string const& message)
     text->setVertAlign(VertAlignMiddle);
     text->setColorForState();
     text->setLineBreak(LineBreakWordWrap);
-    text->setFont(theVXApp()->font(130, false, false, false));
+    text->setFont(theAppHost()->font(130, false, false, false));
     layoutChart(root);
     setContentSize(root->rect().size());
     invalidateContentRect(root);
@@ -167,7 +167,7 @@ void VXGraphWidget::showChart()
 
 void VXGraphWidget::pruneTrackedSeries()
 {
-    VXHomeDocument* home = theVXApp()->homeDocument();
+    VXHomeDocument* home = theAppHost()->homeDocument();
     VXGraphConfig* config = graphConfig();
     if (!home || !config)
         return;
@@ -281,8 +281,8 @@ void VXGraphWidget::setRangeHighlight(std::string const& tag, std::string const&
             text->setTag("range|" + tag);
             text->setText(label, 0);
             text->setLineBreak(LineBreakTruncateTail);
-            if (VXApp* app = theVXApp())
-                text->setTextColor(app->color(VXApp::ColorAxis));
+            if (VXAppHost* app = theAppHost())
+                text->setTextColor(app->color(VXPlatform::ColorAxis));
             VXRect r = text->textBounds(maxSize);
             VXRect const band = shade->rect();
             float const line = text->font() ? text->font()->lineHeight() : 0;
@@ -329,11 +329,11 @@ void VXGraphWidget::setVisible(bool visible)
 void VXGraphWidget::onUpdateColors()
 {
     VXCustomScrollingWidget::onUpdateColors();
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (_reportWidget && app) {
-        _reportWidget->setBackgroundColorX(app->color(VXApp::ColorBackground));
-        _reportWidget->setAlternateBackgroundColor(app->color(VXApp::ColorBackgroundAlternate));
-        _reportWidget->setTextColor(app->color(VXApp::ColorText));
+        _reportWidget->setBackgroundColorX(app->color(VXPlatform::ColorBackground));
+        _reportWidget->setAlternateBackgroundColor(app->color(VXPlatform::ColorBackgroundAlternate));
+        _reportWidget->setTextColor(app->color(VXPlatform::ColorText));
     }
     for (auto& entry : _cursors)
         entry.second->onUpdateColors();
@@ -343,7 +343,7 @@ void VXGraphWidget::onUpdateColors()
 
 void VXGraphWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isMainThread())
         return;
     if (auto* text = dynamic_cast<VXStringObject*>(extra)) {

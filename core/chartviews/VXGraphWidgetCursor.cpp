@@ -10,14 +10,14 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXNativeWidgetBase.h"
 
 #include <cfloat>
@@ -191,7 +191,7 @@ void VXGraphWidget::updateCursor()
     if (!config || !visible() || !root)
         return;
     std::string trackedSeries, trackedRange;
-    if (VXHomeDocument* home = theVXApp()->homeDocument()) {
+    if (VXHomeDocument* home = theAppHost()->homeDocument()) {
         std::vector<std::string> parts;
         if (splitString(home->widgetState(stringFormat("%s", config->tag().c_str()))["track"], '|', parts) == 2) {
             trackedSeries = parts[0];

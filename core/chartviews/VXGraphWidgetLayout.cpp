@@ -11,7 +11,7 @@
 #include "ui/VXReportWidget.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
 

@@ -5,14 +5,14 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "ui/VXMenuItem.h"
 #include "ui/VXPopupMenu.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
@@ -105,7 +105,7 @@ void VXGraphWidget::onClickedSeries(VXPoint const& point)
         return;
     bool hidden = false;
     bool tracked = false;
-    if (VXHomeDocument* home = theVXApp()->homeDocument()) {
+    if (VXHomeDocument* home = theAppHost()->homeDocument()) {
         hidden = std::atoi(home->widgetState(stringFormat("%s:%s", config->tag().c_str(), seriesTag.c_str()))["hidden"]
                                .c_str()) != 0;
         std::vector<std::string> track;

@@ -9,12 +9,12 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdlib>
 #include <vector>
@@ -110,7 +110,7 @@ bool VXGraphWidget::plotNormallyVisible(VXPlotContent const* plot) const
             return plot->visible();
         return config->yAxisConfig(axis->units()->tag())->gridlines();
     }
-    VXHomeDocument* home = theVXApp()->homeDocument();
+    VXHomeDocument* home = theAppHost()->homeDocument();
     if (!home)
         return true;
     VXStringPairs& state =

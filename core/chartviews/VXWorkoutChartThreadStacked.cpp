@@ -9,10 +9,10 @@
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 #include "workout/VXDocumentBase.h"
@@ -89,7 +89,7 @@ void VXWorkoutChartThread::buildStackedChart(RangeList const& ranges)
     auto const* range = ranges.empty() ? nullptr : dynamic_cast<VXWorkoutRangeItem const*>(ranges.front());
     if (!range)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     auto* chart = new VXGraphContent(nullptr);
     setChart(chart);
     chart->setRect(_interior);

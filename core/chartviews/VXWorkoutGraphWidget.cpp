@@ -10,12 +10,12 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
@@ -75,7 +75,7 @@ void VXWorkoutGraphWidget::update()
     VXGraphConfig* config = graphConfig();
     if (!config)
         return;
-    if (VXHomeDocument* home = theVXApp()->homeDocument())
+    if (VXHomeDocument* home = theAppHost()->homeDocument())
         config->changeUnitsSystem(home->defaultUnitsSystem(), _workoutDocument);
     std::list<std::string> tags;
     if (config->layoutMode() == VXGraphConfig::LayoutStacked)
@@ -153,7 +153,7 @@ void VXWorkoutGraphWidget::onSaveRange()
     auto found = selections().find(rTRANSIENT);
     if (found == selections().end() || !_workoutDocument)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXGraphSelection const* selection = found->second;
     double start = DBL_MAX;
     double length = DBL_MAX;

@@ -4,7 +4,7 @@
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cfloat>
 #include <cstdint>

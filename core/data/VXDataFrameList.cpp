@@ -4,7 +4,7 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "data/VXMeanMaxEntries.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cmath>

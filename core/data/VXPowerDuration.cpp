@@ -2,8 +2,8 @@
 
 #include "data/VXPowerDurationState.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cfloat>

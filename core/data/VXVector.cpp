@@ -3,10 +3,10 @@
 #include "data/VXVectorStorageX.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,7 +4,7 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 VXVectorStorageBase::VXVectorStorageBase()
 {

@@ -8,8 +8,8 @@
 #include "runtime/VXMutex.h"
 #include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <bit>

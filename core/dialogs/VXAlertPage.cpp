@@ -2,8 +2,8 @@
 
 #include "dialogs/VXModalDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 
 #include <limits>
@@ -38,7 +38,7 @@ std::string wholeNumber(unsigned int value)
 
 std::string VXAlertPage::layoutText(std::string const& message, std::string const& buttons)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const cw = font ? font->averageWidth() : 0;
     float const lh = font ? font->lineHeight() : 0;
@@ -85,7 +85,7 @@ std::string VXAlertPage::run(VXCustomWidget* parent, std::string const& title, s
 {
     // Without a parent the alert sits over the active window.
     if (!parent)
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             parent = app->activeRoot();
     VXModalDialog dialog(title, parent);
     auto* page = new VXAlertPage(&dialog, message, buttons);

@@ -1,6 +1,6 @@
 #include "dialogs/VXDeferredDeletion.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -29,7 +29,7 @@ void VXDeferredDeletion::deleteLater(VXWidgetBase* widget)
         widget->setParent(nullptr);
     }
     self._waiting.push_back(widget);
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->scheduleTimer("deletelater", &self, 0, false);
 }
 

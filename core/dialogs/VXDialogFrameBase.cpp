@@ -118,14 +118,14 @@ void VXDialogFrameBase::setTitle(std::string const& title)
         peer->setTitle(title);
 }
 
-VXApp::ColorEnum VXDialogFrameBase::backgroundColorIndex() const
+VXPlatform::ColorEnum VXDialogFrameBase::backgroundColorIndex() const
 {
-    return VXApp::ColorDialogBackground;
+    return VXPlatform::ColorDialogBackground;
 }
 
 void VXDialogFrameBase::onUpdateColors()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (content() && app)
         content()->setBackgroundColor(app->color(backgroundColorIndex()), false);
     VXCustomWidget::onUpdateColors();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <string>
@@ -31,7 +31,7 @@ public:
     void layoutThis() override;
     void layout(bool force) override;
     virtual void endDialog(std::string const& result);
-    virtual VXApp::ColorEnum backgroundColorIndex() const;
+    virtual VXPlatform::ColorEnum backgroundColorIndex() const;
 
     VXDialogPageBase* currentPage() const { return _current; }
     void setCurrentPage(VXDialogPageBase* page);

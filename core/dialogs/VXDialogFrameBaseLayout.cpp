@@ -4,8 +4,8 @@
 #include "ui/VXButtonWidget.h"
 #include "ui/VXHorzRuleWidget.h"
 #include "ui/VXStaticWidget.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ void VXDialogFrameBase::layoutThis()
 {
     if (_pages.empty())
         return;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const lh = font ? font->lineHeight() : 0;
     float const cw = font ? font->averageWidth() : 0;

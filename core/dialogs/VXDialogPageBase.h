@@ -3,7 +3,7 @@
 #include "dialogs/VXDialogItem.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "ui/VXDateTimeWidget.h"
 #include "ui/VXTextFieldWidget.h"
 #include "ui/VXTokenFieldWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 #include "dialogs/VXDeferredDeletion.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "dialogs/VXDialogPageBase.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXTime.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXComboWidget.h"
@@ -16,7 +16,7 @@
 #include "ui/VXTextEditWidget.h"
 #include "ui/VXTextFieldWidget.h"
 #include "ui/VXTokenFieldWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXColorPickerWidget.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXGridWidget.h"
@@ -111,7 +111,7 @@ bool hasWord(std::vector<std::string> const& words, char const* word)
 
 void VXDialogPageBase::measureUnits()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     charWidth = font ? font->averageWidth() : 0;
     rowHeight = font ? 2.0f * static_cast<float>(roundToUnsigned((font->lineHeight() + 4) / 2)) : 0;
@@ -247,7 +247,7 @@ VXWidgetBase* VXDialogPageBase::buildItem(VXDialogItem& item, VXRect& rect)
         VXStaticWidget* label = nullptr;
         if (name == "VXStaticTextFieldWidget") {
             label = new VXStaticTextFieldWidget(this);
-            if (VXApp* app = theVXApp())
+            if (VXDocumentHost* app = theDocumentHost())
                 label->setFont(app->font("h1"));
         } else {
             label = new VXStaticWidget(this);

@@ -1,14 +1,14 @@
 #include "dialogs/VXTextBlockContent.h"
 
 #include "dialogs/VXTextRowContent.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 #include <algorithm>
 
 VXTextBlockContent::VXTextBlockContent(char const* title) : VXContent(nullptr)
 {
     auto* head = new VXContent(nullptr);
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         head->setFont(app->font(110, true, false, false));
     if (title && *title)
         head->setText(title, 0);

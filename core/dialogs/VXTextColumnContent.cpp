@@ -1,11 +1,11 @@
 #include "dialogs/VXTextColumnContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXTextColumnContent::VXTextColumnContent(unsigned int columnId, std::string const& text)
     : VXContent(nullptr), _columnId(columnId)
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         setFont(app->font(100, false, false, false));
     setText(text, 0);
 }

@@ -2,7 +2,7 @@
 
 #include "dialogs/VXTextColumnContent.h"
 #include "dialogs/VXWidgetContent.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXFont.h"
 
 #include <limits>
@@ -83,7 +83,7 @@ void VXTextRowContent::setHotspot(bool hotspot)
 
 void VXTextRowContent::layoutContent()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const gap = font ? font->averageWidth() : 0;
     float x = 0;

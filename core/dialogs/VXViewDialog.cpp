@@ -31,9 +31,9 @@ void VXViewDialog::layoutChildren()
     }
 }
 
-VXApp::ColorEnum VXViewDialog::backgroundColorIndex() const
+VXPlatform::ColorEnum VXViewDialog::backgroundColorIndex() const
 {
-    return VXApp::ColorBackground;
+    return VXPlatform::ColorBackground;
 }
 
 void VXViewDialog::showDialog()

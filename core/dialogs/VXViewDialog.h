@@ -11,6 +11,6 @@ public:
 
     void layoutThis() override;
     void layoutChildren() override;
-    VXApp::ColorEnum backgroundColorIndex() const override;
+    VXPlatform::ColorEnum backgroundColorIndex() const override;
     void showDialog();
 };

@@ -1,6 +1,6 @@
 #include "dialogs/VXWidgetContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -14,7 +14,7 @@ VXWidgetContent::VXWidgetContent(unsigned int columnId, VXWidgetBase* widget, un
       _heightLines(heightLines == 0 ? 1 : heightLines),
       _columnId(columnId)
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         setFont(app->font(100, false, false, false));
 }
 

@@ -1,6 +1,6 @@
 #include "drawing/VXAxisTicks.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
 #include <algorithm>

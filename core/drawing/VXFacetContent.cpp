@@ -3,8 +3,8 @@
 #include "drawing/VXLegendGraphContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
 #include <algorithm>
@@ -61,6 +61,6 @@ void VXFacetContent::addPlotToLegend(VXPlotContent* plot, VXUnits const& units, 
 void VXFacetContent::onUpdateColors()
 {
     VXContent::onUpdateColors();
-    if (VXApp* app = theVXApp())
-        setBackgroundColor(app->color(VXApp::ColorBackground), false);
+    if (VXDocumentHost* app = theDocumentHost())
+        setBackgroundColor(app->color(VXPlatform::ColorBackground), false);
 }

@@ -4,9 +4,9 @@
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 
 VXFont const* standardFont()
 {
-    return theVXApp()->font(100, false, false, false);
+    return theDocumentHost()->font(100, false, false, false);
 }
 
 bool isCorner(std::string const& p)
@@ -50,7 +50,7 @@ bool VXFacetContent::hasData() const
 void VXFacetContent::showBlankMessage()
 {
     setText("This chart is blank because there is no data in the selected range.", 0);
-    setFont(theVXApp()->font(130, false, false, false));
+    setFont(theDocumentHost()->font(130, false, false, false));
     setHorzAlign(HorzAlignCenter);
     setVertAlign(VertAlignMiddle);
     setColorForState();

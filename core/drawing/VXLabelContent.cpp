@@ -1,6 +1,6 @@
 #include "drawing/VXLabelContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXLabelContent::VXLabelContent(VXContent* parent) : VXSelectableGraphContent(parent) {}
 
@@ -18,9 +18,9 @@ void VXLabelContent::setColorForState()
         target->setColorForState();
         return;
     }
-    VXApp::ColorEnum const role = selected() ? VXApp::ColorTextSelected
-                                  : hover()  ? VXApp::ColorTextHover
-                                             : VXApp::ColorText;
-    setTextColorRecursive(theVXApp()->color(role));
+    VXPlatform::ColorEnum const role = selected() ? VXPlatform::ColorTextSelected
+                                  : hover()  ? VXPlatform::ColorTextHover
+                                             : VXPlatform::ColorText;
+    setTextColorRecursive(theDocumentHost()->color(role));
     setBackgroundColor(colorClear, false);
 }

@@ -3,10 +3,10 @@
 #include "drawing/VXLabelContent.h"
 #include "drawing/VXLegendItem.h"
 #include "drawing/VXPlotContent.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
@@ -108,7 +108,7 @@ float VXLegendGraphContent::columnPadding()
 
 std::string VXLegendGraphContent::unitsName(unsigned int series) const
 {
-    return theVXApp()->unitsWithTag(_series[series].unitsTag)->name();
+    return theDocumentHost()->unitsWithTag(_series[series].unitsTag)->name();
 }
 
 void VXLegendGraphContent::place(unsigned int row, unsigned int column, VXContent* node)

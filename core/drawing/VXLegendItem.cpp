@@ -2,9 +2,9 @@
 
 #include "drawing/VXLegendGraphContent.h"
 #include "drawing/VXPlotContent.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
@@ -22,7 +22,7 @@ VXLegendItem::VXLegendItem(VXContent* parent, VXPlotContent* plot, std::string c
 }
 
 VXLegendItem::VXLegendItem(VXContent* parent, std::string const& tag, std::string const& text)
-    : VXSelectableGraphContent(parent), _units(theVXApp()->unitsWithTag(uINVALID)), _rounding(0), _plot(nullptr)
+    : VXSelectableGraphContent(parent), _units(theDocumentHost()->unitsWithTag(uINVALID)), _rounding(0), _plot(nullptr)
 {
     setTag(tag);
     makeParts(colorClear);
@@ -70,10 +70,10 @@ void VXLegendItem::setColorForState()
         d->setColorForState();
         return;
     }
-    VXApp::ColorEnum const role = selected() ? VXApp::ColorTextSelected
-                                  : hover()  ? VXApp::ColorTextHover
-                                             : VXApp::ColorText;
-    setTextColorRecursive(theVXApp()->color(role));
+    VXPlatform::ColorEnum const role = selected() ? VXPlatform::ColorTextSelected
+                                  : hover()  ? VXPlatform::ColorTextHover
+                                             : VXPlatform::ColorText;
+    setTextColorRecursive(theDocumentHost()->color(role));
     setBackgroundColor(colorClear, false);
 }
 

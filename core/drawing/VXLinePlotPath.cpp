@@ -2,7 +2,7 @@
 #include "runtime/VXTargetClones.h"
 
 #include "runtime/VXLine.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "drawing/VXMapCursorContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ void VXMapCursorContent::draw(VXDrawingContext* context)
     VXRect const r = rect();
     VXPoint const centre(r.x() + r.width() / 2, r.y() + r.height() / 2);
     float const radius = std::min(r.width(), r.height()) / 2;
-    VXColor const route = theVXApp() ? theVXApp()->color(VXApp::ColorRoute) : VXColor();
+    VXColor const route = theDocumentHost() ? theDocumentHost()->color(VXPlatform::ColorRoute) : VXColor();
     context->setFillColor(colorWhite);
     context->drawSolidCircle(centre, radius);
     context->setFillColor(route);

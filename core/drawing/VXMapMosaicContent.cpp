@@ -1,9 +1,9 @@
 #include "drawing/VXMapMosaicContent.h"
 
 #include "drawing/VXTileThread.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXImageContent.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ VXMapMosaicContent::~VXMapMosaicContent() = default;
 
 std::string VXMapMosaicContent::tilePath(unsigned int zoom, unsigned int column, unsigned int row)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return std::string();
     std::string const folder = app->appendToPath(app->removeLastPathComponent(app->settingsPath()), "tiles");

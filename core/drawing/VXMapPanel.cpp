@@ -9,12 +9,12 @@
 #include "drawing/VXTileThread.h"
 #include "drawing/VXMapTrackContent.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXImageContent.h"
 #include "widgets/VXTableCellHyperlinkContent.h"
 #include "widgets/VXTableContent.h"
@@ -153,7 +153,7 @@ void VXMapPanel::makeAttribution(VXContent* parent)
     table->setHyperlinkByCell(0, 1, VXTileThread::providerName(), VXTileThread::providerLink());
     table->setTextByCell(0, 2, kMapDataCredit);
     table->setHyperlinkByCell(0, 3, "Terms", kMapDataTermsLink);
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         table->setFontByRow(0, app->font(90, false, false, false));
     table->setTextColorRecursive(VXColor::colorWithString("#000000", 1.0f));
     VXColor background = VXColor::colorWithString(kMapBackground, 1.0f);
@@ -167,10 +167,10 @@ void VXMapPanel::makeAttribution(VXContent* parent)
 void VXMapPanel::showNoPositions()
 {
     VXContent* tree = content();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (app) {
-        tree->setBackgroundColor(app->color(VXApp::ColorBackground), false);
-        tree->setTextColor(app->color(VXApp::ColorText));
+        tree->setBackgroundColor(app->color(VXPlatform::ColorBackground), false);
+        tree->setTextColor(app->color(VXPlatform::ColorText));
     }
     tree->setText(translate(kNoPositions), 0);
     tree->setHorzAlign(HorzAlignCenter);
@@ -275,7 +275,7 @@ void VXMapPanel::draw(VXDrawingContext* context)
 
 void VXMapPanel::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     auto const* string = dynamic_cast<VXStringObject const*>(extra);
@@ -298,6 +298,6 @@ void VXMapPanel::onMouseDownContent(VXPoint, unsigned int, VXContent* node)
 {
     auto* link = dynamic_cast<VXTableCellHyperlinkContent*>(node);
     if (link && !link->link().empty())
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->launchBrowser(link->link());
 }

@@ -1,7 +1,7 @@
 #include "drawing/VXMapTrackContent.h"
 
 #include "drawing/VXMapProjection.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,8 +77,8 @@ void VXMapTrackContent::draw(VXDrawingContext* context)
     area.offset(context->origin());
     if (area.intersects(context->dirtyRect())) {
         context->setLineWidth(3.0f);
-        if (VXApp* app = theVXApp())
-            context->setLineColor(app->color(VXApp::ColorRoute));
+        if (VXDocumentHost* app = theDocumentHost())
+            context->setLineColor(app->color(VXPlatform::ColorRoute));
         context->drawLines(_points);
         context->setLineWidth(1.0f);
     }

@@ -2,7 +2,7 @@
 #include "runtime/VXTargetClones.h"
 
 #include "data/VXVector.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <vector>
 

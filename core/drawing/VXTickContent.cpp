@@ -1,7 +1,7 @@
 #include "drawing/VXTickContent.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXDrawingContext.h"
 #include "widgets/VXFont.h"
 
@@ -33,7 +33,7 @@ VXTickContent::~VXTickContent() = default;
 
 void VXTickContent::onUpdateColors()
 {
-    setTextColorRecursive(!(_color != colorClear) ? theVXApp()->color(VXApp::ColorAxis) : _color);
+    setTextColorRecursive(!(_color != colorClear) ? theDocumentHost()->color(VXPlatform::ColorAxis) : _color);
 }
 
 void VXTickContent::draw(VXDrawingContext* dc)

@@ -1,12 +1,12 @@
 #include "drawing/VXTileThread.h"
 
 #include "drawing/VXTileQueue.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <atomic>
 #include <cstdio>
@@ -75,7 +75,7 @@ VXTileThread::VXTileThread(unsigned int zoom, unsigned int column, unsigned int 
       _path(path)
 {
     ++gLiveCount;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (VXTileQueue* queue = app ? app->tileQueue() : nullptr)
         queue->add(this);
 }
@@ -177,7 +177,7 @@ unsigned int VXTileThread::thread()
         if (!web)
             return 0;
         // The tile server's policy asks each program to name itself.
-        VXApp* app = theVXApp();
+        VXDocumentHost* app = theDocumentHost();
         web->setUserAgent(stringFormat("ZYL4/%s", app ? app->applicationVersion().c_str() : ""));
         // A longer answer is no tile: the client ends it as soon as it passes the size.
         web->setMaxResponseBytes(maxTileBytes);
@@ -190,7 +190,7 @@ unsigned int VXTileThread::thread()
         return 0;
     if (store(body)) {
         // Delivery to a window without a map, or to none, changes nothing.
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->postUpdateWidgets(HINT_TILE, new VXStringObject(_path));
     }
     return 0;
@@ -198,7 +198,7 @@ unsigned int VXTileThread::thread()
 
 bool VXTileThread::store(std::string const& body)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return false;
     std::string const folder = app->removeLastPathComponent(_path);

@@ -3,9 +3,9 @@
 #include "drawing/VXAxisTicks.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXTickContent.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cmath>
@@ -157,11 +157,11 @@ void VXXAxisGraphContent::setColorForState()
         d->setColorForState();
         return;
     }
-    VXApp* app = theVXApp();
-    VXColor const color = selected()                ? app->color(VXApp::ColorTextSelected)
-                          : hover()                 ? app->color(VXApp::ColorTextHover)
+    VXDocumentHost* app = theDocumentHost();
+    VXColor const color = selected()                ? app->color(VXPlatform::ColorTextSelected)
+                          : hover()                 ? app->color(VXPlatform::ColorTextHover)
                           : _color != colorClear ? _color
-                                                    : app->color(VXApp::ColorAxis);
+                                                    : app->color(VXPlatform::ColorAxis);
     setTextColorRecursive(color);
     setBorderColor(color);
     if (_marker)
@@ -185,7 +185,7 @@ void VXXAxisGraphContent::setHighlight(double value, std::string const& text)
     std::string label = text;
     if (label.empty()) {
         if (u->tag() == uHMSSHORT && _scaleFunction == ScaleLogarithmic)
-            label = theVXApp()->unitsWithTag(uHHMMSS)->format(value, VXUnits::kUnitsRounding);
+            label = theDocumentHost()->unitsWithTag(uHHMMSS)->format(value, VXUnits::kUnitsRounding);
         else if (u->tag() == uDATE)
             label = u->format(std::floor(value), VXUnits::kUnitsRounding);
         else

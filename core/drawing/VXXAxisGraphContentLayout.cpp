@@ -1,10 +1,10 @@
 #include "drawing/VXAxisTicks.h"
 #include "drawing/VXTickContent.h"
 #include "drawing/VXXAxisGraphContent.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
@@ -30,7 +30,7 @@ bool collides(VXRect const* previous, VXRect const& tick)
 
 VXRect VXXAxisGraphContent::labelBounds(std::string const& text) const
 {
-    return theVXApp()->textBoundsX(text, font(), maxSize);
+    return theDocumentHost()->textBoundsX(text, font(), maxSize);
 }
 
 void VXXAxisGraphContent::deleteTicks()
@@ -209,7 +209,7 @@ void VXXAxisGraphContent::layoutLogDuration()
     }
 
     if (u->tag() == uHMSSHORT)
-        box = labelBounds(theVXApp()->unitsWithTag(uHHMMSS)->format(hi, VXUnits::kUnitsRounding) + "  ");
+        box = labelBounds(theDocumentHost()->unitsWithTag(uHHMMSS)->format(hi, VXUnits::kUnitsRounding) + "  ");
     _marker = new VXTickContent(this, VXTickContent::TickTop, std::string());
     _marker->setRect(VXRect(0, 0, box.width(), height));
     VXRect r = rect();

@@ -3,8 +3,8 @@
 #include "drawing/VXAxisTicks.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXTickContent.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cmath>
@@ -167,11 +167,11 @@ void VXYAxisGraphContent::setColorForState()
         d->setColorForState();
         return;
     }
-    VXApp* app = theVXApp();
-    VXColor const color = selected()                ? app->color(VXApp::ColorTextSelected)
-                          : hover()                 ? app->color(VXApp::ColorTextHover)
+    VXDocumentHost* app = theDocumentHost();
+    VXColor const color = selected()                ? app->color(VXPlatform::ColorTextSelected)
+                          : hover()                 ? app->color(VXPlatform::ColorTextHover)
                           : _color != colorClear ? _color
-                                                    : app->color(VXApp::ColorAxis);
+                                                    : app->color(VXPlatform::ColorAxis);
     setTextColorRecursive(color);
     setBorderColor(color);
     if (_marker)

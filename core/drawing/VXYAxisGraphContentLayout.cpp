@@ -1,8 +1,8 @@
 #include "drawing/VXAxisTicks.h"
 #include "drawing/VXTickContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 

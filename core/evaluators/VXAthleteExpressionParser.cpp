@@ -2,10 +2,10 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "data/VXDataFrame.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <memory>
 
@@ -102,7 +102,7 @@ VXDataFrame* VXAthleteExpressionParser::tokFunction(std::vector<std::string>& ar
     }
     if (perWorkout) {
         delete trial;
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("Evaluating sub-expression |%s| for expression |%s|", callText.c_str(), text.c_str());
         return evaluateSubexpression(name, callText);
     }

@@ -5,9 +5,9 @@
 #include "data/VXVector.h"
 #include "runtime/VXDateRange.h"
 #include "vocabulary/VXDateUnits.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXRangeItemBase.h"
 
 #include <cfloat>

@@ -4,7 +4,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cmath>

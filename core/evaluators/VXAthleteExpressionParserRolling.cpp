@@ -13,8 +13,8 @@
 #include "evaluators/VXExprCacheItem.h"
 #include "runtime/VXDateRange.h"
 #include "runtime/VXLock.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cfloat>

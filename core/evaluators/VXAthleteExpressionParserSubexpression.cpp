@@ -10,11 +10,11 @@
 #include "evaluators/VXExprCacheDocument.h"
 #include "evaluators/VXExprCacheItem.h"
 #include "evaluators/VXWorkoutExpressionParser.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
@@ -274,7 +274,7 @@ VXDataFrame* VXAthleteExpressionParser::evaluateSubexpression(std::string const&
 
     VXAthleteDocument* athlete = this->athlete();
     auto const* range = dynamic_cast<VXAthleteRangeItem const*>(rangeItem);
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!athlete || !app)
         return nullptr;
     VXExprCacheDocument* cache = athlete->openOrCreateExprCache(text);
@@ -357,7 +357,7 @@ void VXAthleteExpressionParser::refresh(VXExprCacheDocument& cache, VXExprCacheI
                                         VXCachedWorkout const& workout, VXWorkoutExpressionParser& workoutParser,
                                         std::string const& text, std::string const& folder)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     cache.setDocumentModified(true);
     if (app->pathExtension(workout.relativePath).empty())
         return;

@@ -10,7 +10,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 

@@ -8,7 +8,7 @@
 #include "runtime/VXEncoder.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdint>
 #include <cstring>
@@ -71,7 +71,7 @@ std::string VXExprCacheDocument::defaultExtension()
 
 std::string VXExprCacheDocument::documentTitle() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->removePathExtension(app->lastPathComponent(absolutePath())) : std::string();
 }
 

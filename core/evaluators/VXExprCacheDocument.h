@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h" // UnitsSystem
+#include "workout/VXDocumentHost.h" // UnitsSystem
 #include "workout/VXDocumentBase.h"
 
 #include <map>

@@ -3,9 +3,9 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ VXWorkoutExpressionParser::VXWorkoutExpressionParser(VXThread* thread) : VXExpre
 
 VXUnits const* VXWorkoutExpressionParser::homeUnits(std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     return home ? home->unitsForVariable(name) : &nullUnits;
 }

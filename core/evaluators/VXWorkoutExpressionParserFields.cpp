@@ -5,7 +5,7 @@
 #include "data/VXVector.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutNote.h"

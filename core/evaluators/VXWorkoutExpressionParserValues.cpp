@@ -5,7 +5,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXRangeItemBase.h"
 #include "workout/VXWorkoutDocument.h"

@@ -3,11 +3,11 @@
 #include "explorer/VXAthleteListItem.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXTableContent.h"
@@ -18,7 +18,7 @@ namespace {
 
 VXFont const* styleFont(std::string const& style)
 {
-    return theVXApp()->font(style);
+    return theAppHost()->font(style);
 }
 
 std::string formatIn(VXHomeDocument* home, std::string const& variable, double value, bool withUnits)
@@ -31,13 +31,13 @@ std::string formatIn(VXHomeDocument* home, std::string const& variable, double v
 
 VXColor complianceColour(std::string const& compliance)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (compliance == xCOMPLIANCEGOOD)
-        return app->color(VXApp::ColorGood);
+        return app->color(VXPlatform::ColorGood);
     if (compliance == xCOMPLIANCEWARN)
-        return app->color(VXApp::ColorWarning);
+        return app->color(VXPlatform::ColorWarning);
     if (compliance == xCOMPLIANCEALERT)
-        return app->color(VXApp::ColorAlert);
+        return app->color(VXPlatform::ColorAlert);
     return colorClear;
 }
 
@@ -76,7 +76,7 @@ bool VXAthleteListWidget::athleteMatchesFilter(VXAthleteCacheItem const* athlete
         return true;
     if (utf8CompareNoCase(_filterText, "All Athletes") == 0)
         return true;
-    if (theVXApp()->findNoCase(athlete->formattedName(), _filterText) >= 0)
+    if (theAppHost()->findNoCase(athlete->formattedName(), _filterText) >= 0)
         return true;
     for (auto it = athlete->beginTag(); it != athlete->endTag(); ++it) {
         if (utf8CompareNoCase(*it, _filterText) == 0)
@@ -96,7 +96,7 @@ void VXAthleteListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* standard = app->font(100, false, false, false);
     float const width = exteriorRect().width() - 5 * standard->averageWidth();
 
@@ -139,7 +139,7 @@ void VXAthleteListWidget::updateList()
 void VXAthleteListWidget::buildCard(VXAthleteListItem* item, VXAthleteCacheItem const* athlete, float width,
                                     float& height)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* standard = app->font(100, false, false, false);
     VXFont const* base = styleFont(fDEFAULT);
     VXFont const* h1 = styleFont(fH1);
@@ -216,7 +216,7 @@ void VXAthleteListWidget::buildCard(VXAthleteListItem* item, VXAthleteCacheItem 
     for (unsigned int c : {2u, 4u}) {
         auto* divider = new VXContent(peaks);
         divider->setRect(VXRect(peaks->columnPos(c) + b / 2, 0, 1, table.height()));
-        divider->setBackgroundColor(app->color(VXApp::ColorLine), false);
+        divider->setBackgroundColor(app->color(VXPlatform::ColorLine), false);
     }
     p.setY(table.y() + table.height() + standard->lineHeight() / 2);
 

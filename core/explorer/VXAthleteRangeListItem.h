@@ -2,7 +2,7 @@
 
 #include "runtime/VXDateRange.h"
 #include "runtime/VXObject.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "widgets/VXContent.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "explorer/VXExplorerListWidget.h"
 
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXCustomWidget.h"
@@ -22,7 +22,7 @@ bool notAvailable(double value)
 
 VXUnits const* unitsFor(std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     return home ? home->unitsForVariable(name) : nullptr;
 }
@@ -52,14 +52,14 @@ void VXExplorerListWidget::setExteriorRect(VXRect rect)
 
 void VXExplorerListWidget::onUpdateColors()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXNativeGridWidget* peer = nativeWidget();
     if (app && peer) {
-        peer->setBackgroundColor(app->color(VXApp::ColorBarBackground));
-        peer->setAlternateBackgroundColor(app->color(VXApp::ColorBarBackground));
-        peer->setSelectedBackgroundColor(app->color(VXApp::ColorBackgroundSelected));
-        peer->setTextColor(app->color(VXApp::ColorText));
-        peer->setSelectedTextColor(app->color(VXApp::ColorTextSelected));
+        peer->setBackgroundColor(app->color(VXPlatform::ColorBarBackground));
+        peer->setAlternateBackgroundColor(app->color(VXPlatform::ColorBarBackground));
+        peer->setSelectedBackgroundColor(app->color(VXPlatform::ColorBackgroundSelected));
+        peer->setTextColor(app->color(VXPlatform::ColorText));
+        peer->setSelectedTextColor(app->color(VXPlatform::ColorTextSelected));
         if (VXGridButtonBarWidget* bar = buttonBar()) {
             bar->setBackgroundColor(peer->backgroundColor());
             for (VXGridButtonWidget* button : buttons())

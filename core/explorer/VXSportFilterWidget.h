@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/VXSegmentedWidget.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <string>
 

@@ -7,11 +7,11 @@
 #include "data/VXVector.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 #include "explorer/VXWorkoutListItem.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImage.h"
 
@@ -111,7 +111,7 @@ bool VXWorkoutListWidget::matches(VXWorkoutCacheItem const* workout, VXAthleteRa
         return range->isInRange(workout->dateTime());
     if (!_expressionMatches.empty())
         return _expressionMatches.count(workout->relativePath()) != 0;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app->findNoCase(workout->description(), _filterText) >= 0 ||
            app->findNoCase(workout->notes(), _filterText) >= 0 ||
            app->findNoCase(workout->workoutCode(), _filterText) >= 0 ||
@@ -201,7 +201,7 @@ void VXWorkoutListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app->homeDocument())
         return;
     float const width = exteriorRect().width() - 5 * app->font(100, false, false, false)->averageWidth();

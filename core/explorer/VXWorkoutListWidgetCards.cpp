@@ -2,11 +2,11 @@
 
 #include "athlete/VXWorkoutCacheItem.h"
 #include "explorer/VXWorkoutListItem.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImageContent.h"
 #include "widgets/VXTableCellContent.h"
@@ -28,7 +28,7 @@ bool available(double value)
 
 float VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width) const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* standard = app->font(100, false, false, false);
     VXFont const* base = app->font(fDEFAULT);
     VXFont const* h1 = app->font(fH1);
@@ -123,17 +123,17 @@ float VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem
 void VXWorkoutListWidget::addComplianceBar(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout,
                                            float height) const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* standard = app->font(100, false, false, false);
     float const halfLine = roundToFloat(app->font(fDEFAULT)->lineHeight() / 2, 0);
     if (workout->compliance() != xCOMPLIANCENONE) {
         VXColor colour = colorClear;
         if (workout->compliance() == xCOMPLIANCEGOOD)
-            colour = app->color(VXApp::ColorGood);
+            colour = app->color(VXPlatform::ColorGood);
         else if (workout->compliance() == xCOMPLIANCEWARN)
-            colour = app->color(VXApp::ColorWarning);
+            colour = app->color(VXPlatform::ColorWarning);
         else if (workout->compliance() == xCOMPLIANCEALERT)
-            colour = app->color(VXApp::ColorAlert);
+            colour = app->color(VXPlatform::ColorAlert);
         auto* bar = new VXContent(&item->content);
         bar->setRect(VXRect(0, halfLine, 0.5f * standard->averageWidth(), height - 2 * halfLine));
         bar->setBackgroundColor(colour, false);

@@ -1,9 +1,9 @@
 #include "explorer/VXWorkoutRangeListWidget.h"
 
 #include "explorer/VXWorkoutRangeListItem.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
@@ -59,14 +59,14 @@ void VXWorkoutRangeListWidget::clear()
 bool VXWorkoutRangeListWidget::listed(VXWorkoutRangeItem const* range) const
 {
     return _filterText.empty() || utf8CompareNoCase(_filterText, "All Ranges") == 0 ||
-           range->hasTagWithTitle(_filterText) || theVXApp()->findNoCase(range->displayName(), _filterText) >= 0;
+           range->hasTagWithTitle(_filterText) || theAppHost()->findNoCase(range->displayName(), _filterText) >= 0;
 }
 
 void VXWorkoutRangeListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     float const width = exteriorRect().width() - 4 * app->font(100, false, false, false)->averageWidth();
     VXTagSet saved;
     beginRebuild(saved);

@@ -2,10 +2,10 @@
 
 #include "explorer/VXWorkoutRangeListItem.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXTableContent.h"
@@ -29,7 +29,7 @@ std::string withUnits(std::string const& name, double value)
 
 std::string strokes(double value)
 {
-    VXUnits const* units = theVXApp()->unitsWithTag(uSPM);
+    VXUnits const* units = theAppHost()->unitsWithTag(uSPM);
     return units ? units->scaleAndFormatWithUnits(value, ownRounding) : std::string("--");
 }
 
@@ -37,7 +37,7 @@ std::string strokes(double value)
 
 float VXWorkoutRangeListWidget::buildCard(VXWorkoutRangeListItem* item, float width)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* base = app->font(fDEFAULT);
     VXFont const* h2 = app->font(fH2);
     VXFont const* h3 = app->font(fH3);

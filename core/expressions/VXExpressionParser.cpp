@@ -3,8 +3,8 @@
 #include "data/VXDataFrame.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "expressions/VXTokenizer.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <memory>
 #include <set>

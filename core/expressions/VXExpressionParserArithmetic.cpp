@@ -5,7 +5,7 @@
 #include "expressions/VXExpressionParserKernels.h"
 #include "expressions/VXExpressionParserOperands.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 using namespace exprops;
 using exprkernels::Arithmetic;

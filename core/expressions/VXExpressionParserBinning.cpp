@@ -1,10 +1,10 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "expressions/VXExpressionParserStatistics.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cmath>
@@ -102,7 +102,7 @@ VXDataFrame* VXExpressionParser::bin(VXDataFrame const* a, VXDataFrame const* b)
     if (N == 1) {
         labels[0] = "All";
     } else {
-        VXApp* app = theVXApp();
+        VXDocumentHost* app = theDocumentHost();
         VXUnits const* units = app ? app->unitsWithTag(seriesUnitsy) : nullptr;
         for (unsigned int i = 0; i < N; ++i) {
             double const from = start + width * i;

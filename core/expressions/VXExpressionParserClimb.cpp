@@ -2,11 +2,11 @@
 
 #include "data/VXDataFrame.h"
 #include "expressions/VXFusedExpression.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXUnits.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <memory>
 
@@ -231,7 +231,7 @@ std::string VXExpressionParser::unitTagForName(std::string const& name)
     std::string trimmed = name;
     trim(trimmed);
     std::string const custom = "CUSTOM" + trimmed;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return custom;
     VXUnits const* units = app->unitsWithName(name, validateMode == 0);

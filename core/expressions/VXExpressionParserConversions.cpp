@@ -1,7 +1,7 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "expressions/VXExpressionParserStatistics.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
 
@@ -35,7 +35,7 @@ VXVector convert(VXVector const& values, VXVector const& units, std::string& tar
         std::string const& from = toEnglish ? pairs[i].metric : pairs[i].english;
         if (tag != from)
             continue;
-        VXApp* app = theVXApp();
+        VXDocumentHost* app = theDocumentHost();
         if (!app)
             break;
         target = toEnglish ? pairs[i].english : pairs[i].metric;

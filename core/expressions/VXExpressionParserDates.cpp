@@ -3,9 +3,9 @@
 #include "expressions/VXExpressionParserStatistics.h"
 #include "runtime/VXDate.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 using namespace exprstats;
 

@@ -1,7 +1,7 @@
 #include "expressions/VXExpressionParserStatistics.h"
 
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentBase.h"
@@ -22,7 +22,7 @@ double rangeLength(VXRangeItemBase const* range)
 
 std::string homeElapsedTimeTag()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return std::string();
     if (VXHomeDocument* home = app->homeDocument()) {

@@ -1,8 +1,8 @@
 #include "expressions/VXExpressionParser.h"
 
 #include "data/VXDataFrame.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "expressions/VXExpressionParserKernels.h"
 
 #include "runtime/VXTargetClones.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,10 +3,10 @@
 #include "data/VXMeanMaxEntries.h"
 #include "data/VXMeanMaxSearch.h"
 #include "expressions/VXExpressionParserStatistics.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXRangeItemBase.h"
@@ -113,7 +113,7 @@ std::string userUnitsTag(VXDocumentBase* document, std::string const& variable)
         if (units && units != &nullUnits)
             return units->tag();
     }
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->unitsForVariable(variable, UnitsMetric)->tag() : std::string(uNONE);
 }
 

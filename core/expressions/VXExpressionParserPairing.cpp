@@ -5,7 +5,7 @@
 #include "expressions/VXExpressionParserKernels.h"
 #include "expressions/VXExpressionParserOperands.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <vector>
 

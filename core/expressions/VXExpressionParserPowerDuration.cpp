@@ -4,7 +4,7 @@
 #include "expressions/VXExpressionParser.h"
 #include "expressions/VXExpressionParserStatistics.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
 #include <cmath>

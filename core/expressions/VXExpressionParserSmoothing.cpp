@@ -3,8 +3,8 @@
 #include "expressions/VXExpressionParserStatistics.h"
 #include "runtime/VXTargetClones.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <bit>

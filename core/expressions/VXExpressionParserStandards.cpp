@@ -5,9 +5,9 @@
 #include "expressions/VXExpressionParserPowerDuration.h"
 #include "expressions/VXExpressionParserStatistics.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXRangeItemBase.h"
 #include "workout/VXWorkoutRangeItem.h"
 

@@ -2,7 +2,7 @@
 
 #include "expressions/VXExpressionParser.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "expressions/VXTokenizer.h"
 
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 namespace {
 

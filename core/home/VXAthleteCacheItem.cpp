@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
 
@@ -71,13 +71,13 @@ bool VXAthleteCacheItem::hasTag(std::string const& tag) const
 
 std::string VXAthleteCacheItem::absolutePath() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->appendToPath(VXSettingsDocument::currentDataDirectory(), _relativePath) : _relativePath;
 }
 
 std::string VXAthleteCacheItem::uniqueName() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->removeLastPathComponent(_relativePath) : std::string();
 }
 
@@ -95,7 +95,7 @@ std::string VXAthleteCacheItem::formattedName() const
 void VXAthleteCacheItem::updateFromDocument(VXAthleteDocument* athlete, VXDateTime const& lastModified,
                                             bool workoutCacheLocked)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!athlete || !app)
         return;
     _relativePath = app->removeDirectoryFromPath(athlete->absolutePath(), VXSettingsDocument::currentDataDirectory());

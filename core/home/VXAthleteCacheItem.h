@@ -4,7 +4,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileStamp.h"
 #include "runtime/VXObject.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <cstdint>
 #include <string>

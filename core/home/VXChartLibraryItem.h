@@ -2,7 +2,7 @@
 
 #include "runtime/VXDateTime.h"
 #include "runtime/VXObject.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "vocabulary/VXAllUnits.h"
 #include "vocabulary/VXDateUnits.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr unsigned int defaultWeekStart = 1; // Monday
 
 unsigned int homeWeekStart()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     // Without a home document the date units keep their own default.
     return home ? home->dayOfWeekStart() : 7u;
@@ -39,7 +39,7 @@ VXHomeDocument::VXHomeDocument()
 VXHomeDocument::~VXHomeDocument()
 {
     VXHomeDocument::clearDocument();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (app && app->homeDocument() == this)
         app->setHomeDocument(nullptr);
 }
@@ -80,7 +80,7 @@ void VXHomeDocument::clearDocument()
     initializeUnits();
     _dayOfWeekStart = defaultWeekStart;
     _quenlorFrequency = "hourlysync";
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     _createdByBuild = app ? app->applicationVersion() : std::string();
     _savedByBuild = _createdByBuild;
     {
@@ -103,7 +103,7 @@ void VXHomeDocument::updateDocument()
     if (changed || _calculationVersion != currentCalculationVersion) {
         _calculationVersion = currentCalculationVersion;
         setDocumentModified(true);
-        if (VXApp* app = theVXApp()) {
+        if (VXDocumentHost* app = theDocumentHost()) {
             if (app->isMainThread())
                 app->onUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
             else
@@ -115,7 +115,7 @@ void VXHomeDocument::updateDocument()
 
 void VXHomeDocument::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (app && app->isMainThread())
         runDeferredRefreshes();
     VXDocumentBase::onUpdateWidgets(hints, extra);

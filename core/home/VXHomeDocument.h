@@ -3,7 +3,7 @@
 #include "home/VXChartLibraryItem.h"
 #include "home/VXDevice.h"
 #include "home/VXQuenlorAccount.h"
-#include "runtime/VXApp.h" // UnitsSystem
+#include "workout/VXDocumentHost.h" // UnitsSystem
 #include "runtime/VXDateTime.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXUnitsByVariable.h"

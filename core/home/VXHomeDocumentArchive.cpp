@@ -4,7 +4,7 @@
 #include "home/VXAthleteCacheMutex.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
 
@@ -90,7 +90,7 @@ bool VXHomeDocument::writeDocument(VXWriter* writer)
     if (!writer->writeBytes(reinterpret_cast<unsigned char const*>(nativeMagic), nativeMagicLength))
         return false;
 
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXEncoder settings(idSettings);
     settings.encode(idUnitsSystem, static_cast<int>(_defaultUnitsSystem.load()));
     settings.encode(idDayOfWeekStart, _dayOfWeekStart.load());
@@ -163,7 +163,7 @@ bool VXHomeDocument::loadDocument(VXReader* reader, std::string const&, std::str
             result = loadDocumentZYL3(reader);
     }
     if (buildNumber(_createdByBuild) < static_cast<long>(oldestSupportedBuild)) {
-        VXApp* app = theVXApp();
+        VXDocumentHost* app = theDocumentHost();
         error = stringFormat("Your data was created by build %s, which is not supported by this version of %s.",
                              _createdByBuild.c_str(), app ? app->applicationName().c_str() : "");
         clearDocument();

@@ -6,7 +6,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ constexpr unsigned int movedFolderCandidates = 100;
 
 std::string VXHomeDocument::dataFolder() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->removeLastPathComponent(absolutePath()) : std::string();
 }
 
 bool VXHomeDocument::nameTaken(std::string const& folder, std::string const& name) const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFileAttributes attributes;
     if (app->fileAttributes(app->appendToPath(folder, name), attributes))
         return true;
@@ -39,7 +39,7 @@ bool VXHomeDocument::nameTaken(std::string const& folder, std::string const& nam
 
 std::string VXHomeDocument::createUniqueAthleteDirectory(std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = dataFolder();
     std::string const base = removeCountSuffix(name);
     if (!app || folder.empty() || base.empty())
@@ -58,7 +58,7 @@ std::string VXHomeDocument::createUniqueAthleteDirectory(std::string const& name
 
 VXAthleteDocument* VXHomeDocument::newAthlete(std::string const& lastName, std::string const& firstName)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return nullptr;
     std::string last = lastName, first = firstName;
@@ -104,7 +104,7 @@ std::string VXHomeDocument::fixedFolder(std::string const& name) const
 
 bool VXHomeDocument::fixAthletePaths()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = dataFolder();
     bool changed = false;
     if (app && !folder.empty()) {
@@ -173,7 +173,7 @@ VXAthleteCacheItem* VXHomeDocument::findAthleteByUniqueName(std::string const& u
 
 VXAthleteCacheItem* VXHomeDocument::findAthleteByAbsolutePath(std::string const& path)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return nullptr;
     std::string const fileFolder = app->removeLastPathComponent(path);

@@ -73,7 +73,7 @@ void VXHomeDocument::refillItem(VXAthleteCacheItem* item, VXAthleteDocument* ath
 
 void VXHomeDocument::addAthleteToCache(VXAthleteDocument* athlete)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!athlete || !app)
         return;
     VXFileAttributes file;
@@ -163,7 +163,7 @@ void VXHomeDocument::runDeferredRefreshes()
 
 VXDocumentBase* VXHomeDocument::openDocumentFile(std::string const& path)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXLock lock("open " + path, app->documentMutex());
     std::string error;
     return app->unsafeOpenDocument(path, error);
@@ -171,7 +171,7 @@ VXDocumentBase* VXHomeDocument::openDocumentFile(std::string const& path)
 
 bool VXHomeDocument::updateAthleteCache()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return false;
     VXLock lock("athlete cache", athleteCacheMutex());

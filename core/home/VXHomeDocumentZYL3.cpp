@@ -5,7 +5,7 @@
 #include "legacy/VXChartTilesZYL3.h"
 #include "legacy/VXHomeFileZYL3.h"
 #include "legacy/VXStepsZYL3.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 namespace {
 

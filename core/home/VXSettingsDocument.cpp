@@ -8,7 +8,7 @@
 #include "runtime/VXEncoder.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstring>
 
@@ -36,14 +36,14 @@ VXSettingsDocument::~VXSettingsDocument()
 {
     delete _windowState;
     _windowState = nullptr;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (app && app->settingsDocument() == this)
         app->setSettingsDocument(nullptr);
 }
 
 std::string VXSettingsDocument::currentDataDirectory()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return "";
     if (VXSettingsDocument* settings = app->settingsDocument())
@@ -67,7 +67,7 @@ void VXSettingsDocument::setDataDirectory(std::string const& folder)
 
 std::string VXSettingsDocument::homeDocumentPath() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string const folder = dataDirectory();
     return app ? app->appendToPath(folder, "ZYL4.zyl4home") : folder;
 }
@@ -109,7 +109,7 @@ std::string VXSettingsDocument::documentTitle() const
 void VXSettingsDocument::clearDocument()
 {
     VXDocumentBase::clearDocument();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     setDataDirectory(app ? app->defaultDataStorePath() : std::string());
     setWindowState(nullptr);
     _colorScheme = ColorSchemeDark;
@@ -120,11 +120,11 @@ void VXSettingsDocument::clearDocument()
 
 void VXSettingsDocument::postOpenDocument()
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->applyColorScheme(_colorScheme);
     // Without an address of the user's the downloads keep the one they have.
     if (!_tileAddress.empty() && !VXTileThread::setServerAddress(_tileAddress)) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("The map tile address %s is refused: only https, or http to this computer.", _tileAddress.c_str());
         _tileAddress.clear();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h" // ColorScheme
+#include "workout/VXDocumentHost.h" // ColorScheme
 #include "workout/VXDocumentBase.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "homepages/VXAthleteInfoWidget.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "mainwindow/VXAppHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 
@@ -19,15 +19,15 @@ constexpr TileSpec kTiles[VXAthleteInfoWidget::MetricCount] = {
     {"mFTP", "", false},           {"sFTP", "", true},
 };
 
-VXColor appColour(VXApp::ColorEnum index)
+VXColor appColour(VXPlatform::ColorEnum index)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->color(index) : colorBlack;
 }
 
 VXFont const* plainFont(float size)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->font(size, false, false, false) : nullptr;
 }
 
@@ -99,7 +99,7 @@ void VXAthleteInfoWidget::clear()
     setContent(root);
     for (VXContent*& separator : _separators) {
         separator = new VXContent(root);
-        separator->setBackgroundColor(appColour(VXApp::ColorLine), false);
+        separator->setBackgroundColor(appColour(VXPlatform::ColorLine), false);
     }
     layout(false);
 }
@@ -166,20 +166,20 @@ void VXAthleteInfoWidget::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
     if (_name)
-        _name->setTextColor(appColour(VXApp::ColorText));
+        _name->setTextColor(appColour(VXPlatform::ColorText));
     for (VXMetricItem const& item : _items) {
         if (!item.value || !item.label)
             continue;
-        VXApp::ColorEnum value = VXApp::ColorText;
-        VXApp::ColorEnum label = VXApp::ColorCellText;
+        VXPlatform::ColorEnum value = VXPlatform::ColorText;
+        VXPlatform::ColorEnum label = VXPlatform::ColorCellText;
         if (_hovered && (_hovered == item.value || _hovered == item.label))
-            value = label = VXApp::ColorTextHover;
+            value = label = VXPlatform::ColorTextHover;
         else if (item.state == AlertWarning)
-            value = label = VXApp::ColorWarning;
+            value = label = VXPlatform::ColorWarning;
         else if (item.state == AlertAlert)
-            value = label = VXApp::ColorAlert;
+            value = label = VXPlatform::ColorAlert;
         else if (item.state == AlertGood)
-            value = label = VXApp::ColorGood;
+            value = label = VXPlatform::ColorGood;
         item.value->setTextColor(appColour(value));
         item.label->setTextColor(appColour(label));
     }

@@ -3,9 +3,9 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXFileList.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "widgets/VXImage.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 
 int comparePaths(std::string const& a, std::string const& b)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->comparePaths(a, b) : a.compare(b);
 }
 
@@ -79,7 +79,7 @@ void VXChartGridSource::sort(std::string& order)
 void VXChartGridSource::fill(std::string const& search, std::string order)
 {
     clear();
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;
@@ -121,7 +121,7 @@ VXChartLibraryItemEx* VXChartGridSource::itemForCell(unsigned int row, std::stri
 std::string VXChartGridSource::titleForCell(unsigned int row, std::string const& column)
 {
     VXChartLibraryItemEx* item = itemForCell(row, column);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return item && app ? app->removePathExtension(item->chartName) : std::string();
 }
 
@@ -145,7 +145,7 @@ unsigned int VXChartGridSource::rankingForCell(unsigned int row, std::string con
 
 void VXChartGridSource::loadThumbnail(VXChartLibraryItemEx& item)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;

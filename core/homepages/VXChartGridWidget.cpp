@@ -2,8 +2,8 @@
 
 #include "charts/VXChartDocument.h"
 #include "homepages/VXChartGridSource.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXTranslate.h"
+#include "mainwindow/VXAppHost.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXDrawingContext.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXNativeGridWidget.h"
@@ -15,9 +15,9 @@ VX_END_ACTIONMAP()
 
 namespace {
 
-VXColor appColour(VXApp::ColorEnum index)
+VXColor appColour(VXPlatform::ColorEnum index)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->color(index) : colorBlack;
 }
 
@@ -44,10 +44,10 @@ void VXChartGridWidget::onUpdateColors()
     VXNativeGridWidget* peer = nativeWidget();
     if (!peer)
         return;
-    peer->setGridlineColor(appColour(VXApp::ColorLine));
-    peer->setBackgroundColor(appColour(VXApp::ColorDialogBackground));
-    peer->setAlternateBackgroundColor(appColour(VXApp::ColorDialogBackground));
-    peer->setTextColor(appColour(VXApp::ColorText));
+    peer->setGridlineColor(appColour(VXPlatform::ColorLine));
+    peer->setBackgroundColor(appColour(VXPlatform::ColorDialogBackground));
+    peer->setAlternateBackgroundColor(appColour(VXPlatform::ColorDialogBackground));
+    peer->setTextColor(appColour(VXPlatform::ColorText));
 }
 
 void VXChartGridWidget::onCellClicked(std::string const&)
@@ -78,7 +78,7 @@ void VXChartGridWidget::onSelectionChanged(std::string const&)
 void VXChartGridWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const& tag, unsigned int)
 {
     auto* source = dynamic_cast<VXChartGridSource*>(dataSource());
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!context || !source || !app)
         return;
     std::string const title = source->titleForCell(row, tag);
@@ -91,9 +91,9 @@ void VXChartGridWidget::onDrawCell(VXDrawingContext* context, unsigned int row, 
     VXFont const* font100 = app->font(100, false, false, false);
     VXFont const* font80 = app->font(80, false, false, false);
 
-    context->setLineColor(appColour(VXApp::ColorText));
-    context->setTextColor(appColour(VXApp::ColorText));
-    context->setFillColor(appColour(VXApp::ColorBackground));
+    context->setLineColor(appColour(VXPlatform::ColorText));
+    context->setTextColor(appColour(VXPlatform::ColorText));
+    context->setFillColor(appColour(VXPlatform::ColorBackground));
     VXRect thumb(cell.x() + (cell.width() - 256) / 2, cell.y() + 0.75f * line, 256, 144);
     VXImage* image = source->thumbnailForCell(row, tag);
     if (source->isPackForCell(row, tag)) {
@@ -120,7 +120,7 @@ void VXChartGridWidget::onDrawCell(VXDrawingContext* context, unsigned int row, 
 
     text.setY(text.y() + 1.05f * lineHeight(font100));
     context->setFont(font80);
-    context->setTextColor(appColour(VXApp::ColorCellText));
+    context->setTextColor(appColour(VXPlatform::ColorCellText));
     VXDateTime const used = source->lastUsedForCell(row, tag);
     std::string const when = used == nullDateTime ? std::string("Never") : used.displayDateTime();
     context->drawText(text, stringFormat("Last Used: %s, Ranking: %u", when.c_str(), source->rankingForCell(row, tag)), 0);
@@ -129,7 +129,7 @@ void VXChartGridWidget::onDrawCell(VXDrawingContext* context, unsigned int row, 
         context->setLineWidth(4);
         VXRect frame = cell;
         frame.growRect(VXSize(-2, -2));
-        context->setLineColor(appColour(VXApp::ColorText));
+        context->setLineColor(appColour(VXPlatform::ColorText));
         context->drawOutlineRect(frame);
         context->setLineWidth(1);
     }

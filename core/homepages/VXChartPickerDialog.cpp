@@ -4,9 +4,9 @@
 #include "home/VXHomeDocument.h"
 #include "homepages/VXChartGridWidget.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "ui/VXTextFieldWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <limits>
 
@@ -120,7 +120,7 @@ void VXChartPickerDialog::onExchangeClicked(std::string const&)
 
 void VXChartPickerDialog::onDeleteChart(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!grid || !home || grid->rowClicked() < 0)
         return;

@@ -1,7 +1,7 @@
 #include "homepages/VXDataStoreSwitch.h"
 
 #include "home/VXSettingsDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 
 VX_BEGIN_ACTIONMAP(VXDataStoreSwitch, VXActionTarget)
     VX_ACTION("", "datastoreswitch", onPoll)
@@ -14,7 +14,7 @@ VXDataStoreSwitch::VXDataStoreSwitch()
 
 VXDataStoreSwitch::~VXDataStoreSwitch()
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         app->cancelTimer("datastoreswitch", this);
 }
 
@@ -26,7 +26,7 @@ VXDataStoreSwitch& VXDataStoreSwitch::shared()
 
 void VXDataStoreSwitch::request(std::string const& location)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || location.empty())
         return;
     _location = location;
@@ -37,12 +37,12 @@ void VXDataStoreSwitch::request(std::string const& location)
 
 bool VXDataStoreSwitch::pending() const
 {
-    return !_location.empty() && _app && _app == theVXApp();
+    return !_location.empty() && _app && _app == theAppHost();
 }
 
 void VXDataStoreSwitch::onPoll(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     if (!pending() || tryApply())
@@ -51,7 +51,7 @@ void VXDataStoreSwitch::onPoll(std::string const&)
 
 bool VXDataStoreSwitch::tryApply()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXSettingsDocument* settings = app ? app->settingsDocument() : nullptr;
     if (!settings)
         return true;

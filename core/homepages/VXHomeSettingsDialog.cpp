@@ -5,10 +5,10 @@
 #include "home/VXSettingsDocument.h"
 #include "homepages/VXDataStoreSwitch.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdlib>
 #include <limits>
@@ -26,19 +26,19 @@ namespace {
 
 VXSettingsDocument* settingsDocument()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->settingsDocument() : nullptr;
 }
 
 VXHomeDocument* homeDocument()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->homeDocument() : nullptr;
 }
 
 std::string homeFilePath(std::string const& location)
 {
-    return theVXApp()->appendToPath(location, "ZYL4.zyl4home");
+    return theAppHost()->appendToPath(location, "ZYL4.zyl4home");
 }
 
 void save(VXDocumentBase* document)
@@ -84,7 +84,7 @@ std::string VXHomeSettingsDialog::layoutText()
 
 std::string VXHomeSettingsDialog::run(VXRootWidget* root)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXSettingsDocument* settings = settingsDocument();
     if (!app)
         return std::string();
@@ -142,7 +142,7 @@ void VXHomeSettingsDialog::onInitialUpdate(std::string const&)
 
 void VXHomeSettingsDialog::onAppearanceChanged(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXSettingsDocument* settings = settingsDocument();
     if (!app || !settings)
         return;
@@ -157,7 +157,7 @@ void VXHomeSettingsDialog::onAppearanceChanged(std::string const&)
 
 void VXHomeSettingsDialog::onUnitsChanged(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = homeDocument();
     if (!app || !home)
         return;
@@ -196,7 +196,7 @@ void VXHomeSettingsDialog::onSyncChanged(std::string const&)
 
 void VXHomeSettingsDialog::onBrowseClicked(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     std::string const start = app->removeLastPathComponent(stringValue("location"));
@@ -210,7 +210,7 @@ void VXHomeSettingsDialog::onBrowseClicked(std::string const&)
 bool VXHomeSettingsDialog::validatePage()
 {
     pageValid = true;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return pageValid;
     std::string const location = stringValue("location");

@@ -4,12 +4,12 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "homepages/VXAthleteInfoWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXBevelContent.h"
 #include "widgets/VXFont.h"
@@ -58,14 +58,14 @@ VXSize placedSize(VXWidgetBase* widget, float buttonHeight)
 
 float standardAverageWidth()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     return font ? roundUpToFloat(font->averageWidth()) : 0;
 }
 
 float buttonHeight()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* font = app ? app->font(140, false, false, false) : nullptr;
     return font ? roundToFloat(font->lineHeight(), 0) : 0;
 }
@@ -147,7 +147,7 @@ void VXMainBarWidget::setTiles(VXAthleteCacheItem const& item)
 
 void VXMainBarWidget::updateAthleteInfo()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!_info || !home)
         return;
@@ -166,7 +166,7 @@ void VXMainBarWidget::updateAthleteInfo()
 
 void VXMainBarWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isMainThread())
         return;
     VXCustomWidget::onUpdateWidgets(hints, extra);

@@ -2,12 +2,12 @@
 
 #include "import/VXFitConvert.h"
 #include "import/VXFitToString.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -374,7 +374,7 @@ VXDateTime fitToDateTime(uint32_t timestamp)
 
 bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime)
 {
-    std::string const name = theVXApp()->removePathExtension(theVXApp()->lastPathComponent(path));
+    std::string const name = theDocumentHost()->removePathExtension(theDocumentHost()->lastPathComponent(path));
     std::vector<std::string> parts;
     if (splitString(name, '-', parts) != 6 || parts.size() != 6)
         return false;

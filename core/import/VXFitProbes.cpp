@@ -5,8 +5,8 @@
 #include "import/VXFitConvert.h"
 #include "import/VXFitToString.h"
 #include "runtime/VXReader.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdio>
 #include <cstring>

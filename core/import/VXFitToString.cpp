@@ -1,6 +1,6 @@
 #include "import/VXFitToString.h"
 
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <iterator>
 

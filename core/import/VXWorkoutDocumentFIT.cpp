@@ -3,9 +3,9 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "import/VXFitImport.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXReader.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <memory>
 
@@ -54,15 +54,15 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         setDateTimeX(dateTime);
 
         if (!store.damage.empty())
-            theVXApp()->log("[FIT ] %s: %s Read %llu of %llu bytes.%s", reader->path().c_str(), store.damage.c_str(),
+            theDocumentHost()->log("[FIT ] %s: %s Read %llu of %llu bytes.%s", reader->path().c_str(), store.damage.c_str(),
                             static_cast<unsigned long long>(store.bytesRead),
                             static_cast<unsigned long long>(store.bytesPresent),
                             store.bytesRead < store.bytesPresent ? " What follows is left out." : "");
         else if (store.bytesRead < store.bytesPresent)
-            theVXApp()->log("[FIT ] %s: the %llu bytes after the end of the FIT data are not read.",
+            theDocumentHost()->log("[FIT ] %s: the %llu bytes after the end of the FIT data are not read.",
                             reader->path().c_str(), static_cast<unsigned long long>(store.bytesPresent - store.bytesRead));
         if (store.misreadDropped)
-            theVXApp()->log("[FIT ] %s: %zu records and events just before the damage are out of time order and "
+            theDocumentHost()->log("[FIT ] %s: %zu records and events just before the damage are out of time order and "
                             "left out.",
                             reader->path().c_str(), store.misreadDropped);
 
@@ -76,7 +76,7 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
             error = store.damage;
     }
     if (!ok)
-        theVXApp()->log("[FIT ] Error converting %s.", reader->path().c_str());
+        theDocumentHost()->log("[FIT ] Error converting %s.", reader->path().c_str());
     return ok;
 }
 

@@ -7,8 +7,8 @@
 #include "data/VXVector.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
 

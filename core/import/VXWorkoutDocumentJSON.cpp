@@ -1,11 +1,11 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "import/VXSampleColumns.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXJSON.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cmath>
@@ -86,7 +86,7 @@ bool VXWorkoutDocument::loadDocumentJSON(VXReader* reader, std::string& error)
     json::Value const workout = json::Deserialize(bytes);
     json::Value const& detail = member(workout, "detaildata");
     if (workout.GetType() != json::ObjectVal || detail.GetType() != json::ObjectVal) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("Bad json loading document %s.", reader->path().c_str());
         if (workout.GetType() != json::ObjectVal)
             error = translate("The file is not a workout of the training-log service: it holds no JSON object.");

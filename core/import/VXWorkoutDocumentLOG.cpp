@@ -1,7 +1,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "runtime/VXReader.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstring>
 

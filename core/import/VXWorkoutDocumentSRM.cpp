@@ -3,7 +3,7 @@
 #include "import/VXSampleColumns.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <cstdint>

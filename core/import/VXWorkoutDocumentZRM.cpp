@@ -3,8 +3,8 @@
 #include "import/VXSampleColumns.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <tinyxml2.h>

@@ -1,7 +1,7 @@
 #include "legacy/VXReaderZYL.h"
 
 #include "runtime/VXReader.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "legacy/VXStepsZYL3.h"
 #include "runtime/VXFileReader.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "data/VXVector.h"
 
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "legacy/VXReaderZYL.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "workout/VXWorkoutDocument.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,8 +281,8 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
         if (step == 0)
             continue;
         if (runningTime > maxRunningTime) {
-            if (!droppedLate && theVXApp())
-                theVXApp()->log("Samples of the workout after 48 hours were dropped.");
+            if (!droppedLate && theDocumentHost())
+                theDocumentHost()->log("Samples of the workout after 48 hours were dropped.");
             droppedLate = true;
             continue;
         }

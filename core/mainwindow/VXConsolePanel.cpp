@@ -4,10 +4,10 @@
 #include "data/VXVector.h"
 #include "expressions/VXExpressionParser.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXNativeConsoleWidget.h"
 #include "workout/VXDocumentBase.h"
@@ -44,7 +44,7 @@ bool isExtraColumn(std::string const& name)
 
 std::string unitsName(std::string const& tag)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXUnits const* units = app ? app->unitsWithTag(tag) : nullptr;
     return units ? units->name() : std::string();
 }
@@ -88,11 +88,11 @@ void VXConsolePanel::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
     VXNativeConsoleWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!peer || !app)
         return;
-    peer->setBackgroundColor(app->color(VXApp::ColorBackground));
-    peer->setTextColor(app->color(VXApp::ColorText));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorBackground));
+    peer->setTextColor(app->color(VXPlatform::ColorText));
 }
 
 void VXConsolePanel::addLine(std::string const& text)

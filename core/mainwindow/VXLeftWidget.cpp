@@ -1,8 +1,8 @@
 #include "mainwindow/VXLeftWidget.h"
 
 #include "explorer/VXExplorerWidget.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "mainwindow/VXAppHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXStatusWidget.h"
 
@@ -25,7 +25,7 @@ void VXLeftWidget::layoutThis()
         if (!explorer)
             explorer = dynamic_cast<VXExplorerWidget*>(*it);
     }
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const H = roundToFloat(10 * (standard ? standard->lineHeight() : 0.0f), 0);
 

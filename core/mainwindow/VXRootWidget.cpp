@@ -13,13 +13,13 @@
 #include "runtime/VXStringPairs.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXTwoUpWidget.h"
@@ -36,7 +36,7 @@ bool VXRootWidget::action(std::string const& sender, std::string const& message,
     bool handled = VXCustomWidget::action(sender, message, extra);
     if (_document && _document->action(sender, message, extra))
         handled = true;
-    if (VXApp* app = theVXApp(); app && app->action(sender, message, extra))
+    if (VXAppHost* app = theAppHost(); app && app->action(sender, message, extra))
         handled = true;
     return handled;
 }
@@ -49,7 +49,7 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
     if (document->saveDocument(error))
         return;
     // The window lets the document go next: its unsaved changes must not vanish unnoticed.
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     app->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
     app->alert(stringFormat(translate("Unable to save %s. %s"), document->documentTitle().c_str(), error.c_str()));
 }
@@ -68,7 +68,7 @@ void VXRootWidget::deleteViews()
 
 bool VXRootWidget::listsHome() const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return _leftExplorer && app && _leftExplorer->document() == app->homeDocument();
 }
 
@@ -108,7 +108,7 @@ void markAthleteViewed(VXHomeDocument* home, VXDocumentBase* document, bool alwa
 
 bool VXRootWidget::exploreDocumentX(std::string path)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!_leftExplorer)
         return false;
@@ -168,7 +168,7 @@ void VXRootWidget::selectDocument(std::string const& tag)
 
 void VXRootWidget::setDocumentX(VXDocumentBase* document)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (_leftExplorer)
         _leftExplorer->setDeferUpdate(true);
@@ -242,7 +242,7 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
 
 void VXRootWidget::closeDocument()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     saveModified(_document);
     saveModified(app ? app->homeDocument() : nullptr);
     deleteViews();
@@ -315,7 +315,7 @@ bool VXRootWidget::bottomPaneVisible() const
 
 void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (hints & HINT_PROGRESS) {
         if (auto const* progress = dynamic_cast<VXProgressHint const*>(extra)) {
             setStatusVisible(true);

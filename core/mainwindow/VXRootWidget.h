@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/VXPopupMenu.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <map>

@@ -7,12 +7,12 @@
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXProgressHint.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdint>
 
@@ -82,7 +82,7 @@ VX_END_ACTIONMAP()
 
 void VXRootWidget::armSyncTimer(bool atStartup)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!app)
         return;
@@ -108,7 +108,7 @@ bool VXRootWidget::isSyncDue(std::string const& frequency, bool safeMode, VXDate
 
 void VXRootWidget::onSyncTimer(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;
@@ -138,7 +138,7 @@ void VXRootWidget::onBurgerbuttonClicked(std::string const& extra)
 
 void VXRootWidget::onBurgermenuClicked(std::string const& extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     if (extra == xSENDREL) {
@@ -167,7 +167,7 @@ void VXRootWidget::onBurgermenuClicked(std::string const& extra)
 
 void VXRootWidget::onStatusCancelClicked(std::string const&)
 {
-    if (VXApp* app = theVXApp()) {
+    if (VXAppHost* app = theAppHost()) {
         app->stopBackgroundThreads();
         app->postUpdateWidgets(HINT_PROGRESS, nullptr);
     }
@@ -175,7 +175,7 @@ void VXRootWidget::onStatusCancelClicked(std::string const&)
 
 void VXRootWidget::threadFinished(bool sync)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;
@@ -200,7 +200,7 @@ void VXRootWidget::onImportThreadFinished(std::string const& extra)
     threadFinished(false);
     // Files the run did not store are named in the status area, after the run's own progress
     // has gone from it; its cancel button puts the report away.
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || extra.empty())
         return;
     auto* report = new VXProgressHint();

@@ -9,12 +9,12 @@
 #include "homepages/VXTsbDialogPage.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "ui/VXButtonWidget.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXTwoUpWidget.h"
 #include "workout/VXDocumentBase.h"
@@ -31,7 +31,7 @@ VXButtonWidget* buttonWithTag(VXRootWidget* root, char const* tag)
 // A collapsed pane never overwrites the stored width.
 void storePaneWidth(std::string const& split, float width)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || almostEqual(width, 0.0))
         return;

@@ -10,7 +10,7 @@
 #include "runtime/VXHints.h"
 #include "settings/VXAthleteRangePage.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
 

@@ -6,13 +6,13 @@
 #include "homepages/VXMainBarWidget.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXStringPairs.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXStatusWidget.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-VXFont const* standardFont(VXApp* app)
+VXFont const* standardFont(VXAppHost* app)
 {
     return app ? app->font(100, false, false, false) : nullptr;
 }
@@ -38,7 +38,7 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
     : VXCustomWidget(nullptr, nullptr), _cursorX(DBL_MAX), _cursorXUnits(uINVALID), _cursorY(DBL_MAX),
       _cursorYUnits(uINVALID)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     setNativeWidget(peer);
     setTag("root");
@@ -46,7 +46,7 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
 
     auto* content = new VXContent(nullptr);
     if (app)
-        content->setBackgroundColor(app->color(VXApp::ColorBackground), false);
+        content->setBackgroundColor(app->color(VXPlatform::ColorBackground), false);
     setContent(content);
 
     _mainBar = new VXMainBarWidget(this);
@@ -100,7 +100,7 @@ VXRootWidget::VXRootWidget(VXNativeWidgetBase* peer)
 
 VXRootWidget::~VXRootWidget()
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         app->cancelTimer("synctimer", nullptr);
     // The explorer lets its document go with the children below: this window leaves its views first.
     _listedDocument = nullptr;
@@ -126,7 +126,7 @@ VXRootWidget::~VXRootWidget()
 
 float VXRootWidget::storedPaneWidth(VXHomeDocument* home, std::string const& split)
 {
-    VXFont const* standard = standardFont(theVXApp());
+    VXFont const* standard = standardFont(theAppHost());
     float const widest = 40 * (standard ? standard->averageWidth() : 0.0f);
     if (!home)
         return widest;
@@ -143,7 +143,7 @@ float VXRootWidget::storedPaneWidth(VXHomeDocument* home, std::string const& spl
 
 void VXRootWidget::restoreExploredFolder(VXHomeDocument* home)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !home)
         return;
     VXStringPairs& state = home->widgetState(tag());
@@ -161,7 +161,7 @@ void VXRootWidget::buildBurgerMenu()
     _burgerMenu.addItem(xSENDREL, translate("Sendrel..."), 0);
     _burgerMenu.addSeparator();
     _burgerMenu.addItem(xSETTINGS, translate("Preferences..."), 0);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (app && app->isDeveloperMachine()) {
         _burgerMenu.addSeparator();
         _burgerMenu.addItem(xTEST, translate("Developer Test"), 0);
@@ -174,7 +174,7 @@ void VXRootWidget::layoutThis()
     VXCustomWidget::layoutThis();
     VXRect& R = layoutRectField();
     if (_mainBar) {
-        VXFont const* standard = standardFont(theVXApp());
+        VXFont const* standard = standardFont(theAppHost());
         VXRect strip = R;
         strip.setHeight(roundToFloat(4 * (standard ? standard->lineHeight() : 0.0f), 0));
         R.subtractRect(strip);
@@ -187,11 +187,11 @@ void VXRootWidget::layoutThis()
 void VXRootWidget::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !content())
         return;
-    content()->setBackgroundColor(app->color(VXApp::ColorBackground), false);
-    content()->setTextColor(app->color(VXApp::ColorText));
+    content()->setBackgroundColor(app->color(VXPlatform::ColorBackground), false);
+    content()->setTextColor(app->color(VXPlatform::ColorText));
 }
 
 // --- Status area ---

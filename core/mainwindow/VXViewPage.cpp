@@ -2,7 +2,7 @@
 
 #include "dialogs/VXModalDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void VXViewPage::onInitialUpdate(std::string const&)
 std::string VXViewPage::run(VXCustomWidget* parent, std::string const& title, std::string const& text,
                             std::string& name)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!parent && app)
         parent = app->activeRoot();
     if (!parent)

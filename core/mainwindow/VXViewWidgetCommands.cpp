@@ -2,8 +2,8 @@
 
 #include "charts/VXChartDocument.h"
 #include "mainwindow/VXZipFile.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXTranslate.h"
+#include "mainwindow/VXAppHost.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdint>
 #include <fstream>
@@ -13,7 +13,7 @@
 namespace {
 
 // Saves a chart with unsaved changes; a failure is shown, since the stale file would be exported.
-bool saveForExport(VXApp* app, VXChartDocument* chart)
+bool saveForExport(VXAppHost* app, VXChartDocument* chart)
 {
     if (!chart->documentModified())
         return true;
@@ -42,7 +42,7 @@ bool readChartFile(std::string const& path, std::string& bytes)
 
 bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, std::string const& type)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !chart || path == chart->absolutePath())
         return false;
     if (type == VXChartDocument::defaultExtension()) {

@@ -7,12 +7,12 @@
 #include "chartviews/VXGraphWidget.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringPairs.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXMenubarWidget.h"
 
 #include <cstdlib>
@@ -61,7 +61,7 @@ void VXViewWidget::onGraphmenuClicked(std::string const& extra)
     std::vector<std::string> fields;
     splitString(clicked, '|', fields);
     bool const legend = fields.size() >= 3 && fields[0] == "legend";
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
 
     if (extra == "configure") {

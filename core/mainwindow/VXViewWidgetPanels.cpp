@@ -5,11 +5,11 @@
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXMenubarWidget.h"
 
 VXCustomWidget* VXViewWidget::createPanelForFilename(VXCustomWidget*, std::string const& name)
@@ -43,7 +43,7 @@ VXCustomWidget* VXViewWidget::createPanelForFilename(VXCustomWidget*, std::strin
 
 bool VXViewWidget::savePanelWithFilename(std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     auto* window = dynamic_cast<VXRootWidget*>(root());
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !window || !window->athleteDocument())
@@ -70,7 +70,7 @@ void VXViewWidget::destroyWidget(std::string const& name)
     auto const it = _panels.find(name);
     if (it == _panels.end())
         return;
-    if (VXApp* app = theVXApp()) {
+    if (VXAppHost* app = theAppHost()) {
         VXStringObject closing(name);
         app->onUpdateWidgets(HINT_CHARTCLOSING, &closing);
     }
@@ -84,7 +84,7 @@ void VXViewWidget::destroyWidget(std::string const& name)
 namespace {
 
 // 0 Save, 1 Discard Changes, 2 Cancel.
-int askToSave(VXApp* app, VXChartDocument const* chart)
+int askToSave(VXAppHost* app, VXChartDocument const* chart)
 {
     return app->messageBox(
         stringFormat("Do you want to save the changes you made to %s?", chart->documentTitle().c_str()),
@@ -96,7 +96,7 @@ int askToSave(VXApp* app, VXChartDocument const* chart)
 
 void VXViewWidget::hidePanelWithFilename(std::string const& name)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     auto* window = dynamic_cast<VXRootWidget*>(root());
     VXAthleteDocument* athlete = window ? window->athleteDocument() : nullptr;
     if (!app || !athlete)

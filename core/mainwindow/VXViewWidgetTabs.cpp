@@ -10,14 +10,14 @@
 #include "home/VXHomeDocument.h"
 #include "homepages/VXChartPickerDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "setup/VXExportPage.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXMenubarWidget.h"
 
 #include <memory>
@@ -49,7 +49,7 @@ VXAthleteDocument* windowAthlete(VXWidgetBase* widget)
 
 void VXViewWidget::endConfigDialog()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     if (VXDialogFrameBase* dialog = app->findDialog("chartconfig|" + tag()))
@@ -79,7 +79,7 @@ void VXViewWidget::onMenubarChanged(std::string const& extra)
         _currentPanel->setVisible(true);
     layout(false);
 
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     if (VXHomeDocument* home = app->homeDocument()) {
@@ -107,7 +107,7 @@ void VXViewWidget::onMenubarOrder(std::string const&)
     _document->saveDocument(ignored);
     if (auto* chart = dynamic_cast<VXChartDocument*>(_document)) {
         VXStringObject name(chart->filename());
-        if (VXApp* app = theVXApp())
+        if (VXAppHost* app = theAppHost())
             app->onUpdateWidgets(HINT_CHARTCONFIGCHANGED, &name);
     }
 }
@@ -135,7 +135,7 @@ bool VXViewWidget::fillNewChartItem()
     bool const athlete = _level == xATHLETELEVEL;
     if (!athlete && _level != xWORKOUTLEVEL)
         return false;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     bool const developer = app && app->isDeveloperMachine();
     // Kind names and titles as they stand: the kinds are class names, the titles are not translated.
     _newChartItem = VXMenuItem(athlete ? "VXAthleteGraphConfig" : "VXWorkoutGraphConfig", "Create a New Chart", 0);
@@ -196,7 +196,7 @@ void VXViewWidget::showConfigDialog(VXCustomWidget* panel, VXChartDocument* char
 
 void VXViewWidget::exportSelectedChart(VXChartDocument* chart)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     bool const links = chart->config() && chart->config()->countLinkedCharts() > 0;
@@ -231,7 +231,7 @@ void VXViewWidget::createChart(std::string const& kind, VXAthleteDocument* athle
 
 void VXViewWidget::onTabMenuClicked(std::string const& extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXAthleteDocument* athlete = windowAthlete(this);
     if (!app || !athlete)
         return;

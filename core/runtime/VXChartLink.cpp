@@ -1,7 +1,7 @@
 #include "runtime/VXChartLink.h"
 
 #include "runtime/VXEasyWeb.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
 #include "runtime/VXColor.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -177,7 +177,7 @@ bool VXColor::compareObjects(VXObject const& other) const
         return almostEqual(_red, color._red) && almostEqual(_green, color._green) && almostEqual(_blue, color._blue) &&
                almostEqual(_alpha, color._alpha);
     } catch (std::bad_cast const& e) {
-        if (VXApp* app = theVXApp())
+        if (VXPlatform* app = theVXPlatform())
             app->log("BAD CAST in VXColor::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }

@@ -1,9 +1,9 @@
 #include "runtime/VXDate.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDateTime.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <climits>
 #include <vector>
@@ -84,31 +84,31 @@ unsigned int VXDate::dayOfWeek() const
 
 std::string VXDate::dayOfWeekString() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->localizedDayOfWeek(*this, false) : std::string();
 }
 
 std::string VXDate::monthString() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->localizedMonth(*this, false) : std::string();
 }
 
 std::string VXDate::displayDate() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->localizedDisplayDate(*this) : displayISO();
 }
 
 std::string VXDate::displayDateLong() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->localizedLongDate(*this) : displayISO();
 }
 
 std::string VXDate::displayDateShort() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->localizedShortDate(*this) : displayISO();
 }
 
@@ -119,7 +119,7 @@ std::string VXDate::displayISO() const
 
 bool VXDate::setDateFromString(std::string const& text)
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return false;
     VXDate const date = app->stringToLocalizedDateTime(text).date();
@@ -172,7 +172,7 @@ VXDate VXDate::operator--(int)
 
 VXDate VXDate::currentDate()
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->now().date() : VXDate();
 }
 

@@ -1,11 +1,11 @@
 #include "runtime/VXDateTime.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdint>
 #include <ctime>
@@ -186,7 +186,7 @@ VXDateTime VXDateTime::localToUtc() const
 
 VXDateTime VXDateTime::currentDateTime()
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->now() : VXDateTime();
 }
 

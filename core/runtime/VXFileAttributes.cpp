@@ -1,6 +1,6 @@
 #include "runtime/VXFileAttributes.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
 VXFileAttributes::VXFileAttributes() = default;
 
@@ -33,7 +33,7 @@ VXFileAttributes::~VXFileAttributes() = default;
 
 bool VXFileAttributes::operator<(VXFileAttributes const& other) const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     int const order = app ? app->comparePaths(_path, other._path) : _path.compare(other._path);
     return order < 0;
 }

@@ -1,6 +1,6 @@
 #include "runtime/VXFileList.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
 #include <algorithm>
 #include <cstring>

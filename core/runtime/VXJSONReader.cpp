@@ -1,6 +1,6 @@
 #include "runtime/VXJSON.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,6 @@
 #include "runtime/VXMemoryWriter.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "runtime/VXObject.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
 #include <typeinfo>
 
@@ -38,7 +38,7 @@ bool VXObject::decode(VXStructValue const&)
 
 std::string VXObject::typeName() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return "<unknown>";
     return app->demangle(typeid(*this).name());

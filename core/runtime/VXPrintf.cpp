@@ -1,6 +1,6 @@
 #include "runtime/VXPrintf.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <bit>

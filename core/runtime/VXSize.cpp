@@ -1,6 +1,6 @@
 #include "runtime/VXSize.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <limits>
 

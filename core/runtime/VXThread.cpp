@@ -1,6 +1,6 @@
 #include "runtime/VXThread.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
 VXThread::VXThread(std::string const& name, Worker worker) : VXObject(name), _worker(worker) {}
 
@@ -19,7 +19,7 @@ unsigned int VXThread::thread()
 
 void VXThread::run()
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     {
         std::lock_guard<std::mutex> guard(_mutex);
         if (_started || !app)

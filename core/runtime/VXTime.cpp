@@ -1,10 +1,10 @@
 #include "runtime/VXTime.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXDate.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <vector>
 
@@ -54,7 +54,7 @@ bool VXTime::setTime(unsigned int serial)
 
 std::string VXTime::displayTime() const
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->localizedTimeOfDay(*this) : displayISO();
 }
 
@@ -102,7 +102,7 @@ VXTime& VXTime::operator-=(int32_t milliseconds)
 
 VXTime VXTime::currentTime()
 {
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     return app ? app->now().time() : VXTime();
 }
 

@@ -1,11 +1,11 @@
 #include "service/Quenlor.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
 #include "service/QuenlorSettings.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +32,7 @@ Quenlor::Quenlor()
     if (!_web)
         delete object;
     if (_web) {
-        VXApp* app = theVXApp();
+        VXAppHost* app = theAppHost();
         _web->setUserAgent(stringFormat("ZYL4/%s", app ? app->applicationVersion().c_str() : ""));
     }
 }
@@ -44,7 +44,7 @@ Quenlor::~Quenlor()
 
 void Quenlor::readHostOverrideFile()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     std::string const path = app->appendToPath(app->desktopPath(), "zyl4hosts.txt");
@@ -94,7 +94,7 @@ bool Quenlor::authenticate(std::string const& userName, std::string const& passw
     }
     if (!isHttpsAddress(_tokenAddress)) {
         error = stringFormat(insecureText, _tokenAddress.c_str());
-        if (VXApp* app = theVXApp())
+        if (VXAppHost* app = theAppHost())
             app->log("[SYNC]Refused to send the log-in to the insecure address %s", _tokenAddress.c_str());
         return false;
     }
@@ -137,7 +137,7 @@ std::string Quenlor::requestText(Method method, std::string const& address, std:
         return "";
     if (!isHttpsAddress(address)) {
         // The bearer token travels with every request: never over plain http.
-        if (VXApp* app = theVXApp())
+        if (VXAppHost* app = theAppHost())
             app->log("[SYNC]Refused to send a request to the insecure address %s", address.c_str());
         json::Object failure;
         failure["error"] = stringFormat(insecureText, address.c_str());

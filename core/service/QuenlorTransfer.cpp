@@ -1,12 +1,12 @@
 #include "service/Quenlor.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
 #include "service/Base64.h"
 #include "vocabulary/VXFileHelpers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <memory>
 
@@ -23,7 +23,7 @@ char const* const noAttachment = "No response from server while downloading work
 
 void logLine(char const* format, std::string const& error, std::string const& address)
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         app->log(format, error.c_str(), address.c_str());
 }
 
@@ -88,7 +88,7 @@ bool Quenlor::upload(std::string const& address, std::string const& fileName, st
     body["fileName"] = name;
     std::string encoded;
     body["data"] = b64encode(*data, encoded);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     body["uploadClient"] = app ? app->applicationName() : std::string();
     json::Value const answer = request(Method::PostJson, address, json::Serialize(json::Value(std::move(body))));
     if (answer.GetType() == json::ObjectVal && answer["error"].GetType() != json::StringVal) {
@@ -115,7 +115,7 @@ bool Quenlor::createWorkoutByUploading(int athleteId, std::string const& fileNam
     std::string const address = stringFormat("%sfitness/v1/athletes/%d/workouts/filedata", _apiBase.c_str(), athleteId);
     if (upload(address, fileName, contents, true, nullptr, reply, error, noCreate))
         return true;
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         app->log("[SYNC]Error '%s' creating workout with %s. %s", error.c_str(), fileName.c_str(), address.c_str());
     return false;
 }

@@ -5,15 +5,15 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
 #include "sync/VXQuenlorLoginThread.h"
 #include "ui/VXPullDownWidget.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdlib>
 #include <limits>
@@ -40,7 +40,7 @@ std::string trimmed(std::string text)
 
 VXHomeDocument* homeDocument()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->homeDocument() : nullptr;
 }
 
@@ -175,7 +175,7 @@ void VXQuenlorDialog::onThreadFinished(std::string const& extra)
             std::set<int> linkedElsewhere;
             if (home && athleteDocument) {
                 VXLock lock("athlete cache", home->athleteCacheMutex());
-                VXApp* app = theVXApp();
+                VXAppHost* app = theAppHost();
                 for (auto item = home->beginAthlete(); item != home->endAthlete(); ++item)
                     if (*item && (*item)->qlLinkedAthleteId() > 0 &&
                         app->comparePaths((*item)->relativePath(), athleteDocument->relativePath()) != 0)
@@ -277,7 +277,7 @@ void VXQuenlorDialog::storeChoice()
 
 std::string VXQuenlorDialog::run(VXCustomWidget* parent, VXAthleteDocument* athlete)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!parent && app)
         parent = app->activeRoot();
     if (!parent)

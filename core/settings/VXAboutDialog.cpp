@@ -5,7 +5,7 @@
 #include "runtime/VXColor.h"
 #include "ui/VXStaticWidget.h"
 #include "ui/VXTextEditWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <limits>
 

@@ -4,9 +4,9 @@
 #include "athlete/VXAthleteRangeItem.h"
 #include "dialogs/VXModalDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 
 #include <limits>
@@ -51,7 +51,7 @@ std::string VXAthleteRangePage::layoutText()
 
 std::string VXAthleteRangePage::run(VXCustomWidget* parent, VXAthleteRangeItem* range)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!parent && app)
         parent = app->activeRoot();
     if (!parent || !range)

@@ -8,7 +8,7 @@
 #include "home/VXQuenlorAccount.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXScrollingPanel.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXMetricGridDataSource.h"
 #include "ui/VXDateTimeWidget.h"
@@ -18,8 +18,8 @@
 #include "ui/VXStaticWidget.h"
 #include "ui/VXTextEditWidget.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXVirtualGridWidget.h"
 
@@ -87,7 +87,7 @@ std::string quotedText(std::string const& text)
 
 VXHomeDocument* home()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->homeDocument() : nullptr;
 }
 
@@ -139,9 +139,9 @@ void VXAthleteSettingsPage::onInitialUpdate(std::string const&)
         yesterday--;
         dob->setMaxDate(yesterday);
     }
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (auto* zones = dynamic_cast<VXTextEditWidget*>(childWithTag("zones")); zones && app)
-        zones->setAlternateBackgroundColor(app->color(VXApp::ColorEditorBackgroundAlternate));
+        zones->setAlternateBackgroundColor(app->color(VXPlatform::ColorEditorBackgroundAlternate));
 
     if (auto* pulldown = dynamic_cast<VXPullDownWidget*>(childWithTag("zonespulldown"))) {
         VXTagSet const sports = athleteDocument ? athleteDocument->sportTypesInUse() : VXTagSet();
@@ -237,7 +237,7 @@ void VXAthleteSettingsPage::refresh()
     setTokenValue("tags", athleteDocument->tags());
 
     if (auto* photo = dynamic_cast<VXStaticWidget*>(childWithTag("photo"))) {
-        VXApp* app = theVXApp();
+        VXAppHost* app = theAppHost();
         if (!athleteDocument->photoPath().empty() && app) {
             photo->setImageUsingPath(app->appendToPath(athleteDocument->absoluteDirectory(), athleteDocument->photoPath()));
             photo->cropImageToOval(photo->exteriorRect().size());
@@ -283,7 +283,7 @@ std::string VXAthleteSettingsPage::linkText() const
 
 void VXAthleteSettingsPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isMainThread())
         return;
     VXCustomWidget::onUpdateWidgets(hints, extra);

@@ -3,11 +3,11 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "settings/VXSettingsPages.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXGroupBoxWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <limits>
 
@@ -29,7 +29,7 @@ void VXAthleteSettingsPage::showGroup(std::string const& tag, bool show)
     VXDialogItem section;
     if (!itemForTag(tag, section))
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (athleteDocument && home)
         home->widgetState(tag)[stateKey("visible")] = show ? "1" : "0";
@@ -115,7 +115,7 @@ void VXAthleteSettingsPage::setDocumentModified()
     if (!athleteDocument)
         return;
     athleteDocument->setDocumentModified(true);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (VXHomeDocument* home = app ? app->homeDocument() : nullptr)
         home->safeUpdateFromChildDocument(athleteDocument);
     athleteDocument->onUpdateWidgets(HINT_ATHLETECHANGED, nullptr);

@@ -3,11 +3,11 @@
 #include "athlete/VXAthleteDocument.h"
 #include "calculations/VXTrainingLevelCalculatorBase.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "ui/VXGroupBoxWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextEditWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 VXHomeDocument* home()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->homeDocument() : nullptr;
 }
 
@@ -85,7 +85,7 @@ void VXAthleteSettingsPage::onResizeZones(std::string const&)
     VXSize content = zones->contentSize();
     if (!shown)
         content = VXSize(content.width(), 0);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const line = font ? font->lineHeight() : 0;
     float const height = std::min(std::max(line, content.height()), 15 * line);

@@ -6,14 +6,14 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXJSON.h"
 #include "runtime/VXLock.h"
 #include "setup/VXImportFilesThread.h"
 #include "setup/VXImportOutcome.h"
 #include "ui/VXPullDownWidget.h"
 #include "ui/VXStaticWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cstdlib>
 #include <limits>
@@ -42,7 +42,7 @@ std::string VXDroppedFilesPage::layoutText()
 
 void VXDroppedFilesPage::onInitialUpdate(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     if (auto* instructions = dynamic_cast<VXStaticWidget*>(childWithTag("instructions"))) {
@@ -77,7 +77,7 @@ bool VXDroppedFilesPage::isDuplicate(VXDateTime const& start, std::vector<VXDate
 
 std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::string> const& paths)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!app || !home)
         return std::string();
@@ -128,7 +128,7 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
 void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string const& uniqueName,
                                      std::vector<std::string> const& paths)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     // The starts of the athlete's workouts, copied under the cache's lock: the import and sync
     // threads change the cache while the page runs.
     std::vector<VXDateTime> cached;

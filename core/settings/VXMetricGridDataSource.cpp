@@ -2,9 +2,9 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDate.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
 #include <climits>
@@ -54,7 +54,7 @@ void storeAndSave(VXAthleteDocument* athlete)
     athlete->updateDocument();
     athlete->setDocumentModified(true);
     athlete->saveDocument(error);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (VXHomeDocument* home = app ? app->homeDocument() : nullptr) {
         home->updateDocument();
         home->saveDocument(error);

@@ -2,7 +2,7 @@
 
 #include "dialogs/VXDialogPageBase.h"
 #include "mainwindow/VXScrollingPanel.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cfloat>

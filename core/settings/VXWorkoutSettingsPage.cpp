@@ -3,15 +3,15 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextEditWidget.h"
 #include "vocabulary/VXDecimalText.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXTranslate.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutDocument.h"
@@ -165,9 +165,9 @@ void VXWorkoutSettingsPage::onInitialUpdate(std::string const&)
         r.setHeight(r.height() + 3);
         button->setExteriorRect(r);
     }
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (auto* zones = dynamic_cast<VXTextEditWidget*>(childWithTag("zones")); zones && app)
-        zones->setAlternateBackgroundColor(app->color(static_cast<VXApp::ColorEnum>(17)));
+        zones->setAlternateBackgroundColor(app->color(static_cast<VXPlatform::ColorEnum>(17)));
     refresh();
 }
 
@@ -194,7 +194,7 @@ void VXWorkoutSettingsPage::fillNotes()
 
 void VXWorkoutSettingsPage::refresh()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!_workout || !home)
         return;
@@ -245,7 +245,7 @@ void VXWorkoutSettingsPage::refresh()
 
 void VXWorkoutSettingsPage::setDocumentModified()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!_workout)
         return;
     _workout->setDocumentModified(true);
@@ -264,7 +264,7 @@ void VXWorkoutSettingsPage::setDocumentModified()
 
 void VXWorkoutSettingsPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isMainThread())
         return;
     // The workout is closing: the page stops touching it.

@@ -2,9 +2,9 @@
 
 #include "home/VXHomeDocument.h"
 #include "settings/VXSettingsPages.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "ui/VXGroupBoxWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -35,7 +35,7 @@ bool containsRect(VXRect const& outer, VXRect const& inner)
 
 void VXWorkoutSettingsPage::showGroup(std::string const& group, bool show)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     auto* box = dynamic_cast<VXGroupBoxWidget*>(childWithTag(group));
     VXDialogItem groupItem;

@@ -2,13 +2,13 @@
 
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXButtonWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <vector>
 
@@ -17,7 +17,7 @@ namespace {
 // Hidden entries (".DS_Store" and the like) do not make a folder taken.
 bool hasVisibleEntry(VXFileList const& entries)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     for (VXFileAttributes const& entry : entries) {
         std::string const name = app->lastPathComponent(entry.path());
         if (!name.empty() && name[0] != '.')
@@ -54,14 +54,14 @@ VXDataStoreLocationDialog::~VXDataStoreLocationDialog() = default;
 void VXDataStoreLocationDialog::onInitialUpdate(std::string const&)
 {
     VXSetupPages::setTitleFont(*this);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXSettingsDocument* settings = app ? app->settingsDocument() : nullptr;
     setStringValue("location", settings ? settings->dataDirectory() : app ? app->defaultDataStorePath() : "");
 }
 
 void VXDataStoreLocationDialog::onBrowseClicked(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     std::string const name = app->lastPathComponent(app->defaultDataStorePath());
@@ -75,14 +75,14 @@ void VXDataStoreLocationDialog::onBrowseClicked(std::string const&)
 
 void VXDataStoreLocationDialog::onDefaultClicked(std::string const&)
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         setStringValue("location", app->defaultDataStorePath());
 }
 
 bool VXDataStoreLocationDialog::validatePage()
 {
     pageValid = true;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return false;
     std::string const location = stringValue("location");

@@ -1,12 +1,13 @@
 #include "setup/VXExportPage.h"
 
+#include "mainwindow/VXAppHost.h"
 #include "dialogs/VXModalDialog.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXFileAttributes.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXPullDownWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <limits>
 #include <vector>
@@ -43,7 +44,7 @@ VXExportPage::~VXExportPage() = default;
 
 std::string VXExportPage::proposedPath(std::string const& sourcePath)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!app)
         return "";
@@ -58,7 +59,7 @@ std::string VXExportPage::proposedPath(std::string const& sourcePath)
 bool VXExportPage::run(VXCustomWidget* parent, std::string const& title, std::string const& sourcePath,
                        std::string const& choices, std::string& path, std::string& type)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return false;
     std::string offered = choices;
@@ -91,7 +92,7 @@ bool VXExportPage::run(VXCustomWidget* parent, std::string const& title, std::st
 void VXExportPage::onInitialUpdate(std::string const&)
 {
     setStringValue("instructions", translate("Choose a path to store the exported file, and choose a file type."));
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     VXFileAttributes attributes;
@@ -112,7 +113,7 @@ void VXExportPage::onInitialUpdate(std::string const&)
 
 void VXExportPage::onTypeChanged(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string const tag = stringValue("type");
     if (!app || tag.empty())
         return;
@@ -121,7 +122,7 @@ void VXExportPage::onTypeChanged(std::string const&)
 
 void VXExportPage::onBrowseClicked(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     std::string const location = stringValue("location");

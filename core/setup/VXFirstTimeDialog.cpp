@@ -8,7 +8,7 @@
 #include "setup/VXSyncInstallDialog.h"
 #include "setup/VXUpgradeInstallDialog.h"
 #include "setup/VXWelcomeDialog.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXNativeWidgetBase.h"
 
 namespace {

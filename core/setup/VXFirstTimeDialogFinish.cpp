@@ -1,5 +1,6 @@
 #include "setup/VXFirstTimeDialog.h"
 
+#include "mainwindow/VXAppHost.h"
 #include "athlete/VXAthleteDocument.h"
 #include "dialogs/VXDialogPageBase.h"
 #include "home/VXHomeDocument.h"
@@ -10,14 +11,14 @@
 #include "setup/VXAthleteFields.h"
 #include "setup/VXSyncInstallDialog.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 // The finish step: data folder, home document, appearance and units, then the mode's athletes,
 // the saves, and what follows. The previous edition's files are only read.
 void VXFirstTimeDialog::applyChoices()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXSettingsDocument* settings = app ? app->settingsDocument() : nullptr;
     if (!settings)
         return;
@@ -65,7 +66,7 @@ void VXFirstTimeDialog::applyChoices()
 
 VXHomeDocument* VXFirstTimeDialog::makeHomeDocument(std::string const& mode, std::string const& homePath)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string error;
     if (mode == "fresh" || mode == "sync")
         return app->newHomeDocument(homePath, error);
@@ -126,7 +127,7 @@ void VXFirstTimeDialog::applyFresh(VXHomeDocument* home)
 
 void VXFirstTimeDialog::applySync(VXHomeDocument* home)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     auto* page = dynamic_cast<VXSyncInstallDialog*>(findPageByTag("sync"));
     if (page) {
         // The account whose check gave the athlete list; the fields only while none was accepted.
@@ -164,7 +165,7 @@ void VXFirstTimeDialog::applySync(VXHomeDocument* home)
 
 void VXFirstTimeDialog::startWork(std::string const& mode)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (mode == "upgrade") {
         if (VXDialogPageBase* page = findPageByTag("upgrade"))
             app->startFileUpgradeThread(page->stringValue("location"));

@@ -28,7 +28,7 @@ VXFreshInstallDialog::~VXFreshInstallDialog() = default;
 
 VXUnits const* VXFreshInstallDialog::unitsFor(std::string const& key) const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app ? app->unitsForVariable(key, unitsSystem) : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/VXDialogPageBase.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 
 class VXFirstTimeDialog;
 class VXUnits;

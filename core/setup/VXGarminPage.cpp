@@ -5,10 +5,10 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "ui/VXPullDownWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
 #include <limits>
@@ -51,7 +51,7 @@ void VXGarminPage::onInitialUpdate(std::string const&)
                                 _make.c_str(), _model.c_str(), _unitId.c_str()));
 
     auto* athletes = dynamic_cast<VXPullDownWidget*>(childWithTag("athlete"));
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!athletes || !home)
         return;
@@ -74,7 +74,7 @@ void VXGarminPage::onInitialUpdate(std::string const&)
 std::string VXGarminPage::run(VXCustomWidget* parent, std::string const& folder, std::string const& unitId,
                               std::string const& make, std::string const& model, std::string const& extension)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!app || !home)
         return std::string();

@@ -2,15 +2,15 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXHints.h"
 #include "setup/VXImportCommits.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +28,7 @@ bool isSideFile(std::string const& name)
 
 // A name in the fail folder that nothing holds yet, nor its side file: the file's own, else
 // "name (2).ext" and so on, which still parses as an import name. Empty when none is free.
-std::string freeFailTarget(VXApp* app, std::string const& folder, std::string const& name)
+std::string freeFailTarget(VXAppHost* app, std::string const& folder, std::string const& name)
 {
     VXFileAttributes existing;
     std::string target = app->appendToPath(folder, name);
@@ -59,7 +59,7 @@ VXImportFilesThread::~VXImportFilesThread()
 
 bool VXImportFilesThread::listCandidates(VXFileList& list) const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || _importDirectory.empty() || !app->contentsOfDirectory(_importDirectory, "", 0, 1, list))
         return false;
     list.remove_if([&](VXFileAttributes const& entry) {
@@ -72,12 +72,12 @@ bool VXImportFilesThread::listCandidates(VXFileList& list) const
 
 void VXImportFilesThread::postProgress()
 {
-    theVXApp()->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(_progress));
+    theAppHost()->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(_progress));
 }
 
 unsigned int VXImportFilesThread::thread()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return 0;
     app->enableSleep(false, "ZYL4 is importing files.");
@@ -116,7 +116,7 @@ unsigned int VXImportFilesThread::thread()
 
 bool VXImportFilesThread::importBatch()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXFileList list;
     if (!home || !listCandidates(list) || list.empty())
@@ -205,7 +205,7 @@ bool VXImportFilesThread::importBatch()
 
 void VXImportFilesThread::failLoneSideFiles()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXFileList list;
     if (!app->contentsOfDirectory(_importDirectory, "", 0, 1, list))
         return;
@@ -228,7 +228,7 @@ void VXImportFilesThread::failLoneSideFiles()
 
 void VXImportFilesThread::failedWorkoutFile(std::string const& path, std::string const& message)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (app)
         _outcome.failed(app->lastPathComponent(path), message);
     std::string error;

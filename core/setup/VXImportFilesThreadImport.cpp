@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
@@ -10,7 +10,7 @@
 #include "runtime/VXLock.h"
 #include "setup/VXImportCommits.h"
 #include "vocabulary/VXFileHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -75,7 +75,7 @@ std::unordered_set<std::string> namesIn(std::string const& folder, bool& listed)
 std::string VXImportFilesThread::storedWorkoutPath(std::string const& yearFolder, std::string const& fullPath,
                                                    unsigned int attempt) const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string base = app->removePathExtension(app->lastPathComponent(fullPath));
     if (attempt == 0)
         return app->appendToPath(yearFolder, base + "." + VXWorkoutDocument::defaultExtension());
@@ -95,7 +95,7 @@ bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorko
     if (original.empty())
         return false;
     std::string error;
-    VXDocumentBase* document = theVXApp()->safeOpenDocument(storedPath, error);
+    VXDocumentBase* document = theAppHost()->safeOpenDocument(storedPath, error);
     if (!document)
         return false;
     auto const* stored = dynamic_cast<VXWorkoutDocument*>(document);
@@ -106,7 +106,7 @@ bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorko
 
 bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string const& fullPath)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string const sidePath = fullPath + ".meta";
     VXFileAttributes side;
     if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
@@ -152,7 +152,7 @@ bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string 
 
 bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::string const& path)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string const athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
     std::string const fullPath = app->appendToPath(_importDirectory, path);
     std::string error;
@@ -326,7 +326,7 @@ void VXImportFilesThread::finishCommits(bool wait)
 {
     if (!_commits)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     for (VXImportCommits::Outcome const& outcome : _commits->collect(wait)) {
         std::string error = outcome.error;
         bool success = outcome.stored;

@@ -1,12 +1,12 @@
 #include "setup/VXImportFilesThread.h"
 
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXFileHelpers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <vector>
 
@@ -42,7 +42,7 @@ bool VXImportFilesThread::isSafeUniqueName(std::string const& name)
 
 bool VXImportFilesThread::parseFilename(std::string const& path, std::string& uniqueName, VXDateTime& dateTime)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string const name = app ? app->lastPathComponent(path) : path;
     std::vector<std::string> pieces;
     size_t const count = splitString(name, '_', pieces);
@@ -71,7 +71,7 @@ bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, s
                                                     std::string& newPath, std::string& error,
                                                     std::string const& sideFile)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return false;

@@ -1,6 +1,6 @@
 #include "setup/VXImportOutcome.h"
 
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "setup/VXInstallModeDialog.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXButtonWidget.h"
@@ -48,7 +48,7 @@ void VXInstallModeDialog::onInitialUpdate(std::string const&)
 {
     VXSetupPages::setTitleFont(*this);
     VXSetupPages::fitTexts(*this);
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return;
     for (char const* tag : {"sync", "fresh", "upgrade"})

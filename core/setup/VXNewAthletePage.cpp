@@ -1,5 +1,6 @@
 #include "setup/VXNewAthletePage.h"
 
+#include "mainwindow/VXAppHost.h"
 #include "athlete/VXAthleteDocument.h"
 #include "dialogs/VXModalDialog.h"
 #include "explorer/VXExplorerWidget.h"
@@ -8,7 +9,7 @@
 #include "setup/VXAthleteFields.h"
 #include "setup/VXSetupPages.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <limits>
 
@@ -30,7 +31,7 @@ VXNewAthletePage::~VXNewAthletePage() = default;
 
 VXUnits const* VXNewAthletePage::unitsFor(std::string const& key) const
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     return home ? home->unitsForVariable(key) : nullptr;
 }
@@ -59,7 +60,7 @@ bool VXNewAthletePage::validatePage()
 
 std::string VXNewAthletePage::createAthlete()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return "";
@@ -88,7 +89,7 @@ std::string VXNewAthletePage::createAthlete()
 
 std::string VXNewAthletePage::run(VXCustomWidget* parent)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->homeDocument())
         return "";
     VXCustomWidget* root = dynamic_cast<VXRootWidget*>(parent);

@@ -2,12 +2,12 @@
 
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXHints.h"
 #include "service/Quenlor.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,13 +28,13 @@ VXQuenlorThread::~VXQuenlorThread()
 
 void VXQuenlorThread::postProgress()
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         app->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(progress));
 }
 
 unsigned int VXQuenlorThread::thread()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return 0;
     std::string error;

@@ -3,11 +3,11 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXQuenlorAccount.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "service/Quenlor.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void takeOptionalFields(VXAthleteDocument* athlete, json::Value const& element)
 
 bool VXQuenlorThread::authenticate(std::string const& userName, std::string const& password, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
     } else if (service && service->authenticate(userName, password, error)) {
@@ -97,7 +97,7 @@ bool VXQuenlorThread::findLink(VXAthleteDocument* athlete, int accountUserType, 
 
 bool VXQuenlorThread::syncAthlete(VXSyncedAthlete const& record, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return true;

@@ -1,8 +1,8 @@
 #include "setup/VXQuenlorThread.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "sync/VXSyncValues.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -188,7 +188,7 @@ void VXQuenlorThread::mergeWorkoutCode(MetaDataPass& pass)
     std::string const local = workout->workoutCode();
     if ((local.empty() && service == "Custom") || (!local.empty() && service != "Custom" && local == service))
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string const when = workout->dateTime().displayDateTime();
     if (downloadAllowed && isText(*pass.remote, "code") && service != workout->qlWorkoutCode()) {
         workout->setQlWorkoutCode(service);
@@ -207,7 +207,7 @@ void VXQuenlorThread::mergeWorkoutCode(MetaDataPass& pass)
 void VXQuenlorThread::mergePlannedAndOverrides(MetaDataPass& pass)
 {
     VXWorkoutDocument* workout = pass.workout;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     for (NumericField const& field : kFields) {
         double const service = serviceValue(field, *pass.remote, workout);
         double const local = (workout->*field.local)();

@@ -1,13 +1,13 @@
 #include "setup/VXQuenlorThreadWorkouts.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
 #include "sync/VXSyncClaims.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
@@ -37,7 +37,7 @@ bool isDuplicateOfServiceWorkout(VXWorkoutCacheItem const& item, VXQuenlorServic
 
 void VXQuenlorThread::localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXWorkoutCacheItem const& item = *lists.localCursor;
     std::string const when = item.dateTime().displayDateTime();
     app->log("[SYNC]        No matching Quenlor workout for ZYL4 workoutId %d (%s)", item.qlWorkoutId(),
@@ -57,7 +57,7 @@ void VXQuenlorThread::localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists&
 void VXQuenlorThread::serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists,
                                                    std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXQuenlorServiceWorkout const& remote = *lists.serviceCursor;
     std::string const when = remote.start.displayDateTime();
     app->log("[SYNC]        No matching ZYL4 workout for Quenlor workoutId %d (%s)", remote.id, when.c_str());
@@ -76,7 +76,7 @@ void VXQuenlorThread::serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, W
 void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok,
                                         std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXQuenlorServiceWorkout& remote = *lists.serviceCursor;
     app->log("[SYNC]        Found a new QL workout to download workoutId %d (%s)", remote.id,
              remote.start.displayDateTime().c_str());
@@ -125,7 +125,7 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
 void VXQuenlorThread::newLocalWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, VXWorkoutDocument* workout,
                                       bool& ok, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (uploadAllowed) {
         app->log("[SYNC]        Found a new ZYL4 workout to upload (%s)",
                  lists.localCursor->dateTime().displayDateTime().c_str());

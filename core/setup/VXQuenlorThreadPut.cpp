@@ -1,11 +1,11 @@
 #include "setup/VXQuenlorThread.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
 #include "service/Quenlor.h"
 #include "sync/VXSyncValues.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutDocument.h"
@@ -70,7 +70,7 @@ void VXQuenlorThread::putMetaData(MetaDataPass& pass, std::string& error)
 {
     if (!pass.result || isQuit() || !uploadAllowed || pass.body.size() == 0 || pass.blank)
         return;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!service) {
         error = Quenlor::connectionFailureMessage();
         pass.result = false;
@@ -119,6 +119,6 @@ void VXQuenlorThread::finishMetaData(MetaDataPass& pass)
     workout->setQlLastSync(VXDateTime::currentDateTime());
     workout->setDocumentModified(true);
     workout->setNeedsUpdate(true);
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         app->postUpdateWidgets(workout, HINT_DOCUMENTCHANGED, new VXDocumentWrapper(workout));
 }

@@ -1,15 +1,15 @@
 #include "setup/VXQuenlorThreadWorkouts.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "service/Quenlor.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ bool hasRecordedData(VXWorkoutDocument* workout)
 // when there is nothing to send.
 void uploadFile(VXWorkoutDocument* workout, std::string& name, std::string& bytes)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     std::string const base = app->removePathExtension(app->lastPathComponent(workout->relativePath()));
     bytes.clear();
     std::string original = workout->originalFileContents();
@@ -79,13 +79,13 @@ bool isUsableFile(json::Value const& entry)
 
 std::string nameWithoutGz(std::string const& fileName)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     return app->pathExtension(fileName) == "gz" ? app->removePathExtension(fileName) : fileName;
 }
 
 void logDeviceFiles(json::Array const& files, VXQuenlorDeviceFileChoice const& choice)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (files.size() == 0) {
         app->log("[SYNC]                No device files attached.");
         return;
@@ -133,7 +133,7 @@ void takeQuenlorOriginalValues(VXWorkoutDocument* workout, json::Object const& r
 
 VXQuenlorDeviceFileChoice chooseQuenlorDeviceFile(json::Array const& files)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXQuenlorDeviceFileChoice choice;
     for (json::Value const& entry : files) {
         if (!isUsableFile(entry))
@@ -167,7 +167,7 @@ bool VXQuenlorThread::syncWorkoutSensorData(VXWorkoutDocument* workout, json::Ob
         error = "No athlete document.";
         return false;
     }
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -185,7 +185,7 @@ bool VXQuenlorThread::syncWorkoutSensorData(VXWorkoutDocument* workout, json::Ob
 bool VXQuenlorThread::syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
                                                json::Object& remote, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!uploadAllowed)
         return true;
     bool result = true;
@@ -230,7 +230,7 @@ bool VXQuenlorThread::syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAth
 bool VXQuenlorThread::syncPairedWorkoutSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
                                                   json::Object const& remote, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     int const id = remote["workoutId"].ToInt();
     bool result = true;
     json::Value const& lastModified = remote["lastModifiedDate"];
@@ -295,7 +295,7 @@ bool VXQuenlorThread::syncPairedWorkoutSensorData(VXWorkoutDocument* workout, VX
 bool VXQuenlorThread::downloadSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
                                          json::Object const& remote, json::Array const& files, std::string& error)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     int const id = remote["workoutId"].ToInt();
     if (hasTimeChannel(workout)) {
         app->log("[SYNC]                The ZYL4 workout already has device data.");

@@ -1,5 +1,6 @@
 #include "setup/VXSendrelPage.h"
 
+#include "mainwindow/VXAppHost.h"
 #include "dialogs/VXModalDialog.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
@@ -8,7 +9,7 @@
 #include "setup/VXImportFilesThread.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXPullDownWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <limits>
 #include <vector>
@@ -35,7 +36,7 @@ VXSendrelPage::~VXSendrelPage() = default;
 void VXSendrelPage::onInitialUpdate(std::string const&)
 {
     auto* athletes = dynamic_cast<VXPullDownWidget*>(childWithTag("athlete"));
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!athletes || !home)
         return;
@@ -54,7 +55,7 @@ void VXSendrelPage::onInitialUpdate(std::string const&)
 
 std::string VXSendrelPage::run(VXCustomWidget* parent, std::string const& files)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     // An announcement may come while no data store is open (the first-run wizard shows): the
     // files stay where the companion put them.
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;

@@ -1,13 +1,13 @@
 #include "setup/VXUpgradeInstallDialog.h"
 
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextFieldWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <vector>
 
@@ -54,7 +54,7 @@ void VXUpgradeInstallDialog::onBrowseClicked(std::string const&)
 
 void VXUpgradeInstallDialog::onPickLocation(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !dynamic_cast<VXTextFieldWidget*>(childWithTag("location")))
         return;
     std::vector<std::string> chosen;
@@ -66,7 +66,7 @@ void VXUpgradeInstallDialog::onPickLocation(std::string const&)
 
 void VXUpgradeInstallDialog::onLocationChanged(std::string const&)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !dynamic_cast<VXStaticTextFieldWidget*>(childWithTag("status")) ||
         !dynamic_cast<VXTextFieldWidget*>(childWithTag("location")))
         return;

@@ -1,7 +1,7 @@
 #include "setup/VXUpgradeProgressDialog.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXTranslate.h"
+#include "mainwindow/VXAppHost.h"
+#include "runtime/VXTranslate.h"
 
 VX_BEGIN_ACTIONMAP(VXUpgradeProgressDialog, VXModelessDialog)
     VX_ACTION("", "enddialog", onEndDialog)
@@ -15,7 +15,7 @@ void VXUpgradeProgressDialog::onEndDialog(std::string const& extra)
 {
     if (extra != "close" || ended())
         return;
-    if (VXApp* app = theVXApp()) {
+    if (VXAppHost* app = theAppHost()) {
         app->newWindow();
         // The worker posts this as its last step, a moment before its thread counts as
         // finished; the import of the copied workouts must not be refused for that.

@@ -2,19 +2,19 @@
 
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
 #include "setup/VXUpgradeProgressDialog.h"
 #include "setup/VXUpgradeProgressPage.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXWidgetBase.h"
 
 VXUpgradeZYL3::VXUpgradeZYL3(std::string const& folder, VXWidgetBase* progressPage)
     : VXThread("upgradezyl3"), _progressPage(progressPage)
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         _dataFilePath = app->appendToPath(folder, "Tessendorfia.dat");
     if (auto* page = dynamic_cast<VXUpgradeProgressPage*>(progressPage))
         page->setUpgrade(this);
@@ -106,7 +106,7 @@ bool VXUpgradeZYL3::isSafeNameZYL3(std::string const& name)
 
 void VXUpgradeZYL3::countWorkoutFiles(std::string const& oldFolder)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app->homeDocument();
     for (auto it = home->beginAthlete(); it != home->endAthlete(); ++it) {
         std::string const name = athleteBackwardsZYL3(*it);
@@ -122,7 +122,7 @@ std::string VXUpgradeZYL3::accountUserName() const
 {
     if (_accountTaken)
         return _accountUserName;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXHomeDocument::AccountMap const accounts = home ? home->accounts() : VXHomeDocument::AccountMap();
     return accounts.empty() ? std::string() : accounts.begin()->second.userName();
@@ -130,7 +130,7 @@ std::string VXUpgradeZYL3::accountUserName() const
 
 bool VXUpgradeZYL3::doUpgradeDataStore(std::string const& dataFilePath, std::string& errorText)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     bool ok = app && app->settingsDocument() && home;
     if (ok && home->importDirectory(errorText).empty()) {

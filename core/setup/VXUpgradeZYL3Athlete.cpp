@@ -3,20 +3,20 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 
 #include <map>
 
 void VXUpgradeZYL3::linkAccount(VXAthleteDocument* athlete, std::string const& userName)
 {
-    VXHomeDocument* home = theVXApp()->homeDocument();
+    VXHomeDocument* home = theAppHost()->homeDocument();
     if (!athlete->qlAccountUserName().empty()) {
         // The old athlete file named its own account: the service athlete is found at the next sync.
         athlete->setQlLinkedAthleteId(-1);
@@ -65,7 +65,7 @@ void VXUpgradeZYL3::applyWeights(VXAthleteDocument* athlete, std::map<VXDate, do
 bool VXUpgradeZYL3::doUpgradeAthlete(std::string const& athleteFilePath, VXAthleteCacheItem* item,
                                      std::string& errorText)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !item)
         return false;

@@ -1,6 +1,6 @@
 #include "setup/VXUpgradeZYL3.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <charconv>
 #include <climits>

@@ -2,13 +2,13 @@
 
 #include "home/VXHomeDocument.h"
 #include "legacy/VXWorkoutFileZYL3.h"
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXJSON.h"
 #include "setup/VXImportFilesThread.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 std::string VXUpgradeZYL3::sideFileText(float tss)
 {
@@ -21,7 +21,7 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
                                  std::string const& uniqueName, Calendar const& calendar,
                                  std::map<VXDate, double>& weights, std::string& errorText)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     for (VXFileAttributes const& entry : files) {
         std::string const path = app->appendToPath(workoutFolder, entry.path());
         // The override goes with the copy as its side file, in place before the copy appears, so an

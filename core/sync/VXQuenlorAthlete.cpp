@@ -1,6 +1,6 @@
 #include "sync/VXQuenlorAthlete.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 VXQuenlorAthlete& VXQuenlorAthlete::operator=(VXQuenlorAthlete const& other)
 {

@@ -1,9 +1,9 @@
 #include "sync/VXQuenlorLoginThread.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "service/Quenlor.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXCustomWidget.h"
 
 namespace {
@@ -19,7 +19,7 @@ VXQuenlorLoginThread::VXQuenlorLoginThread(VXCustomWidget* owner, std::string co
                                            std::string const& password)
     : VXThread("QuenlorLogin"), _owner(owner)
 {
-    if (VXApp* app = theVXApp())
+    if (VXAppHost* app = theAppHost())
         _uniqueId = app->uniqueIdentifier();
     _account.setUserName(userName);
     _account.setPass(password);
@@ -62,7 +62,7 @@ std::string VXQuenlorLoginThread::readUserRecord(json::Value const& user, VXQuen
 
 unsigned int VXQuenlorLoginThread::thread()
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (_account.userName().empty() || _account.pass().empty()) {
         _error = translate("Username and password are required.");
     } else if (!app || !app->isInternetReachable()) {

@@ -1,6 +1,6 @@
 #include "sync/VXSyncClaims.h"
 
-#include "runtime/VXApp.h"
+#include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "workout/VXDocumentBase.h"
 
@@ -47,7 +47,7 @@ bool VXSyncClaims::isClaimed(VXDocumentBase const* document)
 
 bool VXSyncClaims::isClaimedPath(std::string const& path)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || path.empty())
         return false;
     VXLock lock("claimed " + path, app->documentMutex());
@@ -57,7 +57,7 @@ bool VXSyncClaims::isClaimedPath(std::string const& path)
 VXDocumentBase* VXSyncClaims::openUnlessClaimed(std::string const& path, std::string& error, bool& waiting)
 {
     waiting = false;
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app)
         return nullptr;
     VXLock lock("open " + path, app->documentMutex());
@@ -70,7 +70,7 @@ VXDocumentBase* VXSyncClaims::openUnlessClaimed(std::string const& path, std::st
 
 void VXSyncClaims::releaseAndClose(VXDocumentBase* document)
 {
-    VXApp* app = theVXApp();
+    VXAppHost* app = theAppHost();
     if (!app || !document)
         return;
     VXLock lock("close " + document->absolutePath(), app->documentMutex());

@@ -1,7 +1,7 @@
 #include "sync/VXSyncValues.h"
 
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutNote.h"
 

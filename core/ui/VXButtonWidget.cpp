@@ -5,7 +5,7 @@
 VXButtonWidget::VXButtonWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeButtonWidget", parent)
 {
     if (VXNativeButtonWidget* peer = nativeWidget()) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             peer->setFont(app->font(100, false, false, false));
         peer->setBorderMask(15);
     }
@@ -44,19 +44,19 @@ bool VXButtonWidget::enabled() const
 void VXButtonWidget::onUpdateColors()
 {
     VXNativeButtonWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    _plain = VXApp::ColorText;
-    _pushed = VXApp::ColorTextSelected;
-    _disabled = VXApp::ColorTextDisabled;
-    _mouseover = VXApp::ColorTextHover;
-    peer->setPlainColor(app->color(VXApp::ColorText));
-    peer->setPushedColor(app->color(VXApp::ColorTextSelected));
-    peer->setDisabledColor(app->color(VXApp::ColorTextDisabled));
-    peer->setMouseoverColor(app->color(VXApp::ColorTextHover));
+    _plain = VXPlatform::ColorText;
+    _pushed = VXPlatform::ColorTextSelected;
+    _disabled = VXPlatform::ColorTextDisabled;
+    _mouseover = VXPlatform::ColorTextHover;
+    peer->setPlainColor(app->color(VXPlatform::ColorText));
+    peer->setPushedColor(app->color(VXPlatform::ColorTextSelected));
+    peer->setDisabledColor(app->color(VXPlatform::ColorTextDisabled));
+    peer->setMouseoverColor(app->color(VXPlatform::ColorTextHover));
     peer->setBackgroundColor(app->color(_background));
-    peer->setPushedBackgroundColor(app->color(VXApp::ColorBackgroundSelected));
+    peer->setPushedBackgroundColor(app->color(VXPlatform::ColorBackgroundSelected));
     peer->onUpdateColors();
 }
 
@@ -120,41 +120,41 @@ void VXButtonWidget::setBorderMask(unsigned int mask)
         peer->setBorderMask(mask);
 }
 
-void VXButtonWidget::applyStateColor(VXApp::ColorEnum index, void (VXNativeButtonWidget::*setter)(VXColor const&))
+void VXButtonWidget::applyStateColor(VXPlatform::ColorEnum index, void (VXNativeButtonWidget::*setter)(VXColor const&))
 {
     VXNativeButtonWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
     (peer->*setter)(app->color(index));
     peer->onUpdateColors();
 }
 
-void VXButtonWidget::setPlainColor(VXApp::ColorEnum index)
+void VXButtonWidget::setPlainColor(VXPlatform::ColorEnum index)
 {
     _plain = index;
     applyStateColor(index, &VXNativeButtonWidget::setPlainColor);
 }
 
-void VXButtonWidget::setPushedColor(VXApp::ColorEnum index)
+void VXButtonWidget::setPushedColor(VXPlatform::ColorEnum index)
 {
     _pushed = index;
     applyStateColor(index, &VXNativeButtonWidget::setPushedColor);
 }
 
-void VXButtonWidget::setDisabledColor(VXApp::ColorEnum index)
+void VXButtonWidget::setDisabledColor(VXPlatform::ColorEnum index)
 {
     _disabled = index;
     applyStateColor(index, &VXNativeButtonWidget::setDisabledColor);
 }
 
-void VXButtonWidget::setMouseoverColor(VXApp::ColorEnum index)
+void VXButtonWidget::setMouseoverColor(VXPlatform::ColorEnum index)
 {
     _mouseover = index;
     applyStateColor(index, &VXNativeButtonWidget::setMouseoverColor);
 }
 
-void VXButtonWidget::setBackgroundColor(VXApp::ColorEnum index)
+void VXButtonWidget::setBackgroundColor(VXPlatform::ColorEnum index)
 {
     _background = index;
     onUpdateColors();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXNativeButtonWidget.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -35,26 +35,26 @@ public:
     void setFont(VXFont const* font);
     void setBorderMask(unsigned int mask);
     // Colour for one state, applied to the peer at once; lasts until the next onUpdateColors.
-    void setPlainColor(VXApp::ColorEnum index);
-    void setPushedColor(VXApp::ColorEnum index);
-    void setDisabledColor(VXApp::ColorEnum index);
-    void setMouseoverColor(VXApp::ColorEnum index);
-    void setBackgroundColor(VXApp::ColorEnum index);
-    VXApp::ColorEnum backgroundColorRole() const { return _background; }
+    void setPlainColor(VXPlatform::ColorEnum index);
+    void setPushedColor(VXPlatform::ColorEnum index);
+    void setDisabledColor(VXPlatform::ColorEnum index);
+    void setMouseoverColor(VXPlatform::ColorEnum index);
+    void setBackgroundColor(VXPlatform::ColorEnum index);
+    VXPlatform::ColorEnum backgroundColorRole() const { return _background; }
     // Roles last given to the state setters.
-    VXApp::ColorEnum plainColor() const { return _plain; }
-    VXApp::ColorEnum pushedColor() const { return _pushed; }
-    VXApp::ColorEnum disabledColor() const { return _disabled; }
-    VXApp::ColorEnum mouseoverColor() const { return _mouseover; }
+    VXPlatform::ColorEnum plainColor() const { return _plain; }
+    VXPlatform::ColorEnum pushedColor() const { return _pushed; }
+    VXPlatform::ColorEnum disabledColor() const { return _disabled; }
+    VXPlatform::ColorEnum mouseoverColor() const { return _mouseover; }
     // The peer fits the control; a title of two bytes or more then gets 1.5 line heights.
     void sizeToContent();
 
 private:
-    void applyStateColor(VXApp::ColorEnum index, void (VXNativeButtonWidget::*setter)(VXColor const&));
+    void applyStateColor(VXPlatform::ColorEnum index, void (VXNativeButtonWidget::*setter)(VXColor const&));
 
-    VXApp::ColorEnum _background = VXApp::ColorDialogBackground;
-    VXApp::ColorEnum _plain = VXApp::ColorText;
-    VXApp::ColorEnum _pushed = VXApp::ColorTextSelected;
-    VXApp::ColorEnum _disabled = VXApp::ColorTextDisabled;
-    VXApp::ColorEnum _mouseover = VXApp::ColorTextHover;
+    VXPlatform::ColorEnum _background = VXPlatform::ColorDialogBackground;
+    VXPlatform::ColorEnum _plain = VXPlatform::ColorText;
+    VXPlatform::ColorEnum _pushed = VXPlatform::ColorTextSelected;
+    VXPlatform::ColorEnum _disabled = VXPlatform::ColorTextDisabled;
+    VXPlatform::ColorEnum _mouseover = VXPlatform::ColorTextHover;
 };

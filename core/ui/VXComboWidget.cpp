@@ -1,11 +1,11 @@
 #include "ui/VXComboWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXComboWidget::VXComboWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeComboWidget", parent)
 {
     VXNativeComboWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -34,11 +34,11 @@ void VXComboWidget::onUpdateColors()
     VXNativeComboWidget* peer = nativeWidget();
     if (!peer)
         return;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (_defaultColors) {
         if (app) {
-            _backgroundColor = app->color(VXApp::ColorInputBackground);
-            _textColor = app->color(VXApp::ColorInputText);
+            _backgroundColor = app->color(VXPlatform::ColorInputBackground);
+            _textColor = app->color(VXPlatform::ColorInputText);
         }
         peer->setBackgroundColor(_backgroundColor);
         peer->setTextColor(_textColor);

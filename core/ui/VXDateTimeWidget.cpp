@@ -1,11 +1,11 @@
 #include "ui/VXDateTimeWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXDateTimeWidget::VXDateTimeWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeDateTimeWidget", parent)
 {
     VXNativeDateTimeWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -21,11 +21,11 @@ void VXDateTimeWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeDateTimeWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    peer->setBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setTextColor(app->color(VXApp::ColorInputText));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setTextColor(app->color(VXPlatform::ColorInputText));
 }
 
 void VXDateTimeWidget::setType(unsigned int type)

@@ -1,6 +1,6 @@
 #include "ui/VXGroupBoxWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImageContent.h"
@@ -34,7 +34,7 @@ void VXGroupBoxWidget::setText(unsigned int column, std::string const& text)
 {
     _groupTable->setTextByCell(0, column, text);
     _groupTable->setPaddingByCell(0, column, 0, 0, 0, 0);
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         _groupTable->setFontByCell(0, column, app->font(column == 0 ? "h1" : "default"));
     finishColumn(column);
 }
@@ -42,7 +42,7 @@ void VXGroupBoxWidget::setText(unsigned int column, std::string const& text)
 void VXGroupBoxWidget::setImage(unsigned int column, std::string const& resource)
 {
     _groupTable->setImageByCell(0, column, resource);
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const side = 1.5f * (standard ? standard->averageWidth() : 0.0f);
     VXContent* textCell = _groupTable->contentForCell(0, 1);
@@ -83,18 +83,18 @@ void VXGroupBoxWidget::setExteriorRect(VXRect rect)
 
 void VXGroupBoxWidget::setRowColor(int index)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return;
     unsigned int const columns = _groupTable->countOfColumns(0);
     for (unsigned int c = 0; c < columns; ++c)
-        _groupTable->setTextColorByCell(0, c, app->color(static_cast<VXApp::ColorEnum>(index)));
+        _groupTable->setTextColorByCell(0, c, app->color(static_cast<VXPlatform::ColorEnum>(index)));
 }
 
 void VXGroupBoxWidget::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
-    setRowColor(VXApp::ColorText);
+    setRowColor(VXPlatform::ColorText);
 }
 
 bool VXGroupBoxWidget::inTable(VXContent const* node) const
@@ -106,7 +106,7 @@ void VXGroupBoxWidget::onMouseEnterContent(VXContent* node)
 {
     if (!inTable(node))
         return;
-    setRowColor(VXApp::ColorTextHover);
+    setRowColor(VXPlatform::ColorTextHover);
     invalidateContentRect(_groupTable);
 }
 
@@ -114,7 +114,7 @@ void VXGroupBoxWidget::onMouseLeaveContent(VXContent* node)
 {
     if (!inTable(node))
         return;
-    setRowColor(VXApp::ColorText);
+    setRowColor(VXPlatform::ColorText);
     invalidateContentRect(_groupTable);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/VXHorzRuleWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXContent.h"
 
 VXHorzRuleWidget::VXHorzRuleWidget(VXWidgetBase* parent) : VXCustomWidget("BVNativeCustomWidget", parent)
@@ -13,7 +13,7 @@ VXHorzRuleWidget::~VXHorzRuleWidget() = default;
 
 void VXHorzRuleWidget::onUpdateColors()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (content() && app)
-        content()->setBackgroundColor(app->color(VXApp::ColorLine), false);
+        content()->setBackgroundColor(app->color(VXPlatform::ColorLine), false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/VXColor.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "widgets/VXNativeWidgetBase.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "ui/VXSegmentedWidget.h"
 
 #include "ui/VXButtonWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "ui/VXSensorDataGrid.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXSensorDataGrid::VXSensorDataGrid(VXWidgetBase* parent) : VXVirtualGridWidget(parent)
 {
@@ -13,18 +13,18 @@ void VXSensorDataGrid::onUpdateColors()
 {
     VXVirtualGridWidget::onUpdateColors();
     VXNativeGridWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    VXColor const text = app->color(VXApp::ColorText);
-    VXColor const background = app->color(VXApp::ColorBackground);
-    VXColor const line = app->color(VXApp::ColorLine);
+    VXColor const text = app->color(VXPlatform::ColorText);
+    VXColor const background = app->color(VXPlatform::ColorBackground);
+    VXColor const line = app->color(VXPlatform::ColorLine);
     peer->setHeadingBackgroundColor(background);
     peer->setHeadingTextColor(text);
     peer->setHeadingDividerColor(line);
     peer->setGridlineColor(line);
     peer->setBackgroundColor(background);
-    peer->setAlternateBackgroundColor(app->color(VXApp::ColorBackgroundAlternate));
+    peer->setAlternateBackgroundColor(app->color(VXPlatform::ColorBackgroundAlternate));
     peer->setTextColor(text);
     peer->setSelectedBackgroundColor(text);
     peer->setSelectedTextColor(background);

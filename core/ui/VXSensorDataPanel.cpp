@@ -2,7 +2,7 @@
 
 #include "charts/VXSensorDataPanelConfig.h"
 #include "mainwindow/VXRootWidget.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
@@ -155,7 +155,7 @@ void VXSensorDataPanel::onSelectionChanged(std::string const&)
 
 void VXSensorDataPanel::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     auto const* text = dynamic_cast<VXStringObject const*>(extra);

@@ -3,9 +3,9 @@
 #include "data/VXDataFrame.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
 

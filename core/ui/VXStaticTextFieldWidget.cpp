@@ -35,12 +35,12 @@ void VXStaticTextFieldWidget::onMouseLeaveContent(VXContent* node)
 void VXStaticTextFieldWidget::setColorForState()
 {
     VXContent* root = content();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!root || !app)
         return;
     if (!_enabled) {
         root->setBackgroundColor(colorClear, false);
-        root->setTextColor(app->color(VXApp::ColorCellText));
+        root->setTextColor(app->color(VXPlatform::ColorCellText));
     } else if (root->hover()) {
         root->setBackgroundColor(colorClear, false);
         root->setTextColor(app->color(_mouseoverColor));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXStaticWidget.h"
 
 // A one-line label: a static widget whose peer always has the standard control height, with an
@@ -16,9 +16,9 @@ public:
     void onMouseLeaveContent(VXContent* node) override;
     void setColorForState() override;
 
-    void setMouseoverColor(VXApp::ColorEnum index) { _mouseoverColor = index; }
+    void setMouseoverColor(VXPlatform::ColorEnum index) { _mouseoverColor = index; }
 
 private:
-    VXApp::ColorEnum _mouseoverColor = VXApp::ColorText;
+    VXPlatform::ColorEnum _mouseoverColor = VXPlatform::ColorText;
     bool _enabled = true;
 };

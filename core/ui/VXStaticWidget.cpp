@@ -1,8 +1,8 @@
 #include "ui/VXStaticWidget.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImageContent.h"
@@ -104,20 +104,20 @@ void VXStaticWidget::onUpdateColors()
 void VXStaticWidget::setColorForState()
 {
     VXContent* root = content();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!root || !app)
         return;
     VXColor background = colorClear;
-    VXApp::ColorEnum text = VXApp::ColorText;
+    VXPlatform::ColorEnum text = VXPlatform::ColorText;
     if (!_valid)
-        text = VXApp::ColorErrorText;
+        text = VXPlatform::ColorErrorText;
     else if (!root->enabled())
-        text = VXApp::ColorTextDisabled;
+        text = VXPlatform::ColorTextDisabled;
     else if (root->selected()) {
-        background = app->color(VXApp::ColorBackgroundSelected);
-        text = VXApp::ColorTextSelected;
+        background = app->color(VXPlatform::ColorBackgroundSelected);
+        text = VXPlatform::ColorTextSelected;
     } else if (root->hover())
-        text = VXApp::ColorTextHover;
+        text = VXPlatform::ColorTextHover;
     root->setBackgroundColor(background, false);
     root->setTextColor(app->color(text));
 }

@@ -1,6 +1,6 @@
 #include "ui/VXStyledText.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <cmath>
 

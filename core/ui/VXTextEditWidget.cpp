@@ -1,6 +1,6 @@
 #include "ui/VXTextEditWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 #include <fstream>
 
@@ -14,7 +14,7 @@ void VXTextEditWidget::create(VXWidgetBase* parent, std::string const&)
 {
     VXWidgetBase::create("BVNativeTextEditWidget", parent);
     VXNativeTextEditWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -45,13 +45,13 @@ void VXTextEditWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeTextEditWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    peer->setBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setAlternateBackgroundColor(app->color(VXApp::ColorEditorBackgroundAlternate));
-    peer->setTextColor(app->color(VXApp::ColorInputText));
-    peer->setReadonlyTextColor(app->color(VXApp::ColorPlaceholderText));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setAlternateBackgroundColor(app->color(VXPlatform::ColorEditorBackgroundAlternate));
+    peer->setTextColor(app->color(VXPlatform::ColorInputText));
+    peer->setReadonlyTextColor(app->color(VXPlatform::ColorPlaceholderText));
 }
 
 bool VXTextEditWidget::wordWrap() const
@@ -158,7 +158,7 @@ bool VXTextEditWidget::loadHtmlFromFile(std::string const& path)
     in.read(html.data(), static_cast<std::streamsize>(html.size()));
     std::streamsize const got = in.gcount();
     if (got < 0 || static_cast<size_t>(got) > maxHtmlBytes) {
-        if (VXApp* app = theVXApp())
+        if (VXDocumentHost* app = theDocumentHost())
             app->log("Not showing %s: larger than %llu bytes", path.c_str(),
                      static_cast<unsigned long long>(maxHtmlBytes));
         return false;

@@ -1,6 +1,6 @@
 #include "ui/VXTextFieldWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXTextFieldWidget::VXTextFieldWidget(VXWidgetBase* parent) : VXTextFieldWidget("BVNativeTextFieldWidget", parent) {}
 
@@ -15,7 +15,7 @@ VXTextFieldWidget::~VXTextFieldWidget() = default;
 void VXTextFieldWidget::setStandardFont()
 {
     VXNativeTextFieldWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -40,12 +40,12 @@ void VXTextFieldWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeTextFieldWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    peer->setBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setTextColor(app->color(VXApp::ColorInputText));
-    peer->setPlaceholderTextColor(app->color(VXApp::ColorPlaceholderText));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setTextColor(app->color(VXPlatform::ColorInputText));
+    peer->setPlaceholderTextColor(app->color(VXPlatform::ColorPlaceholderText));
 }
 
 void VXTextFieldWidget::setText(std::string const& text)

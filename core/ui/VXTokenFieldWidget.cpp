@@ -1,13 +1,13 @@
 #include "ui/VXTokenFieldWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXClass VXTokenFieldWidget::classVXTokenFieldWidget("VXTokenFieldWidget", &VXTokenFieldWidget::createObject);
 
 VXTokenFieldWidget::VXTokenFieldWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeTokenFieldWidget", parent)
 {
     VXNativeTokenFieldWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -40,11 +40,11 @@ void VXTokenFieldWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeTokenFieldWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    peer->setBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setTextColor(app->color(VXApp::ColorInputText));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setTextColor(app->color(VXPlatform::ColorInputText));
 }
 
 void VXTokenFieldWidget::setTokens(VXTagSet const& tokens)

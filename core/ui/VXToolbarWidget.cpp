@@ -1,7 +1,7 @@
 #include "ui/VXToolbarWidget.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXBevelContent.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXNativeWidgetBase.h"
@@ -86,7 +86,7 @@ void VXToolbarWidget::place(VXWidgetBase* widget, float margin, bool fromRight)
 void VXToolbarWidget::layoutThis()
 {
     VXCustomWidget::layoutThis();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const margin = roundUpToFloat(font ? font->averageWidth() : 0.0f);
     VXRect& room = layoutRectField();

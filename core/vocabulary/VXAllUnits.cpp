@@ -11,8 +11,8 @@
 #include "vocabulary/VXPaceUnits.h"
 #include "vocabulary/VXPercentUnits.h"
 #include "vocabulary/VXPhenotypeUnits.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/VXApp.h" // UnitsSystem
+#include "runtime/VXPlatform.h" // UnitsSystem
 #include "runtime/VXObject.h"
 #include "vocabulary/VXUnitsByVariable.h"
 

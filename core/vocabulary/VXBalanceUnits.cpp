@@ -1,8 +1,8 @@
 #include "vocabulary/VXBalanceUnits.h"
 
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "vocabulary/VXChannelHelpers.h"
 
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <array>

@@ -1,12 +1,12 @@
 #include "vocabulary/VXDateUnits.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXTime.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <atomic>
 #include <cmath>
@@ -180,7 +180,7 @@ double VXDateUnits::unformat(std::string text) const
             return number - 1901.0;
         return kNA;
     }
-    VXApp* app = theVXApp();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return kNA;
     VXDateTime const when = app->stringToLocalizedDateTime(plain);

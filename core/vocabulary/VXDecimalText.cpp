@@ -1,6 +1,6 @@
 #include "vocabulary/VXDecimalText.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "vocabulary/VXEnglishDistanceUnits.h"
 
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 VXEnglishDistanceUnits::VXEnglishDistanceUnits(int rounding) : VXUnits(uMI, rounding, translate("mi"), 0.621371) {}
 

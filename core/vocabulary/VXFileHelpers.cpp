@@ -1,8 +1,8 @@
 #include "vocabulary/VXFileHelpers.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXFileList.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -441,7 +441,7 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)
 {
     error.clear();
-    VXApp const* app = theVXApp();
+    VXPlatform const* app = theVXPlatform();
     if (!app)
         return false;
 

@@ -1,8 +1,8 @@
 #include "vocabulary/VXMetricDistanceUnits.h"
 
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 VXMetricDistanceUnits::VXMetricDistanceUnits(int rounding) : VXUnits(uKM, rounding, translate("km"), 1.0) {}
 

@@ -1,8 +1,8 @@
 #include "vocabulary/VXPercentUnits.h"
 
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 VXPercentUnits::VXPercentUnits(std::string const& tag, int rounding, std::string const& name)
     : VXUnits(tag, rounding, name, 1.0)

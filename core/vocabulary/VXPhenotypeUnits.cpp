@@ -2,7 +2,7 @@
 
 #include "data/VXPowerDuration.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 VXPhenotypeUnits::VXPhenotypeUnits() : VXUnits(uPHENOTYPE, 0, "Type", 1.0) {}
 

@@ -1,6 +1,6 @@
 #include "vocabulary/VXUnitsByVariable.h"
 
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 VXUnitsByVariable::VXUnitsByVariable() = default;

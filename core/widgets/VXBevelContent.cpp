@@ -1,6 +1,6 @@
 #include "widgets/VXBevelContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXBevelContent::VXBevelContent(VXContent* parent) : VXContent(parent) {}
 
@@ -10,10 +10,10 @@ void VXBevelContent::draw(VXDrawingContext* context)
 {
     if (!context || !visible())
         return;
-    VXApp* app = theVXApp();
-    setBackgroundColor(app ? app->color(VXApp::ColorBarBackground) : colorBlack, false);
+    VXDocumentHost* app = theDocumentHost();
+    setBackgroundColor(app ? app->color(VXPlatform::ColorBarBackground) : colorBlack, false);
     VXContent::draw(context);
-    context->setLineColor(app ? app->color(VXApp::ColorBevelShade) : colorBlack);
+    context->setLineColor(app ? app->color(VXPlatform::ColorBevelShade) : colorBlack);
     VXRect const& r = rect();
     float const x = r.x(), y = r.y(), w = r.width(), h = r.height();
     if (_orientation == 0) {

@@ -1,14 +1,14 @@
 #include "widgets/VXContent.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 
 #include <algorithm>
 
 VXContent::VXContent(VXContent* parent)
     : _backgroundColor(colorClear), _gradientColor(colorClear), _borderColor(colorClear), _textColor(colorBlack)
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         _font = app->font(100, false, false, false);
     if (parent)
         parent->add(this);
@@ -383,19 +383,19 @@ void VXContent::setColorForState()
         _delegate->setColorForState();
         return;
     }
-    VXApp* app = theVXApp();
-    auto colour = [app](VXApp::ColorEnum index) { return app ? app->color(index) : colorBlack; };
+    VXDocumentHost* app = theDocumentHost();
+    auto colour = [app](VXPlatform::ColorEnum index) { return app ? app->color(index) : colorBlack; };
     if (_selected) {
-        setTextColor(colour(VXApp::ColorTextSelected));
-        setBackgroundColor(colour(VXApp::ColorBackgroundSelected), false);
+        setTextColor(colour(VXPlatform::ColorTextSelected));
+        setBackgroundColor(colour(VXPlatform::ColorBackgroundSelected), false);
     } else if (!_enabled) {
-        setTextColor(colour(VXApp::ColorTextDisabled));
+        setTextColor(colour(VXPlatform::ColorTextDisabled));
         setBackgroundColor(colorClear, false);
     } else if (_hover) {
-        setTextColor(colour(VXApp::ColorTextHover));
+        setTextColor(colour(VXPlatform::ColorTextHover));
         setBackgroundColor(colorClear, false);
     } else {
-        setTextColor(colour(VXApp::ColorText));
+        setTextColor(colour(VXPlatform::ColorText));
         setBackgroundColor(colorClear, false);
     }
 }

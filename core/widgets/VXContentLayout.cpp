@@ -1,8 +1,8 @@
 #include "widgets/VXContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 
 #include <memory>
@@ -47,7 +47,7 @@ float VXContent::standardCellPadding(Side side)
 {
     if (side < Left || side > Bottom)
         return 0.0f;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     if (!standard)
         return 0.0f;

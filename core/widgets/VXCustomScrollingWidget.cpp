@@ -1,6 +1,6 @@
 #include "widgets/VXCustomScrollingWidget.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXDrawingContext.h"
 #include "widgets/VXNativeWidgetBase.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/VXCustomWidget.h"
 
 #include "charts/VXPanelConfig.h"
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXImage.h"
 #include "widgets/VXNativeWidgetBase.h"
@@ -21,7 +21,7 @@ VXCustomWidget::VXCustomWidget(char const* nativeClassName, VXWidgetBase* parent
 
 VXCustomWidget::~VXCustomWidget()
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->cancelTimer("longclick", this);
     destroyContent();
     setBusy(false);
@@ -163,7 +163,7 @@ void VXCustomWidget::onDrawBackground(VXDrawingContext* context)
 
 void VXCustomWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     for (size_t i = 0; i < _children.size(); ++i)
@@ -281,7 +281,7 @@ bool VXCustomWidget::onMouseDown(VXPoint point, unsigned int modifiers)
         if (_pressedContent)
             onMouseDownContent(point, modifiers, _pressedContent);
     }
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->scheduleTimer("longclick", this, 0.5f, false);
     return false;
 }
@@ -298,7 +298,7 @@ bool VXCustomWidget::onMouseDoubleClick(VXPoint point, unsigned int modifiers)
 
 bool VXCustomWidget::onMouseUp(VXPoint, unsigned int)
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->cancelTimer("longclick", this);
     if (VXContent* pressed = pressedContent()) {
         _pressedContent = nullptr;

@@ -1,13 +1,13 @@
 #include "widgets/VXDocumentPanel.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXDocumentPanel::VXDocumentPanel(VXCustomWidget* parent)
     : VXCustomWidget("BVNativeCustomWidget", parent), _edit(this)
 {
     _edit.setTag("edit");
     _edit.setEditable(false);
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         _edit.loadHtmlFromFile(app->appendToPath(app->desktopPath(), "TestFile.html"));
     onUpdateColors();
 }
@@ -23,9 +23,9 @@ void VXDocumentPanel::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
     _edit.onUpdateColors();
-    if (VXApp* app = theVXApp()) {
-        _edit.setBackgroundColorX(app->color(VXApp::ColorBackground));
-        _edit.setAlternateBackgroundColor(app->color(VXApp::ColorBackgroundAlternate));
-        _edit.setTextColor(app->color(VXApp::ColorText));
+    if (VXDocumentHost* app = theDocumentHost()) {
+        _edit.setBackgroundColorX(app->color(VXPlatform::ColorBackground));
+        _edit.setAlternateBackgroundColor(app->color(VXPlatform::ColorBackgroundAlternate));
+        _edit.setTextColor(app->color(VXPlatform::ColorText));
     }
 }

@@ -1,6 +1,6 @@
 #include "widgets/VXFontFactory.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 
 char const* const VXFontFactory::_testString =

@@ -1,6 +1,6 @@
 #include "widgets/VXGridButtonBarWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXContent.h"
 
 VXGridButtonBarWidget::VXGridButtonBarWidget(VXCustomWidget* parent) : VXCustomWidget("BVNativeCustomWidget", parent)
@@ -8,8 +8,8 @@ VXGridButtonBarWidget::VXGridButtonBarWidget(VXCustomWidget* parent) : VXCustomW
     auto* root = new VXContent(nullptr);
     root->setBackgroundColor(colorWhite, false);
     root->setBorder(0, 1, 0, 0);
-    if (VXApp* app = theVXApp())
-        root->setBorderColor(app->color(VXApp::ColorText));
+    if (VXDocumentHost* app = theDocumentHost())
+        root->setBorderColor(app->color(VXPlatform::ColorText));
     setContent(root);
 }
 

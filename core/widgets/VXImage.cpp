@@ -1,6 +1,6 @@
 #include "widgets/VXImage.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 
 #include <cctype>
@@ -12,7 +12,7 @@ VXImage::~VXImage() = default;
 
 bool VXImage::setImageUsingResource(std::string const& name, VXColor const& tint)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return false;
     std::string const path = app->resourcePath(name);
@@ -43,7 +43,7 @@ std::string VXImage::avatarRequest(std::string const& address, unsigned int size
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     std::string digest;
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         digest = app->md5sum(normalized);
     // md5sum may answer raw bytes or hex; the request always carries lower-case hex.
     std::string hex;

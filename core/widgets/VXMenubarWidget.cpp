@@ -1,6 +1,6 @@
 #include "widgets/VXMenubarWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXMenubarWidget::VXMenubarWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeMenubarWidget", parent) {}
 
@@ -14,14 +14,14 @@ VXNativeMenubarWidget* VXMenubarWidget::nativeWidget() const
 void VXMenubarWidget::onUpdateColors()
 {
     VXNativeMenubarWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    peer->setBackgroundColor(app->color(VXApp::ColorBarBackground));
-    peer->setSelectedBackgroundColor(app->color(VXApp::ColorBackground));
-    peer->setTextColor(app->color(VXApp::ColorText));
-    peer->setSelectedTextColor(app->color(VXApp::ColorTextSelected));
-    peer->setBorderColor(app->color(VXApp::ColorMenuBarShade));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorBarBackground));
+    peer->setSelectedBackgroundColor(app->color(VXPlatform::ColorBackground));
+    peer->setTextColor(app->color(VXPlatform::ColorText));
+    peer->setSelectedTextColor(app->color(VXPlatform::ColorTextSelected));
+    peer->setBorderColor(app->color(VXPlatform::ColorMenuBarShade));
 }
 
 VXPopupMenu* VXMenubarWidget::onMenuForItem(std::string const& itemTag)

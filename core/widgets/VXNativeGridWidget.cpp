@@ -1,6 +1,6 @@
 #include "widgets/VXNativeGridWidget.h"
 
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXVirtualGridWidget.h"
 
 namespace {

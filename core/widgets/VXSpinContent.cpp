@@ -1,6 +1,6 @@
 #include "widgets/VXSpinContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXCustomWidget.h"
 #include "widgets/VXSpinThread.h"
 
@@ -19,9 +19,9 @@ VXPoint rotatePoint(VXPoint centre, VXPoint point, float angle)
 
 VXSpinContent::VXSpinContent(VXContent* parent, VXCustomWidget* widget) : VXContent(parent), _widget(widget)
 {
-    if (VXApp* app = theVXApp()) {
-        _spinnerColor = app->color(VXApp::ColorText);
-        VXColor background = app->color(VXApp::ColorBackground);
+    if (VXDocumentHost* app = theDocumentHost()) {
+        _spinnerColor = app->color(VXPlatform::ColorText);
+        VXColor background = app->color(VXPlatform::ColorBackground);
         background.setAlpha(0.5f);
         setBackgroundColor(background, false);
     }

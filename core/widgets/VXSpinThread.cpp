@@ -1,6 +1,6 @@
 #include "widgets/VXSpinThread.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXSpinContent.h"
 
 VXSpinThread::VXSpinThread(VXSpinContent* spin) : VXThread("spin"), _spin(spin)
@@ -15,7 +15,7 @@ VXSpinThread::~VXSpinThread()
 
 unsigned int VXSpinThread::thread()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     while (!isQuit()) {
         if (app)
             app->sleep(0.1f);

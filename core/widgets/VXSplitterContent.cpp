@@ -1,14 +1,14 @@
 #include "widgets/VXSplitterContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXImageContent.h"
 
 namespace {
 
 VXColor grabberTint()
 {
-    VXApp* app = theVXApp();
-    return app ? app->color(VXApp::ColorLine) : colorBlack;
+    VXDocumentHost* app = theDocumentHost();
+    return app ? app->color(VXPlatform::ColorLine) : colorBlack;
 }
 
 } // namespace

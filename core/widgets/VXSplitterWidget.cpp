@@ -1,7 +1,7 @@
 #include "widgets/VXSplitterWidget.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXSplitterContent.h"
 
@@ -54,7 +54,7 @@ bool VXSplitterWidget::onMouseDown(VXPoint point, unsigned int modifiers)
 
 bool VXSplitterWidget::onMouseDrag(VXPoint point)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     auto* owner = dynamic_cast<VXCustomWidget*>(parent());
     if (!app || !app->homeDocument() || !owner)
         return false;

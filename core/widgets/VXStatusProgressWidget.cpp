@@ -1,6 +1,6 @@
 #include "widgets/VXStatusProgressWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 
@@ -47,8 +47,8 @@ void VXStatusProgressWidget::setPos(double position)
 
 void VXStatusProgressWidget::onUpdateColors()
 {
-    VXApp* app = theVXApp();
-    VXColor const colour = app ? app->color(VXApp::ColorText) : colorBlack;
+    VXDocumentHost* app = theDocumentHost();
+    VXColor const colour = app ? app->color(VXPlatform::ColorText) : colorBlack;
     _label->setTextColor(colour);
     if (content())
         content()->setBorderColor(colour);
@@ -61,7 +61,7 @@ void VXStatusProgressWidget::layoutThis()
     VXContent* root = content();
     if (!root)
         return;
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const average = standard ? standard->averageWidth() : 0.0f;
 

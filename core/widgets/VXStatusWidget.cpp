@@ -1,9 +1,9 @@
 #include "widgets/VXStatusWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXBevelContent.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXStatusProgressWidget.h"
@@ -14,15 +14,15 @@ VX_END_ACTIONMAP()
 
 namespace {
 
-VXColor appColour(VXApp::ColorEnum index)
+VXColor appColour(VXPlatform::ColorEnum index)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->color(index) : colorBlack;
 }
 
 VXFont const* appFont(float size)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->font(size, false, false, false) : nullptr;
 }
 
@@ -48,7 +48,7 @@ void VXStatusWidget::setTitle(std::string const& text)
 {
     if (!_title)
         return;
-    _title->setTextColor(appColour(VXApp::ColorText), false);
+    _title->setTextColor(appColour(VXPlatform::ColorText), false);
     _title->setText(text);
 }
 
@@ -56,7 +56,7 @@ void VXStatusWidget::setMessage(std::string const& text)
 {
     if (!_message)
         return;
-    _message->setTextColor(appColour(VXApp::ColorText), false);
+    _message->setTextColor(appColour(VXPlatform::ColorText), false);
     _message->setText(text);
 }
 
@@ -65,10 +65,10 @@ void VXStatusWidget::setError(std::string const& text)
     if (!_message)
         return;
     if (_title) {
-        _title->setTextColor(appColour(VXApp::ColorErrorText), false);
+        _title->setTextColor(appColour(VXPlatform::ColorErrorText), false);
         _title->setText("An error occurred.");
     }
-    _message->setTextColor(appColour(VXApp::ColorErrorText), false);
+    _message->setTextColor(appColour(VXPlatform::ColorErrorText), false);
     _message->setText(text);
     if (_progress)
         _progress->setVisible(false);
@@ -98,11 +98,11 @@ void VXStatusWidget::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
     if (content())
-        content()->setBackgroundColor(appColour(VXApp::ColorBarBackground), false);
+        content()->setBackgroundColor(appColour(VXPlatform::ColorBarBackground), false);
     if (_title)
-        _title->setTextColor(appColour(VXApp::ColorText), false);
+        _title->setTextColor(appColour(VXPlatform::ColorText), false);
     if (_message)
-        _message->setTextColor(appColour(VXApp::ColorText), false);
+        _message->setTextColor(appColour(VXPlatform::ColorText), false);
 }
 
 void VXStatusWidget::onUpdateWidgets(unsigned int, VXObject*) {}

@@ -1,6 +1,6 @@
 #include "widgets/VXTableCellContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 VXTableCellContent::VXTableCellContent(VXContent* parent) : VXContent(parent) {}
 
@@ -17,13 +17,13 @@ void VXTableCellContent::setColorForState()
         delegate()->setColorForState();
         return;
     }
-    VXApp::ColorEnum index;
+    VXPlatform::ColorEnum index;
     if (selected())
-        index = _hero ? VXApp::ColorTextSelected : VXApp::ColorCellTextSelected;
+        index = _hero ? VXPlatform::ColorTextSelected : VXPlatform::ColorCellTextSelected;
     else if (_highlight)
-        index = VXApp::ColorTextSelected;
+        index = VXPlatform::ColorTextSelected;
     else
-        index = _hero ? VXApp::ColorText : VXApp::ColorCellText;
-    VXApp* app = theVXApp();
+        index = _hero ? VXPlatform::ColorText : VXPlatform::ColorCellText;
+    VXDocumentHost* app = theDocumentHost();
     setTextColor(app ? app->color(index) : colorBlack);
 }

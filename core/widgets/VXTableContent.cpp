@@ -1,6 +1,6 @@
 #include "widgets/VXTableContent.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImageContent.h"
 #include "widgets/VXTableCellContent.h"
@@ -144,8 +144,8 @@ void VXTableContent::setImageByCell(unsigned int row, unsigned int column, std::
         slot = new VXImageContent(this);
     auto* image = static_cast<VXImageContent*>(slot);
     image->setStandardCellPadding();
-    VXApp* app = theVXApp();
-    image->setImageUsingResource(resource, app ? app->color(VXApp::ColorText) : colorBlack);
+    VXDocumentHost* app = theDocumentHost();
+    image->setImageUsingResource(resource, app ? app->color(VXPlatform::ColorText) : colorBlack);
 }
 
 void VXTableContent::setHyperlinkByCell(unsigned int row, unsigned int column, std::string const& text,

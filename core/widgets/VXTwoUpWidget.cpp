@@ -1,7 +1,7 @@
 #include "widgets/VXTwoUpWidget.h"
 
-#include "runtime/VXApp.h"
-#include "vocabulary/VXNumbers.h"
+#include "workout/VXDocumentHost.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXSplitterWidget.h"
 
@@ -11,7 +11,7 @@
 VXTwoUpWidget::VXTwoUpWidget(VXCustomWidget* parent, Orientation orientation, Maintain maintain)
     : VXCustomWidget("BVNativeCustomWidget", parent), _orientation(orientation), _maintain(maintain)
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const lineHeight = standard ? standard->lineHeight() : 0.0f;
     _splitterThickness = roundToFloat(0.58333f * lineHeight, 0);

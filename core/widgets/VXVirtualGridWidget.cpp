@@ -1,6 +1,6 @@
 #include "widgets/VXVirtualGridWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXCustomWidget.h"
 #include "widgets/VXFont.h"
@@ -10,7 +10,7 @@
 VXVirtualGridWidget::VXVirtualGridWidget(VXWidgetBase* parent)
     : VXWidgetBase("BVNativeGridWidget", parent), _dataSource(&_defaultDataSource)
 {
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         setFont(app->font(100, false, false, false));
     setEmptyMessage("This table is empty.");
 }
@@ -115,7 +115,7 @@ void VXVirtualGridWidget::addColumn(std::string const& tag, ColumnType type, Col
 
 float VXVirtualGridWidget::fontWidth() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     return standard ? standard->averageWidth() : 1.0f;
 }
@@ -302,6 +302,6 @@ void VXVirtualGridWidget::copyTextToClipboard()
         }
         result += line + '\n';
     }
-    if (VXApp* app = theVXApp())
+    if (VXDocumentHost* app = theDocumentHost())
         app->copyTextToClipboard(result);
 }

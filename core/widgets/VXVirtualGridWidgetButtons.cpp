@@ -1,6 +1,6 @@
 #include "widgets/VXVirtualGridWidget.h"
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXGridButtonBarWidget.h"
 #include "widgets/VXGridButtonWidget.h"
@@ -27,7 +27,7 @@ void VXVirtualGridWidget::setExteriorRect(VXRect rect)
         _buttonBar->setExteriorRect(bar);
         _buttonBar->layout(false);
 
-        VXApp* app = theVXApp();
+        VXDocumentHost* app = theDocumentHost();
         VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
         float x = bar.x() + 1.5f * (standard ? standard->averageWidth() : 0.0f);
         float const side = bar.height();
@@ -53,26 +53,26 @@ void VXVirtualGridWidget::setVisible(bool visible)
 void VXVirtualGridWidget::onUpdateColors()
 {
     VXNativeGridWidget* peer = nativeWidget();
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
-    peer->setHeadingTextColor(app->color(VXApp::ColorInputText));
-    peer->setHeadingBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setHeadingDividerColor(app->color(VXApp::ColorLine));
-    peer->setGridlineColor(app->color(VXApp::ColorLine));
-    peer->setBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setAlternateBackgroundColor(app->color(VXApp::ColorInputBackground));
-    peer->setTextColor(app->color(VXApp::ColorInputText));
-    peer->setSelectedBackgroundColor(app->color(VXApp::ColorGridRowSelected));
-    peer->setSelectedTextColor(app->color(VXApp::ColorGridTextSelected));
+    peer->setHeadingTextColor(app->color(VXPlatform::ColorInputText));
+    peer->setHeadingBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setHeadingDividerColor(app->color(VXPlatform::ColorLine));
+    peer->setGridlineColor(app->color(VXPlatform::ColorLine));
+    peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setAlternateBackgroundColor(app->color(VXPlatform::ColorInputBackground));
+    peer->setTextColor(app->color(VXPlatform::ColorInputText));
+    peer->setSelectedBackgroundColor(app->color(VXPlatform::ColorGridRowSelected));
+    peer->setSelectedTextColor(app->color(VXPlatform::ColorGridTextSelected));
     if (_buttonBar) {
         _buttonBar->setBackgroundColor(peer->backgroundColor());
         _buttonBar->setBorderColor(peer->textColor());
         for (VXGridButtonWidget* button : _buttons) {
-            button->setPlainColor(VXApp::ColorInputText);
-            button->setPushedColor(VXApp::ColorGridTextSelected);
-            button->setDisabledColor(VXApp::ColorGridButtonTextDisabled);
-            button->setMouseoverColor(VXApp::ColorGridButtonTextHover);
+            button->setPlainColor(VXPlatform::ColorInputText);
+            button->setPushedColor(VXPlatform::ColorGridTextSelected);
+            button->setDisabledColor(VXPlatform::ColorGridButtonTextDisabled);
+            button->setMouseoverColor(VXPlatform::ColorGridButtonTextHover);
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
@@ -96,7 +96,7 @@ std::string VXDocumentBase::documentLevel() const
 
 void VXDocumentBase::safeCloseDocument()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXLock lock("close " + absolutePath(), app->documentMutex());
     if (app->unsafeIsValidDocument(this))
         unsafeCloseDocument();
@@ -111,7 +111,7 @@ void VXDocumentBase::clearDocument() {}
 
 void VXDocumentBase::documentClosing()
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     if (documentModified()) {
         std::string error;
         if (!saveDocument(error))
@@ -134,7 +134,7 @@ VXDocumentBase* VXDocumentBase::parentDocument() const
 
 void VXDocumentBase::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    if (!theVXApp()->isMainThread())
+    if (!theDocumentHost()->isMainThread())
         return;
     ViewUpdate const update = viewUpdate.load();
     if (!update)
@@ -147,7 +147,7 @@ void VXDocumentBase::onUpdateWidgets(unsigned int hints, VXObject* extra)
 
 void VXDocumentBase::postUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    theVXApp()->postUpdateWidgets(this, hints, extra);
+    theDocumentHost()->postUpdateWidgets(this, hints, extra);
 }
 
 void VXDocumentBase::safeUpdateFromChildDocument(VXDocumentBase*) {}
@@ -157,7 +157,7 @@ VXUnits const* VXDocumentBase::unitsForVariable(std::string const& name) const
     if (_parent)
         return _parent->unitsForVariable(name);
     // A document without a parent finds its units in the data store's table.
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (home && home != static_cast<VXDocumentBase const*>(this))
         return home->unitsForVariable(name);
@@ -168,7 +168,7 @@ VXUnits const* VXDocumentBase::unitsWithTag(std::string const& tag)
 {
     if (_parent)
         return _parent->unitsWithTag(tag);
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (home && home != static_cast<VXDocumentBase*>(this))
         return home->unitsWithTag(tag);
@@ -319,7 +319,7 @@ bool VXDocumentBase::hasChildDocument(VXDocumentBase* child) const
 
 VXDocumentBase* VXDocumentBase::findChildDocument(std::string const& path) const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     for (VXDocumentBase* child : _children) {
         if (app->comparePaths(child->absolutePath(), path) == 0)
             return child;
@@ -329,12 +329,12 @@ VXDocumentBase* VXDocumentBase::findChildDocument(std::string const& path) const
 
 std::string VXDocumentBase::absoluteDirectory() const
 {
-    return theVXApp()->removeLastPathComponent(absolutePath());
+    return theDocumentHost()->removeLastPathComponent(absolutePath());
 }
 
 std::string VXDocumentBase::relativePath() const
 {
-    VXApp* app = theVXApp();
+    VXDocumentHost* app = theDocumentHost();
     std::string folder;
     if (_parent)
         folder = app->removeLastPathComponent(_parent->absolutePath());
@@ -349,7 +349,7 @@ namespace {
 
 bool sameChart(std::string const& a, std::string const& b)
 {
-    return theVXApp()->comparePaths(a, b) == 0;
+    return theDocumentHost()->comparePaths(a, b) == 0;
 }
 
 bool listsChart(VXChartList const& list, std::string const& chart)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/VXActionTarget.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <functional>
 #include <list>

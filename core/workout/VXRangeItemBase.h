@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/VXObject.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <string>
 

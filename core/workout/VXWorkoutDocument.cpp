@@ -2,10 +2,10 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cfloat>
 #include <mutex>
@@ -50,7 +50,7 @@ std::string VXWorkoutDocument::documentLevel() const
 void VXWorkoutDocument::clearDocument()
 {
     VXDocumentBase::clearDocument();
-    std::string const build = theVXApp()->applicationVersion();
+    std::string const build = theDocumentHost()->applicationVersion();
 
     std::lock_guard<std::mutex> lock(_contentMutex);
     _dateTime = VXDateTime();
@@ -109,7 +109,7 @@ std::string VXWorkoutDocument::documentTitle() const
     if (VXDocumentBase const* parent = parentDocument())
         return stringFormat(translate("%s on %s"), parent->documentTitle().c_str(),
                             _dateTime.displayDateTime().c_str());
-    return theVXApp()->lastPathComponent(absolutePath());
+    return theDocumentHost()->lastPathComponent(absolutePath());
 }
 
 std::string VXWorkoutDocument::workoutTitle() const

@@ -2,7 +2,7 @@
 
 #include "runtime/VXDate.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cfloat>
 #include <cmath>

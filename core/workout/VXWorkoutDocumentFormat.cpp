@@ -3,7 +3,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "import/VXFitConvert.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <algorithm>
 #include <cctype>

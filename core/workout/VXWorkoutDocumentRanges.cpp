@@ -2,8 +2,8 @@
 
 #include "evaluators/VXWorkoutExpressionParser.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 #include <cfloat>
 #include <mutex>

@@ -1,12 +1,12 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "data/VXDataFrame.h"
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutCalculationHooks.h"
 
@@ -178,7 +178,7 @@ bool VXWorkoutDocument::updateSensorDataFrom(VXWorkoutDocument const* source)
         std::string channels;
         for (auto it = frame->beginVector(); it != frame->endVector(); ++it)
             channels += (channels.empty() ? "" : ", ") + it->first;
-        theVXApp()->log("[WORKOUT] %s: a copied frame (%s) clashes with a channel of another frame and is left out.",
+        theDocumentHost()->log("[WORKOUT] %s: a copied frame (%s) clashes with a channel of another frame and is left out.",
                         absolutePath().c_str(), channels.c_str());
         delete frame;
     }

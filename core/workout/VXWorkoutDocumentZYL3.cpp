@@ -8,9 +8,9 @@
 #include "legacy/VXWorkoutFileZYL3.h"
 #include "legacy/VXWorkoutSamplesZYL3.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXNumbers.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "data/VXVector.h"
 
 #include <cmath>

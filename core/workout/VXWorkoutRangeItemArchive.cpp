@@ -3,7 +3,7 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <cfloat>
 #include <cmath>

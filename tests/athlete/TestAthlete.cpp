@@ -2,7 +2,7 @@
 
 #include "runtime/VXMutex.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXMemoryWriter.h"

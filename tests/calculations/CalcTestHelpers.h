@@ -4,7 +4,7 @@
 #include "TestWorkoutDocument.h"
 
 #include "data/VXDataFrame.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXDate.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"

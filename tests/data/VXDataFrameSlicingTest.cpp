@@ -1,6 +1,6 @@
 #include "data/VXDataFrame.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <gtest/gtest.h>
 

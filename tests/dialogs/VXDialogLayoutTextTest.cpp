@@ -1,6 +1,6 @@
 #include "DialogTestSupport.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <clocale>
 

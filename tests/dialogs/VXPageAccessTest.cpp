@@ -4,7 +4,7 @@
 #include "ui/VXButtonWidget.h"
 #include "ui/VXTextFieldWidget.h"
 #include "ui/VXTokenFieldWidget.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 
 #include "DrawingTestApp.h"

@@ -2,7 +2,7 @@
 #include "drawing/VXLegendGraphContent.h"
 #include "drawing/VXLegendItem.h"
 #include "drawing/VXPlotContent.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 
 #include "DrawingTestApp.h"

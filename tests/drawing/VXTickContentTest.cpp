@@ -1,7 +1,7 @@
 #include "drawing/VXAnnotationContent.h"
 #include "drawing/VXLabelContent.h"
 #include "drawing/VXTickContent.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 
 #include "DrawingTestApp.h"

@@ -1,6 +1,6 @@
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include "AxisTestHelpers.h"
 #include "DrawingTestApp.h"

@@ -8,7 +8,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXWorkoutRangeItem.h"
 
 #include <atomic>

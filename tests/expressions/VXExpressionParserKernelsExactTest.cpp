@@ -2,7 +2,7 @@
 // whole number, comparisons with almostEqual, powers with std::pow.
 
 #include "expressions/VXExpressionParserKernels.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TestData.h"
 #include "data/VXMeanMaxEntries.h"
 #include "data/VXMeanMaxSearch.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutRangeItem.h"
 
 #include <TestWorkoutDocument.h>

@@ -1,6 +1,6 @@
 #include "VXExpressionParserOperandsTestHelpers.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include <gtest/gtest.h>
 

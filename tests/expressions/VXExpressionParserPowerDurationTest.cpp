@@ -4,7 +4,7 @@
 #include "runtime/VXDateRange.h"
 #include "data/VXMeanMaxEntries.h"
 #include "expressions/VXExpressionParserPowerDuration.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutRangeItem.h"
 

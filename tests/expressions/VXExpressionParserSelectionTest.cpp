@@ -1,6 +1,6 @@
 #include "StatisticsTestHelpers.h"
 
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "workout/VXWorkoutRangeItem.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "import/VXFitImport.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "runtime/VXJSON.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <gtest/gtest.h>
 

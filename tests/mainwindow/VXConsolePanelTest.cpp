@@ -7,7 +7,7 @@
 #include "charts/VXWorkoutConsolePanelConfig.h"
 #include "mainwindow/VXAthleteConsolePanel.h"
 #include "mainwindow/VXWorkoutConsolePanel.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 

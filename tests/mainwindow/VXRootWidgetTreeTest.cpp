@@ -13,7 +13,7 @@
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXStatusWidget.h"
 #include "widgets/VXTwoUpWidget.h"

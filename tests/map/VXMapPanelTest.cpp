@@ -5,7 +5,7 @@
 #include "drawing/VXMapProjection.h"
 #include "drawing/VXMapTrackContent.h"
 #include "runtime/VXStringObject.h"
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXImageContent.h"
 #include "widgets/VXTableCellHyperlinkContent.h"

@@ -3,7 +3,7 @@
 #include "drawing/VXMapCursorContent.h"
 #include "drawing/VXMapProjection.h"
 #include "drawing/VXMapTrackContent.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "runtime/VXStringObject.h"
 #include "runtime/VXThread.h"
 #include "runtime/VXTime.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
 
 #include <gtest/gtest.h>

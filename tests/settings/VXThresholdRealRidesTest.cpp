@@ -8,7 +8,7 @@
 #include "runtime/VXHints.h"
 #include "setup/VXImportFilesThread.h"
 #include "ui/VXTextEditWidget.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "widgets/VXContent.h"
 
 #include "vocabulary/VXGlobals.h"

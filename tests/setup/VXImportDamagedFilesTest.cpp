@@ -8,7 +8,7 @@
 
 #include "import/VXFitImport.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "runtime/VXDateTime.h"
 #include "setup/VXImportFilesThread.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <gtest/gtest.h>
 

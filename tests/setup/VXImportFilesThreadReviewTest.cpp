@@ -4,7 +4,7 @@
 #include "FileDocument.h"
 
 #include "runtime/VXFileReader.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <gtest/gtest.h>
 

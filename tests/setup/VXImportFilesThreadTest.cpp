@@ -4,8 +4,8 @@
 #include "athlete/VXWorkoutCacheItem.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
-#include "vocabulary/VXStringHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXStringHelpers.h"
+#include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "FakeInputPeers.h"
 #include "setup/VXSendrelPage.h"
 #include "ui/VXPullDownWidget.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "runtime/VXJSON.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <gtest/gtest.h>
 

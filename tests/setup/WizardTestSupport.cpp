@@ -16,7 +16,7 @@
 #include "ui/VXSegmentedWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "ui/VXTextFieldWidget.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <gtest/gtest.h>
 

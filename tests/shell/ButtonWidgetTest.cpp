@@ -6,7 +6,7 @@
 #include "BVView.h"
 #include "ShellPeerSupport.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXSegmentedWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"

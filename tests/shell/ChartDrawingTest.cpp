@@ -9,7 +9,7 @@
 #include "drawing/VXLinePlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "BVTokenField.h"
 #include "ShellPeerSupport.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXDateTime.h"
 #include "ui/VXComboWidget.h"
 #include "ui/VXDateTimeWidget.h"

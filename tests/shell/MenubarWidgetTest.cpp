@@ -2,7 +2,7 @@
 #include "BVTabControl.h"
 #include "ShellPeerSupport.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "ui/VXPopupMenu.h"
 #include "widgets/VXMenubarWidget.h"
 

@@ -10,7 +10,7 @@
 #include "ShellPeerSupport.h"
 #include "WebLoopbackServer.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXClass.h"
 #include "ui/VXProgressWidget.h"
 #include "widgets/VXColorPickerWidget.h"

@@ -3,7 +3,7 @@
 #include "BVTextFieldFormatter.h"
 #include "ShellPeerSupport.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "ui/VXSecureTextWidget.h"
 #include "ui/VXTextFieldWidget.h"
 

@@ -1,6 +1,6 @@
 #include "FakeImagePeer.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 bool FakeImagePeer::setImageUsingResource(std::string const& name, unsigned int, unsigned int)
 {

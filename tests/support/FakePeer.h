@@ -2,7 +2,7 @@
 
 #include "TestImage.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "runtime/VXColor.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXWidgetBase.h"

@@ -4,7 +4,7 @@
 
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <filesystem>
 

@@ -10,7 +10,7 @@
 #include "runtime/VXPoint.h"
 #include "runtime/VXRect.h"
 #include "runtime/VXTime.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>

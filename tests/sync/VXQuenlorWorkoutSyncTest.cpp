@@ -11,7 +11,7 @@
 #include "sync/VXSyncClaims.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cstdint>

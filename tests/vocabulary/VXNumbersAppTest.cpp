@@ -1,4 +1,4 @@
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include "TestApp.h"
 #include "runtime/VXDate.h"

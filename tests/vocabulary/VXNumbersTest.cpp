@@ -1,4 +1,4 @@
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
 #include "runtime/VXPoint.h"
 

@@ -1,4 +1,4 @@
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include <gtest/gtest.h>
 

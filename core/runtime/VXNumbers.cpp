@@ -1,6 +1,6 @@
-#include "vocabulary/VXNumbers.h"
+#include "runtime/VXNumbers.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXPoint.h"
 
@@ -183,7 +183,7 @@ double prettyRound(double x)
 
 int vxrandom()
 {
-    if (VXApp* app = theVXApp())
+    if (VXPlatform* app = theVXPlatform())
         return app->random();
     // No application object (tools, tests): a process-wide generator of our own.
     static std::mutex mutex;

@@ -1,4 +1,4 @@
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 #include "drawing/VXTileQueue.h"
 
 #include "dialogs/VXAlertPage.h"
@@ -6,7 +6,6 @@
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXFileAttributes.h"
-#include "runtime/VXLock.h"
 #include "runtime/VXThread.h"
 #include "setup/VXImportFilesThread.h"
 #include "setup/VXQuenlorThread.h"
@@ -40,12 +39,6 @@ bool isRunning(VXThread* thread)
 }
 
 } // namespace
-
-VXDocumentBase* VXApp::safeOpenDocument(std::string const& path, std::string& error)
-{
-    VXLock lock("open " + path, _documentMutex);
-    return unsafeOpenDocument(path, error);
-}
 
 bool VXApp::moveAsideUnreadable(std::string const& path)
 {

@@ -1,12 +1,12 @@
 // The start of a workout file before it is opened, by the date probe of its format.
 
-#include "runtime/VXApp.h"
+#include "workout/VXDocumentHost.h"
 
 #include "import/VXFitImport.h"
 #include "legacy/VXWorkoutFileZYL3.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXMemoryReader.h"
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 #include "workout/VXWorkoutDocument.h"
 
 namespace {
@@ -33,13 +33,13 @@ bool probe(VXReader& reader, std::string const& extension, VXDateTime& result)
 
 } // namespace
 
-bool VXApp::workoutDateTimeFromFile(std::string const& path, VXDateTime& result)
+bool VXDocumentHost::workoutDateTimeFromFile(std::string const& path, VXDateTime& result)
 {
     VXFileReader reader(path);
     return probe(reader, pathExtension(path), result);
 }
 
-bool VXApp::workoutDateTimeFromMemory(std::vector<char> const& bytes, std::string const& extension, VXDateTime& result)
+bool VXDocumentHost::workoutDateTimeFromMemory(std::vector<char> const& bytes, std::string const& extension, VXDateTime& result)
 {
     VXMemoryReader reader(reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
                           std::string());

@@ -1,6 +1,6 @@
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
-#include "vocabulary/VXStringHelpers.h"
+#include "runtime/VXStringHelpers.h"
 
 #include <fstream>
 #include <mutex>
@@ -13,7 +13,7 @@ struct SchemeEntry {
     float alpha;
 };
 
-SchemeEntry const kScheme[VXApp::ColorCount] = {
+SchemeEntry const kScheme[VXPlatform::ColorCount] = {
     {"#CCCCCC", "#444444", 1.0f}, {"#FFFFFF", "#000000", 1.0f}, {"#707173", "#909193", 1.0f},
     {"#FFFFFF", "#000000", 1.0f}, {"#CCCCCC", "#444444", 1.0f}, {"#FFFFFF", "#000000", 1.0f},
     {"#EC4338", "#EC4338", 1.0f}, {"#FFFFFF", "#000000", 1.0f}, {"#AAAAAA", "#777777", 1.0f},
@@ -32,7 +32,7 @@ char const* const kColorFileName = "zyl4colors.txt";
 
 } // namespace
 
-void VXApp::applyColorScheme(ColorScheme scheme)
+void VXPlatform::applyColorScheme(ColorScheme scheme)
 {
     // Built aside and swapped in under the lock, so chart threads never see a half-built table.
     std::vector<VXColor> table(ColorCount, VXColor::colorWithString("#800000", 1.0f));

@@ -7,32 +7,17 @@
 #include <string>
 #include <vector>
 
-class VXAllUnits;
-class VXAthleteDocument;
-class VXChartDocument;
 class VXDate;
 class VXDateTime;
-class VXDialogFrameBase;
-class VXDocumentBase;
-class VXEasyWeb;
-class VXExprCacheDocument;
 class VXFileAttributes;
 class VXFileList;
 class VXFont;
-class VXFontFactory;
-class VXHomeDocument;
-class VXMutex;
 class VXPoint;
 class VXRect;
-class VXRootWidget;
-class VXSettingsDocument;
 class VXSize;
 class VXThread;
-class VXTileQueue;
 class VXTime;
-class VXUnits;
 class VXWidgetBase;
-class VXWorkoutDocument;
 
 // Appearance stored in the settings document.
 enum ColorScheme : int { ColorSchemeDark = 0, ColorSchemeLight = 1 };
@@ -40,10 +25,11 @@ enum ColorScheme : int { ColorSchemeDark = 0, ColorSchemeLight = 1 };
 // Units system of a lookup.
 enum UnitsSystem : int { UnitsEnglish = 0, UnitsMetric = 1 };
 
-// The abstract application object. The host constructs exactly one object of its own subclass
-// before any other core code runs; the core reaches it through theVXApp(). Platform services
-// are virtual operations that the host implements.
-class VXApp : public VXActionTarget {
+// What every layer needs of the platform: the log, paths and files, localized texts, fonts and
+// text measure, colours, threads and timers, alerts. The bottom of the application object: the
+// document-aware parts derive from it, and the host implements the virtual operations. The
+// core below the documents reaches it through theVXPlatform().
+class VXPlatform : public VXActionTarget {
 public:
     // Index into the application's colour table (34 entries).
     enum ColorEnum : int {
@@ -84,23 +70,15 @@ public:
         ColorCount = 34
     };
 
-    VXApp();
-    ~VXApp() override;
+    VXPlatform();
+    ~VXPlatform() override;
 
-    VXApp(VXApp const&) = delete;
-    VXApp& operator=(VXApp const&) = delete;
-
-    VX_DECLARE_ACTIONMAP()
-
-    // --- Start-up and shut-down ---
-    virtual void onReady();
-    virtual bool stopBackgroundThreads();
+    VXPlatform(VXPlatform const&) = delete;
+    VXPlatform& operator=(VXPlatform const&) = delete;
 
     virtual std::string defaultDataStorePath() = 0;
     virtual void dispatchGuiAction(std::string const& sender, std::string const& message, std::string const& extra) = 0;
     virtual void enableSleep(bool allow, std::string const& reason) = 0;
-    virtual void reloadHomeDocument() = 0;
-    virtual void newWindow() = 0;
 
     // --- Paths and files (any thread) ---
     virtual std::string logsPath() const = 0;
@@ -132,26 +110,10 @@ public:
     virtual bool moveFile(std::string const& from, std::string const& to, std::string& error) const = 0;
     virtual bool deleteFile(std::string const& path, std::string& error) const = 0;
     virtual bool setFileReadOnly(std::string const& path, bool readOnly) const = 0;
-
-    // --- Documents (under the document mutex) ---
-    virtual VXSettingsDocument* newSettingsDocument(std::string const& path, std::string& error) = 0;
-    virtual VXHomeDocument* newHomeDocument(std::string const& path, std::string& error) = 0;
     virtual void filePicker(std::string const& title, std::string const& message, std::string const& folder,
                             std::vector<std::string>& result) = 0;
     virtual void directoryPicker(std::string const& title, std::string const& message, std::string const& folder,
                                  std::vector<std::string>& result) = 0;
-    virtual VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) = 0;
-    virtual bool unsafeIsValidDocument(VXDocumentBase const* document) const = 0;
-    virtual VXDocumentBase* unsafeFindOpenDocument(std::string const& path) const = 0;
-    virtual VXSettingsDocument* openSettingsDocument(std::string const& path, std::string& error) = 0;
-    virtual VXHomeDocument* openHomeDocument(std::string const& path, std::string& error) = 0;
-    virtual VXChartDocument* openChartDocument(std::string const& path, std::string& error) = 0;
-    virtual VXAthleteDocument* openAthleteDocument(std::string const& path, VXHomeDocument* parent,
-                                                   std::string& error) = 0;
-    virtual VXExprCacheDocument* openExprCacheDocument(std::string const& path, VXAthleteDocument* parent,
-                                                       std::string& error) = 0;
-    virtual VXWorkoutDocument* openWorkoutDocument(std::string const& path, VXAthleteDocument* parent,
-                                                   std::string& error) = 0;
 
     // --- Localized dates and texts (any thread) ---
     virtual std::string localizedDisplayDate(VXDate const& date) const = 0;
@@ -169,9 +131,11 @@ public:
     virtual std::string utf8Substr(std::string const& text, int start, int length) const = 0;
 
     // --- Fonts and colours ---
-    virtual VXFont* font(float size, bool bold, bool italic, bool fixedPitch);
-    virtual VXFont* font(std::string const& style);
+    // Fonts come from the widgets' font factory, which the application owns.
+    virtual VXFont* font(float size, bool bold, bool italic, bool fixedPitch) = 0;
+    virtual VXFont* font(std::string const& style) = 0;
     virtual VXColor color(ColorEnum index) const;
+    void applyColorScheme(ColorScheme scheme);
 
     // --- Threads and timers ---
     virtual void dispatchWorkerFunction(unsigned int (*worker)(VXThread*), VXThread* thread) = 0;
@@ -196,110 +160,28 @@ public:
     virtual void checkForUpdates() const = 0;
     virtual void alert(std::string const& text) const = 0;
     virtual void updateColors() const = 0;
-    virtual VXRootWidget* activeRoot() const = 0;
-    virtual VXDialogFrameBase* findDialog(std::string const& tag) const = 0;
     virtual VXPoint mousePosition(VXWidgetBase* widget) const = 0;
     virtual bool isInternetReachable() = 0;
+    bool isDeveloperMachine() const;
 
     // --- Delivery to the user interface ---
     virtual void onUpdateWidgets(unsigned int hints, VXObject* extra) = 0;
     virtual void postUpdateWidgets(unsigned int hints, VXObject* extra) = 0;
-    virtual void postUpdateWidgets(VXDocumentBase* document, unsigned int hints, VXObject* extra) = 0;
-    virtual void postReloadHomeDocument() = 0;
     virtual int testHandler() const;
     virtual std::string uniqueIdentifier() const = 0;
     virtual void sleep(float seconds) = 0;
     virtual float standardWidgetHeight() const = 0;
     virtual void copyTextToClipboard(std::string const& text) const = 0;
 
-    // --- Core services (not virtual) ---
-    VXHomeDocument* homeDocument() const { return _homeDocument; }
-    VXSettingsDocument* settingsDocument() const { return _settingsDocument; }
-    void setSettingsDocument(VXSettingsDocument* document);
-    void setHomeDocument(VXHomeDocument* document);
-    VXMutex* documentMutex() const { return _documentMutex; }
-    bool isDeveloperMachine() const;
-
-    // Units of measure from the application's own registry; never null (nullUnits when not
-    // found). Any thread.
-    VXUnits const* unitsWithTag(std::string const& tag);
-    VXUnits const* unitsForVariable(std::string const& key, UnitsSystem system);
-    // By display name, ignoring case and white space at both ends. A name no unit bears gives a
-    // custom unit, registered on first use; with register false it gives null and adds nothing.
-    VXUnits const* unitsWithName(std::string const& name, bool registerCustom = true);
-
-    // Start-up, documents and background threads.
-    VXSettingsDocument* openSettingsDocument();
-    VXHomeDocument* openHomeDocument();
-    VXDocumentBase* safeOpenDocument(std::string const& path, std::string& error);
-    void startFileImportThread();
-    void startQuenlorAPIThread();
-    // False when refused: an upgrade is already running (or none can be made).
-    bool startFileUpgradeThread(std::string const& folder);
-    // The import once the running upgrade's thread has finished (main thread).
-    void startFileImportThreadAfterUpgrade();
-    // The map tile downloads; they end with the background threads, until a home opens. Any thread.
-    VXTileQueue* tileQueue() const { return _tileQueue; }
-
     // Logs: printf-style, any thread.
     void log(char const* format, ...) __attribute__((format(printf, 2, 3)));
     void logMessage(char const* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Workout start-time probes.
-    bool workoutDateTimeFromFile(std::string const& path, VXDateTime& result);
-    bool workoutDateTimeFromMemory(std::vector<char> const& bytes, std::string const& extension, VXDateTime& result);
-
-    void applyColorScheme(ColorScheme scheme);
-    void volumeMounted(std::string const& path);
-    void volumeUnmounted(std::string const& path);
-    // A "zyl4://" link: the file it names is fetched over HTTP and, when it is a chart or a chart
-    // pack, imported into the active window's chart library.
-    void openURL(std::string const& url);
-    // The decoded file name at the end of a link, or "" when it could name anything but a file
-    // in one folder (separators, "." and "..", control characters, empty).
-    static std::string linkFileName(std::string const& link, VXEasyWeb& web);
-    // A chart file's magic, or a zip's signature for a pack, within the size of a chart download.
-    static bool isChartDownload(std::string const& bytes, bool pack);
-    void chartExchange();
-    VXAthleteDocument* openAthleteParent(std::string const& path);
-
-    void onTagHelpClicked(std::string const& extra);
-    void onQuenlorHelpClicked(std::string const& extra);
-
-protected:
-    // Asks all background threads to quit, waits for each and deletes it. The destructor does
-    // this too, but a host whose workers call back into it calls it first in its own destructor,
-    // while it is still whole.
-    void finishBackgroundThreads();
-    // Drops waiting tile downloads and tells running ones to quit; true when none runs. Part of
-    // stopBackgroundThreads, for hosts that replace it.
-    bool stopTileDownloads();
-    // The thread that upgrades the previous edition's store in that folder, not yet started.
-    virtual VXThread* newUpgradeThread(std::string const& folder);
-    // Imports a downloaded chart (its bytes) or chart pack (the path of its temporary file, with
-    // the name of the chart to check out) into the root widget's library.
-    virtual bool importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack);
-
-    VXSettingsDocument* _settingsDocument = nullptr;
-    VXHomeDocument* _homeDocument = nullptr;
-    std::vector<VXColor> _colors;
-    VXFontFactory* _fontFactory = nullptr;
-    // Held through their common base, so the application can delete them without the worker classes.
-    VXThread* _importFilesThread = nullptr;
-    VXThread* _upgradeThread = nullptr;
-    VXThread* _quenlorThread = nullptr;
-    VXMutex* _documentMutex = nullptr;
-    VXAllUnits* _allUnits = nullptr;
-    VXTileQueue* _tileQueue = nullptr;
-
 private:
-    bool anyBackgroundThreadRunning() const;
-    void stopBackgroundThreadsNoWait();
-    bool moveAsideUnreadable(std::string const& path);
-
+    std::vector<VXColor> _colors;
     // Guards the colour table: chart threads read it while the main thread rebuilds it.
     mutable std::shared_mutex _colorsMutex;
 };
 
-// The one application object; null before its construction and after its destruction.
-VXApp* theVXApp();
+// The one platform object (the application); null before its construction and after its destruction.
+VXPlatform* theVXPlatform();

@@ -1,6 +1,6 @@
 // Removable volumes: recording devices recognised by the layout of their files.
 
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include "home/VXDevice.h"
 #include "home/VXHomeDocument.h"

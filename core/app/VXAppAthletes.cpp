@@ -1,4 +1,4 @@
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"

@@ -1,4 +1,4 @@
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
 #include "runtime/VXDateTime.h"
 #include "runtime/VXPrintf.h"
@@ -69,7 +69,7 @@ void trimPartialCharacter(std::string& text)
 
 } // namespace
 
-void VXApp::log(char const* format, ...)
+void VXPlatform::log(char const* format, ...)
 {
     // Most messages need one retry: the first attempt has only ten bytes.
     int size = kFirstLogBufferSize;
@@ -128,7 +128,7 @@ void VXApp::log(char const* format, ...)
     appendToFile(path, lines);
 }
 
-void VXApp::logMessage(char const* format, ...)
+void VXPlatform::logMessage(char const* format, ...)
 {
     char buffer[kMessageBufferSize];
     va_list args;

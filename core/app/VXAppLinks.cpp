@@ -1,4 +1,4 @@
-#include "runtime/VXApp.h"
+#include "app/VXApp.h"
 
 #include "charts/VXChartDocument.h"
 #include "home/VXHomeDocument.h"
@@ -8,7 +8,7 @@
 #include "runtime/VXEasyWeb.h"
 #include "runtime/VXJSON.h"
 #include "vocabulary/VXFileHelpers.h"
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "vocabulary/VXTranslate.h"
+#include "runtime/VXTranslate.h"
 
-#include "runtime/VXApp.h"
+#include "runtime/VXPlatform.h"
 
 #include <climits>
 #include <cstdarg>
@@ -175,21 +175,21 @@ bool startsWith(std::string const& text, std::string const& prefix)
 
 int utf8Strlen(std::string const& text)
 {
-    if (VXApp* app = theVXApp())
+    if (VXPlatform* app = theVXPlatform())
         return app->utf8Strlen(text);
     return fallbackStrlen(text);
 }
 
 std::string utf8Substr(std::string const& text, int start, int count)
 {
-    if (VXApp* app = theVXApp())
+    if (VXPlatform* app = theVXPlatform())
         return app->utf8Substr(text, start, count);
     return fallbackSubstr(text, start, count);
 }
 
 int utf8CompareNoCase(std::string const& a, std::string const& b)
 {
-    if (VXApp* app = theVXApp())
+    if (VXPlatform* app = theVXPlatform())
         return app->utf8CompareNoCase(a, b);
     return fallbackCompareNoCase(a, b);
 }

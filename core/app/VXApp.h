@@ -1,0 +1,92 @@
+#pragma once
+
+#include "mainwindow/VXAppHost.h"
+
+#include <string>
+#include <vector>
+
+class VXEasyWeb;
+class VXFontFactory;
+class VXThread;
+class VXTileQueue;
+
+// The application object. The host constructs exactly one object of its own subclass before
+// any other core code runs; the core reaches it through theVXApp(), or through the part of it that
+// its layer may use: theVXPlatform(), theDocumentHost(), theAppHost(). Platform services are
+// virtual operations that the host implements; the start-up, the background threads, links and
+// volumes are the application's own.
+class VXApp : public VXAppHost {
+public:
+    VXApp();
+    ~VXApp() override;
+
+    VXApp(VXApp const&) = delete;
+    VXApp& operator=(VXApp const&) = delete;
+
+    VX_DECLARE_ACTIONMAP()
+
+    // --- Start-up and shut-down ---
+    void onReady() override;
+    bool stopBackgroundThreads() override;
+
+    // --- Fonts, from the widgets' font factory ---
+    VXFont* font(float size, bool bold, bool italic, bool fixedPitch) override;
+    VXFont* font(std::string const& style) override;
+
+    // Start-up, documents and background threads.
+    VXSettingsDocument* openSettingsDocument() override;
+    VXHomeDocument* openHomeDocument() override;
+    using VXAppHost::openHomeDocument;
+    using VXAppHost::openSettingsDocument;
+    void startFileImportThread() override;
+    void startQuenlorAPIThread() override;
+    bool startFileUpgradeThread(std::string const& folder) override;
+    void startFileImportThreadAfterUpgrade() override;
+    // The map tile downloads; they end with the background threads, until a home opens. Any thread.
+    VXTileQueue* tileQueue() const { return _tileQueue; }
+
+    void volumeMounted(std::string const& path);
+    void volumeUnmounted(std::string const& path);
+    // A "zyl4://" link: the file it names is fetched over HTTPS and, when it is a chart or a chart
+    // pack, imported into the active window's chart library.
+    void openURL(std::string const& url);
+    // The decoded file name at the end of a link, or "" when it could name anything but a file
+    // in one folder (separators, "." and "..", control characters, empty).
+    static std::string linkFileName(std::string const& link, VXEasyWeb& web);
+    // A chart file's magic, or a zip's signature for a pack, within the size of a chart download.
+    static bool isChartDownload(std::string const& bytes, bool pack);
+    void chartExchange() override;
+    VXAthleteDocument* openAthleteParent(std::string const& path);
+
+    void onTagHelpClicked(std::string const& extra);
+    void onQuenlorHelpClicked(std::string const& extra);
+
+protected:
+    // Asks all background threads to quit, waits for each and deletes it. The destructor does
+    // this too, but a host whose workers call back into it calls it first in its own destructor,
+    // while it is still whole.
+    void finishBackgroundThreads();
+    // Drops waiting tile downloads and tells running ones to quit; true when none runs. Part of
+    // stopBackgroundThreads, for hosts that replace it.
+    bool stopTileDownloads();
+    // The thread that upgrades the previous edition's store in that folder, not yet started.
+    virtual VXThread* newUpgradeThread(std::string const& folder);
+    // Imports a downloaded chart (its bytes) or chart pack (the path of its temporary file, with
+    // the name of the chart to check out) into the root widget's library.
+    virtual bool importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack);
+
+    VXFontFactory* _fontFactory = nullptr;
+    // Held through their common base, so the application can delete them without the worker classes.
+    VXThread* _importFilesThread = nullptr;
+    VXThread* _upgradeThread = nullptr;
+    VXThread* _quenlorThread = nullptr;
+    VXTileQueue* _tileQueue = nullptr;
+
+private:
+    bool anyBackgroundThreadRunning() const;
+    void stopBackgroundThreadsNoWait();
+    bool moveAsideUnreadable(std::string const& path);
+};
+
+// The one application object; null before its construction and after its destruction.
+VXApp* theVXApp();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "workout/VXDocumentHost.h"
+
+#include <string>
+
+class VXDialogFrameBase;
+class VXRootWidget;
+
+// What windows, pages and the background work need of the application: its windows, the
+// start-up steps, the import, upgrade and sync threads, chart links. Declared with the windows
+// and implemented by the application; they reach it through theAppHost().
+class VXAppHost : public VXDocumentHost {
+public:
+    VXAppHost();
+    ~VXAppHost() override;
+
+    virtual void onReady() = 0;
+    virtual bool stopBackgroundThreads() = 0;
+    virtual void reloadHomeDocument() = 0;
+    virtual void newWindow() = 0;
+    virtual void postReloadHomeDocument() = 0;
+    virtual VXRootWidget* activeRoot() const = 0;
+    virtual VXDialogFrameBase* findDialog(std::string const& tag) const = 0;
+
+    // The start-up documents, opened (or made) from the settings path and the data store.
+    virtual VXSettingsDocument* openSettingsDocument() = 0;
+    virtual VXHomeDocument* openHomeDocument() = 0;
+    using VXDocumentHost::openHomeDocument;
+    using VXDocumentHost::openSettingsDocument;
+
+    virtual void startFileImportThread() = 0;
+    virtual void startQuenlorAPIThread() = 0;
+    // False when refused: an upgrade is already running (or none can be made).
+    virtual bool startFileUpgradeThread(std::string const& folder) = 0;
+    // The import once the running upgrade's thread has finished (main thread).
+    virtual void startFileImportThreadAfterUpgrade() = 0;
+    virtual void chartExchange() = 0;
+};
+
+// The one application host; null before its construction and after its destruction.
+VXAppHost* theAppHost();
