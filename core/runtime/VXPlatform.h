@@ -177,8 +177,10 @@ public:
     void log(char const* format, ...) __attribute__((format(printf, 2, 3)));
     void logMessage(char const* format, ...) __attribute__((format(printf, 2, 3)));
 
-private:
+protected:
     std::vector<VXColor> _colors;
+
+private:
     // Guards the colour table: chart threads read it while the main thread rebuilds it.
     mutable std::shared_mutex _colorsMutex;
 };
