@@ -6,7 +6,7 @@
 #include "DocumentBase.h"
 
 #include "mainwindow/VXRootWidget.h"
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 #include "workout/VXDocumentBase.h"
 
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"

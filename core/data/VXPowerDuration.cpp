@@ -2,6 +2,7 @@
 
 #include "data/VXPowerDurationState.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXPhenotypeUnits.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
 
@@ -158,20 +159,13 @@ VXPowerDuration::PhenotypeEnum VXPowerDuration::phenotype() const
     return result;
 }
 
+// The names are kept with the units that show class numbers.
+static_assert(VXPowerDuration::phenotypeAllRounder == 1 && VXPowerDuration::phenotypeSprinter == 2 &&
+              VXPowerDuration::phenotypeTTer == 3 && VXPowerDuration::phenotypePursuiter == 4);
+
 std::string VXPowerDuration::phenotypeString(PhenotypeEnum phenotype)
 {
-    switch (phenotype) {
-    case phenotypeAllRounder:
-        return translate("All-rounder");
-    case phenotypeSprinter:
-        return translate("Sprinter");
-    case phenotypeTTer:
-        return translate("TTer");
-    case phenotypePursuiter:
-        return translate("Pursuiter");
-    default:
-        return xNA;
-    }
+    return VXPhenotypeUnits::className(phenotype);
 }
 
 bool VXPowerDuration::isValid() const

@@ -1,6 +1,7 @@
 #include "drawing/VXTileThread.h"
 
 #include "drawing/VXTileQueue.h"
+#include "home/VXTileServer.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
@@ -15,37 +16,7 @@
 
 namespace {
 
-std::mutex gServerMutex;
-std::string gServerAddress = VXTileThread::defaultServerAddress;
 std::atomic<int> gLiveCount{0};
-
-bool startsWithNoCase(std::string const& text, std::string const& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
-// The host part of a plain-http address must be this machine and end there.
-bool isLoopbackHttp(std::string const& address)
-{
-    for (char const* host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        std::string const prefix(host);
-        if (startsWithNoCase(address, prefix) &&
-            (address.size() == prefix.size() || address[prefix.size()] == ':' || address[prefix.size()] == '/'))
-            return true;
-    }
-    return false;
-}
-
-bool isTemplate(std::string const& address)
-{
-    return address.find("{z}") != std::string::npos && address.find("{x}") != std::string::npos &&
-           address.find("{y}") != std::string::npos;
-}
 
 void replaceAll(std::string& text, std::string const& key, std::string const& value)
 {
@@ -100,26 +71,18 @@ int VXTileThread::liveCount()
 
 bool VXTileThread::setServerAddress(std::string const& address)
 {
-    if (!startsWithNoCase(address, "https://") && !isLoopbackHttp(address))
-        return false;
-    std::string trimmed = address;
-    while (!isTemplate(trimmed) && !trimmed.empty() && trimmed.back() == '/')
-        trimmed.pop_back();
-    std::lock_guard<std::mutex> guard(gServerMutex);
-    gServerAddress = trimmed;
-    return true;
+    return VXTileServer::setAddress(address);
 }
 
 std::string VXTileThread::serverAddress()
 {
-    std::lock_guard<std::mutex> guard(gServerMutex);
-    return gServerAddress;
+    return VXTileServer::address();
 }
 
 std::string VXTileThread::tileAddress(unsigned int zoom, unsigned int column, unsigned int row)
 {
     std::string address = serverAddress();
-    if (!isTemplate(address))
+    if (!VXTileServer::isTemplate(address))
         return stringFormat("%s/tiles/1.0.0/map/%u/%u/%u.jpg", address.c_str(), zoom, column, row);
     replaceAll(address, "{z}", stringFormat("%u", zoom));
     replaceAll(address, "{x}", stringFormat("%u", column));

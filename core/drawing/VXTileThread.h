@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/VXTileServer.h"
 #include "runtime/VXThread.h"
 
 #include <string>
@@ -23,16 +24,14 @@ public:
     // Run by the queue.
     void start(VXTileQueue* queue);
 
-    // The tile server: an https address, or plain http to this machine (a local tile server).
-    // Any other address is refused and the one before kept. Any thread. An address holding
-    // "{z}", "{x}" and "{y}" is a template of the whole tile address (zoom, column, row of the
-    // Web-Mercator grid counted from the north-west); any other is a base address followed by
-    // "/tiles/1.0.0/map/z/x/y.jpg".
+    // The tile server, kept by VXTileServer: an https address, or plain http to this machine (a
+    // local tile server). Any other address is refused and the one before kept. Any thread. An
+    // address holding "{z}", "{x}" and "{y}" is a template of the whole tile address (zoom,
+    // column, row of the Web-Mercator grid counted from the north-west); any other is a base
+    // address followed by "/tiles/1.0.0/map/z/x/y.jpg".
     static bool setServerAddress(std::string const& address);
     static std::string serverAddress();
-    // OpenStreetMap's own tile server: its policy allows a desktop program's light use when the
-    // program names itself, keeps its tiles and shows the attribution.
-    static constexpr char const* defaultServerAddress = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    static constexpr char const* defaultServerAddress = VXTileServer::defaultAddress;
     static std::string tileAddress(unsigned int zoom, unsigned int column, unsigned int row);
     // The tile provider for the map's attribution: a name and its home page, both from the
     // server's address.

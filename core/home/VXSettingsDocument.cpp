@@ -1,7 +1,7 @@
 #include "home/VXSettingsDocument.h"
 
-#include "drawing/VXTileThread.h"
 #include "home/VXHomeDocument.h"
+#include "home/VXTileServer.h"
 #include "home/VXWindowState.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
@@ -82,9 +82,9 @@ void VXSettingsDocument::setWindowState(VXWindowState* state)
 
 bool VXSettingsDocument::setTileAddress(std::string const& address)
 {
-    if (!VXTileThread::setServerAddress(address))
+    if (!VXTileServer::setAddress(address))
         return false;
-    _tileAddress = VXTileThread::serverAddress();
+    _tileAddress = VXTileServer::address();
     setDocumentModified(true);
     return true;
 }
@@ -123,7 +123,7 @@ void VXSettingsDocument::postOpenDocument()
     if (VXDocumentHost* app = theDocumentHost())
         app->applyColorScheme(_colorScheme);
     // Without an address of the user's the downloads keep the one they have.
-    if (!_tileAddress.empty() && !VXTileThread::setServerAddress(_tileAddress)) {
+    if (!_tileAddress.empty() && !VXTileServer::setAddress(_tileAddress)) {
         if (VXDocumentHost* app = theDocumentHost())
             app->log("The map tile address %s is refused: only https, or http to this computer.", _tileAddress.c_str());
         _tileAddress.clear();

@@ -7,7 +7,7 @@
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 

@@ -4,7 +4,7 @@
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"

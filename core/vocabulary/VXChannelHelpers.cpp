@@ -2,7 +2,6 @@
 
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
-#include "workout/VXWorkoutDocument.h"
 
 #include <array>
 
@@ -251,6 +250,23 @@ VXColor colorFromChannelName(std::string const& name)
     return VXColor::colorWithString("#CCCCCC", 1);
 }
 
+bool isWorkoutChannel(std::string const& name)
+{
+    static std::string const* const channels[] = {
+        &kPOWER, &kHEARTRATE, &kCADENCE, &kSPEED, &kTORQUE, &kALTITUDE, &kTEMPERATURE,
+        &kLATITUDE, &kLONGITUDE, &kTIME, &kDISTANCE, &kPOWERBALANCE, &kTELEFT, &kTERIGHT,
+        &kPSLEFT, &kPSRIGHT, &kPEDALSMOOTHNESS, &kVERTICALOSCILLATION, &kSTANCETIME, &kRUNSMOOTHNESS, &kRAPOWER4,
+        &kCPV, &kAEPF, &kMEPFLEFT, &kGPRLEFT, &kGPALEFT, &kMEPFRIGHT, &kGPRRIGHT,
+        &kGPARIGHT, &kRAGPACE, &kTORQUELEFT, &kTORQUERIGHT, &kFORCELEFT, &kFORCERIGHT, &kCRANKPOSITION,
+        &kKILEFT, &kKIRIGHT, &kDELTATIME, &kSMOOTHEDALTITUDE, &kSTROKECOUNT, &kSTROKETYPE,
+    };
+    for (std::string const* channel : channels) {
+        if (startsWith(name, *channel))
+            return true;
+    }
+    return false;
+}
+
 bool isTimeChannel(std::string const& name)
 {
     return startsWith(name, kTIME);
@@ -273,7 +289,7 @@ bool isHiddenChannel(std::string const& name)
 
 bool isGraphChannel(std::string const& name)
 {
-    return VXWorkoutDocument::isChannel(name) && !isTimeChannel(name) && !isDistanceChannel(name) &&
+    return isWorkoutChannel(name) && !isTimeChannel(name) && !isDistanceChannel(name) &&
            !isPositionChannel(name) && !isHiddenChannel(name);
 }
 

@@ -25,6 +25,8 @@ unsigned int orderFromChannelName(std::string const& name);
 // Default colour of a channel by key prefix; grey for an unknown channel.
 VXColor colorFromChannelName(std::string const& name);
 
+// Whether a name begins with one of the channel keys that a workout stores.
+bool isWorkoutChannel(std::string const& name);
 bool isTimeChannel(std::string const& name);
 bool isDistanceChannel(std::string const& name);
 bool isPositionChannel(std::string const& name);

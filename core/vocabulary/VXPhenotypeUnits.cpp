@@ -1,8 +1,8 @@
 #include "vocabulary/VXPhenotypeUnits.h"
 
-#include "data/VXPowerDuration.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
+#include "runtime/VXTranslate.h"
 
 VXPhenotypeUnits::VXPhenotypeUnits() : VXUnits(uPHENOTYPE, 0, "Type", 1.0) {}
 
@@ -12,5 +12,21 @@ std::string VXPhenotypeUnits::format(double x, int) const
 {
     // NaN and infinities are no class numbers either.
     int const n = x == vxunits::kNA || xisnan(x) || xisinf(x) ? 0 : roundToInt(x);
-    return VXPowerDuration::phenotypeString(static_cast<VXPowerDuration::PhenotypeEnum>(n));
+    return className(n);
+}
+
+std::string VXPhenotypeUnits::className(int phenotype)
+{
+    switch (phenotype) {
+    case 1:
+        return translate("All-rounder");
+    case 2:
+        return translate("Sprinter");
+    case 3:
+        return translate("TTer");
+    case 4:
+        return translate("Pursuiter");
+    default:
+        return xNA;
+    }
 }

@@ -3,6 +3,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "workout/VXDocumentHost.h"
+#include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
@@ -27,19 +28,7 @@ std::string VXWorkoutDocument::defaultExtension()
 
 bool VXWorkoutDocument::isChannel(std::string const& name)
 {
-    static std::string const* const channels[] = {
-        &kPOWER, &kHEARTRATE, &kCADENCE, &kSPEED, &kTORQUE, &kALTITUDE, &kTEMPERATURE,
-        &kLATITUDE, &kLONGITUDE, &kTIME, &kDISTANCE, &kPOWERBALANCE, &kTELEFT, &kTERIGHT,
-        &kPSLEFT, &kPSRIGHT, &kPEDALSMOOTHNESS, &kVERTICALOSCILLATION, &kSTANCETIME, &kRUNSMOOTHNESS, &kRAPOWER4,
-        &kCPV, &kAEPF, &kMEPFLEFT, &kGPRLEFT, &kGPALEFT, &kMEPFRIGHT, &kGPRRIGHT,
-        &kGPARIGHT, &kRAGPACE, &kTORQUELEFT, &kTORQUERIGHT, &kFORCELEFT, &kFORCERIGHT, &kCRANKPOSITION,
-        &kKILEFT, &kKIRIGHT, &kDELTATIME, &kSMOOTHEDALTITUDE, &kSTROKECOUNT, &kSTROKETYPE,
-    };
-    for (std::string const* channel : channels) {
-        if (startsWith(name, *channel))
-            return true;
-    }
-    return false;
+    return isWorkoutChannel(name);
 }
 
 std::string VXWorkoutDocument::documentLevel() const

@@ -5,7 +5,7 @@
 #include "home/VXHomeDocument.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 

@@ -8,7 +8,7 @@
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
 #include "setup/VXQuenlorThreadWorkouts.h"
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"

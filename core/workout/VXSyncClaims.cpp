@@ -1,8 +1,8 @@
-#include "sync/VXSyncClaims.h"
+#include "workout/VXSyncClaims.h"
 
-#include "mainwindow/VXAppHost.h"
 #include "runtime/VXLock.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXDocumentHost.h"
 
 #include <mutex>
 #include <set>
@@ -47,7 +47,7 @@ bool VXSyncClaims::isClaimed(VXDocumentBase const* document)
 
 bool VXSyncClaims::isClaimedPath(std::string const& path)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || path.empty())
         return false;
     VXLock lock("claimed " + path, app->documentMutex());
@@ -57,7 +57,7 @@ bool VXSyncClaims::isClaimedPath(std::string const& path)
 VXDocumentBase* VXSyncClaims::openUnlessClaimed(std::string const& path, std::string& error, bool& waiting)
 {
     waiting = false;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return nullptr;
     VXLock lock("open " + path, app->documentMutex());
@@ -70,7 +70,7 @@ VXDocumentBase* VXSyncClaims::openUnlessClaimed(std::string const& path, std::st
 
 void VXSyncClaims::releaseAndClose(VXDocumentBase* document)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !document)
         return;
     VXLock lock("close " + document->absolutePath(), app->documentMutex());
