@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a zip archive's table of contents and walks the entries.
 
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "TestApp.h"
 
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "charts/VXAthleteConsolePanelConfig.h"
 
-#include "mainwindow/VXAthleteConsolePanel.h"
+#include "charts/VXPanelViews.h"
 
 VXAthleteConsolePanelConfig::VXAthleteConsolePanelConfig() = default;
 
@@ -20,11 +20,7 @@ VXPanelConfig* VXAthleteConsolePanelConfig::clone() const
 
 VXCustomWidget* VXAthleteConsolePanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXAthleteConsolePanel(parent);
-    panel->setPanelConfig(this);
-    panel->addLine(title());
-    panel->ready();
-    return panel;
+    return VXPanelViews::makeWidget("VXAthleteConsolePanelConfig", *this, parent);
 }
 
 VXObject* VXAthleteConsolePanelConfig::createObject()

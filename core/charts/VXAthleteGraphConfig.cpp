@@ -1,8 +1,6 @@
 #include "charts/VXAthleteGraphConfig.h"
 
-#include "chartviews/VXAthleteGraphWidget.h"
-#include "workout/VXDocumentHost.h"
-#include "widgets/VXFont.h"
+#include "charts/VXPanelViews.h"
 
 VXAthleteGraphConfig::VXAthleteGraphConfig() = default;
 
@@ -17,11 +15,7 @@ VXPanelConfig* VXAthleteGraphConfig::clone() const
 
 VXCustomWidget* VXAthleteGraphConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* widget = new VXAthleteGraphWidget(parent);
-    if (VXFont const* standard = theDocumentHost()->font(100, false, false, false))
-        widget->setMinimumPlotHeight(12 * standard->lineHeight());
-    widget->setPanelConfig(this);
-    return widget;
+    return VXPanelViews::makeWidget("VXAthleteGraphConfig", *this, parent);
 }
 
 VXObject* VXAthleteGraphConfig::createObject()

@@ -1,9 +1,6 @@
 #include "charts/VXAthleteSettingsPanelConfig.h"
 
-#include "dialogs/VXViewDialog.h"
-#include "mainwindow/VXScrollingPanel.h"
-#include "settings/VXAthleteSettingsPage.h"
-#include "runtime/VXTranslate.h"
+#include "charts/VXPanelViews.h"
 
 VXAthleteSettingsPanelConfig::VXAthleteSettingsPanelConfig() = default;
 
@@ -23,12 +20,7 @@ VXPanelConfig* VXAthleteSettingsPanelConfig::clone() const
 
 VXCustomWidget* VXAthleteSettingsPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXScrollingPanel(parent);
-    panel->setPanelConfig(this);
-    auto* dialog = new VXViewDialog(translate("Athlete Details"), panel);
-    new VXAthleteSettingsPage(dialog, "page");
-    dialog->showDialog();
-    return panel;
+    return VXPanelViews::makeWidget("VXAthleteSettingsPanelConfig", *this, parent);
 }
 
 VXObject* VXAthleteSettingsPanelConfig::createObject()

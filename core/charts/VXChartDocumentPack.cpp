@@ -1,6 +1,6 @@
 #include "charts/VXChartDocument.h"
 
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXTranslate.h"
 

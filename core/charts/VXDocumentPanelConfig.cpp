@@ -1,6 +1,6 @@
 #include "charts/VXDocumentPanelConfig.h"
 
-#include "widgets/VXDocumentPanel.h"
+#include "charts/VXPanelViews.h"
 
 VXDocumentPanelConfig::VXDocumentPanelConfig() = default;
 
@@ -20,9 +20,7 @@ VXPanelConfig* VXDocumentPanelConfig::clone() const
 
 VXCustomWidget* VXDocumentPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXDocumentPanel(parent);
-    panel->setPanelConfig(this);
-    return panel;
+    return VXPanelViews::makeWidget("VXDocumentPanelConfig", *this, parent);
 }
 
 VXObject* VXDocumentPanelConfig::createObject()

@@ -1,6 +1,6 @@
 #include "charts/VXMapPanelConfig.h"
 
-#include "drawing/VXMapPanel.h"
+#include "charts/VXPanelViews.h"
 
 VXMapPanelConfig::VXMapPanelConfig() = default;
 
@@ -20,9 +20,7 @@ VXPanelConfig* VXMapPanelConfig::clone() const
 
 VXCustomWidget* VXMapPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXMapPanel(parent);
-    panel->setPanelConfig(this);
-    return panel;
+    return VXPanelViews::makeWidget("VXMapPanelConfig", *this, parent);
 }
 
 VXObject* VXMapPanelConfig::createObject()

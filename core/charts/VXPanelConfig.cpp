@@ -9,7 +9,7 @@
 #include "charts/VXDocumentPanelConfig.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
-#include "widgets/VXImage.h"
+#include "charts/VXPanelViews.h"
 #include "workout/VXChartListLock.h"
 
 #include <iterator>
@@ -29,7 +29,7 @@ VXPanelConfig::VXPanelConfig() = default;
 
 VXPanelConfig::VXPanelConfig(VXPanelConfig const& other)
     : VXObject(other), _tags(other._tags), _linkedCharts(other.linkedChartsCopy()),
-      _thumbnail(other._thumbnail ? other._thumbnail->clone() : nullptr)
+      _thumbnail(other._thumbnail ? VXPanelViews::copyPicture(*other._thumbnail) : nullptr)
 {
 }
 
@@ -43,7 +43,7 @@ VXPanelConfig& VXPanelConfig::operator=(VXPanelConfig const& other)
             VXChartListLock guard;
             _linkedCharts.swap(linked);
         }
-        setThumbnail(other._thumbnail ? other._thumbnail->clone() : nullptr);
+        adoptThumbnail(other._thumbnail ? VXPanelViews::copyPicture(*other._thumbnail) : nullptr);
     }
     return *this;
 }
@@ -90,12 +90,12 @@ VXObject* VXPanelConfig::createObject()
     return new VXPanelConfig;
 }
 
-void VXPanelConfig::setThumbnail(VXImage* image)
+void VXPanelConfig::adoptThumbnail(VXObject* picture)
 {
-    if (image == _thumbnail)
+    if (picture == _thumbnail)
         return;
     delete _thumbnail;
-    _thumbnail = image;
+    _thumbnail = picture;
 }
 
 std::string VXPanelConfig::title() const

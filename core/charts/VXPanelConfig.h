@@ -3,8 +3,10 @@
 #include "runtime/VXObject.h"
 #include "runtime/VXStringHelpers.h"
 
+#include <cstddef>
 #include <list>
 #include <string>
+#include <type_traits>
 
 class VXCustomWidget;
 class VXDocumentBase;
@@ -64,14 +66,29 @@ public:
     void moveLinkedChartUp(std::string const& name);
     void moveLinkedChartDown(std::string const& name);
 
+    // The thumbnail is a picture (VXImage, the host's "BVImage"), whose class lives above the
+    // chart documents: the configuration keeps it as an object and converts where the caller
+    // knows the class. Copies of it come from VXPanelViews::copyPicture.
     // Still owned by the configuration; null when there is none.
-    VXImage* thumbnail() const { return _thumbnail; }
-    // Takes ownership and frees the image held before.
-    void setThumbnail(VXImage* image);
+    template <class Image = VXImage>
+    Image* thumbnail() const
+    {
+        return dynamic_cast<Image*>(_thumbnail);
+    }
+    // Takes ownership and frees the picture held before.
+    template <class Image>
+    void setThumbnail(Image* image)
+    {
+        static_assert(std::is_base_of_v<VXImage, Image>, "a thumbnail is a picture");
+        adoptThumbnail(image);
+    }
+    void setThumbnail(std::nullptr_t) { adoptThumbnail(nullptr); }
 
     // Stored thumbnails larger than these are dropped unread.
     static constexpr unsigned int maxThumbnailBytes = 4u << 20;
     static constexpr unsigned int maxThumbnailPixels = 4096;
+    // The field of a picture's archive form that holds its PNG bytes (VXImage::fieldPicture).
+    static constexpr unsigned int thumbnailPictureField = 4800;
 
 protected:
     // The panel part with the given copy of the linked charts, for a kind that writes the list
@@ -79,11 +96,12 @@ protected:
     void encodePanel(VXEncoder* encoder, LinkedCharts const& linked) const;
 
 private:
+    void adoptThumbnail(VXObject* picture);
     // Under the chart-list lock.
     LinkedCharts::const_iterator findLinkedChart(std::string const& name) const;
     LinkedCharts::iterator findLinkedChart(std::string const& name);
 
     VXTagSet _tags;
     std::list<std::string> _linkedCharts;
-    VXImage* _thumbnail = nullptr;
+    VXObject* _thumbnail = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
-#include "widgets/VXImage.h"
 #include "workout/VXChartListLock.h"
 
 #include <typeinfo>
@@ -29,7 +28,7 @@ bool thumbnailWithinBounds(VXStructValue const& value)
         return false;
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
-        if (decoder.id() != VXImage::fieldPicture || decoder.type() != VXEncoder::wireString)
+        if (decoder.id() != VXPanelConfig::thumbnailPictureField || decoder.type() != VXEncoder::wireString)
             continue;
         std::string const picture = decoder.stringValue();
         if (picture.size() < 24 || picture.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 ||
@@ -119,11 +118,11 @@ bool VXPanelConfig::decode(VXStructValue const& value)
             VXStructValue const picture = decoder.structValue();
             if (!thumbnailWithinBounds(picture))
                 break;
-            auto* image = dynamic_cast<VXImage*>(VXClass::createObject("BVImage"));
+            VXObject* image = VXClass::createObject("BVImage");
             if (!image)
                 break;
             image->decode(picture);
-            setThumbnail(image);
+            adoptThumbnail(image);
             break;
         }
         default:

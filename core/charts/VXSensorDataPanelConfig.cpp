@@ -1,6 +1,6 @@
 #include "charts/VXSensorDataPanelConfig.h"
 
-#include "ui/VXSensorDataPanel.h"
+#include "charts/VXPanelViews.h"
 
 VXSensorDataPanelConfig::VXSensorDataPanelConfig() = default;
 
@@ -20,9 +20,7 @@ VXPanelConfig* VXSensorDataPanelConfig::clone() const
 
 VXCustomWidget* VXSensorDataPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXSensorDataPanel(parent);
-    panel->setPanelConfig(this);
-    return panel;
+    return VXPanelViews::makeWidget("VXSensorDataPanelConfig", *this, parent);
 }
 
 VXObject* VXSensorDataPanelConfig::createObject()

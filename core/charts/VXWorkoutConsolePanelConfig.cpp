@@ -1,6 +1,6 @@
 #include "charts/VXWorkoutConsolePanelConfig.h"
 
-#include "mainwindow/VXWorkoutConsolePanel.h"
+#include "charts/VXPanelViews.h"
 
 VXWorkoutConsolePanelConfig::VXWorkoutConsolePanelConfig() = default;
 
@@ -20,11 +20,7 @@ VXPanelConfig* VXWorkoutConsolePanelConfig::clone() const
 
 VXCustomWidget* VXWorkoutConsolePanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXWorkoutConsolePanel(parent);
-    panel->setPanelConfig(this);
-    panel->addLine(title());
-    panel->ready();
-    return panel;
+    return VXPanelViews::makeWidget("VXWorkoutConsolePanelConfig", *this, parent);
 }
 
 VXObject* VXWorkoutConsolePanelConfig::createObject()

@@ -1,8 +1,6 @@
 #include "charts/VXWorkoutGraphConfig.h"
 
-#include "chartviews/VXWorkoutGraphWidget.h"
-#include "workout/VXDocumentHost.h"
-#include "widgets/VXFont.h"
+#include "charts/VXPanelViews.h"
 
 VXWorkoutGraphConfig::VXWorkoutGraphConfig() = default;
 
@@ -17,11 +15,7 @@ VXPanelConfig* VXWorkoutGraphConfig::clone() const
 
 VXCustomWidget* VXWorkoutGraphConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* widget = new VXWorkoutGraphWidget(parent);
-    if (VXFont const* standard = theDocumentHost()->font(100, false, false, false))
-        widget->setMinimumPlotHeight(12 * standard->lineHeight());
-    widget->setPanelConfig(this);
-    return widget;
+    return VXPanelViews::makeWidget("VXWorkoutGraphConfig", *this, parent);
 }
 
 VXObject* VXWorkoutGraphConfig::createObject()

@@ -1,9 +1,6 @@
 #include "charts/VXWorkoutSettingsPanelConfig.h"
 
-#include "dialogs/VXViewDialog.h"
-#include "mainwindow/VXScrollingPanel.h"
-#include "settings/VXWorkoutSettingsPage.h"
-#include "runtime/VXTranslate.h"
+#include "charts/VXPanelViews.h"
 
 VXWorkoutSettingsPanelConfig::VXWorkoutSettingsPanelConfig() = default;
 
@@ -23,12 +20,7 @@ VXPanelConfig* VXWorkoutSettingsPanelConfig::clone() const
 
 VXCustomWidget* VXWorkoutSettingsPanelConfig::createWidget(VXCustomWidget* parent)
 {
-    auto* panel = new VXScrollingPanel(parent);
-    panel->setPanelConfig(this);
-    auto* dialog = new VXViewDialog(translate("Workout Details"), panel);
-    new VXWorkoutSettingsPage(dialog, "page");
-    dialog->showDialog();
-    return panel;
+    return VXPanelViews::makeWidget("VXWorkoutSettingsPanelConfig", *this, parent);
 }
 
 VXObject* VXWorkoutSettingsPanelConfig::createObject()

@@ -5,7 +5,7 @@
 #include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXViewWidget.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXFileAttributes.h"

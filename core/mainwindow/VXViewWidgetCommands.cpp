@@ -1,7 +1,7 @@
 #include "mainwindow/VXViewWidget.h"
 
 #include "charts/VXChartDocument.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXTranslate.h"
 

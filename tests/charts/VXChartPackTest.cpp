@@ -1,6 +1,6 @@
 #include "ChartTestSupport.h"
 
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 
 #include <gtest/gtest.h>
 

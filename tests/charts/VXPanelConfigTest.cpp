@@ -3,6 +3,7 @@
 
 #include "charts/VXMapPanelConfig.h"
 #include "charts/VXPanelConfig.h"
+#include "charts/VXPanelViews.h"
 #include "runtime/VXClass.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,29 @@ TEST(VXPanelConfigTest, TagsAreCaseInsensitiveInTheSetButExactInComparison)
     b.setTags({"Run"});
     b.setThumbnail(new TestImage(10, 10));
     EXPECT_TRUE(a == b);
+}
+
+// The views come from the upper layers' makers: every kind with a view has one registered as the
+// libraries load, and a kind left without one makes no widget rather than failing.
+TEST(VXPanelConfigTest, AKindMakesItsWidgetOnlyThroughARegisteredMaker)
+{
+    TestApp app;
+    for (char const* kind :
+         {"VXSensorDataPanelConfig", "VXMapPanelConfig", "VXAthleteConsolePanelConfig", "VXWorkoutConsolePanelConfig",
+          "VXAthleteSettingsPanelConfig", "VXWorkoutSettingsPanelConfig", "VXDocumentPanelConfig",
+          "VXAthleteGraphConfig", "VXWorkoutGraphConfig"})
+        EXPECT_NE(VXPanelViews::widgetMaker(kind), nullptr) << kind;
+    EXPECT_EQ(VXPanelViews::widgetMaker("VXPanelConfig"), nullptr);
+
+    struct Restore {
+        VXPanelViews::WidgetMaker maker = VXPanelViews::widgetMaker("VXMapPanelConfig");
+        ~Restore() { VXPanelViews::registerWidgetMaker("VXMapPanelConfig", maker); }
+    } restore;
+    VXPanelViews::registerWidgetMaker("VXMapPanelConfig", nullptr);
+    VXMapPanelConfig map;
+    EXPECT_EQ(map.createWidget(nullptr), nullptr);
+    VXPanelConfig plain;
+    EXPECT_EQ(plain.createWidget(nullptr), nullptr);
 }
 
 TEST(VXPanelConfigTest, LinkedChartEditing)

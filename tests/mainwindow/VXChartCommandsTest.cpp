@@ -12,7 +12,7 @@
 #include "homepages/VXChartGridWidget.h"
 #include "homepages/VXChartPickerDialog.h"
 #include "mainwindow/VXViewWidget.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "vocabulary/VXGlobals.h"
 #include "widgets/VXMenubarWidget.h"
 

@@ -5,7 +5,7 @@
 #include "charts/VXChartDocument.h"
 #include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXViewWidget.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXHints.h"

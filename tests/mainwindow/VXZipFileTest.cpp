@@ -2,7 +2,7 @@
 
 #include "TestApp.h"
 #include "TestFiles.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 
 #include <gtest/gtest.h>
 

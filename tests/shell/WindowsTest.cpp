@@ -28,7 +28,7 @@
 #include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXAthleteConsolePanel.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "ui/VXStaticWidget.h"
 #include "widgets/VXTwoUpWidget.h"
 #include "runtime/VXMemoryWriter.h"

@@ -7,7 +7,7 @@
 #include "charts/VXAthleteConsolePanelConfig.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXMemoryWriter.h"
 #include "vocabulary/VXGlobals.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/VXZipFile.h"
+#include "runtime/VXZipFile.h"
 
 #include "runtime/VXDateTime.h"
 
