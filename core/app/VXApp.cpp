@@ -1,8 +1,12 @@
 #include "app/VXApp.h"
 
+#include "chartviews/VXAthleteGraphWidget.h"
+#include "dialogs/VXDialogPageBase.h"
 #include "drawing/VXTileQueue.h"
+#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXThread.h"
+#include "widgets/VXActiveRoot.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXFontFactory.h"
 
@@ -27,6 +31,16 @@ void deleteAndClear(T*& pointer)
     pointer = nullptr;
 }
 
+VXCustomWidget* activeWindowRoot()
+{
+    return gApp ? gApp->activeRoot() : nullptr;
+}
+
+VXWidgetBase* makeAthleteGraphWidget(VXCustomWidget* parent)
+{
+    return new VXAthleteGraphWidget(parent);
+}
+
 } // namespace
 
 VXApp* theVXApp()
@@ -39,6 +53,11 @@ VXApp::VXApp()
     if (!gApp)
         gApp = this;
     _tileQueue = new VXTileQueue;
+    // What the interface layer reaches of the application, its windows and its charts.
+    if (gApp == this)
+        VXTileQueue::setApplicationQueue(_tileQueue);
+    VXActiveRoot::install(&activeWindowRoot);
+    VXDialogPageBase::registerWidgetMaker("VXAthleteGraphWidget", &makeAthleteGraphWidget);
 
     VXObject* factory = VXClass::createObject("BVFontFactory");
     _fontFactory = dynamic_cast<VXFontFactory*>(factory);

@@ -1,9 +1,9 @@
 #include "dialogs/VXAlertPage.h"
 
 #include "dialogs/VXModalDialog.h"
-#include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXNumbers.h"
+#include "widgets/VXActiveRoot.h"
 #include "widgets/VXFont.h"
 
 #include <limits>
@@ -85,8 +85,7 @@ std::string VXAlertPage::run(VXCustomWidget* parent, std::string const& title, s
 {
     // Without a parent the alert sits over the active window.
     if (!parent)
-        if (VXDocumentHost* app = theDocumentHost())
-            parent = app->activeRoot();
+        parent = VXActiveRoot::find();
     VXModalDialog dialog(title, parent);
     auto* page = new VXAlertPage(&dialog, message, buttons);
     if (page->parent() != &dialog) {

@@ -46,6 +46,12 @@ public:
     float characterWidth() const { return charWidth; }
     float rowUnit() const { return rowHeight; }
 
+    // Makes the widget of a layout line whose class is declared above this layer (a chart).
+    using WidgetMaker = VXWidgetBase* (*)(VXCustomWidget* parent);
+    // Registers the maker of the class named in layout lines; a later registration of the name
+    // replaces it, null removes it. The application registers them. Any thread.
+    static void registerWidgetMaker(std::string const& className, WidgetMaker maker);
+
     // One comma-separated line by the single-line rules (double quotes only).
     static unsigned int splitString(std::string const& line, std::vector<std::string>& fields);
     // A leading decimal number of a layout field, read alike in every locale; 0 for none.

@@ -1,4 +1,3 @@
-#include "chartviews/VXAthleteGraphWidget.h"
 #include "dialogs/VXDeferredDeletion.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "dialogs/VXDialogPageBase.h"
@@ -26,8 +25,25 @@
 
 #include <climits>
 #include <limits>
+#include <map>
+#include <mutex>
 
 namespace {
+
+// The makers of classes from above, by class name.
+std::mutex gMakersMutex;
+std::map<std::string, VXDialogPageBase::WidgetMaker>& widgetMakers()
+{
+    static std::map<std::string, VXDialogPageBase::WidgetMaker> makers;
+    return makers;
+}
+
+VXDialogPageBase::WidgetMaker registeredMaker(std::string const& className)
+{
+    std::lock_guard<std::mutex> guard(gMakersMutex);
+    auto const it = widgetMakers().find(className);
+    return it == widgetMakers().end() ? nullptr : it->second;
+}
 
 float toPixels(float value, float unit)
 {
@@ -108,6 +124,15 @@ bool hasWord(std::vector<std::string> const& words, char const* word)
 }
 
 } // namespace
+
+void VXDialogPageBase::registerWidgetMaker(std::string const& className, WidgetMaker maker)
+{
+    std::lock_guard<std::mutex> guard(gMakersMutex);
+    if (maker)
+        widgetMakers()[className] = maker;
+    else
+        widgetMakers().erase(className);
+}
 
 void VXDialogPageBase::measureUnits()
 {
@@ -326,8 +351,8 @@ VXWidgetBase* VXDialogPageBase::buildItem(VXDialogItem& item, VXRect& rect)
         other = new VXImageWidget(this);
     else if (name == "VXSliderWidget")
         other = new VXSliderWidget(this);
-    else if (name == "VXAthleteGraphWidget")
-        other = new VXAthleteGraphWidget(this);
+    else if (WidgetMaker maker = registeredMaker(name))
+        other = maker(this);
     if (other)
         other->setTag(item.tag());
     return other;

@@ -8,13 +8,13 @@
 #include "drawing/VXMapProjection.h"
 #include "drawing/VXTileThread.h"
 #include "drawing/VXMapTrackContent.h"
-#include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
+#include "widgets/VXCursorSharing.h"
 #include "widgets/VXImageContent.h"
 #include "widgets/VXTableCellHyperlinkContent.h"
 #include "widgets/VXTableContent.h"
@@ -50,7 +50,7 @@ unsigned int zoomFor(double fit)
 
 VXMapPanel::VXMapPanel(VXCustomWidget* parent) : VXCustomWidget("BVNativeCustomWidget", parent)
 {
-    if (auto* root = parent ? dynamic_cast<VXRootWidget*>(parent->root()) : nullptr)
+    if (VXCursorSharing* root = VXCursorSharing::of(parent))
         _workoutDocument = dynamic_cast<VXWorkoutDocument*>(root->document());
     setContent(new VXContent(nullptr));
     _mapCursor = new VXMapCursorContent(nullptr);
@@ -64,9 +64,9 @@ VXMapPanel::~VXMapPanel()
     delete _mapCursor;
 }
 
-VXRootWidget* VXMapPanel::rootWidget()
+VXCursorSharing* VXMapPanel::cursorSharing()
 {
-    return dynamic_cast<VXRootWidget*>(root());
+    return VXCursorSharing::of(this);
 }
 
 VXDataFrame* VXMapPanel::positionFrame() const
@@ -83,7 +83,7 @@ void VXMapPanel::update()
         return;
     // Sorted, so the same selection always builds the same tree.
     std::vector<std::string> tags;
-    if (VXRootWidget* root = rootWidget()) {
+    if (VXCursorSharing* root = cursorSharing()) {
         std::set<VXObject const*> selection;
         root->filterSelection(selection);
         for (VXObject const* item : selection)

@@ -3,10 +3,10 @@
 #include "drawing/VXLatLon.h"
 #include "widgets/VXCustomWidget.h"
 
+class VXCursorSharing;
 class VXDataFrame;
 class VXMapCursorContent;
 class VXMapTrackContent;
-class VXRootWidget;
 class VXTableContent;
 class VXVector;
 class VXWorkoutDocument;
@@ -52,7 +52,8 @@ public:
     static constexpr double minimumSpanDegrees = 1e-6;
 
 private:
-    VXRootWidget* rootWidget();
+    // The window's selection and cursor; null outside a document window.
+    VXCursorSharing* cursorSharing();
     // The workout's frame that holds the positions; null without one.
     VXDataFrame* positionFrame() const;
     // Widens the bounding box by the positions the map can draw.

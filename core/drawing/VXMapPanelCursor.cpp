@@ -4,10 +4,10 @@
 #include "data/VXVector.h"
 #include "drawing/VXMapCursorContent.h"
 #include "drawing/VXMapTrackContent.h"
-#include "mainwindow/VXRootWidget.h"
 #include "runtime/VXHints.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
+#include "widgets/VXCursorSharing.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -43,7 +43,7 @@ void VXMapPanel::updateCursor()
     VXVector const* longitudes = frame->vectorByName(kLONGITUDE);
     if (!latitudes || !longitudes)
         return;
-    VXRootWidget* root = rootWidget();
+    VXCursorSharing* root = cursorSharing();
     double x = DBL_MAX, y = DBL_MAX;
     std::string xUnits, yUnits;
     if (root)
@@ -91,7 +91,7 @@ void VXMapPanel::moveCursor(VXPoint const& point)
     VXDataFrame* frame = _workoutDocument->findVector(kLONGITUDE);
     if (!frame)
         return;
-    VXRootWidget* root = rootWidget();
+    VXCursorSharing* root = cursorSharing();
     double latitude = DBL_MAX, longitude = DBL_MAX;
     if (_lastTrack)
         _lastTrack->latLonFromPoint(point, latitude, longitude);

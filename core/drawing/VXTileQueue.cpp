@@ -3,12 +3,31 @@
 #include "drawing/VXTileThread.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<VXTileQueue*> gApplicationQueue{nullptr};
+
+} // namespace
 
 VXTileQueue::VXTileQueue() = default;
 
 VXTileQueue::~VXTileQueue()
 {
+    VXTileQueue* self = this;
+    gApplicationQueue.compare_exchange_strong(self, nullptr);
     finish();
+}
+
+VXTileQueue* VXTileQueue::applicationQueue()
+{
+    return gApplicationQueue.load();
+}
+
+void VXTileQueue::setApplicationQueue(VXTileQueue* queue)
+{
+    gApplicationQueue.store(queue);
 }
 
 void VXTileQueue::add(VXTileThread* thread)

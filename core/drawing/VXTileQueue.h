@@ -17,7 +17,7 @@ public:
     static constexpr size_t maxRunning = 4;
 
     VXTileQueue();
-    // Finishes first.
+    // Stops being the application's queue, then finishes.
     ~VXTileQueue();
 
     VXTileQueue(VXTileQueue const&) = delete;
@@ -36,6 +36,11 @@ public:
     void finish();
     // Takes downloads again after finish (the application goes on with another data store).
     void reopen();
+
+    // The queue that new tile threads join: the application's, which registers it. Null without
+    // one; a queue stops being it as it is destroyed. Any thread.
+    static VXTileQueue* applicationQueue();
+    static void setApplicationQueue(VXTileQueue* queue);
 
     size_t running() const;
     size_t waiting() const;

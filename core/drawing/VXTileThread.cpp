@@ -46,8 +46,7 @@ VXTileThread::VXTileThread(unsigned int zoom, unsigned int column, unsigned int 
       _path(path)
 {
     ++gLiveCount;
-    VXDocumentHost* app = theDocumentHost();
-    if (VXTileQueue* queue = app ? app->tileQueue() : nullptr)
+    if (VXTileQueue* queue = VXTileQueue::applicationQueue())
         queue->add(this);
 }
 

@@ -8,9 +8,9 @@
 class VXTileQueue;
 
 // Downloads one map tile into the tile cache and announces it with HINT_TILE. The
-// constructor hands the thread to the application's tile queue, which owns it from then on,
-// runs it when there is room and deletes it when it has finished; the creator keeps no
-// reference. It uses nothing of the map that asked for it.
+// constructor hands the thread to the application's tile queue (VXTileQueue::applicationQueue),
+// which owns it from then on, runs it when there is room and deletes it when it has finished;
+// the creator keeps no reference. It uses nothing of the map that asked for it.
 class VXTileThread final : public VXThread {
 public:
     VXTileThread(unsigned int zoom, unsigned int column, unsigned int row, std::string const& path);

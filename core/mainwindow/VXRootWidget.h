@@ -2,6 +2,7 @@
 
 #include "ui/VXPopupMenu.h"
 #include "runtime/VXStringHelpers.h"
+#include "widgets/VXCursorSharing.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <map>
@@ -33,7 +34,10 @@ class VXViewWidget;
 // split (the view split with the two chart views, and the filter explorer). Until the explorers
 // and the main bar exist, the athlete the main bar shows is set with setMainBarDocument, and the
 // filter explorer's selections with setFilterSelection and setSportFilterSelection.
-class VXRootWidget : public VXCustomWidget {
+//
+// The window's panels in the layers below reach the document, the selection and the cursor
+// through VXCursorSharing.
+class VXRootWidget : public VXCustomWidget, public VXCursorSharing {
 public:
     // The window's native peer, which the window keeps; the root does not own it.
     explicit VXRootWidget(VXNativeWidgetBase* peer);
@@ -85,7 +89,7 @@ public:
 
     // --- Document ---
     // The document the window shows; null when none.
-    VXDocumentBase* document() const { return _document; }
+    VXDocumentBase* document() const override { return _document; }
     // Shows the document (null: none). The modified shown document and home document are saved
     // first; a failed save is logged and shown to the user before the switch goes on.
     void setDocumentX(VXDocumentBase* document);
@@ -118,7 +122,7 @@ public:
 
     // --- Selection ---
     // The rows (tagged by their ranges) selected in the window's filter explorer.
-    void filterSelection(std::set<VXObject const*>& selection) const;
+    void filterSelection(std::set<VXObject const*>& selection) const override;
     // The sports selected in the filter explorer's sport filter.
     void sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const;
     // A selection for windows whose filter explorer cannot list the shown document (hosts that
@@ -130,10 +134,10 @@ public:
 
     // --- Chart cursor ---
     // The chart cursor shared by the window's charts; storing it notifies nobody.
-    void globalCursorPosition(double& x, std::string& xUnits, double& y, std::string& yUnits) const;
-    void setGlobalCursorPosition(double x, std::string const& xUnits, double y, std::string const& yUnits);
+    void globalCursorPosition(double& x, std::string& xUnits, double& y, std::string& yUnits) const override;
+    void setGlobalCursorPosition(double x, std::string const& xUnits, double y, std::string const& yUnits) override;
     // Both values not available, both units tags empty.
-    void clearGlobalCursorPosition();
+    void clearGlobalCursorPosition() override;
     // Whether the top view's selected chart follows the cursor; remembered per chart.
     void setGlobalCursorTracking(bool on);
     bool globalCursorTracking() const;

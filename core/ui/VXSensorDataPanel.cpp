@@ -1,12 +1,12 @@
 #include "ui/VXSensorDataPanel.h"
 
 #include "charts/VXSensorDataPanelConfig.h"
-#include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "widgets/VXCursorSharing.h"
 #include "workout/VXRangeItemBase.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 VXDocumentBase* documentOfRoot(VXWidgetBase* widget)
 {
-    auto* root = dynamic_cast<VXRootWidget*>(widget->root());
+    VXCursorSharing* root = VXCursorSharing::of(widget);
     return root ? root->document() : nullptr;
 }
 
@@ -47,9 +47,9 @@ VXSensorDataPanel::~VXSensorDataPanel()
     _grid.setDataSource(nullptr);
 }
 
-VXRootWidget* VXSensorDataPanel::rootWidget()
+VXCursorSharing* VXSensorDataPanel::cursorSharing()
 {
-    return dynamic_cast<VXRootWidget*>(root());
+    return VXCursorSharing::of(this);
 }
 
 void VXSensorDataPanel::setVisible(bool visible)
@@ -96,7 +96,7 @@ void VXSensorDataPanel::update()
 
 void VXSensorDataPanel::addRangeHighlights()
 {
-    VXRootWidget* root = rootWidget();
+    VXCursorSharing* root = cursorSharing();
     if (!_workoutDocument || !root)
         return;
     std::set<VXObject const*> selection;
@@ -120,7 +120,7 @@ void VXSensorDataPanel::updateCursor()
 {
     if (!dynamic_cast<VXSensorDataPanelConfig const*>(panelConfig()))
         return;
-    VXRootWidget* root = rootWidget();
+    VXCursorSharing* root = cursorSharing();
     if (!root)
         return;
     double x = DBL_MAX, y = DBL_MAX;
@@ -144,7 +144,7 @@ void VXSensorDataPanel::onSelectionChanged(std::string const&)
 {
     unsigned int const row = _grid.selectedRow();
     double const t = row < _dataSource.rowCount() ? _dataSource.timeForRow(row) : DBL_MAX;
-    if (VXRootWidget* root = rootWidget()) {
+    if (VXCursorSharing* root = cursorSharing()) {
         if (t != DBL_MAX)
             root->setGlobalCursorPosition(t, uHHMMSS, DBL_MAX, uINVALID);
         else

@@ -6,7 +6,7 @@
 
 #include <string>
 
-class VXRootWidget;
+class VXCursorSharing;
 class VXWorkoutDocument;
 
 // The chart panel that lists the raw samples of the window's workout: one row per sample time,
@@ -42,7 +42,8 @@ public:
     bool updatePending() const { return _updatePending; }
 
 private:
-    VXRootWidget* rootWidget();
+    // The window's selection and cursor; null outside a document window.
+    VXCursorSharing* cursorSharing();
     void addRangeHighlights();
 
     VXWorkoutDocument* _workoutDocument = nullptr;

@@ -2,6 +2,7 @@
 
 #include "dialogs/VXAlertPage.h"
 #include "dialogs/VXModalDialog.h"
+#include "mainwindow/VXRootWidget.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 
@@ -121,6 +122,34 @@ TEST_F(AlertPageTest, AlertPageIsSizedFromItsLayout)
     // 56 characters wide, rows + 4 = 5 rows high; the one-page frame takes that size.
     EXPECT_EQ(page->dialogSize(), VXSize(56 * 8, 5 * 20));
     EXPECT_EQ(dialog.exteriorRect().size(), page->dialogSize());
+}
+
+// A host with one window open, which is the active one.
+class OneWindowAlertApp : public DialogTestApp {
+public:
+    ~OneWindowAlertApp() override { joinWorkers(); }
+    VXRootWidget* activeRoot() const override { return window; }
+    VXRootWidget* window = nullptr;
+};
+
+TEST(AlertPageOverWindowTest, WithoutAParentTheAlertSitsOverTheActiveWindow)
+{
+    OneWindowAlertApp app;
+    FakeWindowPeer windowPeer;
+    app.window = new VXRootWidget(&windowPeer);
+    windowPeer.create(app.window, nullptr);
+    VXWidgetBase* over = nullptr;
+    FakeDialogPeer::nextScript = [&over](FakeDialogPeer& peer) {
+        over = peer.widget() ? peer.widget()->parent() : nullptr;
+        peer.userClosesWindow();
+    };
+    EXPECT_EQ(VXAlertPage::run(nullptr, "Error", "The data store could not be opened", "cancel|Close"), "cancel");
+    EXPECT_EQ(over, app.window);
+    FakeDialogPeer::nextScript = nullptr;
+    windowPeer.closeWindow(app.window);
+    app.window = nullptr;
+    VXDeferredDeletion::flush();
+    FakePeers::pump();
 }
 
 } // namespace
