@@ -55,11 +55,20 @@ TEST(VXApp, DestructionDeletesOwnedObjectsInOrderThenUnpublishes)
 {
     gDeleted.clear();
     auto* app = new OwningApp;
+    // Every layer's view of the application is the one object.
     EXPECT_EQ(theVXApp(), app);
+    EXPECT_EQ(theAppHost(), app);
+    EXPECT_EQ(theDocumentHost(), app);
+    EXPECT_EQ(theVXPlatform(), app);
     delete app;
     EXPECT_EQ(theVXApp(), nullptr);
+    EXPECT_EQ(theAppHost(), nullptr);
+    EXPECT_EQ(theDocumentHost(), nullptr);
+    EXPECT_EQ(theVXPlatform(), nullptr);
+    // The threads first, then the application's fonts, then the documents' mutex, which the
+    // document host below it owns.
     EXPECT_EQ(gDeleted, (std::vector<std::string>{"upgradezyl3 (app set)", "importfiles (app set)",
-                                                  "quenlor (app set)", "mutex document", "fonts"}));
+                                                  "quenlor (app set)", "fonts", "mutex document"}));
 }
 
 TEST(VXApp, FirstApplicationObjectStaysPublished)
