@@ -1,7 +1,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
@@ -139,7 +139,7 @@ std::string VXAthleteDocument::athleteTagToTitle(std::string const& tag)
 
 std::string VXAthleteDocument::uniqueName() const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     std::string const relative = relativePath();
     if (!app || relative.empty())
         return "";
@@ -307,7 +307,7 @@ void VXAthleteDocument::setMetric(std::string const& key, double value)
 
 std::string VXAthleteDocument::chartDirectory(std::string const& level, std::string const& subFolder)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty() || (level != xATHLETELEVEL && level != xWORKOUTLEVEL))
         return "";

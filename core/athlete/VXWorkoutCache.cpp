@@ -1,6 +1,6 @@
 #include "athlete/VXWorkoutCache.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDecoder.h"
@@ -23,7 +23,7 @@ std::string pathKey(std::string const& path)
 
 bool samePath(std::string const& a, std::string const& b)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->comparePaths(a, b) == 0 : a == b;
 }
 

@@ -1,7 +1,7 @@
 #include "calculations/VXCalculationHelpers.h"
 #include "calculations/VXWorkoutCalculations.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -239,7 +239,7 @@ bool updateWorkoutRangeList(VXWorkoutDocument& workout)
     range->setSportType(workout.sportType());
     if (!workout.addWorkoutRange(range)) {
         delete range;
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("The whole-workout range could not be added to %s.", workout.absolutePath().c_str());
         return false;
     }

@@ -3,7 +3,7 @@
 #include "charts/VXAxisConfig.h"
 #include "charts/VXGraphConfig.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXButtonWidget.h"
@@ -29,7 +29,7 @@ namespace {
 
 VXUnits const* homeUnits(std::string const& unitTag)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (home)
         return home->unitsWithTag(unitTag);
@@ -68,7 +68,7 @@ VXUnits const* VXChartAxisPage::unitsForEditing() const
 
 void VXChartAxisPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     if (hints & HINT_GRAPHLAYOUTCHANGED)

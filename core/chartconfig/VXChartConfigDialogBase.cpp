@@ -3,7 +3,7 @@
 #include "chartconfig/VXChartMainPage.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "widgets/VXContent.h"
@@ -67,7 +67,7 @@ void VXChartConfigDialogBase::chartClosing()
 
 void VXChartConfigDialogBase::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (_chartDocument && app && app->isMainThread()) {
         auto* name = dynamic_cast<VXStringObject*>(extra);
         bool closing = (hints & HINT_CHARTCLOSING) && name &&

@@ -4,7 +4,7 @@
 #include "charts/VXDocumentPanelConfig.h"
 #include "charts/VXGraphConfig.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
@@ -71,7 +71,7 @@ void VXChartDialogDataSource::refresh()
     }
     if (graph->configType() != VXGraphConfig::Chart)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;

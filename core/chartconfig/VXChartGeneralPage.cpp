@@ -5,7 +5,7 @@
 #include "charts/VXGraphConfig.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPair.h"
 #include "settings/VXEntryHelpers.h"
@@ -108,7 +108,7 @@ void VXChartGeneralPage::onTitleChanged(std::string const&)
 
 void VXChartGeneralPage::onTitleCompleted(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXChartDocument* chart = chartDocument();
     VXPanelConfig* panel = panelConfig();
     auto* window = dynamic_cast<VXRootWidget*>(root());

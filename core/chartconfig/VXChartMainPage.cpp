@@ -9,7 +9,7 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXGraphConfig.h"
 #include "dialogs/VXDialogFrameBase.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "ui/VXButtonWidget.h"
@@ -302,7 +302,7 @@ void VXChartMainPage::onMoveDownButtonClicked(std::string const& tag)
 
 void VXChartMainPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isMainThread())
         return;
     VXCustomWidget::onUpdateWidgets(hints, extra);

@@ -8,7 +8,7 @@
 #include "dialogs/VXDialogFrameBase.h"
 #include "expressions/VXExpressionParser.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXComboWidget.h"
@@ -103,7 +103,7 @@ bool VXChartSeriesPage::fixedSeries() const
 
 void VXChartSeriesPage::fillUnits(std::string const& tag, std::string const& unitTag)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     auto* combo = child<VXComboWidget>(tag);
     if (!combo || !home)
@@ -302,7 +302,7 @@ void VXChartSeriesPage::onExprCompleted(std::string const&)
 
 void VXChartSeriesPage::onUnitsCompleted(bool y)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXDataSeriesConfig* data = series();
     char const* tag = y ? "unitsy" : "unitsx";
@@ -383,7 +383,7 @@ bool VXChartSeriesPage::validatePage()
 
 void VXChartSeriesPage::validateWith(VXExpressionParser& parser, VXDocumentBase* document, bool adopt)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXRangeItemBase* all = document ? document->findRangeByTag(rALL) : nullptr;
     if (!series() || !app || !all)
         return;

@@ -4,7 +4,7 @@
 #include "charts/VXAxisConfig.h"
 #include "charts/VXGraphConfig.h"
 #include "drawing/VXXAxisGraphContent.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXButtonWidget.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
@@ -30,7 +30,7 @@ VXAxisConfig* VXChartXAxisPage::axisConfig()
 
 VXUnits const* VXChartXAxisPage::unitsForEditing() const
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (pageUnits() && pageUnits()->tag() == uHMSSHORT && app)
         return app->unitsWithTag(uHHMMSS);
     return pageUnits();

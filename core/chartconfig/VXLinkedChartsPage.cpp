@@ -6,7 +6,7 @@
 #include "home/VXHomeDocument.h"
 #include "homepages/VXChartPickerDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
@@ -71,7 +71,7 @@ void VXLinkedChartsPage::onInitialUpdate(std::string const&)
 void VXLinkedChartsPage::updateLinkedChartsWidget()
 {
     VXPanelConfig* panel = panelConfig();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!panel || !_grid || !app)
         return;
     unsigned int const before = _grid->selectedRow();
@@ -141,7 +141,7 @@ void VXLinkedChartsPage::onSelectionChanged(std::string const& name)
 void VXLinkedChartsPage::listChanged()
 {
     VXChartDocument* chart = chartDocument();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!chart || !app)
         return;
     chart->setDocumentModified(true);
@@ -153,7 +153,7 @@ void VXLinkedChartsPage::listChanged()
 
 void VXLinkedChartsPage::onAddButtonClicked(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXChartDocument* chart = chartDocument();
     auto* window = dynamic_cast<VXRootWidget*>(root());
     VXAthleteDocument* athlete = window ? window->athleteDocument() : nullptr;
@@ -245,7 +245,7 @@ void VXLinkedChartsPage::onMoveDownButtonClicked(std::string const& name)
 void VXLinkedChartsPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
     VXCustomWidget::onUpdateWidgets(hints, extra);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXChartDocument* chart = chartDocument();
     auto* name = dynamic_cast<VXStringObject*>(extra);
     if (!app || !app->isMainThread() || !chart || !name || app->comparePaths(name->value(), chart->filename()) != 0)

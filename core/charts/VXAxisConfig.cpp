@@ -1,6 +1,6 @@
 #include "charts/VXAxisConfig.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXUnits.h"
@@ -52,7 +52,7 @@ bool VXAxisConfig::compareObjects(VXObject const& other) const
                _scaleFunction == axis._scaleFunction && _color == axis._color &&
                _gridlines == axis._gridlines && _displayLabel == axis._displayLabel && _invert == axis._invert;
     } catch (std::bad_cast const& e) {
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("BAD CAST in VXAxisConfig::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }

@@ -1,7 +1,7 @@
 #include "charts/VXChartDocument.h"
 
 #include "charts/VXPanelConfig.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
@@ -121,7 +121,7 @@ bool VXChartDocument::loadDocument(VXReader* reader, std::string const&, std::st
             result = false;
         } else {
             setPanelConfig(config);
-            VXDocumentHost* app = theDocumentHost();
+            VXPlatform* app = theVXPlatform();
             config->setTag(app ? app->lastPathComponent(absolutePath()) : absolutePath());
         }
     }

@@ -1,12 +1,12 @@
 #include "charts/VXChartDocument.h"
 
 #include "runtime/VXZipFile.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXTranslate.h"
 
 bool VXChartDocument::isChartPack(std::string const& path)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || utf8CompareNoCase(app->pathExtension(path), "zip") != 0)
         return false;
     VXZipFile zip;

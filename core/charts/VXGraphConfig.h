@@ -3,7 +3,7 @@
 #include "charts/VXAxisConfig.h"
 #include "charts/VXDataSeriesConfig.h"
 #include "charts/VXPanelConfig.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 #include <list>
 #include <map>

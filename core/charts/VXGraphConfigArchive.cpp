@@ -175,7 +175,7 @@ bool VXGraphConfig::compareObjects(VXObject const& other) const
         return _configType == graph._configType && almostEqual(_smoothing, graph._smoothing) &&
                _facetDirection == graph._facetDirection && _unitsSystemName == graph._unitsSystemName;
     } catch (std::bad_cast const& e) {
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("BAD CAST in VXGraphConfig::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }

@@ -7,7 +7,7 @@
 #include "charts/VXAthleteSettingsPanelConfig.h"
 #include "charts/VXWorkoutSettingsPanelConfig.h"
 #include "charts/VXDocumentPanelConfig.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "charts/VXPanelViews.h"
 #include "workout/VXChartListLock.h"
@@ -100,7 +100,7 @@ void VXPanelConfig::adoptThumbnail(VXObject* picture)
 
 std::string VXPanelConfig::title() const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->removePathExtension(tag()) : tag();
 }
 
@@ -124,7 +124,7 @@ bool VXPanelConfig::hasLinkedChart(std::string const& name) const
 
 VXPanelConfig::LinkedCharts::const_iterator VXPanelConfig::findLinkedChart(std::string const& name) const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     for (auto it = _linkedCharts.begin(); it != _linkedCharts.end(); ++it)
         if (app ? app->comparePaths(name, *it) == 0 : name == *it)
             return it;

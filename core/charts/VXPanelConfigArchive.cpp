@@ -1,6 +1,6 @@
 #include "charts/VXPanelConfig.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
@@ -62,7 +62,7 @@ bool VXPanelConfig::compareObjects(VXObject const& other) const
                 return false;
         return true;
     } catch (std::bad_cast const& e) {
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("BAD CAST in VXPanelConfig::compareObjects(%s) %s", other.typeName().c_str(), e.what());
         return false;
     }

@@ -10,7 +10,7 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateRange.h"
 #include "runtime/VXHints.h"
@@ -80,7 +80,7 @@ void VXAthleteGraphWidget::update()
     VXGraphConfig* config = graphConfig();
     if (!config)
         return;
-    if (VXHomeDocument* home = theAppHost()->homeDocument())
+    if (VXHomeDocument* home = theDocumentHost()->homeDocument())
         config->changeUnitsSystem(home->defaultUnitsSystem(), _athleteDocument);
     setBusy(true);
     setChartThread(new VXAthleteChartThread(this, config, _athleteDocument, tags, sports));

@@ -1,6 +1,6 @@
 #include "chartviews/VXChartHighlightContent.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 
 VXChartHighlightContent::VXChartHighlightContent(VXContent* parent) : VXContent(parent)
 {
@@ -12,6 +12,6 @@ VXChartHighlightContent::~VXChartHighlightContent() = default;
 void VXChartHighlightContent::onUpdateColors()
 {
     VXContent::onUpdateColors();
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         setBackgroundColor(app->color(VXPlatform::ColorHighlightRange), false);
 }

@@ -3,7 +3,7 @@
 #include "chartviews/VXGraphWidget.h"
 #include "drawing/VXGraphContent.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -19,7 +19,7 @@ VXChartThread::VXChartThread(VXGraphWidget* widget, VXGraphConfig const* config,
                              std::list<std::string> const& rangeTags, SportSet const& sports)
     : VXThread("chartthread"), _widget(widget), _document(document), _rangeTags(rangeTags), _sports(sports)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     _uniqueId = app->uniqueIdentifier();
     if (config) {
         _config = *config;

@@ -8,7 +8,7 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
 #include "expressions/VXExpressionParser.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
 #include "vocabulary/VXPaceUnits.h"
@@ -80,7 +80,7 @@ void VXChartThread::buildChart(RangeList const& ranges)
     }
     _chart->setFacetDirection(_config.facetDirection());
 
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto firstEnabled = [&series]() {
         return std::find_if(series.begin(), series.end(), [](VXDataSeriesConfig const& s) { return s.enabled(); });
     };

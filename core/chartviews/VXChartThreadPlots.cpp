@@ -9,7 +9,7 @@
 #include "drawing/VXSquareLinePlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXRangeItemBase.h"
@@ -26,7 +26,7 @@ VXPlotContent* VXChartThread::addPlotToFacet(VXFacetContent* facet, VXDataSeries
     plot->setTag("plot|" + series.tag() + "|" + range->tag());
     if (series.lineStyle() == "none" && series.symbolStyle() == "none")
         return plot;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXYAxisGraphContent* yAxis = createYAxis(*app->unitsWithTag(series.unitsyTag()), series, facet))
         yAxis->addPlot(plot);
     if (series.unitsxTag() != uINVALID || x.length() > 0) {
@@ -69,7 +69,7 @@ VXPlotContent* VXChartThread::createPlot(VXFacetContent* facet, VXDataSeriesConf
     else
         return nullptr;
     if (series.showInLegend())
-        facet->addPlotToLegend(plot, *theAppHost()->unitsWithTag(series.unitsyTag()), series.rounding(), series.title(),
+        facet->addPlotToLegend(plot, *theDocumentHost()->unitsWithTag(series.unitsyTag()), series.rounding(), series.title(),
                                series.tag(), range->displayName(), range->tag());
     return plot;
 }
@@ -81,7 +81,7 @@ VXYAxisGraphContent* VXChartThread::createYAxis(VXUnits const& units, VXDataSeri
         return nullptr;
     if (VXYAxisGraphContent* own = facet->facetYAxisByUnits(units.tag()))
         return own;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXYAxisGraphContent* master = _chart->findYAxis(units.tag())) {
         auto* linked = new VXYAxisGraphContent(facet, master);
         linked->setFont(app->font(fH6));
@@ -113,7 +113,7 @@ VXXAxisGraphContent* VXChartThread::createXAxis(VXUnits const& units, std::strin
         return own;
     if (!_chart)
         return nullptr;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXXAxisGraphContent* master = _chart->findXAxis(units.tag(), key)) {
         auto* linked = new VXXAxisGraphContent(facet, master);
         linked->setFont(app->font(fH6));
@@ -155,7 +155,7 @@ VXAnnotationContent* VXChartThread::addAnnotationToFacet(VXFacetContent* facet, 
         value = y.lastV().value(0);
     if (value != DBL_MAX) {
         std::string const formatted =
-            theAppHost()->unitsWithTag(series.unitsyTag())->formatWithUnits(value, series.rounding());
+            theDocumentHost()->unitsWithTag(series.unitsyTag())->formatWithUnits(value, series.rounding());
         if (!formatted.empty())
             append(formatted);
     }

@@ -1,6 +1,6 @@
 #include "chartviews/VXChartThread.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
@@ -33,7 +33,7 @@ private:
 
 VXUnits const* unitsOf(std::string const& tag)
 {
-    return theAppHost()->unitsWithTag(tag);
+    return theDocumentHost()->unitsWithTag(tag);
 }
 
 std::string seriesTitle(VXDataSeriesConfig const* series)

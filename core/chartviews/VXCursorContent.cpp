@@ -1,6 +1,6 @@
 #include "chartviews/VXCursorContent.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXDrawingContext.h"
 
 VXCursorContent::VXCursorContent(VXContent* parent) : VXContent(parent)
@@ -13,7 +13,7 @@ VXCursorContent::~VXCursorContent() = default;
 void VXCursorContent::onUpdateColors()
 {
     VXContent::onUpdateColors();
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         setBackgroundColor(app->color(VXPlatform::ColorCursor), false);
 }
 
@@ -22,7 +22,7 @@ void VXCursorContent::draw(VXDrawingContext* context)
     VXRect const r = rect();
     if (!context || !visible() || r.width() == 0 || r.height() == 0)
         return;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     // The colour is read at every drawing, so a new scheme shows without a rebuild.
     context->setLineWidth(1.0f);
     context->setLineStyle(_trackingMouse ? VXDrawingContext::LineStyleDotted : VXDrawingContext::LineStyleSolid);

@@ -13,7 +13,7 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringPairs.h"
@@ -105,7 +105,7 @@ void VXGraphWidget::onThreadFinished(std::string const& uniqueId)
         return;
     if (_chartThread->isQuit())
         return;
-    if (!theAppHost()->homeDocument()) {
+    if (!theDocumentHost()->homeDocument()) {
         // The thread stays held, but the widget must not stay busy.
         setBusy(false);
         return;
@@ -143,7 +143,7 @@ void VXGraphWidget::showMessage(std::string const& message)
     text->setVertAlign(VertAlignMiddle);
     text->setColorForState();
     text->setLineBreak(LineBreakWordWrap);
-    text->setFont(theAppHost()->font(130, false, false, false));
+    text->setFont(theDocumentHost()->font(130, false, false, false));
     layoutChart(root);
     setContentSize(root->rect().size());
     invalidateContentRect(root);
@@ -167,7 +167,7 @@ void VXGraphWidget::showChart()
 
 void VXGraphWidget::pruneTrackedSeries()
 {
-    VXHomeDocument* home = theAppHost()->homeDocument();
+    VXHomeDocument* home = theDocumentHost()->homeDocument();
     VXGraphConfig* config = graphConfig();
     if (!home || !config)
         return;
@@ -281,7 +281,7 @@ void VXGraphWidget::setRangeHighlight(std::string const& tag, std::string const&
             text->setTag("range|" + tag);
             text->setText(label, 0);
             text->setLineBreak(LineBreakTruncateTail);
-            if (VXAppHost* app = theAppHost())
+            if (VXDocumentHost* app = theDocumentHost())
                 text->setTextColor(app->color(VXPlatform::ColorAxis));
             VXRect r = text->textBounds(maxSize);
             VXRect const band = shade->rect();
@@ -329,7 +329,7 @@ void VXGraphWidget::setVisible(bool visible)
 void VXGraphWidget::onUpdateColors()
 {
     VXCustomScrollingWidget::onUpdateColors();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (_reportWidget && app) {
         _reportWidget->setBackgroundColorX(app->color(VXPlatform::ColorBackground));
         _reportWidget->setAlternateBackgroundColor(app->color(VXPlatform::ColorBackgroundAlternate));
@@ -343,7 +343,7 @@ void VXGraphWidget::onUpdateColors()
 
 void VXGraphWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     if (auto* text = dynamic_cast<VXStringObject*>(extra)) {

@@ -10,7 +10,7 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXGlobals.h"
@@ -191,7 +191,7 @@ void VXGraphWidget::updateCursor()
     if (!config || !visible() || !root)
         return;
     std::string trackedSeries, trackedRange;
-    if (VXHomeDocument* home = theAppHost()->homeDocument()) {
+    if (VXHomeDocument* home = theDocumentHost()->homeDocument()) {
         std::vector<std::string> parts;
         if (splitString(home->widgetState(stringFormat("%s", config->tag().c_str()))["track"], '|', parts) == 2) {
             trackedSeries = parts[0];

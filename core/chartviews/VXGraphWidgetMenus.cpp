@@ -5,7 +5,7 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "ui/VXMenuItem.h"
@@ -105,7 +105,7 @@ void VXGraphWidget::onClickedSeries(VXPoint const& point)
         return;
     bool hidden = false;
     bool tracked = false;
-    if (VXHomeDocument* home = theAppHost()->homeDocument()) {
+    if (VXHomeDocument* home = theDocumentHost()->homeDocument()) {
         hidden = std::atoi(home->widgetState(stringFormat("%s:%s", config->tag().c_str(), seriesTag.c_str()))["hidden"]
                                .c_str()) != 0;
         std::vector<std::string> track;

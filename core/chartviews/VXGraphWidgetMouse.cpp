@@ -9,7 +9,7 @@
 #include "drawing/VXYAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXStringPairs.h"
 #include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
@@ -110,7 +110,7 @@ bool VXGraphWidget::plotNormallyVisible(VXPlotContent const* plot) const
             return plot->visible();
         return config->yAxisConfig(axis->units()->tag())->gridlines();
     }
-    VXHomeDocument* home = theAppHost()->homeDocument();
+    VXHomeDocument* home = theDocumentHost()->homeDocument();
     if (!home)
         return true;
     VXStringPairs& state =

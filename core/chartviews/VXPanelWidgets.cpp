@@ -27,7 +27,7 @@
 #include "widgets/VXDocumentPanel.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImage.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 static_assert(VXPanelConfig::thumbnailPictureField == VXImage::fieldPicture,
               "a stored thumbnail is checked by the image's picture field");
@@ -55,7 +55,7 @@ template <class Graph>
 VXCustomWidget* makeGraph(VXPanelConfig& config, VXCustomWidget* parent)
 {
     auto* widget = new Graph(parent);
-    if (VXFont const* standard = theDocumentHost()->font(100, false, false, false))
+    if (VXFont const* standard = theVXPlatform()->font(100, false, false, false))
         widget->setMinimumPlotHeight(12 * standard->lineHeight());
     widget->setPanelConfig(&config);
     return widget;

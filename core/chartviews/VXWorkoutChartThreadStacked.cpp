@@ -9,7 +9,7 @@
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
@@ -89,7 +89,7 @@ void VXWorkoutChartThread::buildStackedChart(RangeList const& ranges)
     auto const* range = ranges.empty() ? nullptr : dynamic_cast<VXWorkoutRangeItem const*>(ranges.front());
     if (!range)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto* chart = new VXGraphContent(nullptr);
     setChart(chart);
     chart->setRect(_interior);

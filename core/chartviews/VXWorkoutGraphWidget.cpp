@@ -10,7 +10,7 @@
 #include "drawing/VXXAxisGraphContent.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -75,7 +75,7 @@ void VXWorkoutGraphWidget::update()
     VXGraphConfig* config = graphConfig();
     if (!config)
         return;
-    if (VXHomeDocument* home = theAppHost()->homeDocument())
+    if (VXHomeDocument* home = theDocumentHost()->homeDocument())
         config->changeUnitsSystem(home->defaultUnitsSystem(), _workoutDocument);
     std::list<std::string> tags;
     if (config->layoutMode() == VXGraphConfig::LayoutStacked)
@@ -153,7 +153,7 @@ void VXWorkoutGraphWidget::onSaveRange()
     auto found = selections().find(rTRANSIENT);
     if (found == selections().end() || !_workoutDocument)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXGraphSelection const* selection = found->second;
     double start = DBL_MAX;
     double length = DBL_MAX;

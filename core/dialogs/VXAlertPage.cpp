@@ -1,7 +1,7 @@
 #include "dialogs/VXAlertPage.h"
 
 #include "dialogs/VXModalDialog.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXActiveRoot.h"
 #include "widgets/VXFont.h"
@@ -38,7 +38,7 @@ std::string wholeNumber(unsigned int value)
 
 std::string VXAlertPage::layoutText(std::string const& message, std::string const& buttons)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const cw = font ? font->averageWidth() : 0;
     float const lh = font ? font->lineHeight() : 0;

@@ -1,6 +1,6 @@
 #include "dialogs/VXDeferredDeletion.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXNativeWidgetBase.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -29,7 +29,7 @@ void VXDeferredDeletion::deleteLater(VXWidgetBase* widget)
         widget->setParent(nullptr);
     }
     self._waiting.push_back(widget);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->scheduleTimer("deletelater", &self, 0, false);
 }
 

@@ -125,7 +125,7 @@ VXPlatform::ColorEnum VXDialogFrameBase::backgroundColorIndex() const
 
 void VXDialogFrameBase::onUpdateColors()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (content() && app)
         content()->setBackgroundColor(app->color(backgroundColorIndex()), false);
     VXCustomWidget::onUpdateColors();

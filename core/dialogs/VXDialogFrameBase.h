@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXCustomWidget.h"
 
 #include <string>

@@ -14,7 +14,7 @@ void VXDialogFrameBase::layoutThis()
 {
     if (_pages.empty())
         return;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const lh = font ? font->lineHeight() : 0;
     float const cw = font ? font->averageWidth() : 0;

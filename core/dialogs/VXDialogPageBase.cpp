@@ -1,7 +1,7 @@
 #include "dialogs/VXDialogPageBase.h"
 
 #include "dialogs/VXDialogFrameBase.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
@@ -32,13 +32,13 @@ VXDialogPageBase::VXDialogPageBase(char const* nativeClassName, VXCustomWidget* 
 
 VXDialogPageBase::~VXDialogPageBase()
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->cancelTimer("completetimer", nullptr);
 }
 
 void VXDialogPageBase::removeChild(VXWidgetBase* child)
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->cancelTimer("completetimer", child);
     VXCustomWidget::removeChild(child);
 }
@@ -59,7 +59,7 @@ bool VXDialogPageBase::action(std::string const& sender, std::string const& mess
     std::string const what = message;
     std::string const words = extra;
     bool const handled = VXCustomWidget::action(from, what, words);
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (what == "changed") {
         if (VXWidgetBase* widget = descendantWithTag(from)) {
             if (app)

@@ -1,7 +1,7 @@
 #include "dialogs/VXDeferredDeletion.h"
 #include "dialogs/VXDialogFrameBase.h"
 #include "dialogs/VXDialogPageBase.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXTime.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXComboWidget.h"
@@ -136,7 +136,7 @@ void VXDialogPageBase::registerWidgetMaker(std::string const& className, WidgetM
 
 void VXDialogPageBase::measureUnits()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     charWidth = font ? font->averageWidth() : 0;
     rowHeight = font ? 2.0f * static_cast<float>(roundToUnsigned((font->lineHeight() + 4) / 2)) : 0;
@@ -272,7 +272,7 @@ VXWidgetBase* VXDialogPageBase::buildItem(VXDialogItem& item, VXRect& rect)
         VXStaticWidget* label = nullptr;
         if (name == "VXStaticTextFieldWidget") {
             label = new VXStaticTextFieldWidget(this);
-            if (VXDocumentHost* app = theDocumentHost())
+            if (VXPlatform* app = theVXPlatform())
                 label->setFont(app->font("h1"));
         } else {
             label = new VXStaticWidget(this);

@@ -1,14 +1,14 @@
 #include "dialogs/VXTextBlockContent.h"
 
 #include "dialogs/VXTextRowContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 #include <algorithm>
 
 VXTextBlockContent::VXTextBlockContent(char const* title) : VXContent(nullptr)
 {
     auto* head = new VXContent(nullptr);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         head->setFont(app->font(110, true, false, false));
     if (title && *title)
         head->setText(title, 0);

@@ -1,11 +1,11 @@
 #include "dialogs/VXTextColumnContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXTextColumnContent::VXTextColumnContent(unsigned int columnId, std::string const& text)
     : VXContent(nullptr), _columnId(columnId)
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         setFont(app->font(100, false, false, false));
     setText(text, 0);
 }

@@ -2,7 +2,7 @@
 
 #include "dialogs/VXTextBlockContent.h"
 #include "dialogs/VXTextRowContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXFont.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 VXTextPanelContent::VXTextPanelContent(char const* title) : VXContent(nullptr)
 {
     auto* head = new VXContent(nullptr);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         head->setFont(app->font(120, true, false, false));
     if (title && *title)
         head->setText(title, 0);
@@ -66,7 +66,7 @@ void VXTextPanelContent::layoutContent()
     VXRect const panel = rect();
     if (panel.width() == 0 || panel.height() == 0 || countChildren() == 0)
         return;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const lineGap = font ? font->lineHeight() / 2 : 0;
     float const columnGap = font ? 5 * font->averageWidth() : 0;

@@ -2,7 +2,7 @@
 
 #include "dialogs/VXTextColumnContent.h"
 #include "dialogs/VXWidgetContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXFont.h"
 
 #include <limits>
@@ -83,7 +83,7 @@ void VXTextRowContent::setHotspot(bool hotspot)
 
 void VXTextRowContent::layoutContent()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const gap = font ? font->averageWidth() : 0;
     float x = 0;

@@ -1,6 +1,6 @@
 #include "dialogs/VXWidgetContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -14,7 +14,7 @@ VXWidgetContent::VXWidgetContent(unsigned int columnId, VXWidgetBase* widget, un
       _heightLines(heightLines == 0 ? 1 : heightLines),
       _columnId(columnId)
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         setFont(app->font(100, false, false, false));
 }
 

@@ -3,7 +3,7 @@
 #include "drawing/VXLegendGraphContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
@@ -61,6 +61,6 @@ void VXFacetContent::addPlotToLegend(VXPlotContent* plot, VXUnits const& units, 
 void VXFacetContent::onUpdateColors()
 {
     VXContent::onUpdateColors();
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         setBackgroundColor(app->color(VXPlatform::ColorBackground), false);
 }

@@ -4,7 +4,7 @@
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXXAxisGraphContent.h"
 #include "drawing/VXYAxisGraphContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
@@ -17,7 +17,7 @@ namespace {
 
 VXFont const* standardFont()
 {
-    return theDocumentHost()->font(100, false, false, false);
+    return theVXPlatform()->font(100, false, false, false);
 }
 
 bool isCorner(std::string const& p)
@@ -50,7 +50,7 @@ bool VXFacetContent::hasData() const
 void VXFacetContent::showBlankMessage()
 {
     setText("This chart is blank because there is no data in the selected range.", 0);
-    setFont(theDocumentHost()->font(130, false, false, false));
+    setFont(theVXPlatform()->font(130, false, false, false));
     setHorzAlign(HorzAlignCenter);
     setVertAlign(VertAlignMiddle);
     setColorForState();

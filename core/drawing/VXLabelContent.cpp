@@ -1,6 +1,6 @@
 #include "drawing/VXLabelContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXLabelContent::VXLabelContent(VXContent* parent) : VXSelectableGraphContent(parent) {}
 
@@ -21,6 +21,6 @@ void VXLabelContent::setColorForState()
     VXPlatform::ColorEnum const role = selected() ? VXPlatform::ColorTextSelected
                                   : hover()  ? VXPlatform::ColorTextHover
                                              : VXPlatform::ColorText;
-    setTextColorRecursive(theDocumentHost()->color(role));
+    setTextColorRecursive(theVXPlatform()->color(role));
     setBackgroundColor(colorClear, false);
 }

@@ -1,6 +1,6 @@
 #include "drawing/VXMapCursorContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ void VXMapCursorContent::draw(VXDrawingContext* context)
     VXRect const r = rect();
     VXPoint const centre(r.x() + r.width() / 2, r.y() + r.height() / 2);
     float const radius = std::min(r.width(), r.height()) / 2;
-    VXColor const route = theDocumentHost() ? theDocumentHost()->color(VXPlatform::ColorRoute) : VXColor();
+    VXColor const route = theVXPlatform() ? theVXPlatform()->color(VXPlatform::ColorRoute) : VXColor();
     context->setFillColor(colorWhite);
     context->drawSolidCircle(centre, radius);
     context->setFillColor(route);

@@ -1,7 +1,7 @@
 #include "drawing/VXMapMosaicContent.h"
 
 #include "drawing/VXTileThread.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
 #include "widgets/VXImageContent.h"
@@ -27,7 +27,7 @@ VXMapMosaicContent::~VXMapMosaicContent() = default;
 
 std::string VXMapMosaicContent::tilePath(unsigned int zoom, unsigned int column, unsigned int row)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return std::string();
     std::string const folder = app->appendToPath(app->removeLastPathComponent(app->settingsPath()), "tiles");

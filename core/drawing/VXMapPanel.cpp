@@ -8,7 +8,7 @@
 #include "drawing/VXMapProjection.h"
 #include "drawing/VXTileThread.h"
 #include "drawing/VXMapTrackContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXGlobals.h"
@@ -153,7 +153,7 @@ void VXMapPanel::makeAttribution(VXContent* parent)
     table->setHyperlinkByCell(0, 1, VXTileThread::providerName(), VXTileThread::providerLink());
     table->setTextByCell(0, 2, kMapDataCredit);
     table->setHyperlinkByCell(0, 3, "Terms", kMapDataTermsLink);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         table->setFontByRow(0, app->font(90, false, false, false));
     table->setTextColorRecursive(VXColor::colorWithString("#000000", 1.0f));
     VXColor background = VXColor::colorWithString(kMapBackground, 1.0f);
@@ -167,7 +167,7 @@ void VXMapPanel::makeAttribution(VXContent* parent)
 void VXMapPanel::showNoPositions()
 {
     VXContent* tree = content();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (app) {
         tree->setBackgroundColor(app->color(VXPlatform::ColorBackground), false);
         tree->setTextColor(app->color(VXPlatform::ColorText));
@@ -275,7 +275,7 @@ void VXMapPanel::draw(VXDrawingContext* context)
 
 void VXMapPanel::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isMainThread())
         return;
     auto const* string = dynamic_cast<VXStringObject const*>(extra);
@@ -298,6 +298,6 @@ void VXMapPanel::onMouseDownContent(VXPoint, unsigned int, VXContent* node)
 {
     auto* link = dynamic_cast<VXTableCellHyperlinkContent*>(node);
     if (link && !link->link().empty())
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->launchBrowser(link->link());
 }

@@ -1,7 +1,7 @@
 #include "drawing/VXMapTrackContent.h"
 
 #include "drawing/VXMapProjection.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +77,7 @@ void VXMapTrackContent::draw(VXDrawingContext* context)
     area.offset(context->origin());
     if (area.intersects(context->dirtyRect())) {
         context->setLineWidth(3.0f);
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             context->setLineColor(app->color(VXPlatform::ColorRoute));
         context->drawLines(_points);
         context->setLineWidth(1.0f);

@@ -1,6 +1,6 @@
 #include "drawing/VXTickContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXDrawingContext.h"
 #include "widgets/VXFont.h"
@@ -33,7 +33,7 @@ VXTickContent::~VXTickContent() = default;
 
 void VXTickContent::onUpdateColors()
 {
-    setTextColorRecursive(!(_color != colorClear) ? theDocumentHost()->color(VXPlatform::ColorAxis) : _color);
+    setTextColorRecursive(!(_color != colorClear) ? theVXPlatform()->color(VXPlatform::ColorAxis) : _color);
 }
 
 void VXTickContent::draw(VXDrawingContext* dc)

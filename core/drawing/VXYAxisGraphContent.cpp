@@ -3,7 +3,7 @@
 #include "drawing/VXAxisTicks.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXTickContent.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
 
@@ -167,7 +167,7 @@ void VXYAxisGraphContent::setColorForState()
         d->setColorForState();
         return;
     }
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXColor const color = selected()                ? app->color(VXPlatform::ColorTextSelected)
                           : hover()                 ? app->color(VXPlatform::ColorTextHover)
                           : _color != colorClear ? _color

@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "data/VXDataFrame.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXThread.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXStringHelpers.h"
@@ -102,7 +102,7 @@ VXDataFrame* VXAthleteExpressionParser::tokFunction(std::vector<std::string>& ar
     }
     if (perWorkout) {
         delete trial;
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("Evaluating sub-expression |%s| for expression |%s|", callText.c_str(), text.c_str());
         return evaluateSubexpression(name, callText);
     }

@@ -71,7 +71,7 @@ std::string VXExprCacheDocument::defaultExtension()
 
 std::string VXExprCacheDocument::documentTitle() const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->removePathExtension(app->lastPathComponent(absolutePath())) : std::string();
 }
 

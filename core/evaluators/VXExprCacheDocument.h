@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workout/VXDocumentHost.h" // UnitsSystem
+#include "runtime/VXPlatform.h" // UnitsSystem
 #include "workout/VXDocumentBase.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 #include "explorer/VXAthleteListItem.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -18,7 +18,7 @@ namespace {
 
 VXFont const* styleFont(std::string const& style)
 {
-    return theAppHost()->font(style);
+    return theDocumentHost()->font(style);
 }
 
 std::string formatIn(VXHomeDocument* home, std::string const& variable, double value, bool withUnits)
@@ -31,7 +31,7 @@ std::string formatIn(VXHomeDocument* home, std::string const& variable, double v
 
 VXColor complianceColour(std::string const& compliance)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (compliance == xCOMPLIANCEGOOD)
         return app->color(VXPlatform::ColorGood);
     if (compliance == xCOMPLIANCEWARN)
@@ -76,7 +76,7 @@ bool VXAthleteListWidget::athleteMatchesFilter(VXAthleteCacheItem const* athlete
         return true;
     if (utf8CompareNoCase(_filterText, "All Athletes") == 0)
         return true;
-    if (theAppHost()->findNoCase(athlete->formattedName(), _filterText) >= 0)
+    if (theDocumentHost()->findNoCase(athlete->formattedName(), _filterText) >= 0)
         return true;
     for (auto it = athlete->beginTag(); it != athlete->endTag(); ++it) {
         if (utf8CompareNoCase(*it, _filterText) == 0)
@@ -96,7 +96,7 @@ void VXAthleteListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app->font(100, false, false, false);
     float const width = exteriorRect().width() - 5 * standard->averageWidth();
 
@@ -139,7 +139,7 @@ void VXAthleteListWidget::updateList()
 void VXAthleteListWidget::buildCard(VXAthleteListItem* item, VXAthleteCacheItem const* athlete, float width,
                                     float& height)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* standard = app->font(100, false, false, false);
     VXFont const* base = styleFont(fDEFAULT);
     VXFont const* h1 = styleFont(fH1);

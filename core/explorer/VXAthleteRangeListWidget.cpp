@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteRangeItem.h"
 #include "explorer/VXAthleteRangeListItem.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
@@ -60,14 +60,14 @@ bool VXAthleteRangeListWidget::listed(VXAthleteRangeItem const* range) const
         if (utf8CompareNoCase(VXAthleteDocument::athleteTagToTitle(*it), _filterText) == 0)
             return true;
     }
-    return theAppHost()->findNoCase(range->displayName(), _filterText) >= 0;
+    return theVXPlatform()->findNoCase(range->displayName(), _filterText) >= 0;
 }
 
 void VXAthleteRangeListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     float const width = exteriorRect().width() - 4 * app->font(100, false, false, false)->averageWidth();
     VXTagSet saved;
     beginRebuild(saved);
@@ -100,7 +100,7 @@ void VXAthleteRangeListWidget::updateList()
 
 float VXAthleteRangeListWidget::buildCard(VXAthleteRangeListItem* item, float width)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app->font(100, false, false, false);
     VXFont const* base = app->font(fDEFAULT);
     VXFont const* h1 = app->font(fH1);

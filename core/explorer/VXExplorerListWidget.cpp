@@ -1,7 +1,7 @@
 #include "explorer/VXExplorerListWidget.h"
 
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXCustomWidget.h"
@@ -22,7 +22,7 @@ bool notAvailable(double value)
 
 VXUnits const* unitsFor(std::string const& name)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     return home ? home->unitsForVariable(name) : nullptr;
 }
@@ -52,7 +52,7 @@ void VXExplorerListWidget::setExteriorRect(VXRect rect)
 
 void VXExplorerListWidget::onUpdateColors()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXNativeGridWidget* peer = nativeWidget();
     if (app && peer) {
         peer->setBackgroundColor(app->color(VXPlatform::ColorBarBackground));

@@ -8,7 +8,7 @@
 #include "explorer/VXWorkoutRangeListWidget.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXComboWidget.h"
 #include "vocabulary/VXGlobals.h"
@@ -77,7 +77,7 @@ VXExplorerWidget::VXExplorerWidget(std::string const& tag, bool filterExplorer, 
 
 VXExplorerWidget::~VXExplorerWidget()
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXDocumentHost* app = theDocumentHost())
         app->cancelTimer(mCOMPLETETIMER, nullptr);
     if (_document)
         _document->safeCloseDocument();
@@ -91,7 +91,7 @@ bool VXExplorerWidget::exploreDocument(std::string const& path)
     VXDocumentBase* opened = nullptr;
     if (!path.empty()) {
         std::string error;
-        opened = theAppHost()->safeOpenDocument(path, error);
+        opened = theDocumentHost()->safeOpenDocument(path, error);
         if (!opened)
             return false;
     }
@@ -117,7 +117,7 @@ void VXExplorerWidget::setDeferUpdate(bool defer)
 
 void VXExplorerWidget::updateExplorer()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (_sportFilter) {
         // A sport click may have scheduled the completion timer on the filter itself.
         app->cancelTimer(mCOMPLETETIMER, _sportFilter);
@@ -153,7 +153,7 @@ void VXExplorerWidget::updateExplorer()
 
 void VXExplorerWidget::updateListX()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string filter = _filterCombo ? _filterCombo->text() : std::string();
     trim(filter);
     if (filter.empty() && _filterCombo)
@@ -276,7 +276,7 @@ void VXExplorerWidget::pinByTag(std::string const& tag)
 bool VXExplorerWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
 {
     bool const result = VXWidgetBase::action(sender, message, extra);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (message == mCHANGED) {
         if (VXWidgetBase* child = descendantWithTag(sender))
             app->scheduleTimer(mCOMPLETETIMER, child, 2.5f, false);
@@ -291,7 +291,7 @@ bool VXExplorerWidget::action(std::string const& sender, std::string const& mess
 
 void VXExplorerWidget::onUpdateWidgets(unsigned int hints, VXObject*)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     setDeferUpdate(true);
@@ -307,7 +307,7 @@ void VXExplorerWidget::onUpdateWidgets(unsigned int hints, VXObject*)
 void VXExplorerWidget::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (_filterCombo && app) {
         _filterCombo->setBackgroundColor(app->color(VXPlatform::ColorBarBackground));
         _filterCombo->setTextColor(app->color(VXPlatform::ColorText));
@@ -320,7 +320,7 @@ void VXExplorerWidget::onUpdateColors()
 void VXExplorerWidget::layoutThis()
 {
     VXCustomWidget::layoutThis();
-    VXFont const* standard = theAppHost()->font(100, false, false, false);
+    VXFont const* standard = theDocumentHost()->font(100, false, false, false);
     float const lh = standard ? standard->lineHeight() : 0;
     float const aw = standard ? standard->averageWidth() : 0;
     VXRect r = layoutRect();

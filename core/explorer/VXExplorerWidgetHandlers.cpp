@@ -13,7 +13,7 @@
 #include "explorer/VXWorkoutRangeListItem.h"
 #include "explorer/VXWorkoutRangeListWidget.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXLock.h"
 #include "ui/VXComboWidget.h"
 #include "vocabulary/VXGlobals.h"
@@ -61,7 +61,7 @@ void VXExplorerWidget::updateFilter()
     _filterCombo->removeAll();
     if (!_document)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string const level = _document->documentLevel();
     std::string defaultText;
     if (level == xHOMEDOCUMENT && !_filterExplorer) {
@@ -135,7 +135,7 @@ void VXExplorerWidget::onFilterCompleted(std::string const&)
         _pinnedTags.clear();
     _lastFilterText = text;
     setDeferUpdate(true);
-    VXHomeDocument* home = theAppHost()->homeDocument();
+    VXHomeDocument* home = theDocumentHost()->homeDocument();
     if (!tag().empty() && _document && home) {
         std::string& stored = home->widgetState(tag())[filterKey()];
         if (stored != text) {
@@ -150,7 +150,7 @@ void VXExplorerWidget::onFilterCompleted(std::string const&)
 void VXExplorerWidget::onSportFilterChanged(std::string const&)
 {
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
-    VXHomeDocument* home = theAppHost()->homeDocument();
+    VXHomeDocument* home = theDocumentHost()->homeDocument();
     if (!_sportFilter || !athlete || !home)
         return;
     VXTagSet chosen;
@@ -175,7 +175,7 @@ void VXExplorerWidget::onAthleteSelected(std::string const&)
         return;
     // A rebuild below deletes the row; only this copy is used after it.
     std::string const relativePath = row->relativePath;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string const previous = storeSelectedPath(home, relativePath);
 
     bool excluded = false;
@@ -197,7 +197,7 @@ void VXExplorerWidget::onWorkoutSelected(std::string const&)
     _workoutList->setPinnedTags(_pinnedTags);
     auto const* row = dynamic_cast<VXWorkoutListItem const*>(*objects.begin());
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app->homeDocument();
     if (!row || !athlete || !home)
         return;
@@ -251,7 +251,7 @@ void VXExplorerWidget::rebuildWithoutPrevious(bool excluded)
 
 void VXExplorerWidget::rangeSelected()
 {
-    VXHomeDocument* home = theAppHost()->homeDocument();
+    VXHomeDocument* home = theDocumentHost()->homeDocument();
     if (!home)
         return;
     std::string& stored = home->widgetState(tag())[selectKey()];
@@ -307,7 +307,7 @@ void VXExplorerWidget::onAthleteDoubleclicked(std::string const&)
     if (objects.empty())
         return;
     auto const* row = dynamic_cast<VXAthleteListItem const*>(*objects.begin());
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app->homeDocument();
     if (!row || !home)
         return;

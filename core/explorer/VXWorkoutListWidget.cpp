@@ -7,7 +7,7 @@
 #include "data/VXVector.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 #include "explorer/VXWorkoutListItem.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
@@ -111,7 +111,7 @@ bool VXWorkoutListWidget::matches(VXWorkoutCacheItem const* workout, VXAthleteRa
         return range->isInRange(workout->dateTime());
     if (!_expressionMatches.empty())
         return _expressionMatches.count(workout->relativePath()) != 0;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     return app->findNoCase(workout->description(), _filterText) >= 0 ||
            app->findNoCase(workout->notes(), _filterText) >= 0 ||
            app->findNoCase(workout->workoutCode(), _filterText) >= 0 ||
@@ -201,7 +201,7 @@ void VXWorkoutListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app->homeDocument())
         return;
     float const width = exteriorRect().width() - 5 * app->font(100, false, false, false)->averageWidth();

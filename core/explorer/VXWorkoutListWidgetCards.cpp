@@ -2,7 +2,7 @@
 
 #include "athlete/VXWorkoutCacheItem.h"
 #include "explorer/VXWorkoutListItem.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -28,7 +28,7 @@ bool available(double value)
 
 float VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout, float width) const
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app->font(100, false, false, false);
     VXFont const* base = app->font(fDEFAULT);
     VXFont const* h1 = app->font(fH1);
@@ -123,7 +123,7 @@ float VXWorkoutListWidget::buildCard(VXWorkoutListItem* item, VXWorkoutCacheItem
 void VXWorkoutListWidget::addComplianceBar(VXWorkoutListItem* item, VXWorkoutCacheItem const* workout,
                                            float height) const
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app->font(100, false, false, false);
     float const halfLine = roundToFloat(app->font(fDEFAULT)->lineHeight() / 2, 0);
     if (workout->compliance() != xCOMPLIANCENONE) {

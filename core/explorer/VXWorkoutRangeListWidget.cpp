@@ -1,7 +1,7 @@
 #include "explorer/VXWorkoutRangeListWidget.h"
 
 #include "explorer/VXWorkoutRangeListItem.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
 #include "widgets/VXFont.h"
@@ -59,14 +59,14 @@ void VXWorkoutRangeListWidget::clear()
 bool VXWorkoutRangeListWidget::listed(VXWorkoutRangeItem const* range) const
 {
     return _filterText.empty() || utf8CompareNoCase(_filterText, "All Ranges") == 0 ||
-           range->hasTagWithTitle(_filterText) || theAppHost()->findNoCase(range->displayName(), _filterText) >= 0;
+           range->hasTagWithTitle(_filterText) || theVXPlatform()->findNoCase(range->displayName(), _filterText) >= 0;
 }
 
 void VXWorkoutRangeListWidget::updateList()
 {
     if (holdUpdate() || !_document)
         return;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     float const width = exteriorRect().width() - 4 * app->font(100, false, false, false)->averageWidth();
     VXTagSet saved;
     beginRebuild(saved);

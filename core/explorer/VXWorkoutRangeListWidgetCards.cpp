@@ -2,7 +2,7 @@
 
 #include "explorer/VXWorkoutRangeListItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -29,7 +29,7 @@ std::string withUnits(std::string const& name, double value)
 
 std::string strokes(double value)
 {
-    VXUnits const* units = theAppHost()->unitsWithTag(uSPM);
+    VXUnits const* units = theDocumentHost()->unitsWithTag(uSPM);
     return units ? units->scaleAndFormatWithUnits(value, ownRounding) : std::string("--");
 }
 
@@ -37,7 +37,7 @@ std::string strokes(double value)
 
 float VXWorkoutRangeListWidget::buildCard(VXWorkoutRangeListItem* item, float width)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* base = app->font(fDEFAULT);
     VXFont const* h2 = app->font(fH2);
     VXFont const* h3 = app->font(fH3);

@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
 
@@ -71,13 +71,13 @@ bool VXAthleteCacheItem::hasTag(std::string const& tag) const
 
 std::string VXAthleteCacheItem::absolutePath() const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->appendToPath(VXSettingsDocument::currentDataDirectory(), _relativePath) : _relativePath;
 }
 
 std::string VXAthleteCacheItem::uniqueName() const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->removeLastPathComponent(_relativePath) : std::string();
 }
 
@@ -95,7 +95,7 @@ std::string VXAthleteCacheItem::formattedName() const
 void VXAthleteCacheItem::updateFromDocument(VXAthleteDocument* athlete, VXDateTime const& lastModified,
                                             bool workoutCacheLocked)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!athlete || !app)
         return;
     _relativePath = app->removeDirectoryFromPath(athlete->absolutePath(), VXSettingsDocument::currentDataDirectory());

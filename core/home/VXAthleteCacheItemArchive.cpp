@@ -1,6 +1,6 @@
 #include "home/VXAthleteCacheItem.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 
@@ -75,7 +75,7 @@ void readDate(VXDecoder const& decoder, VXDate& out)
 void VXAthleteCacheItem::encode(VXEncoder* encoder) const
 {
     VXEncoder* item = encoder->structArchive(idItem);
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     item->encode(idRelativePath, app ? app->platformPathToUniformPath(_relativePath) : _relativePath);
     _file.time.encode(item->structArchive(idLastModified));
     item->encode(idLastName, _lastName);
@@ -114,7 +114,7 @@ void VXAthleteCacheItem::encode(VXEncoder* encoder) const
 bool VXAthleteCacheItem::decode(VXStructValue const& value)
 {
     clear();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
         switch (decoder.id()) {

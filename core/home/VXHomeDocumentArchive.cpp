@@ -90,7 +90,7 @@ bool VXHomeDocument::writeDocument(VXWriter* writer)
     if (!writer->writeBytes(reinterpret_cast<unsigned char const*>(nativeMagic), nativeMagicLength))
         return false;
 
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXEncoder settings(idSettings);
     settings.encode(idUnitsSystem, static_cast<int>(_defaultUnitsSystem.load()));
     settings.encode(idDayOfWeekStart, _dayOfWeekStart.load());
@@ -163,7 +163,7 @@ bool VXHomeDocument::loadDocument(VXReader* reader, std::string const&, std::str
             result = loadDocumentZYL3(reader);
     }
     if (buildNumber(_createdByBuild) < static_cast<long>(oldestSupportedBuild)) {
-        VXDocumentHost* app = theDocumentHost();
+        VXPlatform* app = theVXPlatform();
         error = stringFormat("Your data was created by build %s, which is not supported by this version of %s.",
                              _createdByBuild.c_str(), app ? app->applicationName().c_str() : "");
         clearDocument();

@@ -11,7 +11,7 @@ constexpr unsigned int trashNameAttempts = 1000;
 // A fixed folder of the data store, created when missing; empty when it cannot be made.
 std::string storeFolder(std::string const& dataFolder, std::string const& name)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || dataFolder.empty())
         return "";
     std::string const path = app->appendToPath(dataFolder, name);
@@ -44,7 +44,7 @@ std::string VXHomeDocument::importDirectory(std::string&) const
 
 std::string VXHomeDocument::chartLibraryDirectory(std::string level)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     std::string const folder = dataFolder();
     if (!app || folder.empty())
         return "";
@@ -67,7 +67,7 @@ std::string VXHomeDocument::chartLibraryDirectory(std::string level)
 
 bool VXHomeDocument::moveToTrash(std::string const& path)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return false;
     std::string const base = app->lastPathComponent(app->removePathExtension(path));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workout/VXDocumentHost.h" // ColorScheme
+#include "runtime/VXPlatform.h" // ColorScheme
 #include "workout/VXDocumentBase.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "homepages/VXAthleteInfoWidget.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
@@ -21,13 +21,13 @@ constexpr TileSpec kTiles[VXAthleteInfoWidget::MetricCount] = {
 
 VXColor appColour(VXPlatform::ColorEnum index)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->color(index) : colorBlack;
 }
 
 VXFont const* plainFont(float size)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->font(size, false, false, false) : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXStringHelpers.h"
 #include "widgets/VXImage.h"
@@ -14,7 +14,7 @@ namespace {
 
 int comparePaths(std::string const& a, std::string const& b)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->comparePaths(a, b) : a.compare(b);
 }
 
@@ -79,7 +79,7 @@ void VXChartGridSource::sort(std::string& order)
 void VXChartGridSource::fill(std::string const& search, std::string order)
 {
     clear();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;
@@ -121,7 +121,7 @@ VXChartLibraryItemEx* VXChartGridSource::itemForCell(unsigned int row, std::stri
 std::string VXChartGridSource::titleForCell(unsigned int row, std::string const& column)
 {
     VXChartLibraryItemEx* item = itemForCell(row, column);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     return item && app ? app->removePathExtension(item->chartName) : std::string();
 }
 
@@ -145,7 +145,7 @@ unsigned int VXChartGridSource::rankingForCell(unsigned int row, std::string con
 
 void VXChartGridSource::loadThumbnail(VXChartLibraryItemEx& item)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;

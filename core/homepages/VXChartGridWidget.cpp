@@ -2,7 +2,7 @@
 
 #include "charts/VXChartDocument.h"
 #include "homepages/VXChartGridSource.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXTranslate.h"
 #include "widgets/VXDrawingContext.h"
 #include "widgets/VXFont.h"
@@ -17,7 +17,7 @@ namespace {
 
 VXColor appColour(VXPlatform::ColorEnum index)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->color(index) : colorBlack;
 }
 
@@ -78,7 +78,7 @@ void VXChartGridWidget::onSelectionChanged(std::string const&)
 void VXChartGridWidget::onDrawCell(VXDrawingContext* context, unsigned int row, std::string const& tag, unsigned int)
 {
     auto* source = dynamic_cast<VXChartGridSource*>(dataSource());
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!context || !source || !app)
         return;
     std::string const title = source->titleForCell(row, tag);

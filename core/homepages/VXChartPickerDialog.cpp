@@ -4,7 +4,7 @@
 #include "home/VXHomeDocument.h"
 #include "homepages/VXChartGridWidget.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXTextFieldWidget.h"
 #include "runtime/VXTranslate.h"
 
@@ -120,7 +120,7 @@ void VXChartPickerDialog::onExchangeClicked(std::string const&)
 
 void VXChartPickerDialog::onDeleteChart(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!grid || !home || grid->rowClicked() < 0)
         return;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class VXAppHost;
+class VXPlatform;
 
 // A change of the data store location waiting for the background threads: they are asked to
 // quit, and the location is applied (and the home document reloaded) on the first poll that
@@ -33,5 +33,5 @@ private:
     bool tryApply();
 
     std::string _location;
-    VXAppHost* _app = nullptr; // the application the request was made in
+    VXPlatform* _app = nullptr; // the application the request was made in
 };

@@ -4,7 +4,7 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "homepages/VXAthleteInfoWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
@@ -58,14 +58,14 @@ VXSize placedSize(VXWidgetBase* widget, float buttonHeight)
 
 float standardAverageWidth()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     return font ? roundUpToFloat(font->averageWidth()) : 0;
 }
 
 float buttonHeight()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(140, false, false, false) : nullptr;
     return font ? roundToFloat(font->lineHeight(), 0) : 0;
 }
@@ -147,7 +147,7 @@ void VXMainBarWidget::setTiles(VXAthleteCacheItem const& item)
 
 void VXMainBarWidget::updateAthleteInfo()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!_info || !home)
         return;
@@ -166,7 +166,7 @@ void VXMainBarWidget::updateAthleteInfo()
 
 void VXMainBarWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     VXCustomWidget::onUpdateWidgets(hints, extra);

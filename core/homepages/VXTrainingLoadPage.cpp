@@ -2,7 +2,7 @@
 
 #include "dialogs/VXModalDialog.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "vocabulary/VXDecimalText.h"
 #include "runtime/VXNumbers.h"

@@ -2,7 +2,7 @@
 
 #include "import/VXFitConvert.h"
 #include "import/VXFitToString.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -374,7 +374,7 @@ VXDateTime fitToDateTime(uint32_t timestamp)
 
 bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime)
 {
-    std::string const name = theDocumentHost()->removePathExtension(theDocumentHost()->lastPathComponent(path));
+    std::string const name = theVXPlatform()->removePathExtension(theVXPlatform()->lastPathComponent(path));
     std::vector<std::string> parts;
     if (splitString(name, '-', parts) != 6 || parts.size() != 6)
         return false;

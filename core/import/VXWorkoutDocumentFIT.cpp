@@ -3,7 +3,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "import/VXFitImport.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXTranslate.h"
 
@@ -54,15 +54,15 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         setDateTimeX(dateTime);
 
         if (!store.damage.empty())
-            theDocumentHost()->log("[FIT ] %s: %s Read %llu of %llu bytes.%s", reader->path().c_str(), store.damage.c_str(),
+            theVXPlatform()->log("[FIT ] %s: %s Read %llu of %llu bytes.%s", reader->path().c_str(), store.damage.c_str(),
                             static_cast<unsigned long long>(store.bytesRead),
                             static_cast<unsigned long long>(store.bytesPresent),
                             store.bytesRead < store.bytesPresent ? " What follows is left out." : "");
         else if (store.bytesRead < store.bytesPresent)
-            theDocumentHost()->log("[FIT ] %s: the %llu bytes after the end of the FIT data are not read.",
+            theVXPlatform()->log("[FIT ] %s: the %llu bytes after the end of the FIT data are not read.",
                             reader->path().c_str(), static_cast<unsigned long long>(store.bytesPresent - store.bytesRead));
         if (store.misreadDropped)
-            theDocumentHost()->log("[FIT ] %s: %zu records and events just before the damage are out of time order and "
+            theVXPlatform()->log("[FIT ] %s: %zu records and events just before the damage are out of time order and "
                             "left out.",
                             reader->path().c_str(), store.misreadDropped);
 
@@ -76,7 +76,7 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
             error = store.damage;
     }
     if (!ok)
-        theDocumentHost()->log("[FIT ] Error converting %s.", reader->path().c_str());
+        theVXPlatform()->log("[FIT ] Error converting %s.", reader->path().c_str());
     return ok;
 }
 

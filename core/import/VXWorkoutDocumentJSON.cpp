@@ -1,7 +1,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "import/VXSampleColumns.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXJSON.h"
 #include "runtime/VXReader.h"
 #include "vocabulary/VXGlobals.h"
@@ -86,7 +86,7 @@ bool VXWorkoutDocument::loadDocumentJSON(VXReader* reader, std::string& error)
     json::Value const workout = json::Deserialize(bytes);
     json::Value const& detail = member(workout, "detaildata");
     if (workout.GetType() != json::ObjectVal || detail.GetType() != json::ObjectVal) {
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("Bad json loading document %s.", reader->path().c_str());
         if (workout.GetType() != json::ObjectVal)
             error = translate("The file is not a workout of the training-log service: it holds no JSON object.");

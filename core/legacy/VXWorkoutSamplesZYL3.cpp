@@ -3,7 +3,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "legacy/VXReaderZYL.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "workout/VXWorkoutDocument.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
@@ -281,8 +281,8 @@ bool loadSamples(VXWorkoutDocument& workout, VXReaderZYL& reader, unsigned int f
         if (step == 0)
             continue;
         if (runningTime > maxRunningTime) {
-            if (!droppedLate && theDocumentHost())
-                theDocumentHost()->log("Samples of the workout after 48 hours were dropped.");
+            if (!droppedLate && theVXPlatform())
+                theVXPlatform()->log("Samples of the workout after 48 hours were dropped.");
             droppedLate = true;
             continue;
         }

@@ -4,7 +4,7 @@
 #include "data/VXVector.h"
 #include "expressions/VXExpressionParser.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
@@ -44,7 +44,7 @@ bool isExtraColumn(std::string const& name)
 
 std::string unitsName(std::string const& tag)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXUnits const* units = app ? app->unitsWithTag(tag) : nullptr;
     return units ? units->name() : std::string();
 }
@@ -88,7 +88,7 @@ void VXConsolePanel::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
     VXNativeConsoleWidget* peer = nativeWidget();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!peer || !app)
         return;
     peer->setBackgroundColor(app->color(VXPlatform::ColorBackground));

@@ -1,7 +1,7 @@
 #include "mainwindow/VXLeftWidget.h"
 
 #include "explorer/VXExplorerWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXStatusWidget.h"
@@ -25,7 +25,7 @@ void VXLeftWidget::layoutThis()
         if (!explorer)
             explorer = dynamic_cast<VXExplorerWidget*>(*it);
     }
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const H = roundToFloat(10 * (standard ? standard->lineHeight() : 0.0f), 0);
 

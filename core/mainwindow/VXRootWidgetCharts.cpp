@@ -6,7 +6,7 @@
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXViewWidget.h"
 #include "runtime/VXZipFile.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXMemoryReader.h"
@@ -26,7 +26,7 @@ namespace {
 
 // A name from a link, a pack or a drop becomes a file in the chart library: one plain
 // component ending in the chart extension, nothing that leads elsewhere.
-bool isLibraryChartName(VXAppHost* app, std::string const& name)
+bool isLibraryChartName(VXDocumentHost* app, std::string const& name)
 {
     if (name.empty() || name == "." || name == ".." || name.size() > 255)
         return false;
@@ -36,19 +36,19 @@ bool isLibraryChartName(VXAppHost* app, std::string const& name)
     return utf8CompareNoCase(app->pathExtension(name), VXChartDocument::defaultExtension()) == 0;
 }
 
-void alertReadError(VXAppHost* app, std::string const& error)
+void alertReadError(VXDocumentHost* app, std::string const& error)
 {
     app->alert(stringFormat(translate("Error reading chart file. %s\n"), error.c_str()));
 }
 
-void alertSaveError(VXAppHost* app, std::string const& error)
+void alertSaveError(VXDocumentHost* app, std::string const& error)
 {
     app->alert(stringFormat(translate("Unable to save chart. %s"), error.c_str()));
 }
 
 // Where a chart of that level and name goes in the library; empty, after telling the user, when
 // the library cannot be had.
-std::string libraryPath(VXAppHost* app, VXHomeDocument* home, std::string const& level, std::string const& name)
+std::string libraryPath(VXDocumentHost* app, VXHomeDocument* home, std::string const& level, std::string const& name)
 {
     std::string const library = home->chartLibraryDirectory(level);
     if (library.empty()) {
@@ -87,7 +87,7 @@ bool readChartLevel(std::string const& name, std::string const& bytes, std::stri
 constexpr std::size_t kMaxPackEntries = 256;
 constexpr std::uint64_t kMaxPackChartBytes = std::uint64_t(16) << 20;
 
-void alertPackRefused(VXAppHost* app, std::string const& reason)
+void alertPackRefused(VXDocumentHost* app, std::string const& reason)
 {
     app->alert(stringFormat(translate("Unable to import the chart pack. %s"), reason.c_str()));
 }
@@ -96,7 +96,7 @@ void alertPackRefused(VXAppHost* app, std::string const& reason)
 
 bool VXRootWidget::copyReplacing(std::string const& source, std::string const& destination, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return false;
     std::string const temporary = app->appendToPath(app->removeLastPathComponent(destination),
@@ -114,7 +114,7 @@ bool VXRootWidget::copyReplacing(std::string const& source, std::string const& d
 
 bool VXRootWidget::confirmReplace(std::string const& destination)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFileAttributes existing;
     if (!app->fileAttributes(destination, existing))
         return true;
@@ -130,7 +130,7 @@ bool VXRootWidget::confirmReplace(std::string const& destination)
 bool VXRootWidget::importChartRaw(std::string const& name, std::string const& bytes, std::string& level)
 {
     level.clear();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !athleteDocument() || !_document)
         return false;
@@ -164,7 +164,7 @@ bool VXRootWidget::importChartRaw(std::string const& name, std::string const& by
 bool VXRootWidget::importChartFile(std::string const& path, std::string& level)
 {
     level.clear();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !athleteDocument() || !_document)
         return false;
@@ -199,7 +199,7 @@ bool VXRootWidget::importChartFile(std::string const& path, std::string& level)
 bool VXRootWidget::importChartPack(std::string const& path, std::string& level)
 {
     level.clear();
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || utf8CompareNoCase(app->pathExtension(path), "zip") != 0)
         return false;
     VXHomeDocument* home = app->homeDocument();
@@ -305,7 +305,7 @@ bool VXRootWidget::selectChart(std::string const& name)
 
 void VXRootWidget::checkoutChartTop(std::string const& level, std::string const& name)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXAthleteDocument* athlete = athleteDocument();
     if (!app || !athlete || !_document)
         return;

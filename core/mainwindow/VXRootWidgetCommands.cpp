@@ -4,7 +4,7 @@
 #include "explorer/VXExplorerWidget.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 #include "workout/VXSyncClaims.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // The store's Trash folder, or empty with a message when there is none to move into.
-std::string storeTrash(VXAppHost* app, VXHomeDocument* home)
+std::string storeTrash(VXDocumentHost* app, VXHomeDocument* home)
 {
     std::string error;
     std::string const trash = home->trashDirectory(error);
@@ -28,7 +28,7 @@ std::string storeTrash(VXAppHost* app, VXHomeDocument* home)
 }
 
 // Whether the document or one of its open children lies inside the folder.
-bool openInside(VXAppHost* app, VXDocumentBase const* document, std::string const& folder, std::string& path)
+bool openInside(VXDocumentHost* app, VXDocumentBase const* document, std::string const& folder, std::string& path)
 {
     std::string const own = document->absolutePath();
     if (!own.empty() && app->isFileInSubdirectory(own, folder)) {
@@ -61,7 +61,7 @@ void selectAnotherRow(VXExplorerWidget* explorer)
 
 void VXRootWidget::onDeleteAthlete(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
     if (!home || !athlete)
@@ -85,7 +85,7 @@ void VXRootWidget::onDeleteAthlete(std::string const&)
 
 void VXRootWidget::doDeleteAthlete(std::string const& extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || extra.empty())
         return;
@@ -120,7 +120,7 @@ void VXRootWidget::doDeleteAthlete(std::string const& extra)
 
 void VXRootWidget::onDeleteWorkout(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto* workout = dynamic_cast<VXWorkoutDocument*>(_document);
     auto* athlete = workout ? dynamic_cast<VXAthleteDocument*>(workout->parentDocument()) : nullptr;
     if (!app || !athlete)
@@ -148,7 +148,7 @@ void VXRootWidget::onDeleteWorkout(std::string const&)
 
 void VXRootWidget::doDeleteWorkout(std::string const& extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;

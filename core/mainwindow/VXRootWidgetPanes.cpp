@@ -9,7 +9,7 @@
 #include "homepages/VXTsbDialogPage.h"
 #include "mainwindow/VXLeftWidget.h"
 #include "mainwindow/VXViewWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringPairs.h"
 #include "ui/VXButtonWidget.h"
@@ -31,7 +31,7 @@ VXButtonWidget* buttonWithTag(VXRootWidget* root, char const* tag)
 // A collapsed pane never overwrites the stored width.
 void storePaneWidth(std::string const& split, float width)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || almostEqual(width, 0.0))
         return;

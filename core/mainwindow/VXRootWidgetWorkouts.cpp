@@ -5,7 +5,7 @@
 #include "explorer/VXExplorerWidget.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXTime.h"
@@ -26,7 +26,7 @@ struct Threshold {
     double value;
 };
 
-void alertWriteError(VXAppHost* app, std::string const& destination, std::string const& error)
+void alertWriteError(VXDocumentHost* app, std::string const& destination, std::string const& error)
 {
     app->alert(stringFormat(translate("Unable to write %s. %s"), app->lastPathComponent(destination).c_str(),
                             error.c_str()));
@@ -36,7 +36,7 @@ void alertWriteError(VXAppHost* app, std::string const& destination, std::string
 
 bool VXRootWidget::addAthlete()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return false;
@@ -126,7 +126,7 @@ void VXRootWidget::onAddWorkout(std::string const&)
 
 bool VXRootWidget::saveDocumentAs(std::string const& destination, std::string const& type)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !_document || destination.empty())
         return false;
     std::string const path = _document->absolutePath();
@@ -161,7 +161,7 @@ bool VXRootWidget::saveDocumentAs(std::string const& destination, std::string co
 
 bool VXRootWidget::saveOriginalAs(std::string const& destination)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto* shown = dynamic_cast<VXWorkoutDocument*>(_document);
     if (!app || !shown || shown->originalFileType().empty() || shown->originalFileContents().empty())
         return false;
@@ -183,7 +183,7 @@ bool VXRootWidget::saveOriginalAs(std::string const& destination)
 
 void VXRootWidget::onWorkoutMenu(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !_document)
         return;
     auto const* workout = dynamic_cast<VXWorkoutDocument const*>(_document);

@@ -4,7 +4,7 @@
 #include "charts/VXChartDocument.h"
 #include "charts/VXPanelConfig.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
@@ -109,7 +109,7 @@ void VXViewWidget::updateCharts()
 
 bool VXViewWidget::setChartAside(VXAthleteDocument* athlete, std::string const& sport, std::string const& name)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     std::string const folder = athlete->chartDirectory(_level, sport);
     // A listed name that would leave the folder is only unlinked.
     if (!app || folder.empty() || name.empty() ||
@@ -180,7 +180,7 @@ void VXViewWidget::showChartButton(bool show)
 
 void VXViewWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isMainThread())
         return;
     auto* window = dynamic_cast<VXRootWidget*>(root());
@@ -230,7 +230,7 @@ void VXViewWidget::layoutThis()
     VXCustomWidget::layoutThis();
     VXRect rect = layoutRect();
     if (_tabBar) {
-        VXAppHost* app = theAppHost();
+        VXPlatform* app = theVXPlatform();
         VXFont* font = app ? app->font(100, false, false, false) : nullptr;
         VXRect strip = rect;
         strip.setHeight(2.5f * (font ? font->lineHeight() : 0.0f));

@@ -2,7 +2,7 @@
 
 #include "charts/VXChartDocument.h"
 #include "runtime/VXZipFile.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXTranslate.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace {
 
 // Saves a chart with unsaved changes; a failure is shown, since the stale file would be exported.
-bool saveForExport(VXAppHost* app, VXChartDocument* chart)
+bool saveForExport(VXPlatform* app, VXChartDocument* chart)
 {
     if (!chart->documentModified())
         return true;
@@ -42,7 +42,7 @@ bool readChartFile(std::string const& path, std::string& bytes)
 
 bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, std::string const& type)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !chart || path == chart->absolutePath())
         return false;
     if (type == VXChartDocument::defaultExtension()) {

@@ -7,7 +7,7 @@
 #include "chartviews/VXGraphWidget.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringPairs.h"
@@ -61,7 +61,7 @@ void VXViewWidget::onGraphmenuClicked(std::string const& extra)
     std::vector<std::string> fields;
     splitString(clicked, '|', fields);
     bool const legend = fields.size() >= 3 && fields[0] == "legend";
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
 
     if (extra == "configure") {

@@ -5,7 +5,7 @@
 #include "charts/VXPanelConfig.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXGlobals.h"
@@ -43,7 +43,7 @@ VXCustomWidget* VXViewWidget::createPanelForFilename(VXCustomWidget*, std::strin
 
 bool VXViewWidget::savePanelWithFilename(std::string const& name)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto* window = dynamic_cast<VXRootWidget*>(root());
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !window || !window->athleteDocument())
@@ -70,7 +70,7 @@ void VXViewWidget::destroyWidget(std::string const& name)
     auto const it = _panels.find(name);
     if (it == _panels.end())
         return;
-    if (VXAppHost* app = theAppHost()) {
+    if (VXDocumentHost* app = theDocumentHost()) {
         VXStringObject closing(name);
         app->onUpdateWidgets(HINT_CHARTCLOSING, &closing);
     }
@@ -84,7 +84,7 @@ void VXViewWidget::destroyWidget(std::string const& name)
 namespace {
 
 // 0 Save, 1 Discard Changes, 2 Cancel.
-int askToSave(VXAppHost* app, VXChartDocument const* chart)
+int askToSave(VXDocumentHost* app, VXChartDocument const* chart)
 {
     return app->messageBox(
         stringFormat("Do you want to save the changes you made to %s?", chart->documentTitle().c_str()),
@@ -96,7 +96,7 @@ int askToSave(VXAppHost* app, VXChartDocument const* chart)
 
 void VXViewWidget::hidePanelWithFilename(std::string const& name)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto* window = dynamic_cast<VXRootWidget*>(root());
     VXAthleteDocument* athlete = window ? window->athleteDocument() : nullptr;
     if (!app || !athlete)

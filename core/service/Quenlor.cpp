@@ -1,6 +1,6 @@
 #include "service/Quenlor.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
 #include "service/QuenlorSettings.h"
@@ -32,7 +32,7 @@ Quenlor::Quenlor()
     if (!_web)
         delete object;
     if (_web) {
-        VXAppHost* app = theAppHost();
+        VXPlatform* app = theVXPlatform();
         _web->setUserAgent(stringFormat("ZYL4/%s", app ? app->applicationVersion().c_str() : ""));
     }
 }
@@ -44,7 +44,7 @@ Quenlor::~Quenlor()
 
 void Quenlor::readHostOverrideFile()
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return;
     std::string const path = app->appendToPath(app->desktopPath(), "zyl4hosts.txt");
@@ -94,7 +94,7 @@ bool Quenlor::authenticate(std::string const& userName, std::string const& passw
     }
     if (!isHttpsAddress(_tokenAddress)) {
         error = stringFormat(insecureText, _tokenAddress.c_str());
-        if (VXAppHost* app = theAppHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("[SYNC]Refused to send the log-in to the insecure address %s", _tokenAddress.c_str());
         return false;
     }
@@ -137,7 +137,7 @@ std::string Quenlor::requestText(Method method, std::string const& address, std:
         return "";
     if (!isHttpsAddress(address)) {
         // The bearer token travels with every request: never over plain http.
-        if (VXAppHost* app = theAppHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("[SYNC]Refused to send a request to the insecure address %s", address.c_str());
         json::Object failure;
         failure["error"] = stringFormat(insecureText, address.c_str());

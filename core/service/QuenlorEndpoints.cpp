@@ -1,6 +1,6 @@
 #include "service/Quenlor.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
@@ -30,7 +30,7 @@ void errorRule(json::Value const& reply, std::string& error, char const* noRespo
 
 void logLine(char const* format, std::string const& error, std::string const& address)
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         app->log(format, error.c_str(), address.c_str());
 }
 
@@ -210,7 +210,7 @@ bool Quenlor::deleteWorkout(int athleteId, int workoutId, std::string& error)
     if (!hasErrorText(answer))
         return true;
     errorRule(answer, error, noDelete);
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         app->log("[SYNC]Error '%s' deleting workout with id %d. %s", error.c_str(), workoutId, address.c_str());
     return false;
 }
@@ -223,7 +223,7 @@ bool Quenlor::deleteMetric(int athleteId, int metricId, std::string& error)
     if (!hasErrorText(answer))
         return true;
     error = answer["error"].ToString();
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         app->log("[SYNC]Error '%s' deleting metric with id %d. %s", error.c_str(), metricId, address.c_str());
     return false;
 }

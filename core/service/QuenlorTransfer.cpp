@@ -1,6 +1,6 @@
 #include "service/Quenlor.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXEasyWeb.h"
 #include "service/Base64.h"
@@ -23,7 +23,7 @@ char const* const noAttachment = "No response from server while downloading work
 
 void logLine(char const* format, std::string const& error, std::string const& address)
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         app->log(format, error.c_str(), address.c_str());
 }
 
@@ -88,7 +88,7 @@ bool Quenlor::upload(std::string const& address, std::string const& fileName, st
     body["fileName"] = name;
     std::string encoded;
     body["data"] = b64encode(*data, encoded);
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     body["uploadClient"] = app ? app->applicationName() : std::string();
     json::Value const answer = request(Method::PostJson, address, json::Serialize(json::Value(std::move(body))));
     if (answer.GetType() == json::ObjectVal && answer["error"].GetType() != json::StringVal) {
@@ -115,7 +115,7 @@ bool Quenlor::createWorkoutByUploading(int athleteId, std::string const& fileNam
     std::string const address = stringFormat("%sfitness/v1/athletes/%d/workouts/filedata", _apiBase.c_str(), athleteId);
     if (upload(address, fileName, contents, true, nullptr, reply, error, noCreate))
         return true;
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         app->log("[SYNC]Error '%s' creating workout with %s. %s", error.c_str(), fileName.c_str(), address.c_str());
     return false;
 }

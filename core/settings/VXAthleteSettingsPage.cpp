@@ -8,7 +8,7 @@
 #include "home/VXQuenlorAccount.h"
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXScrollingPanel.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXMetricGridDataSource.h"
 #include "ui/VXDateTimeWidget.h"
@@ -87,7 +87,7 @@ std::string quotedText(std::string const& text)
 
 VXHomeDocument* home()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->homeDocument() : nullptr;
 }
 
@@ -139,7 +139,7 @@ void VXAthleteSettingsPage::onInitialUpdate(std::string const&)
         yesterday--;
         dob->setMaxDate(yesterday);
     }
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (auto* zones = dynamic_cast<VXTextEditWidget*>(childWithTag("zones")); zones && app)
         zones->setAlternateBackgroundColor(app->color(VXPlatform::ColorEditorBackgroundAlternate));
 
@@ -237,7 +237,7 @@ void VXAthleteSettingsPage::refresh()
     setTokenValue("tags", athleteDocument->tags());
 
     if (auto* photo = dynamic_cast<VXStaticWidget*>(childWithTag("photo"))) {
-        VXAppHost* app = theAppHost();
+        VXDocumentHost* app = theDocumentHost();
         if (!athleteDocument->photoPath().empty() && app) {
             photo->setImageUsingPath(app->appendToPath(athleteDocument->absoluteDirectory(), athleteDocument->photoPath()));
             photo->cropImageToOval(photo->exteriorRect().size());
@@ -283,7 +283,7 @@ std::string VXAthleteSettingsPage::linkText() const
 
 void VXAthleteSettingsPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     VXCustomWidget::onUpdateWidgets(hints, extra);

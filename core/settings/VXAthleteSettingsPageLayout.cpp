@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "settings/VXSettingsPages.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXGroupBoxWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
@@ -29,7 +29,7 @@ void VXAthleteSettingsPage::showGroup(std::string const& tag, bool show)
     VXDialogItem section;
     if (!itemForTag(tag, section))
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (athleteDocument && home)
         home->widgetState(tag)[stateKey("visible")] = show ? "1" : "0";
@@ -115,7 +115,7 @@ void VXAthleteSettingsPage::setDocumentModified()
     if (!athleteDocument)
         return;
     athleteDocument->setDocumentModified(true);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXHomeDocument* home = app ? app->homeDocument() : nullptr)
         home->safeUpdateFromChildDocument(athleteDocument);
     athleteDocument->onUpdateWidgets(HINT_ATHLETECHANGED, nullptr);

@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "calculations/VXTrainingLevelCalculatorBase.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXGroupBoxWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "ui/VXTextEditWidget.h"
@@ -18,7 +18,7 @@ namespace {
 
 VXHomeDocument* home()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->homeDocument() : nullptr;
 }
 
@@ -85,7 +85,7 @@ void VXAthleteSettingsPage::onResizeZones(std::string const&)
     VXSize content = zones->contentSize();
     if (!shown)
         content = VXSize(content.width(), 0);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const line = font ? font->lineHeight() : 0;
     float const height = std::min(std::max(line, content.height()), 15 * line);

@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "chartviews/VXAthleteGraphWidget.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXHints.h"
 #include "settings/VXMetricGridDataSource.h"
@@ -69,7 +69,7 @@ bool VXAthleteSettingsPage::action(std::string const& sender, std::string const&
         }
     }
     if (!handled && message == mCLICKED && sender.size() > 5 && endsWith(sender, "group")) {
-        VXAppHost* app = theAppHost();
+        VXDocumentHost* app = theDocumentHost();
         VXHomeDocument* home = app ? app->homeDocument() : nullptr;
         if (athleteDocument && home) {
             std::string const stored = home->widgetState(sender)[stateKey("visible")];
@@ -140,7 +140,7 @@ void VXAthleteSettingsPage::refreshMetric(std::string const& variable)
         return;
     athleteDocument->updateDocument();
     saveAthlete(athleteDocument);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXHomeDocument* home = app ? app->homeDocument() : nullptr) {
         std::string error;
         home->updateDocument();

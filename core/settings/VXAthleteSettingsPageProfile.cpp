@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "service/VXQuenlorDialog.h"
 #include "ui/VXTokenFieldWidget.h"
@@ -60,7 +60,7 @@ void VXAthleteSettingsPage::onQuenlorAthleteClicked(std::string const&)
 void VXAthleteSettingsPage::onTagsChanged(std::string const&)
 {
     auto* tags = dynamic_cast<VXTokenFieldWidget*>(childWithTag("tags"));
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!tags || !app)
         return;
     VXSize const current = tags->interiorRect().size();
@@ -88,7 +88,7 @@ void VXAthleteSettingsPage::onTagsToken(std::string const&)
         return;
     athleteDocument->setTags(tags);
     athleteDocument->setDocumentModified(true);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXHomeDocument* home = app ? app->homeDocument() : nullptr) {
         home->safeUpdateFromChildDocument(athleteDocument);
         home->onUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
@@ -98,7 +98,7 @@ void VXAthleteSettingsPage::onTagsToken(std::string const&)
 void VXAthleteSettingsPage::onTagsAutocomplete(std::string const& extra)
 {
     auto* tags = dynamic_cast<VXTokenFieldWidget*>(childWithTag("tags"));
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!tags || !home)
         return;
@@ -111,6 +111,6 @@ void VXAthleteSettingsPage::onTagsAutocomplete(std::string const& extra)
 
 void VXAthleteSettingsPage::onPhotoClicked(std::string const&)
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXDocumentHost* app = theDocumentHost())
         app->alert(translate("Photo"));
 }

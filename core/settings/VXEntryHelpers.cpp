@@ -3,7 +3,7 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "expressions/VXExpressionParser.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
@@ -29,7 +29,7 @@ bool sameTagsExactly(VXTagSet const& a, VXTagSet const& b)
 
 float fittedHeight(float contentHeight, float minLines, float maxLines)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const line = font ? font->lineHeight() : 0;
     return std::min(std::max(contentHeight, minLines * line), maxLines * line);

@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
@@ -54,7 +54,7 @@ void storeAndSave(VXAthleteDocument* athlete)
     athlete->updateDocument();
     athlete->setDocumentModified(true);
     athlete->saveDocument(error);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (VXHomeDocument* home = app ? app->homeDocument() : nullptr) {
         home->updateDocument();
         home->saveDocument(error);

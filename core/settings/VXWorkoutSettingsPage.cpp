@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "mainwindow/VXRootWidget.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
@@ -165,7 +165,7 @@ void VXWorkoutSettingsPage::onInitialUpdate(std::string const&)
         r.setHeight(r.height() + 3);
         button->setExteriorRect(r);
     }
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (auto* zones = dynamic_cast<VXTextEditWidget*>(childWithTag("zones")); zones && app)
         zones->setAlternateBackgroundColor(app->color(static_cast<VXPlatform::ColorEnum>(17)));
     refresh();
@@ -194,7 +194,7 @@ void VXWorkoutSettingsPage::fillNotes()
 
 void VXWorkoutSettingsPage::refresh()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!_workout || !home)
         return;
@@ -245,7 +245,7 @@ void VXWorkoutSettingsPage::refresh()
 
 void VXWorkoutSettingsPage::setDocumentModified()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!_workout)
         return;
     _workout->setDocumentModified(true);
@@ -264,7 +264,7 @@ void VXWorkoutSettingsPage::setDocumentModified()
 
 void VXWorkoutSettingsPage::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isMainThread())
         return;
     // The workout is closing: the page stops touching it.

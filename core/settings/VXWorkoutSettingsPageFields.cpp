@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXTextEditWidget.h"
@@ -188,7 +188,7 @@ void VXWorkoutSettingsPage::onOverrideWorkCompleted(std::string const&)
 
 void VXWorkoutSettingsPage::onGroupClicked(std::string const& group)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;

@@ -2,7 +2,7 @@
 
 #include "home/VXHomeDocument.h"
 #include "settings/VXSettingsPages.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "ui/VXGroupBoxWidget.h"
 #include "runtime/VXNumbers.h"
 
@@ -35,7 +35,7 @@ bool containsRect(VXRect const& outer, VXRect const& inner)
 
 void VXWorkoutSettingsPage::showGroup(std::string const& group, bool show)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     auto* box = dynamic_cast<VXGroupBoxWidget*>(childWithTag(group));
     VXDialogItem groupItem;

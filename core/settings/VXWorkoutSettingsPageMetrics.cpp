@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "settings/VXEntryHelpers.h"
 #include "settings/VXMetricGridDataSource.h"
 #include "ui/VXStaticTextFieldWidget.h"
@@ -66,7 +66,7 @@ void VXWorkoutSettingsPage::showCompletedPlaceholders()
 
 void VXWorkoutSettingsPage::onMetricCompleted(std::string const& key)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXAthleteDocument* owner = athlete();
     if (!owner || !app || !_workout)
         return;

@@ -4,7 +4,7 @@
 #include "calculations/VXTrainingLevelCalculatorBase.h"
 #include "dialogs/VXViewDialog.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "settings/VXEntryHelpers.h"
 #include "ui/VXButtonWidget.h"
@@ -75,7 +75,7 @@ void VXWorkoutSettingsPage::updateSportType()
 
 void VXWorkoutSettingsPage::onSportTypeClicked(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     auto* button = dynamic_cast<VXButtonWidget*>(childWithTag("sporttype"));
     if (!button || !_workout || !app)
         return;
@@ -120,7 +120,7 @@ void VXWorkoutSettingsPage::onSportTypePopup(std::string const& sport)
 
 void VXWorkoutSettingsPage::fillZonesPullDown()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!_workout || !home)
         return;
@@ -159,7 +159,7 @@ void VXWorkoutSettingsPage::onZonesChanged(std::string const& choice)
         showZones(false);
         return;
     }
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!athlete() || !home)
         return;
@@ -181,7 +181,7 @@ float VXWorkoutSettingsPage::zonesHeight(bool shown)
 
 void VXWorkoutSettingsPage::updateLevels()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXAthleteDocument* owner = athlete();
     if (!owner || !home || !_workout)
@@ -201,7 +201,7 @@ void VXWorkoutSettingsPage::updateLevels()
 
 void VXWorkoutSettingsPage::showZones(bool show)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXAthleteDocument* owner = athlete();
     if (!owner || !home)

@@ -2,7 +2,7 @@
 
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "setup/VXFirstTimeDialog.h"
@@ -17,7 +17,7 @@ namespace {
 // Hidden entries (".DS_Store" and the like) do not make a folder taken.
 bool hasVisibleEntry(VXFileList const& entries)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     for (VXFileAttributes const& entry : entries) {
         std::string const name = app->lastPathComponent(entry.path());
         if (!name.empty() && name[0] != '.')
@@ -54,14 +54,14 @@ VXDataStoreLocationDialog::~VXDataStoreLocationDialog() = default;
 void VXDataStoreLocationDialog::onInitialUpdate(std::string const&)
 {
     VXSetupPages::setTitleFont(*this);
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXSettingsDocument* settings = app ? app->settingsDocument() : nullptr;
     setStringValue("location", settings ? settings->dataDirectory() : app ? app->defaultDataStorePath() : "");
 }
 
 void VXDataStoreLocationDialog::onBrowseClicked(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return;
     std::string const name = app->lastPathComponent(app->defaultDataStorePath());
@@ -75,14 +75,14 @@ void VXDataStoreLocationDialog::onBrowseClicked(std::string const&)
 
 void VXDataStoreLocationDialog::onDefaultClicked(std::string const&)
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXDocumentHost* app = theDocumentHost())
         setStringValue("location", app->defaultDataStorePath());
 }
 
 bool VXDataStoreLocationDialog::validatePage()
 {
     pageValid = true;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return false;
     std::string const location = stringValue("location");

@@ -4,6 +4,7 @@
 #include "setup/VXFirstTimeDialog.h"
 #include "setup/VXSetupPages.h"
 #include "vocabulary/VXGlobals.h"
+#include "workout/VXDocumentHost.h"
 
 VX_BEGIN_ACTIONMAP(VXFreshInstallDialog, VXDialogPageBase)
     VX_ACTION("", "initialupdate", onInitialUpdate)
@@ -28,7 +29,7 @@ VXFreshInstallDialog::~VXFreshInstallDialog() = default;
 
 VXUnits const* VXFreshInstallDialog::unitsFor(std::string const& key) const
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     return app ? app->unitsForVariable(key, unitsSystem) : nullptr;
 }
 

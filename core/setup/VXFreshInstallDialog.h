@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/VXDialogPageBase.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 
 class VXFirstTimeDialog;
 class VXUnits;

@@ -4,7 +4,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXJSON.h"
@@ -36,7 +36,7 @@ bool VXGarminPage::alreadyImported(std::vector<VXDateTime> const& cached, VXDate
 bool VXGarminPage::newFiles(std::string const& folder, std::string const& extension,
                            std::vector<VXDateTime> const& cached, std::vector<DeviceFile>& files)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFileList listing;
     if (!app || !app->contentsOfDirectory(folder, extension, 0, kRegularFiles, listing))
         return false;

@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
@@ -28,7 +28,7 @@ bool isSideFile(std::string const& name)
 
 // A name in the fail folder that nothing holds yet, nor its side file: the file's own, else
 // "name (2).ext" and so on, which still parses as an import name. Empty when none is free.
-std::string freeFailTarget(VXAppHost* app, std::string const& folder, std::string const& name)
+std::string freeFailTarget(VXDocumentHost* app, std::string const& folder, std::string const& name)
 {
     VXFileAttributes existing;
     std::string target = app->appendToPath(folder, name);
@@ -59,7 +59,7 @@ VXImportFilesThread::~VXImportFilesThread()
 
 bool VXImportFilesThread::listCandidates(VXFileList& list) const
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || _importDirectory.empty() || !app->contentsOfDirectory(_importDirectory, "", 0, 1, list))
         return false;
     list.remove_if([&](VXFileAttributes const& entry) {
@@ -72,12 +72,12 @@ bool VXImportFilesThread::listCandidates(VXFileList& list) const
 
 void VXImportFilesThread::postProgress()
 {
-    theAppHost()->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(_progress));
+    theDocumentHost()->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(_progress));
 }
 
 unsigned int VXImportFilesThread::thread()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return 0;
     app->enableSleep(false, "ZYL4 is importing files.");
@@ -116,7 +116,7 @@ unsigned int VXImportFilesThread::thread()
 
 bool VXImportFilesThread::importBatch()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXFileList list;
     if (!home || !listCandidates(list) || list.empty())
@@ -205,7 +205,7 @@ bool VXImportFilesThread::importBatch()
 
 void VXImportFilesThread::failLoneSideFiles()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXFileList list;
     if (!app->contentsOfDirectory(_importDirectory, "", 0, 1, list))
         return;
@@ -228,7 +228,7 @@ void VXImportFilesThread::failLoneSideFiles()
 
 void VXImportFilesThread::failedWorkoutFile(std::string const& path, std::string const& message)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (app)
         _outcome.failed(app->lastPathComponent(path), message);
     std::string error;

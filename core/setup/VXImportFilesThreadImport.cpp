@@ -2,7 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
@@ -75,7 +75,7 @@ std::unordered_set<std::string> namesIn(std::string const& folder, bool& listed)
 std::string VXImportFilesThread::storedWorkoutPath(std::string const& yearFolder, std::string const& fullPath,
                                                    unsigned int attempt) const
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string base = app->removePathExtension(app->lastPathComponent(fullPath));
     if (attempt == 0)
         return app->appendToPath(yearFolder, base + "." + VXWorkoutDocument::defaultExtension());
@@ -95,7 +95,7 @@ bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorko
     if (original.empty())
         return false;
     std::string error;
-    VXDocumentBase* document = theAppHost()->safeOpenDocument(storedPath, error);
+    VXDocumentBase* document = theDocumentHost()->safeOpenDocument(storedPath, error);
     if (!document)
         return false;
     auto const* stored = dynamic_cast<VXWorkoutDocument*>(document);
@@ -106,7 +106,7 @@ bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorko
 
 bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string const& fullPath)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string const sidePath = fullPath + ".meta";
     VXFileAttributes side;
     if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
@@ -152,7 +152,7 @@ bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string 
 
 bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::string const& path)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string const athleteFolder = app->removeLastPathComponent(athlete->absolutePath());
     std::string const fullPath = app->appendToPath(_importDirectory, path);
     std::string error;
@@ -326,7 +326,7 @@ void VXImportFilesThread::finishCommits(bool wait)
 {
     if (!_commits)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     for (VXImportCommits::Outcome const& outcome : _commits->collect(wait)) {
         std::string error = outcome.error;
         bool success = outcome.stored;

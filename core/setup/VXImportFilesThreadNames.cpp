@@ -1,7 +1,7 @@
 #include "setup/VXImportFilesThread.h"
 
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXFileHelpers.h"
@@ -42,7 +42,7 @@ bool VXImportFilesThread::isSafeUniqueName(std::string const& name)
 
 bool VXImportFilesThread::parseFilename(std::string const& path, std::string& uniqueName, VXDateTime& dateTime)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string const name = app ? app->lastPathComponent(path) : path;
     std::vector<std::string> pieces;
     size_t const count = splitString(name, '_', pieces);
@@ -71,7 +71,7 @@ bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, s
                                                     std::string& newPath, std::string& error,
                                                     std::string const& sideFile)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return false;

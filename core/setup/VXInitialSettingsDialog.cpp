@@ -1,6 +1,6 @@
 #include "setup/VXInitialSettingsDialog.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXSegmentedWidget.h"
@@ -41,7 +41,7 @@ void VXInitialSettingsDialog::onInitialUpdate(std::string const&)
 
 void VXInitialSettingsDialog::onAppearanceChanged(std::string const&)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return;
     std::string const appearance = stringValue("appearance");

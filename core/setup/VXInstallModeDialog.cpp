@@ -1,6 +1,6 @@
 #include "setup/VXInstallModeDialog.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "setup/VXFirstTimeDialog.h"
 #include "setup/VXSetupPages.h"
 #include "ui/VXButtonWidget.h"
@@ -48,7 +48,7 @@ void VXInstallModeDialog::onInitialUpdate(std::string const&)
 {
     VXSetupPages::setTitleFont(*this);
     VXSetupPages::fitTexts(*this);
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return;
     for (char const* tag : {"sync", "fresh", "upgrade"})

@@ -2,7 +2,7 @@
 
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXHints.h"
 #include "service/Quenlor.h"
@@ -28,13 +28,13 @@ VXQuenlorThread::~VXQuenlorThread()
 
 void VXQuenlorThread::postProgress()
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXDocumentHost* app = theDocumentHost())
         app->postUpdateWidgets(HINT_PROGRESS, new VXProgressHint(progress));
 }
 
 unsigned int VXQuenlorThread::thread()
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app)
         return 0;
     std::string error;

@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXQuenlorAccount.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXDateTime.h"
 #include "service/Quenlor.h"
 #include "runtime/VXStringHelpers.h"
@@ -41,7 +41,7 @@ void takeOptionalFields(VXAthleteDocument* athlete, json::Value const& element)
 
 bool VXQuenlorThread::authenticate(std::string const& userName, std::string const& password, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
     } else if (service && service->authenticate(userName, password, error)) {
@@ -97,7 +97,7 @@ bool VXQuenlorThread::findLink(VXAthleteDocument* athlete, int accountUserType, 
 
 bool VXQuenlorThread::syncAthlete(VXSyncedAthlete const& record, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return true;

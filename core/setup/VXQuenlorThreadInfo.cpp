@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
@@ -52,7 +52,7 @@ std::string metricToVariable(int type)
 
 bool VXQuenlorThread::syncAthleteInfo(VXAthleteDocument* athlete, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -103,7 +103,7 @@ bool VXQuenlorThread::syncAthleteInfo(VXAthleteDocument* athlete, std::string& e
 
 void VXQuenlorThread::fetchProfilePhoto(VXAthleteDocument* athlete, std::string const& address)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     // The service's value is appended to the site's address unchecked, so "@other.example/x"
     // would name another host: fetch only from the service's own site.
     std::string const site = "https://" + Quenlor::webDomain();
@@ -124,7 +124,7 @@ void VXQuenlorThread::fetchProfilePhoto(VXAthleteDocument* athlete, std::string 
 
 void VXQuenlorThread::refreshCacheItem(VXAthleteDocument* athlete)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home)
         return;
@@ -142,7 +142,7 @@ void VXQuenlorThread::refreshCacheItem(VXAthleteDocument* athlete)
 
 bool VXQuenlorThread::syncAthleteMetrics(VXAthleteDocument* athlete, bool, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -158,7 +158,7 @@ bool VXQuenlorThread::syncAthleteMetrics(VXAthleteDocument* athlete, bool, std::
 
 bool VXQuenlorThread::syncAthleteEquipment(VXAthleteDocument* athlete, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;

@@ -1,7 +1,7 @@
 #include "setup/VXQuenlorThread.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "service/Quenlor.h"
 #include "sync/VXSyncValues.h"
 #include "vocabulary/VXGlobals.h"
@@ -55,7 +55,7 @@ json::Object& VXQuenlorThread::MetaDataPass::upload()
 bool VXQuenlorThread::syncWorkoutMetaData(VXWorkoutDocument* workout, json::Object const& remoteWorkout,
                                           std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -121,7 +121,7 @@ void VXQuenlorThread::fillServiceTotals(MetaDataPass& pass, std::string& error)
     }
     if (!service->getWorkoutDetailData(pass.athlete->qlLinkedAthleteId(), pass.workoutId, data, error)) {
         pass.result = false;
-        theAppHost()->log("[SYNC]                ERROR: Unable to download detail data: %s", forLog(error).c_str());
+        theVXPlatform()->log("[SYNC]                ERROR: Unable to download detail data: %s", forLog(error).c_str());
         return;
     }
     json::Value const& stats = data["totalStats"];

@@ -1,6 +1,6 @@
 #include "setup/VXQuenlorThread.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDateTime.h"
 #include "sync/VXSyncValues.h"
 #include "vocabulary/VXGlobals.h"
@@ -68,7 +68,7 @@ size_t findCoachComments(std::string const& stored, std::string const& coach)
 void VXQuenlorThread::mergeDateTime(MetaDataPass& pass)
 {
     VXWorkoutDocument* workout = pass.workout;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     bool reads = false;
     VXDate const service = isoDate(text(*pass.remote, "workoutDay"), &reads);
     if (!(workout->dateTime().date() != service))
@@ -109,14 +109,14 @@ void VXQuenlorThread::mergeTitle(MetaDataPass& pass)
     } else {
         line = "[SYNC]                Skip ZYL4 title for %s to %s";
     }
-    theAppHost()->log(line, workout->dateTime().displayDateTime().c_str(),
+    theVXPlatform()->log(line, workout->dateTime().displayDateTime().c_str(),
                     forLog(workout->workoutTitleNoDefault()).c_str());
 }
 
 void VXQuenlorThread::mergeDescription(MetaDataPass& pass)
 {
     VXWorkoutDocument* workout = pass.workout;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     std::string const when = workout->dateTime().displayDateTime();
     std::string const stored = workout->description();
     std::string const coachShadow = trimmed(workout->qlCoachComments());
@@ -205,5 +205,5 @@ void VXQuenlorThread::mergeSportType(MetaDataPass& pass)
     } else {
         line = "[SYNC]                Skip ZYL4 sporttype for %s to %s";
     }
-    theAppHost()->log(line, workout->dateTime().displayDateTime().c_str(), forLog(workout->sportType()).c_str());
+    theVXPlatform()->log(line, workout->dateTime().displayDateTime().c_str(), forLog(workout->sportType()).c_str());
 }

@@ -1,6 +1,6 @@
 #include "setup/VXQuenlorThread.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "sync/VXSyncValues.h"
 #include "runtime/VXNumbers.h"
 #include "vocabulary/VXUnits.h"
@@ -188,7 +188,7 @@ void VXQuenlorThread::mergeWorkoutCode(MetaDataPass& pass)
     std::string const local = workout->workoutCode();
     if ((local.empty() && service == "Custom") || (!local.empty() && service != "Custom" && local == service))
         return;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     std::string const when = workout->dateTime().displayDateTime();
     if (downloadAllowed && isText(*pass.remote, "code") && service != workout->qlWorkoutCode()) {
         workout->setQlWorkoutCode(service);
@@ -207,7 +207,7 @@ void VXQuenlorThread::mergeWorkoutCode(MetaDataPass& pass)
 void VXQuenlorThread::mergePlannedAndOverrides(MetaDataPass& pass)
 {
     VXWorkoutDocument* workout = pass.workout;
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     for (NumericField const& field : kFields) {
         double const service = serviceValue(field, *pass.remote, workout);
         double const local = (workout->*field.local)();

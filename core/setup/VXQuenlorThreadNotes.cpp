@@ -1,6 +1,6 @@
 #include "setup/VXQuenlorThread.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "sync/VXSyncValues.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutNote.h"
@@ -64,7 +64,7 @@ std::string logged(VXWorkoutNote const& note)
 void VXQuenlorThread::syncWorkoutNotes(VXWorkoutDocument* workout, json::Object const& remoteWorkout,
                                        json::Object& putBody)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !workout)
         return;
     app->log("[SYNC]                Syncing notes for workoutId %d (%s)", integer(remoteWorkout, "workoutId", 0),

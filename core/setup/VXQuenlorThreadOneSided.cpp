@@ -1,7 +1,7 @@
 #include "setup/VXQuenlorThreadWorkouts.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
 #include "workout/VXSyncClaims.h"
@@ -37,7 +37,7 @@ bool isDuplicateOfServiceWorkout(VXWorkoutCacheItem const& item, VXQuenlorServic
 
 void VXQuenlorThread::localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXWorkoutCacheItem const& item = *lists.localCursor;
     std::string const when = item.dateTime().displayDateTime();
     app->log("[SYNC]        No matching Quenlor workout for ZYL4 workoutId %d (%s)", item.qlWorkoutId(),
@@ -57,7 +57,7 @@ void VXQuenlorThread::localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists&
 void VXQuenlorThread::serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists,
                                                    std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXQuenlorServiceWorkout const& remote = *lists.serviceCursor;
     std::string const when = remote.start.displayDateTime();
     app->log("[SYNC]        No matching ZYL4 workout for Quenlor workoutId %d (%s)", remote.id, when.c_str());
@@ -76,7 +76,7 @@ void VXQuenlorThread::serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, W
 void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok,
                                         std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXQuenlorServiceWorkout& remote = *lists.serviceCursor;
     app->log("[SYNC]        Found a new QL workout to download workoutId %d (%s)", remote.id,
              remote.start.displayDateTime().c_str());
@@ -125,7 +125,7 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
 void VXQuenlorThread::newLocalWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, VXWorkoutDocument* workout,
                                       bool& ok, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (uploadAllowed) {
         app->log("[SYNC]        Found a new ZYL4 workout to upload (%s)",
                  lists.localCursor->dateTime().displayDateTime().c_str());

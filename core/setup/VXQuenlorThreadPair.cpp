@@ -1,7 +1,7 @@
 #include "setup/VXQuenlorThread.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "service/Quenlor.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -17,7 +17,7 @@ int integerId(json::Object const& remote)
 
 bool VXQuenlorThread::syncWorkout(VXWorkoutDocument* workout, json::Object& remote, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -71,7 +71,7 @@ bool VXQuenlorThread::createWorkout(VXWorkoutDocument* workout, json::Object& re
     json::Value const& id = reply["workoutId"];
     if (id.GetType() != json::IntVal || id.ToInt() <= 0) {
         error = "The service did not return an id for the new workout.";
-        if (VXAppHost* app = theAppHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("[SYNC]                ERROR: %s", error.c_str());
         return false;
     }

@@ -1,7 +1,7 @@
 #include "setup/VXQuenlorThread.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXHints.h"
 #include "service/Quenlor.h"
 #include "sync/VXSyncValues.h"
@@ -70,7 +70,7 @@ void VXQuenlorThread::putMetaData(MetaDataPass& pass, std::string& error)
 {
     if (!pass.result || isQuit() || !uploadAllowed || pass.body.size() == 0 || pass.blank)
         return;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!service) {
         error = Quenlor::connectionFailureMessage();
         pass.result = false;
@@ -119,6 +119,6 @@ void VXQuenlorThread::finishMetaData(MetaDataPass& pass)
     workout->setQlLastSync(VXDateTime::currentDateTime());
     workout->setDocumentModified(true);
     workout->setNeedsUpdate(true);
-    if (VXAppHost* app = theAppHost())
+    if (VXDocumentHost* app = theDocumentHost())
         app->postUpdateWidgets(workout, HINT_DOCUMENTCHANGED, new VXDocumentWrapper(workout));
 }

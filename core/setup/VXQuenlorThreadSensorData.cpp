@@ -1,7 +1,7 @@
 #include "setup/VXQuenlorThreadWorkouts.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
@@ -37,7 +37,7 @@ bool hasRecordedData(VXWorkoutDocument* workout)
 // when there is nothing to send.
 void uploadFile(VXWorkoutDocument* workout, std::string& name, std::string& bytes)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     std::string const base = app->removePathExtension(app->lastPathComponent(workout->relativePath()));
     bytes.clear();
     std::string original = workout->originalFileContents();
@@ -79,13 +79,13 @@ bool isUsableFile(json::Value const& entry)
 
 std::string nameWithoutGz(std::string const& fileName)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     return app->pathExtension(fileName) == "gz" ? app->removePathExtension(fileName) : fileName;
 }
 
 void logDeviceFiles(json::Array const& files, VXQuenlorDeviceFileChoice const& choice)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (files.size() == 0) {
         app->log("[SYNC]                No device files attached.");
         return;
@@ -133,7 +133,7 @@ void takeQuenlorOriginalValues(VXWorkoutDocument* workout, json::Object const& r
 
 VXQuenlorDeviceFileChoice chooseQuenlorDeviceFile(json::Array const& files)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     VXQuenlorDeviceFileChoice choice;
     for (json::Value const& entry : files) {
         if (!isUsableFile(entry))
@@ -167,7 +167,7 @@ bool VXQuenlorThread::syncWorkoutSensorData(VXWorkoutDocument* workout, json::Ob
         error = "No athlete document.";
         return false;
     }
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -185,7 +185,7 @@ bool VXQuenlorThread::syncWorkoutSensorData(VXWorkoutDocument* workout, json::Ob
 bool VXQuenlorThread::syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
                                                json::Object& remote, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (!uploadAllowed)
         return true;
     bool result = true;
@@ -230,7 +230,7 @@ bool VXQuenlorThread::syncNewWorkoutSensorData(VXWorkoutDocument* workout, VXAth
 bool VXQuenlorThread::syncPairedWorkoutSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
                                                   json::Object const& remote, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     int const id = remote["workoutId"].ToInt();
     bool result = true;
     json::Value const& lastModified = remote["lastModifiedDate"];
@@ -295,7 +295,7 @@ bool VXQuenlorThread::syncPairedWorkoutSensorData(VXWorkoutDocument* workout, VX
 bool VXQuenlorThread::downloadSensorData(VXWorkoutDocument* workout, VXAthleteDocument* athlete,
                                          json::Object const& remote, json::Array const& files, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     int const id = remote["workoutId"].ToInt();
     if (hasTimeChannel(workout)) {
         app->log("[SYNC]                The ZYL4 workout already has device data.");

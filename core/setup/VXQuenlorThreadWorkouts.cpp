@@ -1,7 +1,7 @@
 #include "setup/VXQuenlorThreadWorkouts.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXLock.h"
 #include "service/Quenlor.h"
 #include "workout/VXSyncClaims.h"
@@ -126,7 +126,7 @@ unsigned int readServiceWorkoutList(json::Value const& reply, VXDate const& from
 bool VXQuenlorThread::discoverServiceWorkouts(VXAthleteDocument* athlete, bool fullSync, WorkoutLists& lists,
                                               std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXDate const today = VXDate::currentDate();
     lists.rangeStart = firstValidWorkoutDate;
     if (!fullSync)
@@ -165,7 +165,7 @@ bool VXQuenlorThread::discoverServiceWorkouts(VXAthleteDocument* athlete, bool f
 
 bool VXQuenlorThread::syncAthleteWorkouts(VXAthleteDocument* athlete, bool fullSync, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!app || !app->isInternetReachable()) {
         error = Quenlor::connectionFailureMessage();
         return false;
@@ -210,7 +210,7 @@ bool VXQuenlorThread::syncAthleteWorkouts(VXAthleteDocument* athlete, bool fullS
 VXWorkoutDocument* VXQuenlorThread::openLocalWorkout(VXAthleteDocument* athlete, VXWorkoutCacheItem const& item,
                                                      WorkoutLists& lists, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     std::string const path = app->appendToPath(athlete->absoluteDirectory(), item.relativePath());
     VXDocumentBase* document = app->safeOpenDocument(path, error);
     auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
@@ -232,7 +232,7 @@ VXWorkoutDocument* VXQuenlorThread::openLocalWorkout(VXAthleteDocument* athlete,
 bool VXQuenlorThread::claimWorkout(VXWorkoutDocument* workout)
 {
     // Under the lock of every open: a window that opens the workout later waits for the release.
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXLock lock("claim " + workout->absolutePath(), app->documentMutex());
     return VXSyncClaims::claim(workout);
 }
@@ -261,7 +261,7 @@ bool VXQuenlorThread::syncMatchedPair(VXAthleteDocument* athlete, WorkoutLists& 
 
 void VXQuenlorThread::pairById(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!ok || isQuit())
         return;
     lists.local.sort(sortZylById);
@@ -299,7 +299,7 @@ void VXQuenlorThread::pairById(VXAthleteDocument* athlete, WorkoutLists& lists, 
 
 void VXQuenlorThread::pairByDateTime(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!ok || isQuit())
         return;
     lists.local.sort(sortZylByDateTime);
@@ -329,7 +329,7 @@ void VXQuenlorThread::pairByDateTime(VXAthleteDocument* athlete, WorkoutLists& l
 
 void VXQuenlorThread::pairByDate(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     if (!ok || isQuit())
         return;
     lists.rewind();

@@ -1,7 +1,7 @@
 #include "setup/VXSetupPages.h"
 
 #include "dialogs/VXDialogPageBase.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "ui/VXPullDownWidget.h"
 #include "ui/VXStaticTextFieldWidget.h"
 #include "widgets/VXContent.h"
@@ -12,7 +12,7 @@
 
 void VXSetupPages::setTitleFont(VXDialogPageBase& page, std::string const& tag)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (auto* title = dynamic_cast<VXStaticTextFieldWidget*>(page.childWithTag(tag)); title && app)
         title->setFont(app->font(110, true, false, false));
 }

@@ -2,7 +2,7 @@
 
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
 #include "setup/VXUpgradeProgressDialog.h"
@@ -14,7 +14,7 @@
 VXUpgradeZYL3::VXUpgradeZYL3(std::string const& folder, VXWidgetBase* progressPage)
     : VXThread("upgradezyl3"), _progressPage(progressPage)
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXDocumentHost* app = theDocumentHost())
         _dataFilePath = app->appendToPath(folder, "Tessendorfia.dat");
     if (auto* page = dynamic_cast<VXUpgradeProgressPage*>(progressPage))
         page->setUpgrade(this);
@@ -106,7 +106,7 @@ bool VXUpgradeZYL3::isSafeNameZYL3(std::string const& name)
 
 void VXUpgradeZYL3::countWorkoutFiles(std::string const& oldFolder)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app->homeDocument();
     for (auto it = home->beginAthlete(); it != home->endAthlete(); ++it) {
         std::string const name = athleteBackwardsZYL3(*it);
@@ -122,7 +122,7 @@ std::string VXUpgradeZYL3::accountUserName() const
 {
     if (_accountTaken)
         return _accountUserName;
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     VXHomeDocument::AccountMap const accounts = home ? home->accounts() : VXHomeDocument::AccountMap();
     return accounts.empty() ? std::string() : accounts.begin()->second.userName();
@@ -130,7 +130,7 @@ std::string VXUpgradeZYL3::accountUserName() const
 
 bool VXUpgradeZYL3::doUpgradeDataStore(std::string const& dataFilePath, std::string& errorText)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     bool ok = app && app->settingsDocument() && home;
     if (ok && home->importDirectory(errorText).empty()) {

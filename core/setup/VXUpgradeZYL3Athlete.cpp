@@ -3,7 +3,7 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
-#include "mainwindow/VXAppHost.h"
+#include "workout/VXDocumentHost.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXLock.h"
@@ -16,7 +16,7 @@
 
 void VXUpgradeZYL3::linkAccount(VXAthleteDocument* athlete, std::string const& userName)
 {
-    VXHomeDocument* home = theAppHost()->homeDocument();
+    VXHomeDocument* home = theDocumentHost()->homeDocument();
     if (!athlete->qlAccountUserName().empty()) {
         // The old athlete file named its own account: the service athlete is found at the next sync.
         athlete->setQlLinkedAthleteId(-1);
@@ -65,7 +65,7 @@ void VXUpgradeZYL3::applyWeights(VXAthleteDocument* athlete, std::map<VXDate, do
 bool VXUpgradeZYL3::doUpgradeAthlete(std::string const& athleteFilePath, VXAthleteCacheItem* item,
                                      std::string& errorText)
 {
-    VXAppHost* app = theAppHost();
+    VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
     if (!home || !item)
         return false;

@@ -2,7 +2,7 @@
 
 #include "home/VXHomeDocument.h"
 #include "legacy/VXWorkoutFileZYL3.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileList.h"
@@ -21,7 +21,7 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
                                  std::string const& uniqueName, Calendar const& calendar,
                                  std::map<VXDate, double>& weights, std::string& errorText)
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     for (VXFileAttributes const& entry : files) {
         std::string const path = app->appendToPath(workoutFolder, entry.path());
         // The override goes with the copy as its side file, in place before the copy appears, so an

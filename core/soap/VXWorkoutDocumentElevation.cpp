@@ -1,7 +1,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "data/VXDataFrame.h"
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "soap/VXAltivan.h"
 #include "soap/VXSampleToCorrect.h"
 #include "vocabulary/VXGlobals.h"
@@ -114,7 +114,7 @@ void VXWorkoutDocument::correctElevation()
     if (readAnswer(answer, samples) == 0) {
         // A failed call or an answer without a single elevation must not cost the workout the
         // elevations it has.
-        if (VXAppHost* app = theAppHost()) {
+        if (VXPlatform* app = theVXPlatform()) {
             SOAPFault const* fault = client.getFault();
             app->log("[ELEVATION] No elevations received: %s",
                      fault ? fault->faultString().c_str() : "the answer holds no elevation");

@@ -1,6 +1,6 @@
 #include "sync/VXQuenlorLoginThread.h"
 
-#include "mainwindow/VXAppHost.h"
+#include "runtime/VXPlatform.h"
 #include "service/Quenlor.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
@@ -19,7 +19,7 @@ VXQuenlorLoginThread::VXQuenlorLoginThread(VXCustomWidget* owner, std::string co
                                            std::string const& password)
     : VXThread("QuenlorLogin"), _owner(owner)
 {
-    if (VXAppHost* app = theAppHost())
+    if (VXPlatform* app = theVXPlatform())
         _uniqueId = app->uniqueIdentifier();
     _account.setUserName(userName);
     _account.setPass(password);
@@ -62,7 +62,7 @@ std::string VXQuenlorLoginThread::readUserRecord(json::Value const& user, VXQuen
 
 unsigned int VXQuenlorLoginThread::thread()
 {
-    VXAppHost* app = theAppHost();
+    VXPlatform* app = theVXPlatform();
     if (_account.userName().empty() || _account.pass().empty()) {
         _error = translate("Username and password are required.");
     } else if (!app || !app->isInternetReachable()) {

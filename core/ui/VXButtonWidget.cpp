@@ -5,7 +5,7 @@
 VXButtonWidget::VXButtonWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeButtonWidget", parent)
 {
     if (VXNativeButtonWidget* peer = nativeWidget()) {
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             peer->setFont(app->font(100, false, false, false));
         peer->setBorderMask(15);
     }
@@ -44,7 +44,7 @@ bool VXButtonWidget::enabled() const
 void VXButtonWidget::onUpdateColors()
 {
     VXNativeButtonWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     _plain = VXPlatform::ColorText;
@@ -123,7 +123,7 @@ void VXButtonWidget::setBorderMask(unsigned int mask)
 void VXButtonWidget::applyStateColor(VXPlatform::ColorEnum index, void (VXNativeButtonWidget::*setter)(VXColor const&))
 {
     VXNativeButtonWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     (peer->*setter)(app->color(index));

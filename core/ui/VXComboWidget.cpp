@@ -1,11 +1,11 @@
 #include "ui/VXComboWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXComboWidget::VXComboWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeComboWidget", parent)
 {
     VXNativeComboWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -34,7 +34,7 @@ void VXComboWidget::onUpdateColors()
     VXNativeComboWidget* peer = nativeWidget();
     if (!peer)
         return;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (_defaultColors) {
         if (app) {
             _backgroundColor = app->color(VXPlatform::ColorInputBackground);

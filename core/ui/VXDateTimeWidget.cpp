@@ -1,11 +1,11 @@
 #include "ui/VXDateTimeWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXDateTimeWidget::VXDateTimeWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeDateTimeWidget", parent)
 {
     VXNativeDateTimeWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -21,7 +21,7 @@ void VXDateTimeWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeDateTimeWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));

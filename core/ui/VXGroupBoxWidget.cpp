@@ -1,6 +1,6 @@
 #include "ui/VXGroupBoxWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImageContent.h"
@@ -34,7 +34,7 @@ void VXGroupBoxWidget::setText(unsigned int column, std::string const& text)
 {
     _groupTable->setTextByCell(0, column, text);
     _groupTable->setPaddingByCell(0, column, 0, 0, 0, 0);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         _groupTable->setFontByCell(0, column, app->font(column == 0 ? "h1" : "default"));
     finishColumn(column);
 }
@@ -42,7 +42,7 @@ void VXGroupBoxWidget::setText(unsigned int column, std::string const& text)
 void VXGroupBoxWidget::setImage(unsigned int column, std::string const& resource)
 {
     _groupTable->setImageByCell(0, column, resource);
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const side = 1.5f * (standard ? standard->averageWidth() : 0.0f);
     VXContent* textCell = _groupTable->contentForCell(0, 1);
@@ -83,7 +83,7 @@ void VXGroupBoxWidget::setExteriorRect(VXRect rect)
 
 void VXGroupBoxWidget::setRowColor(int index)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return;
     unsigned int const columns = _groupTable->countOfColumns(0);

@@ -1,6 +1,6 @@
 #include "ui/VXHorzRuleWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXContent.h"
 
 VXHorzRuleWidget::VXHorzRuleWidget(VXWidgetBase* parent) : VXCustomWidget("BVNativeCustomWidget", parent)
@@ -13,7 +13,7 @@ VXHorzRuleWidget::~VXHorzRuleWidget() = default;
 
 void VXHorzRuleWidget::onUpdateColors()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (content() && app)
         content()->setBackgroundColor(app->color(VXPlatform::ColorLine), false);
 }

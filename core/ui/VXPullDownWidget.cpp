@@ -1,11 +1,11 @@
 #include "ui/VXPullDownWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXPullDownWidget::VXPullDownWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativePullDownWidget", parent)
 {
     VXNativePullDownWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -34,7 +34,7 @@ void VXPullDownWidget::onUpdateColors()
     VXNativePullDownWidget* peer = nativeWidget();
     if (!peer)
         return;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (_defaultColors) {
         if (app) {
             _backgroundColor = app->color(VXPlatform::ColorInputBackground);

@@ -1,6 +1,6 @@
 #include "ui/VXSensorDataGrid.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXSensorDataGrid::VXSensorDataGrid(VXWidgetBase* parent) : VXVirtualGridWidget(parent)
 {
@@ -13,7 +13,7 @@ void VXSensorDataGrid::onUpdateColors()
 {
     VXVirtualGridWidget::onUpdateColors();
     VXNativeGridWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     VXColor const text = app->color(VXPlatform::ColorText);

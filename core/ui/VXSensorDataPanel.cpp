@@ -1,7 +1,7 @@
 #include "ui/VXSensorDataPanel.h"
 
 #include "charts/VXSensorDataPanelConfig.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
@@ -155,7 +155,7 @@ void VXSensorDataPanel::onSelectionChanged(std::string const&)
 
 void VXSensorDataPanel::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isMainThread())
         return;
     auto const* text = dynamic_cast<VXStringObject const*>(extra);

@@ -35,7 +35,7 @@ void VXStaticTextFieldWidget::onMouseLeaveContent(VXContent* node)
 void VXStaticTextFieldWidget::setColorForState()
 {
     VXContent* root = content();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!root || !app)
         return;
     if (!_enabled) {

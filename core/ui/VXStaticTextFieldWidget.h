@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "ui/VXStaticWidget.h"
 
 // A one-line label: a static widget whose peer always has the standard control height, with an

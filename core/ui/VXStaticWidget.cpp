@@ -1,6 +1,6 @@
 #include "ui/VXStaticWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
 #include "widgets/VXContent.h"
@@ -104,7 +104,7 @@ void VXStaticWidget::onUpdateColors()
 void VXStaticWidget::setColorForState()
 {
     VXContent* root = content();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!root || !app)
         return;
     VXColor background = colorClear;

@@ -1,6 +1,6 @@
 #include "ui/VXTextEditWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 #include <fstream>
 
@@ -14,7 +14,7 @@ void VXTextEditWidget::create(VXWidgetBase* parent, std::string const&)
 {
     VXWidgetBase::create("BVNativeTextEditWidget", parent);
     VXNativeTextEditWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -45,7 +45,7 @@ void VXTextEditWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeTextEditWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));
@@ -158,7 +158,7 @@ bool VXTextEditWidget::loadHtmlFromFile(std::string const& path)
     in.read(html.data(), static_cast<std::streamsize>(html.size()));
     std::streamsize const got = in.gcount();
     if (got < 0 || static_cast<size_t>(got) > maxHtmlBytes) {
-        if (VXDocumentHost* app = theDocumentHost())
+        if (VXPlatform* app = theVXPlatform())
             app->log("Not showing %s: larger than %llu bytes", path.c_str(),
                      static_cast<unsigned long long>(maxHtmlBytes));
         return false;

@@ -1,6 +1,6 @@
 #include "ui/VXTextFieldWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXTextFieldWidget::VXTextFieldWidget(VXWidgetBase* parent) : VXTextFieldWidget("BVNativeTextFieldWidget", parent) {}
 
@@ -15,7 +15,7 @@ VXTextFieldWidget::~VXTextFieldWidget() = default;
 void VXTextFieldWidget::setStandardFont()
 {
     VXNativeTextFieldWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -40,7 +40,7 @@ void VXTextFieldWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeTextFieldWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));

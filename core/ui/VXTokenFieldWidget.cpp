@@ -1,13 +1,13 @@
 #include "ui/VXTokenFieldWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXClass VXTokenFieldWidget::classVXTokenFieldWidget("VXTokenFieldWidget", &VXTokenFieldWidget::createObject);
 
 VXTokenFieldWidget::VXTokenFieldWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeTokenFieldWidget", parent)
 {
     VXNativeTokenFieldWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (peer && app)
         peer->setFont(app->font(100, false, false, false));
 }
@@ -40,7 +40,7 @@ void VXTokenFieldWidget::onUpdateColors()
 {
     VXWidgetBase::onUpdateColors();
     VXNativeTokenFieldWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     peer->setBackgroundColor(app->color(VXPlatform::ColorInputBackground));

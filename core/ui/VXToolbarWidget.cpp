@@ -1,6 +1,6 @@
 #include "ui/VXToolbarWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXBevelContent.h"
 #include "widgets/VXFont.h"
@@ -86,7 +86,7 @@ void VXToolbarWidget::place(VXWidgetBase* widget, float margin, bool fromRight)
 void VXToolbarWidget::layoutThis()
 {
     VXCustomWidget::layoutThis();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* font = app ? app->font(100, false, false, false) : nullptr;
     float const margin = roundUpToFloat(font ? font->averageWidth() : 0.0f);
     VXRect& room = layoutRectField();

@@ -1,6 +1,6 @@
 #include "widgets/VXBevelContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXBevelContent::VXBevelContent(VXContent* parent) : VXContent(parent) {}
 
@@ -10,7 +10,7 @@ void VXBevelContent::draw(VXDrawingContext* context)
 {
     if (!context || !visible())
         return;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     setBackgroundColor(app ? app->color(VXPlatform::ColorBarBackground) : colorBlack, false);
     VXContent::draw(context);
     context->setLineColor(app ? app->color(VXPlatform::ColorBevelShade) : colorBlack);

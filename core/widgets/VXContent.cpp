@@ -1,6 +1,6 @@
 #include "widgets/VXContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 VXContent::VXContent(VXContent* parent)
     : _backgroundColor(colorClear), _gradientColor(colorClear), _borderColor(colorClear), _textColor(colorBlack)
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         _font = app->font(100, false, false, false);
     if (parent)
         parent->add(this);
@@ -383,7 +383,7 @@ void VXContent::setColorForState()
         _delegate->setColorForState();
         return;
     }
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     auto colour = [app](VXPlatform::ColorEnum index) { return app ? app->color(index) : colorBlack; };
     if (_selected) {
         setTextColor(colour(VXPlatform::ColorTextSelected));

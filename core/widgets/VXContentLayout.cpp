@@ -1,6 +1,6 @@
 #include "widgets/VXContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
@@ -47,7 +47,7 @@ float VXContent::standardCellPadding(Side side)
 {
     if (side < Left || side > Bottom)
         return 0.0f;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     if (!standard)
         return 0.0f;

@@ -1,7 +1,7 @@
 #include "widgets/VXCustomWidget.h"
 
 #include "charts/VXPanelConfig.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXImage.h"
@@ -21,7 +21,7 @@ VXCustomWidget::VXCustomWidget(char const* nativeClassName, VXWidgetBase* parent
 
 VXCustomWidget::~VXCustomWidget()
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->cancelTimer("longclick", this);
     destroyContent();
     setBusy(false);
@@ -163,7 +163,7 @@ void VXCustomWidget::onDrawBackground(VXDrawingContext* context)
 
 void VXCustomWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app || !app->isMainThread())
         return;
     for (size_t i = 0; i < _children.size(); ++i)
@@ -281,7 +281,7 @@ bool VXCustomWidget::onMouseDown(VXPoint point, unsigned int modifiers)
         if (_pressedContent)
             onMouseDownContent(point, modifiers, _pressedContent);
     }
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->scheduleTimer("longclick", this, 0.5f, false);
     return false;
 }
@@ -298,7 +298,7 @@ bool VXCustomWidget::onMouseDoubleClick(VXPoint point, unsigned int modifiers)
 
 bool VXCustomWidget::onMouseUp(VXPoint, unsigned int)
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->cancelTimer("longclick", this);
     if (VXContent* pressed = pressedContent()) {
         _pressedContent = nullptr;

@@ -1,13 +1,13 @@
 #include "widgets/VXDocumentPanel.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXDocumentPanel::VXDocumentPanel(VXCustomWidget* parent)
     : VXCustomWidget("BVNativeCustomWidget", parent), _edit(this)
 {
     _edit.setTag("edit");
     _edit.setEditable(false);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         _edit.loadHtmlFromFile(app->appendToPath(app->desktopPath(), "TestFile.html"));
     onUpdateColors();
 }
@@ -23,7 +23,7 @@ void VXDocumentPanel::onUpdateColors()
 {
     VXCustomWidget::onUpdateColors();
     _edit.onUpdateColors();
-    if (VXDocumentHost* app = theDocumentHost()) {
+    if (VXPlatform* app = theVXPlatform()) {
         _edit.setBackgroundColorX(app->color(VXPlatform::ColorBackground));
         _edit.setAlternateBackgroundColor(app->color(VXPlatform::ColorBackgroundAlternate));
         _edit.setTextColor(app->color(VXPlatform::ColorText));

@@ -1,6 +1,6 @@
 #include "widgets/VXGridButtonBarWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXContent.h"
 
 VXGridButtonBarWidget::VXGridButtonBarWidget(VXCustomWidget* parent) : VXCustomWidget("BVNativeCustomWidget", parent)
@@ -8,7 +8,7 @@ VXGridButtonBarWidget::VXGridButtonBarWidget(VXCustomWidget* parent) : VXCustomW
     auto* root = new VXContent(nullptr);
     root->setBackgroundColor(colorWhite, false);
     root->setBorder(0, 1, 0, 0);
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         root->setBorderColor(app->color(VXPlatform::ColorText));
     setContent(root);
 }

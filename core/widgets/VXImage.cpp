@@ -1,6 +1,6 @@
 #include "widgets/VXImage.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXClass.h"
 
 #include <cctype>
@@ -12,7 +12,7 @@ VXImage::~VXImage() = default;
 
 bool VXImage::setImageUsingResource(std::string const& name, VXColor const& tint)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!app)
         return false;
     std::string const path = app->resourcePath(name);
@@ -43,7 +43,7 @@ std::string VXImage::avatarRequest(std::string const& address, unsigned int size
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     std::string digest;
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         digest = app->md5sum(normalized);
     // md5sum may answer raw bytes or hex; the request always carries lower-case hex.
     std::string hex;

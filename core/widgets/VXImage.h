@@ -24,7 +24,7 @@ public:
     // arrives later, on the main thread.
     virtual void setImageUsingGravatar(std::string const& address, unsigned int size) = 0;
     virtual void setImageUsingUrl(std::string const& url) = 0;
-    // setImageUsingPath with the resource's path (theDocumentHost()->resourcePath).
+    // setImageUsingPath with the resource's path (theVXPlatform()->resourcePath).
     virtual bool setImageUsingResource(std::string const& name, VXColor const& tint);
     // True when the file was read; unchanged otherwise. A tint other than colorClear paints
     // every opaque pixel in the tint.

@@ -1,6 +1,6 @@
 #include "widgets/VXMenubarWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXMenubarWidget::VXMenubarWidget(VXWidgetBase* parent) : VXWidgetBase("BVNativeMenubarWidget", parent) {}
 
@@ -14,7 +14,7 @@ VXNativeMenubarWidget* VXMenubarWidget::nativeWidget() const
 void VXMenubarWidget::onUpdateColors()
 {
     VXNativeMenubarWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     peer->setBackgroundColor(app->color(VXPlatform::ColorBarBackground));

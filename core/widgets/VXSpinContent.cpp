@@ -1,6 +1,6 @@
 #include "widgets/VXSpinContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXCustomWidget.h"
 #include "widgets/VXSpinThread.h"
 
@@ -19,7 +19,7 @@ VXPoint rotatePoint(VXPoint centre, VXPoint point, float angle)
 
 VXSpinContent::VXSpinContent(VXContent* parent, VXCustomWidget* widget) : VXContent(parent), _widget(widget)
 {
-    if (VXDocumentHost* app = theDocumentHost()) {
+    if (VXPlatform* app = theVXPlatform()) {
         _spinnerColor = app->color(VXPlatform::ColorText);
         VXColor background = app->color(VXPlatform::ColorBackground);
         background.setAlpha(0.5f);

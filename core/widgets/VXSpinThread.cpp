@@ -1,6 +1,6 @@
 #include "widgets/VXSpinThread.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXSpinContent.h"
 
 VXSpinThread::VXSpinThread(VXSpinContent* spin) : VXThread("spin"), _spin(spin)
@@ -15,7 +15,7 @@ VXSpinThread::~VXSpinThread()
 
 unsigned int VXSpinThread::thread()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     while (!isQuit()) {
         if (app)
             app->sleep(0.1f);

@@ -1,13 +1,13 @@
 #include "widgets/VXSplitterContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXImageContent.h"
 
 namespace {
 
 VXColor grabberTint()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->color(VXPlatform::ColorLine) : colorBlack;
 }
 

@@ -1,6 +1,6 @@
 #include "widgets/VXStatusProgressWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXFont.h"
 
@@ -47,7 +47,7 @@ void VXStatusProgressWidget::setPos(double position)
 
 void VXStatusProgressWidget::onUpdateColors()
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXColor const colour = app ? app->color(VXPlatform::ColorText) : colorBlack;
     _label->setTextColor(colour);
     if (content())
@@ -61,7 +61,7 @@ void VXStatusProgressWidget::layoutThis()
     VXContent* root = content();
     if (!root)
         return;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const average = standard ? standard->averageWidth() : 0.0f;
 

@@ -1,6 +1,6 @@
 #include "widgets/VXStatusWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "runtime/VXNumbers.h"
@@ -16,13 +16,13 @@ namespace {
 
 VXColor appColour(VXPlatform::ColorEnum index)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->color(index) : colorBlack;
 }
 
 VXFont const* appFont(float size)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     return app ? app->font(size, false, false, false) : nullptr;
 }
 

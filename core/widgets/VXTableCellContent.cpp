@@ -1,6 +1,6 @@
 #include "widgets/VXTableCellContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 
 VXTableCellContent::VXTableCellContent(VXContent* parent) : VXContent(parent) {}
 
@@ -24,6 +24,6 @@ void VXTableCellContent::setColorForState()
         index = VXPlatform::ColorTextSelected;
     else
         index = _hero ? VXPlatform::ColorText : VXPlatform::ColorCellText;
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     setTextColor(app ? app->color(index) : colorBlack);
 }

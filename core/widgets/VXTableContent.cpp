@@ -1,6 +1,6 @@
 #include "widgets/VXTableContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXImageContent.h"
 #include "widgets/VXTableCellContent.h"
@@ -144,7 +144,7 @@ void VXTableContent::setImageByCell(unsigned int row, unsigned int column, std::
         slot = new VXImageContent(this);
     auto* image = static_cast<VXImageContent*>(slot);
     image->setStandardCellPadding();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     image->setImageUsingResource(resource, app ? app->color(VXPlatform::ColorText) : colorBlack);
 }
 

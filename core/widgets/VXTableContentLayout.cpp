@@ -1,6 +1,6 @@
 #include "widgets/VXTableContent.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXFont.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void VXTableContent::layoutContent()
         else
             leftSum += _columnWidths[c];
     }
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float rightStart = leftSum + 2 * (standard ? standard->averageWidth() : 0.0f);
     float const tableWidth = rect().width();

@@ -1,6 +1,6 @@
 #include "widgets/VXTwoUpWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXNumbers.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXSplitterWidget.h"
@@ -11,7 +11,7 @@
 VXTwoUpWidget::VXTwoUpWidget(VXCustomWidget* parent, Orientation orientation, Maintain maintain)
     : VXCustomWidget("BVNativeCustomWidget", parent), _orientation(orientation), _maintain(maintain)
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     float const lineHeight = standard ? standard->lineHeight() : 0.0f;
     _splitterThickness = roundToFloat(0.58333f * lineHeight, 0);

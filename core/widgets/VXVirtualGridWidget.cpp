@@ -1,6 +1,6 @@
 #include "widgets/VXVirtualGridWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXContent.h"
 #include "widgets/VXCustomWidget.h"
 #include "widgets/VXFont.h"
@@ -10,7 +10,7 @@
 VXVirtualGridWidget::VXVirtualGridWidget(VXWidgetBase* parent)
     : VXWidgetBase("BVNativeGridWidget", parent), _dataSource(&_defaultDataSource)
 {
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         setFont(app->font(100, false, false, false));
     setEmptyMessage("This table is empty.");
 }
@@ -115,7 +115,7 @@ void VXVirtualGridWidget::addColumn(std::string const& tag, ColumnType type, Col
 
 float VXVirtualGridWidget::fontWidth() const
 {
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
     return standard ? standard->averageWidth() : 1.0f;
 }
@@ -302,6 +302,6 @@ void VXVirtualGridWidget::copyTextToClipboard()
         }
         result += line + '\n';
     }
-    if (VXDocumentHost* app = theDocumentHost())
+    if (VXPlatform* app = theVXPlatform())
         app->copyTextToClipboard(result);
 }

@@ -1,6 +1,6 @@
 #include "widgets/VXVirtualGridWidget.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "widgets/VXFont.h"
 #include "widgets/VXGridButtonBarWidget.h"
 #include "widgets/VXGridButtonWidget.h"
@@ -27,7 +27,7 @@ void VXVirtualGridWidget::setExteriorRect(VXRect rect)
         _buttonBar->setExteriorRect(bar);
         _buttonBar->layout(false);
 
-        VXDocumentHost* app = theDocumentHost();
+        VXPlatform* app = theVXPlatform();
         VXFont const* standard = app ? app->font(100, false, false, false) : nullptr;
         float x = bar.x() + 1.5f * (standard ? standard->averageWidth() : 0.0f);
         float const side = bar.height();
@@ -53,7 +53,7 @@ void VXVirtualGridWidget::setVisible(bool visible)
 void VXVirtualGridWidget::onUpdateColors()
 {
     VXNativeGridWidget* peer = nativeWidget();
-    VXDocumentHost* app = theDocumentHost();
+    VXPlatform* app = theVXPlatform();
     if (!peer || !app)
         return;
     peer->setHeadingTextColor(app->color(VXPlatform::ColorInputText));

@@ -2,7 +2,7 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -39,7 +39,7 @@ std::string VXWorkoutDocument::documentLevel() const
 void VXWorkoutDocument::clearDocument()
 {
     VXDocumentBase::clearDocument();
-    std::string const build = theDocumentHost()->applicationVersion();
+    std::string const build = theVXPlatform()->applicationVersion();
 
     std::lock_guard<std::mutex> lock(_contentMutex);
     _dateTime = VXDateTime();
@@ -98,7 +98,7 @@ std::string VXWorkoutDocument::documentTitle() const
     if (VXDocumentBase const* parent = parentDocument())
         return stringFormat(translate("%s on %s"), parent->documentTitle().c_str(),
                             _dateTime.displayDateTime().c_str());
-    return theDocumentHost()->lastPathComponent(absolutePath());
+    return theVXPlatform()->lastPathComponent(absolutePath());
 }
 
 std::string VXWorkoutDocument::workoutTitle() const

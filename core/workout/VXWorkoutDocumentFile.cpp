@@ -1,7 +1,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include "data/VXDataFrame.h"
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXMemoryReader.h"
@@ -142,7 +142,7 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
         // A file that was cut or damaged says so rather than blaming its build.
         if (result || error.empty())
             error = stringFormat("Your data was created by build %s, which is not supported by this version of %s.",
-                                 createdBy.c_str(), theDocumentHost()->applicationName().c_str());
+                                 createdBy.c_str(), theVXPlatform()->applicationName().c_str());
         result = false;
         clearDocument();
     }

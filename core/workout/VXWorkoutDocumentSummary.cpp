@@ -1,6 +1,6 @@
 #include "workout/VXWorkoutDocument.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "vocabulary/VXGlobals.h"
@@ -381,7 +381,7 @@ void VXWorkoutDocument::encodeSummary(VXEncoder* summary)
     VXEncoder* tags = summary->structArchive(fieldTags);
     for (std::string const& tag : _tags)
         tags->encode(fieldTag, tag);
-    _savedByBuild = theDocumentHost()->applicationVersion();
+    _savedByBuild = theVXPlatform()->applicationVersion();
     summary->encode(fieldCreatedByBuild, _createdByBuild);
     summary->encode(fieldSavedByBuild, _savedByBuild);
 }

@@ -1,6 +1,6 @@
 #include "workout/VXWorkoutNote.h"
 
-#include "workout/VXDocumentHost.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 
@@ -46,7 +46,7 @@ VXWorkoutNote::~VXWorkoutNote() = default;
 
 void VXWorkoutNote::clear()
 {
-    setTag(theDocumentHost()->uniqueIdentifier());
+    setTag(theVXPlatform()->uniqueIdentifier());
     _firstName.clear();
     _lastName.clear();
     _dateTime = VXDateTime();
