@@ -284,6 +284,10 @@ public:
         settleOriginalFile();
         return _originalFileType;
     }
+    // What the reading of a device file left out or mended, for the import to tell (empty when
+    // the file was read whole); not stored.
+    std::string const& importNote() const { return _importNote; }
+    void setImportNote(std::string note) { _importNote = std::move(note); }
 
     // --- The online service's view as of the last sync ---
     int qlWorkoutId() const { return _qlWorkoutId; }
@@ -403,6 +407,7 @@ private:
     mutable std::mutex _originalFileMutex;
     void settleOriginalFile() const;
     bool _loadFailed = false;
+    std::string _importNote;
 
     // Guards the membership of the range and frame lists, the ranges' contents and the transient
     // range against the copy operations of other threads.
