@@ -1,6 +1,7 @@
 #include "import/VXFitImport.h"
 
 #include "import/VXFitConvert.h"
+#include "import/VXFitDeviceClock.h"
 #include "import/VXFitToString.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
@@ -204,6 +205,7 @@ void describeStop(FitConvertState const& state, int last, size_t size, VXFitRead
         // The checksum tells that a byte before it is wrong, not which: every message is kept, and
         // the channels' own checks drop values out of their range.
         reading.bytesRead = state.bytesConsumed();
+        reading.checksumFailed = true;
         reading.damage = damagedAt(at, "the checksum of the data before it does not match.");
         break;
     case VXFitDecoder::Failure::kUndefinedLocalMessage:
@@ -247,6 +249,29 @@ size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
     size_t const dropped = entries.size() - keep;
     entries.resize(keep);
     return dropped;
+}
+
+// Every stamp of the device's clock moved by the offset that makes it a date.
+void datedStamps(VXRawFitData& store, uint32_t offset)
+{
+    auto const dated = [offset](uint32_t& stamp) { stamp = fitDatedStamp(stamp, offset); };
+    dated(store.startTime);
+    dated(store.activity.timestamp);
+    for (FIT_SESSION_MESG& session : store.sessions) {
+        dated(session.timestamp);
+        dated(session.start_time);
+    }
+    for (VXLengthsAndLaps& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum == FIT_MESG_NUM_LAP) {
+            dated(entry.lap.timestamp);
+            dated(entry.lap.start_time);
+        } else {
+            dated(entry.length.timestamp);
+            dated(entry.length.start_time);
+        }
+    }
+    for (VXRecordsAndEvents& entry : store.recordsAndEvents)
+        dated(entry.mesgNum == FIT_MESG_NUM_RECORD ? entry.record.timestamp : entry.event.timestamp);
 }
 
 } // namespace
@@ -322,15 +347,16 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     store.bytesRead = reading.bytesRead;
     store.bytesPresent = reading.bytesPresent;
     store.complete = reading.filesCompleted > 0;
+    store.checksumFailed = reading.checksumFailed;
     if (reading.misread)
         store.misreadDropped = dropMisreadTail(store.recordsAndEvents);
     // A file whose header is good gives what it holds before any damage; the builder decides
     // whether that makes a workout.
     if (!reading.headerAccepted) {
+        // Bytes without a FIT file header (a zeroed one among them) are told by what is wrong
+        // with them, as other damage is.
         if (last == FIT_CONVERT_PROTOCOL_VERSION_NOT_SUPPORTED)
             error = translate("FIT convert protocol version not supported.");
-        else if (last == FIT_CONVERT_DATA_TYPE_NOT_SUPPORTED)
-            error = translate("FIT convert data type not supported.");
         else
             error = reading.damage;
         return false;
@@ -342,6 +368,19 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
             firstRecordTime = e.record.timestamp;
             break;
         }
+    // Stamps of the device's clock become the dates they were, when the file tells them.
+    uint32_t const clockStart = store.startTime != kFitDateTimeInvalid ? store.startTime : firstRecordTime;
+    if (VXFitDeviceClock::isDeviceClock(clockStart)) {
+        VXFitDeviceClock clock;
+        clock.fileCreated(store.fileId.time_created);
+        for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+            clock.stamp(e.timestamp());
+        uint32_t offset = 0;
+        if (clock.offset(clockStart, offset)) {
+            datedStamps(store, offset);
+            firstRecordTime = fitDatedStamp(firstRecordTime, offset);
+        }
+    }
     uint32_t const start = fitWorkoutStart(store.startTime, firstRecordTime, store.sessions.size());
     if (start != store.startTime) {
         // The sessions still end where they did.
@@ -354,6 +393,7 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
         std::memset(&session, 0xFF, sizeof session);
         session.start_time = store.recordsAndEvents.front().timestamp();
         store.sessions.push_back(session);
+        store.sessionMissing = true;
     }
     return true;
 }
@@ -395,6 +435,11 @@ bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime)
 
 VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path)
 {
+    // The device's clock is no date: only the name can tell one.
+    if (VXFitDeviceClock::isDeviceClock(start)) {
+        VXDateTime fromName;
+        return garminDateTimeFromFilename(path, fromName) ? fromName : nullDateTime;
+    }
     if (localTimeOffset != VXRawFitData::unknownOffset)
         return fitToDateTime(start + static_cast<uint32_t>(localTimeOffset));
     VXDateTime fromName;

@@ -36,6 +36,8 @@ struct VXFitReading {
     // The decoding ended at bytes that cannot be a record: those just before may have been read
     // out of step.
     bool misread = false;
+    // The decoding ended at a checksum that does not match the data before it.
+    bool checksumFailed = false;
 };
 
 // Decodes the bytes into the sink and returns the decoder's last result code (0 more data needed,
@@ -63,7 +65,8 @@ VXDateTime fitToDateTime(uint32_t timestamp);
 // The start recorded in a device's file name "year-month-day-hour-minute-second", as local time.
 bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime);
 // The local start of a workout from a valid FIT start time: the device's offset when it is known,
-// else the file name's date-time, else the computer's time zone as in force at that date.
+// else the file name's date-time, else the computer's time zone as in force at that date. A start
+// on the device's own clock (below 0x10000000) is no date: the name's, else nullDateTime.
 VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path);
 // The FIT time at which a workout starts: the first session's start, but the first valid record's
 // time when that is earlier and the file holds several sessions (a multisport day whose first

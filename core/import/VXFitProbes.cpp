@@ -3,6 +3,7 @@
 #include "import/VXFitImport.h"
 
 #include "import/VXFitConvert.h"
+#include "import/VXFitDeviceClock.h"
 #include "import/VXFitToString.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXNumbers.h"
@@ -21,7 +22,9 @@ class StartSink : public VXFitSink {
 public:
     void message(uint16_t number, void const* data) override
     {
-        if (number == FIT_MESG_NUM_SESSION) {
+        if (number == FIT_MESG_NUM_FILE_ID) {
+            _clock.fileCreated(static_cast<FIT_FILE_ID_MESG const*>(data)->time_created);
+        } else if (number == FIT_MESG_NUM_SESSION) {
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
                 _now.sessionStart = session->start_time;
@@ -30,6 +33,9 @@ public:
             auto const* record = static_cast<FIT_RECORD_MESG const*>(data);
             if (_now.recordTime == kFitDateTimeInvalid)
                 _now.recordTime = record->timestamp;
+            _clock.stamp(record->timestamp);
+        } else if (number == FIT_MESG_NUM_EVENT) {
+            _clock.stamp(static_cast<FIT_EVENT_MESG const*>(data)->timestamp);
         } else if (number == FIT_MESG_NUM_ACTIVITY) {
             auto const* activity = static_cast<FIT_ACTIVITY_MESG const*>(data);
             if (activity->local_timestamp != kFitDateTimeInvalid && activity->timestamp != kFitDateTimeInvalid) {
@@ -42,9 +48,15 @@ public:
 
     uint32_t start() const
     {
-        return _now.sessionStart != kFitDateTimeInvalid
-                   ? fitWorkoutStart(_now.sessionStart, _now.recordTime, _now.sessions)
-                   : _now.recordTime;
+        uint32_t sessionStart = _now.sessionStart, recordTime = _now.recordTime;
+        // Stamps of the device's clock become dates as the import makes them.
+        uint32_t const clockStart = sessionStart != kFitDateTimeInvalid ? sessionStart : recordTime;
+        if (uint32_t offset = 0; VXFitDeviceClock::isDeviceClock(clockStart) && _clock.offset(clockStart, offset)) {
+            sessionStart = fitDatedStamp(sessionStart, offset);
+            recordTime = fitDatedStamp(recordTime, offset);
+        }
+        return sessionStart != kFitDateTimeInvalid ? fitWorkoutStart(sessionStart, recordTime, _now.sessions)
+                                                   : recordTime;
     }
     int32_t offset() const { return _now.offset; }
 
@@ -56,6 +68,7 @@ private:
         size_t sessions = 0;
     };
     Values _now;
+    VXFitDeviceClock _clock;
 };
 
 } // namespace

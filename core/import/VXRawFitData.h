@@ -61,4 +61,10 @@ struct VXRawFitData {
     bool complete = false;
     // Records and events just before the damage that were read out of step and left out.
     size_t misreadDropped = 0;
+    // The checksum of the data did not match: a byte of some message is wrong.
+    bool checksumFailed = false;
+    // The file held no session message: the one in sessions was made from its records.
+    bool sessionMissing = false;
+    // Samples that the builder left out as no device could have recorded them.
+    size_t samplesLeftOut = 0;
 };

@@ -2,12 +2,36 @@
 
 #include "workout/VXWorkoutDocument.h"
 
+#include "import/VXFitDeviceClock.h"
 #include "import/VXFitImport.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXTranslate.h"
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+bool hasPoolLengths(VXRawFitData const& store)
+{
+    return std::any_of(store.lengthsAndLaps.begin(), store.lengthsAndLaps.end(),
+                       [](VXLengthsAndLaps const& entry) { return entry.mesgNum == FIT_MESG_NUM_LENGTH; });
+}
+
+// What the import tells of a file whose checksum failed.
+std::string checksumNote(size_t leftOut)
+{
+    if (leftOut == 0)
+        return translate("Its checksum does not match.");
+    if (leftOut == 1)
+        return translate("Its checksum does not match: 1 sample that no device could record was left out.");
+    return stringFormat(translate("Its checksum does not match: %llu samples that no device could record were left "
+                                  "out."),
+                        static_cast<unsigned long long>(leftOut));
+}
+
+} // namespace
 
 bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
 {
@@ -47,9 +71,17 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         VXDateTime dateTime = VXDateTime::currentDateTime();
         if (start != kFitDateTimeInvalid) {
             VXDateTime const fromFile = fitStartDateTime(start, store.localTimeOffset, reader->path());
-            // A stamp beyond the calendar's range dates the workout at the import, like none.
-            if (fromFile != nullDateTime)
+            // A stamp beyond the calendar's range dates the workout at the import, like none. A
+            // start on the device's own clock that neither the file nor its name dates is refused,
+            // as the date probe refuses it.
+            if (fromFile != nullDateTime) {
                 dateTime = fromFile;
+            } else if (VXFitDeviceClock::isDeviceClock(start)) {
+                error = translate("The file's start date and time could not be read.");
+                theVXPlatform()->log("[FIT ] %s: its time stamps are the device's clock, and nothing dates them.",
+                                     reader->path().c_str());
+                return false;
+            }
         }
         setDateTimeX(dateTime);
 
@@ -66,9 +98,13 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
                             "left out.",
                             reader->path().c_str(), store.misreadDropped);
 
-        bool const lapSwim = !store.sessions.empty() && store.sessions.front().sport == 5 &&
-                             store.sessions.front().sub_sport == 17;
+        // A file cut before its session message is a pool swim when it holds pool lengths.
+        bool const lapSwim = !store.sessions.empty() &&
+                             ((store.sessions.front().sport == 5 && store.sessions.front().sub_sport == 17) ||
+                              (store.sessionMissing && hasPoolLengths(store)));
         ok = lapSwim ? loadDocumentFitSwim(*this, store, error) : loadDocumentFitOthers(*this, store, error);
+        if (ok && store.checksumFailed)
+            setImportNote(checksumNote(store.samplesLeftOut));
         if (ok)
             updateWorkoutRangeList();
         // What the damage left is no workout: the damage is what is wrong with the file.

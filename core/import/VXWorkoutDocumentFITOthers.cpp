@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -195,6 +196,108 @@ private:
     size_t _blockSize = 0;
 };
 
+// A step between two samples that no device could record: faster than any rider, runner or
+// vehicle that carries one, beyond what a satellite fix wanders.
+constexpr double kFastest = 100.0; // m/s
+constexpr double kWander = 100.0;  // m
+
+double recordSeconds(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
+{
+    if (a.timestamp == kFitDateTimeInvalid || b.timestamp == kFitDateTimeInvalid)
+        return NA;
+    return a.timestamp > b.timestamp ? double(a.timestamp - b.timestamp) : double(b.timestamp - a.timestamp);
+}
+
+// Metres between two positions, near enough for steps of a few kilometres and never short of
+// what parts the two by much more.
+double metresApart(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
+{
+    constexpr double kRadius = 6371000.0;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    double const latA = semicirclesToDegrees(a.position_lat), latB = semicirclesToDegrees(b.position_lat);
+    double dLong = std::fabs(semicirclesToDegrees(a.position_long) - semicirclesToDegrees(b.position_long));
+    dLong = std::min(dLong, 360.0 - dLong);
+    double const x = dLong * std::cos((latA + latB) / 2 * kRadians);
+    double const y = latA - latB;
+    return std::sqrt(x * x + y * y) * kRadians * kRadius;
+}
+
+// Leaves out the samples of one kind that no device could record: an isolated sample that lies
+// beyond any speed from the samples on either side of it, which agree with each other. The
+// samples are those of the records at the given indices, in file order.
+size_t leaveOutIsolated(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t> const& at,
+                        double (*apart)(FIT_RECORD_MESG const&, FIT_RECORD_MESG const&),
+                        void (*leaveOut)(FIT_RECORD_MESG&))
+{
+    auto const far = [&](size_t i, size_t j) {
+        FIT_RECORD_MESG const& a = entries[at[i]].record;
+        FIT_RECORD_MESG const& b = entries[at[j]].record;
+        double const seconds = recordSeconds(a, b);
+        return seconds != NA && apart(a, b) > kFastest * seconds + kWander;
+    };
+    size_t const n = at.size();
+    size_t left = 0;
+    long kept = -1, keptBefore = -1; // the last two samples kept
+    for (size_t k = 0; k < n; ++k) {
+        bool out = false;
+        if (kept >= 0 && k + 1 < n)
+            out = far(size_t(kept), k) && far(k, k + 1) && !far(size_t(kept), k + 1);
+        else if (kept < 0 && k + 2 < n)
+            out = far(k, k + 1) && far(k, k + 2) && !far(k + 1, k + 2);
+        else if (kept >= 0 && keptBefore >= 0)
+            out = far(size_t(kept), k) && far(size_t(keptBefore), k) && !far(size_t(keptBefore), size_t(kept));
+        if (out) {
+            leaveOut(entries[at[k]].record);
+            ++left;
+        } else {
+            keptBefore = kept;
+            kept = long(k);
+        }
+    }
+    return left;
+}
+
+// In a file whose checksum failed, a byte of some record is wrong: its distance, position or
+// elevation that no device could record is left out, so that the channel goes on from the
+// records around it. Returns how many samples were left out.
+size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
+{
+    std::vector<size_t> at;
+    at.reserve(entries.size());
+    auto const gather = [&](auto has) {
+        at.clear();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].mesgNum == FIT_MESG_NUM_RECORD && has(entries[i].record))
+                at.push_back(i);
+    };
+    size_t left = 0;
+    gather([](FIT_RECORD_MESG const& r) { return !compressedValid(r) && r.distance != kFitUInt32Invalid; });
+    left += leaveOutIsolated(
+        entries, at,
+        [](FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b) {
+            return std::fabs(double(a.distance) - double(b.distance)) / 100.0;
+        },
+        [](FIT_RECORD_MESG& r) { r.distance = kFitUInt32Invalid; });
+    gather([](FIT_RECORD_MESG const& r) {
+        return r.position_lat != kFitSInt32Invalid && r.position_long != kFitSInt32Invalid;
+    });
+    left += leaveOutIsolated(entries, at, metresApart, [](FIT_RECORD_MESG& r) {
+        r.position_lat = kFitSInt32Invalid;
+        r.position_long = kFitSInt32Invalid;
+    });
+    gather([](FIT_RECORD_MESG const& r) { return recordAltitude(r) != kFitUInt32Invalid; });
+    left += leaveOutIsolated(
+        entries, at,
+        [](FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b) {
+            return std::fabs(double(recordAltitude(a)) - double(recordAltitude(b))) / 5.0;
+        },
+        [](FIT_RECORD_MESG& r) {
+            r.altitude = kFitUInt16Invalid;
+            r.enhanced_altitude = kFitUInt32Invalid;
+        });
+    return left;
+}
+
 } // namespace
 
 std::string fitSessionSportType(FIT_SESSION_MESG const& session)
@@ -217,6 +320,10 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         error = translate("No records found in FIT file.");
         return false;
     }
+    // Only a failed checksum tells that a value may be no record of the device: a sound file
+    // keeps every sample as the device wrote it.
+    if (store.checksumFailed)
+        store.samplesLeftOut = leaveOutImpossibleSamples(entries);
 
     // Start: the session's, else the first valid record time stamp.
     uint32_t S = store.startTime;

@@ -31,6 +31,20 @@ double lengthDuration(FIT_LENGTH_MESG const& length)
     return NA;
 }
 
+// The pool's length as the first lap with active lengths tells it: its distance over them.
+double poolLengthOfLaps(VXRawFitData const& store)
+{
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum != FIT_MESG_NUM_LAP)
+            continue;
+        FIT_LAP_MESG const& lap = entry.lap;
+        if (lap.total_distance != kFitUInt32Invalid && lap.total_distance > 0 &&
+            lap.num_active_lengths != kFitUInt16Invalid && lap.num_active_lengths > 0)
+            return roundToDouble(lap.total_distance / 100.0 / lap.num_active_lengths, -2);
+    }
+    return NA;
+}
+
 struct SwimRows {
     bool speed = false, cadence = false, strokes = false, strokeType = false;
     std::vector<double> time, distance, speeds, cadences, strokeCounts;
@@ -74,11 +88,13 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
                 S = e.record.timestamp;
                 break;
             }
-    double const E = double(S) + store.totalElapsedTime;
+    // A file cut before its session keeps the lengths up to the cut.
+    double const E = store.sessionMissing ? NA : double(S) + store.totalElapsedTime;
 
     // An invalid pool length gives no distance rather than a made-up one.
     uint16_t const poolCode = store.sessions.empty() ? kFitUInt16Invalid : store.sessions.front().pool_length;
-    double const pool = poolCode == kFitUInt16Invalid ? NA : poolCode / 100.0;
+    double const pool = store.sessionMissing ? poolLengthOfLaps(store)
+                                             : poolCode == kFitUInt16Invalid ? NA : poolCode / 100.0;
 
     SwimRows rows;
     size_t n = 0;

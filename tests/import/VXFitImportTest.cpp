@@ -122,7 +122,7 @@ TEST_F(FitImport, FilesWithoutAGoodHeaderFailSayingWhatIsWrong)
          "The file is damaged at byte 0: it ends inside a file header."},
         {"the header's checksum flipped", headerCrc,
          "The file is damaged at byte 0: the checksum of its file header does not match."},
-        {"another signature", foreign, "FIT convert data type not supported."},
+        {"another signature", foreign, "The file is damaged at byte 0: it holds no FIT file header."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
