@@ -339,6 +339,41 @@ TEST_F(FitDamagedRecords, APoolSwimCutBeforeItsSessionKeepsItsLengths)
     }
 }
 
+// A watch's pool swim of 109 lengths whose session message comes last, cut at 95 %.
+TEST_F(FitDamagedRecords, APoolSwimCutAt95PercentKeepsItsLengths)
+{
+    constexpr uint32_t kStart = 1000000000;
+    fitimport::ActivityWriter w;
+    w.fileId(1, 2158, 3812345678u);
+    uint32_t t = kStart;
+    for (unsigned i = 0; i < 109; ++i) {
+        for (uint32_t s = 0; s < 30; s += 5)
+            w.heartRate(t + s, uint8_t(120 + i % 20));
+        w.length(t, 30000, 1, 833, 0);
+        t += 30;
+        if (i % 4 == 3)
+            w.lap(t - 120, 120000, 10000);
+    }
+    w.session(kStart, (t - kStart) * 1000, 5, 17, 2500);
+    std::vector<uint8_t> const bytes = w.file();
+    std::vector<uint8_t> const cut(bytes.begin(), bytes.begin() + long(bytes.size() * 95 / 100));
+    size_t const kept = fittest::decode(cut, cut.size()).lengths.size();
+    ASSERT_GT(kept, 100u);
+
+    Imported damaged;
+    importFIT(damaged, cut, "swim.fit");
+    ASSERT_TRUE(damaged.ok) << damaged.error;
+    EXPECT_EQ(damaged.workout.sportType(), sportSWIM);
+    std::vector<double> const strokes = fitimport::channel(damaged.workout, kSTROKECOUNT);
+    size_t rows = 0;
+    for (double v : strokes)
+        rows += v != NA;
+    EXPECT_EQ(rows, kept);
+    std::vector<double> const time = fitimport::channel(damaged.workout, kTIME);
+    ASSERT_FALSE(time.empty());
+    EXPECT_EQ(time.back(), 30.0 * double(kept));
+}
+
 // --- A zeroed header ---
 
 TEST_F(FitDamagedRecords, AZeroedHeaderHoldsNoFitFileHeader)
