@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,22 +181,46 @@ TEST_F(FitDamagedRecords, AFileWhoseChecksumHoldsKeepsEverySample)
     std::vector<uint8_t> sound = bytes;
     sound[placeOf(bytes, record.distance) + 3] ^= 0x01;
     fixChecksum(sound);
-    std::vector<uint8_t> checksumOnly = bytes;
-    checksumOnly.at(checksumOnly.size() - 1) ^= 0x01;
-
-    Imported whole, rewritten, badChecksum;
-    importFIT(whole, bytes, path);
+    Imported rewritten;
     importFIT(rewritten, sound, path);
-    importFIT(badChecksum, checksumOnly, path);
     ASSERT_TRUE(rewritten.ok) << rewritten.error;
-    ASSERT_TRUE(badChecksum.ok) << badChecksum.error;
     EXPECT_EQ(rewritten.workout.importNote(), "");
     std::vector<double> const distance = fitimport::channel(rewritten.workout, kDISTANCE);
     EXPECT_NE(std::find(distance.begin(), distance.end(), (record.distance + 0x1000000u) / 100000.0), distance.end());
+}
 
-    EXPECT_EQ(badChecksum.workout.importNote(), "Its checksum does not match.");
-    for (std::string const& channel : {kTIME, kDISTANCE, kSPEED, kHEARTRATE, kCADENCE, kLATITUDE, kLONGITUDE, kALTITUDE})
-        EXPECT_EQ(fitimport::channel(badChecksum.workout, channel), fitimport::channel(whole.workout, channel)) << channel;
+// Every real recording whose checksum alone is flipped loses nothing: sound records are never
+// taken for damaged ones, whatever the sport, the recording's steps or its sessions.
+TEST_F(FitDamagedRecords, ASoundRecordingWhoseChecksumAloneFailsKeepsEverySample)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t recordings = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension != ".fit")
+            continue;
+        std::string const path = entry.path().string();
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        Imported whole;
+        importFIT(whole, bytes, path);
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        if (!whole.ok || whole.workout.importNote() != "" || decoded.last != VXFitDecoder::kEndOfFile ||
+            decoded.consumed < 16)
+            continue;
+        ++recordings;
+        std::vector<uint8_t> flipped = bytes;
+        flipped.at(size_t(decoded.consumed) - 1) ^= 0x01;
+        Imported damaged;
+        importFIT(damaged, flipped, path);
+        ASSERT_TRUE(damaged.ok) << damaged.error;
+        EXPECT_EQ(damaged.workout.importNote(), "Its checksum does not match.");
+        for (std::string const& channel :
+             {kTIME, kDISTANCE, kSPEED, kHEARTRATE, kCADENCE, kPOWER, kLATITUDE, kLONGITUDE, kALTITUDE, kTEMPERATURE})
+            EXPECT_EQ(fitimport::channel(damaged.workout, channel), fitimport::channel(whole.workout, channel)) << channel;
+    }
+    EXPECT_GE(recordings, 20u);
 }
 
 // --- The device's own clock ---
