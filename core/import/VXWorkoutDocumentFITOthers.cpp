@@ -257,20 +257,52 @@ size_t leaveOutIsolated(std::vector<VXRecordsAndEvents>& entries, std::vector<si
     return left;
 }
 
-// In a file whose checksum failed, a byte of some record is wrong: its distance, position or
-// elevation that no device could record is left out, so that the channel goes on from the
-// records around it. Returns how many samples were left out.
+// Records and events whose time stamp leaps ahead of the ones that follow, which run on from the
+// ones before: time never runs back, and taken, the stamp would hide every record up to it.
+size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at)
+{
+    constexpr uint32_t kLeap = 256; // a wrong byte above the lowest
+    at.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].timestamp() != kFitDateTimeInvalid)
+            at.push_back(i);
+    auto const stamp = [&](size_t k) { return entries[at[k]].timestamp(); };
+    size_t const n = at.size();
+    size_t left = 0;
+    long kept = -1;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        uint32_t const ts = stamp(k), next = stamp(k + 1);
+        bool out = ts > next && ts - next >= kLeap;
+        if (out && kept >= 0)
+            out = stamp(size_t(kept)) <= next;
+        else if (out)
+            out = k + 2 < n && stamp(k + 2) >= next;
+        if (out) {
+            VXRecordsAndEvents& entry = entries[at[k]];
+            (entry.mesgNum == FIT_MESG_NUM_RECORD ? entry.record.timestamp : entry.event.timestamp) =
+                kFitDateTimeInvalid;
+            ++left;
+        } else {
+            kept = long(k);
+        }
+    }
+    return left;
+}
+
+// In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
+// position or elevation that no device could record is left out, so that the channel goes on
+// from the records around it. Returns how many samples were left out.
 size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
 {
     std::vector<size_t> at;
     at.reserve(entries.size());
+    size_t left = leaveOutLeapsInTime(entries, at);
     auto const gather = [&](auto has) {
         at.clear();
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].mesgNum == FIT_MESG_NUM_RECORD && has(entries[i].record))
                 at.push_back(i);
     };
-    size_t left = 0;
     gather([](FIT_RECORD_MESG const& r) { return !compressedValid(r) && r.distance != kFitUInt32Invalid; });
     left += leaveOutIsolated(
         entries, at,

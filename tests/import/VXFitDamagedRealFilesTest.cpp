@@ -169,6 +169,44 @@ TEST_F(FitDamagedRecords, AFlippedByteInARecordIsLeftOutAndTold)
     }
 }
 
+// A record whose time stamp leaps ahead of the records after it would hide them all: it is left
+// out, and the ride goes on from the records around it.
+TEST_F(FitDamagedRecords, ARecordWhoseTimeLeapsAheadIsLeftOut)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-small-fenix2-run.fit");
+    std::vector<uint8_t> const bytes = fittest::readFile(path);
+    fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+    ASSERT_GT(decoded.records.size(), 100u);
+    Imported whole;
+    importFIT(whole, bytes, path);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    std::vector<double> const heartRate = fitimport::channel(whole.workout, kHEARTRATE);
+    for (auto [byte, mask] : {std::pair{1, uint8_t(0x04)}, std::pair{2, uint8_t(0x01)}, std::pair{3, uint8_t(0x01)}}) {
+        SCOPED_TRACE(byte);
+        // A record whose flipped bit is clear: its stamp leaps ahead.
+        size_t k = decoded.records.size() / 3;
+        while (k < decoded.records.size() && ((decoded.records[k].timestamp >> (8 * byte)) & mask) != 0)
+            ++k;
+        ASSERT_LT(k, decoded.records.size());
+        std::vector<uint8_t> damaged = bytes;
+        damaged[placeOf(bytes, decoded.records[k].timestamp) + size_t(byte)] ^= mask;
+
+        Imported flipped;
+        importFIT(flipped, damaged, path);
+        ASSERT_TRUE(flipped.ok) << flipped.error;
+        EXPECT_EQ(flipped.workout.importNote(),
+                  "Its checksum does not match: 1 sample that no device could record was left out.");
+        // The rows keep the device's steps; the record's own row alone holds nothing.
+        EXPECT_EQ(fitimport::channel(flipped.workout, kTIME), fitimport::channel(whole.workout, kTIME));
+        std::vector<double> const after = fitimport::channel(flipped.workout, kHEARTRATE);
+        std::vector<size_t> const rows = differingRows(heartRate, after);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(after[rows[0]], NA);
+        EXPECT_EQ(lastAvailable(fitimport::channel(flipped.workout, kDISTANCE)),
+                  lastAvailable(fitimport::channel(whole.workout, kDISTANCE)));
+    }
+}
+
 // Only a failed checksum tells that a record may be wrong: a file whose checksum holds keeps the
 // same value as the device wrote it, and a file whose checksum alone is damaged loses nothing.
 TEST_F(FitDamagedRecords, AFileWhoseChecksumHoldsKeepsEverySample)
