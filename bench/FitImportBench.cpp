@@ -28,14 +28,27 @@ std::vector<uint8_t> const& largeFile()
     return bytes;
 }
 
+// The same file with its checksum flipped: every record is checked for samples that no device
+// could record.
+std::vector<uint8_t> const& largeFileFailingItsChecksum()
+{
+    static std::vector<uint8_t> const bytes = [] {
+        std::vector<uint8_t> flipped = largeFile();
+        if (!flipped.empty())
+            flipped[flipped.size() - 1] ^= 0x01;
+        return flipped;
+    }();
+    return bytes;
+}
+
 // The largest real device file (1 MB, 24,239 records, seven sessions) into a workout, with or
 // without writing the workout's native file; compare with BM_FitDecodeChunksOf8. The kept
 // original is compressed beside the decoding; without the native file the workout is ready when
 // the load returns, and its end, which waits for that compression, is not counted.
-void importFile(benchmark::State& state, bool write, bool original = false)
+void importFile(benchmark::State& state, bool write, bool original = false, bool failedChecksum = false)
 {
     benchApp();
-    std::vector<uint8_t> const& bytes = largeFile();
+    std::vector<uint8_t> const& bytes = failedChecksum ? largeFileFailingItsChecksum() : largeFile();
     if (bytes.empty()) {
         state.SkipWithError("shared data not present");
         return;
@@ -68,6 +81,12 @@ void BM_FitImportWorkout(benchmark::State& state)
     importFile(state, false);
 }
 BENCHMARK(BM_FitImportWorkout)->Unit(benchmark::kMillisecond);
+
+void BM_FitImportWorkoutFailingItsChecksum(benchmark::State& state)
+{
+    importFile(state, false, false, true);
+}
+BENCHMARK(BM_FitImportWorkoutFailingItsChecksum)->Unit(benchmark::kMillisecond);
 
 // The workout with its kept original file complete: the load, and the compression that runs
 // beside it, whichever ends later. Real time, as the compression runs on other threads.
