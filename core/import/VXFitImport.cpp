@@ -203,7 +203,7 @@ void describeStop(FitConvertState const& state, int last, size_t size, VXFitRead
         break;
     case VXFitDecoder::Failure::kFileCRC:
         // The checksum tells that a byte before it is wrong, not which: every message is kept, and
-        // the channels' own checks drop values out of their range.
+        // the builder leaves out the samples that no device could record.
         reading.bytesRead = state.bytesConsumed();
         reading.checksumFailed = true;
         reading.damage = damagedAt(at, "the checksum of the data before it does not match.");
