@@ -2,7 +2,6 @@
 
 #include "workout/VXWorkoutDocument.h"
 
-#include "import/VXFitDeviceClock.h"
 #include "import/VXFitImport.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
@@ -71,17 +70,12 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         VXDateTime dateTime = VXDateTime::currentDateTime();
         if (start != kFitDateTimeInvalid) {
             VXDateTime const fromFile = fitStartDateTime(start, store.localTimeOffset, reader->path());
-            // A stamp beyond the calendar's range dates the workout at the import, like none. A
-            // start on the device's own clock that neither the file nor its name dates is refused,
-            // as the date probe refuses it.
-            if (fromFile != nullDateTime) {
+            // A stamp beyond the calendar's range, or of the device's own clock that neither the
+            // file nor its name dates, dates the workout at the import, like none: the date probe
+            // refuses such a file before an import, and an import copy takes its start from the
+            // probe of the file it was copied from.
+            if (fromFile != nullDateTime)
                 dateTime = fromFile;
-            } else if (VXFitDeviceClock::isDeviceClock(start)) {
-                error = translate("The file's start date and time could not be read.");
-                theVXPlatform()->log("[FIT ] %s: its time stamps are the device's clock, and nothing dates them.",
-                                     reader->path().c_str());
-                return false;
-            }
         }
         setDateTimeX(dateTime);
 

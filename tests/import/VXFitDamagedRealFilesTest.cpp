@@ -264,20 +264,25 @@ TEST_F(FitDamagedRecords, ASoundRecordingWhoseChecksumAloneFailsKeepsEverySample
 // --- The device's own clock ---
 
 // Files whose every stamp is the device's seconds since it was switched on, with no date in them
-// or their names, are refused as files without a start are; the date probe finds none either.
+// or their names, have no start: the date probe refuses them, which refuses them before an import
+// as files without a start are; loaded all the same, they are dated at the load, never in 1990.
 TEST_F(FitDamagedRecords, StampsOfTheDevicesClockAreNoDate)
 {
     for (char const* name : {"antfs-dump.63.fit", "compressed-speed-distance.fit"}) {
         SCOPED_TRACE(name);
         ZYL4_REQUIRE_DATA(path, std::string("fit/") + name);
         std::vector<uint8_t> const bytes = fittest::readFile(path);
-        TestWorkoutDocument workout;
-        std::string error;
-        EXPECT_FALSE(fitimport::load(workout, bytes, path, error));
-        EXPECT_EQ(error, "The file's start date and time could not be read.");
         VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
         VXDateTime dateTime;
         EXPECT_FALSE(workoutDateTimeFromFIT(reader, dateTime));
+        EXPECT_FALSE(app.workoutDateTimeFromFile(path, dateTime));
+
+        VXDateTime const before = VXDateTime::currentDateTime();
+        TestWorkoutDocument workout;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(workout, bytes, path, error)) << error;
+        EXPECT_GE(workout.dateTime().year(), before.year());
+        EXPECT_FALSE(fitimport::channel(workout, kTIME).empty());
     }
 }
 
