@@ -2,8 +2,7 @@
 
 void VXFitDeviceClock::fileCreated(uint32_t timeCreated)
 {
-    if (_created == 0xFFFFFFFFu)
-        _created = timeCreated;
+    _created = timeCreated;
 }
 
 void VXFitDeviceClock::stamp(uint32_t stamp)

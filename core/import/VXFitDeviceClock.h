@@ -13,6 +13,8 @@ public:
     // Whether a stamp is the device's clock rather than a date (0xFFFFFFFF is neither).
     static bool isDeviceClock(uint32_t stamp) { return stamp < kLimit; }
 
+    // The creation time of the file_id message; of the last one in chained files, as the import
+    // keeps the last.
     void fileCreated(uint32_t timeCreated);
     // Every record's and event's stamp, in file order.
     void stamp(uint32_t stamp);
