@@ -6,7 +6,6 @@
 #include "settings/VXAboutDialog.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXHints.h"
-#include "runtime/VXProgressHint.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 #include "mainwindow/VXAppHost.h"
