@@ -108,8 +108,9 @@ private:
     // run: not stored by this run, and the stored file written after the import file.
     bool isLeftOver(std::string const& fullPath, std::string const& storedPath) const;
     // An import file whose workout is stored at the path already: told (unless left over) as a
-    // notice, and removed when the file is the very bytes the workout keeps, else moved to "fail".
-    void leaveStoredDuplicate(std::string const& fullPath, std::string const& path, std::string const& storedPath,
+    // notice, and removed when the file is the very bytes the workout keeps, else moved to "fail"
+    // with its side file. True when it was removed.
+    bool leaveStoredDuplicate(std::string const& fullPath, std::string const& path, std::string const& storedPath,
                               VXWorkoutDocument const* workout);
 
     std::string _importDirectory;

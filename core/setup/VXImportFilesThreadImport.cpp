@@ -267,8 +267,9 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             else if (!duplicate)
                 newPath = firstFree;
             if (duplicate) {
-                dropSideFile();
-                leaveStoredDuplicate(fullPath, path, storedCopy, workout);
+                // Its side file goes with it, or moves with it to "fail", or stays with it.
+                if (leaveStoredDuplicate(fullPath, path, storedCopy, workout))
+                    dropSideFile();
                 alreadyStored = true;
             } else if (newPath.empty()) {
                 error = stringFormat(translate("Unable to generate a unique filename for %s."), fullPath.c_str());
@@ -383,7 +384,7 @@ bool VXImportFilesThread::isLeftOver(std::string const& fullPath, std::string co
            storedFile.lastModified() >= importFile.lastModified();
 }
 
-void VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std::string const& path,
+bool VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std::string const& path,
                                                std::string const& storedPath, VXWorkoutDocument const* workout)
 {
     VXDocumentHost* app = theDocumentHost();
@@ -398,8 +399,8 @@ void VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std:
         _outcome.alreadyStored(path, told);
         app->log("IMPORT:         %s", told.c_str());
     }
-    // The import file goes only when the stored workout keeps its very bytes: the comparison
-    // above is of what the reader kept, so the file itself is read again.
+    // The import file goes only when the stored workout keeps its very bytes: the duplicate was
+    // found by what the readers kept, so the file itself is read again.
     std::string bytes;
     VXFileAttributes attributes;
     bool same = app->fileAttributes(fullPath, attributes) && attributes.fileType() == VXFileAttributes::RegularFile;
@@ -417,9 +418,11 @@ void VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std:
     }
     if (!same) {
         moveToFail(fullPath, told);
-        return;
+        return false;
     }
     std::string error;
-    if (!app->deleteFile(fullPath, error))
-        app->log("IMPORT:         Error deleting file from import directory: %s", error.c_str());
+    if (app->deleteFile(fullPath, error))
+        return true;
+    app->log("IMPORT:         Error deleting file from import directory: %s", error.c_str());
+    return false;
 }

@@ -201,7 +201,7 @@ TEST_F(ImportFiles, AFileLeftInImportAfterItsWorkoutWasStoredGoesQuietly)
 
 // The store holds what the reader kept of the file, but not the file's very bytes (a reader that
 // keeps less than the whole file, here one byte less): it is told as already stored, and kept in
-// "fail" as it came, never deleted.
+// "fail" as it came with its side file, never deleted.
 TEST_F(ImportFiles, ADuplicateWhoseBytesTheStoreDoesNotKeepStaysInFail)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
@@ -213,6 +213,7 @@ TEST_F(ImportFiles, ADuplicateWhoseBytesTheStoreDoesNotKeepStaysInFail)
 
     std::string const longer = bytes + std::string(1, '\0');
     writeFileBytes(importPath(name), longer);
+    writeFileBytes(importPath(name + ".meta"), "{\"tssOverride\":85.0}");
     app.setReadHook([&](VXWorkoutDocument& workout, std::string const& path) {
         if (app.lastPathComponent(path) == name)
             workout.setOriginalFile("fit", bytes);
@@ -221,8 +222,9 @@ TEST_F(ImportFiles, ADuplicateWhoseBytesTheStoreDoesNotKeepStaysInFail)
     app.setReadHook(nullptr);
     EXPECT_EQ(storedWorkouts(athleteFolder).size(), 1u);
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
-    ASSERT_EQ(filesIn(fail), std::vector<std::string>{name});
+    ASSERT_EQ(filesIn(fail), (std::vector<std::string>{name, name + ".meta"})) << "with its side file";
     EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), longer);
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
     EXPECT_EQ(failed, 0u);
     EXPECT_EQ(notices, 1u);
     EXPECT_NE(told.find(name + " has already been imported."), std::string::npos) << told;
