@@ -22,6 +22,7 @@
 #include "runtime/VXTranslate.h"
 #include "ui/VXStaticWidget.h"
 #include "widgets/VXNativeWidgetBase.h"
+#include "widgets/VXStatusWidget.h"
 #include "widgets/VXTwoUpWidget.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentWrapper.h"
@@ -324,8 +325,12 @@ void VXRootWidget::onUpdateWidgets(unsigned int hints, VXObject* extra)
             setStatusPos(progress->position);
             if (!progress->error.empty())
                 setStatusError(progress->error);
+            else if (!progress->details.empty() && _statusWidget)
+                _statusWidget->setNotice(progress->message);
             else
                 setStatusMessage(progress->message);
+            if (_statusWidget)
+                _statusWidget->setDetails(progress->details);
         } else {
             setStatusVisible(false);
         }

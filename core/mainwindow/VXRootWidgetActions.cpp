@@ -6,7 +6,6 @@
 #include "settings/VXAboutDialog.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXHints.h"
-#include "runtime/VXProgressHint.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 #include "mainwindow/VXAppHost.h"
@@ -195,16 +194,8 @@ void VXRootWidget::onQuenlorThreadFinished(std::string const&)
     threadFinished(true);
 }
 
-void VXRootWidget::onImportThreadFinished(std::string const& extra)
+void VXRootWidget::onImportThreadFinished(std::string const&)
 {
+    // The run left its outcome in the status area itself; its cancel button puts it away.
     threadFinished(false);
-    // Files the run did not store are named in the status area, after the run's own progress
-    // has gone from it; its cancel button puts the report away.
-    VXAppHost* app = theAppHost();
-    if (!app || extra.empty())
-        return;
-    auto* report = new VXProgressHint();
-    report->title = translate("Importing Files");
-    report->error = extra;
-    app->postUpdateWidgets(HINT_PROGRESS, report);
 }

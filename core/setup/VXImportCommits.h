@@ -28,6 +28,8 @@ public:
         std::string storedPath;
         // The import file's side file was read and goes with it.
         bool sideRead = false;
+        // What the reading of the device file left out, told once the workout is in place.
+        std::string note;
         bool stored = false;
         std::string error;
     };

@@ -86,6 +86,7 @@ unsigned int VXImportFilesThread::thread()
     _progress.high = 0;
     _progress.position = 0;
     _tried.clear();
+    _storedThisRun.clear();
     _outcome.clear();
 
     VXHomeDocument* home = app->homeDocument();
@@ -107,9 +108,23 @@ unsigned int VXImportFilesThread::thread()
         }
     }
 
-    app->postUpdateWidgets(HINT_PROGRESS, nullptr);
     _outcome.takeRefused();
-    app->dispatchGuiAction(tag(), mCOMPLETED, _outcome.text());
+    // The outcome takes the run's place in the status area: as an error when a file failed,
+    // else as the run's last word; the whole list opens from it.
+    std::string const told = _outcome.text();
+    if (told.empty()) {
+        app->postUpdateWidgets(HINT_PROGRESS, nullptr);
+    } else {
+        auto* report = new VXProgressHint();
+        report->title = translate("Importing Files");
+        if (_outcome.failedCount() > 0)
+            report->error = told;
+        else
+            report->message = told;
+        report->details = _outcome.fullText();
+        app->postUpdateWidgets(HINT_PROGRESS, report);
+    }
+    app->dispatchGuiAction(tag(), mCOMPLETED, told);
     app->enableSleep(true, "");
     return 0;
 }
@@ -231,6 +246,12 @@ void VXImportFilesThread::failedWorkoutFile(std::string const& path, std::string
     VXDocumentHost* app = theDocumentHost();
     if (app)
         _outcome.failed(app->lastPathComponent(path), message);
+    moveToFail(path, message);
+}
+
+void VXImportFilesThread::moveToFail(std::string const& path, std::string const& message)
+{
+    VXDocumentHost* app = theDocumentHost();
     std::string error;
     if (!app || _failDirectory.empty() || !app->createDirectory(_failDirectory, error))
         return;

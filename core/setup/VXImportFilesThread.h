@@ -41,13 +41,16 @@ public:
     unsigned int thread() override;
 
     // One file of the import folder (its name, relative to the folder) into a stored workout of
-    // the open athlete. False when it failed; the file then normally lies in "fail".
+    // the open athlete. False when it was not stored: it failed, and then normally lies in
+    // "fail", or the store holds its very bytes already, and then it is gone (no failure).
     virtual bool importWorkoutFile(VXAthleteDocument* athlete, std::string const& path);
     // One athlete's waiting files; false when the folder holds no file left to try.
     virtual bool importBatch();
 
     // Moves a failed file (full path) and its side file into the fail folder and logs why.
     void failedWorkoutFile(std::string const& path, std::string const& message);
+    // The same without counting the file as failed.
+    void moveToFail(std::string const& path, std::string const& message);
 
     // The athlete's unique name and the start from an import file name (a full path or a bare
     // name). False, with the outputs untouched, when the name has fewer than seven "_" pieces,
@@ -98,7 +101,17 @@ private:
     // Hands the workout's file, just saved at the path, over to be synced when the save left it
     // unsynced; false when it was stored at once or not at all.
     bool commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath, std::string const& path,
-                      bool sideRead);
+                      bool sideRead, std::string const& note);
+    // Tells and logs what the reading of a stored file left out (nothing for an empty note).
+    void tellNote(std::string const& path, std::string const& note);
+    // Whether an import file whose workout is stored at the path was left behind by an earlier
+    // run: not stored by this run, and the stored file written after the import file.
+    bool isLeftOver(std::string const& fullPath, std::string const& storedPath) const;
+    // An import file whose workout is stored at the path already: told (unless left over) as a
+    // notice, and removed when the file is the very bytes the workout keeps, else moved to "fail"
+    // with its side file. True when it was removed.
+    bool leaveStoredDuplicate(std::string const& fullPath, std::string const& path, std::string const& storedPath,
+                              VXWorkoutDocument const* workout);
 
     std::string _importDirectory;
     std::string _failDirectory;
@@ -106,6 +119,9 @@ private:
     // Names handed to the import or failed in this run. A file that could be neither removed
     // nor moved is not taken again, so no batch repeats without end.
     std::set<std::string> _tried;
+    // The workouts this run stored, by full path: a copy of one of them in the import folder was
+    // handed in again, never left over.
+    std::set<std::string> _storedThisRun;
     // While a batch runs: its stored workouts still waiting for the disk.
     std::unique_ptr<VXImportCommits> _commits;
     // Workouts handed over in this batch that were not stored after all.

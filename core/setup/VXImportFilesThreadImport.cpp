@@ -176,6 +176,8 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         error = stringFormat(translate("%s is not a recognized workout file."), app->lastPathComponent(fullPath).c_str());
         success = false;
     }
+    // Taken before a planned workout may stand in for the one read.
+    std::string const note = workout ? workout->importNote() : std::string();
 
     if (success) {
         for (std::string const& relative : plannedCandidates(athlete, workout)) {
@@ -214,6 +216,8 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     bool stored = false;
     // Stored, with its file still on its way to the disk: the import file goes once it is there.
     bool handedOver = false;
+    // Not stored because the store holds the same bytes: told (or not) as no failure.
+    bool alreadyStored = false;
     if (!success) {
         dropSideFile();
         failedWorkoutFile(fullPath, error);
@@ -243,6 +247,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                 return listed ? names.count(app->lastPathComponent(candidate)) > 0
                               : app->fileAttributes(candidate, existing);
             };
+            std::string storedCopy;
             // Every clash name is looked at: a stored copy may lie beyond a free one (a workout
             // deleted since, or a file of the same start that failed).
             for (unsigned int attempt = 1; attempt <= maxStoredNames && !duplicate; ++attempt) {
@@ -252,6 +257,8 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                         firstFree = candidate;
                 } else {
                     duplicate = isAlreadyStored(candidate, workout);
+                    if (duplicate)
+                        storedCopy = candidate;
                 }
             }
             std::string const ownName = storedWorkoutPath(yearFolder, fullPath, 0);
@@ -260,17 +267,20 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             else if (!duplicate)
                 newPath = firstFree;
             if (duplicate) {
-                error = stringFormat(translate("%s has already been imported."), path.c_str());
-                dropSideFile();
-                failedWorkoutFile(fullPath, error);
+                // Its side file goes with it, or moves with it to "fail", or stays with it.
+                if (leaveStoredDuplicate(fullPath, path, storedCopy, workout))
+                    dropSideFile();
+                alreadyStored = true;
             } else if (newPath.empty()) {
                 error = stringFormat(translate("Unable to generate a unique filename for %s."), fullPath.c_str());
             } else {
                 if (_commits)
                     deferSyncOf(newPath);
                 stored = workout->saveDocumentAs(newPath, error);
+                if (stored)
+                    _storedThisRun.insert(newPath);
                 if (_commits)
-                    handedOver = commitBeside(stored, newPath, fullPath, path, sideRead);
+                    handedOver = commitBeside(stored, newPath, fullPath, path, sideRead, note);
             }
         }
         success = stored;
@@ -281,6 +291,8 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                 app->log("IMPORT:         Error deleting file from import directory: %s", deleteError.c_str());
                 error = deleteError;
                 success = false;
+            } else {
+                tellNote(path, note);
             }
         }
     }
@@ -291,7 +303,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         else
             discardAndClose(workout);
     }
-    if (!success) {
+    if (!success && !alreadyStored) {
         _outcome.failed(path, error);
         if (error.empty())
             app->log("IMPORT:        FAILED TO IMPORT: %s (Unspecified error.)", path.c_str());
@@ -302,7 +314,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
 }
 
 bool VXImportFilesThread::commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath,
-                                       std::string const& path, bool sideRead)
+                                       std::string const& path, bool sideRead, std::string const& note)
 {
     std::unique_ptr<VXUnsyncedFile> file = takeUnsyncedFile(storedPath);
     if (!stored || !file || !_commits)
@@ -312,6 +324,7 @@ bool VXImportFilesThread::commitBeside(bool stored, std::string const& storedPat
     outcome.relativePath = path;
     outcome.storedPath = storedPath;
     outcome.sideRead = sideRead;
+    outcome.note = note;
     _commits->add(std::move(file), std::move(outcome));
     finishCommits(_commits->waiting() > maxWaitingCommits);
     return true;
@@ -339,8 +352,10 @@ void VXImportFilesThread::finishCommits(bool wait)
                 success = false;
             }
         }
-        if (success)
+        if (success) {
+            tellNote(outcome.relativePath, outcome.note);
             continue;
+        }
         ++_failedCommits;
         _outcome.failed(outcome.relativePath, error);
         if (error.empty())
@@ -348,4 +363,66 @@ void VXImportFilesThread::finishCommits(bool wait)
         else
             app->log("IMPORT:        FAILED TO IMPORT: %s (%s)", outcome.relativePath.c_str(), error.c_str());
     }
+}
+
+void VXImportFilesThread::tellNote(std::string const& path, std::string const& note)
+{
+    if (note.empty())
+        return;
+    _outcome.noted(path, note);
+    theDocumentHost()->log("IMPORT:         %s: %s", path.c_str(), note.c_str());
+}
+
+bool VXImportFilesThread::isLeftOver(std::string const& fullPath, std::string const& storedPath) const
+{
+    if (_storedThisRun.count(storedPath) > 0)
+        return false;
+    VXDocumentHost* app = theDocumentHost();
+    VXFileAttributes importFile;
+    VXFileAttributes storedFile;
+    return app->fileAttributes(fullPath, importFile) && app->fileAttributes(storedPath, storedFile) &&
+           storedFile.lastModified() >= importFile.lastModified();
+}
+
+bool VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std::string const& path,
+                                               std::string const& storedPath, VXWorkoutDocument const* workout)
+{
+    VXDocumentHost* app = theDocumentHost();
+    std::string const told = stringFormat(translate("%s has already been imported."), path.c_str());
+    // A run that ended between storing a workout and removing its import file leaves that file
+    // behind: it lay there before the workout was written, by a run other than this one. That
+    // file was imported; the person handed nothing in twice.
+    if (isLeftOver(fullPath, storedPath)) {
+        app->log("IMPORT:         %s is stored as %s already; its import file was left over.", path.c_str(),
+                 storedPath.c_str());
+    } else {
+        _outcome.alreadyStored(path, told);
+        app->log("IMPORT:         %s", told.c_str());
+    }
+    // The import file goes only when the stored workout keeps its very bytes: the duplicate was
+    // found by what the readers kept, so the file itself is read again.
+    std::string bytes;
+    VXFileAttributes attributes;
+    bool same = app->fileAttributes(fullPath, attributes) && attributes.fileType() == VXFileAttributes::RegularFile;
+    if (same) {
+        std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+        same = file != nullptr;
+        if (file) {
+            std::string const kept = workout->originalFileContents();
+            // One byte more than the kept file shows a longer file without reading all of it.
+            bytes.resize(kept.size() + 1);
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+            same = std::ferror(file) == 0 && bytes == kept;
+            std::fclose(file);
+        }
+    }
+    if (!same) {
+        moveToFail(fullPath, told);
+        return false;
+    }
+    std::string error;
+    if (app->deleteFile(fullPath, error))
+        return true;
+    app->log("IMPORT:         Error deleting file from import directory: %s", error.c_str());
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "runtime/VXTranslate.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -32,7 +33,9 @@ void VXImportOutcome::clear()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _imported = 0;
+    _alreadyStored = 0;
     _failures.clear();
+    _notices.clear();
 }
 
 void VXImportOutcome::imported(unsigned int count)
@@ -45,9 +48,24 @@ void VXImportOutcome::failed(std::string const& name, std::string const& reason)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     bool const known = std::any_of(_failures.begin(), _failures.end(),
-                                   [&name](auto const& failure) { return failure.first == name; });
+                                   [&name](Line const& failure) { return failure.name == name; });
     if (!known)
-        _failures.emplace_back(name, reason.empty() ? std::string(translate("Unspecified error.")) : reason);
+        _failures.push_back({name, reason.empty() ? std::string(translate("Unspecified error.")) : reason});
+}
+
+void VXImportOutcome::alreadyStored(std::string const& name, std::string const& text)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_alreadyStored;
+    _notices.push_back({name, text});
+}
+
+void VXImportOutcome::noted(std::string const& name, std::string const& note)
+{
+    if (note.empty())
+        return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _notices.push_back({name, note});
 }
 
 unsigned int VXImportOutcome::importedCount() const
@@ -62,18 +80,53 @@ std::size_t VXImportOutcome::failedCount() const
     return _failures.size();
 }
 
+std::size_t VXImportOutcome::noticeCount() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _notices.size();
+}
+
 std::string VXImportOutcome::text() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_failures.empty())
+    return textLocked(maxNamed);
+}
+
+std::string VXImportOutcome::fullText() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return textLocked(std::numeric_limits<std::size_t>::max());
+}
+
+std::string VXImportOutcome::textLocked(std::size_t mostNamed) const
+{
+    if (_imported == 0 && _alreadyStored == 0 && _failures.empty() && _notices.empty())
         return std::string();
-    auto const total = static_cast<unsigned int>(_imported + _failures.size());
+    auto const total = static_cast<unsigned int>(_imported + _alreadyStored + _failures.size());
     std::string text = stringFormat(translate("Imported %u of %u files."), _imported, total);
-    std::size_t const named = std::min(_failures.size(), maxNamed);
-    for (std::size_t i = 0; i < named; ++i)
-        text += "\n" + _failures[i].first + ": " + _failures[i].second;
-    if (_failures.size() > named)
-        text += "\n" + stringFormat(translate("%u more files were not imported."),
-                                    static_cast<unsigned int>(_failures.size() - named));
+    // Failures first: they are what the person has to act on.
+    std::size_t named = 0;
+    std::size_t failuresLeft = 0;
+    for (Line const& line : _failures) {
+        if (named < mostNamed) {
+            text += "\n" + line.name + ": " + line.text;
+            ++named;
+        } else {
+            ++failuresLeft;
+        }
+    }
+    std::size_t noticesLeft = 0;
+    for (Line const& line : _notices) {
+        if (named < mostNamed) {
+            text += "\n" + line.name + ": " + line.text;
+            ++named;
+        } else {
+            ++noticesLeft;
+        }
+    }
+    if (failuresLeft > 0)
+        text += "\n" + stringFormat(translate("%u more files were not imported."), static_cast<unsigned int>(failuresLeft));
+    if (noticesLeft > 0)
+        text += "\n" + stringFormat(translate("%u more notes on files."), static_cast<unsigned int>(noticesLeft));
     return text;
 }

@@ -5,11 +5,12 @@
 #include <vector>
 
 // What one run of the import did, for the person who started it: how many files were stored,
-// and each file that was not with the reason in words. The import thread fills it; the window
-// shows its text when the run ends.
+// each file that was not with the reason in words, and what there is to tell of files that were
+// (a note of their reading) or need not be (already stored). The import thread fills it; the
+// window shows its text when the run ends. Any thread.
 class VXImportOutcome {
 public:
-    // The most failed files named; the rest are counted.
+    // The most files named in the short text; the rest are counted. The full text names all.
     static constexpr std::size_t maxNamed = 6;
 
     void clear();
@@ -17,6 +18,10 @@ public:
     void imported(unsigned int count);
     // A file that was not stored: its name and why. A file named twice keeps its first reason.
     void failed(std::string const& name, std::string const& reason);
+    // A file not stored because the store holds its very bytes already: told, not a failure.
+    void alreadyStored(std::string const& name, std::string const& text);
+    // A file stored (counted by imported) with something to tell of its reading.
+    void noted(std::string const& name, std::string const& note);
 
     // A file refused before it reached the import folder (any thread): the next run that ends
     // tells it with its own outcome.
@@ -26,12 +31,25 @@ public:
 
     unsigned int importedCount() const;
     std::size_t failedCount() const;
-    // "Imported 2 of 3 files." and a line "name: reason" for each failed file; empty when no
-    // file failed.
+    // Files already stored and notes of stored files.
+    std::size_t noticeCount() const;
+    // "Imported 2 of 3 files." (files already stored count in the total, not as imported), then
+    // a line "name: reason" for each failed file and then for each notice, at most maxNamed of
+    // them, the rest counted. Empty when the run handled no file at all.
     std::string text() const;
+    // The same with every line.
+    std::string fullText() const;
 
 private:
+    struct Line {
+        std::string name;
+        std::string text;
+    };
+    std::string textLocked(std::size_t mostNamed) const;
+
     mutable std::mutex _mutex;
     unsigned int _imported = 0;
-    std::vector<std::pair<std::string, std::string>> _failures;
+    unsigned int _alreadyStored = 0;
+    std::vector<Line> _failures;
+    std::vector<Line> _notices;
 };

@@ -1,5 +1,6 @@
 #include "widgets/VXStatusWidget.h"
 
+#include "dialogs/VXDetailsPage.h"
 #include "runtime/VXPlatform.h"
 #include "ui/VXButtonWidget.h"
 #include "ui/VXStaticWidget.h"
@@ -10,6 +11,8 @@
 
 VX_BEGIN_ACTIONMAP(VXStatusWidget, VXCustomWidget)
 VX_ACTION("statusbutton", "clicked", onCancelButton)
+VX_ACTION("statustitle", "clicked", onTextClicked)
+VX_ACTION("statusmessage", "clicked", onTextClicked)
 VX_END_ACTIONMAP()
 
 namespace {
@@ -32,12 +35,14 @@ VXStatusWidget::VXStatusWidget(VXCustomWidget* parent) : VXCustomWidget("BVNativ
 {
     setContent(new VXBevelContent(nullptr));
     _title = new VXStaticWidget(this);
+    _title->setTag("statustitle");
     _title->setFont(appFont(120));
     _progress = new VXStatusProgressWidget(this);
     _cancel = new VXButtonWidget(this);
     _cancel->setImageUsingResource("cancel.png");
     _cancel->setTag("statusbutton");
     _message = new VXStaticWidget(this);
+    _message->setTag("statusmessage");
     _message->setFont(appFont(100));
     onUpdateColors();
 }
@@ -46,6 +51,7 @@ VXStatusWidget::~VXStatusWidget() = default;
 
 void VXStatusWidget::setTitle(std::string const& text)
 {
+    _heading = text;
     if (!_title)
         return;
     _title->setTextColor(appColour(VXPlatform::ColorText), false);
@@ -72,6 +78,38 @@ void VXStatusWidget::setError(std::string const& text)
     _message->setText(text);
     if (_progress)
         _progress->setVisible(false);
+}
+
+void VXStatusWidget::setNotice(std::string const& text)
+{
+    setMessage(text);
+    if (_progress)
+        _progress->setVisible(false);
+}
+
+void VXStatusWidget::setDetails(std::string const& text)
+{
+    _details = text;
+}
+
+bool VXStatusWidget::showDetails()
+{
+    if (_details.empty())
+        return false;
+    // Over the whole window, as the window's other dialogs are.
+    VXWidgetBase* top = this;
+    while (top->parent())
+        top = top->parent();
+    // The dialog may end with the panel changed or gone: it shows a copy.
+    std::string const details = _details;
+    std::string const title = _heading;
+    VXDetailsPage::run(dynamic_cast<VXCustomWidget*>(top), title, details);
+    return true;
+}
+
+void VXStatusWidget::onTextClicked(std::string const&)
+{
+    showDetails();
 }
 
 void VXStatusWidget::setRange(double minimum, double maximum)

@@ -83,13 +83,19 @@ TEST_F(ImportBatches, ProgressCountsTheHandedFilesAndTheEndIsAlwaysAnnounced)
     RecordingImport import;
     runToEnd(app, import);
 
-    ASSERT_EQ(hints.size(), 2u);
+    ASSERT_EQ(hints.size(), 3u);
     EXPECT_EQ(hints[0].title, "Importing Files");
     // Side files are never counted; "upper.META" is no side file ("name.meta" is), so it counts.
     EXPECT_EQ(hints[0].high, 4);
     EXPECT_EQ(hints[0].position, 1);
     EXPECT_EQ(hints[0].message, "(1 / 4)\nSmith_John_2016_05_02_08_00_00.bad.fit");
     EXPECT_EQ(hints[1].position, 2);
+    // The last takes the run's place with its outcome, as an error since files failed, and the
+    // whole report.
+    EXPECT_EQ(hints[2].title, "Importing Files");
+    EXPECT_EQ(hints[2].error.rfind("Imported 1 of 3 files.\n", 0), 0u) << hints[2].error;
+    EXPECT_EQ(hints[2].details, import.outcome().fullText());
+    EXPECT_EQ(app.guiActions().back().extra, hints[2].error);
     EXPECT_TRUE(app.logContains("IMPORT:     Imported 1 of 2 files for John Smith"));
 
     // The unmatched files went to "fail", one with its side file; a side file without its file

@@ -32,6 +32,9 @@ protected:
     {
         VXImportFilesThread import;
         runToEnd(app, import);
+        told = import.outcome().text();
+        failed = import.outcome().failedCount();
+        notices = import.outcome().noticeCount();
     }
 
     // The start and sport that the workout of a device file gets.
@@ -48,6 +51,10 @@ protected:
     StoreTestApp app;
     std::string athleteFolder;
     std::string athletePath;
+    // What the last run told.
+    std::string told;
+    std::size_t failed = 0;
+    std::size_t notices = 0;
 };
 
 TEST_F(ImportFiles, RealFitAndSrmFilesLandInTheAthleteWithTheirCacheEntries)
@@ -93,16 +100,26 @@ TEST_F(ImportFiles, TheSameDeviceFileAgainIsADuplicateAndAnotherFormatOfTheNameI
     ASSERT_EQ(first.size(), 1u);
     std::string const firstBytes = readFileBytes(app.appendToPath(athleteFolder, first[0]));
 
-    // The same ride again, once under its own name and once with a clash suffix.
+    // The same ride handed in again, once under its own name and once with a clash suffix: told
+    // as already stored, no failure, and gone from the import folder, since the stored workout
+    // keeps its very bytes.
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05#2.fit"));
     runImport();
     EXPECT_EQ(storedWorkouts(athleteFolder), first);
     EXPECT_EQ(readFileBytes(app.appendToPath(athleteFolder, first[0])), firstBytes);
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
-    EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05#2.fit",
-                                                       "Smith_John_2016_01_02_03_04_05.fit"}));
+    EXPECT_TRUE(filesIn(fail).empty());
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
     EXPECT_TRUE(app.logContains("Smith_John_2016_01_02_03_04_05.fit has already been imported."));
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(notices, 2u);
+    EXPECT_EQ(told.rfind("Imported 0 of 2 files.\n", 0), 0u) << told;
+    EXPECT_NE(told.find("Smith_John_2016_01_02_03_04_05#2.fit: Smith_John_2016_01_02_03_04_05#2.fit has already "
+                        "been imported."),
+              std::string::npos)
+        << told;
+    EXPECT_FALSE(app.logContains("FAILED TO IMPORT"));
 
     // Another device file that gets the same stored name (its side file gives it the same start)
     // does not replace the first.
@@ -145,6 +162,95 @@ TEST_F(ImportFiles, AStoredCopyBeyondAFreeClashNameIsStillADuplicate)
     runImport();
     EXPECT_EQ(storedWorkouts(athleteFolder), std::vector<std::string>{second});
     EXPECT_TRUE(app.logContains("Smith_John_2016_01_02_03_04_05.srm has already been imported."));
+}
+
+// A run killed between storing a workout and removing its import file leaves that file behind:
+// the next run finds the workout stored from its bytes. The file goes, logged, and the run
+// neither counts it as failed nor tells it as handed in twice; its side file goes with it.
+TEST_F(ImportFiles, AFileLeftInImportAfterItsWorkoutWasStoredGoesQuietly)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    ASSERT_TRUE(app.placeInImport(fit, name));
+    runImport();
+    std::vector<std::string> const first = storedWorkouts(athleteFolder);
+    ASSERT_EQ(first.size(), 1u);
+    std::string const storedPath = app.appendToPath(athleteFolder, first[0]);
+    std::string const storedBytes = readFileBytes(storedPath);
+    EXPECT_EQ(told, "Imported 1 of 1 files.") << "an import where every file was stored tells so";
+
+    // As the kill leaves it: the import file as it lay before the workout was written.
+    ASSERT_TRUE(app.placeInImport(fit, name));
+    writeFileBytes(importPath(name + ".meta"), "{\"tssOverride\":85.0}");
+    auto const before = fs::last_write_time(storedPath) - std::chrono::seconds(5);
+    fs::last_write_time(importPath(name), before);
+    fs::last_write_time(importPath(name + ".meta"), before);
+    runImport();
+
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty()) << "not moved to fail";
+    EXPECT_EQ(storedWorkouts(athleteFolder), first);
+    EXPECT_EQ(readFileBytes(storedPath), storedBytes);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(notices, 0u);
+    EXPECT_EQ(told, "") << "nothing was handed in";
+    EXPECT_TRUE(app.logContains(name + " is stored as " + storedPath + " already"));
+    EXPECT_FALSE(app.logContains("FAILED TO IMPORT"));
+    EXPECT_FALSE(app.logContains("Error importing"));
+}
+
+// The store holds what the reader kept of the file, but not the file's very bytes (a reader that
+// keeps less than the whole file, here one byte less): it is told as already stored, and kept in
+// "fail" as it came with its side file, never deleted.
+TEST_F(ImportFiles, ADuplicateWhoseBytesTheStoreDoesNotKeepStaysInFail)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    std::string const bytes = readFileBytes(fit);
+    ASSERT_TRUE(app.placeInImport(fit, name));
+    runImport();
+    ASSERT_EQ(storedWorkouts(athleteFolder).size(), 1u);
+
+    std::string const longer = bytes + std::string(1, '\0');
+    writeFileBytes(importPath(name), longer);
+    writeFileBytes(importPath(name + ".meta"), "{\"tssOverride\":85.0}");
+    app.setReadHook([&](VXWorkoutDocument& workout, std::string const& path) {
+        if (app.lastPathComponent(path) == name)
+            workout.setOriginalFile("fit", bytes);
+    });
+    runImport();
+    app.setReadHook(nullptr);
+    EXPECT_EQ(storedWorkouts(athleteFolder).size(), 1u);
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    ASSERT_EQ(filesIn(fail), (std::vector<std::string>{name, name + ".meta"})) << "with its side file";
+    EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), longer);
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(notices, 1u);
+    EXPECT_NE(told.find(name + " has already been imported."), std::string::npos) << told;
+}
+
+// What the reading of a device file left out is told with the file, which counts as imported,
+// and logged.
+TEST_F(ImportFiles, TheNoteOfAFilesReadingIsToldWithTheStoredFile)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
+    std::string const noted = "Smith_John_2016_01_02_03_04_05.fit";
+    std::string const plain = "Smith_John_2016_01_03_03_04_05.fit";
+    ASSERT_TRUE(app.placeInImport(fit, noted));
+    writeFileBytes(importPath(plain), readFileBytes(fit) + std::string(1, '\0'));
+    std::string const note = "Its checksum does not match: 3 samples were left out.";
+    app.setReadHook([&](VXWorkoutDocument& workout, std::string const& path) {
+        if (app.lastPathComponent(path) == noted)
+            workout.setImportNote(note);
+    });
+    runImport();
+    app.setReadHook(nullptr);
+    EXPECT_EQ(storedWorkouts(athleteFolder).size(), 2u);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(notices, 1u);
+    EXPECT_EQ(told, "Imported 2 of 2 files.\n" + noted + ": " + note);
+    EXPECT_TRUE(app.logContains(noted + ": " + note));
 }
 
 TEST_F(ImportFiles, DamagedFilesMoveToFailWithTheirSideFilesAndNothingIsStored)

@@ -158,6 +158,8 @@ VXDocumentBase* StoreDocuments::open(std::string const& path, std::string& error
         parent->unsafeCloseDocument();
         return nullptr;
     }
+    if (auto* read = dynamic_cast<VXWorkoutDocument*>(workout); read && _readHook)
+        _readHook(*read, path);
     // openAthleteParent took the parent's reference for the workout.
     _app.openChildDocument(parent, workout, false);
     return workout;

@@ -5,6 +5,7 @@
 #include "TestDocument.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     void addAthlete(std::string const& folder, std::string const& lastName, std::string const& firstName);
     // Paths whose open fails as a missing file would; under the document mutex.
     void refuseOpen(std::string const& path) { _refused.insert(path); }
+    // Runs on every workout read from a file, before it is handed out (any thread that opens
+    // one); set it while no document opens.
+    using ReadHook = std::function<void(VXWorkoutDocument& workout, std::string const& path)>;
+    void setReadHook(ReadHook hook) { _readHook = std::move(hook); }
 
     VXDocumentBase* open(std::string const& path, std::string& error) override;
     VXDocumentBase* findOpen(std::string const& path) const override;
@@ -42,6 +47,7 @@ private:
     DocumentTestApp& _app;
     std::string _store;
     std::set<std::string> _refused;
+    ReadHook _readHook;
     std::vector<VXDocumentBase*> _charts; // open chart files; closed ones drop out on the next open
     VXSettingsDocument* _settings = nullptr;
     VXHomeDocument* _home = nullptr;
@@ -61,6 +67,7 @@ public:
         _documents->addAthlete(folder, lastName, firstName);
     }
     void refuseOpen(std::string const& path);
+    void setReadHook(StoreDocuments::ReadHook hook) { _documents->setReadHook(std::move(hook)); }
 
     // Copies a file into the import folder under that name; false when the source is missing.
     bool placeInImport(std::string const& source, std::string const& name) const;

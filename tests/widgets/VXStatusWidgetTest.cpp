@@ -1,3 +1,5 @@
+#include "FakeTextEditPeer.h"
+#include "ModalScript.h"
 #include "WidgetTestSupport.h"
 
 #include "ui/VXButtonWidget.h"
@@ -64,6 +66,67 @@ TEST_F(StatusTest, TitleMessageAndError)
     status->onUpdateColors();
     EXPECT_EQ(status->title()->content()->textColor(), colour(VXApp::ColorText));
     EXPECT_EQ(status->content()->backgroundColor(), colour(VXApp::ColorBarBackground));
+}
+
+// A finished work's report that is no error keeps the title and the text colour and hides the
+// bar; an error still says so.
+TEST_F(StatusTest, ANoticeIsNoError)
+{
+    status->setTitle("Importing Files");
+    status->setPos(10);
+    status->setNotice("Imported 41 of 41 files.");
+    EXPECT_EQ(status->title()->text(), "Importing Files");
+    EXPECT_EQ(status->message()->text(), "Imported 41 of 41 files.");
+    EXPECT_EQ(status->title()->content()->textColor(), colour(VXApp::ColorText));
+    EXPECT_EQ(status->message()->content()->textColor(), colour(VXApp::ColorText));
+    EXPECT_FALSE(bar()->visible());
+    status->setError("Imported 1 of 2 files.\nb.fit: Broken.");
+    EXPECT_EQ(status->title()->text(), "An error occurred.");
+    status->setNotice("again");
+    EXPECT_EQ(status->message()->content()->textColor(), colour(VXApp::ColorText));
+}
+
+// A click on the title or the message opens the whole report in a dialog, read-only and headed
+// by the panel's title (not by the error's); without details a click opens nothing.
+TEST_F(StatusTest, AClickOnTheTextShowsTheWholeReport)
+{
+    std::string const whole = "Imported 0 of 9 files.\na.fit: A reason longer than the panel is wide.\n"
+                              "3 more lines";
+    status->setTitle("Importing Files");
+    status->setError("Imported 0 of 9 files.");
+    status->setDetails(whole);
+    EXPECT_EQ(status->details(), whole);
+    for (VXStaticWidget* clicked : {status->message(), status->title()}) {
+        std::string shown;
+        std::string heading;
+        bool editable = true;
+        int runs = 0;
+        FakeDialogPeer::nextScript = [&](FakeDialogPeer& peer) {
+            ++runs;
+            VXDialogPageBase* page = modalPage(peer);
+            ASSERT_NE(page, nullptr);
+            shown = page->stringValue("text");
+            heading = peer.title;
+            auto* text = fakePeerAs<FakeTextEditPeer>(page->childWithTag("text"));
+            ASSERT_NE(text, nullptr);
+            editable = text->editable;
+            clickButton(page, "cancel");
+        };
+        clicked->onMouseDown(VXPoint(1, 1), 0);
+        FakeDialogPeer::nextScript = nullptr;
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(shown, whole);
+        EXPECT_EQ(heading, "Importing Files");
+        EXPECT_FALSE(editable);
+    }
+
+    status->setDetails("");
+    int runs = 0;
+    FakeDialogPeer::nextScript = [&](FakeDialogPeer&) { ++runs; };
+    status->message()->onMouseDown(VXPoint(1, 1), 0);
+    FakeDialogPeer::nextScript = nullptr;
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(status->showDetails());
 }
 
 TEST_F(StatusTest, CancelButtonReachesTheOwner)
