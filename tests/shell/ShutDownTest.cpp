@@ -447,6 +447,21 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     });
     closer.start(20);
 
+    // The instance's name is given up as the sequence begins: a later start meanwhile is a
+    // program of its own, not a hand-over to one that is ending.
+    ASSERT_TRUE(application->listenForLinks());
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({}));
+    bool lookedDuringQuit = false;
+    bool handedDuringQuit = false;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        if (lookedDuringQuit || !application->isTerminating())
+            return;
+        lookedDuringQuit = true;
+        handedDuringQuit = BrevloApplication::passToRunningInstance({});
+    });
+    looker.start(20);
+
     QEventLoop loop;
     QObject::connect(application, &BrevloApplication::terminated, &loop, [&] { loop.exit(0); });
     // Qt announces the last window only from its own exec(); the signal is what the shell hears.
@@ -457,6 +472,8 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     EXPECT_NE(result, 2) << "the shut-down sequence never ended";
     EXPECT_TRUE(application->isTerminating()) << "the last window's closing did not start the sequence";
     EXPECT_TRUE(import.done.load()) << "the application quit before the import thread had stopped";
+    EXPECT_TRUE(lookedDuringQuit);
+    EXPECT_FALSE(handedDuringQuit) << "a later start was handed to the quitting instance";
     EXPECT_EQ(app->runningWorkerCount(), 0u);
     EXPECT_EQ(modals, 0) << "the sequence showed a modal alert";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
