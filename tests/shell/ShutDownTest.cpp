@@ -323,7 +323,9 @@ TEST(ShutDown, TheProgramEndsOnTheSignalWhenItsStoreCannotBeSaved)
         bool const gone = runs.ended(pid, quitBound, &status);
         std::string const log = runs.log();
         EXPECT_TRUE(gone) << "the program was still there " << quitBound.count() << " s after the signal\n" << log;
-        std::string const quit = log.substr(log.find("Shutting down."));
+        std::string::size_type const begun = log.find("Shutting down.");
+        ASSERT_NE(begun, std::string::npos) << "the signal began no quit\n" << log;
+        std::string const quit = log.substr(begun);
         EXPECT_GT(ProgramRuns::count(log, "Saving " + home + " failed"), failuresBefore)
             << "the quit did not try to save the home document\n" << log;
         EXPECT_EQ(quit.find("Message: "), std::string::npos) << "the quit showed an alert\n" << quit;
