@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -450,7 +451,21 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     closer.start(20);
 
     // The instance's name is given up as the sequence begins: a later start meanwhile is a
-    // program of its own, not a hand-over to one that is ending.
+    // program of its own, not a hand-over to one that is ending. The name lives in a folder of
+    // this test's own: the other shell tests, maybe running now, listen under the same one.
+    QTemporaryDir sockets;
+    ASSERT_TRUE(sockets.isValid());
+    struct TemporaryFolder {
+        QByteArray const before = qgetenv("TMPDIR");
+        ~TemporaryFolder()
+        {
+            if (before.isEmpty())
+                ::unsetenv("TMPDIR");
+            else
+                ::setenv("TMPDIR", before.constData(), 1);
+        }
+    } const restored;
+    ::setenv("TMPDIR", sockets.path().toLocal8Bit().constData(), 1);
     ASSERT_TRUE(application->listenForLinks());
     ASSERT_TRUE(BrevloApplication::passToRunningInstance({}));
     bool lookedDuringQuit = false;
