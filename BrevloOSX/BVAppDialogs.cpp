@@ -73,6 +73,12 @@ int BVApp::messageBox(std::string const& message, std::string const& informative
 
 void BVApp::alert(std::string const& text) const
 {
+    // Once the quit has begun nobody may be there to close an alert, and the quit would wait on
+    // it: the log keeps what it says.
+    if (_quitting) {
+        const_cast<BVApp*>(this)->log("Not shown while quitting: %s", text.c_str());
+        return;
+    }
     messageBox(text, std::string(), std::string());
 }
 

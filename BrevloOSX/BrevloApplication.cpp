@@ -478,6 +478,9 @@ void BrevloApplication::terminate()
 {
     if (_terminating)
         return;
+    // A later start from now on is a program of its own: handed to this one, its files and links
+    // would go to a program that is ending.
+    releaseInstanceName();
     // A modal dialog's loop runs on the stack of the code that showed it, often a window's own
     // handler: end the dialog first and quit once that code has returned, so no window is
     // deleted from under it.
@@ -546,5 +549,17 @@ void BrevloApplication::performTerminate()
     app->documentController().discardAll();
     app->log("App is shut down.");
     emit terminated();
-    quit();
+    // Not quit(): Qt lets any window still there (a dialog on its way out refuses to close by
+    // itself) cancel that, and the process would stay without a window.
+    QCoreApplication::exit(0);
+}
+
+void BrevloApplication::releaseInstanceName()
+{
+    if (!_linkServer)
+        return;
+    // Closing removes the name; the connections of earlier starts go with the server.
+    _linkServer->close();
+    _linkServer->deleteLater();
+    _linkServer = nullptr;
 }

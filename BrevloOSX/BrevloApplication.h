@@ -28,6 +28,8 @@ public:
     // Every second while background threads still run.
     void performTerminateLoop();
     void performTerminate();
+    // Stops listening for later starts (the quit has begun).
+    void releaseInstanceName();
 
     // --- Menu commands ---
     void newWindowCommand();

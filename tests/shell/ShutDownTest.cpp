@@ -1,7 +1,12 @@
 #include "BrevloApplication.h"
 #include "BVDocumentController.h"
+#include "BVStoreLock.h"
 #include "ShellTestApp.h"
+#include "TestData.h"
 
+#include "athlete/VXAthleteDocument.h"
+#include "home/VXHomeDocument.h"
+#include "home/VXSettingsDocument.h"
 #include "runtime/VXThread.h"
 #include "workout/VXDocumentBase.h"
 
@@ -9,16 +14,269 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace {
+
+// The program itself, started as a person starts it: user folders of its own (so its instance
+// socket and data store are its own too) and no display.
+class ProgramRuns {
+public:
+    explicit ProgramRuns(std::string root) : _root(std::move(root))
+    {
+        std::filesystem::create_directories(_root + "/home");
+        std::filesystem::create_directories(_root + "/tmp");
+        std::filesystem::create_directories(_root + "/runtime");
+        ::chmod((_root + "/runtime").c_str(), 0700);
+    }
+    ~ProgramRuns()
+    {
+        // A run a failed test left behind goes with it.
+        for (pid_t const pid : _running) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string settingsPath() const { return _root + "/home/.config/ZYL4/ZYL4.zyl4settings"; }
+    std::string log() const { return read(_root + "/home/.local/state/ZYL4/zyl4.log"); }
+    // What the start numbered so wrote on its standard output and error.
+    std::string output(int start) const { return read(_root + "/out-" + std::to_string(start) + ".txt"); }
+
+    // The process, or -1 when it could not be started.
+    pid_t start(std::vector<std::string> const& arguments = {})
+    {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            std::string const text = *entry;
+            std::string::size_type const equals = text.find('=');
+            if (equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        variables["HOME"] = _root + "/home";
+        variables["XDG_CONFIG_HOME"] = _root + "/home/.config";
+        variables["XDG_STATE_HOME"] = _root + "/home/.local/state";
+        variables["XDG_DATA_HOME"] = _root + "/home/.local/share";
+        variables["XDG_CACHE_HOME"] = _root + "/home/.cache";
+        variables["XDG_RUNTIME_DIR"] = _root + "/runtime";
+        variables["TMPDIR"] = _root + "/tmp";
+        variables["QT_QPA_PLATFORM"] = "offscreen";
+        variables.erase("DBUS_SESSION_BUS_ADDRESS");
+        // What Qt leaves for good at exit is not this test's subject.
+        variables["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+        std::vector<std::string> texts;
+        for (auto const& [name, value] : variables)
+            texts.push_back(name + "=" + value);
+        std::vector<char*> environment;
+        for (std::string& text : texts)
+            environment.push_back(text.data());
+        environment.push_back(nullptr);
+        std::string program = ZYL4_PROGRAM;
+        std::vector<std::string> words = arguments;
+        std::vector<char*> argv{program.data()};
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::string const out = _root + "/out-" + std::to_string(_starts++) + ".txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        int const spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        _running.push_back(pid);
+        return pid;
+    }
+
+    // Waits until the log holds the text that many times; false when the process ended first or
+    // the wait, far beyond a start's, ran out.
+    bool waitForLog(pid_t pid, std::string const& text, int times = 1)
+    {
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            if (count(log(), text) >= times)
+                return true;
+            if (ended(pid, std::chrono::milliseconds(50)))
+                return false;
+        }
+        return false;
+    }
+
+    // Waits at most that long for the process to end; true when it ended by itself, its status in
+    // *status.
+    bool ended(pid_t pid, std::chrono::milliseconds bound, int* status = nullptr)
+    {
+        auto const until = std::chrono::steady_clock::now() + bound;
+        for (;;) {
+            int result = 0;
+            if (::waitpid(pid, &result, WNOHANG) == pid) {
+                std::erase(_running, pid);
+                _ended[pid] = result;
+            }
+            if (auto const it = _ended.find(pid); it != _ended.end()) {
+                if (status)
+                    *status = it->second;
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    static int count(std::string const& text, std::string const& part)
+    {
+        int found = 0;
+        for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    }
+
+private:
+    static std::string read(std::string const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string _root;
+    std::vector<pid_t> _running;
+    std::map<pid_t, int> _ended;
+    int _starts = 0;
+};
+
+// A file that may not be written while this lives, root included: root ignores permissions, so
+// for root the file is made immutable (where the file system has the flag).
+class UnwritableFile {
+public:
+    explicit UnwritableFile(std::string path) : _path(std::move(path))
+    {
+        if (::geteuid() != 0) {
+            _how = "read-only permissions";
+            _permissions = ::chmod(_path.c_str(), 0444) == 0;
+        } else {
+            _how = "the immutable flag";
+            int const fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags |= FS_IMMUTABLE_FL;
+                _immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    ~UnwritableFile()
+    {
+        if (_permissions)
+            ::chmod(_path.c_str(), 0644);
+        if (_immutable) {
+            int const fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    UnwritableFile(UnwritableFile const&) = delete;
+    UnwritableFile& operator=(UnwritableFile const&) = delete;
+
+    bool holds() const { return (_permissions || _immutable) && ::access(_path.c_str(), W_OK) != 0; }
+    std::string const& how() const { return _how; }
+
+private:
+    std::string _path;
+    std::string _how;
+    bool _permissions = false;
+    bool _immutable = false;
+};
+
+// A quit "within a few seconds": a generous bound on the wait for the process's end.
+constexpr std::chrono::seconds quitBound{5};
+
+// The settings of those user folders and a data store named by them, made through this process's
+// application object as start-up makes them; the store's home path.
+std::string makeStore(ProgramRuns const& runs, std::string const& store)
+{
+    BVApp* app = theApp();
+    std::string error;
+    VXSettingsDocument* settings = app->newSettingsDocument(runs.settingsPath(), error);
+    EXPECT_NE(settings, nullptr) << error;
+    if (!settings)
+        return std::string();
+    app->setSettingsDocument(settings);
+    settings->setDataDirectory(store);
+    std::filesystem::create_directories(store);
+    std::string const homePath = settings->homeDocumentPath();
+    settings->setDocumentModified(true);
+    EXPECT_TRUE(settings->saveDocument(error)) << error;
+    VXHomeDocument* home = app->newHomeDocument(homePath, error);
+    EXPECT_NE(home, nullptr) << error;
+    if (home) {
+        // An athlete not yet seen: the window that lists it marks it seen, so the home document
+        // has changes to save when the program quits.
+        home->newAthlete("Smith", "John")->safeCloseDocument();
+        home->safeCloseDocument();
+    }
+    app->setSettingsDocument(nullptr);
+    settings->safeCloseDocument();
+    for (int i = 0; i < 4000 && !app->documentController().documents().empty(); ++i)
+        QTest::qWait(5);
+    app->documentController().discardAll();
+    // The program takes the store over.
+    BVStoreLock::release();
+    return homePath;
+}
+
+// After the quit, a new start is the program again, not a hand-over to one that is ending; it
+// is then ended as a person's log-out ends it.
+void expectANewStartRuns(ProgramRuns& runs, int startNumber, std::string const& startedText, int timesBefore)
+{
+    pid_t const again = runs.start();
+    ASSERT_GT(again, 0);
+    bool const started = runs.waitForLog(again, startedText, timesBefore + 1);
+    EXPECT_EQ(runs.output(startNumber).find("running already"), std::string::npos)
+        << "a new start was handed to the program that quit";
+    ASSERT_TRUE(started) << "the new start did not run: " << runs.output(startNumber);
+    ::kill(again, SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(runs.ended(again, quitBound, &status)) << "the new start did not end on the signal";
+}
 
 // An import that only stops a while after it was asked to.
 class SlowImport : public VXThread {
@@ -37,6 +295,126 @@ public:
 };
 
 } // namespace
+
+// A log-out while the home document cannot be saved: the failure is logged, no alert holds the
+// quit, and the instance's name is free for the next start.
+TEST(ShutDown, TheProgramEndsOnTheSignalWhenItsStoreCannotBeSaved)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ProgramRuns runs(folder.filePath("user").toStdString());
+    std::string const home = makeStore(runs, folder.filePath("Store").toStdString());
+    ASSERT_FALSE(home.empty());
+    {
+        UnwritableFile const unwritable(home);
+        if (!unwritable.holds())
+            GTEST_SKIP() << "the home file cannot be made unwritable here (" << unwritable.how()
+                         << "): the save cannot be made to fail";
+
+        pid_t const pid = runs.start();
+        ASSERT_GT(pid, 0);
+        // The window's first document already saves the home document; its failure shows an
+        // alert, which the quit ends too.
+        ASSERT_TRUE(runs.waitForLog(pid, "Saving " + home + " failed")) << "the home document was not saved\n"
+                                                                       << runs.log() << runs.output(0);
+        int const failuresBefore = ProgramRuns::count(runs.log(), "Saving " + home + " failed");
+
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        bool const gone = runs.ended(pid, quitBound, &status);
+        std::string const log = runs.log();
+        EXPECT_TRUE(gone) << "the program was still there " << quitBound.count() << " s after the signal\n" << log;
+        std::string::size_type const begun = log.find("Shutting down.");
+        ASSERT_NE(begun, std::string::npos) << "the signal began no quit\n" << log;
+        std::string const quit = log.substr(begun);
+        EXPECT_GT(ProgramRuns::count(log, "Saving " + home + " failed"), failuresBefore)
+            << "the quit did not try to save the home document\n" << log;
+        EXPECT_EQ(quit.find("Message: "), std::string::npos) << "the quit showed an alert\n" << quit;
+        if (gone) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            EXPECT_NE(quit.find("App is shut down."), std::string::npos) << quit;
+        }
+    }
+    expectANewStartRuns(runs, 1, "features are enabled", 1);
+}
+
+// A log-out while a new user's first-run wizard shows: the program ends as the wizard's Cancel
+// ends it, and the next start is the program again.
+TEST(ShutDown, TheProgramEndsOnTheSignalDuringTheFirstRunWizard)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ProgramRuns runs(folder.filePath("user").toStdString());
+
+    pid_t const pid = runs.start();
+    ASSERT_GT(pid, 0);
+    // Logged once the wizard shows.
+    ASSERT_TRUE(runs.waitForLog(pid, "no announcements are watched")) << runs.log() << runs.output(0);
+    ASSERT_NE(runs.log().find("No data store yet"), std::string::npos) << runs.log();
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    bool const gone = runs.ended(pid, quitBound, &status);
+    EXPECT_TRUE(gone) << "the program was still there " << quitBound.count() << " s after the signal\n" << runs.log();
+    if (gone) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.log();
+
+    expectANewStartRuns(runs, 1, "No data store yet", 1);
+}
+
+// A log-out while a modal dialog shows over the window: the dialog ends as its close box ends it,
+// and so does the program. The dialogs are those a later start hands over: the question a link
+// asks and the page that takes a device file.
+TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
+{
+    std::string const device = testdata::path("fit/Activity.fit");
+    struct Case {
+        char const* dialog;
+        std::string handedOver;
+        // Logged once the dialog shows; empty when nothing is, and a while is given instead.
+        char const* shownText;
+    };
+    std::vector<Case> const cases = {
+        {"the question of a link", "zyl4://example.com/charts/Short.zyl4chart", "Message: Import the chart"},
+        {"the page of a device file", device, ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        if (c.handedOver.empty()) {
+            std::cout << "shared data not present: the case of " << c.dialog << " is skipped\n";
+            continue;
+        }
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString());
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+
+        pid_t const pid = runs.start();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(runs.waitForLog(pid, "features are enabled")) << runs.log() << runs.output(0);
+        pid_t const later = runs.start({c.handedOver});
+        ASSERT_GT(later, 0);
+        ASSERT_TRUE(runs.ended(later, std::chrono::seconds(30))) << "the later start did not end";
+        ASSERT_NE(runs.output(1).find("running already"), std::string::npos) << runs.output(1);
+        if (*c.shownText)
+            ASSERT_TRUE(runs.waitForLog(pid, c.shownText)) << runs.log();
+        else
+            QTest::qWait(2000);
+
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        bool const gone = runs.ended(pid, quitBound, &status);
+        EXPECT_TRUE(gone) << "the program was still there " << quitBound.count() << " s after the signal\n" << runs.log();
+        if (gone) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.log();
+
+        expectANewStartRuns(runs, 2, "features are enabled", 1);
+    }
+}
 
 // Runs alone (see the CMakeLists): the sequence quits the application.
 TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
@@ -72,6 +450,35 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     });
     closer.start(20);
 
+    // The instance's name is given up as the sequence begins: a later start meanwhile is a
+    // program of its own, not a hand-over to one that is ending. The name lives in a folder of
+    // this test's own: the other shell tests, maybe running now, listen under the same one.
+    QTemporaryDir sockets;
+    ASSERT_TRUE(sockets.isValid());
+    struct TemporaryFolder {
+        QByteArray const before = qgetenv("TMPDIR");
+        ~TemporaryFolder()
+        {
+            if (before.isEmpty())
+                ::unsetenv("TMPDIR");
+            else
+                ::setenv("TMPDIR", before.constData(), 1);
+        }
+    } const restored;
+    ::setenv("TMPDIR", sockets.path().toLocal8Bit().constData(), 1);
+    ASSERT_TRUE(application->listenForLinks());
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({}));
+    bool lookedDuringQuit = false;
+    bool handedDuringQuit = false;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        if (lookedDuringQuit || !application->isTerminating())
+            return;
+        lookedDuringQuit = true;
+        handedDuringQuit = BrevloApplication::passToRunningInstance({});
+    });
+    looker.start(20);
+
     QEventLoop loop;
     QObject::connect(application, &BrevloApplication::terminated, &loop, [&] { loop.exit(0); });
     // Qt announces the last window only from its own exec(); the signal is what the shell hears.
@@ -82,6 +489,8 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     EXPECT_NE(result, 2) << "the shut-down sequence never ended";
     EXPECT_TRUE(application->isTerminating()) << "the last window's closing did not start the sequence";
     EXPECT_TRUE(import.done.load()) << "the application quit before the import thread had stopped";
+    EXPECT_TRUE(lookedDuringQuit);
+    EXPECT_FALSE(handedDuringQuit) << "a later start was handed to the quitting instance";
     EXPECT_EQ(app->runningWorkerCount(), 0u);
     EXPECT_EQ(modals, 0) << "the sequence showed a modal alert";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
