@@ -354,13 +354,19 @@ void BrevloApplication::openFiles(std::vector<std::string> const& paths)
 void BrevloApplication::bringMainWindowToFront()
 {
     BVMainWindow* window = theApp()->mainWindow();
-    if (!window)
-        return;
-    // Raising leaves a minimised window where it is.
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    if (window) {
+        // Raising leaves a minimised window where it is.
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+    }
+    // A dialog that shows goes over the window again: without a window manager that keeps it on
+    // top, the window would hide the dialog whose loop holds it.
+    QWidget* modal = activeModalWidget();
+    if (modal)
+        modal->raise();
+    if (QWidget* front = modal ? modal : window)
+        front->activateWindow();
 }
 
 void BrevloApplication::getUrl(std::string const& url)

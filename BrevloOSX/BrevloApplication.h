@@ -85,7 +85,8 @@ private:
     // One line of a later start: a link, or a file as a "file:" address, which joins the files
     // of its start.
     void takeInstanceRequest(QByteArray const& line, std::vector<std::string>& files);
-    // Brings the window in front to the front, also out of the dock.
+    // Brings the window in front to the front, also out of the dock; a dialog that shows stays
+    // over it.
     static void bringMainWindowToFront();
     static QByteArray fileRequest(QString const& path);
 

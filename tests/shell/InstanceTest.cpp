@@ -256,6 +256,37 @@ TEST_F(ShellInstance, HandedFilesWaitForTheDialogThatShows)
     EXPECT_FALSE(watch.pages[1].otherDialogShowing) << "the page opened inside the About dialog's loop";
 }
 
+// A later start while a dialog shows brings the program to the front with the dialog over its
+// window: the window raised alone would hide the dialog that holds it.
+TEST_F(ShellInstance, ALaterStartLeavesTheShowingDialogInFront)
+{
+    ASSERT_NE(showHomeWindow(), nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    // The start comes while the About dialog shows, which then stays a while.
+    PageWatch watch;
+    QWidget* activeAfter = nullptr;
+    QWidget* dialog = nullptr;
+    bool handed = false;
+    int ticksAfter = 0;
+    watch.holdWhile = [&](ShownPage const&) {
+        if (!handed) {
+            dialog = QApplication::activeModalWidget();
+            handed = BrevloApplication::passToRunningInstance({});
+            return true;
+        }
+        if (++ticksAfter < 25)
+            return true;
+        activeAfter = QApplication::activeWindow();
+        return false;
+    };
+    application->aboutPanel();
+    closeWindows();
+    EXPECT_TRUE(handed);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(activeAfter, dialog);
+}
+
 TEST_F(ShellInstance, AStoreHeldByAnotherProgramIsRefusedAndACrashedRunsLockIsTakenOver)
 {
     std::string const other = folder.filePath("Other Store").toStdString();
