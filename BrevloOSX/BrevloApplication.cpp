@@ -482,10 +482,11 @@ void BrevloApplication::acceptLinkConnection()
         bringMainWindowToFront();
         auto request = std::make_shared<Request>();
         auto const readLines = [this, socket, request] {
-            request->pending.append(socket->readAll());
+            QByteArray& pending = request->pending;
+            pending.append(socket->readAll());
             qsizetype start = 0;
-            for (qsizetype end = request->pending.indexOf('\n'); end >= 0; end = request->pending.indexOf('\n', start)) {
-                QByteArray const line = request->pending.mid(start, end - start).trimmed();
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+                QByteArray const line = pending.mid(start, end - start).trimmed();
                 if (request->overlong || end - start > maxLinkBytes) {
                     // A line is taken whole or not at all: its pieces would be other links.
                     theApp()->log("[LINK] Refused a request of a later start longer than %lld bytes.",
@@ -496,11 +497,11 @@ void BrevloApplication::acceptLinkConnection()
                 }
                 start = end + 1;
             }
-            request->pending.remove(0, start);
-            if (request->pending.size() > maxLinkBytes) {
+            pending.remove(0, start);
+            if (pending.size() > maxLinkBytes) {
                 // Only the end of this line is looked for now.
                 request->overlong = true;
-                request->pending.clear();
+                pending.clear();
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, readLines);

@@ -240,7 +240,9 @@ TEST_F(ShellInstance, HandedFilesWaitForTheDialogThatShows)
     PageWatch watch;
     bool handed = false;
     int ticksAfter = 0;
-    watch.holdWhile = [&](ShownPage const& shown) { return shown.title == "About ZYL4" && (!handed || ++ticksAfter < 25); };
+    watch.holdWhile = [&](ShownPage const& shown) {
+        return shown.title == "About ZYL4" && (!handed || ++ticksAfter < 25);
+    };
     QTimer::singleShot(0, application, [&] {
         QTimer::singleShot(100, application, [&] {
             handed = BrevloApplication::passToRunningInstance({}, {QString::fromStdString(ride)});
