@@ -390,7 +390,7 @@ void BVApp::cancelTimersOf(VXActionTarget const* target)
 }
 
 void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
-                               std::vector<std::string> const& workouts)
+                               std::vector<std::string> const& workouts, std::vector<std::string> const& unread)
 {
     // A pack is checked out only once its import succeeded: a failed one leaves no level to
     // check out from.
@@ -418,11 +418,11 @@ void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vecto
         root->checkoutChartTop(level, lastPathComponent(path));
     }
     if (!workouts.empty())
-        runDroppedFilesPage(workouts);
+        runDroppedFilesPage(workouts, unread);
 }
 
-void BVApp::runDroppedFilesPage(std::vector<std::string> const& workouts)
+void BVApp::runDroppedFilesPage(std::vector<std::string> const& workouts, std::vector<std::string> const& unread)
 {
     // The page asks which athlete receives the files and queues them for the import.
-    VXDroppedFilesPage::run(nullptr, workouts);
+    VXDroppedFilesPage::run(nullptr, workouts, unread);
 }

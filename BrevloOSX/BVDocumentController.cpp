@@ -135,26 +135,38 @@ DocumentBase* BVDocumentController::makeUntitledDocumentOfType(std::string const
 
 bool BVDocumentController::openDocumentWithContentsOfFile(std::string const& path, std::string& error)
 {
-    BVApp* app = theApp();
-    VXSettingsDocument* settings = app->settingsDocument();
-    if (!app->homeDocument() || (settings && settings->isInDataStore(path)))
+    if (openDocumentsWithContentsOfFiles({path}).empty())
         return true;
-    std::string const extension = app->pathExtension(path);
-    if (app->utf8CompareNoCase(extension, VXChartDocument::defaultExtension()) == 0) {
-        app->importDroppedFiles({}, {path}, {});
-        return true;
-    }
-    if (VXChartDocument::isChartPack(path)) {
-        app->importDroppedFiles({path}, {}, {});
-        return true;
-    }
-    VXDateTime start;
-    if (app->workoutDateTimeFromFile(path, start)) {
-        app->importDroppedFiles({}, {}, {path});
-        return true;
-    }
     error = translate("Unable to recognize the contents of that file.");
     return false;
+}
+
+std::vector<std::string> BVDocumentController::openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths)
+{
+    BVApp* app = theApp();
+    VXSettingsDocument* settings = app->settingsDocument();
+    if (!app->homeDocument())
+        return {};
+    std::vector<std::string> packs, charts, workouts, unread;
+    for (std::string const& path : paths) {
+        if (settings && settings->isInDataStore(path))
+            continue;
+        VXDateTime start;
+        if (app->utf8CompareNoCase(app->pathExtension(path), VXChartDocument::defaultExtension()) == 0)
+            charts.push_back(path);
+        else if (VXChartDocument::isChartPack(path))
+            packs.push_back(path);
+        else if (app->workoutDateTimeFromFile(path, start))
+            workouts.push_back(path);
+        else
+            unread.push_back(path);
+    }
+    if (workouts.empty()) {
+        app->importDroppedFiles(packs, charts, {});
+        return unread;
+    }
+    app->importDroppedFiles(packs, charts, workouts, unread);
+    return {};
 }
 
 void BVDocumentController::reviewUnsavedDocuments()

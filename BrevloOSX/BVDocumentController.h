@@ -44,6 +44,10 @@ public:
     // while no data store is open, is left alone. False with "Unable to recognize the contents
     // of that file." for anything else.
     bool openDocumentWithContentsOfFile(std::string const& path, std::string& error);
+    // The files handed over together, each as above, with one import page for all their workout
+    // files; the files nothing reads go with that page, which tells them in the import's outcome.
+    // Returns those files when no page took them.
+    std::vector<std::string> openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths);
 
     // Before the application ends: every modified document is saved.
     void reviewUnsavedDocuments();

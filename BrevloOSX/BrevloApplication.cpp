@@ -53,6 +53,8 @@ constexpr char const* helpCentre = "https://help.harrowfen.com";
 constexpr int volumePollMilliseconds = 2000;
 // A request of a later start (a link or a file) is a short line; a longer one is refused whole.
 constexpr qsizetype maxLinkBytes = 8191;
+// How often handed files look again whether the dialog they wait for has ended.
+constexpr int modalWaitMilliseconds = 250;
 
 // Without a session bus, libdbus would start one by forking a helper from this threaded process and
 // reading its answer; a child stuck before its exec leaves every caller of the bus waiting for good
@@ -326,12 +328,45 @@ void BrevloApplication::aboutPanel()
 
 // --- Files and links ---
 
-void BrevloApplication::openFile(std::string const& path)
+void BrevloApplication::openFiles(std::vector<std::string> const& paths)
 {
+    if (paths.empty() || _terminating)
+        return;
+    // One modal page at a time: files that come while a dialog runs wait until it has ended,
+    // instead of opening their page inside its loop.
+    if (activeModalWidget()) {
+        QTimer::singleShot(modalWaitMilliseconds, this, [this, paths] { openFiles(paths); });
+        return;
+    }
+    bringMainWindowToFront();
     BVApp* app = theApp();
-    std::string error;
-    if (!app->documentController().openDocumentWithContentsOfFile(path, error))
-        app->alert(error + "\n" + path);
+    std::vector<std::string> const unread = app->documentController().openDocumentsWithContentsOfFiles(paths);
+    if (unread.empty())
+        return;
+    // No import page took them: nothing else of the start is told with them.
+    std::string text = ::translate(unread.size() == 1 ? "Unable to recognize the contents of that file."
+                                                      : "Unable to recognize the contents of these files.");
+    for (std::string const& path : unread)
+        text += "\n" + path;
+    app->alert(text);
+}
+
+void BrevloApplication::bringMainWindowToFront()
+{
+    BVMainWindow* window = theApp()->mainWindow();
+    if (window) {
+        // Raising leaves a minimised window where it is.
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+    }
+    // A dialog that shows goes over the window again: without a window manager that keeps it on
+    // top, the window would hide the dialog whose loop holds it.
+    QWidget* modal = activeModalWidget();
+    if (modal)
+        modal->raise();
+    if (QWidget* front = modal ? modal : window)
+        front->activateWindow();
 }
 
 void BrevloApplication::getUrl(std::string const& url)
@@ -420,16 +455,15 @@ bool BrevloApplication::listenForLinks()
     return true;
 }
 
-void BrevloApplication::takeInstanceRequest(QByteArray const& line)
+void BrevloApplication::takeInstanceRequest(QByteArray const& line, std::vector<std::string>& files)
 {
-    BVApp* app = theApp();
     if (line.startsWith("file:")) {
         QString const path = QUrl::fromEncoded(line, QUrl::StrictMode).toLocalFile();
         if (path.isEmpty()) {
-            app->log("[LINK] Ignored a file request of a later start that names no file.");
+            theApp()->log("[LINK] Ignored a file request of a later start that names no file.");
             return;
         }
-        QTimer::singleShot(0, this, [this, path] { openFile(path.toStdString()); });
+        files.push_back(path.toStdString());
         return;
     }
     QTimer::singleShot(0, this, [this, line] { getUrl(line.toStdString()); });
@@ -437,37 +471,49 @@ void BrevloApplication::takeInstanceRequest(QByteArray const& line)
 
 void BrevloApplication::acceptLinkConnection()
 {
+    struct Request {
+        // The bytes after the last line break, and whether the line they begin is too long to take.
+        QByteArray pending;
+        bool overlong = false;
+        std::vector<std::string> files;
+    };
     while (QLocalSocket* socket = _linkServer->nextPendingConnection()) {
         // A later start: the user wanted the program, which is this one.
-        if (BVMainWindow* window = theApp()->mainWindow()) {
-            window->raise();
-            window->activateWindow();
-        }
-        // The bytes after the last line break, and whether the line they begin is too long to take.
-        auto pending = std::make_shared<QByteArray>();
-        auto overlong = std::make_shared<bool>(false);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, pending, overlong] {
-            pending->append(socket->readAll());
+        bringMainWindowToFront();
+        auto request = std::make_shared<Request>();
+        auto const readLines = [this, socket, request] {
+            QByteArray& pending = request->pending;
+            pending.append(socket->readAll());
             qsizetype start = 0;
-            for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n', start)) {
-                QByteArray const line = pending->mid(start, end - start).trimmed();
-                if (*overlong || end - start > maxLinkBytes) {
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+                QByteArray const line = pending.mid(start, end - start).trimmed();
+                if (request->overlong || end - start > maxLinkBytes) {
                     // A line is taken whole or not at all: its pieces would be other links.
                     theApp()->log("[LINK] Refused a request of a later start longer than %lld bytes.",
                                   static_cast<long long>(maxLinkBytes));
-                    *overlong = false;
+                    request->overlong = false;
                 } else if (!line.isEmpty()) {
-                    takeInstanceRequest(line);
+                    takeInstanceRequest(line, request->files);
                 }
                 start = end + 1;
             }
-            pending->remove(0, start);
-            if (pending->size() > maxLinkBytes) {
+            pending.remove(0, start);
+            if (pending.size() > maxLinkBytes) {
                 // Only the end of this line is looked for now.
-                *overlong = true;
-                pending->clear();
+                request->overlong = true;
+                pending.clear();
             }
+        };
+        connect(socket, &QLocalSocket::readyRead, this, readLines);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, request, readLines] {
+            readLines();
+            socket->deleteLater();
+            if (request->files.empty())
+                return;
+            // The files of one start go together, once the socket's handlers have returned: the
+            // import page's modal loop must not run inside them.
+            QTimer::singleShot(0, this, [this, files = std::move(request->files)] { openFiles(files); });
+            request->files.clear();
         });
     }
 }

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class QLocalServer;
 class QTimer;
@@ -54,8 +55,9 @@ public:
     void newAthlete();
     void aboutPanel();
 
-    // A file handed to the application; what cannot be recognised is told to the user.
-    void openFile(std::string const& path);
+    // The files handed to the application by one start, taken together: one import page over the
+    // window in front, which comes to the front; what no import reads is told in its outcome.
+    void openFiles(std::vector<std::string> const& paths);
 
     // --- Links of the application's own scheme ---
     // A "zyl4://" link: after the user confirms, the chart it names is fetched and imported.
@@ -82,8 +84,12 @@ public:
 private:
     void showHomeDocument();
     void acceptLinkConnection();
-    // One line of a later start: a link, or a file as a "file:" address.
-    void takeInstanceRequest(QByteArray const& line);
+    // One line of a later start: a link, or a file as a "file:" address, which joins the files
+    // of its start.
+    void takeInstanceRequest(QByteArray const& line, std::vector<std::string>& files);
+    // Brings the window in front to the front, also out of the dock; a dialog that shows stays
+    // over it.
+    static void bringMainWindowToFront();
     static QByteArray fileRequest(QString const& path);
 
     bool _terminating = false;

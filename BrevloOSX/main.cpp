@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -36,8 +38,10 @@ int main(int argc, char** argv)
     application.watchQuitSignals();
     QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();
+        std::vector<std::string> paths;
         for (QString const& file : files)
-            application.openFile(file.toStdString());
+            paths.push_back(file.toStdString());
+        application.openFiles(paths);
         for (QString const& link : links)
             application.getUrl(link.toStdString());
     });

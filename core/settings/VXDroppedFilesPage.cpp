@@ -23,9 +23,9 @@ VX_BEGIN_ACTIONMAP(VXDroppedFilesPage, VXDialogPageBase)
 VX_END_ACTIONMAP()
 
 VXDroppedFilesPage::VXDroppedFilesPage(VXCustomWidget* parent, std::string const& tag,
-                                       std::vector<std::string> const& paths)
+                                       std::vector<std::string> const& paths, std::size_t unreadCount)
     : VXDialogPageBase("BVNativeCustomWidget", parent, tag, "", std::numeric_limits<unsigned int>::max()),
-      _paths(paths)
+      _paths(paths), _unreadCount(unreadCount)
 {
     config = layoutText();
 }
@@ -46,12 +46,13 @@ void VXDroppedFilesPage::onInitialUpdate(std::string const&)
     if (!app)
         return;
     if (auto* instructions = dynamic_cast<VXStaticWidget*>(childWithTag("instructions"))) {
-        if (_paths.size() == 1)
+        std::size_t const count = _paths.size() + _unreadCount;
+        if (count == 1)
             instructions->setText(stringFormat(translate("To import %s, please choose an athlete and then click Import."),
                                                app->lastPathComponent(_paths.front()).c_str()));
         else
             instructions->setText(stringFormat(translate("To import %u files, please choose an athlete and then click Import."),
-                                               static_cast<unsigned int>(_paths.size())));
+                                               static_cast<unsigned int>(count)));
     }
     VXHomeDocument* home = app->homeDocument();
     auto* athletes = dynamic_cast<VXPullDownWidget*>(childWithTag("athlete"));
@@ -75,7 +76,8 @@ bool VXDroppedFilesPage::isDuplicate(VXDateTime const& start, std::vector<VXDate
     return false;
 }
 
-std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::string> const& paths)
+std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::string> const& paths,
+                                    std::vector<std::string> const& unread)
 {
     VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
@@ -94,8 +96,8 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
 
     std::string result, uniqueName;
     {
-        VXModalDialog dialog(translate(paths.size() == 1 ? "Import File" : "Import Files"), parent);
-        auto* page = new VXDroppedFilesPage(&dialog, "page", paths);
+        VXModalDialog dialog(translate(paths.size() + unread.size() == 1 ? "Import File" : "Import Files"), parent);
+        auto* page = new VXDroppedFilesPage(&dialog, "page", paths, unread.size());
         if (page->parent() != &dialog) {
             delete page;
             return std::string();
@@ -119,6 +121,12 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
         return result;
     }
     home->widgetState("importfiles")["defaultathlete"] = uniqueName;
+    // Told before the import starts, so that its outcome names them.
+    for (std::string const& path : unread) {
+        app->log("Unable to recognize the contents of %s", path.c_str());
+        VXImportOutcome::refusedBeforeImport(app->lastPathComponent(path),
+                                             translate("Unable to recognize the contents of that file."));
+    }
     importFiles(*athlete, uniqueName, paths);
     athlete->safeCloseDocument();
     app->startFileImportThread();

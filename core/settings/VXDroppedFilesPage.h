@@ -2,6 +2,7 @@
 
 #include "dialogs/VXDialogPageBase.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,18 @@ class VXDateTime;
 // thread is started. Main thread only.
 class VXDroppedFilesPage : public VXDialogPageBase {
 public:
-    VXDroppedFilesPage(VXCustomWidget* parent, std::string const& tag, std::vector<std::string> const& paths);
+    // The page counts the unread files with the paths: they were handed over with them.
+    VXDroppedFilesPage(VXCustomWidget* parent, std::string const& tag, std::vector<std::string> const& paths,
+                       std::size_t unreadCount = 0);
     ~VXDroppedFilesPage() override;
 
     VX_DECLARE_ACTIONMAP()
 
-    // "close" after Import, "cancel" after Cancel, empty when no dialog was shown.
-    static std::string run(VXCustomWidget* parent, std::vector<std::string> const& paths);
+    // "close" after Import, "cancel" after Cancel, empty when no dialog was shown. Unread files,
+    // handed over with the paths but of no kind the import reads, are named in the outcome of the
+    // import that Import starts.
+    static std::string run(VXCustomWidget* parent, std::vector<std::string> const& paths,
+                           std::vector<std::string> const& unread = {});
     static std::string layoutText();
     // Whether a start lies within a minute of one of the starts, on the same day.
     static bool isDuplicate(VXDateTime const& start, std::vector<VXDateTime> const& cached);
@@ -32,4 +38,5 @@ private:
                             std::vector<std::string> const& paths);
 
     std::vector<std::string> _paths;
+    std::size_t _unreadCount = 0;
 };

@@ -3,12 +3,21 @@
 // open offers its import once.
 
 #include "BVDialogWindow.h"
+#include "BVMainWindow.h"
 #include "BVStoreLock.h"
+#include "BVView.h"
 #include "BrevloApplication.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 
+#include "TestData.h"
+
 #include "athlete/VXAthleteDocument.h"
+#include "dialogs/VXDialogFrameBase.h"
+#include "dialogs/VXDialogPageBase.h"
+#include "mainwindow/VXRootWidget.h"
+#include "ui/VXStaticWidget.h"
+#include "widgets/VXStatusWidget.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +32,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -95,6 +105,188 @@ TEST_F(ShellInstance, AFileNamedToALaterStartIsOpenedByTheRunningInstance)
     processUntil([this] { return !messages.empty(); });
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+}
+
+namespace {
+
+// What a modal page showed when it came up.
+struct ShownPage {
+    std::string title;
+    std::string instructions;
+    bool otherDialogShowing = false;
+    bool windowMinimized = false;
+};
+
+// Watches for modal dialog pages from the event loop, as the user sees them: each is noted and
+// then answered (Import with the first athlete, or the frame's own cancel when it has no page).
+class PageWatch {
+public:
+    PageWatch()
+    {
+        QObject::connect(&_timer, &QTimer::timeout, &_timer, [this] { look(); });
+        _timer.start(20);
+    }
+
+    std::vector<ShownPage> pages;
+    // While it says so, the page that shows is left open.
+    std::function<bool(ShownPage const&)> holdWhile;
+
+private:
+    void look()
+    {
+        auto* modal = qobject_cast<BVDialogWindow*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible() || _answered.count(modal))
+            return;
+        VXDialogFrameBase* frame = nullptr;
+        for (BVView* view : modal->findChildren<BVView*>())
+            if ((frame = dynamic_cast<VXDialogFrameBase*>(view->owner())))
+                break;
+        if (!frame)
+            return;
+        auto* page = dynamic_cast<VXDialogPageBase*>(frame->descendantWithTag("page"));
+        if (!_noted.count(modal)) {
+            _noted.insert(modal);
+            pages.push_back(note(modal, page));
+        }
+        if (holdWhile && holdWhile(pages.back()))
+            return;
+        _answered.insert(modal);
+        if (page && page->childWithTag("athlete")) {
+            page->setStringValue("athlete", "Smith_John");
+            frame->action("close", "clicked", "");
+        } else {
+            frame->action("cancel", "clicked", "");
+        }
+    }
+
+    static ShownPage note(QWidget* modal, VXDialogPageBase* page)
+    {
+        ShownPage shown;
+        shown.title = modal->windowTitle().toStdString();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            shown.otherDialogShowing = shown.otherDialogShowing ||
+                                       (top != modal && qobject_cast<BVDialogWindow*>(top) && top->isVisible());
+        if (BVMainWindow* window = theApp()->mainWindow())
+            shown.windowMinimized = window->isMinimized();
+        if (auto* text = page ? dynamic_cast<VXStaticWidget*>(page->childWithTag("instructions")) : nullptr)
+            shown.instructions = text->text();
+        return shown;
+    }
+
+    QTimer _timer;
+    std::set<QWidget*> _noted;
+    std::set<QWidget*> _answered;
+};
+
+} // namespace
+
+// "ZYL4 ride.fit run.fit notes.txt" while the program runs: the three files come through the
+// instance socket together, one import page takes them over the window, which leaves the dock,
+// and the file that is no workout is named in the import's outcome, not in a box of its own.
+TEST_F(ShellInstance, TheFilesOfALaterStartGoTogetherIntoOneImportPage)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
+    ZYL4_REQUIRE_DATA(run, "fit/garmin-fenix-5-run.fit");
+    std::string const notes = folder.filePath("notes of a later start.txt").toStdString();
+    std::ofstream(notes) << "not a workout";
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    BVMainWindow* window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+
+    PageWatch watch;
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance(
+        {}, {QString::fromStdString(ride), QString::fromStdString(run), QString::fromStdString(notes)}));
+    processUntil([root] {
+        return root->statusVisible() && root->statusWidget()->message()->text().find("notes of a later start.txt") !=
+                                            std::string::npos;
+    });
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    std::string const told = root->statusVisible() ? root->statusWidget()->message()->text() : std::string();
+    closeWindows();
+
+    EXPECT_EQ(watch.pages.size(), 1u) << "a page per file";
+    if (!watch.pages.empty()) {
+        EXPECT_EQ(watch.pages[0].title, "Import Files");
+        EXPECT_EQ(watch.pages[0].instructions, "To import 3 files, please choose an athlete and then click Import.");
+        EXPECT_FALSE(watch.pages[0].windowMinimized) << "the window came to the front with the page";
+    }
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_NE(told.find("notes of a later start.txt: Unable to recognize the contents of that file."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("garmin-"), std::string::npos) << "the rides were stored: " << told;
+}
+
+// Files handed over while a dialog runs wait for it: their page never runs inside its loop.
+TEST_F(ShellInstance, HandedFilesWaitForTheDialogThatShows)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    ASSERT_NE(showHomeWindow(), nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    // The About dialog shows; the later start's file arrives while it does, and the dialog stays
+    // a while after.
+    PageWatch watch;
+    bool handed = false;
+    int ticksAfter = 0;
+    watch.holdWhile = [&](ShownPage const& shown) {
+        return shown.title == "About ZYL4" && (!handed || ++ticksAfter < 25);
+    };
+    QTimer::singleShot(0, application, [&] {
+        QTimer::singleShot(100, application, [&] {
+            handed = BrevloApplication::passToRunningInstance({}, {QString::fromStdString(ride)});
+        });
+        application->aboutPanel();
+    });
+    processUntil([&] { return watch.pages.size() >= 2 && !QApplication::activeModalWidget(); });
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    closeWindows();
+    EXPECT_TRUE(handed);
+    ASSERT_EQ(watch.pages.size(), 2u);
+    EXPECT_EQ(watch.pages[1].title, "Import File");
+    EXPECT_FALSE(watch.pages[1].otherDialogShowing) << "the page opened inside the About dialog's loop";
+}
+
+// A later start while a dialog shows brings the program to the front with the dialog over its
+// window: the window raised alone would hide the dialog that holds it.
+TEST_F(ShellInstance, ALaterStartLeavesTheShowingDialogInFront)
+{
+    ASSERT_NE(showHomeWindow(), nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    // The start comes while the About dialog shows, which then stays a while.
+    PageWatch watch;
+    QWidget* activeAfter = nullptr;
+    QWidget* dialog = nullptr;
+    bool handed = false;
+    int ticksAfter = 0;
+    watch.holdWhile = [&](ShownPage const&) {
+        if (!handed) {
+            dialog = QApplication::activeModalWidget();
+            handed = BrevloApplication::passToRunningInstance({});
+            return true;
+        }
+        if (++ticksAfter < 25)
+            return true;
+        activeAfter = QApplication::activeWindow();
+        return false;
+    };
+    application->aboutPanel();
+    closeWindows();
+    EXPECT_TRUE(handed);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(activeAfter, dialog);
 }
 
 TEST_F(ShellInstance, AStoreHeldByAnotherProgramIsRefusedAndACrashedRunsLockIsTakenOver)
