@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,18 @@ int main(int argc, char** argv)
 {
     // Settings, logs and data go to Qt's test folders, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
+    // Every test process shares Qt's test settings, and with them the instance socket's name:
+    // a temporary folder of its own keeps the socket (and other temporaries) apart from those of
+    // suites running beside it.
+    std::string ownTemp;
+    {
+        char const* parent = std::getenv("TMPDIR");
+        std::string pattern = std::string(parent && *parent ? parent : "/tmp") + "/zyl4-shell-XXXXXX";
+        if (char* made = ::mkdtemp(pattern.data())) {
+            ownTemp = made;
+            ::setenv("TMPDIR", made, 1);
+        }
+    }
     // The application watches the service's host: here one that needs no name server.
     ::setenv("ZYL4_QUENLOR_API", "https://127.0.0.1/", 0);
     // Nor a real tile server: a port of this machine that nothing answers on.
@@ -21,5 +35,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     int const result = RUN_ALL_TESTS();
     theApp()->joinWorkerThreads();
+    if (!ownTemp.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(ownTemp, ignored);
+    }
     return result;
 }
