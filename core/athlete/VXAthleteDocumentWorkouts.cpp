@@ -131,9 +131,14 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
                 if (failureRepeats(error))
                     _refreshSaves.refused = true;
                 // The update goes with the workout rather than failing again as it closes, each
-                // workout with an alert of its own: the mark below brings it back. Edits someone
-                // else made stay theirs.
-                if (!hadEdits)
+                // workout with an alert of its own: the mark below brings it back. A workout that
+                // others hold, or with edits of its own, stays theirs to save.
+                bool alone;
+                {
+                    VXLock holders("holders " + path, app->documentMutex());
+                    alone = workout->referenceCount() == 1;
+                }
+                if (alone && !hadEdits)
                     workout->setDocumentModified(false);
             }
         }
