@@ -108,8 +108,8 @@ public:
 
     // Refreshes a cache entry from its workout file (the item's relative path and the file's
     // attributes); false when the file could not be read. A workout whose update cannot be saved
-    // keeps its file as it was and its entry is marked to be made again at the next refresh.
-    // Any thread, no cache lock held.
+    // for want of space or of write access keeps its file as it was, and its entry is marked to
+    // be made again at the next refresh. Any thread, no cache lock held.
     virtual bool updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file);
     // After our own write of one of the athlete's workouts: its cache entry, when it has one, is
     // taken from the workout as written. The refresh's stamp check is for changes made outside

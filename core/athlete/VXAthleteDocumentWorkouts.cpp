@@ -116,10 +116,11 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     // that an import or a sync left marked for its full update gets that when it is next shown
     // or recalculated: updating and writing it here would store each imported file twice.
     bool unsaved = false;
+    bool retried = false;
     if (!shown && workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
         if (_refreshSaves.refused) {
             // Every save meets the same failure: the workout stays as its file has it.
-            unsaved = true;
+            unsaved = retried = true;
         } else {
             bool const hadEdits = workout->documentModified();
             workout->updateDocument();
@@ -128,11 +129,14 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
                 unsaved = true;
                 if (_refreshSaves.firstError.empty())
                     _refreshSaves.firstError = error;
-                if (failureRepeats(error))
+                // A failure of the store passes (space is made, the volume is writable again); one
+                // of the workout's own (a file not read completely) would meet every later try.
+                retried = failureRepeats(error);
+                if (retried)
                     _refreshSaves.refused = true;
                 // The update goes with the workout rather than failing again as it closes, each
-                // workout with an alert of its own: the mark below brings it back. A workout that
-                // others hold, or with edits of its own, stays theirs to save.
+                // workout with an alert of its own. A workout that others hold, or with edits of
+                // its own, stays theirs to save.
                 bool alone;
                 {
                     VXLock holders("holders " + path, app->documentMutex());
@@ -144,12 +148,12 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         }
     }
     bool const filled = fillCacheItemFromWorkout(*workout, item);
-    if (unsaved) {
+    if (unsaved)
         ++_refreshSaves.unsaved;
-        // An entry of no calculation version is made again from its workout at the next refresh,
-        // which brings the workout in step and saves it then; the mark is stored with the cache.
+    // An entry of no calculation version is made again from its workout at the next refresh, which
+    // brings the workout in step and saves it then; the mark is stored with the cache.
+    if (retried)
         item.setCalculationVersion(0);
-    }
     if (claimed)
         VXSyncClaims::releaseAndClose(workout);
     else
