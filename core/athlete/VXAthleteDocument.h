@@ -107,8 +107,15 @@ public:
     std::string athleteServiceUserName() const override { return qlAccountUserName(); }
 
     // Refreshes a cache entry from its workout file (the item's relative path and the file's
-    // attributes); false when the file could not be read. Any thread, no cache lock held.
+    // attributes); false when the file could not be read. A workout whose update cannot be saved
+    // for want of space or of write access keeps its file as it was, and its entry is marked to
+    // be made again at the next refresh. Any thread, no cache lock held.
     virtual bool updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileAttributes const& file);
+    // After our own write of one of the athlete's workouts: its cache entry, when it has one, is
+    // taken from the workout as written. The refresh's stamp check is for changes made outside
+    // the program; two writes of ours within one tick of the file clock look alike to it. Any
+    // thread, no cache lock held.
+    void workoutWritten(VXWorkoutDocument& workout);
     // Platform makers of child documents; the core has none.
     virtual VXExprCacheDocument* newExprCacheDocument();
 
@@ -396,6 +403,8 @@ private:
     void computeRangeMetrics(VXAthleteRangeItem& range, bool sorted) const;
     // Marks the ranges that hold the date as needing new totals.
     void markRangesOfDate(VXDate const& date);
+    // Tells, once, of the workouts the last refresh could not save.
+    void reportUnsavedWorkouts();
     // Sets or adds one standard range; true when its dates changed.
     bool placeStandardRange(std::string const& tag, std::string const& name, std::string const& group,
                             VXDateRange const& dates);
@@ -416,6 +425,15 @@ private:
     bool _needsUpdate = false;
     // Set while a recalculation runs: every workout it opens gets its full update.
     bool _refreshingAll = false;
+    // The workout saves of one refresh: how many workouts it left unsaved, the first failure,
+    // and whether that failure would meet every further save (no space, a store that takes no
+    // writes, no permission), so that the refresh tries no more.
+    struct RefreshSaves {
+        unsigned int unsaved = 0;
+        std::string firstError;
+        bool refused = false;
+    };
+    RefreshSaves _refreshSaves;
     unsigned int _rangeCounter = 1;
     std::array<double, tvCount> _training;
 

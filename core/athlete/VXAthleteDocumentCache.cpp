@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,7 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
     // Workouts are opened with no cache lock held. The ranges that hold the dates of changed
     // workouts, old and new, and of removed ones need new totals.
     std::vector<VXDate> touched = plan.removedDates;
+    _refreshSaves = RefreshSaves();
     for (size_t i = 0; i < plan.stale.size(); ++i) {
         VXWorkoutCacheItem& item = plan.stale[i];
         VXFileAttributes const& file = files[plan.staleIndex[i]];
@@ -151,6 +153,7 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
     }
     if (plan.removed > 0)
         changed = true;
+    reportUnsavedWorkouts();
 
     std::stable_sort(next.begin(), next.end(), workoutCacheItemDatePredicate);
     bool sportsChanged;
@@ -170,6 +173,22 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
         postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     }
     return true;
+}
+
+void VXAthleteDocument::reportUnsavedWorkouts()
+{
+    unsigned int const count = std::exchange(_refreshSaves.unsaved, 0u);
+    if (count == 0)
+        return;
+    VXDocumentHost* app = theDocumentHost();
+    std::string const& error = _refreshSaves.firstError;
+    // Once for the whole refresh, however many workouts it could not save.
+    std::string const text = count == 1
+                                 ? stringFormat(translate("1 workout could not be saved: %s"), error.c_str())
+                                 : stringFormat(translate("%u workouts could not be saved: %s"), count, error.c_str());
+    app->log("[ATHLETE] %s", text.c_str());
+    if (app->isMainThread())
+        app->alert(text);
 }
 
 void VXAthleteDocument::updateDocument()
@@ -241,6 +260,52 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
     if (sportsChanged)
         postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     VXDocumentBase::safeUpdateFromChildDocument(child);
+}
+
+void VXAthleteDocument::workoutWritten(VXWorkoutDocument& workout)
+{
+    VXDocumentHost* app = theDocumentHost();
+    if (!app || workout.parentDocument() != this)
+        return;
+    VXWorkoutCacheItem fresh;
+    fresh.setRelativePath(workout.relativePath());
+    if (fresh.relativePath().empty() || !fillCacheItemFromWorkout(workout, fresh))
+        return;
+    // A stamp this write did not leave (a write kept back for its committer) makes the refresh
+    // read the file again.
+    VXFileAttributes file;
+    if (app->fileAttributes(workout.absolutePath(), file))
+        fresh.setFileState(file);
+    // Written while out of step with the athlete, the workout is left for the next refresh to
+    // bring in step, as a file that changed would be.
+    if (workout.outOfStepWithAthlete())
+        fresh.setCalculationVersion(0);
+    VXDate const date = fresh.dateTime().date();
+    for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
+        fresh.setAthleteValue(*name, variableValue(*name, date, false));
+
+    VXDate oldDate;
+    bool sportsChanged;
+    VXTagSet sportsBefore;
+    {
+        VXLock lock("workout cache", _cache.mutex());
+        VXWorkoutCacheItem* item = _cache.findByRelativePath(fresh.relativePath());
+        // A new workout's entry is made by whoever adds it (addWorkout, the refresh).
+        if (!item)
+            return;
+        oldDate = item->dateTime().date();
+        fresh.setDocumentViewed(item->documentViewed());
+        *item = fresh;
+        if (oldDate != date)
+            _cache.sortByDate();
+        sportsBefore = _cache.sportTypesInUse();
+        sportsChanged = _cache.refreshSportTypes();
+    }
+    markRangesOfDate(oldDate);
+    markRangesOfDate(date);
+    setDocumentModified(true);
+    if (sportsChanged)
+        postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
 }
 
 // --- New workouts ---

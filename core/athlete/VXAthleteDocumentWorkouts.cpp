@@ -13,6 +13,9 @@
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 
 // The notes of a workout as one text: each note with a body gives its heading and its body.
@@ -26,6 +29,16 @@ std::string joinedNotes(VXWorkoutDocument const& workout)
         text += it->heading() + "\n" + it->body() + "\n";
     }
     return text;
+}
+
+// A failed save whose cause every other file of the store shares: no space, a file size limit,
+// a store that takes no writes, no permission. The writer gives the system's text of the cause.
+bool failureRepeats(std::string const& error)
+{
+    for (int const cause : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM})
+        if (error.find(std::system_category().message(cause)) != std::string::npos)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -102,12 +115,45 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     // The workout's own update brings it in step with the athlete's values at its date. A workout
     // that an import or a sync left marked for its full update gets that when it is next shown
     // or recalculated: updating and writing it here would store each imported file twice.
+    bool unsaved = false;
+    bool retried = false;
     if (!shown && workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
-        workout->updateDocument();
-        if (workout->documentModified() && !workout->saveDocument(error))
-            app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
+        if (_refreshSaves.refused) {
+            // Every save meets the same failure: the workout stays as its file has it.
+            unsaved = retried = true;
+        } else {
+            bool const hadEdits = workout->documentModified();
+            workout->updateDocument();
+            if (workout->documentModified() && !workout->saveDocument(error)) {
+                app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
+                unsaved = true;
+                if (_refreshSaves.firstError.empty())
+                    _refreshSaves.firstError = error;
+                // A failure of the store passes (space is made, the volume is writable again); one
+                // of the workout's own (a file not read completely) would meet every later try.
+                retried = failureRepeats(error);
+                if (retried)
+                    _refreshSaves.refused = true;
+                // The update goes with the workout rather than failing again as it closes, each
+                // workout with an alert of its own. A workout that others hold, or with edits of
+                // its own, stays theirs to save.
+                bool alone;
+                {
+                    VXLock holders("holders " + path, app->documentMutex());
+                    alone = workout->referenceCount() == 1;
+                }
+                if (alone && !hadEdits)
+                    workout->setDocumentModified(false);
+            }
+        }
     }
     bool const filled = fillCacheItemFromWorkout(*workout, item);
+    if (unsaved)
+        ++_refreshSaves.unsaved;
+    // An entry of no calculation version is made again from its workout at the next refresh, which
+    // brings the workout in step and saves it then; the mark is stored with the cache.
+    if (retried)
+        item.setCalculationVersion(0);
     if (claimed)
         VXSyncClaims::releaseAndClose(workout);
     else

@@ -208,7 +208,8 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
         }
         if (item && item->sameFileState(file)) {
             plan.kept.push_back(new VXWorkoutCacheItem(*item));
-            // A stored entry knows only the time: it takes the size and finer time it stands for.
+            // An entry of an older cache knows only the time: it takes the size and finer time it
+            // stands for.
             plan.kept.back()->setFileState(file);
             plan.keptIndex.push_back(position);
             continue;

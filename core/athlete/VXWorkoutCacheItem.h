@@ -38,8 +38,8 @@ public:
     void setRelativePath(std::string const& path) { _relativePath = path; }
     VXDateTime const& lastModified() const { return _file.time; }
     void setLastModified(VXDateTime const& time) { _file = VXFileStamp(time); }
-    // The file as the entry was taken from it: its time, stored with the entry, and its size and
-    // finer time, known only while the athlete is open.
+    // The file as the entry was taken from it: its time, size and finer time, all stored with the
+    // entry (an entry of an older cache knows only the time).
     VXFileStamp const& fileStamp() const { return _file; }
     void setFileState(VXFileAttributes const& file);
     bool sameFileState(VXFileAttributes const& file) const;

@@ -27,6 +27,8 @@ enum : unsigned int {
     idOverrideFirst = 3319,   // duration, distance, tss, work
     idAthleteFirst = 3323,    // weight, sftp, mhr, thr, tpace, tswimpace
     idCalculationVersion = 3329,
+    idFileSize = 3330,
+    idFileNanoseconds = 3331,
 };
 
 // Fields of the whole-workout range, as a workout range stores them.
@@ -91,6 +93,12 @@ void VXWorkoutCacheItem::encode(VXEncoder* encoder) const
     if (!_tags.empty())
         item->encode(idTags, _tags);
     _file.time.encode(item->structArchive(idLastModified));
+    if (_file.detailed) {
+        // Two writes within one tick of the file clock share the millisecond; the size and the
+        // finer time still tell them apart after a reload. A double keeps every size exactly.
+        item->encode(idFileSize, static_cast<double>(_file.size));
+        item->encode(idFileNanoseconds, static_cast<unsigned int>(_file.nanoseconds));
+    }
     _dateTime.encode(item->structArchive(idDateTime));
     if (_hasAllRange)
         encodeRange(item);
@@ -132,6 +140,9 @@ void VXWorkoutCacheItem::decodeRange(VXStructValue const& value)
 bool VXWorkoutCacheItem::decode(VXStructValue const& value)
 {
     clear();
+    // A cache written before the size and finer time were kept compares by the time alone.
+    bool sized = false;
+    bool timed = false;
     VXDecoder decoder(value);
     while (decoder.decodeNext()) {
         unsigned int const id = decoder.id();
@@ -184,6 +195,17 @@ bool VXWorkoutCacheItem::decode(VXStructValue const& value)
             if (decoder.type() == VXEncoder::wireStruct)
                 _file.time.decode(decoder.structValue());
             break;
+        case idFileSize:
+            if (decoder.type() == VXEncoder::wireDouble) {
+                double const size = decoder.doubleValue();
+                sized = size >= 0 && size < 18446744073709551616.0;
+                _file.size = sized ? static_cast<uint64_t>(size) : 0;
+            }
+            break;
+        case idFileNanoseconds:
+            timed = decoder.type() == VXEncoder::wireUnsigned && decoder.unsignedValue() < 1000000u;
+            _file.nanoseconds = timed ? decoder.unsignedValue() : 0;
+            break;
         case idDateTime:
             if (decoder.type() == VXEncoder::wireStruct)
                 _dateTime.decode(decoder.structValue());
@@ -202,5 +224,6 @@ bool VXWorkoutCacheItem::decode(VXStructValue const& value)
             break;
         }
     }
+    _file.detailed = sized && timed;
     return !_relativePath.empty();
 }

@@ -1,5 +1,6 @@
 #include "workout/VXWorkoutDocument.h"
 
+#include "athlete/VXAthleteDocument.h"
 #include "data/VXDataFrame.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXDecoder.h"
@@ -300,5 +301,11 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
         error = translate("The workout could not be written.");
         return false;
     }
-    return stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
+    if (!stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error))
+        return false;
+    // The athlete's entry follows each of our writes at once: two of them within one tick of the
+    // file clock leave stamps that its refresh cannot tell apart.
+    if (VXAthleteDocument* athlete = athleteDocument(); athlete && path == absolutePath())
+        athlete->workoutWritten(*this);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "TestApp.h"
 
 #include "runtime/VXDate.h"
+#include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,66 @@ TEST(VXWorkoutCacheItem, ArchiveRoundTrip)
     ASSERT_TRUE(read.decode(structOf(body)));
     EXPECT_FALSE(read.hasAllRange());
     EXPECT_EQ(read.compliance(), xCOMPLIANCENONE);
+}
+
+// Two writes within one millisecond of the file clock differ only in their size or finer time:
+// the stored entry keeps both, so a reload still tells them apart. An entry of an older cache
+// has the time alone and compares by it.
+TEST(VXWorkoutCacheItem, ArchiveKeepsTheWholeFileStamp)
+{
+    VXDateTime const time(2014, 3, 1, 12, 0, 0, 250);
+    auto file = [&](uint64_t size, uint32_t nanoseconds) {
+        VXFileAttributes attributes("2014/a.zyl4", size, time, VXFileAttributes::RegularFile);
+        attributes.setSubMillisecondNanoseconds(nanoseconds);
+        return attributes;
+    };
+    VXWorkoutCacheItem item = ride();
+    // Beyond 32 bits, so that the size is not cut to an unsigned int on its way.
+    item.setFileState(file(5000000123ull, 999998));
+    std::string body = innerArchiveOf(item);
+    VXWorkoutCacheItem read;
+    ASSERT_TRUE(read.decode(structOf(body)));
+    EXPECT_TRUE(read.fileStamp().detailed);
+    EXPECT_EQ(read.fileStamp().size, 5000000123ull);
+    EXPECT_EQ(read.fileStamp().nanoseconds, 999998u);
+    struct Case {
+        VXFileAttributes file;
+        bool same;
+        char const* what;
+    };
+    Case const cases[] = {
+        {file(5000000123ull, 999998), true, "the same write"},
+        {file(5000000123ull, 999999), false, "a write one nanosecond later"},
+        {file(5000000124ull, 999998), false, "a write of another size"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(read.sameFileState(c.file), c.same) << c.what;
+
+    // An older cache stored the time alone: any size and finer time within that millisecond match.
+    VXWorkoutCacheItem old = ride();
+    old.setLastModified(time);
+    body = innerArchiveOf(old);
+    ASSERT_TRUE(read.decode(structOf(body)));
+    EXPECT_FALSE(read.fileStamp().detailed);
+    for (Case const& c : cases)
+        EXPECT_TRUE(read.sameFileState(c.file)) << c.what;
+
+    // A finer time that cannot be one is not taken; nor is half of the pair.
+    VXEncoder encoder(1);
+    VXEncoder* damaged = encoder.structArchive(VXWorkoutCacheItem::archiveId);
+    damaged->encode(3303, "2014/a.zyl4");
+    time.encode(damaged->structArchive(3304));
+    damaged->encode(3330, 12.0);
+    damaged->encode(3331, 1000000u);
+    VXMemoryWriter writer("");
+    encoder.write(&writer);
+    std::string bytes(reinterpret_cast<char const*>(writer.data()), writer.size());
+    VXDecoder outer(structOf(bytes));
+    ASSERT_TRUE(outer.decodeNext());
+    VXDecoder inner(outer.structValue());
+    ASSERT_TRUE(inner.decodeNext());
+    ASSERT_TRUE(read.decode(inner.structValue()));
+    EXPECT_FALSE(read.fileStamp().detailed);
 }
 
 TEST(VXWorkoutCacheItem, DecodeOfDamagedArchives)

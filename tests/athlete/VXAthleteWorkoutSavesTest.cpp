@@ -1,0 +1,293 @@
+// The saves of an athlete's workouts over real files and the real file writer: a refresh whose
+// saves fail, and the cache entry that follows the program's own writes.
+
+#include "FileDocument.h"
+#include "StoreTestApp.h"
+#include "TestData.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct timespec modificationTime(std::string const& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mtim;
+}
+
+void setModificationTime(std::string const& path, struct timespec const& time)
+{
+    struct timespec const times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A disk that fills for this process while it lives: no write may take a file past the limit,
+// and the signal that would end the process is ignored, so such a write fails half-way as on a
+// disk without space. Smaller files (the log) are still written.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t limit)
+    {
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0 && (_saved.rlim_max == RLIM_INFINITY || limit <= _saved.rlim_max);
+        rlimit small = _saved;
+        small.rlim_cur = limit;
+        _held = _held && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FullDisk()
+    {
+        if (_held)
+            ::setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _handler);
+    }
+    FullDisk(FullDisk const&) = delete;
+    FullDisk& operator=(FullDisk const&) = delete;
+    bool held() const { return _held; }
+
+private:
+    rlimit _saved{};
+    bool _held = false;
+    void (*_handler)(int) = SIG_DFL;
+};
+
+class AthleteWorkoutSaves : public ::testing::Test {
+protected:
+    void SetUp() override { app.addAthlete("Smith_John", "Smith", "John"); }
+    void TearDown() override
+    {
+        if (athlete)
+            closeAthlete();
+    }
+
+    std::string folder() const { return app.storeFolder() + "/Smith_John"; }
+    std::string athletePath() const { return folder() + "/Smith_John.zyl4athlete"; }
+
+    VXAthleteDocument* openAthlete()
+    {
+        athlete = dynamic_cast<VXAthleteDocument*>(app.open(athletePath()));
+        EXPECT_NE(athlete, nullptr);
+        return athlete;
+    }
+    // Saves the athlete with its cache and lets it go, as a run of the program ends.
+    void closeAthlete()
+    {
+        std::string error;
+        athlete->setDocumentModified(true);
+        EXPECT_TRUE(athlete->saveDocument(error)) << error;
+        athlete->safeCloseDocument();
+        athlete = nullptr;
+        app.pumpMainQueue();
+    }
+
+    VXWorkoutCacheItem entry(std::string const& path)
+    {
+        VXWorkoutCacheItem const* item = athlete->findWorkoutByRelativePath(fs::relative(path, folder()).string());
+        EXPECT_NE(item, nullptr) << path;
+        return item ? *item : VXWorkoutCacheItem();
+    }
+
+    // A workout file as it stands on disk, read on its own: its stored threshold and its stress.
+    struct Stored {
+        double ftp;
+        double tss;
+    };
+    static Stored stored(std::string const& path)
+    {
+        std::string error;
+        std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(path, "zyl4", error));
+        EXPECT_NE(workout, nullptr) << error;
+        if (!workout)
+            return {0, 0};
+        VXRangeItemBase const* all = workout->findRangeByTag(rALL);
+        return {workout->ftp(), all ? all->variableValue(vTSS) : 0};
+    }
+
+    StoreTestApp app;
+    VXAthleteDocument* athlete = nullptr;
+};
+
+// A threshold change on a full disk: the refresh stops saving at the first failure, tells of all
+// the workouts it left once, and marks them; the next run with space brings them in step.
+TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLater)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    VXDate const since(2013, 1, 1);
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->setVariable(vSFTP, since, 300);
+    closeAthlete();
+
+    // Three rides with power, as an import leaves them.
+    std::vector<std::string> paths;
+    for (unsigned int day : {10u, 12u, 14u}) {
+        std::string error;
+        std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(ride, "fit", error));
+        ASSERT_NE(workout, nullptr) << error;
+        workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
+        fs::create_directories(folder() + "/2013");
+        paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
+        ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
+    }
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->updateDocument();
+    ASSERT_EQ(athlete->countWorkouts(), 3u);
+    double const tssAt300 = stored(paths[0]).tss;
+    ASSERT_GT(tssAt300, 0);
+    for (std::string const& path : paths)
+        EXPECT_EQ(stored(path).ftp, 300) << path;
+    std::vector<std::string> before;
+    for (std::string const& path : paths)
+        before.push_back(readBytes(path));
+    size_t const alertsBefore = app.alerts().size();
+
+    // The log keeps its lines; every workout file is larger than the limit.
+    uintmax_t const logSize = fs::file_size(fs::path(app.logsPath()) / "zyl4.log");
+    uintmax_t smallest = before[0].size();
+    for (std::string const& bytes : before)
+        smallest = std::min<uintmax_t>(smallest, bytes.size());
+    rlim_t const limit = static_cast<rlim_t>(logSize + 64 * 1024);
+    ASSERT_LT(limit, smallest);
+
+    athlete->setVariable(vSFTP, since, 320);
+    {
+        FullDisk full(limit);
+        ASSERT_TRUE(full.held());
+        athlete->updateDocument();
+    }
+
+    // One alert for the three workouts, naming the cause; one save was tried, not three, and
+    // no workout failed again as it closed.
+    std::vector<std::string> const alerts = app.alerts();
+    ASSERT_EQ(alerts.size(), alertsBefore + 1) << app.logText();
+    EXPECT_EQ(alerts.back().rfind("3 workouts could not be saved: ", 0), 0u) << alerts.back();
+    EXPECT_NE(alerts.back().find(std::system_category().message(EFBIG)), std::string::npos) << alerts.back();
+    std::vector<std::string> const lines = app.logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](std::string const& line) { return line.find("[ATHLETE] Saving the workout") != std::string::npos; }),
+              1)
+        << app.logText();
+    EXPECT_FALSE(app.logContains("while closing failed")) << app.logText();
+    // The files are as they were, and their entries are marked to be made again.
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(readBytes(paths[i]), before[i]) << paths[i];
+        EXPECT_NE(entry(paths[i]).calculationVersion(), VXAthleteDocument::currentCalculationVersion) << paths[i];
+    }
+
+    // The mark outlives the run: the next one, with space again, brings every workout in step.
+    closeAthlete();
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->updateDocument();
+    EXPECT_EQ(app.alerts().size(), alertsBefore + 1);
+    for (std::string const& path : paths) {
+        Stored const now = stored(path);
+        EXPECT_EQ(now.ftp, 320) << path;
+        EXPECT_LT(now.tss, tssAt300) << path;
+        VXWorkoutCacheItem const item = entry(path);
+        EXPECT_EQ(item.calculationVersion(), VXAthleteDocument::currentCalculationVersion) << path;
+        EXPECT_DOUBLE_EQ(item.allRangeMetric(vTSS), now.tss) << path;
+    }
+}
+
+// The sync saves a new workout and saves it again at once with its service id: two writes
+// within one tick of the file clock can leave the same stamp and size. The entry follows the
+// second write all the same, also once the athlete is read again.
+TEST_F(AthleteWorkoutSaves, TheEntryFollowsTheSecondOfTwoSavesWithOneStamp)
+{
+    ASSERT_NE(openAthlete(), nullptr);
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 5, 1, 8, 0, 0, 0));
+    ASSERT_NE(workout, nullptr);
+    std::string const path = workout->absolutePath();
+    std::string error;
+    workout->setWorkoutTitle("Tempo A");
+    workout->setDocumentModified(true);
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    athlete->updateDocument();
+    ASSERT_EQ(entry(path).workoutTitle(), "Tempo A");
+    struct timespec const first = modificationTime(path);
+    auto const size = fs::file_size(path);
+
+    workout->setWorkoutTitle("Tempo B");
+    workout->setDocumentModified(true);
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    workout->safeCloseDocument();
+    ASSERT_EQ(fs::file_size(path), size);
+    setModificationTime(path, first);
+
+    athlete->updateDocument();
+    EXPECT_EQ(entry(path).workoutTitle(), "Tempo B");
+    closeAthlete();
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->updateDocument();
+    EXPECT_EQ(entry(path).workoutTitle(), "Tempo B");
+}
+
+// A change made outside the program within the millisecond of the stored stamp, at the same
+// size, is still seen after the athlete is read again: the stored stamp keeps the finer time.
+TEST_F(AthleteWorkoutSaves, AChangeOutsideWithinTheStoredMillisecondIsSeenAfterAReload)
+{
+    ASSERT_NE(openAthlete(), nullptr);
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 5, 1, 8, 0, 0, 0));
+    ASSERT_NE(workout, nullptr);
+    std::string const path = workout->absolutePath();
+    std::string error;
+    workout->setWorkoutTitle("Tempo B");
+    workout->setDocumentModified(true);
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    workout->safeCloseDocument();
+    // The refresh brings the new workout in step with the athlete and saves it.
+    athlete->updateDocument();
+    workout = dynamic_cast<VXWorkoutDocument*>(app.open(path));
+    ASSERT_NE(workout, nullptr);
+    workout->setDocumentModified(true);
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    std::string const changedOutside = readBytes(path);
+    workout->setWorkoutTitle("Tempo A");
+    workout->setDocumentModified(true);
+    ASSERT_TRUE(workout->saveDocument(error)) << error;
+    workout->safeCloseDocument();
+    athlete->updateDocument();
+    ASSERT_EQ(entry(path).workoutTitle(), "Tempo A");
+    ASSERT_EQ(fs::file_size(path), changedOutside.size());
+    closeAthlete();
+
+    // Another program writes the other title, and the file clock gives it the same millisecond.
+    struct timespec const stamp = modificationTime(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << changedOutside;
+    struct timespec within = stamp;
+    long const belowMillisecond = stamp.tv_nsec % 1000000;
+    within.tv_nsec = stamp.tv_nsec - belowMillisecond + (belowMillisecond + 1) % 1000000;
+    setModificationTime(path, within);
+
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->updateDocument();
+    EXPECT_EQ(entry(path).workoutTitle(), "Tempo B");
+}
+
+} // namespace
