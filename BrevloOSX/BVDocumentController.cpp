@@ -12,10 +12,12 @@
 #include "charts/VXChartDocument.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXDateTime.h"
+#include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
 
 #include <algorithm>
+#include <array>
 
 BVDocumentController::BVDocumentController() = default;
 
@@ -156,7 +158,8 @@ std::vector<std::string> BVDocumentController::openDocumentsWithContentsOfFiles(
             charts.push_back(path);
         else if (VXChartDocument::isChartPack(path))
             packs.push_back(path);
-        else if (app->workoutDateTimeFromFile(path, start))
+        // A device file whose start cannot be read goes to the page too, which tells why.
+        else if (hasWorkoutFileName(path) || app->workoutDateTimeFromFile(path, start))
             workouts.push_back(path);
         else
             unread.push_back(path);
@@ -167,6 +170,14 @@ std::vector<std::string> BVDocumentController::openDocumentsWithContentsOfFiles(
     }
     app->importDroppedFiles(packs, charts, workouts, unread);
     return {};
+}
+
+bool BVDocumentController::hasWorkoutFileName(std::string const& path)
+{
+    static std::array<char const*, 7> const workoutExtensions = {"zyl4", "fit", "json", "log", "zrm", "srm", "zyl"};
+    std::string const extension = theApp()->pathExtension(path);
+    return std::any_of(workoutExtensions.begin(), workoutExtensions.end(),
+                       [&extension](char const* known) { return asciiEqualNoCase(extension, known); });
 }
 
 void BVDocumentController::reviewUnsavedDocuments()

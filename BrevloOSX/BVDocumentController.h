@@ -48,6 +48,9 @@ public:
     // files; the files nothing reads go with that page, which tells them in the import's outcome.
     // Returns those files when no page took them.
     std::vector<std::string> openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths);
+    // Whether the file's name is one of a workout file that the import reads (a drop on the window
+    // and a hand-over take these as workouts, whatever the import then finds in them).
+    static bool hasWorkoutFileName(std::string const& path);
 
     // Before the application ends: every modified document is saved.
     void reviewUnsavedDocuments();

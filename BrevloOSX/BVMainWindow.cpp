@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include <array>
 
 BVMainWindow::BVMainWindow(DocumentBase* owner) : _owner(owner)
 {
@@ -191,7 +190,6 @@ bool BVMainWindow::performDragOperation(std::vector<std::string> const& paths)
         return false;
     VXSettingsDocument* settings = app->settingsDocument();
     std::vector<std::string> packs, charts, workouts;
-    static std::array<char const*, 7> const workoutExtensions = {"zyl4", "fit", "json", "log", "zrm", "srm", "zyl"};
     for (std::string const& path : paths) {
         std::string const extension = app->pathExtension(path);
         if (settings && settings->isInDataStore(path))
@@ -200,11 +198,8 @@ bool BVMainWindow::performDragOperation(std::vector<std::string> const& paths)
             packs.push_back(path);
         if (extension == VXChartDocument::defaultExtension())
             charts.push_back(path);
-        for (char const* known : workoutExtensions)
-            if (asciiEqualNoCase(extension, known)) {
-                workouts.push_back(path);
-                break;
-            }
+        if (BVDocumentController::hasWorkoutFileName(path))
+            workouts.push_back(path);
     }
     app->importDroppedFiles(packs, charts, workouts);
     return true;

@@ -187,6 +187,8 @@ TEST_F(ShellInstance, TheFilesOfALaterStartGoTogetherIntoOneImportPage)
 {
     ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
     ZYL4_REQUIRE_DATA(run, "fit/garmin-fenix-5-run.fit");
+    // A device file whose clock gives no date: a device file still, told with its own reason.
+    ZYL4_REQUIRE_DATA(undated, "fit/compressed-speed-distance.fit");
     std::string const notes = folder.filePath("notes of a later start.txt").toStdString();
     std::ofstream(notes) << "not a workout";
     VXAthleteDocument* athlete = newAthlete();
@@ -202,7 +204,8 @@ TEST_F(ShellInstance, TheFilesOfALaterStartGoTogetherIntoOneImportPage)
 
     PageWatch watch;
     ASSERT_TRUE(BrevloApplication::passToRunningInstance(
-        {}, {QString::fromStdString(ride), QString::fromStdString(run), QString::fromStdString(notes)}));
+        {}, {QString::fromStdString(ride), QString::fromStdString(run), QString::fromStdString(undated),
+             QString::fromStdString(notes)}));
     processUntil([root] {
         return root->statusVisible() && root->statusWidget()->message()->text().find("notes of a later start.txt") !=
                                             std::string::npos;
@@ -214,11 +217,14 @@ TEST_F(ShellInstance, TheFilesOfALaterStartGoTogetherIntoOneImportPage)
     EXPECT_EQ(watch.pages.size(), 1u) << "a page per file";
     if (!watch.pages.empty()) {
         EXPECT_EQ(watch.pages[0].title, "Import Files");
-        EXPECT_EQ(watch.pages[0].instructions, "To import 3 files, please choose an athlete and then click Import.");
+        EXPECT_EQ(watch.pages[0].instructions, "To import 4 files, please choose an athlete and then click Import.");
         EXPECT_FALSE(watch.pages[0].windowMinimized) << "the window came to the front with the page";
     }
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     EXPECT_NE(told.find("notes of a later start.txt: Unable to recognize the contents of that file."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("compressed-speed-distance.fit: The file's start date and time could not be read."),
               std::string::npos)
         << told;
     EXPECT_EQ(told.find("garmin-"), std::string::npos) << "the rides were stored: " << told;
