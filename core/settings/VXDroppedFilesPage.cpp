@@ -158,7 +158,8 @@ void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string con
             app->log("Skipping duplicate file %s %s", path.c_str(), start.displayDateTime().c_str());
             VXImportOutcome::refusedBeforeImport(
                 app->lastPathComponent(path),
-                stringFormat(translate("The athlete already has a workout starting %s."), start.displayDateTime().c_str()));
+                stringFormat(translate("The athlete already has a workout starting %s."), start.displayDateTime().c_str()),
+                true);
             continue;
         }
         // The side file is in place before the copy appears under its import name, so a running

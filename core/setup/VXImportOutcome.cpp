@@ -8,25 +8,34 @@
 namespace {
 
 std::mutex refusedMutex;
-std::vector<std::pair<std::string, std::string>> refusedFiles;
+struct Refused {
+    std::string name;
+    std::string reason;
+    bool alreadyStored = false;
+};
+std::vector<Refused> refusedFiles;
 
 } // namespace
 
-void VXImportOutcome::refusedBeforeImport(std::string const& name, std::string const& reason)
+void VXImportOutcome::refusedBeforeImport(std::string const& name, std::string const& reason, bool alreadyStored)
 {
     std::lock_guard<std::mutex> lock(refusedMutex);
-    refusedFiles.emplace_back(name, reason);
+    refusedFiles.push_back({name, reason, alreadyStored});
 }
 
 void VXImportOutcome::takeRefused()
 {
-    std::vector<std::pair<std::string, std::string>> taken;
+    std::vector<Refused> taken;
     {
         std::lock_guard<std::mutex> lock(refusedMutex);
         taken.swap(refusedFiles);
     }
-    for (auto const& [name, reason] : taken)
-        failed(name, reason);
+    for (Refused const& refused : taken) {
+        if (refused.alreadyStored)
+            alreadyStored(refused.name, refused.reason);
+        else
+            failed(refused.name, refused.reason);
+    }
 }
 
 void VXImportOutcome::clear()

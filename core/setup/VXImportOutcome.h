@@ -24,8 +24,9 @@ public:
     void noted(std::string const& name, std::string const& note);
 
     // A file refused before it reached the import folder (any thread): the next run that ends
-    // tells it with its own outcome.
-    static void refusedBeforeImport(std::string const& name, std::string const& reason);
+    // tells it with its own outcome, as a failure or, when the athlete has that workout already,
+    // as a notice.
+    static void refusedBeforeImport(std::string const& name, std::string const& reason, bool alreadyStored = false);
     // Takes the files refused so far into this outcome.
     void takeRefused();
 

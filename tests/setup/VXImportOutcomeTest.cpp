@@ -108,6 +108,19 @@ TEST(VXImportOutcome, FilesRefusedBeforeTheImportJoinTheNextOutcome)
     EXPECT_EQ(next.text(), "") << "taken once";
 }
 
+TEST(VXImportOutcome, AFileTheAthleteHasAlreadyIsANoticeNotAFailure)
+{
+    VXImportOutcome::refusedBeforeImport("again.fit", "The athlete already has a workout starting then.", true);
+    VXImportOutcome::refusedBeforeImport("x.txt", "Not a workout.");
+    VXImportOutcome outcome;
+    outcome.imported(1);
+    outcome.takeRefused();
+    EXPECT_EQ(outcome.failedCount(), 1u);
+    EXPECT_EQ(outcome.noticeCount(), 1u);
+    EXPECT_EQ(outcome.text(), "Imported 1 of 3 files.\nx.txt: Not a workout.\n"
+                              "again.fit: The athlete already has a workout starting then.");
+}
+
 TEST(VXImportOutcome, ThreadsFillItWhileTheWindowReadsIt)
 {
     VXImportOutcome outcome;
