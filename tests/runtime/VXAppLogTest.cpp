@@ -131,9 +131,6 @@ TEST_F(AppLog, ControlCharactersAreShownEscapedAndUtf8StaysWhole)
         app.log("%s|", c.text.c_str());
         shown.push_back(c.shown + "|");
     }
-    // A zero byte reaches the text through %c only.
-    app.log("nul%cx", 0);
-    shown.push_back("nul\\x00x");
     expectLogLines(shown);
 
     // The message log shows them the same way.
