@@ -69,8 +69,8 @@ void trimPartialCharacter(std::string& text)
 
 // The text as one line of the log: a line feed shows as "\n", the other control characters and
 // DEL as "\xNN", so that no text, a file name say, can start a line that reads as an entry of its
-// own. Line feeds that end the text are its line end and dropped. Bytes from 0x80 on pass as
-// they are: UTF-8 stays readable.
+// own. Line feeds and carriage returns that end the text are its line end and dropped. Bytes
+// from 0x80 on pass as they are: UTF-8 stays readable.
 std::string oneLine(char const* text, size_t length)
 {
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
