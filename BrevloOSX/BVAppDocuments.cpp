@@ -19,6 +19,7 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXFileHelpers.h"
 
 #include <QDir>
 #include <QTimer>
@@ -45,8 +46,17 @@ bool lockDataStoreOf(BVApp& app, std::string const& homePath, std::string& error
     VXSettingsDocument* settings = app.settingsDocument();
     if (!settings || !settings->isInDataStore(homePath))
         return true;
-    if (BVStoreLock::acquire(app.removeLastPathComponent(homePath), error))
+    std::string const folder = app.removeLastPathComponent(homePath);
+    bool const taken = BVStoreLock::heldFolder() != folder;
+    if (BVStoreLock::acquire(folder, error)) {
+        // What saves of a killed run left beside their targets goes once the store is ours.
+        if (taken) {
+            if (std::size_t const removed = removeAbandonedTemporaries(folder))
+                app.log("Removed %lu temporary files that ended runs left in the data store.",
+                        static_cast<unsigned long>(removed));
+        }
         return true;
+    }
     app.log("%s", error.c_str());
     return false;
 }

@@ -47,8 +47,12 @@ public:
 
     void volumeMounted(std::string const& path);
     void volumeUnmounted(std::string const& path);
-    // A "zyl4://" link: the file it names is fetched over HTTPS and, when it is a chart or a chart
-    // pack, imported into the active window's chart library.
+    // A "zyl4://" link the user agreed to import (the shell asks first), read as VXChartLink reads
+    // it; a refused link is alerted with the reason. The file is fetched from the link's host over
+    // HTTPS (plain http only to this machine), at most VXChartLink::maxDownloadBytes and without
+    // following redirects. A chart file, or a chart pack (a zip, kept in the store's trash while
+    // it is read), goes into the active window's chart library, and the chart of the link's name
+    // is checked out and shown. A failed download or a file of neither kind is alerted.
     void openURL(std::string const& url);
     // The decoded file name at the end of a link, or "" when it could name anything but a file
     // in one folder (separators, "." and "..", control characters, empty).

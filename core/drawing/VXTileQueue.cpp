@@ -43,6 +43,7 @@ void VXTileQueue::add(VXTileThread* thread)
             doomed.push_back(thread);
         } else {
             _waiting.push_back(thread);
+            _waitingPaths.insert(thread->path());
             startWaiting();
         }
     }
@@ -79,8 +80,10 @@ void VXTileQueue::takeFinished(std::vector<VXTileThread*>& doomed)
 
 bool VXTileQueue::isAsked(std::string const& path) const
 {
-    auto const same = [&path](VXTileThread const* t) { return t->path() == path; };
-    return std::any_of(_waiting.begin(), _waiting.end(), same) || std::any_of(_running.begin(), _running.end(), same);
+    if (_waitingPaths.count(path) != 0)
+        return true;
+    // At most maxRunning.
+    return std::any_of(_running.begin(), _running.end(), [&path](VXTileThread const* t) { return t->path() == path; });
 }
 
 void VXTileQueue::startWaiting()
@@ -88,6 +91,7 @@ void VXTileQueue::startWaiting()
     while (!_waiting.empty() && _running.size() < maxRunning) {
         VXTileThread* next = _waiting.front();
         _waiting.pop_front();
+        _waitingPaths.erase(next->path());
         _running.push_back(next);
         ++_started;
         _peak = std::max(_peak, _running.size());
@@ -103,6 +107,7 @@ bool VXTileQueue::stop()
     {
         std::lock_guard<std::mutex> guard(_mutex);
         dropped.swap(_waiting);
+        _waitingPaths.clear();
         for (VXTileThread* t : _running) {
             t->quitNoWait();
             noneRunning = false;
@@ -121,6 +126,7 @@ void VXTileQueue::finish()
         std::lock_guard<std::mutex> guard(_mutex);
         _finished = true;
         dropped.swap(_waiting);
+        _waitingPaths.clear();
         all.swap(_running);
         all.insert(all.end(), _ended.begin(), _ended.end());
         _ended.clear();

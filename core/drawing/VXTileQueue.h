@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class VXTileThread;
@@ -58,6 +59,9 @@ private:
 
     mutable std::mutex _mutex;
     std::deque<VXTileThread*> _waiting;
+    // The cache paths of the waiting downloads, in step with _waiting: a map asks for thousands
+    // of tiles at once, and each is checked against those waiting.
+    std::unordered_set<std::string> _waitingPaths;
     std::vector<VXTileThread*> _running;
     // Done with their download, possibly still returning from their work.
     std::vector<VXTileThread*> _ended;

@@ -148,7 +148,13 @@ public:
     bool importChartRaw(std::string const& name, std::string const& bytes, std::string& level);
     // Copies a chart file into the chart library of its level.
     bool importChartFile(std::string const& path, std::string& level);
-    // Imports every chart entry of a chart pack; true when all have one level.
+    // Imports the charts of a chart pack (a ".zip") into the chart library of their level.
+    // The whole pack is read and checked first: at most 256 entries and 16 MB of charts, entries
+    // other than chart files skipped, folders in names dropped, names valid and distinct, every
+    // chart readable and all of one level; a pack that fails is refused with an alert. The user
+    // confirms replacing charts the library has, and every chart is written beside its place
+    // before any takes it. level receives the pack's level (empty for a pack without charts,
+    // which stores nothing). False when the pack is refused, the user declines or a write fails.
     bool importChartPack(std::string const& path, std::string& level);
     bool selectChart(std::string const& name);
     // Checks the library chart out for the window's athlete and shows it.

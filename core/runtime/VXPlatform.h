@@ -173,7 +173,8 @@ public:
     virtual float standardWidgetHeight() const = 0;
     virtual void copyTextToClipboard(std::string const& text) const = 0;
 
-    // Logs: printf-style, any thread.
+    // Logs: printf-style, any thread. Each call writes one stamped line: a line end that closes the
+    // text is dropped, and control characters within show escaped ("\n", "\xNN").
     void log(char const* format, ...) __attribute__((format(printf, 2, 3)));
     void logMessage(char const* format, ...) __attribute__((format(printf, 2, 3)));
 

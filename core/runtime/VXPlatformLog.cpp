@@ -67,6 +67,32 @@ void trimPartialCharacter(std::string& text)
         text.resize(i - 1);
 }
 
+// The text as one line of the log: a line feed shows as "\n", the other control characters and
+// DEL as "\xNN", so that no text, a file name say, can start a line that reads as an entry of its
+// own. Line feeds and carriage returns that end the text are its line end and dropped. Bytes
+// from 0x80 on pass as they are: UTF-8 stays readable.
+std::string oneLine(char const* text, size_t length)
+{
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    static char const hex[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            line += "\\x";
+            line += hex[c >> 4];
+            line += hex[c & 0xF];
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 void VXPlatform::log(char const* format, ...)
@@ -108,24 +134,19 @@ void VXPlatform::log(char const* format, ...)
     stamp += ' ';
     stamp += now.time().displayTimeLong();
 
-    // One stamped line per non-empty piece between line feeds.
-    char const* const end = buffer + (length < 0 ? 0 : std::min(length, size - 1));
-    std::string lines;
-    char const* piece = buffer;
-    for (char const* p = buffer; p <= end; ++p) {
-        if (p == end || *p == '\n') {
-            if (p > piece) {
-                lines += '[';
-                lines += stamp;
-                lines += "] ";
-                lines.append(piece, static_cast<size_t>(p - piece));
-                lines += '\n';
-            }
-            piece = p + 1;
-        }
-    }
+    // One stamped line per call; a text that is empty once its line end goes writes none.
+    std::string const text = oneLine(buffer, length < 0 ? 0 : size_t(std::min(length, size - 1)));
     std::free(buffer);
-    appendToFile(path, lines);
+    std::string line;
+    if (!text.empty()) {
+        line.reserve(text.size() + stamp.size() + 4);
+        line += '[';
+        line += stamp;
+        line += "] ";
+        line += text;
+        line += '\n';
+    }
+    appendToFile(path, line);
 }
 
 void VXPlatform::logMessage(char const* format, ...)
@@ -143,7 +164,7 @@ void VXPlatform::logMessage(char const* format, ...)
     std::string line = "[";
     line += VXDateTime::currentDateTime().displayDateTime();
     line += "] ";
-    line += text;
+    line += oneLine(text.data(), text.size());
     line += '\n';
     appendToFile(path, line);
 }

@@ -7,7 +7,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -236,6 +240,87 @@ int createTemporary(std::string const& target, std::string& temporary)
     return -1;
 }
 
+// The process number in a name createTemporary makes, ".zyl4-<pid>-<n>.tmp"; 0 for any other.
+long temporaryOwner(std::string_view name)
+{
+    constexpr std::string_view prefix = ".zyl4-";
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return 0;
+    std::string_view const middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    std::size_t const dash = middle.find('-');
+    std::string_view const pid = middle.substr(0, dash);
+    std::string_view const count = dash == std::string_view::npos ? std::string_view() : middle.substr(dash + 1);
+    auto const digits = [](std::string_view text, std::size_t most) {
+        return !text.empty() && text.size() <= most &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pid, 9) || !digits(count, 10) || pid[0] == '0' || (count[0] == '0' && count.size() > 1))
+        return 0;
+    long value = 0;
+    for (char c : pid)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// A process runs unless the system says there is none of that number: one of another user
+// answers EPERM.
+bool processRuns(long pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+struct TemporarySweep {
+    static constexpr int maxDepth = 8;
+    static constexpr std::size_t maxEntries = 200000;
+    std::size_t entries = 0;
+    std::size_t removed = 0;
+
+    // Takes the folder's descriptor over.
+    void sweep(int folder, int depth)
+    {
+        std::vector<std::string> folders;
+        std::vector<std::string> candidates;
+        int const listed = ::dup(folder);
+        DIR* const listing = listed < 0 ? nullptr : ::fdopendir(listed);
+        if (!listing) {
+            if (listed >= 0)
+                ::close(listed);
+            ::close(folder);
+            return;
+        }
+        while (dirent const* entry = ::readdir(listing)) {
+            if (++entries > maxEntries)
+                break;
+            std::string_view const name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (temporaryOwner(name) > 0)
+                candidates.emplace_back(name);
+            else if (depth < maxDepth && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))
+                folders.emplace_back(name);
+        }
+        ::closedir(listing);
+        for (std::string const& name : candidates) {
+            struct stat status {};
+            if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+                continue;
+            if (!processRuns(temporaryOwner(name)) && ::unlinkat(folder, name.c_str(), 0) == 0)
+                ++removed;
+        }
+        for (std::string const& name : folders) {
+            if (entries > maxEntries)
+                break;
+            // A link is not entered, so the walk stays inside the folder it was given.
+            int const below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (below >= 0)
+                sweep(below, depth + 1);
+        }
+        ::close(folder);
+    }
+};
+
 // The file a path names after following its links, also a link to a file not made yet.
 std::string followLinks(std::string const& path)
 {
@@ -378,6 +463,16 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
     }
     file.temporary.clear();
     return failure == 0;
+}
+
+std::size_t removeAbandonedTemporaries(std::string const& folder)
+{
+    int const top = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        return 0;
+    TemporarySweep walk;
+    walk.sweep(top, 0);
+    return walk.removed;
 }
 
 void abandonFile(VXUnsyncedFile& file)

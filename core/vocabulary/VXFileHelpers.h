@@ -64,6 +64,12 @@ bool commitFile(VXUnsyncedFile& file, std::string& error);
 // Removes what was written; the target keeps what it held.
 void abandonFile(VXUnsyncedFile& file);
 
+// Removes the temporary files that writers of processes no longer running left in the folder
+// and in its folders below, as a run killed in the middle of a save leaves them. Files of a
+// running process stay (it may still put them in place), as does every other name. Links are
+// not followed and the walk is bounded in depth and entries. Returns how many were removed.
+std::size_t removeAbandonedTemporaries(std::string const& folder);
+
 // Asks that the next stringToFile to exactly this path only keep its bytes for the asker,
 // whichever thread writes it (a document's save may run on another thread): the asker takes them
 // with takeUnsyncedFile, which also ends the request, and commitFile writes, syncs and places

@@ -90,19 +90,54 @@ protected:
     std::string settingsFolder;
 };
 
-TEST_F(AppLog, OneStampedLinePerNonEmptyPiece)
+TEST_F(AppLog, OneStampedLinePerCallWithoutItsLineEnd)
 {
     app.log("a\n\nb\n");
-    expectLogLines({"a", "b"});
+    expectLogLines({"a\\n\\nb"});
     app.log("%s=%d", "power", 250);
     app.log("[SYNC] %s\r\n", "done");
     app.log("%s", "");
     app.log("\n\n");
-    expectLogLines({"a", "b", "power=250", "[SYNC] done\r"});
+    expectLogLines({"a\\n\\nb", "power=250", "[SYNC] done"});
+}
 
-    // The lines of one call share one stamp.
-    std::vector<std::string> const lines = linesOf(readFile(logFile()));
-    EXPECT_EQ(lines[0].substr(0, lines[0].find(']')), lines[1].substr(0, lines[1].find(']')));
+TEST_F(AppLog, ATextCannotStartALineOfItsOwn)
+{
+    // A device file's name as the import logs it: what follows its line feed would read as an
+    // entry of its own.
+    std::string const stamp = "[" + VXDateTime::currentDateTime().date().displayDateShort() + " 10:00:00.000] ";
+    std::string const name = "ride.fit\n" + stamp + "Imported forged.fit";
+    app.log("[IMPORT] Moved %s to fail: %s", name.c_str(), "bad header");
+    expectLogLines({"[IMPORT] Moved ride.fit\\n" + stamp + "Imported forged.fit to fail: bad header"});
+}
+
+TEST_F(AppLog, ControlCharactersAreShownEscapedAndUtf8StaysWhole)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    std::vector<Case> const cases = {
+        {"tab\there", "tab\\x09here"},
+        {"cr\rlf\n.", "cr\\x0Dlf\\n."},
+        {"\x01\x1B[2J\x1F", "\\x01\\x1B[2J\\x1F"},
+        {"del\x7F", "del\\x7F"},
+        {"space ~ and back\\slash", "space ~ and back\\slash"},
+        {"Z\xC3\xBCrich \xE2\x80\x94 \xF0\x9F\x9A\xB4", "Z\xC3\xBCrich \xE2\x80\x94 \xF0\x9F\x9A\xB4"},
+        {"\nleading", "\\nleading"},
+    };
+    std::vector<std::string> shown;
+    for (Case const& c : cases) {
+        app.log("%s|", c.text.c_str());
+        shown.push_back(c.shown + "|");
+    }
+    expectLogLines(shown);
+
+    // The message log shows them the same way.
+    app.logMessage("two\nlines\x1B");
+    std::vector<std::string> const lines = linesOf(readFile(messageFile()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("] two\\nlines\\x1B"), std::string::npos) << lines[0];
 }
 
 TEST_F(AppLog, MessagesOfEveryLengthAreWrittenWhole)
@@ -186,11 +221,10 @@ TEST_F(AppLog, MessageLogLines)
     app.logMessage("two\nlines");
     std::string const after = VXDateTime::currentDateTime().displayDateTime();
     std::vector<std::string> const lines = linesOf(readFile(messageFile()));
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(stampedWith(lines[0], "started 3", {before, after}));
     EXPECT_TRUE(stampedWith(lines[1], "", {before, after}));
-    EXPECT_TRUE(stampedWith(lines[2], "two", {before, after}));
-    EXPECT_EQ(lines[3], "lines");
+    EXPECT_TRUE(stampedWith(lines[2], "two\\nlines", {before, after}));
     EXPECT_FALSE(fs::exists(logFile()));
 }
 

@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -323,6 +325,42 @@ TEST_F(ShellInstance, AStoreHeldByAnotherProgramIsRefusedAndACrashedRunsLockIsTa
     ASSERT_NE(taken, nullptr) << error;
     EXPECT_EQ(BVStoreLock::heldFolder(), other);
     taken->safeCloseDocument();
+    settings->setDataDirectory(store);
+}
+
+TEST_F(ShellInstance, OpeningAStoreRemovesTheTemporariesOfRunsThatEnded)
+{
+    // A save killed between writing its file and putting it in place leaves the file beside
+    // the target; one of a running program may still be put in place.
+    pid_t const ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    auto const temporary = [](long pid, int n) {
+        return ".zyl4-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+    };
+    std::string const other = folder.filePath("Other Store").toStdString();
+    std::vector<std::string> const gone = {other + "/" + temporary(ended, 0),
+                                           other + "/Smith_John/2026/" + temporary(ended, 5)};
+    std::vector<std::string> const kept = {other + "/" + temporary(::getpid(), 0),
+                                           other + "/Smith_John/2026/" + temporary(::getpid(), 7),
+                                           other + "/Smith_John/2026/ride.zyl4",
+                                           other + "/Smith_John/" + temporary(ended, 1) + ".old"};
+    std::filesystem::create_directories(other + "/Smith_John/2026");
+    for (auto const* paths : {&gone, &kept})
+        for (std::string const& path : *paths)
+            std::ofstream(path) << "bytes";
+    settings->setDataDirectory(other);
+
+    std::string error;
+    VXHomeDocument* opened = app->newHomeDocument(other + "/ZYL4.zyl4home", error);
+    ASSERT_NE(opened, nullptr) << error;
+    for (std::string const& path : gone)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (std::string const& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    opened->safeCloseDocument();
     settings->setDataDirectory(store);
 }
 

@@ -820,6 +820,115 @@ TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
 }
 
+// ---------------------------------------------------------------- removeAbandonedTemporaries
+
+namespace {
+
+// The number of a process that has ended: a child that exits at once and is reaped.
+pid_t endedProcess()
+{
+    pid_t const child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return child;
+}
+
+std::string temporaryName(long pid, unsigned n)
+{
+    return ".zyl4-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+} // namespace
+
+TEST(AbandonedTemporaries, OnlyThoseOfEndedProcessesGo)
+{
+    TempFolder store;
+    TempFolder outside;
+    long const dead = endedProcess();
+    long const live = ::getpid();
+    ASSERT_NE(::kill(pid_t(dead), 0), 0) << "the ended process still runs";
+    std::string const deadName = temporaryName(dead, 7);
+    std::string const d = std::to_string(dead);
+
+    struct Case {
+        std::string path; // below the store
+        bool goes;
+    };
+    std::vector<Case> const cases = {
+        {deadName, true},
+        {"Smith_John/" + temporaryName(dead, 0), true},
+        {"Smith_John/2026/" + temporaryName(dead, 4294967295u), true},
+        {"Import/fail/" + temporaryName(dead, 12), true},
+        {temporaryName(live, 3), false},
+        {"Smith_John/2026/" + temporaryName(live, 0), false},
+        // Names that are not exactly the writer's.
+        {"zyl4-" + d + "-1.tmp", false},
+        {".zyl4-" + d + "-1.tmp.zyl4", false},
+        {".zyl4-" + d + "-1.tmpx", false},
+        {".zyl4-" + d + ".tmp", false},
+        {".zyl4-" + d + "-.tmp", false},
+        {".zyl4--1.tmp", false},
+        {".zyl4-" + d + "-x.tmp", false},
+        {".zyl4-" + d + "-01.tmp", false},
+        {".zyl4-0" + d + "-1.tmp", false},
+        {".zyl4-+" + d + "-1.tmp", false},
+        {".ZYL4-" + d + "-1.tmp", false},
+        {".zyl4-" + d + "-1-2.tmp", false},
+        {"Smith_John/2026/ride.zyl4", false},
+        {"Smith_John/2026/ride.zyl4.fit", false},
+    };
+    for (Case const& c : cases) {
+        fs::create_directories((store.path() / c.path).parent_path());
+        writeFile(store.path() / c.path, "bytes");
+    }
+    // A folder of the name, and links of the name or into another folder, are no files of ours.
+    fs::create_directories(store.path() / "Library" / temporaryName(dead, 1));
+    writeFile(outside.path() / deadName, "elsewhere");
+    fs::create_symlink(outside.path(), store.path() / "Linked");
+    fs::create_symlink(outside.path() / deadName, store.path() / "Library" / temporaryName(dead, 2));
+    // A save of this process under way.
+    VXUnsyncedFile saving;
+    std::string error;
+    ASSERT_TRUE(writeFileUnsynced((store.path() / "Smith_John" / "Smith_John.zyl4athlete").string(), "athlete",
+                                  saving, error))
+        << error;
+
+    EXPECT_EQ(removeAbandonedTemporaries(store.path().string()), 4u);
+    for (Case const& c : cases)
+        EXPECT_EQ(fs::exists(store.path() / c.path), !c.goes) << c.path;
+    EXPECT_TRUE(fs::is_directory(store.path() / "Library" / temporaryName(dead, 1)));
+    EXPECT_TRUE(fs::is_symlink(store.path() / "Library" / temporaryName(dead, 2)));
+    EXPECT_EQ(readFile(outside.path() / deadName), "elsewhere");
+    ASSERT_TRUE(commitFile(saving, error)) << error;
+    EXPECT_EQ(readFile(store.path() / "Smith_John" / "Smith_John.zyl4athlete"), "athlete");
+
+    // Nothing is left to remove, and a folder that is missing or no folder has nothing.
+    EXPECT_EQ(removeAbandonedTemporaries(store.path().string()), 0u);
+    EXPECT_EQ(removeAbandonedTemporaries((store.path() / "missing").string()), 0u);
+    EXPECT_EQ(removeAbandonedTemporaries((store.path() / "Smith_John/2026/ride.zyl4").string()), 0u);
+    EXPECT_TRUE(fs::exists(store.path() / "Smith_John/2026/ride.zyl4"));
+}
+
+TEST(AbandonedTemporaries, TheWalkIsBoundedInDepth)
+{
+    TempFolder store;
+    long const dead = endedProcess();
+    // Folders within the bound are swept; the store's deepest (athlete, year) are far inside it.
+    fs::path shallow = store.path();
+    for (int level = 0; level < 8; ++level)
+        shallow /= "f";
+    fs::path deep = shallow / "g" / "h" / "i";
+    fs::create_directories(deep);
+    writeFile(shallow / temporaryName(dead, 1), "x");
+    writeFile(deep / temporaryName(dead, 2), "x");
+    EXPECT_EQ(removeAbandonedTemporaries(store.path().string()), 1u);
+    EXPECT_FALSE(fs::exists(shallow / temporaryName(dead, 1)));
+    EXPECT_TRUE(fs::exists(deep / temporaryName(dead, 2)));
+}
+
 // ---------------------------------------------------------------- recursiveCopy
 
 // Lists a real folder the way the platform does (relative paths, folders before their contents)
