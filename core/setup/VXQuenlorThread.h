@@ -132,10 +132,10 @@ private:
     bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);
     // Set by the sensor data step when a device file did not move and a later pass must retry.
     bool transferLeftForLater = false;
-    // The saves of one pass: how many workouts it could not save, the first failure, and whether
-    // a failure would meet every further save (no space, a store that takes no writes, no
-    // permission). Then the pass moves nothing more, as nothing it brings could be stored; what
-    // it left stays where it was, for a later pass.
+    // The saves of one pass: how many workouts it could not save, the first of their failures,
+    // and whether a failure would meet every further save (no space, a store that takes no
+    // writes, no permission). Then the pass moves nothing more, as nothing it brings could be
+    // stored; what it left stays where it was, for a later pass.
     struct PassSaves {
         unsigned int unsaved = 0;
         std::string firstError;

@@ -104,10 +104,11 @@ bool VXQuenlorThread::stopsOnError() const
 
 void VXQuenlorThread::saveFailed(std::string const& error, bool workout)
 {
-    if (workout)
+    if (workout) {
         ++passSaves.unsaved;
-    if (passSaves.firstError.empty())
-        passSaves.firstError = error;
+        if (passSaves.firstError.empty())
+            passSaves.firstError = error;
+    }
     if (VXAthleteDocument::saveFailureRepeats(error))
         passSaves.refused = true;
 }

@@ -631,18 +631,24 @@ size_t countLines(std::vector<std::string> const& lines, std::string const& part
     }));
 }
 
-// Two rides of the service to download and one of ours to upload, the first in date order a
-// download: on a full disk its save fails, and the pass moves nothing more.
-TEST_F(WorkoutSyncTest, AFullDiskEndsThePassAtItsFirstSaveAndTheNextPassCatchesUp)
+// Two rides of the service to download and one of ours to upload; the first in date order, a
+// download or the upload, meets a full disk when its workout is saved, and the pass moves nothing
+// more. The next pass with space brings both sides in step, each ride once on each side.
+struct FullDiskPass : WorkoutSyncTest, ::testing::WithParamInterface<bool> {
+    bool uploadFirst() const { return GetParam(); }
+};
+
+TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
 {
     ZYL4_REQUIRE_DATA(bigRide, kRide);
     ZYL4_REQUIRE_DATA(smallRide, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
-    std::string const ours = placeRide(smallRide, "ours", recent(5, 6, 30, 0));
+    std::string const ours = placeRide(smallRide, "ours", recent(uploadFirst() ? 14 : 5, 6, 30, 0));
     // In step with the athlete while there was space: the pass's own refresh saves nothing.
     withAthlete("Lee_Ann", [](VXAthleteDocument* athlete) { athlete->updateDocument(); });
     std::string const start = startOf(ours);
+    // The service stamps what it makes; the pass that links ours to it stores the stamp.
     service.setUploadedWorkoutFields(R"({"startTime":")" + start + R"(","workoutDay":")" + start.substr(0, 10) +
-                                     R"(T00:00:00"})");
+                                     R"(T00:00:00","lastModifiedDate":"2026-01-01T10:00:00"})");
     int const first = serviceWorkout(0, recent(12, 8, 0, 0));
     service.addServiceDeviceFile(kAthleteId, first, "first.fit", readFileBytes(bigRide));
     int const second = serviceWorkout(0, recent(10, 8, 0, 0));
@@ -676,14 +682,13 @@ TEST_F(WorkoutSyncTest, AFullDiskEndsThePassAtItsFirstSaveAndTheNextPassCatchesU
     EXPECT_EQ(countLines(lines, "Saving the workout"), 1u) << app.logText();
     EXPECT_EQ(countLines(lines, "while closing failed"), 0u) << app.logText();
     EXPECT_EQ(app.alerts().size(), alertsBefore);
-    // Nothing moved whose save could not land: the second ride stayed on the service and ours
-    // was not sent.
-    EXPECT_EQ(downloads(), 1u) << app.logText();
-    EXPECT_EQ(service.count("POST", "fitness"), 0u) << app.logText();
+    // Nothing moved after the save that could not land.
+    EXPECT_EQ(downloads(), uploadFirst() ? 0u : 1u) << app.logText();
+    EXPECT_EQ(service.count("POST", "fitness"), uploadFirst() ? 1u : 0u) << app.logText();
+    EXPECT_EQ(service.serviceWorkoutIds(kAthleteId).size(), uploadFirst() ? 3u : 2u);
     // Nothing stored was lost, and no half-made workout is left to pair with.
     EXPECT_EQ(workoutFiles(), std::vector<std::string>{ours});
     EXPECT_EQ(readFileBytes(ours), oursBefore);
-    EXPECT_EQ(service.serviceWorkoutIds(kAthleteId), (std::vector<int>{first, second}));
 
     // With space again the next pass brings both sides in step, each ride once on each side.
     {
@@ -708,7 +713,7 @@ TEST_F(WorkoutSyncTest, AFullDiskEndsThePassAtItsFirstSaveAndTheNextPassCatchesU
         EXPECT_NE(workout->findVector(kTIME), nullptr) << file;
         workout->safeCloseDocument();
     }
-    EXPECT_EQ(linked, std::set<int>(ids.begin(), ids.end()));
+    EXPECT_EQ(linked, std::set<int>(ids.begin(), ids.end())) << app.logText();
 
     // And the pass after changes nothing.
     service.clearHits();
@@ -718,5 +723,10 @@ TEST_F(WorkoutSyncTest, AFullDiskEndsThePassAtItsFirstSaveAndTheNextPassCatchesU
     EXPECT_EQ(workoutFiles().size(), 3u);
     EXPECT_EQ(service.serviceWorkoutIds(kAthleteId).size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstMove, FullDiskPass, ::testing::Bool(),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return info.param ? "Upload" : "Download";
+                         });
 
 } // namespace
