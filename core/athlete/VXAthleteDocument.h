@@ -281,15 +281,15 @@ public:
     VX_ATHLETE_BOUND(rampWarnLow, setRampWarnLow, tvRampWarnLow)
     VX_ATHLETE_BOUND(rampWarnHigh, setRampWarnHigh, tvRampWarnHigh)
 #undef VX_ATHLETE_BOUND
-    // The compliance state of a value against alert and warning bounds: an alert beats a
-    // warning; comparisons are strict; unset bounds and a value that is not available never
-    // trigger a state.
     // A failed save whose cause every other file of the store shares: no space, a file size
     // limit, a store that takes no writes, no permission. The writer gives the system's text of
     // the cause.
     static bool saveFailureRepeats(std::string const& error);
     // The one text that tells of the workouts a batch of saves could not save.
     static std::string unsavedWorkoutsText(unsigned int count, std::string const& error);
+    // The compliance state of a value against alert and warning bounds: an alert beats a
+    // warning; comparisons are strict; unset bounds and a value that is not available never
+    // trigger a state.
     static std::string complianceState(double value, double alertLow, double alertHigh, double warnLow, double warnHigh);
 
     // --- Online-service link (stored with the file; under the profile lock) ---
