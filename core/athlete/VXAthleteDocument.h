@@ -200,8 +200,9 @@ public:
     VXDate firstWorkoutDate() const;
     VXDate lastWorkoutDate() const;
     // A new workout at the date-time in its year folder, cached and open (the caller closes it);
-    // null on failure.
+    // null on failure, with the error when asked.
     VXWorkoutDocument* addWorkout(VXDateTime const& dateTime);
+    VXWorkoutDocument* addWorkout(VXDateTime const& dateTime, std::string& error);
     // File name of a new workout: "<last>_<first>_YYYY_MM_DD_hh_mm_ss", made safe.
     std::string workoutBaseName(VXDateTime const& dateTime) const;
     // Refreshes the cache from the workout files; false when the athlete's folder could not be
@@ -280,6 +281,12 @@ public:
     VX_ATHLETE_BOUND(rampWarnLow, setRampWarnLow, tvRampWarnLow)
     VX_ATHLETE_BOUND(rampWarnHigh, setRampWarnHigh, tvRampWarnHigh)
 #undef VX_ATHLETE_BOUND
+    // A failed save whose cause every other file of the store shares: no space, a file size
+    // limit, a store that takes no writes, no permission. The writer gives the system's text of
+    // the cause.
+    static bool saveFailureRepeats(std::string const& error);
+    // The one text that tells of the workouts a batch of saves could not save.
+    static std::string unsavedWorkoutsText(unsigned int count, std::string const& error);
     // The compliance state of a value against alert and warning bounds: an alert beats a
     // warning; comparisons are strict; unset bounds and a value that is not available never
     // trigger a state.

@@ -183,9 +183,7 @@ void VXAthleteDocument::reportUnsavedWorkouts()
     VXDocumentHost* app = theDocumentHost();
     std::string const& error = _refreshSaves.firstError;
     // Once for the whole refresh, however many workouts it could not save.
-    std::string const text = count == 1
-                                 ? stringFormat(translate("1 workout could not be saved: %s"), error.c_str())
-                                 : stringFormat(translate("%u workouts could not be saved: %s"), count, error.c_str());
+    std::string const text = unsavedWorkoutsText(count, error);
     app->log("[ATHLETE] %s", text.c_str());
     if (app->isMainThread())
         app->alert(text);

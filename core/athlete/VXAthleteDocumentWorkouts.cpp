@@ -31,9 +31,9 @@ std::string joinedNotes(VXWorkoutDocument const& workout)
     return text;
 }
 
-// A failed save whose cause every other file of the store shares: no space, a file size limit,
-// a store that takes no writes, no permission. The writer gives the system's text of the cause.
-bool failureRepeats(std::string const& error)
+} // namespace
+
+bool VXAthleteDocument::saveFailureRepeats(std::string const& error)
 {
     for (int const cause : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM})
         if (error.find(std::system_category().message(cause)) != std::string::npos)
@@ -41,7 +41,11 @@ bool failureRepeats(std::string const& error)
     return false;
 }
 
-} // namespace
+std::string VXAthleteDocument::unsavedWorkoutsText(unsigned int count, std::string const& error)
+{
+    return count == 1 ? stringFormat(translate("1 workout could not be saved: %s"), error.c_str())
+                      : stringFormat(translate("%u workouts could not be saved: %s"), count, error.c_str());
+}
 
 bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase& document, VXWorkoutCacheItem& item)
 {
@@ -131,7 +135,7 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
                     _refreshSaves.firstError = error;
                 // A failure of the store passes (space is made, the volume is writable again); one
                 // of the workout's own (a file not read completely) would meet every later try.
-                retried = failureRepeats(error);
+                retried = saveFailureRepeats(error);
                 if (retried)
                     _refreshSaves.refused = true;
                 // The update goes with the workout rather than failing again as it closes, each
@@ -165,11 +169,17 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
 
 VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
 {
+    std::string error;
+    return addWorkout(dateTime, error);
+}
+
+VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime, std::string& error)
+{
+    error.clear();
     VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty())
         return nullptr;
-    std::string error;
     std::string const yearFolder = app->appendToPath(folder, stringFormat("%04u", dateTime.year()));
     if (!app->createDirectory(yearFolder, error)) {
         app->log("[ATHLETE] Cannot create the folder %s: %s", yearFolder.c_str(), error.c_str());

@@ -1,5 +1,6 @@
 #include "setup/VXQuenlorThread.h"
 
+#include "athlete/VXAthleteDocument.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "workout/VXDocumentHost.h"
@@ -39,6 +40,7 @@ unsigned int VXQuenlorThread::thread()
         return 0;
     std::string error;
     bool ok = true;
+    passSaves = PassSaves();
     app->enableSleep(false, "ZYL4 is syncing files.");
     progress.title = "Syncing with " + Quenlor::webDomain();
     progress.low = 0;
@@ -72,7 +74,8 @@ unsigned int VXQuenlorThread::thread()
     }
     if (!isQuit() && ok) {
         for (VXSyncedAthlete const& athlete : athletes) {
-            if (isQuit())
+            // The athletes share the store: a save that every further one would meet ends the pass.
+            if (isQuit() || passSaves.refused)
                 break;
             if (app->isInternetReachable()) {
                 if (!syncAthlete(athlete, error))
@@ -82,6 +85,14 @@ unsigned int VXQuenlorThread::thread()
                 ok = false;
             }
         }
+    }
+    // The saves that failed are told once for the pass, however many workouts it left.
+    if (passSaves.unsaved > 0) {
+        error = VXAthleteDocument::unsavedWorkoutsText(passSaves.unsaved, passSaves.firstError);
+        app->log("[SYNC]%s The next sync brings them again.", error.c_str());
+        ok = false;
+    } else if (passSaves.refused) {
+        ok = false;
     }
     // The stamp and the accounts the pass refreshed are saved whether or not a window handles
     // the completion below.

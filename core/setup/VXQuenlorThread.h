@@ -126,11 +126,24 @@ private:
     // lists; false when the pair failed.
     bool syncMatchedPair(VXAthleteDocument* athlete, WorkoutLists& lists, VXWorkoutDocument* workout, bool link,
                          bool& ok, std::string& error);
+    // The service stops passes at a failure, or a save failed as every further one would.
     bool stopsOnError() const;
     // The virtual syncWorkout for one pair; a failure or a transfer left for later marks lists.
     bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);
     // Set by the sensor data step when a device file did not move and a later pass must retry.
     bool transferLeftForLater = false;
+    // The saves of one pass: how many workouts it could not save, the first of their failures,
+    // and whether a failure would meet every further save (no space, a store that takes no
+    // writes, no permission). Then the pass moves nothing more, as nothing it brings could be
+    // stored; what it left stays where it was, for a later pass.
+    struct PassSaves {
+        unsigned int unsaved = 0;
+        std::string firstError;
+        bool refused = false;
+    };
+    PassSaves passSaves;
+    // Notes a failed save, of a workout or of the athlete.
+    void saveFailed(std::string const& error, bool workout);
     void localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists);
     void serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists, std::string& error);
     void newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);

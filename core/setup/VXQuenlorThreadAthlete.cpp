@@ -237,8 +237,10 @@ bool VXQuenlorThread::syncAthlete(VXSyncedAthlete const& record, std::string& er
         }
         // A save that succeeds must not wipe the failure text of an earlier step.
         std::string saveError;
-        if (!athlete->saveDocument(saveError) && !saveError.empty())
+        if (!athlete->saveDocument(saveError) && !saveError.empty()) {
             error = saveError;
+            saveFailed(saveError, false);
+        }
         athlete->safeCloseDocument();
     }
 

@@ -95,10 +95,13 @@ bool VXQuenlorThread::syncAthleteInfo(VXAthleteDocument* athlete, std::string& e
         fetchProfilePhoto(athlete, text);
     }
     std::string saveError;
-    if (!athlete->saveDocument(saveError) && !saveError.empty())
+    if (!athlete->saveDocument(saveError) && !saveError.empty()) {
         error = saveError;
+        saveFailed(saveError, false);
+    }
     refreshCacheItem(athlete);
-    return true;
+    // Where the athlete cannot be saved, no workout brought later could be either.
+    return !passSaves.refused;
 }
 
 void VXQuenlorThread::fetchProfilePhoto(VXAthleteDocument* athlete, std::string const& address)

@@ -86,34 +86,43 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
         for (auto item = athlete->beginWorkout(); item != athlete->endWorkout() && !duplicate; ++item)
             duplicate = isDuplicateOfServiceWorkout(**item, remote);
     }
+    VXWorkoutDocument* workout = nullptr;
+    std::string addError;
     if (duplicate) {
         app->log("[SYNC]        Skipping duplicate workout %s.", remote.start.displayDateTime().c_str());
-    } else if (VXWorkoutDocument* workout = athlete->addWorkout(remote.start)) {
-        if (!claimWorkout(workout)) {
-            // A window took it the moment it appeared: the next pass pairs it by its start.
-            app->log("[SYNC]        Leaving the new workout %s for a later sync: it is open in a window.",
-                     workout->absolutePath().c_str());
-            workout->safeCloseDocument();
+    } else if (!(workout = athlete->addWorkout(remote.start, addError))) {
+        // Nothing was stored for it: the next pass downloads it again.
+        error = addError.empty() ? translate("The workout could not be written.") : addError;
+        app->log("[SYNC]        ERROR: Unable to make a workout for Quenlor workoutId %d. %s", remote.id,
+                 error.c_str());
+        saveFailed(error, true);
+        lists.failed = true;
+        if (stopsOnError())
+            ok = false;
+    } else if (!claimWorkout(workout)) {
+        // A window took it the moment it appeared: the next pass pairs it by its start.
+        app->log("[SYNC]        Leaving the new workout %s for a later sync: it is open in a window.",
+                 workout->absolutePath().c_str());
+        workout->safeCloseDocument();
+        lists.failed = true;
+    } else {
+        workout->setQlWorkoutId(remote.id);
+        workout->setQlAthleteId(athlete->qlLinkedAthleteId());
+        bool const synced = syncPair(workout, remote.object, lists, error);
+        std::string const path = workout->relativePath();
+        VXSyncClaims::releaseAndClose(workout);
+        if (!synced) {
+            app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC A NEW WORKOUT FROM QUENLOR. %s",
+                     error.c_str());
+            athlete->setNeedsUpdate(true);
+            // Its own text: the delete clears it, and the sync's failure must still be shown.
+            std::string deleteError;
+            if (!athlete->permanentlyDeleteWorkout(path, deleteError))
+                app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO DELETE NEW WORKOUT FROM QUENLOR. %s",
+                         deleteError.c_str());
             lists.failed = true;
-        } else {
-            workout->setQlWorkoutId(remote.id);
-            workout->setQlAthleteId(athlete->qlLinkedAthleteId());
-            bool const synced = syncPair(workout, remote.object, lists, error);
-            std::string const path = workout->relativePath();
-            VXSyncClaims::releaseAndClose(workout);
-            if (!synced) {
-                app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO SYNC A NEW WORKOUT FROM QUENLOR. %s",
-                         error.c_str());
-                athlete->setNeedsUpdate(true);
-                // Its own text: the delete clears it, and the sync's failure must still be shown.
-                std::string deleteError;
-                if (!athlete->permanentlyDeleteWorkout(path, deleteError))
-                    app->log("[SYNC]        ERROR: ERROR ATTEMPTING TO DELETE NEW WORKOUT FROM QUENLOR. %s",
-                             deleteError.c_str());
-                lists.failed = true;
-                if (stopsOnError())
-                    ok = false;
-            }
+            if (stopsOnError())
+                ok = false;
         }
     }
     if (ok && !isQuit()) {

@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "runtime/VXPlatform.h"
+#include "runtime/VXTranslate.h"
 #include "service/Quenlor.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -44,8 +45,18 @@ bool VXQuenlorThread::syncWorkout(VXWorkoutDocument* workout, json::Object& remo
         workout->updateDocument();
         workout->setDocumentModified(true);
         std::string saveError;
-        if (!workout->saveDocument(saveError) && !saveError.empty())
-            error = saveError;
+        if (!workout->saveDocument(saveError)) {
+            error = saveError.empty() ? translate("The workout could not be written.") : saveError;
+            app->log("[SYNC]            Saving the workout %s failed: %s", workout->absolutePath().c_str(),
+                     error.c_str());
+            saveFailed(error, true);
+            result = false;
+            // What the pass brought stays where it came from, the service or the file as it was,
+            // and the next pass brings it again; the workout is not saved again as it closes,
+            // each with an alert of its own. Edits of its own stay for their owner to save.
+            if (!modifiedOnEntry)
+                workout->setDocumentModified(false);
+        }
     } else if (!modifiedOnEntry) {
         workout->setDocumentModified(false);
     }

@@ -99,7 +99,18 @@ bool VXQuenlorThread::syncPair(VXWorkoutDocument* workout, json::Object& remote,
 
 bool VXQuenlorThread::stopsOnError() const
 {
-    return service && service->stopOnError();
+    return passSaves.refused || (service && service->stopOnError());
+}
+
+void VXQuenlorThread::saveFailed(std::string const& error, bool workout)
+{
+    if (workout) {
+        ++passSaves.unsaved;
+        if (passSaves.firstError.empty())
+            passSaves.firstError = error;
+    }
+    if (VXAthleteDocument::saveFailureRepeats(error))
+        passSaves.refused = true;
 }
 
 unsigned int readServiceWorkoutList(json::Value const& reply, VXDate const& from, VXDate const& to,

@@ -27,12 +27,17 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <set>
+#include <system_error>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -84,6 +89,35 @@ private:
     std::mutex _mutex;
     std::condition_variable _done;
     bool _hooked = false;
+};
+
+// A disk that fills for this process while it lives: no write may take a file past the limit,
+// and the signal that would end the process is ignored, so such a write fails as on a disk
+// without space. Small files (the home, the athlete, an empty workout) are still written.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t limit)
+    {
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0 && (_saved.rlim_max == RLIM_INFINITY || limit <= _saved.rlim_max);
+        rlimit small = _saved;
+        small.rlim_cur = limit;
+        _held = _held && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FullDisk()
+    {
+        if (_held)
+            ::setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _handler);
+    }
+    FullDisk(FullDisk const&) = delete;
+    FullDisk& operator=(FullDisk const&) = delete;
+    bool held() const { return _held; }
+
+private:
+    rlimit _saved{};
+    bool _held = false;
+    void (*_handler)(int) = SIG_DFL;
 };
 
 // A data store with one athlete linked to the fake service's athlete 7, its window shown.
@@ -372,4 +406,65 @@ TEST_F(ShellSync, WithoutAWindowThePassStillMarksTheHomeForSaving)
     VXQuenlorAccount account;
     ASSERT_TRUE(home->quenlorAccountForUserName(kUser, account));
     EXPECT_EQ(account.userId(), 11) << "the account was not refreshed";
+}
+
+// Rides of the service to download on a full disk: the pass stops at the first workout it
+// cannot save, and the application tells of it once, not once or twice per workout (its save
+// and then its close with the changes lost).
+TEST_F(ShellSync, AFullDiskDuringAPassIsToldOnce)
+{
+    ZYL4_REQUIRE_DATA(ride, kRide);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    for (int days : {12, 10, 8}) {
+        int const id = service.addServiceWorkout(kAthleteId, R"({"startTime":")" + daysAgo(days, 9, 0).displayISO() + "\"}");
+        service.addServiceDeviceFile(kAthleteId, id, "ride.fit", fileBytes(ride));
+    }
+    savedHome();
+    rlim_t const limit = 256 * 1024;
+    ASSERT_LT(limit, fileBytes(ride).size());
+    ASSERT_LT(std::filesystem::file_size(home->absolutePath()), limit / 2);
+    messages.clear();
+    {
+        FullDisk full(limit);
+        ASSERT_TRUE(full.held());
+        testApp->startQuenlorAPIThread();
+        finishPass();
+    }
+    ASSERT_EQ(messages.size(), 1u) << messages.front() << "\n" << messages.back();
+    EXPECT_NE(messages.front().find(std::system_category().message(EFBIG)), std::string::npos) << messages.front();
+
+    // The workouts the pass held are let go of on the main thread.
+    auto workoutsOpen = [this] {
+        size_t open = 0;
+        for (DocumentBase* document : app->documentController().documents())
+            open += dynamic_cast<VXWorkoutDocument*>(document->vxdoc()) != nullptr;
+        return open;
+    };
+    processUntil([&] { return workoutsOpen() == 0; });
+    ASSERT_EQ(workoutsOpen(), 0u);
+
+    // With space again the next passes bring the rides, and tell nothing. The empty workout the
+    // full pass made stays, as its close waited for the main thread, and is linked by its start;
+    // a workout that a pass's refresh has just read may still be closing on the main thread when
+    // the pass would take it, and is left to the pass after.
+    messages.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        testApp->startQuenlorAPIThread();
+        finishPass();
+        processUntil([&] { return workoutsOpen() == 0; });
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    std::vector<std::string> const files = workoutFiles();
+    ASSERT_EQ(files.size(), 3u);
+    std::set<int> linked;
+    for (std::string const& path : files) {
+        std::string error;
+        auto* workout = dynamic_cast<VXWorkoutDocument*>(app->safeOpenDocument(path, error));
+        ASSERT_NE(workout, nullptr) << error;
+        linked.insert(workout->qlWorkoutId());
+        EXPECT_NE(workout->findVector(kTIME), nullptr) << path;
+        workout->safeCloseDocument();
+    }
+    std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
+    EXPECT_EQ(linked, std::set<int>(ids.begin(), ids.end()));
 }

@@ -1,5 +1,5 @@
 // Workouts synced against the fake service: discovery, pairs, device files both ways, one-sided
-// workouts and hostile replies, with real rides.
+// workouts, hostile replies and a full disk, with real rides.
 #include "PlainDocument.h"
 #include "TestWorkoutDocument.h"
 #include "WorkoutSyncFixture.h"
@@ -14,8 +14,14 @@
 #include "runtime/VXTranslate.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <set>
+#include <system_error>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -588,5 +594,139 @@ TEST(WorkoutPairSync, OnlyAMarkTheSyncSetItselfIsCleared)
     EXPECT_TRUE(workout.documentModified());
     athlete.removeChildDocument(&workout);
 }
+
+// A disk that fills for this process while it lives: no write may take a file past the limit,
+// and the signal that would end the process is ignored, so such a write fails half-way as on a
+// disk without space. Smaller files (the log, an empty workout) are still written.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t limit)
+    {
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0 && (_saved.rlim_max == RLIM_INFINITY || limit <= _saved.rlim_max);
+        rlimit small = _saved;
+        small.rlim_cur = limit;
+        _held = _held && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FullDisk()
+    {
+        if (_held)
+            ::setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _handler);
+    }
+    FullDisk(FullDisk const&) = delete;
+    FullDisk& operator=(FullDisk const&) = delete;
+    bool held() const { return _held; }
+
+private:
+    rlimit _saved{};
+    bool _held = false;
+    void (*_handler)(int) = SIG_DFL;
+};
+
+size_t countLines(std::vector<std::string> const& lines, std::string const& part)
+{
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](std::string const& line) {
+        return line.find(part) != std::string::npos;
+    }));
+}
+
+// Two rides of the service to download and one of ours to upload; the first in date order, a
+// download or the upload, meets a full disk when its workout is saved, and the pass moves nothing
+// more. The next pass with space brings both sides in step, each ride once on each side.
+struct FullDiskPass : WorkoutSyncTest, ::testing::WithParamInterface<bool> {
+    bool uploadFirst() const { return GetParam(); }
+};
+
+TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
+{
+    ZYL4_REQUIRE_DATA(bigRide, kRide);
+    ZYL4_REQUIRE_DATA(smallRide, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    std::string const ours = placeRide(smallRide, "ours", recent(uploadFirst() ? 14 : 5, 6, 30, 0));
+    // In step with the athlete while there was space: the pass's own refresh saves nothing.
+    withAthlete("Lee_Ann", [](VXAthleteDocument* athlete) { athlete->updateDocument(); });
+    std::string const start = startOf(ours);
+    // The service stamps what it makes; the pass that links ours to it stores the stamp.
+    service.setUploadedWorkoutFields(R"({"startTime":")" + start + R"(","workoutDay":")" + start.substr(0, 10) +
+                                     R"(T00:00:00","lastModifiedDate":"2026-01-01T10:00:00"})");
+    int const first = serviceWorkout(0, recent(12, 8, 0, 0));
+    service.addServiceDeviceFile(kAthleteId, first, "first.fit", readFileBytes(bigRide));
+    int const second = serviceWorkout(0, recent(10, 8, 0, 0));
+    service.addServiceDeviceFile(kAthleteId, second, "second.fit", readFileBytes(smallRide));
+    std::string const oursBefore = readFileBytes(ours);
+    auto downloads = [&] { return service.count("GET", listPathPrefix() + std::to_string(first) + "/filedata/") +
+                                  service.count("GET", listPathPrefix() + std::to_string(second) + "/filedata/"); };
+
+    // The log and an empty workout still fit; no ride does.
+    uintmax_t const logSize = fs::file_size(fs::path(app.logsPath()) / "zyl4.log");
+    rlim_t const limit = static_cast<rlim_t>(logSize + 64 * 1024);
+    ASSERT_LT(limit, std::min(readFileBytes(smallRide).size(), oursBefore.size()));
+    size_t const alertsBefore = app.alerts().size();
+    {
+        FullDisk full(limit);
+        ASSERT_TRUE(full.held());
+        runPass();
+    }
+    ASSERT_TRUE(completed());
+
+    // Told once, naming the cause; one save was tried, and no workout failed again as it closed
+    // (each such close is an alert of its own in the application).
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_EQ(progressErrors.size(), 1u) << app.logText();
+        EXPECT_EQ(progressErrors[0].rfind("1 workout could not be saved: ", 0), 0u) << progressErrors[0];
+        EXPECT_NE(progressErrors[0].find(std::system_category().message(EFBIG)), std::string::npos)
+            << progressErrors[0];
+    }
+    std::vector<std::string> const lines = app.logLines();
+    EXPECT_EQ(countLines(lines, "Saving the workout"), 1u) << app.logText();
+    EXPECT_EQ(countLines(lines, "while closing failed"), 0u) << app.logText();
+    EXPECT_EQ(app.alerts().size(), alertsBefore);
+    // Nothing moved after the save that could not land.
+    EXPECT_EQ(downloads(), uploadFirst() ? 0u : 1u) << app.logText();
+    EXPECT_EQ(service.count("POST", "fitness"), uploadFirst() ? 1u : 0u) << app.logText();
+    EXPECT_EQ(service.serviceWorkoutIds(kAthleteId).size(), uploadFirst() ? 3u : 2u);
+    // Nothing stored was lost, and no half-made workout is left to pair with.
+    EXPECT_EQ(workoutFiles(), std::vector<std::string>{ours});
+    EXPECT_EQ(readFileBytes(ours), oursBefore);
+
+    // With space again the next pass brings both sides in step, each ride once on each side.
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        progressErrors.clear();
+    }
+    service.clearHits();
+    runPass();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
+    }
+    std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
+    ASSERT_EQ(ids.size(), 3u) << app.logText();
+    std::vector<std::string> const files = workoutFiles();
+    ASSERT_EQ(files.size(), 3u) << app.logText();
+    std::set<int> linked;
+    for (std::string const& file : files) {
+        VXWorkoutDocument* workout = openWorkout(file);
+        ASSERT_NE(workout, nullptr) << file;
+        linked.insert(workout->qlWorkoutId());
+        EXPECT_NE(workout->findVector(kTIME), nullptr) << file;
+        workout->safeCloseDocument();
+    }
+    EXPECT_EQ(linked, std::set<int>(ids.begin(), ids.end())) << app.logText();
+
+    // And the pass after changes nothing.
+    service.clearHits();
+    runPass();
+    EXPECT_EQ(writes(), 0u) << app.logText();
+    EXPECT_EQ(downloads(), 0u);
+    EXPECT_EQ(workoutFiles().size(), 3u);
+    EXPECT_EQ(service.serviceWorkoutIds(kAthleteId).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstMove, FullDiskPass, ::testing::Bool(),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return info.param ? "Upload" : "Download";
+                         });
 
 } // namespace
