@@ -19,7 +19,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -58,6 +60,15 @@ std::string errorText(QFile const& file, char const* fallback)
 {
     QString const text = file.errorString();
     return text.isEmpty() ? std::string(fallback) : utf8(text);
+}
+
+// A failed write or flush: Qt's buffered file may tell only "Unknown error" for what the system
+// said (a full disk, a file size limit), so the system's own words, taken at once, come first.
+std::string writeErrorText(QFile const& file, int code, char const* fallback)
+{
+    if (code != 0)
+        return std::strerror(code);
+    return errorText(file, fallback);
 }
 
 } // namespace
@@ -359,13 +370,15 @@ bool BVApp::copyFile(std::string const& from, std::string const& to, std::string
         }
         if (got == 0)
             break;
+        errno = 0;
         if (copy.write(buffer.get(), got) != got) {
-            error = errorText(copy, "The file could not be copied.");
+            error = writeErrorText(copy, errno, "The file could not be copied.");
             return false;
         }
     }
+    errno = 0;
     if (!copy.flush()) {
-        error = errorText(copy, "The file could not be copied.");
+        error = writeErrorText(copy, errno, "The file could not be copied.");
         return false;
     }
     copy.setPermissions(source.permissions());

@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -149,6 +153,36 @@ TEST(Files, CopiesAppearWholeUnderTheirNameAndNeverReplaceAFile)
     EXPECT_FALSE(app->copyFile(to.toStdString(), from.toStdString(), error));
     EXPECT_EQ(error, "An item with the same name already exists.");
     EXPECT_EQ(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A copy that the disk cannot take (here a file size limit, as a full disk) says what the system
+// said, and leaves nothing in the folder.
+TEST(Files, ACopyTheDiskCannotTakeSaysWhy)
+{
+    QTemporaryDir dir;
+    QString const from = dir.path() + "/source.fit";
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300000, 'x'));
+    }
+    QDir(dir.path()).mkdir("Import");
+    QString const to = dir.path() + "/Import/Doe_Jo_2016_05_01_07_30_00.fit";
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    bool const copied = theApp()->copyFile(from.toStdString(), to.toStdString(), error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_TRUE(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(Texts, CharactersCaseAndIdentity)
