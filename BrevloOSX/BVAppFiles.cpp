@@ -17,6 +17,7 @@
 
 #include <cxxabi.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
@@ -356,7 +357,8 @@ bool BVApp::copyFile(std::string const& from, std::string const& to, std::string
     // The copy is written under a hidden name beside the target and renamed when complete: folders
     // that other threads watch (the import folder) never see a partial file or a stray temporary.
     QFileInfo const info(target);
-    QTemporaryFile copy(info.absolutePath() + "/.zyl4-copy-XXXXXX");
+    // The process's number in the name lets a later run remove what a killed copy left.
+    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.zyl4-copy-%1-XXXXXX").arg(::getpid()));
     if (!copy.open()) {
         error = errorText(copy, "The file could not be copied.");
         return false;

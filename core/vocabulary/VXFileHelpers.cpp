@@ -240,9 +240,36 @@ int createTemporary(std::string const& target, std::string& temporary)
     return -1;
 }
 
-// The process number in a name createTemporary makes, ".zyl4-<pid>-<n>.tmp"; 0 for any other.
+// The process number in a name a copy's temporary has, ".zyl4-copy-<pid>-" and six letters or
+// digits; 0 for any other.
+long copyTemporaryOwner(std::string_view name)
+{
+    constexpr std::string_view prefix = ".zyl4-copy-";
+    constexpr std::size_t uniqueLength = 6;
+    if (name.size() <= prefix.size() + 1 + uniqueLength || name.substr(0, prefix.size()) != prefix)
+        return 0;
+    std::string_view const unique = name.substr(name.size() - uniqueLength);
+    if (name[name.size() - uniqueLength - 1] != '-' ||
+        !std::all_of(unique.begin(), unique.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        }))
+        return 0;
+    std::string_view const pid = name.substr(prefix.size(), name.size() - prefix.size() - uniqueLength - 1);
+    if (pid.empty() || pid.size() > 9 || pid[0] == '0' ||
+        !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    long value = 0;
+    for (char c : pid)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// The process number in a name createTemporary makes, ".zyl4-<pid>-<n>.tmp", or a copy's
+// temporary; 0 for any other.
 long temporaryOwner(std::string_view name)
 {
+    if (long const copying = copyTemporaryOwner(name))
+        return copying;
     constexpr std::string_view prefix = ".zyl4-";
     constexpr std::string_view suffix = ".tmp";
     if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||

@@ -65,7 +65,8 @@ bool commitFile(VXUnsyncedFile& file, std::string& error);
 void abandonFile(VXUnsyncedFile& file);
 
 // Removes the temporary files that writers of processes no longer running left in the folder
-// and in its folders below, as a run killed in the middle of a save leaves them. Files of a
+// and in its folders below, as a run killed in the middle of a save or a copy leaves them
+// (".zyl4-<pid>-<n>.tmp", ".zyl4-copy-<pid>-XXXXXX"). Files of a
 // running process stay (it may still put them in place), as does every other name. Links are
 // not followed and the walk is bounded in depth and entries. Returns how many were removed.
 std::size_t removeAbandonedTemporaries(std::string const& folder);

@@ -879,6 +879,14 @@ TEST(AbandonedTemporaries, OnlyThoseOfEndedProcessesGo)
         {".zyl4-" + d + "-1-2.tmp", false},
         {"Smith_John/2026/ride.zyl4", false},
         {"Smith_John/2026/ride.zyl4.fit", false},
+        // A copy's temporaries: of an ended run, of this one, and names that are not a copy's.
+        {"Import/.zyl4-copy-" + d + "-aB3xYz", true},
+        {"Import/.zyl4-copy-" + std::to_string(live) + "-aB3xYz", false},
+        {"Import/.zyl4-copy-aB3xYz", false},
+        {"Import/.zyl4-copy-" + d + "-aB3xY", false},
+        {"Import/.zyl4-copy-" + d + "-aB3x.z", false},
+        {"Import/.zyl4-copy--aB3xYz", false},
+        {"Import/.zyl4-copy-0" + d + "-aB3xYz", false},
     };
     for (Case const& c : cases) {
         fs::create_directories((store.path() / c.path).parent_path());
@@ -896,7 +904,7 @@ TEST(AbandonedTemporaries, OnlyThoseOfEndedProcessesGo)
                                   saving, error))
         << error;
 
-    EXPECT_EQ(removeAbandonedTemporaries(store.path().string()), 4u);
+    EXPECT_EQ(removeAbandonedTemporaries(store.path().string()), 5u);
     for (Case const& c : cases)
         EXPECT_EQ(fs::exists(store.path() / c.path), !c.goes) << c.path;
     EXPECT_TRUE(fs::is_directory(store.path() / "Library" / temporaryName(dead, 1)));
