@@ -1,6 +1,7 @@
 // The saves of an athlete's workouts over real files and the real file writer: a refresh whose
 // saves fail, and the cache entry that follows the program's own writes.
 
+#include "FullDisk.h"
 #include "FileDocument.h"
 #include "StoreTestApp.h"
 #include "TestData.h"
@@ -48,35 +49,6 @@ void setModificationTime(std::string const& path, struct timespec const& time)
     struct timespec const times[2] = {{0, UTIME_OMIT}, time};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
-
-// A disk that fills for this process while it lives: no write may take a file past the limit,
-// and the signal that would end the process is ignored, so such a write fails half-way as on a
-// disk without space. Smaller files (the log) are still written.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t limit)
-    {
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0 && (_saved.rlim_max == RLIM_INFINITY || limit <= _saved.rlim_max);
-        rlimit small = _saved;
-        small.rlim_cur = limit;
-        _held = _held && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FullDisk()
-    {
-        if (_held)
-            ::setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-    FullDisk(FullDisk const&) = delete;
-    FullDisk& operator=(FullDisk const&) = delete;
-    bool held() const { return _held; }
-
-private:
-    rlimit _saved{};
-    bool _held = false;
-    void (*_handler)(int) = SIG_DFL;
-};
 
 class AthleteWorkoutSaves : public ::testing::Test {
 protected:

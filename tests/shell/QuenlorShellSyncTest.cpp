@@ -1,5 +1,6 @@
 // The online-service sync through the shell's own objects: the application's sync thread, a
 // window over the data store and the fake service on loopback.
+#include "FullDisk.h"
 #include "BVEasyWeb.h"
 #include "BVHostWatcher.h"
 #include "BVMainWindow.h"
@@ -89,35 +90,6 @@ private:
     std::mutex _mutex;
     std::condition_variable _done;
     bool _hooked = false;
-};
-
-// A disk that fills for this process while it lives: no write may take a file past the limit,
-// and the signal that would end the process is ignored, so such a write fails as on a disk
-// without space. Small files (the home, the athlete, an empty workout) are still written.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t limit)
-    {
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0 && (_saved.rlim_max == RLIM_INFINITY || limit <= _saved.rlim_max);
-        rlimit small = _saved;
-        small.rlim_cur = limit;
-        _held = _held && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FullDisk()
-    {
-        if (_held)
-            ::setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-    FullDisk(FullDisk const&) = delete;
-    FullDisk& operator=(FullDisk const&) = delete;
-    bool held() const { return _held; }
-
-private:
-    rlimit _saved{};
-    bool _held = false;
-    void (*_handler)(int) = SIG_DFL;
 };
 
 // A data store with one athlete linked to the fake service's athlete 7, its window shown.

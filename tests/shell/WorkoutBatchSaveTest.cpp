@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "ShellStore.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -16,34 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// No write of this process may grow a file while it lives, and the signal that would end the
-// process is ignored: each write fails as on a full disk.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0;
-        rlimit none = _saved;
-        none.rlim_cur = 0;
-        _held = _held && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-    ~FullDisk()
-    {
-        if (_held)
-            ::setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-    FullDisk(FullDisk const&) = delete;
-    FullDisk& operator=(FullDisk const&) = delete;
-    bool held() const { return _held; }
-
-private:
-    rlimit _saved{};
-    bool _held = false;
-    void (*_handler)(int) = SIG_DFL;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Workouts synced against the fake service: discovery, pairs, device files both ways, one-sided
 // workouts, hostile replies and a full disk, with real rides.
+#include "FullDisk.h"
 #include "PlainDocument.h"
 #include "TestWorkoutDocument.h"
 #include "WorkoutSyncFixture.h"
@@ -594,35 +595,6 @@ TEST(WorkoutPairSync, OnlyAMarkTheSyncSetItselfIsCleared)
     EXPECT_TRUE(workout.documentModified());
     athlete.removeChildDocument(&workout);
 }
-
-// A disk that fills for this process while it lives: no write may take a file past the limit,
-// and the signal that would end the process is ignored, so such a write fails half-way as on a
-// disk without space. Smaller files (the log, an empty workout) are still written.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t limit)
-    {
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        _held = ::getrlimit(RLIMIT_FSIZE, &_saved) == 0 && (_saved.rlim_max == RLIM_INFINITY || limit <= _saved.rlim_max);
-        rlimit small = _saved;
-        small.rlim_cur = limit;
-        _held = _held && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FullDisk()
-    {
-        if (_held)
-            ::setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-    FullDisk(FullDisk const&) = delete;
-    FullDisk& operator=(FullDisk const&) = delete;
-    bool held() const { return _held; }
-
-private:
-    rlimit _saved{};
-    bool _held = false;
-    void (*_handler)(int) = SIG_DFL;
-};
 
 size_t countLines(std::vector<std::string> const& lines, std::string const& part)
 {
