@@ -66,15 +66,10 @@ bool VXExprCacheItem::decode(VXStructValue const& value)
                 _file.time = nullDateTime;
             break;
         case idFileSize:
-            if (decoder.type() == VXEncoder::wireDouble) {
-                double const size = decoder.doubleValue();
-                sized = size >= 0 && size < 18446744073709551616.0;
-                _file.size = sized ? static_cast<uint64_t>(size) : 0;
-            }
+            sized = _file.takeArchivedSize(decoder);
             break;
         case idFileNanoseconds:
-            timed = decoder.type() == VXEncoder::wireUnsigned && decoder.unsignedValue() < 1000000u;
-            _file.nanoseconds = timed ? decoder.unsignedValue() : 0;
+            timed = _file.takeArchivedNanoseconds(decoder);
             break;
         case idWorkoutDateTime:
             if (decoder.type() == VXEncoder::wireStruct && !_workoutDateTime.decode(decoder.structValue()))

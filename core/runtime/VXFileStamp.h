@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class VXDecoder;
 class VXFileAttributes;
 
 // What tells one write of a file from another. The stored caches keep the time to the
@@ -21,4 +22,10 @@ struct VXFileStamp {
     explicit VXFileStamp(VXFileAttributes const& file);
 
     bool matches(VXFileStamp const& other) const;
+
+    // The size and the nanoseconds as an archive keeps them (a double and an unsigned field),
+    // taken from the decoder's current field; false, leaving 0, for a value of another type or
+    // out of range. A stamp read back is detailed only when both were taken.
+    bool takeArchivedSize(VXDecoder const& decoder);
+    bool takeArchivedNanoseconds(VXDecoder const& decoder);
 };
