@@ -1,0 +1,245 @@
+// Pool swims cut before their session, as a watch leaves them when its battery dies: the copy starts
+// where the whole swim does and keeps every length before the cut as the whole file has it,
+// however the watch stamps its records.
+
+#include "FitImportTestSupport.h"
+#include "FitTestSupport.h"
+#include "TestData.h"
+
+#include "import/VXFitImport.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutRangeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fitswimcut {
+
+using fitimport::NA;
+using fittest::cat;
+using fittest::u16;
+using fittest::u32;
+
+constexpr uint32_t T0 = 1000000000;
+constexpr uint32_t none32 = 0xFFFFFFFFu;
+constexpr uint8_t kEnum = 0x00, kUInt8 = 0x02, kUInt16 = 0x84, kUInt32 = 0x86, kUInt32z = 0x8C;
+
+// How a watch writes its swim.
+struct Shape {
+    char const* what;
+    bool stampedRecords;     // its records carry a time stamp
+    uint32_t firstRecordAt;  // seconds after the start, of the first stamped record
+    bool restFirst;          // the swim begins with a rest: an idle length first
+    bool firstLengthStarted; // the first length tells its start time
+    bool timerEvent;         // a timer start event at the start
+};
+
+// A swim in a 25 m pool: six sets of four lengths of 28 s to 32 s, each set a lap, then a rest of
+// 96 s that is a lap of its own; records every 4 s; the session and the activity last.
+std::vector<uint8_t> poolSwim(Shape const& shape)
+{
+    fittest::FitWriter w;
+    w.define(0, 0, {{0, 1, kEnum}, {1, 2, kUInt16}, {2, 2, kUInt16}, {3, 4, kUInt32z}, {4, 4, kUInt32}});
+    w.define(1, 20, {{253, 4, kUInt32}, {3, 1, kUInt8}, {5, 4, kUInt32}, {6, 2, kUInt16}});
+    w.define(2, 20, {{3, 1, kUInt8}, {5, 4, kUInt32}, {6, 2, kUInt16}});
+    w.define(3, 21, {{253, 4, kUInt32}, {0, 1, kEnum}, {1, 1, kEnum}});
+    w.define(4, 101, {{253, 4, kUInt32}, {2, 4, kUInt32}, {3, 4, kUInt32}, {5, 2, kUInt16}, {6, 2, kUInt16},
+                      {7, 1, kEnum}, {12, 1, kEnum}});
+    w.define(5, 19, {{253, 4, kUInt32}, {2, 4, kUInt32}, {7, 4, kUInt32}, {9, 4, kUInt32}, {40, 2, kUInt16}});
+    w.define(6, 18, {{253, 4, kUInt32}, {2, 4, kUInt32}, {7, 4, kUInt32}, {5, 1, kEnum}, {6, 1, kEnum},
+                     {44, 2, kUInt16}, {9, 4, kUInt32}});
+    w.define(7, 34, {{253, 4, kUInt32}, {5, 4, kUInt32}, {1, 2, kUInt16}});
+
+    w.data(0, cat({{4}, u16(1), u16(2158), u32(3812345678u), u32(T0)}));
+    if (shape.timerEvent)
+        w.data(3, cat({u32(T0), {0}, {0}}));
+
+    // The lengths and laps by the second they end at, written after that second's record.
+    std::multimap<uint32_t, std::vector<uint8_t>> ends;
+    std::map<uint32_t, uint32_t> distanceAt; // centimetres swum by each length's end
+    uint32_t t = T0;
+    bool first = true;
+    auto const rest = [&](uint32_t seconds) {
+        ends.emplace(t + seconds, cat({{4}, u32(t + seconds), u32(t), u32(seconds * 1000), u16(0xFFFF),
+                                       u16(0xFFFF), {0xFF}, {0}}));
+        ends.emplace(t + seconds, cat({{5}, u32(t + seconds), u32(t), u32(seconds * 1000), u32(0), u16(0)}));
+        first = false;
+        t += seconds;
+    };
+    if (shape.restFirst)
+        rest(45);
+    uint32_t swum = 0;
+    for (uint32_t set = 0; set < 6; ++set) {
+        uint32_t const setStart = t;
+        for (uint32_t i = 0; i < 4; ++i) {
+            uint32_t const seconds = 28 + (set + i) % 5;
+            uint32_t const start = first && !shape.firstLengthStarted ? none32 : t;
+            swum += 2500;
+            distanceAt[t + seconds] = swum;
+            ends.emplace(t + seconds, cat({{4}, u32(t + seconds), u32(start), u32(seconds * 1000),
+                                           u16(uint16_t(16 + i + set % 3)), u16(uint16_t(2500000 / seconds)), {0},
+                                           {1}}));
+            first = false;
+            t += seconds;
+        }
+        ends.emplace(t, cat({{5}, u32(t), u32(setStart), u32((t - setStart) * 1000), u32(10000), u16(4)}));
+        rest(96);
+    }
+    uint32_t const end = t;
+
+    uint32_t distance = 0;
+    for (uint32_t now = T0; now <= end; ++now) {
+        if (auto const it = distanceAt.find(now); it != distanceAt.end())
+            distance = it->second;
+        if ((now - T0) % 4 == 0) {
+            uint8_t const heartRate = uint8_t(120 + (now - T0) / 60);
+            if (!shape.stampedRecords)
+                w.data(2, cat({{heartRate}, u32(distance), u16(830)}));
+            else if (now >= T0 + shape.firstRecordAt)
+                w.data(1, cat({u32(now), {heartRate}, u32(distance), u16(830)}));
+        }
+        auto const [from, to] = ends.equal_range(now);
+        for (auto it = from; it != to; ++it)
+            w.raw(it->second);
+    }
+    w.data(3, cat({u32(end), {0}, {4}}));
+    w.data(6, cat({u32(end), u32(T0), u32((end - T0) * 1000), {5}, {17}, u16(2500), u32(swum)}));
+    w.data(7, cat({u32(end), u32(end + 3600), u16(1)}));
+    return w.file();
+}
+
+std::vector<uint8_t> prefix(std::vector<uint8_t> const& bytes, size_t size)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(std::min(size, bytes.size())));
+}
+
+struct Imported {
+    bool ok = false;
+    std::string error;
+    TestWorkoutDocument workout;
+};
+
+void importFIT(Imported& out, std::vector<uint8_t> const& bytes, std::string const& path)
+{
+    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+    out.ok = out.workout.loadDocumentFIT(&reader, out.error);
+}
+
+std::vector<std::tuple<std::string, double, double>> deviceRanges(VXWorkoutDocument const& workout)
+{
+    std::vector<std::tuple<std::string, double, double>> ranges;
+    for (auto it = workout.beginRange(); it != workout.endRange(); ++it)
+        if ((*it)->hasTag(rDEVICE))
+            ranges.emplace_back((*it)->displayName(), (*it)->from(), (*it)->length());
+    return ranges;
+}
+
+// The cut copy holds the active lengths that its bytes hold, and every row up to the last of them
+// (lengths and rests) and every lap as the whole file has them.
+void expectTheWholeSwimsLengths(Imported const& whole, Imported const& cut, std::vector<uint8_t> const& cutBytes)
+{
+    ASSERT_TRUE(whole.ok) << whole.error;
+    ASSERT_TRUE(cut.ok) << cut.error;
+    EXPECT_EQ(cut.workout.sportType(), sportSWIM);
+    size_t active = 0;
+    for (FIT_LENGTH_MESG const& length : fittest::decode(cutBytes, cutBytes.size()).lengths)
+        active += length.length_type == 1;
+    ASSERT_GT(active, 0u);
+
+    std::vector<double> const strokes = fitimport::channel(cut.workout, kSTROKECOUNT);
+    size_t rows = 0, kept = 0;
+    for (size_t i = 0; i < strokes.size(); ++i)
+        if (strokes[i] != NA) {
+            ++kept;
+            rows = i + 1;
+        }
+    EXPECT_EQ(kept, active);
+    for (std::string const& name : {kTIME, kDISTANCE, kSTROKECOUNT, kSPEED}) {
+        std::vector<double> const part = fitimport::channel(cut.workout, name);
+        std::vector<double> const all = fitimport::channel(whole.workout, name);
+        ASSERT_GE(part.size(), rows) << name;
+        ASSERT_GE(all.size(), rows) << name;
+        EXPECT_EQ(std::vector<double>(part.begin(), part.begin() + long(rows)),
+                  std::vector<double>(all.begin(), all.begin() + long(rows)))
+            << name;
+    }
+    auto const laps = deviceRanges(cut.workout);
+    auto const allLaps = deviceRanges(whole.workout);
+    ASSERT_LE(laps.size(), allLaps.size());
+    EXPECT_EQ(laps, decltype(laps)(allLaps.begin(), allLaps.begin() + long(laps.size())));
+}
+
+class FitSwimCut : public ::testing::Test {
+protected:
+    fitimport::ImportTestApp app;
+};
+
+TEST_F(FitSwimCut, ACutSwimKeepsTheWholeSwimsLengthsHoweverTheWatchStampsIt)
+{
+    Shape const shapes[] = {
+        {"records without a stamp", false, 0, false, true, true},
+        {"its first record stamped at the end of the first lengths", true, 120, false, true, true},
+        {"beginning with a rest before its first record", true, 48, true, true, true},
+        {"its first length without its start, after a timer start", true, 60, false, false, true},
+        {"its first length without its start and no timer event", true, 60, false, false, false},
+    };
+    for (Shape const& shape : shapes) {
+        std::vector<uint8_t> const bytes = poolSwim(shape);
+        Imported whole;
+        importFIT(whole, bytes, "swim.fit");
+        for (size_t percent : {50u, 95u}) {
+            SCOPED_TRACE(std::string(shape.what) + ", cut at " + std::to_string(percent) + " %");
+            std::vector<uint8_t> const cut = prefix(bytes, bytes.size() * percent / 100);
+            ASSERT_TRUE(fittest::decode(cut, cut.size()).sessions.empty());
+            Imported damaged;
+            importFIT(damaged, cut, "swim.fit");
+            expectTheWholeSwimsLengths(whole, damaged, cut);
+        }
+    }
+}
+
+// The real pool swims, each cut at half and at 95 % of its bytes where that leaves no session.
+TEST_F(FitSwimCut, RealPoolSwimsCutBeforeTheirSessionKeepTheirLengths)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<std::string> paths;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension == ".fit")
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    size_t swims = 0;
+    for (std::string const& path : paths) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        bool const poolSwim = !decoded.lengths.empty() ||
+                              std::any_of(decoded.sessions.begin(), decoded.sessions.end(),
+                                          [](FIT_SESSION_MESG const& s) { return s.sport == 5 && s.sub_sport == 17; });
+        if (!poolSwim)
+            continue;
+        ++swims;
+        Imported whole;
+        importFIT(whole, bytes, path);
+        for (size_t percent : {50u, 95u}) {
+            SCOPED_TRACE(path + ", cut at " + std::to_string(percent) + " %");
+            std::vector<uint8_t> const cut = prefix(bytes, bytes.size() * percent / 100);
+            if (!fittest::decode(cut, cut.size()).sessions.empty())
+                continue;
+            Imported damaged;
+            importFIT(damaged, cut, path);
+            expectTheWholeSwimsLengths(whole, damaged, cut);
+        }
+    }
+    if (swims == 0)
+        GTEST_SKIP() << "no pool swim among the files in " << folder;
+}
+
+} // namespace fitswimcut
