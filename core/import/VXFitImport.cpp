@@ -394,6 +394,11 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
         session.start_time = store.recordsAndEvents.front().timestamp();
         store.sessions.push_back(session);
         store.sessionMissing = true;
+        // A pool swim dates from where its session would have started, which its records may
+        // not tell.
+        if (std::any_of(store.lengthsAndLaps.begin(), store.lengthsAndLaps.end(),
+                        [](VXLengthsAndLaps const& entry) { return entry.mesgNum == FIT_MESG_NUM_LENGTH; }))
+            store.startTime = fitSwimStart(store);
     }
     return true;
 }

@@ -80,6 +80,16 @@ double semicirclesToDegrees(int32_t semicircles);
 // The sport type of a session's sport and sub-sport.
 std::string fitSessionSportType(FIT_SESSION_MESG const& session);
 
+// The FIT time at which a pool swim without its session starts, where the session would have: at
+// its first length's start, else at the timer's first start, else at the file's creation when
+// that is a date; 0xFFFFFFFF when none is known. The import and the date probe agree on it.
+uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created);
+// Whether an event is a start of the timer with a valid time stamp.
+bool fitIsTimerStart(FIT_EVENT_MESG const& event);
+// The start of a pool swim: its session's start, else (without the session) as above, else its
+// first stamped record.
+uint32_t fitSwimStart(VXRawFitData const& store);
+
 // The builders of the workout's samples and device ranges from a decoded store.
 bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std::string& error);
 bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error);

@@ -23,7 +23,11 @@ public:
     void message(uint16_t number, void const* data) override
     {
         if (number == FIT_MESG_NUM_FILE_ID) {
-            _clock.fileCreated(static_cast<FIT_FILE_ID_MESG const*>(data)->time_created);
+            _now.created = static_cast<FIT_FILE_ID_MESG const*>(data)->time_created;
+            _clock.fileCreated(_now.created);
+        } else if (number == FIT_MESG_NUM_LENGTH) {
+            if (!_now.lengths++)
+                _now.firstLengthStart = static_cast<FIT_LENGTH_MESG const*>(data)->start_time;
         } else if (number == FIT_MESG_NUM_SESSION) {
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
@@ -34,8 +38,13 @@ public:
             if (_now.recordTime == kFitDateTimeInvalid)
                 _now.recordTime = record->timestamp;
             _clock.stamp(record->timestamp);
+            _now.recordsOrEvents = true;
         } else if (number == FIT_MESG_NUM_EVENT) {
-            _clock.stamp(static_cast<FIT_EVENT_MESG const*>(data)->timestamp);
+            auto const* event = static_cast<FIT_EVENT_MESG const*>(data);
+            if (_now.timerStart == kFitDateTimeInvalid && fitIsTimerStart(*event))
+                _now.timerStart = event->timestamp;
+            _clock.stamp(event->timestamp);
+            _now.recordsOrEvents = true;
         } else if (number == FIT_MESG_NUM_ACTIVITY) {
             auto const* activity = static_cast<FIT_ACTIVITY_MESG const*>(data);
             if (activity->local_timestamp != kFitDateTimeInvalid && activity->timestamp != kFitDateTimeInvalid) {
@@ -49,14 +58,20 @@ public:
     uint32_t start() const
     {
         uint32_t sessionStart = _now.sessionStart, recordTime = _now.recordTime;
+        // A pool swim without its session, which the import builds from its lengths.
+        uint32_t swimStart = _now.sessions == 0 && _now.lengths > 0 && _now.recordsOrEvents
+                                 ? fitSessionlessSwimStart(_now.firstLengthStart, _now.timerStart, _now.created)
+                                 : kFitDateTimeInvalid;
         // Stamps of the device's clock become dates as the import makes them.
         uint32_t const clockStart = sessionStart != kFitDateTimeInvalid ? sessionStart : recordTime;
         if (uint32_t offset = 0; VXFitDeviceClock::isDeviceClock(clockStart) && _clock.offset(clockStart, offset)) {
             sessionStart = fitDatedStamp(sessionStart, offset);
             recordTime = fitDatedStamp(recordTime, offset);
+            swimStart = fitDatedStamp(swimStart, offset);
         }
-        return sessionStart != kFitDateTimeInvalid ? fitWorkoutStart(sessionStart, recordTime, _now.sessions)
-                                                   : recordTime;
+        if (sessionStart != kFitDateTimeInvalid)
+            return fitWorkoutStart(sessionStart, recordTime, _now.sessions);
+        return swimStart != kFitDateTimeInvalid ? swimStart : recordTime;
     }
     int32_t offset() const { return _now.offset; }
 
@@ -66,6 +81,11 @@ private:
         uint32_t recordTime = kFitDateTimeInvalid;
         int32_t offset = VXRawFitData::unknownOffset;
         size_t sessions = 0;
+        uint32_t created = kFitDateTimeInvalid;
+        uint32_t firstLengthStart = kFitDateTimeInvalid;
+        uint32_t timerStart = kFitDateTimeInvalid;
+        size_t lengths = 0;
+        bool recordsOrEvents = false;
     };
     Values _now;
     VXFitDeviceClock _clock;

@@ -46,35 +46,6 @@ double poolLengthOfLaps(VXRawFitData const& store)
     return NA;
 }
 
-// Where the swim starts: at its session's start. Without the session it starts where the session
-// would have, at its first length, else at the timer's start, else at the file's creation when
-// that is a date; the records come last, as some watches stamp none and others only from the end
-// of the first lengths on.
-uint32_t swimStart(VXRawFitData const& store)
-{
-    if (store.startTime != kFitDateTimeInvalid)
-        return store.startTime;
-    if (store.sessionMissing) {
-        for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-            if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
-                if (entry.length.start_time != kFitDateTimeInvalid)
-                    return entry.length.start_time;
-                break;
-            }
-        for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-            if (e.mesgNum == FIT_MESG_NUM_EVENT && e.event.event == 0 && e.event.event_type == 0 &&
-                e.event.timestamp != kFitDateTimeInvalid)
-                return e.event.timestamp;
-        uint32_t const created = store.fileId.time_created;
-        if (created != kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(created))
-            return created;
-    }
-    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid)
-            return e.record.timestamp;
-    return kFitDateTimeInvalid;
-}
-
 struct SwimRows {
     bool speed = false, cadence = false, strokes = false, strokeType = false;
     std::vector<double> time, distance, speeds, cadences, strokeCounts;
@@ -100,6 +71,49 @@ struct SwimRows {
 
 } // namespace
 
+uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created)
+{
+    if (firstLengthStart != kFitDateTimeInvalid)
+        return firstLengthStart;
+    if (timerStart != kFitDateTimeInvalid)
+        return timerStart;
+    if (created != kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(created))
+        return created;
+    return kFitDateTimeInvalid;
+}
+
+bool fitIsTimerStart(FIT_EVENT_MESG const& event)
+{
+    return event.event == 0 && event.event_type == 0 && event.timestamp != kFitDateTimeInvalid;
+}
+
+uint32_t fitSwimStart(VXRawFitData const& store)
+{
+    if (store.startTime != kFitDateTimeInvalid)
+        return store.startTime;
+    if (store.sessionMissing) {
+        uint32_t firstLengthStart = kFitDateTimeInvalid, timerStart = kFitDateTimeInvalid;
+        for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+            if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
+                firstLengthStart = entry.length.start_time;
+                break;
+            }
+        for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+            if (e.mesgNum == FIT_MESG_NUM_EVENT && fitIsTimerStart(e.event)) {
+                timerStart = e.event.timestamp;
+                break;
+            }
+        if (uint32_t const start = fitSessionlessSwimStart(firstLengthStart, timerStart, store.fileId.time_created);
+            start != kFitDateTimeInvalid)
+            return start;
+    }
+    // Some watches stamp no record, others only from the end of the first lengths on.
+    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid)
+            return e.record.timestamp;
+    return kFitDateTimeInvalid;
+}
+
 bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error)
 {
     bool ok = true;
@@ -111,7 +125,7 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
     if (!ok)
         return false;
 
-    uint32_t const S = swimStart(store);
+    uint32_t const S = fitSwimStart(store);
     // A file cut before its session keeps the lengths up to the cut.
     double const E = store.sessionMissing ? NA : double(S) + store.totalElapsedTime;
 

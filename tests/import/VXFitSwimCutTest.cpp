@@ -141,12 +141,21 @@ std::vector<std::tuple<std::string, double, double>> deviceRanges(VXWorkoutDocum
 }
 
 // The cut copy holds the active lengths that its bytes hold, and every row up to the last of them
-// (lengths and rests) and every lap as the whole file has them.
-void expectTheWholeSwimsLengths(Imported const& whole, Imported const& cut, std::vector<uint8_t> const& cutBytes)
+// (lengths and rests) and every lap as the whole file has them. The import and the date probe
+// date it at the whole swim's start, in the computer's time zone: the device's offset came with
+// the activity message at the end.
+void expectTheWholeSwimsLengths(Imported const& whole, Imported const& cut, std::vector<uint8_t> const& cutBytes,
+                                uint32_t start, std::string const& path)
 {
     ASSERT_TRUE(whole.ok) << whole.error;
     ASSERT_TRUE(cut.ok) << cut.error;
     EXPECT_EQ(cut.workout.sportType(), sportSWIM);
+    VXDateTime const dated = fitStartDateTime(start, VXRawFitData::unknownOffset, path);
+    EXPECT_EQ(cut.workout.dateTime(), dated);
+    VXMemoryReader reader(cutBytes.data(), static_cast<unsigned int>(cutBytes.size()), path);
+    VXDateTime probed;
+    EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+    EXPECT_EQ(probed, dated);
     size_t active = 0;
     for (FIT_LENGTH_MESG const& length : fittest::decode(cutBytes, cutBytes.size()).lengths)
         active += length.length_type == 1;
@@ -175,6 +184,21 @@ void expectTheWholeSwimsLengths(Imported const& whole, Imported const& cut, std:
     EXPECT_EQ(laps, decltype(laps)(allLaps.begin(), allLaps.begin() + long(laps.size())));
 }
 
+TEST(FitSwimStart, WithoutItsSessionASwimStartsAtItsFirstLengthElseTheTimerElseTheFilesCreation)
+{
+    constexpr uint32_t none = kFitDateTimeInvalid;
+    constexpr uint32_t deviceClock = 5000;
+    struct Case {
+        uint32_t firstLength, timer, created, start;
+    } const cases[] = {
+        {T0 + 10, T0, T0 - 5, T0 + 10}, {none, T0, T0 - 5, T0},       {none, none, T0 - 5, T0 - 5},
+        {none, none, deviceClock, none}, {none, none, none, none},     {deviceClock, T0, T0, deviceClock},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(fitSessionlessSwimStart(c.firstLength, c.timer, c.created), c.start)
+            << c.firstLength << " " << c.timer << " " << c.created;
+}
+
 class FitSwimCut : public ::testing::Test {
 protected:
     fitimport::ImportTestApp app;
@@ -199,7 +223,7 @@ TEST_F(FitSwimCut, ACutSwimKeepsTheWholeSwimsLengthsHoweverTheWatchStampsIt)
             ASSERT_TRUE(fittest::decode(cut, cut.size()).sessions.empty());
             Imported damaged;
             importFIT(damaged, cut, "swim.fit");
-            expectTheWholeSwimsLengths(whole, damaged, cut);
+            expectTheWholeSwimsLengths(whole, damaged, cut, T0, "swim.fit");
         }
     }
 }
@@ -223,7 +247,7 @@ TEST_F(FitSwimCut, RealPoolSwimsCutBeforeTheirSessionKeepTheirLengths)
         bool const poolSwim = !decoded.lengths.empty() ||
                               std::any_of(decoded.sessions.begin(), decoded.sessions.end(),
                                           [](FIT_SESSION_MESG const& s) { return s.sport == 5 && s.sub_sport == 17; });
-        if (!poolSwim)
+        if (!poolSwim || decoded.sessions.empty())
             continue;
         ++swims;
         Imported whole;
@@ -235,7 +259,7 @@ TEST_F(FitSwimCut, RealPoolSwimsCutBeforeTheirSessionKeepTheirLengths)
                 continue;
             Imported damaged;
             importFIT(damaged, cut, path);
-            expectTheWholeSwimsLengths(whole, damaged, cut);
+            expectTheWholeSwimsLengths(whole, damaged, cut, decoded.sessions.front().start_time, path);
         }
     }
     if (swims == 0)
