@@ -97,7 +97,8 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
 // The start date-time of a FIT file: the same start and the same conversion as the import, so that
 // the two agree; the file name alone when the content gives no valid start.
 bool workoutDateTimeFromFIT(VXReader& reader, VXDateTime& dateTime);
-// The content half: false when no session start or record time stamp is valid.
+// The content half: false when no session start, start of a pool swim without its session or
+// record time stamp is valid.
 bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime);
 // Serial number, make and model from the file_id message of a device description file.
 bool garminDeviceinfo(std::string const& path, std::string& serial, std::string& make, std::string& model);

@@ -17,7 +17,7 @@ namespace {
 
 // Keeps what the start of a workout depends on, exactly as the import takes it: the first valid
 // session start, the number of sessions, the first valid record time stamp and the device's local
-// time offset.
+// time offset; and where a pool swim without its session starts.
 class StartSink : public VXFitSink {
 public:
     void message(uint16_t number, void const* data) override
