@@ -107,7 +107,7 @@ uint32_t fitSwimStart(VXRawFitData const& store)
             start != kFitDateTimeInvalid)
             return start;
     }
-    // Some watches stamp no record, others only from the end of the first lengths on.
+    // The records come last: some watches stamp none, others only from the end of the first lengths on.
     for (VXRecordsAndEvents const& e : store.recordsAndEvents)
         if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid)
             return e.record.timestamp;
