@@ -60,7 +60,8 @@ std::vector<uint8_t> poolSwim(Shape const& shape)
     if (shape.timerEvent)
         w.data(3, cat({u32(T0), {0}, {0}}));
 
-    // The lengths and laps by the second they end at, written after that second's record.
+    // The lengths and laps by the second they end at, each with its header byte (its local type),
+    // written after that second's record.
     std::multimap<uint32_t, std::vector<uint8_t>> ends;
     std::map<uint32_t, uint32_t> distanceAt; // centimetres swum by each length's end
     uint32_t t = T0;
