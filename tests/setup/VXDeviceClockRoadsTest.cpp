@@ -60,8 +60,9 @@ std::string describe(Case const& c)
 {
     static std::map<Road, std::string> const roads{
         {Road::Companion, "companion"}, {Road::Upgrade, "upgrade"}, {Road::ByHand, "by hand"}};
-    static std::map<Shape, std::string> const shapes{
-        {Shape::Created, "dated by its creation time"}, {Shape::Named, "dated by its name"}, {Shape::Undated, "undated"}};
+    static std::map<Shape, std::string> const shapes{{Shape::Created, "dated by its creation time"},
+                                                     {Shape::Named, "dated by its name"},
+                                                     {Shape::Undated, "undated"}};
     return roads.at(c.road) + ", " + shapes.at(c.shape) + ", " + (c.realFile ? c.realFile : "built");
 }
 
