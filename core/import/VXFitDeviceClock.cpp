@@ -1,5 +1,7 @@
 #include "import/VXFitDeviceClock.h"
 
+#include "import/VXFitImport.h"
+
 void VXFitDeviceClock::fileCreated(uint32_t timeCreated)
 {
     _created = timeCreated;
@@ -37,4 +39,11 @@ bool VXFitDeviceClock::offset(uint32_t start, uint32_t& offset) const
         return true;
     }
     return false;
+}
+
+bool VXFitDeviceClock::isClockReadAsDate(VXDateTime const& dateTime)
+{
+    // A day more than the clock's reach covers every local time it was read in.
+    static VXDateTime const reach = fitToDateTime(kLimit + 86400u);
+    return dateTime < reach;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/VXDateTime.h"
+
 #include <cstdint>
 
 // A FIT time stamp below 0x10000000 is the device's own clock, its seconds since it was switched
@@ -12,6 +14,9 @@ public:
 
     // Whether a stamp is the device's clock rather than a date (0xFFFFFFFF is neither).
     static bool isDeviceClock(uint32_t stamp) { return stamp < kLimit; }
+    // Whether a date is one that a stamp of the device's clock reads as, in any time zone (before
+    // July 1998): earlier builds took the clock for the date and named their import copies so.
+    static bool isClockReadAsDate(VXDateTime const& dateTime);
 
     // The creation time of the file_id message; of the last one in chained files, as the import
     // keeps the last.

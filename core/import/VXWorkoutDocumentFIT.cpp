@@ -2,6 +2,7 @@
 
 #include "workout/VXWorkoutDocument.h"
 
+#include "import/VXFitDeviceClock.h"
 #include "import/VXFitImport.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
@@ -71,11 +72,14 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         if (start != kFitDateTimeInvalid) {
             VXDateTime const fromFile = fitStartDateTime(start, store.localTimeOffset, reader->path());
             // A stamp beyond the calendar's range, or of the device's own clock that neither the
-            // file nor its name dates, dates the workout at the import, like none: the date probe
-            // refuses such a file before an import, and an import copy takes its start from the
-            // probe of the file it was copied from.
+            // file nor its name dates, dates the workout at the load, like none. The device's
+            // clock is marked so: the import never stores a workout dated at the import, it
+            // takes the start from the side file or the import name, which the copy took from
+            // the date probe of the file it was copied from, or refuses the file.
             if (fromFile != nullDateTime)
                 dateTime = fromFile;
+            else
+                setStartUndated(VXFitDeviceClock::isDeviceClock(start));
         }
         setDateTimeX(dateTime);
 

@@ -66,6 +66,10 @@ public:
                                           std::string& newPath, std::string& error,
                                           std::string const& sideFile = std::string());
 
+    // After a copy failed: a source whose start cannot be read is told as refused with the next
+    // import's outcome, as at the drop; true when it was.
+    static bool refuseUndated(std::string const& source);
+
     std::string const& importDirectory() const { return _importDirectory; }
     // What the last run stored and refused; its text is the extra of the "completed" action.
     VXImportOutcome const& outcome() const { return _outcome; }

@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
+#include "import/VXFitDeviceClock.h"
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
@@ -70,6 +71,43 @@ std::unordered_set<std::string> namesIn(std::string const& folder, bool& listed)
     return names;
 }
 
+// The keys of a side file (a null value when it holds none); false when it was not read: it is
+// missing, no regular file, or too large to be one.
+bool readSideFile(std::string const& sidePath, json::Value& root)
+{
+    VXDocumentHost* app = theDocumentHost();
+    VXFileAttributes side;
+    if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
+        return false;
+    // One too large to be a side file is not read, so not deleted: once its workout file is
+    // gone it moves to "fail" with the other lone side files.
+    if (side.size() > VXImportFilesThread::maxSideFileSize) {
+        app->log("IMPORT:         Side file %s is larger than %u bytes and was not read.", sidePath.c_str(),
+                 VXImportFilesThread::maxSideFileSize);
+        return false;
+    }
+    std::FILE* file = std::fopen(sidePath.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string bytes(static_cast<size_t>(side.size()), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+        bytes.resize(std::strlen(bytes.c_str()));
+        root = json::Deserialize(bytes);
+    }
+    std::fclose(file);
+    return true;
+}
+
+// The start a side file gives; false when it gives none.
+bool sideFileStart(std::string const& fullPath, VXDateTime& dateTime)
+{
+    json::Value root;
+    if (!readSideFile(fullPath + ".meta", root) || root.GetType() != json::ObjectVal)
+        return false;
+    json::Value const& start = root.ToObject()["dateTime"];
+    return start.GetType() == json::StringVal && dateTime.setDateTimeFromISOString(start.ToString());
+}
+
 } // namespace
 
 std::string VXImportFilesThread::storedWorkoutPath(std::string const& yearFolder, std::string const& fullPath,
@@ -106,30 +144,9 @@ bool VXImportFilesThread::isAlreadyStored(std::string const& storedPath, VXWorko
 
 bool VXImportFilesThread::applySideFile(VXWorkoutDocument* workout, std::string const& fullPath)
 {
-    VXDocumentHost* app = theDocumentHost();
-    std::string const sidePath = fullPath + ".meta";
-    VXFileAttributes side;
-    if (!app->fileAttributes(sidePath, side) || side.fileType() != VXFileAttributes::RegularFile)
-        return false;
-    // One too large to be a side file is not read, so not deleted: once its workout file is
-    // gone it moves to "fail" with the other lone side files.
-    if (side.size() > maxSideFileSize) {
-        app->log("IMPORT:         Side file %s is larger than %u bytes and was not read.", sidePath.c_str(),
-                 maxSideFileSize);
-        return false;
-    }
-    std::FILE* file = std::fopen(sidePath.c_str(), "rb");
-    if (!file)
-        return false;
-
     json::Value root;
-    std::string bytes(static_cast<size_t>(side.size()), '\0');
-    if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
-        bytes.resize(std::strlen(bytes.c_str()));
-        root = json::Deserialize(bytes);
-    }
-    std::fclose(file);
-
+    if (!readSideFile(fullPath + ".meta", root))
+        return false;
     if (root.GetType() == json::ObjectVal) {
         json::Object const& keys = root.ToObject();
         json::Value const& start = keys["dateTime"];
@@ -178,6 +195,21 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     }
     // Taken before a planned workout may stand in for the one read.
     std::string const note = workout ? workout->importNote() : std::string();
+
+    // A device's clock that the file does not date is dated as the date probe dates a file: the
+    // copy named it by that probe (the file, then its own name) or wrote its start into the side
+    // file; else nothing dates it, and a workout dated at the import is no workout of that day.
+    if (success && workout->startUndated()) {
+        VXDateTime start;
+        std::string uniqueName;
+        if (sideFileStart(fullPath, start) ||
+            (parseFilename(path, uniqueName, start) && !VXFitDeviceClock::isClockReadAsDate(start))) {
+            workout->setDateTimeX(start);
+        } else {
+            error = translate("The file's start date and time could not be read.");
+            success = false;
+        }
+    }
 
     if (success) {
         for (std::string const& relative : plannedCandidates(athlete, workout)) {

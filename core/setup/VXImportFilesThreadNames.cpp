@@ -123,3 +123,15 @@ bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, s
     error = stringFormat(translate("Unable to generate a unique filename for %s."), source.c_str());
     return false;
 }
+
+bool VXImportFilesThread::refuseUndated(std::string const& source)
+{
+    VXDocumentHost* app = theDocumentHost();
+    VXDateTime start;
+    if (!app || app->workoutDateTimeFromFile(source, start))
+        return false;
+    app->log("Unable to read date/time from file %s", source.c_str());
+    VXImportOutcome::refusedBeforeImport(app->lastPathComponent(source),
+                                         translate("The file's start date and time could not be read."));
+    return true;
+}

@@ -87,8 +87,10 @@ std::string VXSendrelPage::run(VXCustomWidget* parent, std::string const& files)
     ::splitString(files, '|', paths);
     for (std::string const& path : paths) {
         std::string copied, error;
-        // A file that cannot be copied is left out; the others still come.
-        VXImportFilesThread::copyFileToImportDirectory(path, athlete, copied, error);
+        // A file that cannot be copied is left out; the others still come. One without a start
+        // is told with the import's outcome, as at the drop.
+        if (!VXImportFilesThread::copyFileToImportDirectory(path, athlete, copied, error))
+            VXImportFilesThread::refuseUndated(path);
     }
     app->startFileImportThread();
     return result;

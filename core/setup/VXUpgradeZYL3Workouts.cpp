@@ -31,6 +31,8 @@ void VXUpgradeZYL3::copyWorkouts(std::string const& workoutFolder, VXFileList co
         std::string copied, error;
         if (!VXImportFilesThread::copyFileToImportDirectory(path, uniqueName, copied, error, side)) {
             errorText = error;
+            // Told with the import that follows the upgrade, as at the drop.
+            VXImportFilesThread::refuseUndated(path);
         } else {
             VXDate date;
             double weight = 0;

@@ -288,6 +288,11 @@ public:
     // the file was read whole); not stored.
     std::string const& importNote() const { return _importNote; }
     void setImportNote(std::string note) { _importNote = std::move(note); }
+    // Whether the reading found no date for the start, only the device's own clock that neither
+    // the file nor its name dates: the workout was dated at the reading, which the import must
+    // not keep. Not stored.
+    bool startUndated() const { return _startUndated; }
+    void setStartUndated(bool undated) { _startUndated = undated; }
 
     // --- The online service's view as of the last sync ---
     int qlWorkoutId() const { return _qlWorkoutId; }
@@ -408,6 +413,7 @@ private:
     void settleOriginalFile() const;
     bool _loadFailed = false;
     std::string _importNote;
+    bool _startUndated = false;
 
     // Guards the membership of the range and frame lists, the ranges' contents and the transient
     // range against the copy operations of other threads.

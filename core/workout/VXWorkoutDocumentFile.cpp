@@ -113,6 +113,7 @@ bool VXWorkoutDocument::loadDocument(VXReader* reader, std::string const& extens
     clearDocument();
     setDocumentModified(false);
     _loadFailed = false;
+    _startUndated = false;
 
     bool result;
     if (extension == defaultExtension()) {

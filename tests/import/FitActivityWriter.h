@@ -33,6 +33,15 @@ public:
     {
         w.data(0, fittest::cat({{4}, fittest::u16(manufacturer), fittest::u16(product), fittest::u32(serial)}));
     }
+    // The same with the file's creation time, defined at its first use so other files keep their bytes.
+    void fileIdCreated(uint16_t manufacturer, uint16_t product, uint32_t serial, uint32_t created)
+    {
+        if (!createdDefined)
+            w.define(7, 0, {{0, 1, kEnum}, {1, 2, kUInt16}, {2, 2, kUInt16}, {3, 4, kUInt32z}, {4, 4, kUInt32}});
+        createdDefined = true;
+        w.data(7, fittest::cat({{4}, fittest::u16(manufacturer), fittest::u16(product), fittest::u32(serial),
+                                fittest::u32(created)}));
+    }
     // Speed in mm/s and altitude in fifths of a metre offset by 500 m, 16-bit and 32-bit.
     void record(uint32_t ts, uint16_t speed, uint16_t altitude, uint32_t enhancedSpeed = none32,
                 uint32_t enhancedAltitude = none32, uint8_t heartRate = 0xFF, uint32_t distance = none32)
@@ -69,6 +78,7 @@ public:
 
 private:
     fittest::FitWriter w;
+    bool createdDefined = false;
 };
 
 } // namespace fitimport

@@ -432,6 +432,47 @@ TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
     merged->safeCloseDocument();
 }
 
+// A file of the device's own clock is read dated at the import: the planned workout it joins is
+// the one of the day its side file or its import name gives, never one planned for today.
+TEST_F(ImportFiles, ADeviceClockFileJoinsThePlannedWorkoutOfItsOwnDay)
+{
+    ZYL4_REQUIRE_DATA(fit, "fit/compressed-speed-distance.fit");
+    VXDateTime loaded;
+    std::string sport;
+    readWorkout(fit, "fit", loaded, sport);
+    VXDateTime const start(2012, 2, 13, 11, 23, 51, 0);
+    struct Case {
+        char const* what;
+        std::string athlete;
+        std::string sideFile;
+    };
+    app.addAthlete("Jones_Ann", "Jones", "Ann");
+    std::string const sideFile = "{\"dateTime\":\"" + start.displayISO() + "\"}";
+    for (Case const& c :
+         {Case{"dated by its import name", "Smith_John", ""}, Case{"dated by its side file", "Jones_Ann", sideFile}}) {
+        SCOPED_TRACE(c.what);
+        std::string const folder = app.appendToPath(app.storeFolder(), c.athlete);
+        std::string const athlete = app.appendToPath(folder, c.athlete + ".zyl4athlete");
+        std::string const today = planWorkout(app, folder, athlete, VXDateTime::currentDateTime(), sport);
+        std::string const ofItsDay = planWorkout(app, folder, athlete, start, sport);
+        std::string const name = c.athlete + "_2012_02_13_11_23_51.fit";
+        ASSERT_TRUE(app.placeInImport(fit, name));
+        if (!c.sideFile.empty())
+            writeFileBytes(importPath(name + ".meta"), c.sideFile);
+        runImport();
+        EXPECT_EQ(failed, 0u) << told;
+        for (auto const& [path, joined] : {std::pair{today, false}, std::pair{ofItsDay, true}}) {
+            VXDocumentBase* document = app.open(path);
+            auto* planned = dynamic_cast<VXWorkoutDocument*>(document);
+            ASSERT_NE(planned, nullptr) << path;
+            EXPECT_EQ(planned->frameCount() > 0, joined) << path;
+            VXDate const day = joined ? start.date() : VXDate::currentDate();
+            EXPECT_EQ(planned->dateTime().date().serial(), day.serial()) << path;
+            document->safeCloseDocument();
+        }
+    }
+}
+
 } // namespace
 
 namespace {
