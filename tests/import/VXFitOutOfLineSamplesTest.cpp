@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,7 @@ struct Sample {
     int32_t lat, lon;
     uint32_t distance; // cm
     uint16_t altitude; // fifths of a metre above -500 m
-    uint8_t heartRate; // one to each record, to find its row
+    uint16_t power;    // one to each record, to find its row
 };
 
 // A ride as a device writes it: its records, and timer events before some of them.
@@ -66,7 +67,7 @@ struct Ride {
         using W = ActivityWriter;
         w.define(0, 0, {{0, 1, W::kEnum}, {1, 2, W::kUInt16}, {2, 2, W::kUInt16}, {3, 4, W::kUInt32z}});
         w.define(1, 20, {{253, 4, W::kUInt32}, {0, 4, W::kSInt32}, {1, 4, W::kSInt32}, {5, 4, W::kUInt32},
-                         {2, 2, W::kUInt16}, {3, 1, W::kUInt8}});
+                         {2, 2, W::kUInt16}, {7, 2, W::kUInt16}});
         w.define(2, 21, {{253, 4, W::kUInt32}, {0, 1, W::kEnum}, {1, 1, W::kEnum}});
         w.define(3, 18, {{253, 4, W::kUInt32}, {2, 4, W::kUInt32}, {7, 4, W::kUInt32}, {5, 1, W::kEnum}});
         w.data(0, fittest::cat({{4}, fittest::u16(1), fittest::u16(1036), fittest::u32(3812345678u)}));
@@ -77,7 +78,7 @@ struct Ride {
                     w.data(2, fittest::cat({fittest::u32(e.ts), {0}, {e.type}}));
             Sample const& s = samples[i];
             w.data(1, fittest::cat({fittest::u32(s.ts), fittest::u32(uint32_t(s.lat)), fittest::u32(uint32_t(s.lon)),
-                                    fittest::u32(s.distance), fittest::u16(s.altitude), {s.heartRate}}));
+                                    fittest::u32(s.distance), fittest::u16(s.altitude), fittest::u16(s.power)}));
         }
         uint32_t const end = samples.back().ts;
         w.data(2, fittest::cat({fittest::u32(end), {0}, {4}}));
@@ -98,7 +99,7 @@ Ride ride(size_t count, uint32_t step, double speed)
         r.samples.push_back({kStart + step * uint32_t(i),
                              int32_t(std::lround(47.0 * 2147483648.0 / 180.0 + metres * kSemicirclesPerMetre)),
                              int32_t(std::lround(8.0 * 2147483648.0 / 180.0)), uint32_t(std::lround(metres * 100)),
-                             uint16_t(4500 + i % 7), uint8_t(60 + i)});
+                             uint16_t(4500 + i % 7), uint16_t(100 + i)});
     }
     return r;
 }
@@ -131,9 +132,9 @@ std::string checksumNote(size_t leftOut)
            " samples that no device could record were left out.";
 }
 
-size_t rowOf(std::vector<double> const& heartRate, uint8_t bpm)
+size_t rowOf(std::vector<double> const& power, uint16_t watts)
 {
-    return size_t(std::find(heartRate.begin(), heartRate.end(), double(bpm)) - heartRate.begin());
+    return size_t(std::find(power.begin(), power.end(), double(watts)) - power.begin());
 }
 
 TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCounted)
@@ -146,72 +147,73 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
         // The records left out whole (by their stamp), and those that lose a sample.
         std::set<size_t> whole, positions, distances, elevations;
     } const cases[] = {
-        {"a stamp 256 s ahead, a record every second", [] { return ride(60, 1, 5); },
-         [](Ride& r) { r.samples[30].ts += 256; }, {30}, {}, {}, {}},
-        {"a stamp 256 s ahead, a record every 4 seconds", [] { return ride(60, 4, 5); },
-         [](Ride& r) { r.samples[30].ts += 256; }, {30}, {}, {}, {}},
-        {"a stamp 256 s back", [] { return ride(60, 1, 5); }, [](Ride& r) { r.samples[30].ts -= 256; }, {30}, {}, {},
-         {}},
-        {"a stamp 2^24 s ahead", [] { return ride(60, 1, 5); }, [](Ride& r) { r.samples[30].ts += 1u << 24; }, {30},
-         {}, {}, {}},
-        {"the first record's stamp 256 s ahead", [] { return ride(60, 1, 5); },
+        // Ten minutes, a record every second: a stamp 256 s ahead lands inside the ride.
+        {"a stamp 256 s ahead, a record every second", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[300].ts += 256; }, {300}, {}, {}, {}},
+        {"a stamp 256 s ahead, a record every 4 seconds", [] { return ride(200, 4, 5); },
+         [](Ride& r) { r.samples[100].ts += 256; }, {100}, {}, {}, {}},
+        {"a stamp 256 s back", [] { return ride(600, 1, 5); }, [](Ride& r) { r.samples[300].ts -= 256; }, {300}, {},
+         {}, {}},
+        {"a stamp 2^24 s ahead", [] { return ride(600, 1, 5); }, [](Ride& r) { r.samples[300].ts += 1u << 24; },
+         {300}, {}, {}, {}},
+        {"the first record's stamp 256 s ahead", [] { return ride(600, 1, 5); },
          [](Ride& r) { r.samples[0].ts += 256; }, {0}, {}, {}, {}},
-        {"the last record's stamp 256 s back", [] { return ride(60, 1, 5); },
-         [](Ride& r) { r.samples[59].ts -= 256; }, {59}, {}, {}, {}},
-        {"the first record at 0,0", [] { return ride(60, 1, 5); }, [](Ride& r) { atZeroZero(r, {0}); }, {}, {0}, {},
+        {"the last record's stamp 256 s back", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[599].ts -= 256; }, {599}, {}, {}, {}},
+        {"the first record at 0,0", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {0}); }, {}, {0}, {},
          {}},
-        {"the last record's position a degree off", [] { return ride(60, 1, 5); },
-         [](Ride& r) { r.samples[59].lat += 1 << 24; }, {}, {59}, {}, {}},
-        {"two records at 0,0", [] { return ride(60, 1, 5); }, [](Ride& r) { atZeroZero(r, {30, 31}); }, {},
-         {30, 31}, {}, {}},
-        {"three records at a stale fix 11 km off", [] { return ride(60, 1, 5); },
+        {"the last record's position a degree off", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[599].lat += 1 << 24; }, {}, {599}, {}, {}},
+        {"two records at 0,0", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {300, 301}); }, {},
+         {300, 301}, {}, {}},
+        {"three records at a stale fix 11 km off", [] { return ride(600, 1, 5); },
          [](Ride& r) {
-             for (size_t i : {30, 31, 32})
+             for (size_t i : {300, 301, 302})
                  r.samples[i].lat = r.samples[0].lat - int32_t(11000 * kSemicirclesPerMetre);
          },
-         {}, {30, 31, 32}, {}, {}},
-        {"0,0 before the first fix", [] { return ride(60, 1, 5); }, [](Ride& r) { atZeroZero(r, {0, 1, 2}); }, {},
+         {}, {300, 301, 302}, {}, {}},
+        {"0,0 before the first fix", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {0, 1, 2}); }, {},
          {0, 1, 2}, {}, {}},
-        {"a fix that comes and goes", [] { return ride(60, 1, 5); },
-         [](Ride& r) { atZeroZero(r, {20, 21, 23, 24, 26}); }, {}, {20, 21, 23, 24, 26}, {}, {}},
-        {"two distances with the same high bit", [] { return ride(60, 1, 5); },
-         [](Ride& r) { r.samples[30].distance += 1u << 24, r.samples[31].distance += 1u << 24; }, {}, {}, {30, 31},
-         {}},
-        {"two elevations with the same high bit", [] { return ride(60, 1, 5); },
-         [](Ride& r) { r.samples[30].altitude += 1 << 14, r.samples[31].altitude += 1 << 14; }, {}, {}, {},
-         {30, 31}},
-        {"a stamp and a position", [] { return ride(60, 1, 5); },
+        {"a fix that comes and goes", [] { return ride(600, 1, 5); },
+         [](Ride& r) { atZeroZero(r, {200, 201, 203, 204, 206}); }, {}, {200, 201, 203, 204, 206}, {}, {}},
+        {"two distances with the same high bit", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[300].distance += 1u << 24, r.samples[301].distance += 1u << 24; }, {}, {},
+         {300, 301}, {}},
+        {"two elevations with the same high bit", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[300].altitude += 1 << 14, r.samples[301].altitude += 1 << 14; }, {}, {}, {},
+         {300, 301}},
+        {"a stamp and a position", [] { return ride(600, 1, 5); },
          [](Ride& r) {
-             r.samples[10].ts += 256;
-             atZeroZero(r, {40, 41});
+             r.samples[100].ts += 256;
+             atZeroZero(r, {400, 401});
          },
-         {10}, {40, 41}, {}, {}},
+         {100}, {400, 401}, {}, {}},
         // What a device records is kept.
         {"a tunnel: the fix lost for two minutes, back 3 km on", [] {
-             Ride r = ride(180, 1, 25);
-             for (size_t i = 30; i < 150; ++i)
+             Ride r = ride(600, 1, 25);
+             for (size_t i = 300; i < 420; ++i)
                  r.samples[i].lat = r.samples[i].lon = kNoFix;
              return r;
          },
          [](Ride&) {}, {}, {}, {}, {}},
         {"a ferry: paused for an hour, 25 km on", [] {
-             Ride r = ride(60, 1, 5);
-             r.shift(30, 3600, 25000);
-             r.events.push_back({30, r.samples[29].ts, 4});
-             r.events.push_back({30, r.samples[30].ts, 0});
+             Ride r = ride(600, 1, 5);
+             r.shift(300, 3600, 25000);
+             r.events.push_back({300, r.samples[299].ts, 4});
+             r.events.push_back({300, r.samples[300].ts, 0});
              return r;
          },
          [](Ride&) {}, {}, {}, {}, {}},
         {"a gap of 3 s and a stop of 10 minutes", [] {
-             Ride r = ride(60, 1, 5);
-             r.shift(20, 3, 0);
-             r.shift(40, 600, 0);
+             Ride r = ride(600, 1, 5);
+             r.shift(200, 3, 0);
+             r.shift(400, 600, 0);
              return r;
          },
          [](Ride&) {}, {}, {}, {}, {}},
         {"the device's clock a second back", [] {
-             Ride r = ride(60, 1, 5);
-             std::swap(r.samples[30].ts, r.samples[31].ts);
+             Ride r = ride(600, 1, 5);
+             std::swap(r.samples[300].ts, r.samples[301].ts);
              return r;
          },
          [](Ride&) {}, {}, {}, {}, {}},
@@ -219,7 +221,6 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         Ride const recorded = c.recorded();
-        ASSERT_LE(recorded.samples.size(), 190u);
         Ride damaged = recorded;
         c.damage(damaged);
         Imported sound, read;
@@ -233,32 +234,41 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
 
         std::vector<double> const soundTime = fitimport::channel(sound.workout, kTIME);
         std::vector<double> const time = fitimport::channel(read.workout, kTIME);
-        std::vector<double> const soundHeartRate = fitimport::channel(sound.workout, kHEARTRATE);
-        std::vector<double> const heartRate = fitimport::channel(read.workout, kHEARTRATE);
+        std::vector<double> const soundPower = fitimport::channel(sound.workout, kPOWER);
+        std::vector<double> const power = fitimport::channel(read.workout, kPOWER);
         EXPECT_LE(std::max(time.size(), soundTime.size()) - std::min(time.size(), soundTime.size()), 1u);
         // Every record's row holds what it held in the sound file, but for what was left out. The
         // last record kept ends the ride: it has no row of its own.
         size_t last = recorded.samples.size() - 1;
         while (c.whole.count(last))
             --last;
+        std::array<std::string, 4> const channels = {kLATITUDE, kLONGITUDE, kDISTANCE, kALTITUDE};
+        std::array<std::vector<double>, 4> values, soundValues;
+        for (size_t k = 0; k < channels.size(); ++k) {
+            values[k] = fitimport::channel(read.workout, channels[k]);
+            soundValues[k] = fitimport::channel(sound.workout, channels[k]);
+        }
+        std::vector<size_t> lost;
         for (size_t i = 0; i < recorded.samples.size(); ++i) {
             SCOPED_TRACE(i);
-            size_t const soundRow = rowOf(soundHeartRate, recorded.samples[i].heartRate);
-            size_t const row = rowOf(heartRate, recorded.samples[i].heartRate);
-            if (soundRow == soundHeartRate.size() || c.whole.count(i) || i == last) {
-                EXPECT_EQ(row, heartRate.size()) << "a record left out has no row";
+            size_t const soundRow = rowOf(soundPower, recorded.samples[i].power);
+            size_t const row = rowOf(power, recorded.samples[i].power);
+            if (soundRow == soundPower.size() || c.whole.count(i) || i == last) {
+                EXPECT_EQ(row, power.size()) << "a record left out has no row";
                 continue;
             }
-            ASSERT_LT(row, heartRate.size());
+            if (row == power.size()) {
+                lost.push_back(i);
+                continue;
+            }
             EXPECT_EQ(time[row], soundTime[soundRow]);
-            for (auto const& [channel, leftOut] : {std::pair{kLATITUDE, c.positions.count(i) > 0},
-                                                   std::pair{kLONGITUDE, c.positions.count(i) > 0},
-                                                   std::pair{kDISTANCE, c.distances.count(i) > 0},
-                                                   std::pair{kALTITUDE, c.elevations.count(i) > 0}}) {
-                double const value = fitimport::channel(read.workout, channel).at(row);
-                EXPECT_EQ(value, leftOut ? NA : fitimport::channel(sound.workout, channel).at(soundRow)) << channel;
+            for (size_t k = 0; k < channels.size(); ++k) {
+                bool const leftOut = k < 2 ? c.positions.count(i) > 0
+                                           : (k == 2 ? c.distances : c.elevations).count(i) > 0;
+                EXPECT_EQ(values[k].at(row), leftOut ? NA : soundValues[k].at(soundRow)) << channels[k];
             }
         }
+        EXPECT_TRUE(lost.empty()) << lost.size() << " records kept have no row, from record " << lost.front();
     }
 }
 
