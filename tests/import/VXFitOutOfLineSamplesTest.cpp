@@ -356,11 +356,12 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedKeepsItsRowsAndDistance)
     for (std::string const& path : realRides(folder)) {
         std::vector<uint8_t> const bytes = fittest::readFile(path);
         fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
-        Imported whole;
-        importFIT(whole, bytes);
-        ASSERT_TRUE(whole.ok) << path << whole.error;
-        std::vector<double> const time = fitimport::channel(whole.workout, kTIME);
-        std::vector<double> const distance = fitimport::channel(whole.workout, kDISTANCE);
+        // As the user sees it: loaded, with the loader's repair of the samples.
+        TestWorkoutDocument whole;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(whole, bytes, path, error)) << path << error;
+        std::vector<double> const time = fitimport::channel(whole, kTIME);
+        std::vector<double> const distance = fitimport::channel(whole, kDISTANCE);
         for (uint32_t bit : {1u << 8, 1u << 12}) {
             for (bool set : {false, true}) {
                 SCOPED_TRACE(path + " bit " + std::to_string(bit) + (set ? " set" : " cleared"));
@@ -368,14 +369,13 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedKeepsItsRowsAndDistance)
                 if (flipped.empty())
                     continue;
                 ++flips;
-                Imported damaged;
-                importFIT(damaged, flipped);
-                ASSERT_TRUE(damaged.ok) << damaged.error;
-                EXPECT_EQ(damaged.workout.importNote(), checksumNote(1));
-                std::vector<double> const rows = fitimport::channel(damaged.workout, kTIME);
+                TestWorkoutDocument damaged;
+                ASSERT_TRUE(fitimport::load(damaged, flipped, path, error)) << error;
+                EXPECT_EQ(damaged.importNote(), checksumNote(1));
+                std::vector<double> const rows = fitimport::channel(damaged, kTIME);
                 EXPECT_LE(std::max(rows.size(), time.size()) - std::min(rows.size(), time.size()), 1u);
                 if (!distance.empty()) {
-                    EXPECT_NEAR(lastAvailable(fitimport::channel(damaged.workout, kDISTANCE)), lastAvailable(distance),
+                    EXPECT_NEAR(lastAvailable(fitimport::channel(damaged, kDISTANCE)), lastAvailable(distance),
                                 largestStep(distance));
                 }
             }
