@@ -116,10 +116,10 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
                              ((store.sessions.front().sport == 5 && store.sessions.front().sub_sport == 17) ||
                               (store.sessionMissing && hasPoolLengths(store)));
         ok = lapSwim ? loadDocumentFitSwim(*this, store, error) : loadDocumentFitOthers(*this, store, error);
-        if (ok)
+        if (ok) {
             setImportNote(readingNote(store, bytes));
-        if (ok)
             updateWorkoutRangeList();
+        }
         // What the damage left is no workout: the damage is what is wrong with the file.
         else if (!store.damage.empty() && !store.complete)
             error = store.damage;

@@ -226,11 +226,12 @@ double metresApart(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
 // comes and goes for a few seconds, or a stale one written again meanwhile.
 constexpr size_t kLongestRun = 8;
 
-// Leaves out each run of samples out of line with the kept sample before it and the sample after
-// it, where those two are in line with each other; at the start, where there is only a side after,
-// with the two samples after it, and at the end with the last two kept. A sample is judged only
-// against kept ones, never one that is itself out of line. inLine(a, b) takes a before b;
-// outOfLine(s, a, b) judges s against a and b, wherever it lies. Returns how many were left out.
+// Leaves out each run of samples out of line with the last sample kept before it and the sample
+// after it, where those two are in line with each other; at the start, where there is only a side
+// after, with the two samples after it, and at the end with the last two kept. The sample before
+// is never one left out, so no sample goes for disagreeing with one that was out of line.
+// inLine(a, b) takes a before b; outOfLine(s, a, b) judges s against a and b, wherever it lies.
+// Returns how many were left out.
 template <class InLine, class OutOfLine, class LeaveOut>
 size_t leaveOutRuns(size_t n, InLine inLine, OutOfLine outOfLine, LeaveOut leaveOut)
 {
@@ -312,6 +313,7 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
     size_t left = 0;
     leaveOutRuns(
         at.size(), [&](size_t a, size_t b) { return !back(a, b); },
+        // A stamp between two that run on can run back from one side only.
         [&](size_t s, size_t a, size_t b) { return back(s, a) || back(s, b); },
         [&](size_t s) {
             VXRecordsAndEvents& entry = entries[at[s]];
