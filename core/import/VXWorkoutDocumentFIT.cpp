@@ -31,6 +31,25 @@ std::string checksumNote(size_t leftOut)
                         static_cast<unsigned long long>(leftOut));
 }
 
+// What the import tells of a file it kept only in part, or whose checksum failed; empty for a
+// whole file, bytes after its end that start no FIT file included.
+std::string readingNote(VXRawFitData const& store, std::string const& bytes)
+{
+    bool const cut = store.bytesRead < store.bytesPresent && store.bytesRead <= bytes.size();
+    if (store.checksumFailed) {
+        std::string note = checksumNote(store.samplesLeftOut);
+        // A failed checksum ends the reading: a file chained after it is not read.
+        if (cut && startsWithFitHeader(reinterpret_cast<uint8_t const*>(bytes.data()) + store.bytesRead,
+                                       bytes.size() - store.bytesRead))
+            note += " " + stringFormat(translate("What follows byte %llu is left out."),
+                                       static_cast<unsigned long long>(store.bytesRead));
+        return note;
+    }
+    if (store.damage.empty())
+        return std::string();
+    return cut ? store.damage + " " + translate("What follows is left out.") : store.damage;
+}
+
 } // namespace
 
 bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
@@ -101,10 +120,10 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
                              ((store.sessions.front().sport == 5 && store.sessions.front().sub_sport == 17) ||
                               (store.sessionMissing && hasPoolLengths(store)));
         ok = lapSwim ? loadDocumentFitSwim(*this, store, error) : loadDocumentFitOthers(*this, store, error);
-        if (ok && store.checksumFailed)
-            setImportNote(checksumNote(store.samplesLeftOut));
-        if (ok)
+        if (ok) {
+            setImportNote(readingNote(store, bytes));
             updateWorkoutRangeList();
+        }
         // What the damage left is no workout: the damage is what is wrong with the file.
         else if (!store.damage.empty() && !store.complete)
             error = store.damage;

@@ -222,12 +222,62 @@ double metresApart(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
     return std::sqrt(x * x + y * y) * kRadians * kRadius;
 }
 
-// Leaves out the samples of one kind that no device could record: an isolated sample that lies
-// beyond any speed from the samples on either side of it, which agree with each other. The
-// samples are those of the records at the given indices, in file order.
-size_t leaveOutIsolated(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t> const& at,
-                        double (*apart)(FIT_RECORD_MESG const&, FIT_RECORD_MESG const&),
-                        void (*leaveOut)(FIT_RECORD_MESG&))
+// A run of samples that may all be wrong and still be told from the ones around it: a fix that
+// comes and goes for a few seconds, or a stale one written again meanwhile.
+constexpr size_t kLongestRun = 8;
+
+// Leaves out each run of samples out of line with the last sample kept before it and the sample
+// after it, where those two are in line with each other; at the start, where there is only a side
+// after, with the two samples after it, and at the end with the last two kept. The sample before
+// is never one left out, so no sample goes for disagreeing with one that was out of line.
+// inLine(a, b) takes a before b; outOfLine(s, a, b) judges s against a and b, wherever it lies.
+// Returns how many were left out.
+template <class InLine, class OutOfLine, class LeaveOut>
+size_t leaveOutRuns(size_t n, InLine inLine, OutOfLine outOfLine, LeaveOut leaveOut)
+{
+    size_t const none = n;
+    size_t kept = none, keptBefore = none; // the last two samples kept
+    size_t left = 0;
+    for (size_t k = 0; k < n;) {
+        size_t run = 0;
+        for (size_t length = 1; length <= kLongestRun && k + length <= n && run == 0; ++length) {
+            size_t a = none, b = none;
+            if (kept != none && k + length < n) {
+                a = kept;
+                b = k + length;
+            } else if (kept != none) {
+                a = keptBefore;
+                b = kept;
+            } else if (k + length + 1 < n) {
+                a = k + length;
+                b = k + length + 1;
+            }
+            if (a == none || !inLine(a, b))
+                continue;
+            bool out = true;
+            for (size_t s = k; s < k + length && out; ++s)
+                out = outOfLine(s, a, b);
+            if (out)
+                run = length;
+        }
+        if (run == 0) {
+            keptBefore = kept;
+            kept = k++;
+            continue;
+        }
+        for (size_t end = k + run; k < end; ++k)
+            leaveOut(k);
+        left += run;
+    }
+    return left;
+}
+
+// Leaves out the samples of one kind that no device could record: a run of samples each beyond
+// any speed from the samples on either side, which agree with each other. The samples are those
+// of the records at the given indices, in file order.
+size_t leaveOutImpossible(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t> const& at,
+                          double (*apart)(FIT_RECORD_MESG const&, FIT_RECORD_MESG const&),
+                          void (*leaveOut)(FIT_RECORD_MESG&))
 {
     auto const far = [&](size_t i, size_t j) {
         FIT_RECORD_MESG const& a = entries[at[i]].record;
@@ -235,57 +285,45 @@ size_t leaveOutIsolated(std::vector<VXRecordsAndEvents>& entries, std::vector<si
         double const seconds = recordSeconds(a, b);
         return seconds != NA && apart(a, b) > kFastest * seconds + kWander;
     };
-    size_t const n = at.size();
-    size_t left = 0;
-    long kept = -1, keptBefore = -1; // the last two samples kept
-    for (size_t k = 0; k < n; ++k) {
-        bool out = false;
-        if (kept >= 0 && k + 1 < n)
-            out = far(size_t(kept), k) && far(k, k + 1) && !far(size_t(kept), k + 1);
-        else if (kept < 0 && k + 2 < n)
-            out = far(k, k + 1) && far(k, k + 2) && !far(k + 1, k + 2);
-        else if (kept >= 0 && keptBefore >= 0)
-            out = far(size_t(kept), k) && far(size_t(keptBefore), k) && !far(size_t(keptBefore), size_t(kept));
-        if (out) {
-            leaveOut(entries[at[k]].record);
-            ++left;
-        } else {
-            keptBefore = kept;
-            kept = long(k);
-        }
-    }
-    return left;
+    return leaveOutRuns(
+        at.size(), [&](size_t a, size_t b) { return !far(a, b); },
+        [&](size_t s, size_t a, size_t b) { return far(s, a) && far(s, b); },
+        [&](size_t s) { leaveOut(entries[at[s]].record); });
 }
 
-// Records and events whose time stamp leaps ahead of the ones that follow, which run on from the
-// ones before: time never runs back, and taken, the stamp would hide every record up to it.
+// A device's clock steps back by a second now and then, as sound files show: such a record is the
+// device's own, and the builder drops it as it drops it from a sound file.
+constexpr uint32_t kClockStep = 1;
+
+// Records and events whose time stamp runs back from the ones before or leaps ahead of the ones
+// after, where those run on from each other, whatever the size of the leap: time never runs back,
+// and a stamp ahead would hide every record up to it. Returns how many records were left out.
 size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at)
 {
-    constexpr uint32_t kLeap = 256; // a wrong byte above the lowest
     at.clear();
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].timestamp() != kFitDateTimeInvalid)
             at.push_back(i);
     auto const stamp = [&](size_t k) { return entries[at[k]].timestamp(); };
-    size_t const n = at.size();
+    // Whether the stamps of two entries, in either order in the file, run back.
+    auto const back = [&](size_t i, size_t j) {
+        uint32_t const before = stamp(std::min(i, j)), after = stamp(std::max(i, j));
+        return before > after && before - after > kClockStep;
+    };
     size_t left = 0;
-    long kept = -1;
-    for (size_t k = 0; k + 1 < n; ++k) {
-        uint32_t const ts = stamp(k), next = stamp(k + 1);
-        bool out = ts > next && ts - next >= kLeap;
-        if (out && kept >= 0)
-            out = stamp(size_t(kept)) <= next;
-        else if (out)
-            out = k + 2 < n && stamp(k + 2) >= next;
-        if (out) {
-            VXRecordsAndEvents& entry = entries[at[k]];
-            (entry.mesgNum == FIT_MESG_NUM_RECORD ? entry.record.timestamp : entry.event.timestamp) =
-                kFitDateTimeInvalid;
-            ++left;
-        } else {
-            kept = long(k);
-        }
-    }
+    leaveOutRuns(
+        at.size(), [&](size_t a, size_t b) { return !back(a, b); },
+        // A stamp between two that run on can run back from one side only.
+        [&](size_t s, size_t a, size_t b) { return back(s, a) || back(s, b); },
+        [&](size_t s) {
+            VXRecordsAndEvents& entry = entries[at[s]];
+            if (entry.mesgNum == FIT_MESG_NUM_RECORD) {
+                entry.record.timestamp = kFitDateTimeInvalid;
+                ++left;
+            } else {
+                entry.event.timestamp = kFitDateTimeInvalid;
+            }
+        });
     return left;
 }
 
@@ -297,14 +335,16 @@ size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
     std::vector<size_t> at;
     at.reserve(entries.size());
     size_t left = leaveOutLeapsInTime(entries, at);
+    // Records whose stamp was left out are left out whole: no sample of theirs is judged or judges.
     auto const gather = [&](auto has) {
         at.clear();
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].mesgNum == FIT_MESG_NUM_RECORD && has(entries[i].record))
+            if (entries[i].mesgNum == FIT_MESG_NUM_RECORD && entries[i].record.timestamp != kFitDateTimeInvalid &&
+                has(entries[i].record))
                 at.push_back(i);
     };
     gather([](FIT_RECORD_MESG const& r) { return !compressedValid(r) && r.distance != kFitUInt32Invalid; });
-    left += leaveOutIsolated(
+    left += leaveOutImpossible(
         entries, at,
         [](FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b) {
             return std::fabs(double(a.distance) - double(b.distance)) / 100.0;
@@ -313,12 +353,12 @@ size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
     gather([](FIT_RECORD_MESG const& r) {
         return r.position_lat != kFitSInt32Invalid && r.position_long != kFitSInt32Invalid;
     });
-    left += leaveOutIsolated(entries, at, metresApart, [](FIT_RECORD_MESG& r) {
+    left += leaveOutImpossible(entries, at, metresApart, [](FIT_RECORD_MESG& r) {
         r.position_lat = kFitSInt32Invalid;
         r.position_long = kFitSInt32Invalid;
     });
     gather([](FIT_RECORD_MESG const& r) { return recordAltitude(r) != kFitUInt32Invalid; });
-    left += leaveOutIsolated(
+    left += leaveOutImpossible(
         entries, at,
         [](FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b) {
             return std::fabs(double(recordAltitude(a)) - double(recordAltitude(b))) / 5.0;
@@ -450,8 +490,13 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         double t = ts;
         if (E != NA)
             t = std::min(t, E);
-        if (t < L)
+        if (t < L) {
+            // A record the checks left running back, beyond a step of the clock, is no record of
+            // the device either.
+            if (store.checksumFailed && e.mesgNum == FIT_MESG_NUM_RECORD && L - t > kClockStep)
+                ++store.samplesLeftOut;
             continue;
+        }
 
         if (e.mesgNum == FIT_MESG_NUM_EVENT) {
             double const kind = convertFitEvent(e.event);

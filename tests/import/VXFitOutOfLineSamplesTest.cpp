@@ -1,0 +1,387 @@
+// Files whose checksum failed: a record's time stamp, position, distance or elevation that no
+// device could record is left out when it is out of line with the samples on both sides, which
+// are in line with each other; runs of such samples go whole, and what is left out is counted.
+// Gaps, pauses and long moves at a speed a device can travel are kept.
+
+#include "FitActivityWriter.h"
+#include "FitImportTestSupport.h"
+#include "FitTestSupport.h"
+#include "TestData.h"
+
+#include "import/VXFitImport.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fitoutofline {
+
+using fitimport::ActivityWriter;
+using fitimport::NA;
+
+constexpr uint32_t kStart = 1000000000;
+constexpr int32_t kNoFix = 0x7FFFFFFF;
+constexpr double kSemicirclesPerMetre = 2147483648.0 / 180.0 / 111194.93;
+
+struct Sample {
+    uint32_t ts;
+    int32_t lat, lon;
+    uint32_t distance; // cm
+    uint16_t altitude; // fifths of a metre above -500 m
+    uint16_t power;    // one to each record, to find its row
+};
+
+// A ride as a device writes it: its records, and timer events before some of them.
+struct Ride {
+    std::vector<Sample> samples;
+    struct Event {
+        size_t before; // the record it comes before
+        uint32_t ts;
+        uint8_t type; // 0 start, 4 stop
+    };
+    std::vector<Event> events;
+
+    // Shifts the records from the index on by seconds and metres to the north.
+    void shift(size_t from, uint32_t seconds, double metres)
+    {
+        for (size_t i = from; i < samples.size(); ++i) {
+            samples[i].ts += seconds;
+            if (samples[i].lat != kNoFix)
+                samples[i].lat += int32_t(std::lround(metres * kSemicirclesPerMetre));
+            samples[i].distance += uint32_t(std::lround(metres * 100));
+        }
+    }
+
+    std::vector<uint8_t> file(bool checksumFails) const
+    {
+        fittest::FitWriter w;
+        using W = ActivityWriter;
+        w.define(0, 0, {{0, 1, W::kEnum}, {1, 2, W::kUInt16}, {2, 2, W::kUInt16}, {3, 4, W::kUInt32z}});
+        w.define(1, 20, {{253, 4, W::kUInt32}, {0, 4, W::kSInt32}, {1, 4, W::kSInt32}, {5, 4, W::kUInt32},
+                         {2, 2, W::kUInt16}, {7, 2, W::kUInt16}});
+        w.define(2, 21, {{253, 4, W::kUInt32}, {0, 1, W::kEnum}, {1, 1, W::kEnum}});
+        w.define(3, 18, {{253, 4, W::kUInt32}, {2, 4, W::kUInt32}, {7, 4, W::kUInt32}, {5, 1, W::kEnum}});
+        w.data(0, fittest::cat({{4}, fittest::u16(1), fittest::u16(1036), fittest::u32(3812345678u)}));
+        w.data(2, fittest::cat({fittest::u32(kStart), {0}, {0}}));
+        for (size_t i = 0; i < samples.size(); ++i) {
+            for (Event const& e : events)
+                if (e.before == i)
+                    w.data(2, fittest::cat({fittest::u32(e.ts), {0}, {e.type}}));
+            Sample const& s = samples[i];
+            w.data(1, fittest::cat({fittest::u32(s.ts), fittest::u32(uint32_t(s.lat)), fittest::u32(uint32_t(s.lon)),
+                                    fittest::u32(s.distance), fittest::u16(s.altitude), fittest::u16(s.power)}));
+        }
+        uint32_t const end = samples.back().ts;
+        w.data(2, fittest::cat({fittest::u32(end), {0}, {4}}));
+        w.data(3, fittest::cat({fittest::u32(end), fittest::u32(kStart), fittest::u32((end - kStart) * 1000), {2}}));
+        std::vector<uint8_t> bytes = w.file();
+        if (checksumFails)
+            bytes.back() ^= 0x01;
+        return bytes;
+    }
+};
+
+// A ride to the north from 47° N, 8° E, a record every step seconds at the speed.
+Ride ride(size_t count, uint32_t step, double speed)
+{
+    Ride r;
+    for (size_t i = 0; i < count; ++i) {
+        double const metres = speed * step * double(i);
+        r.samples.push_back({kStart + step * uint32_t(i),
+                             int32_t(std::lround(47.0 * 2147483648.0 / 180.0 + metres * kSemicirclesPerMetre)),
+                             int32_t(std::lround(8.0 * 2147483648.0 / 180.0)), uint32_t(std::lround(metres * 100)),
+                             uint16_t(4500 + i % 7), uint16_t(100 + i)});
+    }
+    return r;
+}
+
+void atZeroZero(Ride& r, std::initializer_list<size_t> records)
+{
+    for (size_t i : records)
+        r.samples[i].lat = r.samples[i].lon = 0;
+}
+
+struct Imported {
+    bool ok = false;
+    std::string error;
+    TestWorkoutDocument workout;
+};
+
+void importFIT(Imported& out, std::vector<uint8_t> const& bytes)
+{
+    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "ride.fit");
+    out.ok = out.workout.loadDocumentFIT(&reader, out.error);
+}
+
+std::string checksumNote(size_t leftOut)
+{
+    if (leftOut == 0)
+        return "Its checksum does not match.";
+    if (leftOut == 1)
+        return "Its checksum does not match: 1 sample that no device could record was left out.";
+    return "Its checksum does not match: " + std::to_string(leftOut) +
+           " samples that no device could record were left out.";
+}
+
+size_t rowOf(std::vector<double> const& power, uint16_t watts)
+{
+    return size_t(std::find(power.begin(), power.end(), double(watts)) - power.begin());
+}
+
+TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCounted)
+{
+    fitimport::ImportTestApp app;
+    struct Case {
+        char const* what;
+        std::function<Ride()> recorded;
+        std::function<void(Ride&)> damage;
+        // The records left out whole (by their stamp), and those that lose a sample.
+        std::set<size_t> whole, positions, distances, elevations;
+    } const cases[] = {
+        // Ten minutes, a record every second: a stamp 256 s ahead lands inside the ride.
+        {"a stamp 256 s ahead, a record every second", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[300].ts += 256; }, {300}, {}, {}, {}},
+        {"a stamp 256 s ahead, a record every 4 seconds", [] { return ride(200, 4, 5); },
+         [](Ride& r) { r.samples[100].ts += 256; }, {100}, {}, {}, {}},
+        {"a stamp 256 s back", [] { return ride(600, 1, 5); }, [](Ride& r) { r.samples[300].ts -= 256; }, {300}, {},
+         {}, {}},
+        {"a stamp 2^24 s ahead", [] { return ride(600, 1, 5); }, [](Ride& r) { r.samples[300].ts += 1u << 24; },
+         {300}, {}, {}, {}},
+        {"the first record's stamp 256 s ahead", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[0].ts += 256; }, {0}, {}, {}, {}},
+        {"the last record's stamp 256 s back", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[599].ts -= 256; }, {599}, {}, {}, {}},
+        {"the first record at 0,0", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {0}); }, {}, {0}, {},
+         {}},
+        {"the last record's position a degree off", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[599].lat += 1 << 24; }, {}, {599}, {}, {}},
+        {"two records at 0,0", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {300, 301}); }, {},
+         {300, 301}, {}, {}},
+        {"three records at a stale fix 11 km off", [] { return ride(600, 1, 5); },
+         [](Ride& r) {
+             for (size_t i : {300, 301, 302})
+                 r.samples[i].lat = r.samples[0].lat - int32_t(11000 * kSemicirclesPerMetre);
+         },
+         {}, {300, 301, 302}, {}, {}},
+        {"0,0 before the first fix", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {0, 1, 2}); }, {},
+         {0, 1, 2}, {}, {}},
+        {"a fix that comes and goes", [] { return ride(600, 1, 5); },
+         [](Ride& r) { atZeroZero(r, {200, 201, 203, 204, 206}); }, {}, {200, 201, 203, 204, 206}, {}, {}},
+        {"two distances with the same high bit", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[300].distance += 1u << 24, r.samples[301].distance += 1u << 24; }, {}, {},
+         {300, 301}, {}},
+        {"two elevations with the same high bit", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[300].altitude += 1 << 14, r.samples[301].altitude += 1 << 14; }, {}, {}, {},
+         {300, 301}},
+        {"a stamp and a position", [] { return ride(600, 1, 5); },
+         [](Ride& r) {
+             r.samples[100].ts += 256;
+             atZeroZero(r, {400, 401});
+         },
+         {100}, {400, 401}, {}, {}},
+        // What a device records is kept.
+        {"a tunnel: the fix lost for two minutes, back 3 km on", [] {
+             Ride r = ride(600, 1, 25);
+             for (size_t i = 300; i < 420; ++i)
+                 r.samples[i].lat = r.samples[i].lon = kNoFix;
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"a ferry: paused for an hour, 25 km on", [] {
+             Ride r = ride(600, 1, 5);
+             r.shift(300, 3600, 25000);
+             r.events.push_back({300, r.samples[299].ts, 4});
+             r.events.push_back({300, r.samples[300].ts, 0});
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"a gap of 3 s and a stop of 10 minutes", [] {
+             Ride r = ride(600, 1, 5);
+             r.shift(200, 3, 0);
+             r.shift(400, 600, 0);
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"the device's clock a second back", [] {
+             Ride r = ride(600, 1, 5);
+             std::swap(r.samples[300].ts, r.samples[301].ts);
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ride const recorded = c.recorded();
+        Ride damaged = recorded;
+        c.damage(damaged);
+        Imported sound, read;
+        importFIT(sound, recorded.file(false));
+        importFIT(read, damaged.file(true));
+        ASSERT_TRUE(sound.ok) << sound.error;
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(sound.workout.importNote(), "");
+        EXPECT_EQ(read.workout.importNote(),
+                  checksumNote(c.whole.size() + c.positions.size() + c.distances.size() + c.elevations.size()));
+
+        std::vector<double> const soundTime = fitimport::channel(sound.workout, kTIME);
+        std::vector<double> const time = fitimport::channel(read.workout, kTIME);
+        std::vector<double> const soundPower = fitimport::channel(sound.workout, kPOWER);
+        std::vector<double> const power = fitimport::channel(read.workout, kPOWER);
+        EXPECT_LE(std::max(time.size(), soundTime.size()) - std::min(time.size(), soundTime.size()), 1u);
+        // Every record's row holds what it held in the sound file, but for what was left out. The
+        // last record kept ends the ride: it has no row of its own.
+        size_t last = recorded.samples.size() - 1;
+        while (c.whole.count(last))
+            --last;
+        std::array<std::string, 4> const channels = {kLATITUDE, kLONGITUDE, kDISTANCE, kALTITUDE};
+        std::array<std::vector<double>, 4> values, soundValues;
+        for (size_t k = 0; k < channels.size(); ++k) {
+            values[k] = fitimport::channel(read.workout, channels[k]);
+            soundValues[k] = fitimport::channel(sound.workout, channels[k]);
+        }
+        std::vector<size_t> lost;
+        for (size_t i = 0; i < recorded.samples.size(); ++i) {
+            SCOPED_TRACE(i);
+            size_t const soundRow = rowOf(soundPower, recorded.samples[i].power);
+            size_t const row = rowOf(power, recorded.samples[i].power);
+            if (soundRow == soundPower.size() || c.whole.count(i) || i == last) {
+                EXPECT_EQ(row, power.size()) << "a record left out has no row";
+                continue;
+            }
+            if (row == power.size()) {
+                lost.push_back(i);
+                continue;
+            }
+            EXPECT_EQ(time[row], soundTime[soundRow]);
+            for (size_t k = 0; k < channels.size(); ++k) {
+                bool const leftOut = k < 2 ? c.positions.count(i) > 0
+                                           : (k == 2 ? c.distances : c.elevations).count(i) > 0;
+                EXPECT_EQ(values[k].at(row), leftOut ? NA : soundValues[k].at(soundRow)) << channels[k];
+            }
+        }
+        EXPECT_TRUE(lost.empty()) << lost.size() << " records kept have no row, from record " << lost.front();
+    }
+}
+
+// --- Real rides with one flipped bit in a record's time stamp ---
+
+// The rides of one file each that decode to their end without damage, with many records, pool
+// swims (built from their lengths) apart.
+std::vector<std::string> realRides(std::string const& folder)
+{
+    std::vector<std::string> paths;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension != ".fit")
+            continue;
+        std::vector<uint8_t> const bytes = fittest::readFile(entry.path().string());
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        if (decoded.last != VXFitDecoder::kEndOfFile || decoded.files != 1 || decoded.records.size() < 100 ||
+            std::any_of(decoded.sessions.begin(), decoded.sessions.end(),
+                        [](FIT_SESSION_MESG const& s) { return s.sport == 5 && s.sub_sport == 17; }))
+            continue;
+        paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A copy whose only change is the bit of one record's time stamp, from the middle of the ride on,
+// set (when set is true) or cleared; empty when no record's stamp can be told apart in the bytes.
+std::vector<uint8_t> flipStampBit(std::vector<uint8_t> const& bytes, fittest::Decoded const& decoded, uint32_t bit,
+                                  bool set)
+{
+    std::vector<FIT_RECORD_MESG> const& records = decoded.records;
+    for (size_t k = records.size() / 2, tries = 0; k < records.size() && tries < 40; ++k) {
+        uint32_t const ts = records[k].timestamp;
+        if (ts == 0xFFFFFFFFu || ((ts & bit) == 0) != set)
+            continue;
+        ++tries;
+        uint8_t pattern[4];
+        for (int i = 0; i < 4; ++i)
+            pattern[i] = static_cast<uint8_t>(ts >> (8 * i));
+        for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), pattern, pattern + 4)) != bytes.end(); ++it) {
+            std::vector<uint8_t> flipped = bytes;
+            for (int i = 0; i < 4; ++i)
+                flipped[size_t(it - bytes.begin()) + size_t(i)] = static_cast<uint8_t>((ts ^ bit) >> (8 * i));
+            fittest::Decoded const changed = fittest::decode(flipped, flipped.size());
+            if (changed.records.size() != records.size())
+                continue;
+            size_t differing = 0;
+            for (size_t i = 0; i < records.size(); ++i)
+                differing += std::memcmp(&changed.records[i], &records[i], sizeof(FIT_RECORD_MESG)) != 0;
+            if (differing == 1 && changed.records[k].timestamp == (ts ^ bit))
+                return flipped;
+        }
+    }
+    return {};
+}
+
+double lastAvailable(std::vector<double> const& values)
+{
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        if (*it != NA)
+            return *it;
+    return NA;
+}
+
+// The largest step of a channel from one row to the next.
+double largestStep(std::vector<double> const& values)
+{
+    double step = 0, last = NA;
+    for (double v : values)
+        if (v != NA) {
+            if (last != NA)
+                step = std::max(step, std::fabs(v - last));
+            last = v;
+        }
+    return step;
+}
+
+TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedKeepsItsRowsAndDistance)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t flips = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        // As the user sees it: loaded, with the loader's repair of the samples.
+        TestWorkoutDocument whole;
+        std::string error;
+        ASSERT_TRUE(fitimport::load(whole, bytes, path, error)) << path << error;
+        std::vector<double> const time = fitimport::channel(whole, kTIME);
+        std::vector<double> const distance = fitimport::channel(whole, kDISTANCE);
+        for (uint32_t bit : {1u << 8, 1u << 12}) {
+            for (bool set : {false, true}) {
+                SCOPED_TRACE(path + " bit " + std::to_string(bit) + (set ? " set" : " cleared"));
+                std::vector<uint8_t> const flipped = flipStampBit(bytes, decoded, bit, set);
+                if (flipped.empty())
+                    continue;
+                ++flips;
+                TestWorkoutDocument damaged;
+                ASSERT_TRUE(fitimport::load(damaged, flipped, path, error)) << error;
+                EXPECT_EQ(damaged.importNote(), checksumNote(1));
+                std::vector<double> const rows = fitimport::channel(damaged, kTIME);
+                EXPECT_LE(std::max(rows.size(), time.size()) - std::min(rows.size(), time.size()), 1u);
+                if (!distance.empty()) {
+                    EXPECT_NEAR(lastAvailable(fitimport::channel(damaged, kDISTANCE)), lastAvailable(distance),
+                                largestStep(distance));
+                }
+            }
+        }
+    }
+    EXPECT_GE(flips, 40u);
+}
+
+} // namespace fitoutofline

@@ -1,0 +1,67 @@
+// A real ride cut short, or damaged at a definition, through the program's own import thread:
+// stored with the records before the damage, and told as a notice with where the file is damaged
+// and that what follows was left out. The whole ride is told as plainly imported.
+
+#include "FitLayout.h"
+#include "ImportTestSupport.h"
+#include "TestData.h"
+
+#include <gtest/gtest.h>
+
+using namespace importtest;
+
+namespace salvagedimport {
+
+class ImportSalvagedFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.addAthlete("Smith_John", "Smith", "John");
+        athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
+    }
+
+    StoreTestApp app;
+    std::string athleteFolder;
+};
+
+TEST_F(ImportSalvagedFiles, AFileKeptInPartIsToldAsANotice)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    std::string const bytes = readFileBytes(path);
+    std::vector<uint8_t> const raw(bytes.begin(), bytes.end());
+    size_t end = 0;
+    std::vector<fitlayout::Message> const messages = fitlayout::messagesOf(raw, end);
+    fitlayout::Message const* const record = fitlayout::recordAfter(messages, raw.size() / 2, false);
+    fitlayout::Message const* const definition = fitlayout::recordAfter(messages, raw.size() / 3, true);
+    ASSERT_TRUE(record && definition);
+    std::string damaged = bytes;
+    damaged.at(definition->at + 2) = 2; // a byte order that is none
+
+    std::string const whole = "Smith_John_2016_01_02_03_04_05.fit";
+    std::string const cut = "Smith_John_2016_01_03_03_04_05.fit";
+    std::string const broken = "Smith_John_2016_01_04_03_04_05.fit";
+    writeFileBytes(app.appendToPath(app.importFolder(), whole), bytes);
+    writeFileBytes(app.appendToPath(app.importFolder(), cut), bytes.substr(0, record->at + 3));
+    writeFileBytes(app.appendToPath(app.importFolder(), broken), damaged);
+    VXImportFilesThread import;
+    runToEnd(app, import);
+
+    EXPECT_EQ(storedWorkouts(athleteFolder).size(), 3u);
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(import.outcome().failedCount(), 0u);
+    EXPECT_EQ(import.outcome().noticeCount(), 2u);
+    std::string const told = import.outcome().text();
+    std::string const at = "The file is damaged at byte ";
+    EXPECT_EQ(told.rfind("Imported 3 of 3 files.\n", 0), 0u) << told;
+    EXPECT_NE(told.find(cut + ": " + at + std::to_string(record->at) +
+                        ": it ends inside a data message. What follows is left out."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(broken + ": " + at + std::to_string(definition->at) +
+                        ": a message definition gives an unknown byte order. What follows is left out."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find(whole), std::string::npos) << told;
+}
+
+} // namespace salvagedimport
