@@ -554,7 +554,7 @@ void BrevloApplication::acceptLinkConnection()
                 socket->readAll();
         };
         connect(socket, &QLocalSocket::readyRead, this, readLines);
-        connect(wait, &QTimer::timeout, socket, [socket, readLines, finish] {
+        connect(wait, &QTimer::timeout, socket, [readLines, finish] {
             readLines();
             theApp()->log("[LINK] A later start sent no end mark; its request is taken as it stands.");
             finish();

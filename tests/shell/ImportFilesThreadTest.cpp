@@ -4,7 +4,6 @@
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
-#include "TestFiles.h"
 #include "WatchedPipe.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -25,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include <unistd.h>
@@ -150,6 +150,12 @@ TEST_F(ShellImportOutcome, AnImportThatStoredEveryFileTellsSoAndItsReportOpens)
 // the program cannot carry (not valid UTF-8) moves to "fail" before anything opens it, each told
 // in the outcome with its reason; a name that cannot be carried takes one that can, beside what
 // "fail" holds already, and its side file goes with it.
+std::string bytesOf(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_F(ShellImportOutcome, PipesDevicesAndNamesThatAreNotUTF8MoveToFailAndAreTold)
 {
     VXAthleteDocument* athlete = newAthlete();
@@ -193,9 +199,9 @@ TEST_F(ShellImportOutcome, PipesDevicesAndNamesThatAreNotUTF8MoveToFailAndAreTol
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fail / "x.fit", ec)));
     EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(fail / "y.fit", ec)));
-    EXPECT_EQ(readFileBytes((fail / carried).string()), "failed before");
-    EXPECT_EQ(readFileBytes((fail / carriedAgain).string()), "device bytes");
-    EXPECT_EQ(readFileBytes((fail / (carriedAgain + ".meta")).string()), "{}");
+    EXPECT_EQ(bytesOf(fail / carried), "failed before");
+    EXPECT_EQ(bytesOf(fail / carriedAgain), "device bytes");
+    EXPECT_EQ(bytesOf(fail / (carriedAgain + ".meta")), "{}");
     std::vector<std::string> left;
     for (auto const& entry : std::filesystem::directory_iterator(import, ec))
         if (entry.path().filename() != "fail")
@@ -223,6 +229,7 @@ TEST_F(ShellImportOutcome, AFileThatBecameAPipeAfterTheListingIsRefused)
     ASSERT_NE(athlete, nullptr);
     std::string const name = athlete->uniqueName() + "_2024_05_01_10_00_00.fit";
     athlete->safeCloseDocument();
+    home->updateDocument();
     std::string error;
     std::string const importFolder = home->importDirectory(error);
     ASSERT_FALSE(importFolder.empty()) << error;
