@@ -319,13 +319,14 @@ bool BVApp::contentsOfDirectory(std::string const& folder, std::string const& ex
             bool const matches = wanted.empty() || entry.suffix().compare(wantedQ, Qt::CaseInsensitive) == 0;
             if (matches && (isFolder || isFile)) {
                 VXFileAttributes info;
-                // A name that is not valid UTF-8 reaches us with its bytes replaced, and so names
-                // nothing: it is left out, not listed as a file no one can open, move or remove.
-                if (!fileAttributes(itemPath, info))
-                    continue;
-                uint64_t const size = info.size();
-                VXDateTime const modified = info.lastModified();
-                uint32_t const nanoseconds = info.subMillisecondNanoseconds();
+                uint64_t size = 0;
+                VXDateTime modified = nullDateTime;
+                uint32_t nanoseconds = 0;
+                if (fileAttributes(itemPath, info)) {
+                    size = info.size();
+                    modified = info.lastModified();
+                    nanoseconds = info.subMillisecondNanoseconds();
+                }
                 std::string const relative = removeDirectoryFromPath(itemPath, utf8(root));
                 if ((isFile && (kinds & 1u)) || (isFolder && (kinds & 2u))) {
                     VXFileAttributes::FileType const type = VXFileAttributes::FileType(isFile ? 0 : 1);
