@@ -72,6 +72,7 @@ public:
     // taken when its start disconnects, or a few seconds after its last line.
     bool listenForLinks();
     // How long a request waits for its next line or end mark (tests wait longer or shorter).
+    static constexpr int defaultRequestWaitMilliseconds = 3000;
     void setRequestWaitMilliseconds(int milliseconds) { _requestWaitMilliseconds = milliseconds; }
 
     // Removable volumes: compares the mounts with the last look and tells the core.
@@ -101,5 +102,5 @@ private:
     std::set<std::string> _volumes;
     QTimer* _volumeTimer = nullptr;
     QLocalServer* _linkServer = nullptr;
-    int _requestWaitMilliseconds = 3000;
+    int _requestWaitMilliseconds = defaultRequestWaitMilliseconds;
 };

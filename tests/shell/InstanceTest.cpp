@@ -73,6 +73,12 @@ protected:
         // Every link is declined: nothing is fetched.
         answer = 1;
     }
+    void TearDown() override
+    {
+        if (application)
+            application->setRequestWaitMilliseconds(BrevloApplication::defaultRequestWaitMilliseconds);
+        ShellDocuments::TearDown();
+    }
 
     BrevloApplication* application = nullptr;
 };
@@ -130,31 +136,43 @@ TEST_F(ShellInstance, TheFilesOfAStartThatHangsAreTakenAfterAWhile)
     EXPECT_EQ(messages[0], file + ": Unable to recognize the contents of that file.");
 }
 
-// The end mark (an empty line) ends the request at once, while the start is still connected;
-// lines beyond the bound of a request are dropped, and said so in the log.
+// The end mark (an empty line) ends the request at once, while the start is still connected; an
+// older start's request without one ends when it disconnects. Either way the lines beyond the
+// bound of a request are dropped, and said so in the log.
 TEST_F(ShellInstance, TheEndMarkEndsARequestAndItsLinesAreBounded)
 {
-    // Only the end mark can end the request within the test.
+    // Only the end mark or the disconnect can end a request within the test.
     application->setRequestWaitMilliseconds(10 * 60 * 1000);
     std::string const file = folder.filePath("notes of a later start.txt").toStdString();
     QByteArray lines;
     for (int i = 0; i < 1010; ++i)
         lines += QUrl::fromLocalFile(QString::fromStdString(file + std::to_string(i))).toEncoded() + '\n';
-    QLocalSocket socket;
-    socket.connectToServer(BrevloApplication::instanceServerName());
-    ASSERT_TRUE(socket.waitForConnected(1000));
-    socket.write(lines + "\n");
-    socket.flush();
-    processUntil([this] { return !messages.empty(); });
-    application->setRequestWaitMilliseconds(3000);
-    ASSERT_EQ(messages.size(), 1u) << "the end mark did not end the request";
-    std::string const& told = messages[0];
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 999) << "one line per file taken";
-    EXPECT_NE(told.find(file + "999: "), std::string::npos);
-    EXPECT_EQ(told.find(file + "1000: "), std::string::npos) << "a line beyond the bound was taken";
-    QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("[LINK] Dropped the lines of a later start beyond its first 1000."));
+    auto const droppedInLog = [this] {
+        QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("[LINK] Dropped the lines of a later start beyond its first 1000.")
+                                             : -1;
+    };
+    for (bool const endMark : {true, false}) {
+        SCOPED_TRACE(endMark ? "an end mark, still connected" : "an older start, which only disconnects");
+        messages.clear();
+        qsizetype const droppedBefore = droppedInLog();
+        QLocalSocket socket;
+        if (endMark) {
+            socket.connectToServer(BrevloApplication::instanceServerName());
+            ASSERT_TRUE(socket.waitForConnected(1000));
+            socket.write(lines + "\n");
+            socket.flush();
+        } else {
+            sendToInstance(lines);
+        }
+        processUntil([this] { return !messages.empty(); });
+        ASSERT_EQ(messages.size(), 1u) << "the request did not end";
+        std::string const& told = messages[0];
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 999) << "one line per file taken";
+        EXPECT_NE(told.find(file + "999: "), std::string::npos);
+        EXPECT_EQ(told.find(file + "1000: "), std::string::npos) << "a line beyond the bound was taken";
+        EXPECT_EQ(droppedInLog(), droppedBefore + 1);
+    }
 }
 
 // A pipe or a device handed to the running program is refused by its type, never opened (the
