@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/VXApp.h"
+#include "setup/VXImportSource.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -184,11 +185,13 @@ public:
     // The folder of the application's resources (its "Default Library", "Default Charts").
     std::string resourceFolderPath() const;
     // What a drop on a window hands over: chart packs, chart files and workout files; files handed
-    // over with them that nothing reads go with the workouts' page, to be told in its outcome.
+    // over with them that were refused go with the workouts' page, to be told in its outcome.
     void importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
-                            std::vector<std::string> const& workouts, std::vector<std::string> const& unread = {});
+                            std::vector<std::string> const& workouts,
+                            std::vector<VXImportSource::Refused> const& refused = {});
     // Workout files handed to the application: the page that picks their athlete.
-    void runDroppedFilesPage(std::vector<std::string> const& workouts, std::vector<std::string> const& unread = {});
+    void runDroppedFilesPage(std::vector<std::string> const& workouts,
+                             std::vector<VXImportSource::Refused> const& refused = {});
 
     // Answers the message boxes and alerts instead of showing them (tests, unattended runs);
     // the answer is the button's index. Unset: they are shown.

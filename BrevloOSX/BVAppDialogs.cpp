@@ -390,7 +390,8 @@ void BVApp::cancelTimersOf(VXActionTarget const* target)
 }
 
 void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vector<std::string> const& charts,
-                               std::vector<std::string> const& workouts, std::vector<std::string> const& unread)
+                               std::vector<std::string> const& workouts,
+                               std::vector<VXImportSource::Refused> const& refused)
 {
     // A pack is checked out only once its import succeeded: a failed one leaves no level to
     // check out from.
@@ -418,11 +419,12 @@ void BVApp::importDroppedFiles(std::vector<std::string> const& packs, std::vecto
         root->checkoutChartTop(level, lastPathComponent(path));
     }
     if (!workouts.empty())
-        runDroppedFilesPage(workouts, unread);
+        runDroppedFilesPage(workouts, refused);
 }
 
-void BVApp::runDroppedFilesPage(std::vector<std::string> const& workouts, std::vector<std::string> const& unread)
+void BVApp::runDroppedFilesPage(std::vector<std::string> const& workouts,
+                                std::vector<VXImportSource::Refused> const& refused)
 {
     // The page asks which athlete receives the files and queues them for the import.
-    VXDroppedFilesPage::run(nullptr, workouts, unread);
+    VXDroppedFilesPage::run(nullptr, workouts, refused);
 }

@@ -5,6 +5,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
+#include "setup/VXImportSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTemporaryFile>
 
 #include <cxxabi.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -349,8 +351,25 @@ bool BVApp::copyFile(std::string const& from, std::string const& to, std::string
         error = "An item with the same name already exists.";
         return false;
     }
-    QFile source(qstr(from));
-    if (!source.open(QIODevice::ReadOnly)) {
+    // Opened without waiting and looked at before any byte is read: the open of a pipe would wait
+    // for a writer, and a device may never end.
+    int const fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat sourceInfo {};
+    if (::fstat(fd, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+        ::close(fd);
+        error = VXImportSource::refusal(from);
+        if (error.empty())
+            error = "The file could not be copied.";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile source;
+    if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         error = errorText(source, "The file could not be copied.");
         return false;
     }
@@ -383,7 +402,7 @@ bool BVApp::copyFile(std::string const& from, std::string const& to, std::string
         error = writeErrorText(copy, errno, "The file could not be copied.");
         return false;
     }
-    copy.setPermissions(source.permissions());
+    ::fchmod(copy.handle(), sourceInfo.st_mode & 0777);
     // QFile::rename never replaces an existing file, so a target made meanwhile is kept.
     if (!copy.rename(target)) {
         error = QFileInfo::exists(target) ? std::string("An item with the same name already exists.")

@@ -11,7 +11,6 @@
 
 #include "charts/VXChartDocument.h"
 #include "home/VXSettingsDocument.h"
-#include "runtime/VXDateTime.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
@@ -137,38 +136,45 @@ DocumentBase* BVDocumentController::makeUntitledDocumentOfType(std::string const
 
 bool BVDocumentController::openDocumentWithContentsOfFile(std::string const& path, std::string& error)
 {
-    if (openDocumentsWithContentsOfFiles({path}).empty())
+    std::vector<VXImportSource::Refused> const refused = openDocumentsWithContentsOfFiles({path});
+    if (refused.empty())
         return true;
-    error = translate("Unable to recognize the contents of that file.");
+    error = refused.front().reason;
     return false;
 }
 
-std::vector<std::string> BVDocumentController::openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths)
+std::vector<VXImportSource::Refused>
+BVDocumentController::openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths)
 {
     BVApp* app = theApp();
     VXSettingsDocument* settings = app->settingsDocument();
     if (!app->homeDocument())
         return {};
-    std::vector<std::string> packs, charts, workouts, unread;
+    std::vector<std::string> packs, charts, workouts;
+    std::vector<VXImportSource::Refused> refused;
     for (std::string const& path : paths) {
         if (settings && settings->isInDataStore(path))
             continue;
-        VXDateTime start;
-        if (app->utf8CompareNoCase(app->pathExtension(path), VXChartDocument::defaultExtension()) == 0)
+        // By its type, before anything opens it: the open of a pipe would hold the window until
+        // something wrote to it.
+        std::string const refusal = VXImportSource::refusal(path);
+        if (!refusal.empty())
+            refused.push_back({path, refusal});
+        else if (app->utf8CompareNoCase(app->pathExtension(path), VXChartDocument::defaultExtension()) == 0)
             charts.push_back(path);
         else if (VXChartDocument::isChartPack(path))
             packs.push_back(path);
         // A device file whose start cannot be read goes to the page too, which tells why.
-        else if (hasWorkoutFileName(path) || app->workoutDateTimeFromFile(path, start))
+        else if (hasWorkoutFileName(path))
             workouts.push_back(path);
         else
-            unread.push_back(path);
+            refused.push_back({path, translate("Unable to recognize the contents of that file.")});
     }
     if (workouts.empty()) {
         app->importDroppedFiles(packs, charts, {});
-        return unread;
+        return refused;
     }
-    app->importDroppedFiles(packs, charts, workouts, unread);
+    app->importDroppedFiles(packs, charts, workouts, refused);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/VXImportSource.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,13 +43,14 @@ public:
 
     // A file handed to the application (on its command line): chart files and packs go to the
     // chart library, workout files to the import; a file inside the data store, or any file
-    // while no data store is open, is left alone. False with "Unable to recognize the contents
-    // of that file." for anything else.
+    // while no data store is open, is left alone. False with the reason for anything else: "Unable
+    // to recognize the contents of that file.", or that it is no regular file (a pipe or a device,
+    // which is never opened).
     bool openDocumentWithContentsOfFile(std::string const& path, std::string& error);
     // The files handed over together, each as above, with one import page for all their workout
-    // files; the files nothing reads go with that page, which tells them in the import's outcome.
-    // Returns those files when no page took them.
-    std::vector<std::string> openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths);
+    // files; the files refused go with that page, which tells them in the import's outcome.
+    // Returns those files with their reasons when no page took them.
+    std::vector<VXImportSource::Refused> openDocumentsWithContentsOfFiles(std::vector<std::string> const& paths);
     // Whether the file's name is one of a workout file that the import reads (a drop on the window
     // and a hand-over take these as workouts, whatever the import then finds in them).
     static bool hasWorkoutFileName(std::string const& path);

@@ -190,18 +190,33 @@ bool BVMainWindow::performDragOperation(std::vector<std::string> const& paths)
         return false;
     VXSettingsDocument* settings = app->settingsDocument();
     std::vector<std::string> packs, charts, workouts;
+    std::vector<VXImportSource::Refused> refused;
     for (std::string const& path : paths) {
         std::string const extension = app->pathExtension(path);
         if (settings && settings->isInDataStore(path))
             continue;
+        bool const chart = extension == VXChartDocument::defaultExtension();
+        bool const workout = BVDocumentController::hasWorkoutFileName(path);
+        // A file that would be opened is looked at by its type first: the open of a pipe would
+        // hold the window until something wrote to it.
+        if (chart || workout || app->utf8CompareNoCase(extension, "zip") == 0) {
+            std::string const refusal = VXImportSource::refusal(path);
+            if (!refusal.empty()) {
+                refused.push_back({path, refusal});
+                continue;
+            }
+        }
         if (VXChartDocument::isChartPack(path))
             packs.push_back(path);
-        if (extension == VXChartDocument::defaultExtension())
+        if (chart)
             charts.push_back(path);
-        if (BVDocumentController::hasWorkoutFileName(path))
+        if (workout)
             workouts.push_back(path);
     }
-    app->importDroppedFiles(packs, charts, workouts);
+    app->importDroppedFiles(packs, charts, workouts, refused);
+    // Without a page to tell them in the import's outcome, they are told at once.
+    if (workouts.empty() && !refused.empty())
+        app->alert(VXImportSource::text(refused));
     return true;
 }
 

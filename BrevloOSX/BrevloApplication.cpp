@@ -53,6 +53,8 @@ constexpr char const* helpCentre = "https://help.harrowfen.com";
 constexpr int volumePollMilliseconds = 2000;
 // A request of a later start (a link or a file) is a short line; a longer one is refused whole.
 constexpr qsizetype maxLinkBytes = 8191;
+// The most lines of one later start that are taken; a start names a few files or links.
+constexpr int maxRequestLines = 1000;
 // How often handed files look again whether the dialog they wait for has ended.
 constexpr int modalWaitMilliseconds = 250;
 
@@ -340,15 +342,12 @@ void BrevloApplication::openFiles(std::vector<std::string> const& paths)
     }
     bringMainWindowToFront();
     BVApp* app = theApp();
-    std::vector<std::string> const unread = app->documentController().openDocumentsWithContentsOfFiles(paths);
-    if (unread.empty())
+    std::vector<VXImportSource::Refused> const refused =
+        app->documentController().openDocumentsWithContentsOfFiles(paths);
+    if (refused.empty())
         return;
     // No import page took them: nothing else of the start is told with them.
-    std::string text = ::translate(unread.size() == 1 ? "Unable to recognize the contents of that file."
-                                                      : "Unable to recognize the contents of these files.");
-    for (std::string const& path : unread)
-        text += "\n" + path;
-    app->alert(text);
+    app->alert(VXImportSource::text(refused));
 }
 
 void BrevloApplication::bringMainWindowToFront()
@@ -420,6 +419,8 @@ bool BrevloApplication::passToRunningInstance(QStringList const& links, QStringL
         socket.write(link.toUtf8() + '\n');
     for (QString const& file : files)
         socket.write(fileRequest(file) + '\n');
+    // The end mark: the running instance takes the request now, not once the socket closes.
+    socket.write("\n");
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
     }
@@ -455,7 +456,8 @@ bool BrevloApplication::listenForLinks()
     return true;
 }
 
-void BrevloApplication::takeInstanceRequest(QByteArray const& line, std::vector<std::string>& files)
+void BrevloApplication::takeInstanceRequest(QByteArray const& line, std::vector<QByteArray>& links,
+                                            std::vector<std::string>& files)
 {
     if (line.startsWith("file:")) {
         QString const path = QUrl::fromEncoded(line, QUrl::StrictMode).toLocalFile();
@@ -466,7 +468,7 @@ void BrevloApplication::takeInstanceRequest(QByteArray const& line, std::vector<
         files.push_back(path.toStdString());
         return;
     }
-    QTimer::singleShot(0, this, [this, line] { getUrl(line.toStdString()); });
+    links.push_back(line);
 }
 
 void BrevloApplication::acceptLinkConnection()
@@ -475,46 +477,96 @@ void BrevloApplication::acceptLinkConnection()
         // The bytes after the last line break, and whether the line they begin is too long to take.
         QByteArray pending;
         bool overlong = false;
+        int lines = 0;
+        bool ended = false;
+        std::vector<QByteArray> links;
         std::vector<std::string> files;
     };
     while (QLocalSocket* socket = _linkServer->nextPendingConnection()) {
         // A later start: the user wanted the program, which is this one.
         bringMainWindowToFront();
+        // What a sender may pile up unread is bounded here; the rest waits in the socket.
+        socket->setReadBufferSize(4 * (maxLinkBytes + 1));
         auto request = std::make_shared<Request>();
-        auto const readLines = [this, socket, request] {
+        // A start that hangs before its end mark must not hold its files for ever.
+        auto* wait = new QTimer(socket);
+        wait->setSingleShot(true);
+        wait->setInterval(_requestWaitMilliseconds);
+        auto const finish = [this, socket, request, wait] {
+            if (request->ended)
+                return;
+            request->ended = true;
+            wait->stop();
+            // Taken once the socket's handlers have returned: the link's question and the import
+            // page run modal loops, which must not run inside them.
+            for (QByteArray const& link : request->links)
+                QTimer::singleShot(0, this, [this, link] { getUrl(link.toStdString()); });
+            if (!request->files.empty())
+                QTimer::singleShot(0, this, [this, files = std::move(request->files)] { openFiles(files); });
+            request->links.clear();
+            request->files.clear();
+            // Nothing more is read from this start.
+            QTimer::singleShot(0, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+        };
+        auto const readLines = [this, socket, request, wait, finish] {
             QByteArray& pending = request->pending;
-            pending.append(socket->readAll());
-            qsizetype start = 0;
-            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
-                QByteArray const line = pending.mid(start, end - start).trimmed();
-                if (request->overlong || end - start > maxLinkBytes) {
-                    // A line is taken whole or not at all: its pieces would be other links.
-                    theApp()->log("[LINK] Refused a request of a later start longer than %lld bytes.",
-                                  static_cast<long long>(maxLinkBytes));
+            while (!request->ended && socket->bytesAvailable() > 0) {
+                pending.append(socket->read(maxLinkBytes + 1));
+                qsizetype start = 0;
+                for (qsizetype end = pending.indexOf('\n'); end >= 0 && !request->ended;
+                     end = pending.indexOf('\n', start)) {
+                    QByteArray const line = pending.mid(start, end - start).trimmed();
+                    bool const overlong = request->overlong || end - start > maxLinkBytes;
+                    start = end + 1;
                     request->overlong = false;
-                } else if (!line.isEmpty()) {
-                    takeInstanceRequest(line, request->files);
+                    // An empty line is the end mark of a later start; senders before it only
+                    // disconnected, and never sent one.
+                    if (!overlong && line.isEmpty()) {
+                        finish();
+                        break;
+                    }
+                    if (++request->lines > maxRequestLines) {
+                        if (request->lines == maxRequestLines + 1)
+                            theApp()->log("[LINK] Dropped the lines of a later start beyond its first %d.",
+                                          maxRequestLines);
+                        continue;
+                    }
+                    wait->start();
+                    if (overlong) {
+                        // A line is taken whole or not at all: its pieces would be other links.
+                        theApp()->log("[LINK] Refused a request of a later start longer than %lld bytes.",
+                                      static_cast<long long>(maxLinkBytes));
+                        continue;
+                    }
+                    takeInstanceRequest(line, request->links, request->files);
                 }
-                start = end + 1;
+                pending.remove(0, start);
+                if (pending.size() > maxLinkBytes) {
+                    // Only the end of this line is looked for now.
+                    request->overlong = true;
+                    pending.clear();
+                }
             }
-            pending.remove(0, start);
-            if (pending.size() > maxLinkBytes) {
-                // Only the end of this line is looked for now.
-                request->overlong = true;
-                pending.clear();
-            }
+            if (request->ended)
+                socket->readAll();
         };
         connect(socket, &QLocalSocket::readyRead, this, readLines);
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, request, readLines] {
+        connect(wait, &QTimer::timeout, socket, [readLines, finish] {
             readLines();
-            socket->deleteLater();
-            if (request->files.empty())
-                return;
-            // The files of one start go together, once the socket's handlers have returned: the
-            // import page's modal loop must not run inside them.
-            QTimer::singleShot(0, this, [this, files = std::move(request->files)] { openFiles(files); });
-            request->files.clear();
+            theApp()->log("[LINK] A later start sent no end mark; its request is taken as it stands.");
+            finish();
         });
+        connect(socket, &QLocalSocket::disconnected, this, [socket, readLines, finish] {
+            readLines();
+            finish();
+            socket->deleteLater();
+        });
+        wait->start();
+        // Bytes that came with the connection may have been read before the handlers were there.
+        readLines();
     }
 }
 

@@ -68,7 +68,12 @@ public:
     // then ends).
     static bool passToRunningInstance(QStringList const& links, QStringList const& files = {});
     // Listens for the requests of later starts; false when a running instance holds the name.
+    // A request is the lines of one start up to an empty line, its end mark; one without it is
+    // taken when its start disconnects, or a few seconds after its last line.
     bool listenForLinks();
+    // How long a request waits for its next line or end mark (tests wait longer or shorter).
+    static constexpr int defaultRequestWaitMilliseconds = 3000;
+    void setRequestWaitMilliseconds(int milliseconds) { _requestWaitMilliseconds = milliseconds; }
 
     // Removable volumes: compares the mounts with the last look and tells the core.
     void checkVolumes();
@@ -84,9 +89,9 @@ public:
 private:
     void showHomeDocument();
     void acceptLinkConnection();
-    // One line of a later start: a link, or a file as a "file:" address, which joins the files
-    // of its start.
-    void takeInstanceRequest(QByteArray const& line, std::vector<std::string>& files);
+    // One line of a later start: a link, or a file as a "file:" address, which joins the links or
+    // the files of its start.
+    void takeInstanceRequest(QByteArray const& line, std::vector<QByteArray>& links, std::vector<std::string>& files);
     // Brings the window in front to the front, also out of the dock; a dialog that shows stays
     // over it.
     static void bringMainWindowToFront();
@@ -97,4 +102,5 @@ private:
     std::set<std::string> _volumes;
     QTimer* _volumeTimer = nullptr;
     QLocalServer* _linkServer = nullptr;
+    int _requestWaitMilliseconds = defaultRequestWaitMilliseconds;
 };

@@ -6,6 +6,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "setup/VXImportFilesThread.h"
+#include "setup/VXImportSource.h"
 #include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 
@@ -32,6 +33,10 @@ public:
 
 void fileName(std::string const& name)
 {
+    // The name a file of the folder takes when its own is not valid UTF-8: valid, and no change
+    // to a name that is.
+    std::string const carried = VXImportSource::carriedName(name);
+    check(carried.size() <= 3 * name.size() && VXImportSource::isCarried(carried));
     std::string uniqueName;
     VXDateTime start;
     if (!VXImportFilesThread::parseFilename(name, uniqueName, start))

@@ -23,9 +23,9 @@ VX_BEGIN_ACTIONMAP(VXDroppedFilesPage, VXDialogPageBase)
 VX_END_ACTIONMAP()
 
 VXDroppedFilesPage::VXDroppedFilesPage(VXCustomWidget* parent, std::string const& tag,
-                                       std::vector<std::string> const& paths, std::size_t unreadCount)
+                                       std::vector<std::string> const& paths, std::size_t refusedCount)
     : VXDialogPageBase("BVNativeCustomWidget", parent, tag, "", std::numeric_limits<unsigned int>::max()),
-      _paths(paths), _unreadCount(unreadCount)
+      _paths(paths), _refusedCount(refusedCount)
 {
     config = layoutText();
 }
@@ -46,7 +46,7 @@ void VXDroppedFilesPage::onInitialUpdate(std::string const&)
     if (!app)
         return;
     if (auto* instructions = dynamic_cast<VXStaticWidget*>(childWithTag("instructions"))) {
-        std::size_t const count = _paths.size() + _unreadCount;
+        std::size_t const count = _paths.size() + _refusedCount;
         if (count == 1)
             instructions->setText(stringFormat(translate("To import %s, please choose an athlete and then click Import."),
                                                app->lastPathComponent(_paths.front()).c_str()));
@@ -77,7 +77,7 @@ bool VXDroppedFilesPage::isDuplicate(VXDateTime const& start, std::vector<VXDate
 }
 
 std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::string> const& paths,
-                                    std::vector<std::string> const& unread)
+                                    std::vector<Refused> const& refused)
 {
     VXAppHost* app = theAppHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
@@ -96,8 +96,8 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
 
     std::string result, uniqueName;
     {
-        VXModalDialog dialog(translate(paths.size() + unread.size() == 1 ? "Import File" : "Import Files"), parent);
-        auto* page = new VXDroppedFilesPage(&dialog, "page", paths, unread.size());
+        VXModalDialog dialog(translate(paths.size() + refused.size() == 1 ? "Import File" : "Import Files"), parent);
+        auto* page = new VXDroppedFilesPage(&dialog, "page", paths, refused.size());
         if (page->parent() != &dialog) {
             delete page;
             return std::string();
@@ -122,10 +122,9 @@ std::string VXDroppedFilesPage::run(VXCustomWidget* parent, std::vector<std::str
     }
     home->widgetState("importfiles")["defaultathlete"] = uniqueName;
     // Told before the import starts, so that its outcome names them.
-    for (std::string const& path : unread) {
-        app->log("Unable to recognize the contents of %s", path.c_str());
-        VXImportOutcome::refusedBeforeImport(app->lastPathComponent(path),
-                                             translate("Unable to recognize the contents of that file."));
+    for (Refused const& file : refused) {
+        app->log("Refused %s: %s", file.path.c_str(), file.reason.c_str());
+        VXImportOutcome::refusedBeforeImport(app->lastPathComponent(file.path), file.reason);
     }
     importFiles(*athlete, uniqueName, paths);
     athlete->safeCloseDocument();
@@ -148,6 +147,13 @@ void VXDroppedFilesPage::importFiles(VXAthleteDocument& athlete, std::string con
     for (std::string const& path : paths) {
         VXDateTime start;
         // What is refused here is told with the import's outcome, in the window's status area.
+        // A pipe or device is never opened: its open would hold the window until a writer came.
+        std::string const refusal = VXImportSource::refusal(path);
+        if (!refusal.empty()) {
+            app->log("Refused %s: %s", path.c_str(), refusal.c_str());
+            VXImportOutcome::refusedBeforeImport(app->lastPathComponent(path), refusal);
+            continue;
+        }
         if (!app->workoutDateTimeFromFile(path, start)) {
             app->log("Unable to read date/time from file %s", path.c_str());
             VXImportOutcome::refusedBeforeImport(app->lastPathComponent(path),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/VXDialogPageBase.h"
+#include "setup/VXImportSource.h"
 
 #include <cstddef>
 #include <string>
@@ -15,18 +16,20 @@ class VXDateTime;
 // thread is started. Main thread only.
 class VXDroppedFilesPage : public VXDialogPageBase {
 public:
-    // The page counts the unread files with the paths: they were handed over with them.
+    using Refused = VXImportSource::Refused;
+
+    // The page counts the refused files with the paths: they were handed over with them.
     VXDroppedFilesPage(VXCustomWidget* parent, std::string const& tag, std::vector<std::string> const& paths,
-                       std::size_t unreadCount = 0);
+                       std::size_t refusedCount = 0);
     ~VXDroppedFilesPage() override;
 
     VX_DECLARE_ACTIONMAP()
 
-    // "close" after Import, "cancel" after Cancel, empty when no dialog was shown. Unread files,
-    // handed over with the paths but of no kind the import reads, are named in the outcome of the
-    // import that Import starts.
+    // "close" after Import, "cancel" after Cancel, empty when no dialog was shown. Refused files,
+    // handed over with the paths but not for the import (of no kind it reads, or no regular
+    // file), are named with their reasons in the outcome of the import that Import starts.
     static std::string run(VXCustomWidget* parent, std::vector<std::string> const& paths,
-                           std::vector<std::string> const& unread = {});
+                           std::vector<Refused> const& refused = {});
     static std::string layoutText();
     // Whether a start lies within a minute of one of the starts, on the same day.
     static bool isDuplicate(VXDateTime const& start, std::vector<VXDateTime> const& cached);
@@ -38,5 +41,5 @@ private:
                             std::vector<std::string> const& paths);
 
     std::vector<std::string> _paths;
-    std::size_t _unreadCount = 0;
+    std::size_t _refusedCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 #include "SettingsTestSupport.h"
 #include "TestData.h"
+#include "WatchedPipe.h"
 
 #include "athlete/VXWorkoutCacheItem.h"
 #include "runtime/VXClass.h"
@@ -12,6 +13,8 @@
 
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +190,42 @@ TEST_F(DroppedFiles, UnreadableFilesAreLoggedAndNothingWithoutAnAthlete)
     EXPECT_EQ(drop({junk}, "close", "nobody"), "close");
     EXPECT_EQ(app.home()->widgetState("importfiles")["defaultathlete"], "");
     EXPECT_EQ(VXDroppedFilesPage::run(root, {}), "");
+}
+
+// A pipe or a device named as a device file is refused by its type and never opened: the open
+// of a pipe would hold the window until something wrote to it. Each is told with its reason in
+// the import's outcome, as are the files refused before the page.
+TEST_F(DroppedFiles, APipeOrADeviceIsToldAsNoRegularFileAndNeverOpened)
+{
+    WatchedPipe pipe(app.appendToPath(app.tempFolder(), "x.fit"));
+    ASSERT_TRUE(pipe.made());
+    std::string const device = app.appendToPath(app.tempFolder(), "device.fit");
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    std::string const linked = app.appendToPath(app.tempFolder(), "linked.fit");
+    ASSERT_EQ(::symlink(pipe.path().c_str(), linked.c_str()), 0);
+
+    FakeDialogPeer::nextScript = [](FakeDialogPeer& peer) {
+        VXDialogPageBase* page = modalPage(peer);
+        ASSERT_NE(page, nullptr);
+        page->setStringValue("athlete", "Smith_John");
+        clickButton(page, "close");
+    };
+    std::string const result = VXDroppedFilesPage::run(
+        root, {pipe.path(), device, linked}, {{"/elsewhere/notes.txt", "Unable to recognize the contents of that file."}});
+    FakeDialogPeer::nextScript = nullptr;
+    EXPECT_EQ(result, "close");
+    app.finishImport();
+    EXPECT_EQ(pipe.releases(), 0) << "the pipe was opened";
+    auto const* import = dynamic_cast<VXImportFilesThread*>(app.importThread());
+    ASSERT_NE(import, nullptr);
+    std::string const told = import->outcome().fullText();
+    for (char const* line : {"x.fit: x.fit is not a regular file.", "device.fit: device.fit is not a regular file.",
+                             "linked.fit: linked.fit is not a regular file.",
+                             "notes.txt: Unable to recognize the contents of that file."})
+        EXPECT_NE(told.find(line), std::string::npos) << line << " in\n" << told;
+    EXPECT_TRUE(namesIn(app.importFolder()).empty()) << namesIn(app.importFolder()).front();
+    EXPECT_TRUE(app.logContains("Refused " + pipe.path() + ": x.fit is not a regular file."));
+    EXPECT_EQ(workouts(), 0u);
 }
 
 TEST(DroppedFilesNoAthletes, AnAlertAndNoDialogEvenForNoFiles)

@@ -2,6 +2,7 @@
 #include "BVConvert.h"
 #include "BVLocalizedDates.h"
 #include "BVWindowState.h"
+#include "WatchedPipe.h"
 
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,9 +26,11 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -96,6 +100,26 @@ TEST(Files, ListingByExtensionKindAndDepth)
     EXPECT_EQ(names(), (std::vector<std::string>{"2016", "2016/deep"}));
     EXPECT_FALSE(app->contentsOfDirectory((root + "/missing").toStdString(), "", 0, 3, list));
     EXPECT_TRUE(list.empty());
+}
+
+// A copy looks at its source before it reads: a pipe would hold the copy until something wrote
+// to it, and a device might never end.
+TEST(Files, ACopyOfAPipeOrADeviceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string const root = dir.path().toStdString();
+    WatchedPipe pipe(root + "/x.fit");
+    ASSERT_TRUE(pipe.made());
+    ASSERT_EQ(::symlink("/dev/null", (root + "/device.fit").c_str()), 0);
+    for (std::string const name : {"x.fit", "device.fit"}) {
+        std::string error;
+        EXPECT_FALSE(theApp()->copyFile(root + "/" + name, root + "/copy of " + name, error)) << name;
+        EXPECT_EQ(error, name + " is not a regular file.");
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root + "/copy of " + name))) << name;
+    }
+    EXPECT_EQ(pipe.releases(), 0) << "the pipe was opened";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST(Files, ReadOnlyTogglesOnlyTheOwnerWriteBitAndSameFileIsFound)

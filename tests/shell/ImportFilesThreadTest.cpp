@@ -4,6 +4,7 @@
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
+#include "WatchedPipe.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "dialogs/VXDialogFrameBase.h"
@@ -23,7 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +144,109 @@ TEST_F(ShellImportOutcome, AnImportThatStoredEveryFileTellsSoAndItsReportOpens)
     for (std::string const& name : names)
         EXPECT_NE(shown.find("\n" + name + ": "), std::string::npos) << name;
     EXPECT_EQ(shown.find("more files"), std::string::npos) << shown;
+}
+
+// What the import folder holds that no open may take (a pipe, a link to a device) or whose name
+// the program cannot carry (not valid UTF-8) moves to "fail" before anything opens it, each told
+// in the outcome with its reason; a name that cannot be carried takes one that can, beside what
+// "fail" holds already, and its side file goes with it.
+std::string bytesOf(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ShellImportOutcome, PipesDevicesAndNamesThatAreNotUTF8MoveToFailAndAreTold)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    std::string error;
+    std::string const importFolder = home->importDirectory(error);
+    ASSERT_FALSE(importFolder.empty()) << error;
+    std::filesystem::path const import(importFolder);
+    std::filesystem::path const fail = import / "fail";
+    std::filesystem::create_directories(fail);
+
+    WatchedPipe pipe((import / "x.fit").string());
+    ASSERT_TRUE(pipe.made());
+    std::filesystem::create_symlink("/dev/null", import / "y.fit");
+    std::string const latin1 = "Smith_John_caf\xE9_2024_05_01_10_00_00.fit";
+    std::string const carried = "Smith_John_caf\xEF\xBF\xBD_2024_05_01_10_00_00.fit";
+    std::string const carriedAgain = "Smith_John_caf\xEF\xBF\xBD_2024_05_01_10_00_00 (2).fit";
+    std::ofstream(import / latin1, std::ios::binary) << "device bytes";
+    std::ofstream(import / (latin1 + ".meta"), std::ios::binary) << "{}";
+    std::ofstream(fail / carried, std::ios::binary) << "failed before";
+
+    app->startFileImportThread();
+    VXStatusWidget* status = root->statusWidget();
+    ASSERT_NE(status, nullptr);
+    processUntil([root, status] {
+        return root->statusVisible() && status->details().find("Imported") != std::string::npos;
+    });
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    std::string const told = status->details();
+
+    EXPECT_EQ(pipe.releases(), 0) << "the pipe was opened";
+    for (std::string const& line :
+         {std::string("x.fit: x.fit is not a regular file."), std::string("y.fit: y.fit is not a regular file."),
+          carriedAgain + ": The file's name is not valid UTF-8: it was moved to the fail folder under this name."})
+        EXPECT_NE(told.find(line), std::string::npos) << line << " in\n" << told;
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fail / "x.fit", ec)));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(fail / "y.fit", ec)));
+    EXPECT_EQ(bytesOf(fail / carried), "failed before");
+    EXPECT_EQ(bytesOf(fail / carriedAgain), "device bytes");
+    EXPECT_EQ(bytesOf(fail / (carriedAgain + ".meta")), "{}");
+    std::vector<std::string> left;
+    for (auto const& entry : std::filesystem::directory_iterator(import, ec))
+        if (entry.path().filename() != "fail")
+            left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A file listed as a regular file that has become a pipe when its turn comes is refused as well:
+// the worker's open would wait for a writer for good.
+class SwappingImport : public BVImportFilesThread {
+public:
+    bool importWorkoutFile(VXAthleteDocument* athlete, std::string const& path) override
+    {
+        std::string const fullPath = importDirectory() + "/" + path;
+        ::unlink(fullPath.c_str());
+        pipe = std::make_unique<WatchedPipe>(fullPath);
+        return BVImportFilesThread::importWorkoutFile(athlete, path);
+    }
+    std::unique_ptr<WatchedPipe> pipe;
+};
+
+TEST_F(ShellImportOutcome, AFileThatBecameAPipeAfterTheListingIsRefused)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const name = athlete->uniqueName() + "_2024_05_01_10_00_00.fit";
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    std::string error;
+    std::string const importFolder = home->importDirectory(error);
+    ASSERT_FALSE(importFolder.empty()) << error;
+    std::ofstream(std::filesystem::path(importFolder) / name, std::ios::binary) << "device bytes";
+
+    SwappingImport import;
+    import.run();
+    processUntil([&import] { return import.isFinished(); });
+    import.wait();
+    ASSERT_NE(import.pipe, nullptr) << "the file was not tried";
+    EXPECT_TRUE(import.pipe->made());
+    EXPECT_EQ(import.pipe->releases(), 0) << "the pipe was opened";
+    std::string const told = import.outcome().fullText();
+    EXPECT_NE(told.find(name + ": " + name + " is not a regular file."), std::string::npos) << told;
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(
+        std::filesystem::path(importFolder) / "fail" / name, ec)));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ShellTestApp.h"
 
 #include "TestData.h"
+#include "WatchedPipe.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "dialogs/VXDialogFrameBase.h"
@@ -21,8 +22,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +72,12 @@ protected:
         ASSERT_TRUE(application->listenForLinks());
         // Every link is declined: nothing is fetched.
         answer = 1;
+    }
+    void TearDown() override
+    {
+        if (application)
+            application->setRequestWaitMilliseconds(BrevloApplication::defaultRequestWaitMilliseconds);
+        ShellDocuments::TearDown();
     }
 
     BrevloApplication* application = nullptr;
@@ -107,6 +117,76 @@ TEST_F(ShellInstance, AFileNamedToALaterStartIsOpenedByTheRunningInstance)
     processUntil([this] { return !messages.empty(); });
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+}
+
+// A later start that hangs after its lines, before its end mark and without disconnecting, does
+// not hold its files: they are taken a few seconds after its last line.
+TEST_F(ShellInstance, TheFilesOfAStartThatHangsAreTakenAfterAWhile)
+{
+    std::string const file = folder.filePath("notes of a hanging start.txt").toStdString();
+    std::ofstream(file) << "not a workout";
+    QLocalSocket socket;
+    socket.connectToServer(BrevloApplication::instanceServerName());
+    ASSERT_TRUE(socket.waitForConnected(1000));
+    socket.write(QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded() + '\n');
+    socket.flush();
+    processUntil([this, &socket] { return !messages.empty() && socket.state() == QLocalSocket::UnconnectedState; });
+    EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState) << "the hanging start is let go";
+    ASSERT_EQ(messages.size(), 1u) << "the files were never taken";
+    EXPECT_EQ(messages[0], file + ": Unable to recognize the contents of that file.");
+}
+
+// The end mark (an empty line) ends the request at once, while the start is still connected; an
+// older start's request without one ends when it disconnects. Either way the lines beyond the
+// bound of a request are dropped, and said so in the log.
+TEST_F(ShellInstance, TheEndMarkEndsARequestAndItsLinesAreBounded)
+{
+    // Only the end mark or the disconnect can end a request within the test.
+    application->setRequestWaitMilliseconds(10 * 60 * 1000);
+    std::string const file = folder.filePath("notes of a later start.txt").toStdString();
+    QByteArray lines;
+    for (int i = 0; i < 1010; ++i)
+        lines += QUrl::fromLocalFile(QString::fromStdString(file + std::to_string(i))).toEncoded() + '\n';
+    auto const droppedInLog = [this] {
+        QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("[LINK] Dropped the lines of a later start beyond its first 1000.")
+                                             : -1;
+    };
+    for (bool const endMark : {true, false}) {
+        SCOPED_TRACE(endMark ? "an end mark, still connected" : "an older start, which only disconnects");
+        messages.clear();
+        qsizetype const droppedBefore = droppedInLog();
+        QLocalSocket socket;
+        if (endMark) {
+            socket.connectToServer(BrevloApplication::instanceServerName());
+            ASSERT_TRUE(socket.waitForConnected(1000));
+            socket.write(lines + "\n");
+            socket.flush();
+        } else {
+            sendToInstance(lines);
+        }
+        processUntil([this] { return !messages.empty(); });
+        ASSERT_EQ(messages.size(), 1u) << "the request did not end";
+        std::string const& told = messages[0];
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 999) << "one line per file taken";
+        EXPECT_NE(told.find(file + "999: "), std::string::npos);
+        EXPECT_EQ(told.find(file + "1000: "), std::string::npos) << "a line beyond the bound was taken";
+        EXPECT_EQ(droppedInLog(), droppedBefore + 1);
+    }
+}
+
+// A pipe or a device handed to the running program is refused by its type, never opened (the
+// open of a pipe would hold the window until something wrote to it); with no workout for an
+// import page, it is told at once.
+TEST_F(ShellInstance, AHandedPipeIsRefusedWithoutAnOpen)
+{
+    WatchedPipe pipe(folder.filePath("notes.txt").toStdString());
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance({}, {QString::fromStdString(pipe.path())}));
+    processUntil([this] { return !messages.empty(); });
+    EXPECT_EQ(pipe.releases(), 0) << "the pipe was opened";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], pipe.path() + ": notes.txt is not a regular file.");
 }
 
 namespace {
@@ -230,6 +310,44 @@ TEST_F(ShellInstance, TheFilesOfALaterStartGoTogetherIntoOneImportPage)
               std::string::npos)
         << told;
     EXPECT_EQ(told.find("garmin-"), std::string::npos) << "the rides were stored: " << told;
+}
+
+// A pipe and a device named as device files come with a later start's ride: the import page
+// takes them all, and the two are told in its outcome as no regular files, never opened.
+TEST_F(ShellInstance, HandedPipesAndDevicesAreToldInTheImportsOutcome)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
+    std::filesystem::create_directories(folder.filePath("later").toStdString());
+    WatchedPipe pipe(folder.filePath("later/x.fit").toStdString());
+    ASSERT_TRUE(pipe.made());
+    std::string const device = folder.filePath("later/device.fit").toStdString();
+    std::filesystem::create_symlink("/dev/null", device);
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    PageWatch watch;
+    ASSERT_TRUE(BrevloApplication::passToRunningInstance(
+        {}, {QString::fromStdString(ride), QString::fromStdString(pipe.path()), QString::fromStdString(device)}));
+    processUntil([root] {
+        return root->statusVisible() &&
+               root->statusWidget()->message()->text().find("device.fit") != std::string::npos;
+    });
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    std::string const told = root->statusVisible() ? root->statusWidget()->message()->text() : std::string();
+    closeWindows();
+
+    EXPECT_EQ(pipe.releases(), 0) << "the pipe was opened";
+    ASSERT_EQ(watch.pages.size(), 1u);
+    EXPECT_EQ(watch.pages[0].instructions, "To import 3 files, please choose an athlete and then click Import.");
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_NE(told.find("x.fit: x.fit is not a regular file."), std::string::npos) << told;
+    EXPECT_NE(told.find("device.fit: device.fit is not a regular file."), std::string::npos) << told;
+    EXPECT_EQ(told.rfind("Imported 1 of 3 files.", 0), 0u) << told;
 }
 
 // Files handed over while a dialog runs wait for it: their page never runs inside its loop.

@@ -16,6 +16,7 @@
 #include "BVDialogWindow.h"
 #include "BVView.h"
 #include "TestData.h"
+#include "WatchedPipe.h"
 
 #include "dialogs/VXDialogFrameBase.h"
 #include "drawing/VXMapMosaicContent.h"
@@ -471,6 +472,37 @@ TEST_F(ShellWindows, DroppedChartsGoToTheLibraryAndAreCheckedOutOnlyWhenImported
     // Without a window nothing is taken.
     closeWindows();
     EXPECT_FALSE(BVMainWindow::performDragOperation({chart}));
+    athlete->safeCloseDocument();
+}
+
+// A pipe or a device dropped under a chart's or a pack's name is refused by its type and never
+// opened (the open of a pipe would hold the window until something wrote to it); with no workout
+// for an import page, the refusals are told at once.
+TEST_F(ShellWindows, DroppedPipesAndDevicesAreRefusedWithoutAnOpen)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    ASSERT_NE(showAthlete(athlete), nullptr);
+    std::string const outside = folder.filePath("Downloads").toStdString();
+    std::filesystem::create_directories(outside);
+    WatchedPipe pack(outside + "/x.zip");
+    WatchedPipe chart(outside + "/x.zyl4chart");
+    ASSERT_TRUE(pack.made());
+    ASSERT_TRUE(chart.made());
+    std::string const device = outside + "/device.zyl4chart";
+    std::filesystem::create_symlink("/dev/null", device);
+    messages.clear();
+
+    ASSERT_TRUE(BVMainWindow::performDragOperation({pack.path(), chart.path(), device}));
+    EXPECT_EQ(pack.releases(), 0) << "the pack's pipe was opened";
+    EXPECT_EQ(chart.releases(), 0) << "the chart's pipe was opened";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], pack.path() + ": x.zip is not a regular file.\n" + chart.path() +
+                               ": x.zyl4chart is not a regular file.\n" + device +
+                               ": device.zyl4chart is not a regular file.");
+    std::string const library = home->chartLibraryDirectory(xATHLETELEVEL);
+    EXPECT_FALSE(std::filesystem::exists(library + "/device.zyl4chart"));
+    closeWindows();
     athlete->safeCloseDocument();
 }
 
