@@ -421,3 +421,12 @@ void VXDocumentBase::clearTransientRange()
 {
     setTransientRange(DBL_MAX, DBL_MAX);
 }
+
+bool VXDocumentBase::saveDocumentNotingCause(std::string& error, int& cause)
+{
+    // A save that fails before its write must not give the cause of an earlier one.
+    _writeFailure.store(0);
+    bool const saved = saveDocument(error);
+    cause = saved ? 0 : _writeFailure.load();
+    return saved;
+}
