@@ -380,9 +380,10 @@ TEST_F(ShellSync, WithoutAWindowThePassStillMarksTheHomeForSaving)
     EXPECT_EQ(account.userId(), 11) << "the account was not refreshed";
 }
 
-// Rides of the service to download on a full disk: the pass stops at the first workout it
-// cannot save, and the application tells of it once, not once or twice per workout (its save
-// and then its close with the changes lost).
+// Rides of the service to download, each past a file size limit: that failure belongs to each
+// file, so the pass goes on with every ride rather than stopping at the first, and the
+// application tells of them once, not once or twice per workout (its save and then its close with
+// the changes lost).
 TEST_F(ShellSync, AFullDiskDuringAPassIsToldOnce)
 {
     ZYL4_REQUIRE_DATA(ride, kRide);
@@ -403,7 +404,12 @@ TEST_F(ShellSync, AFullDiskDuringAPassIsToldOnce)
         finishPass();
     }
     ASSERT_EQ(messages.size(), 1u) << messages.front() << "\n" << messages.back();
+    EXPECT_EQ(messages.front().rfind("3 workouts could not be saved: ", 0), 0u) << messages.front();
     EXPECT_NE(messages.front().find(std::system_category().message(EFBIG)), std::string::npos) << messages.front();
+    size_t downloads = 0;
+    for (int id : service.serviceWorkoutIds(kAthleteId))
+        downloads += service.count("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/");
+    EXPECT_EQ(downloads, 3u);
 
     // The workouts the pass held are let go of on the main thread.
     auto workoutsOpen = [this] {

@@ -322,7 +322,8 @@ TEST(ShutDown, TheProgramOutlivesAFileSizeLimit)
     ASSERT_TRUE(folder.isValid());
     ProgramRuns runs(folder.filePath("user").toStdString());
     ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
-    constexpr rlim_t limit = 1024;
+    // The log passes it within its first lines.
+    constexpr rlim_t limit = 256;
     std::string const logPath = folder.filePath("user").toStdString() + "/home/.local/state/ZYL4/zyl4.log";
 
     pid_t const pid = runs.start({}, limit);

@@ -767,7 +767,7 @@ TEST_P(UnsavedUploadPass, GoesOnUnlessTheStoreFails)
             // Our ride with its link passes the limit; downloads, the athletes and the log do not.
             uintmax_t const logSize = fs::file_size(fs::path(app.logsPath()) / "zyl4.log");
             size_t const limit = oursBefore.size() - 1024;
-            ASSERT_LT(readFileBytes(smallRide).size() * 3 + logSize + 256 * 1024, limit);
+            ASSERT_LT(readFileBytes(smallRide).size() * 2 + logSize + 64 * 1024, limit);
             limited = std::make_unique<FullDisk>(static_cast<rlim_t>(limit));
             if (!limited->held())
                 GTEST_SKIP() << "no file size limit can be set here";
