@@ -143,8 +143,11 @@ public:
     void setWriteFailure(int cause) { _writeFailure.store(cause); }
     int writeFailure() const { return _writeFailure.load(); }
     // saveDocument, with the cause of a failed write (0 when it succeeded, or failed before or
-    // outside the write).
+    // outside the write). The caller tells the user of a failure itself, once for a batch.
     bool saveDocumentNotingCause(std::string& error, int& cause);
+    // True on a thread while it saves through saveDocumentNotingCause: a platform that saves on
+    // its behalf elsewhere leaves telling of a failure to it.
+    static bool callerTellsOfFailure();
     VXMutex* updateMutex() const { return _updateMutex; }
 
     // --- Linked charts ---

@@ -325,8 +325,9 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
             }
             // The figures shown follow the new threshold, saved or not.
             EXPECT_LT(entry(paths[i]).allRangeMetric(vTSS), tssBefore[i]);
-            if (saved)
+            if (saved) {
                 EXPECT_DOUBLE_EQ(entry(paths[i]).allRangeMetric(vTSS), stored(paths[i]).tss);
+            }
         }
 
         // With the cause gone, the next refresh brings the workouts left in step and tells nothing.
