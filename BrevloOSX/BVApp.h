@@ -161,7 +161,8 @@ public:
     // The last close asked on a worker thread: done later on the main thread.
     void handOverClose(DocumentBase* document);
     // Main thread: the save or close of a document that is still open; a failed save is reported.
-    bool performSaveDocument(DocumentBase* document, std::string* error = nullptr);
+    // A failure is logged, and shown unless the asker tells of it itself.
+    bool performSaveDocument(DocumentBase* document, std::string* error = nullptr, bool shown = true);
     void performCloseDocument(DocumentBase* document);
     // Log and alert (the alert on the main thread only, and never while the application quits:
     // nobody may be there to close it).

@@ -276,11 +276,13 @@ bool BVApp::handOverSave(DocumentBase* document, bool wait, std::string* error)
     };
     auto done = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> finished = done->get_future();
+    // A batch of saves (a refresh, a sync pass) tells of its failures once, not one alert each.
+    bool const shown = !VXDocumentBase::callerTellsOfFailure();
     {
         std::lock_guard<std::mutex> guard(_waitedSavesMutex);
-        _waitedSaves.push_back([this, document, done] {
+        _waitedSaves.push_back([this, document, done, shown] {
             Outcome outcome;
-            outcome.saved = performSaveDocument(document, &outcome.error);
+            outcome.saved = performSaveDocument(document, &outcome.error, shown);
             done->set_value(std::move(outcome));
         });
     }
@@ -312,7 +314,7 @@ void BVApp::handOverClose(DocumentBase* document)
     postToMainThread([this, document] { performCloseDocument(document); });
 }
 
-bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure)
+bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure, bool shown)
 {
     std::string error;
     std::string path;
@@ -328,8 +330,10 @@ bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure)
         path = document->filePath();
         saved = document->vxdoc()->saveDocument(error);
     }
-    if (!saved)
+    if (!saved && shown)
         reportFailedSave(path, error);
+    else if (!saved)
+        log("[DOCUMENT] Saving %s failed: %s", path.c_str(), error.c_str());
     if (failure)
         *failure = error;
     return saved;

@@ -130,7 +130,11 @@ bool DocumentBase::writeToFile(std::string const& path, std::string& error)
     std::string bytes;
     if (!dataOfType(fileType(), bytes, error))
         return false;
-    return stringToFile(path, bytes, error);
+    int cause = 0;
+    bool const written = stringToFile(path, bytes, error, cause);
+    if (_vxdoc)
+        _vxdoc->setWriteFailure(cause);
+    return written;
 }
 
 bool DocumentBase::saveInPlace(std::string& error)

@@ -4,12 +4,16 @@
 
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // A write past a file size limit (ulimit -f) fails as a full file, for the writer to report,
+    // rather than ending the program; the log at start is often the first such write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The application object exists before anything else.
     theApp();
     // libcurl's global state is set up here, before any worker thread makes a web client.

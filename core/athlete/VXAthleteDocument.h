@@ -203,6 +203,8 @@ public:
     // null on failure, with the error when asked.
     VXWorkoutDocument* addWorkout(VXDateTime const& dateTime);
     VXWorkoutDocument* addWorkout(VXDateTime const& dateTime, std::string& error);
+    // The same, with the system's cause of a failed write of the new file (0 for any other failure).
+    VXWorkoutDocument* addWorkout(VXDateTime const& dateTime, std::string& error, int& cause);
     // File name of a new workout: "<last>_<first>_YYYY_MM_DD_hh_mm_ss", made safe.
     std::string workoutBaseName(VXDateTime const& dateTime) const;
     // Refreshes the cache from the workout files; false when the athlete's folder could not be
@@ -281,12 +283,13 @@ public:
     VX_ATHLETE_BOUND(rampWarnLow, setRampWarnLow, tvRampWarnLow)
     VX_ATHLETE_BOUND(rampWarnHigh, setRampWarnHigh, tvRampWarnHigh)
 #undef VX_ATHLETE_BOUND
-    // A failed save whose cause every other file of the store shares: no space, a file size
-    // limit, a store that takes no writes, no permission. The writer gives the system's text of
-    // the cause.
-    static bool saveFailureRepeats(std::string const& error);
-    // The one text that tells of the workouts a batch of saves could not save.
-    static std::string unsavedWorkoutsText(unsigned int count, std::string const& error);
+    // A failed save whose cause every other file of the store shares (no space, a quota, a
+    // store that takes no writes), by the system's cause the writer gave (an errno value). A
+    // file that may not be written or is past a size limit fails alone.
+    static bool saveFailureRepeats(int cause);
+    // The one text that tells of the workouts a batch of saves could not save, with the first
+    // failure and the file it befell (named unless the failure's text names it already).
+    static std::string unsavedWorkoutsText(unsigned int count, std::string const& firstFile, std::string const& error);
     // The compliance state of a value against alert and warning bounds: an alert beats a
     // warning; comparisons are strict; unset bounds and a value that is not available never
     // trigger a state.
@@ -432,12 +435,13 @@ private:
     bool _needsUpdate = false;
     // Set while a recalculation runs: every workout it opens gets its full update.
     bool _refreshingAll = false;
-    // The workout saves of one refresh: how many workouts it left unsaved, the first failure,
-    // and whether that failure would meet every further save (no space, a store that takes no
-    // writes, no permission), so that the refresh tries no more.
+    // The workout saves of one refresh: how many workouts it left unsaved, the first failure
+    // and its file, and whether a failure would meet every further save (no space, a quota, a
+    // store that takes no writes), so that the refresh tries no more.
     struct RefreshSaves {
         unsigned int unsaved = 0;
         std::string firstError;
+        std::string firstFile;
         bool refused = false;
     };
     RefreshSaves _refreshSaves;

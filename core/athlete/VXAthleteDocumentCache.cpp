@@ -181,9 +181,8 @@ void VXAthleteDocument::reportUnsavedWorkouts()
     if (count == 0)
         return;
     VXDocumentHost* app = theDocumentHost();
-    std::string const& error = _refreshSaves.firstError;
     // Once for the whole refresh, however many workouts it could not save.
-    std::string const text = unsavedWorkoutsText(count, error);
+    std::string const text = unsavedWorkoutsText(count, _refreshSaves.firstFile, _refreshSaves.firstError);
     app->log("[ATHLETE] %s", text.c_str());
     if (app->isMainThread())
         app->alert(text);

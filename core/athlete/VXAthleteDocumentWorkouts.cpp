@@ -9,12 +9,10 @@
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXWorkoutDocument.h"
 #include "workout/VXWorkoutRangeItem.h"
-
-#include <cerrno>
-#include <system_error>
 
 namespace {
 
@@ -33,18 +31,20 @@ std::string joinedNotes(VXWorkoutDocument const& workout)
 
 } // namespace
 
-bool VXAthleteDocument::saveFailureRepeats(std::string const& error)
+bool VXAthleteDocument::saveFailureRepeats(int cause)
 {
-    for (int const cause : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM})
-        if (error.find(std::system_category().message(cause)) != std::string::npos)
-            return true;
-    return false;
+    return writeFailureOfVolume(cause);
 }
 
-std::string VXAthleteDocument::unsavedWorkoutsText(unsigned int count, std::string const& error)
+std::string VXAthleteDocument::unsavedWorkoutsText(unsigned int count, std::string const& firstFile,
+                                                   std::string const& error)
 {
-    return count == 1 ? stringFormat(translate("1 workout could not be saved: %s"), error.c_str())
-                      : stringFormat(translate("%u workouts could not be saved: %s"), count, error.c_str());
+    // The writer's texts name their file; others ("could not be read completely") do not.
+    std::string const failure = firstFile.empty() || error.find(firstFile) != std::string::npos
+                                    ? error
+                                    : "\"" + firstFile + "\": " + error;
+    return count == 1 ? stringFormat(translate("1 workout could not be saved: %s"), failure.c_str())
+                      : stringFormat(translate("%u workouts could not be saved: %s"), count, failure.c_str());
 }
 
 bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase& document, VXWorkoutCacheItem& item)
@@ -122,22 +122,28 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     bool unsaved = false;
     bool retried = false;
     if (!shown && workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
-        if (_refreshSaves.refused) {
-            // Every save meets the same failure: the workout stays as its file has it.
-            unsaved = retried = true;
-        } else {
-            bool const hadEdits = workout->documentModified();
-            workout->updateDocument();
-            if (workout->documentModified() && !workout->saveDocument(error)) {
+        bool const hadEdits = workout->documentModified();
+        // The figures follow the athlete's values at once, whether or not the file takes them.
+        workout->updateDocument();
+        if (workout->documentModified()) {
+            int cause = 0;
+            bool saved = false;
+            // Once the store took no write, no further one is tried.
+            if (!_refreshSaves.refused && !(saved = workout->saveDocumentNotingCause(error, cause))) {
                 app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
-                unsaved = true;
-                if (_refreshSaves.firstError.empty())
+                if (_refreshSaves.firstFile.empty()) {
                     _refreshSaves.firstError = error;
-                // A failure of the store passes (space is made, the volume is writable again); one
-                // of the workout's own (a file not read completely) would meet every later try.
-                retried = saveFailureRepeats(error);
-                if (retried)
+                    _refreshSaves.firstFile = path;
+                }
+                if (saveFailureRepeats(cause))
                     _refreshSaves.refused = true;
+            }
+            if (!saved) {
+                unsaved = true;
+                // A write the system refused may pass later (space is made, the file is made
+                // writable again); a failure of the workout's own (a file not read completely)
+                // would meet every later try.
+                retried = _refreshSaves.refused || cause != 0;
                 // The update goes with the workout rather than failing again as it closes, each
                 // workout with an alert of its own. A workout that others hold, or with edits of
                 // its own, stays theirs to save.
@@ -175,7 +181,14 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime)
 
 VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime, std::string& error)
 {
+    int cause = 0;
+    return addWorkout(dateTime, error, cause);
+}
+
+VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime, std::string& error, int& cause)
+{
     error.clear();
+    cause = 0;
     VXDocumentHost* app = theDocumentHost();
     std::string const folder = absoluteDirectory();
     if (!app || folder.empty())
@@ -201,7 +214,9 @@ VXWorkoutDocument* VXAthleteDocument::addWorkout(VXDateTime const& dateTime, std
             break;
         }
     }
+    created->setWriteFailure(0);
     if (path.empty() || !created->saveDocumentAs(path, error)) {
+        cause = created->writeFailure();
         app->log("[ATHLETE] Cannot save a new workout for %s: %s", formattedName().c_str(), error.c_str());
         // The new workout holds no reference yet, while its close gives one back to this athlete:
         // both are taken first, so the close leaves the athlete's count as it was.

@@ -88,7 +88,7 @@ unsigned int VXQuenlorThread::thread()
     }
     // The saves that failed are told once for the pass, however many workouts it left.
     if (passSaves.unsaved > 0) {
-        error = VXAthleteDocument::unsavedWorkoutsText(passSaves.unsaved, passSaves.firstError);
+        error = VXAthleteDocument::unsavedWorkoutsText(passSaves.unsaved, passSaves.firstFile, passSaves.firstError);
         app->log("[SYNC]%s The next sync brings them again.", error.c_str());
         ok = false;
     } else if (passSaves.refused) {

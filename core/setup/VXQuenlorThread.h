@@ -132,18 +132,21 @@ private:
     bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);
     // Set by the sensor data step when a device file did not move and a later pass must retry.
     bool transferLeftForLater = false;
-    // The saves of one pass: how many workouts it could not save, the first of their failures,
-    // and whether a failure would meet every further save (no space, a store that takes no
-    // writes, no permission). Then the pass moves nothing more, as nothing it brings could be
-    // stored; what it left stays where it was, for a later pass.
+    // The saves of one pass: how many workouts it could not save, the first of their failures
+    // and its file, and whether a failure would meet every further save (no space, a quota, a
+    // store that takes no writes). Then the pass moves nothing more, as nothing it brings could
+    // be stored; what it left stays where it was, for a later pass. A file that alone cannot be
+    // written stops nothing else.
     struct PassSaves {
         unsigned int unsaved = 0;
         std::string firstError;
+        std::string firstFile;
         bool refused = false;
     };
     PassSaves passSaves;
-    // Notes a failed save, of a workout or of the athlete.
-    void saveFailed(std::string const& error, bool workout);
+    // Notes a failed save, of a workout or of the athlete, with the system's cause of a failed
+    // write (0 for any other failure) and the file, when known.
+    void saveFailed(std::string const& error, int cause, std::string const& path, bool workout);
     void localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists);
     void serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists, std::string& error);
     void newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);

@@ -237,9 +237,10 @@ bool VXQuenlorThread::syncAthlete(VXSyncedAthlete const& record, std::string& er
         }
         // A save that succeeds must not wipe the failure text of an earlier step.
         std::string saveError;
-        if (!athlete->saveDocument(saveError) && !saveError.empty()) {
+        int cause = 0;
+        if (!athlete->saveDocumentNotingCause(saveError, cause) && !saveError.empty()) {
             error = saveError;
-            saveFailed(saveError, false);
+            saveFailed(saveError, cause, athlete->absolutePath(), false);
         }
         athlete->safeCloseDocument();
     }

@@ -95,12 +95,13 @@ bool VXQuenlorThread::syncAthleteInfo(VXAthleteDocument* athlete, std::string& e
         fetchProfilePhoto(athlete, text);
     }
     std::string saveError;
-    if (!athlete->saveDocument(saveError) && !saveError.empty()) {
+    int cause = 0;
+    if (!athlete->saveDocumentNotingCause(saveError, cause) && !saveError.empty()) {
         error = saveError;
-        saveFailed(saveError, false);
+        saveFailed(saveError, cause, athlete->absolutePath(), false);
     }
     refreshCacheItem(athlete);
-    // Where the athlete cannot be saved, no workout brought later could be either.
+    // Where the store takes no save of the athlete, no workout brought later could be saved either.
     return !passSaves.refused;
 }
 

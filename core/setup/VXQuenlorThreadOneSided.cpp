@@ -88,14 +88,15 @@ void VXQuenlorThread::newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists
     }
     VXWorkoutDocument* workout = nullptr;
     std::string addError;
+    int cause = 0;
     if (duplicate) {
         app->log("[SYNC]        Skipping duplicate workout %s.", remote.start.displayDateTime().c_str());
-    } else if (!(workout = athlete->addWorkout(remote.start, addError))) {
+    } else if (!(workout = athlete->addWorkout(remote.start, addError, cause))) {
         // Nothing was stored for it: the next pass downloads it again.
         error = addError.empty() ? translate("The workout could not be written.") : addError;
         app->log("[SYNC]        ERROR: Unable to make a workout for Quenlor workoutId %d. %s", remote.id,
                  error.c_str());
-        saveFailed(error, true);
+        saveFailed(error, cause, "", true);
         lists.failed = true;
         if (stopsOnError())
             ok = false;

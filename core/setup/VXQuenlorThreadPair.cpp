@@ -45,11 +45,12 @@ bool VXQuenlorThread::syncWorkout(VXWorkoutDocument* workout, json::Object& remo
         workout->updateDocument();
         workout->setDocumentModified(true);
         std::string saveError;
-        if (!workout->saveDocument(saveError)) {
+        int cause = 0;
+        if (!workout->saveDocumentNotingCause(saveError, cause)) {
             error = saveError.empty() ? translate("The workout could not be written.") : saveError;
             app->log("[SYNC]            Saving the workout %s failed: %s", workout->absolutePath().c_str(),
                      error.c_str());
-            saveFailed(error, true);
+            saveFailed(error, cause, workout->absolutePath(), true);
             result = false;
             // What the pass brought stays where it came from, the service or the file as it was,
             // and the next pass brings it again; the workout is not saved again as it closes,

@@ -102,14 +102,15 @@ bool VXQuenlorThread::stopsOnError() const
     return passSaves.refused || (service && service->stopOnError());
 }
 
-void VXQuenlorThread::saveFailed(std::string const& error, bool workout)
+void VXQuenlorThread::saveFailed(std::string const& error, int cause, std::string const& path, bool workout)
 {
     if (workout) {
-        ++passSaves.unsaved;
-        if (passSaves.firstError.empty())
+        if (passSaves.unsaved++ == 0) {
             passSaves.firstError = error;
+            passSaves.firstFile = path;
+        }
     }
-    if (VXAthleteDocument::saveFailureRepeats(error))
+    if (VXAthleteDocument::saveFailureRepeats(cause))
         passSaves.refused = true;
 }
 

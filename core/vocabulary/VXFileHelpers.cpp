@@ -403,6 +403,7 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
     error.clear();
     abandonFile(file);
     file.path = path;
+    file.failure = 0;
     try {
         // Writing through a link replaces what it points to, not the link itself.
         std::string const target = followLinks(path);
@@ -410,13 +411,15 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
         struct stat existing {};
         bool const exists = ::stat(target.c_str(), &existing) == 0;
         if (exists && S_ISDIR(existing.st_mode)) {
+            file.failure = EISDIR;
             error = cannotWrite(path, EISDIR);
             return false;
         }
         // A file that may not be written keeps its contents, although the folder would let a
         // new file take its place.
         if (exists && ::access(target.c_str(), W_OK) != 0) {
-            error = cannotWrite(path, errno);
+            file.failure = errno;
+            error = cannotWrite(path, file.failure);
             return false;
         }
 
@@ -427,11 +430,13 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
             // A folder that takes no new files may still hold a file that can be written.
             if (exists && S_ISREG(existing.st_mode) && (reason == EACCES || reason == EPERM)) {
                 if (int const failure = writeInPlace(target, contents, existing)) {
+                    file.failure = failure;
                     error = cannotWrite(path, failure);
                     return false;
                 }
                 return true;
             }
+            file.failure = reason;
             error = cannotWrite(path, reason);
             return false;
         }
@@ -445,6 +450,7 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
         if (failure) {
             ::close(fd);
             ::unlink(temporary.c_str());
+            file.failure = failure;
             error = cannotWrite(path, failure);
             return false;
         }
@@ -461,6 +467,7 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
 bool commitFile(VXUnsyncedFile& file, std::string& error)
 {
     error.clear();
+    file.failure = 0;
     if (file.hasUnwritten) {
         std::string const bytes = std::move(file.unwritten);
         std::string const path = file.path;
@@ -488,6 +495,7 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
         ::unlink(file.temporary.c_str());
         error = cannotWrite(file.path, failure);
     }
+    file.failure = failure;
     file.temporary.clear();
     return failure == 0;
 }
@@ -533,9 +541,21 @@ std::unique_ptr<VXUnsyncedFile> takeUnsyncedFile(std::string const& path)
     return file;
 }
 
+bool writeFailureOfVolume(int cause)
+{
+    return cause == ENOSPC || cause == EDQUOT || cause == EROFS;
+}
+
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error)
 {
+    int cause = 0;
+    return stringToFile(path, contents, error, cause);
+}
+
+bool stringToFile(std::string const& path, std::string_view contents, std::string& error, int& cause)
+{
     error.clear();
+    cause = 0;
     {
         // One asked to write this file itself: the bytes are kept for the asker, replacing an
         // earlier write still kept there.
@@ -557,7 +577,9 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
         }
     }
     VXUnsyncedFile file;
-    return writeFileUnsynced(path, contents, file, error) && commitFile(file, error);
+    bool const written = writeFileUnsynced(path, contents, file, error) && commitFile(file, error);
+    cause = file.failure;
+    return written;
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

@@ -34,6 +34,14 @@ bool gzuncompress(std::string const& input, std::string& output, std::size_t max
 // takes no new files, a file that may be written is written in place). On failure the result is
 // false and error holds a message for the user; error is emptied first.
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error);
+// The same, giving the system's cause of a failure (an errno value; 0 when it succeeded or failed
+// for another reason), so that a caller can tell a failure of this file from one of its volume.
+bool stringToFile(std::string const& path, std::string_view contents, std::string& error, int& cause);
+
+// A write failure that every other file of the volume would meet as well: no space, a quota
+// used up, a file system mounted read-only. Any other (permissions, an immutable file, a file
+// size limit) belongs to the one file.
+bool writeFailureOfVolume(int cause);
 
 // A file written beside its target and not yet in its place: stringToFile in two steps, so that
 // the wait for the disk can overlap other work. Dropping it removes what was written.
@@ -46,6 +54,8 @@ struct VXUnsyncedFile {
     bool hasUnwritten = false;
     // As the writer named it, for messages.
     std::string path;
+    // The system's cause of the last failure of a step (errno), 0 when none or another.
+    int failure = 0;
 
     VXUnsyncedFile() = default;
     VXUnsyncedFile(VXUnsyncedFile const&) = delete;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <utility>
 
 namespace {
 
@@ -420,4 +421,26 @@ void VXDocumentBase::unlinkChart(std::string const& level, std::string const& sp
 void VXDocumentBase::clearTransientRange()
 {
     setTransientRange(DBL_MAX, DBL_MAX);
+}
+
+namespace {
+
+thread_local bool savingNotingCause = false;
+
+} // namespace
+
+bool VXDocumentBase::callerTellsOfFailure()
+{
+    return savingNotingCause;
+}
+
+bool VXDocumentBase::saveDocumentNotingCause(std::string& error, int& cause)
+{
+    // A save that fails before its write must not give the cause of an earlier one.
+    _writeFailure.store(0);
+    bool const outer = std::exchange(savingNotingCause, true);
+    bool const saved = saveDocument(error);
+    savingNotingCause = outer;
+    cause = saved ? 0 : _writeFailure.load();
+    return saved;
 }

@@ -3,6 +3,7 @@
 #include "runtime/VXActionTarget.h"
 #include "runtime/VXStringHelpers.h"
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <string>
@@ -134,6 +135,19 @@ public:
 
     bool isReadOnly() const { return _readOnly; }
     void setReadOnly(bool readOnly) { _readOnly = readOnly; }
+
+    // --- Why a save failed ---
+    // The writer of the document's file gives the system's cause of a write that failed (an
+    // errno value), 0 for one that succeeded or failed for another reason. The main thread may
+    // write the file for the thread that asked for the save.
+    void setWriteFailure(int cause) { _writeFailure.store(cause); }
+    int writeFailure() const { return _writeFailure.load(); }
+    // saveDocument, with the cause of a failed write (0 when it succeeded, or failed before or
+    // outside the write). The caller tells the user of a failure itself, once for a batch.
+    bool saveDocumentNotingCause(std::string& error, int& cause);
+    // True on a thread while it saves through saveDocumentNotingCause: a platform that saves on
+    // its behalf elsewhere leaves telling of a failure to it.
+    static bool callerTellsOfFailure();
     VXMutex* updateMutex() const { return _updateMutex; }
 
     // --- Linked charts ---
@@ -161,4 +175,5 @@ private:
     std::vector<VXDocumentBase*> _children;
     bool _readOnly = false;
     VXMutex* _updateMutex = nullptr;
+    std::atomic<int> _writeFailure{0};
 };

@@ -293,6 +293,7 @@ bool VXWorkoutDocument::writeDocument(VXWriter* writer)
 bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string& error)
 {
     error.clear();
+    setWriteFailure(0);
     if (_loadFailed) {
         error = translate("The workout could not be read completely, so it is not saved.");
         return false;
@@ -302,7 +303,11 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
         error = translate("The workout could not be written.");
         return false;
     }
-    if (!stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error))
+    int cause = 0;
+    bool const written =
+        stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error, cause);
+    setWriteFailure(cause);
+    if (!written)
         return false;
     // The athlete's entry follows each of our writes at once: two of them within one tick of the
     // file clock leave stamps that its refresh cannot tell apart.

@@ -1,10 +1,12 @@
 // The saves of an athlete's workouts over real files and the real file writer: a refresh whose
 // saves fail, and the cache entry that follows the program's own writes.
 
+#include "FailingSaves.h"
 #include "FullDisk.h"
 #include "FileDocument.h"
 #include "StoreTestApp.h"
 #include "TestData.h"
+#include "UnwritableFile.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "runtime/VXDate.h"
@@ -15,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -107,7 +112,8 @@ protected:
 };
 
 // A threshold change on a full disk: the refresh stops saving at the first failure, tells of all
-// the workouts it left once, and marks them; the next run with space brings them in step.
+// the workouts it left once, and marks them; the next run with space brings them in step. The
+// disk is full for files larger than the log and an empty workout.
 TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLater)
 {
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
@@ -149,8 +155,7 @@ TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLate
 
     athlete->setVariable(vSFTP, since, 320);
     {
-        FullDisk full(limit);
-        ASSERT_TRUE(full.held());
+        FailingSaves const full(ENOSPC, app.storeFolder(), limit);
         athlete->updateDocument();
     }
 
@@ -159,7 +164,7 @@ TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLate
     std::vector<std::string> const alerts = app.alerts();
     ASSERT_EQ(alerts.size(), alertsBefore + 1) << app.logText();
     EXPECT_EQ(alerts.back().rfind("3 workouts could not be saved: ", 0), 0u) << alerts.back();
-    EXPECT_NE(alerts.back().find(std::system_category().message(EFBIG)), std::string::npos) << alerts.back();
+    EXPECT_NE(alerts.back().find(std::system_category().message(ENOSPC)), std::string::npos) << alerts.back();
     std::vector<std::string> const lines = app.logLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](std::string const& line) { return line.find("[ATHLETE] Saving the workout") != std::string::npos; }),
@@ -186,6 +191,160 @@ TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLate
         EXPECT_DOUBLE_EQ(item.allRangeMetric(vTSS), now.tss) << path;
     }
 }
+
+// How one of six workouts cannot take a threshold change, and whether that ends the refresh's
+// saves: a failure of the one file (it may not be written, it is immutable, it would pass a file
+// size limit) leaves that file alone and the others are saved; one of the store (no space, a
+// quota, a read-only volume) ends the saves. Either way the figures of every workout follow the
+// new threshold at once, the user is told once, naming the first file, and the workouts left are
+// marked, so that the next refresh with the cause gone brings them in step.
+struct SaveFault {
+    char const* name;
+    bool endsSaves;
+    // Makes the third workout fail; the fault lasts as long as what it gives back. Sets the cause
+    // the save meets, or a reason to skip.
+    std::function<std::shared_ptr<void>(std::string const& victim, size_t limit, int& cause, std::string& skip)> make;
+};
+
+std::shared_ptr<void> storeFailing(int cause, std::string const& victim)
+{
+    return std::make_shared<FailingSaves>(cause, victim);
+}
+
+SaveFault const saveFaults[] = {
+    {"UnwritableFile", false,
+     [](std::string const& victim, size_t, int& cause, std::string& skip) -> std::shared_ptr<void> {
+         auto file = std::make_shared<UnwritableFile>(victim);
+         if (!file->holds())
+             skip = "the workout cannot be made unwritable here (" + file->how() + ")";
+         // Root passes over permissions; an immutable file is refused to root too.
+         cause = ::geteuid() == 0 ? EPERM : EACCES;
+         return file;
+     }},
+    {"FilePastTheSizeLimit", false,
+     [](std::string const&, size_t limit, int& cause, std::string& skip) -> std::shared_ptr<void> {
+         auto full = std::make_shared<FullDisk>(static_cast<rlim_t>(limit));
+         if (!full->held())
+             skip = "no file size limit can be set here";
+         cause = EFBIG;
+         return full;
+     }},
+    {"NoSpace", true,
+     [](std::string const& victim, size_t, int& cause, std::string&) { return storeFailing(cause = ENOSPC, victim); }},
+    {"QuotaUsedUp", true,
+     [](std::string const& victim, size_t, int& cause, std::string&) { return storeFailing(cause = EDQUOT, victim); }},
+    {"ReadOnlyVolume", true,
+     [](std::string const& victim, size_t, int& cause, std::string&) { return storeFailing(cause = EROFS, victim); }},
+};
+
+struct OneWorkoutUnsaved : AthleteWorkoutSaves, ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    ZYL4_REQUIRE_DATA(bigRide, "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit");
+    SaveFault const& fault = GetParam();
+    VXDate const since(2013, 1, 1);
+    {
+        ASSERT_NE(openAthlete(), nullptr);
+        athlete->setVariable(vSFTP, since, 300);
+        athlete->updateDocument();
+        closeAthlete();
+
+        // Six rides with power as an import leaves them; the third, the one that fails, is the
+        // largest, so that a size limit can fall between it and the others.
+        std::vector<std::string> paths;
+        for (unsigned int day = 10; day < 16; ++day) {
+            std::string error;
+            std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(day == 12 ? bigRide : ride, "fit", error));
+            ASSERT_NE(workout, nullptr) << error;
+            workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
+            fs::create_directories(folder() + "/2013");
+            paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
+            ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
+        }
+        std::string const victim = paths[2];
+        ASSERT_NE(openAthlete(), nullptr);
+        athlete->updateDocument();
+        ASSERT_EQ(athlete->countWorkouts(), 6u);
+        std::vector<std::string> before;
+        std::vector<double> tssBefore;
+        uintmax_t largestOther = 0;
+        for (std::string const& path : paths) {
+            ASSERT_EQ(stored(path).ftp, 300) << path;
+            before.push_back(readBytes(path));
+            tssBefore.push_back(entry(path).allRangeMetric(vTSS));
+            ASSERT_GT(tssBefore.back(), 0) << path;
+            if (path != victim)
+                largestOther = std::max<uintmax_t>(largestOther, before.back().size());
+        }
+        // The limit lies between the other workouts and the third; the log stays below it.
+        size_t const limit = static_cast<size_t>(largestOther + (before[2].size() - largestOther) / 2);
+        ASSERT_LT(largestOther, limit);
+        ASSERT_LT(fs::file_size(fs::path(app.logsPath()) / "zyl4.log") + 64 * 1024, limit);
+        size_t const alertsBefore = app.alerts().size();
+        size_t const linesBefore = app.logLines().size();
+
+        athlete->setVariable(vSFTP, since, 320);
+        {
+            int cause = 0;
+            std::string skip;
+            std::shared_ptr<void> const held = fault.make(victim, limit, cause, skip);
+            if (!skip.empty())
+                GTEST_SKIP() << skip;
+            athlete->updateDocument();
+
+            // Told once, with the first file and the system's cause; that save was tried once
+            // and no workout failed again as it closed.
+            std::vector<std::string> const alerts = app.alerts();
+            ASSERT_EQ(alerts.size(), alertsBefore + 1) << app.logText();
+            std::string const told = fault.endsSaves ? "4 workouts could not be saved: " : "1 workout could not be saved: ";
+            EXPECT_EQ(alerts.back().rfind(told, 0), 0u) << alerts.back();
+            EXPECT_NE(alerts.back().find(victim), std::string::npos) << alerts.back();
+            EXPECT_NE(alerts.back().find(std::system_category().message(cause)), std::string::npos) << alerts.back();
+        }
+        std::vector<std::string> lines = app.logLines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(linesBefore, lines.size())));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](std::string const& line) { return line.find("[ATHLETE] Saving the workout") != std::string::npos; }),
+                  1)
+            << app.logText();
+        EXPECT_FALSE(app.logContains("while closing failed")) << app.logText();
+
+        for (size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(paths[i]);
+            // Saved unless it failed or came after a failure of the store; what is not saved is
+            // as it was and marked to be made again.
+            bool const saved = i < 2 || (i > 2 && !fault.endsSaves);
+            if (saved) {
+                EXPECT_EQ(stored(paths[i]).ftp, 320);
+                EXPECT_EQ(entry(paths[i]).calculationVersion(), VXAthleteDocument::currentCalculationVersion);
+            } else {
+                EXPECT_EQ(readBytes(paths[i]), before[i]);
+                EXPECT_EQ(entry(paths[i]).calculationVersion(), 0u);
+            }
+            // The figures shown follow the new threshold, saved or not.
+            EXPECT_LT(entry(paths[i]).allRangeMetric(vTSS), tssBefore[i]);
+            if (saved) {
+                EXPECT_DOUBLE_EQ(entry(paths[i]).allRangeMetric(vTSS), stored(paths[i]).tss);
+            }
+        }
+
+        // With the cause gone, the next refresh brings the workouts left in step and tells nothing.
+        athlete->updateDocument();
+        EXPECT_EQ(app.alerts().size(), alertsBefore + 1);
+        for (std::string const& path : paths) {
+            Stored const now = stored(path);
+            EXPECT_EQ(now.ftp, 320) << path;
+            VXWorkoutCacheItem const item = entry(path);
+            EXPECT_EQ(item.calculationVersion(), VXAthleteDocument::currentCalculationVersion) << path;
+            EXPECT_DOUBLE_EQ(item.allRangeMetric(vTSS), now.tss) << path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OneWorkoutUnsaved, ::testing::ValuesIn(saveFaults),
+                         [](::testing::TestParamInfo<SaveFault> const& info) { return std::string(info.param.name); });
 
 // The sync saves a new workout and saves it again at once with its service id: two writes
 // within one tick of the file clock can leave the same stamp and size. The entry follows the

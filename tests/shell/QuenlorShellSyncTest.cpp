@@ -380,9 +380,10 @@ TEST_F(ShellSync, WithoutAWindowThePassStillMarksTheHomeForSaving)
     EXPECT_EQ(account.userId(), 11) << "the account was not refreshed";
 }
 
-// Rides of the service to download on a full disk: the pass stops at the first workout it
-// cannot save, and the application tells of it once, not once or twice per workout (its save
-// and then its close with the changes lost).
+// Rides of the service to download, each past a file size limit: that failure belongs to each
+// file, so the pass goes on with every ride rather than stopping at the first, and tells of them
+// once, not once or twice per workout (an alert at its save and then at its close with the
+// changes lost).
 TEST_F(ShellSync, AFullDiskDuringAPassIsToldOnce)
 {
     ZYL4_REQUIRE_DATA(ride, kRide);
@@ -402,8 +403,13 @@ TEST_F(ShellSync, AFullDiskDuringAPassIsToldOnce)
         testApp->startQuenlorAPIThread();
         finishPass();
     }
-    ASSERT_EQ(messages.size(), 1u) << messages.front() << "\n" << messages.back();
-    EXPECT_NE(messages.front().find(std::system_category().message(EFBIG)), std::string::npos) << messages.front();
+    // The pass tells of all three once, in its outcome (a window's status line); no workout has an
+    // alert of its own.
+    EXPECT_TRUE(messages.empty()) << messages.front() << "\n" << messages.back();
+    size_t downloads = 0;
+    for (int id : service.serviceWorkoutIds(kAthleteId))
+        downloads += service.count("GET", "fitness/v1/athletes/7/workouts/" + std::to_string(id) + "/filedata/");
+    EXPECT_EQ(downloads, 3u);
 
     // The workouts the pass held are let go of on the main thread.
     auto workoutsOpen = [this] {

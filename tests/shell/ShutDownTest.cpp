@@ -3,6 +3,7 @@
 #include "BVStoreLock.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
+#include "UnwritableFile.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
@@ -21,9 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,8 +71,10 @@ public:
     // What the start numbered so wrote on its standard output and error.
     std::string output(int start) const { return read(_root + "/out-" + std::to_string(start) + ".txt"); }
 
-    // The process, or -1 when it could not be started.
-    pid_t start(std::vector<std::string> const& arguments = {})
+    // The process, or -1 when it could not be started; with a limit, no file it writes may
+    // grow past that many bytes (ulimit -f), and the signal of such a write is as the system
+    // leaves it.
+    pid_t start(std::vector<std::string> const& arguments = {}, rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
@@ -106,6 +108,28 @@ public:
             argv.push_back(word.data());
         argv.push_back(nullptr);
         std::string const out = _root + "/out-" + std::to_string(_starts++) + ".txt";
+        if (fileSizeLimit != RLIM_INFINITY) {
+            // Only calls that are safe in the child of a process with threads, before the exec.
+            pid_t const child = ::fork();
+            if (child < 0)
+                return -1;
+            if (child == 0) {
+                int const input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                int const output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                struct rlimit limit {};
+                limit.rlim_cur = fileSizeLimit;
+                limit.rlim_max = fileSizeLimit;
+                struct sigaction byDefault {};
+                byDefault.sa_handler = SIG_DFL;
+                if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0 ||
+                    ::sigaction(SIGXFSZ, &byDefault, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    ::_exit(127);
+                ::execve(program.c_str(), argv.data(), environment.data());
+                ::_exit(127);
+            }
+            _running.push_back(child);
+            return child;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -175,55 +199,6 @@ private:
     std::vector<pid_t> _running;
     std::map<pid_t, int> _ended;
     int _starts = 0;
-};
-
-// A file that may not be written while this lives, root included: root ignores permissions, so
-// for root the file is made immutable (where the file system has the flag).
-class UnwritableFile {
-public:
-    explicit UnwritableFile(std::string path) : _path(std::move(path))
-    {
-        if (::geteuid() != 0) {
-            _how = "read-only permissions";
-            _permissions = ::chmod(_path.c_str(), 0444) == 0;
-        } else {
-            _how = "the immutable flag";
-            int const fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags |= FS_IMMUTABLE_FL;
-                _immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-            }
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    ~UnwritableFile()
-    {
-        if (_permissions)
-            ::chmod(_path.c_str(), 0644);
-        if (_immutable) {
-            int const fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    UnwritableFile(UnwritableFile const&) = delete;
-    UnwritableFile& operator=(UnwritableFile const&) = delete;
-
-    bool holds() const { return (_permissions || _immutable) && ::access(_path.c_str(), W_OK) != 0; }
-    std::string const& how() const { return _how; }
-
-private:
-    std::string _path;
-    std::string _how;
-    bool _permissions = false;
-    bool _immutable = false;
 };
 
 // A quit "within a few seconds": a generous bound on the wait for the process's end.
@@ -336,6 +311,43 @@ TEST(ShutDown, TheProgramEndsOnTheSignalWhenItsStoreCannotBeSaved)
         }
     }
     expectANewStartRuns(runs, 1, "features are enabled", 1);
+}
+
+// Under a file size limit (ulimit -f) that the log passes at start, a write past the limit fails
+// as a full file does and the program goes on, rather than ending at once of SIGXFSZ; it then
+// ends on the signal of a log-out as ever.
+TEST(ShutDown, TheProgramOutlivesAFileSizeLimit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ProgramRuns runs(folder.filePath("user").toStdString());
+    ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+    // The log passes it within its first lines.
+    constexpr rlim_t limit = 256;
+    std::string const logPath = folder.filePath("user").toStdString() + "/home/.local/state/ZYL4/zyl4.log";
+
+    pid_t const pid = runs.start({}, limit);
+    ASSERT_GT(pid, 0);
+    // The log fills up to the limit: the next line is a write past it.
+    auto logSize = [&logPath] {
+        std::error_code ec;
+        uintmax_t const size = std::filesystem::file_size(logPath, ec);
+        return ec ? uintmax_t(0) : size;
+    };
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool ended = false;
+    while (!ended && logSize() < limit && std::chrono::steady_clock::now() < until)
+        ended = runs.ended(pid, std::chrono::milliseconds(50), &status);
+    ASSERT_FALSE(ended) << "the program ended at start, status " << status << "\n" << runs.output(0) << runs.log();
+    ASSERT_EQ(logSize(), limit) << runs.log();
+
+    // Its quit writes more lines, each past the limit.
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(runs.ended(pid, quitBound, &status)) << "the program was still there after the signal";
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the program ended of SIGXFSZ";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << runs.output(0);
+    EXPECT_EQ(logSize(), limit);
 }
 
 // A log-out while a new user's first-run wizard shows: the program ends as the wizard's Cancel

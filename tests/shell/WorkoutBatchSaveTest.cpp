@@ -1,5 +1,6 @@
 #include "FullDisk.h"
 #include "ShellStore.h"
+#include "UnwritableFile.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "runtime/VXDate.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,5 +58,55 @@ TEST_F(ShellDocuments, AThresholdChangeOnAFullDiskIsToldOnce)
         for (auto item = athlete->beginWorkout(); item != athlete->endWorkout(); ++item)
             EXPECT_EQ((*item)->calculationVersion(), VXAthleteDocument::currentCalculationVersion);
     }
+    athlete->safeCloseDocument();
+}
+
+// A threshold change where one workout of three may not be written: that file alone is left,
+// marked to be made again, while the others are saved; the user is told once, naming it.
+TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    VXDate const since(2014, 1, 1);
+    std::vector<std::string> paths;
+    for (unsigned int day : {1u, 2u, 3u}) {
+        VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 5, day, 8, 0, 0, 0));
+        ASSERT_NE(workout, nullptr);
+        paths.push_back(workout->absolutePath());
+        workout->safeCloseDocument();
+    }
+    athlete->setVariable(vSFTP, since, 300);
+    athlete->updateDocument();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    auto versionOf = [&](std::string const& path) {
+        VXLock lock("workout cache", athlete->workoutCacheMutex());
+        for (auto item = athlete->beginWorkout(); item != athlete->endWorkout(); ++item)
+            if (path.ends_with("/" + (*item)->relativePath()))
+                return (*item)->calculationVersion();
+        return ~0u;
+    };
+
+    athlete->setVariable(vSFTP, since, 320);
+    {
+        UnwritableFile const unwritable(paths[0]);
+        if (!unwritable.holds()) {
+            athlete->safeCloseDocument();
+            GTEST_SKIP() << "the workout cannot be made unwritable here (" << unwritable.how() << ")";
+        }
+        athlete->updateDocument();
+    }
+    ASSERT_EQ(messages.size(), 1u) << messages.front();
+    EXPECT_EQ(messages.front().rfind("1 workout could not be saved: ", 0), 0u) << messages.front();
+    EXPECT_NE(messages.front().find(paths[0]), std::string::npos) << messages.front();
+    EXPECT_EQ(versionOf(paths[0]), 0u);
+    for (size_t i = 1; i < paths.size(); ++i)
+        EXPECT_EQ(versionOf(paths[i]), VXAthleteDocument::currentCalculationVersion) << paths[i];
+
+    // Writable again, the next update brings it in step and tells nothing.
+    messages.clear();
+    athlete->updateDocument();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    for (std::string const& path : paths)
+        EXPECT_EQ(versionOf(path), VXAthleteDocument::currentCalculationVersion) << path;
     athlete->safeCloseDocument();
 }

@@ -74,7 +74,11 @@ bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::s
         error = "write failed";
         return false;
     }
-    return stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
+    int cause = 0;
+    bool const written =
+        stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error, cause);
+    document.setWriteFailure(cause);
+    return written;
 }
 
 void forgetClosedDocument(VXDocumentBase* document)

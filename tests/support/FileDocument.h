@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FailingSaves.h"
+
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXChartDocument.h"
 #include "evaluators/VXExprCacheDocument.h"
@@ -52,6 +54,8 @@ public:
     }
     bool saveDocument(std::string& error) override
     {
+        if (FailingSaves::fails(*this, _path, error))
+            return false;
         bool saved = false;
         // A workout saves through its own file writer, which refuses one that did not load completely.
         if constexpr (std::is_base_of_v<VXWorkoutDocument, Base>)

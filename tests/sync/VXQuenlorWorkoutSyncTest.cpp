@@ -1,8 +1,10 @@
 // Workouts synced against the fake service: discovery, pairs, device files both ways, one-sided
 // workouts, hostile replies and a full disk, with real rides.
+#include "FailingSaves.h"
 #include "FullDisk.h"
 #include "PlainDocument.h"
 #include "TestWorkoutDocument.h"
+#include "UnwritableFile.h"
 #include "WorkoutSyncFixture.h"
 
 #include "runtime/VXClass.h"
@@ -16,6 +18,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -604,8 +607,8 @@ size_t countLines(std::vector<std::string> const& lines, std::string const& part
 }
 
 // Two rides of the service to download and one of ours to upload; the first in date order, a
-// download or the upload, meets a full disk when its workout is saved, and the pass moves nothing
-// more. The next pass with space brings both sides in step, each ride once on each side.
+// download or the upload, meets a full disk when its workout is saved (a store that takes no file
+// past the log and an empty workout), and the pass moves nothing more. The next pass with space brings both sides in step, each ride once on each side.
 struct FullDiskPass : WorkoutSyncTest, ::testing::WithParamInterface<bool> {
     bool uploadFirst() const { return GetParam(); }
 };
@@ -635,8 +638,7 @@ TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
     ASSERT_LT(limit, std::min(readFileBytes(smallRide).size(), oursBefore.size()));
     size_t const alertsBefore = app.alerts().size();
     {
-        FullDisk full(limit);
-        ASSERT_TRUE(full.held());
+        FailingSaves const full(ENOSPC, app.storeFolder(), limit);
         runPass();
     }
     ASSERT_TRUE(completed());
@@ -647,7 +649,7 @@ TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
         std::lock_guard<std::mutex> guard(mutex);
         ASSERT_EQ(progressErrors.size(), 1u) << app.logText();
         EXPECT_EQ(progressErrors[0].rfind("1 workout could not be saved: ", 0), 0u) << progressErrors[0];
-        EXPECT_NE(progressErrors[0].find(std::system_category().message(EFBIG)), std::string::npos)
+        EXPECT_NE(progressErrors[0].find(std::system_category().message(ENOSPC)), std::string::npos)
             << progressErrors[0];
     }
     std::vector<std::string> const lines = app.logLines();
@@ -699,6 +701,142 @@ TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
 INSTANTIATE_TEST_SUITE_P(FirstMove, FullDiskPass, ::testing::Bool(),
                          [](::testing::TestParamInfo<bool> const& info) {
                              return info.param ? "Upload" : "Download";
+                         });
+
+// Our ride, the first to move, is uploaded and cannot be saved with its link; two rides of the
+// service wait to be downloaded, and a second athlete, synced after, has one of its own. A failure
+// of that one file (it may not be written, or would pass a file size limit) leaves it for the next
+// pass and the pass goes on with every other workout and athlete; a failure of the store (no
+// space, a quota, a read-only volume) ends the pass there.
+struct UnsavedUploadCase {
+    char const* name;
+    bool endsPass;
+};
+
+struct UnsavedUploadPass : WorkoutSyncTest, ::testing::WithParamInterface<UnsavedUploadCase> {};
+
+TEST_P(UnsavedUploadPass, GoesOnUnlessTheStoreFails)
+{
+    ZYL4_REQUIRE_DATA(bigRide, kRide);
+    ZYL4_REQUIRE_DATA(smallRide, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    std::string const kind = GetParam().name;
+    bool const endsPass = GetParam().endsPass;
+    constexpr int otherId = 8;
+    userRecord(R"([{"athleteId":7,"firstName":"Ann","lastName":"Lee","userType":4},)"
+               R"({"athleteId":8,"firstName":"Zoe","lastName":"Zed","userType":4}])");
+    service.setReply("GET", "fitness/v1/athletes/8/settings", R"({"firstName":"Zoe","lastName":"Zed"})");
+    addLinked("Zed_Zoe", "Zed", "Zoe", otherId);
+    // Synced after Lee_Ann, in quick passes.
+    withAthlete("Zed_Zoe", [](VXAthleteDocument* athlete) { athlete->setQlLastFullSync(VXDateTime::currentDateTime()); });
+
+    std::string const ours = placeRide(bigRide, "ours", recent(14, 6, 30, 0));
+    withAthlete("Lee_Ann", [](VXAthleteDocument* athlete) { athlete->updateDocument(); });
+    std::string const start = startOf(ours);
+    service.setUploadedWorkoutFields(R"({"startTime":")" + start + R"(","workoutDay":")" + start.substr(0, 10) +
+                                     R"(T00:00:00","lastModifiedDate":"2026-01-01T10:00:00"})");
+    int const first = serviceWorkout(0, recent(12, 8, 0, 0));
+    service.addServiceDeviceFile(kAthleteId, first, "first.fit", readFileBytes(smallRide));
+    int const second = serviceWorkout(0, recent(10, 8, 0, 0));
+    service.addServiceDeviceFile(kAthleteId, second, "second.fit", readFileBytes(smallRide));
+    int const others = service.addServiceWorkout(otherId, R"({"startTime":")" + iso(recent(9, 8, 0, 0)) + "\"}");
+    service.addServiceDeviceFile(otherId, others, "other.fit", readFileBytes(smallRide));
+    std::string const oursBefore = readFileBytes(ours);
+    auto downloads = [&] {
+        return service.count("GET", listPathPrefix() + std::to_string(first) + "/filedata/") +
+               service.count("GET", listPathPrefix() + std::to_string(second) + "/filedata/") +
+               service.count("GET", "fitness/v1/athletes/8/workouts/" + std::to_string(others) + "/filedata/");
+    };
+    auto filesOf = [&](std::string const& folder) {
+        size_t count = 0;
+        for (auto const& entry : fs::recursive_directory_iterator(app.storeFolder() + "/" + folder))
+            count += entry.path().extension() == ".zyl4" && entry.path().string().find("/Trash/") == std::string::npos;
+        return count;
+    };
+
+    int cause = 0;
+    {
+        std::unique_ptr<UnwritableFile> unwritable;
+        std::unique_ptr<FullDisk> limited;
+        std::unique_ptr<FailingSaves> failing;
+        if (kind == "UnwritableFile") {
+            unwritable = std::make_unique<UnwritableFile>(ours);
+            if (!unwritable->holds())
+                GTEST_SKIP() << "the workout cannot be made unwritable here (" << unwritable->how() << ")";
+            cause = ::geteuid() == 0 ? EPERM : EACCES;
+        } else if (kind == "FilePastTheSizeLimit") {
+            // Our ride with its link passes the limit; downloads, the athletes and the log do not.
+            uintmax_t const logSize = fs::file_size(fs::path(app.logsPath()) / "zyl4.log");
+            size_t const limit = oursBefore.size() - 1024;
+            ASSERT_LT(readFileBytes(smallRide).size() * 2 + logSize + 64 * 1024, limit);
+            limited = std::make_unique<FullDisk>(static_cast<rlim_t>(limit));
+            if (!limited->held())
+                GTEST_SKIP() << "no file size limit can be set here";
+            cause = EFBIG;
+        } else {
+            cause = kind == "NoSpace" ? ENOSPC : kind == "QuotaUsedUp" ? EDQUOT : EROFS;
+            failing = std::make_unique<FailingSaves>(cause, ours);
+        }
+        runPass();
+    }
+    ASSERT_TRUE(completed());
+
+    // Told once, with the file and the cause.
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_EQ(progressErrors.size(), 1u) << app.logText();
+        EXPECT_EQ(progressErrors[0].rfind("1 workout could not be saved: ", 0), 0u) << progressErrors[0];
+        EXPECT_NE(progressErrors[0].find(ours), std::string::npos) << progressErrors[0];
+        EXPECT_NE(progressErrors[0].find(std::system_category().message(cause)), std::string::npos)
+            << progressErrors[0];
+    }
+    EXPECT_EQ(countLines(app.logLines(), "while closing failed"), 0u) << app.logText();
+    EXPECT_EQ(readFileBytes(ours), oursBefore);
+    EXPECT_EQ(service.count("POST", "fitness"), 1u) << app.logText();
+    if (endsPass) {
+        // Nothing moved after the save that could not land, for either athlete.
+        EXPECT_EQ(downloads(), 0u) << app.logText();
+        EXPECT_EQ(filesOf("Lee_Ann"), 1u) << app.logText();
+        EXPECT_EQ(filesOf("Zed_Zoe"), 0u) << app.logText();
+    } else {
+        // Every other workout moved and was saved, for both athletes.
+        EXPECT_EQ(downloads(), 3u) << app.logText();
+        EXPECT_EQ(filesOf("Lee_Ann"), 3u) << app.logText();
+        EXPECT_EQ(filesOf("Zed_Zoe"), 1u) << app.logText();
+    }
+
+    // With the cause gone the next pass brings both sides in step, each ride once on each side.
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        progressErrors.clear();
+    }
+    runPass();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
+    }
+    std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
+    ASSERT_EQ(ids.size(), 3u) << app.logText();
+    std::vector<std::string> const files = workoutFiles();
+    ASSERT_EQ(files.size(), 3u) << app.logText();
+    std::set<int> linked;
+    for (std::string const& file : files) {
+        VXWorkoutDocument* workout = openWorkout(file);
+        ASSERT_NE(workout, nullptr) << file;
+        linked.insert(workout->qlWorkoutId());
+        workout->safeCloseDocument();
+    }
+    EXPECT_EQ(linked, std::set<int>(ids.begin(), ids.end())) << app.logText();
+    EXPECT_EQ(filesOf("Zed_Zoe"), 1u) << app.logText();
+}
+
+UnsavedUploadCase const unsavedUploadCases[] = {
+    {"UnwritableFile", false}, {"FilePastTheSizeLimit", false}, {"NoSpace", true},
+    {"QuotaUsedUp", true},     {"ReadOnlyVolume", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnsavedUploadPass, ::testing::ValuesIn(unsavedUploadCases),
+                         [](::testing::TestParamInfo<UnsavedUploadCase> const& info) {
+                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "vocabulary/VXFileHelpers.h"
 
+#include "FullDisk.h"
 #include "TestApp.h"
 #include "TestData.h"
 #include "TestFiles.h"
+#include "UnwritableFile.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXFileStamp.h"
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -694,6 +697,51 @@ TEST(StringToFile, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(path), "original");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+}
+
+// A failed write gives the system's cause, which tells a failure of the one file from one of its
+// volume; a write that succeeds gives none.
+TEST(StringToFile, AFailedWriteGivesItsCause)
+{
+    TempFolder folder;
+    fs::path const written = folder.path() / "written.txt";
+    fs::path const unwritable = folder.path() / "unwritable.txt";
+    fs::path const large = folder.path() / "large.txt";
+    fs::create_directory(folder.path() / "a folder");
+    writeFile(unwritable, "kept");
+    UnwritableFile const locked(unwritable.string());
+    if (!locked.holds())
+        GTEST_SKIP() << "no file can be made unwritable here (" << locked.how() << ")";
+    struct Case {
+        fs::path path;
+        std::size_t size;
+        int cause;
+    };
+    std::vector<Case> const cases = {
+        {written, 10, 0},
+        {unwritable, 10, ::geteuid() == 0 ? EPERM : EACCES},
+        {large, 100000, EFBIG},
+        {folder.path() / "a folder", 10, EISDIR},
+        {folder.path() / "no such folder" / "file.txt", 10, ENOENT},
+    };
+    for (Case const& c : cases) {
+        std::string error;
+        int cause = -1;
+        bool ok = false;
+        {
+            FullDisk const full(4096);
+            ASSERT_TRUE(full.held());
+            ok = stringToFile(c.path.string(), std::string(c.size, 'x'), error, cause);
+        }
+        EXPECT_EQ(ok, c.cause == 0) << c.path << ": " << error;
+        EXPECT_EQ(cause, c.cause) << c.path << ": " << error;
+        EXPECT_FALSE(writeFailureOfVolume(cause)) << c.path;
+    }
+    // Only these fail for every file of their volume.
+    for (int cause : {ENOSPC, EDQUOT, EROFS})
+        EXPECT_TRUE(writeFailureOfVolume(cause)) << cause;
+    for (int cause : {0, EACCES, EPERM, EFBIG, EISDIR, ENOENT, EIO})
+        EXPECT_FALSE(writeFailureOfVolume(cause)) << cause;
 }
 
 TEST(StringToFile, EveryWriteLeavesAStampNoEarlierWriteHad)
