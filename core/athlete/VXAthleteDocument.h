@@ -290,6 +290,16 @@ public:
     // The one text that tells of the workouts a batch of saves could not save, with the first
     // failure and the file it befell (named unless the failure's text names it already).
     static std::string unsavedWorkoutsText(unsigned int count, std::string const& firstFile, std::string const& error);
+    // The workouts that the refreshes of a worker thread could not save since its last take. A
+    // refresh on the main thread tells of them at once; a worker's has nobody to show them to, so
+    // a worker that reports to the user (a sync pass) takes them into its own report.
+    struct UnsavedWorkouts {
+        std::set<std::string> files;
+        std::string firstFile;
+        std::string firstError;
+        bool storeRefused = false; // a failure every further save of the store would meet
+    };
+    static UnsavedWorkouts takeUnsavedWorkouts();
     // The compliance state of a value against alert and warning bounds: an alert beats a
     // warning; comparisons are strict; unset bounds and a value that is not available never
     // trigger a state.
@@ -440,6 +450,7 @@ private:
     // store that takes no writes), so that the refresh tries no more.
     struct RefreshSaves {
         unsigned int unsaved = 0;
+        std::vector<std::string> files; // of the workouts left unsaved
         std::string firstError;
         std::string firstFile;
         bool refused = false;

@@ -175,6 +175,18 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
     return true;
 }
 
+namespace {
+
+// What the refreshes of this thread left unsaved, until a report of the thread's own takes it.
+thread_local VXAthleteDocument::UnsavedWorkouts unsavedOfThisThread;
+
+} // namespace
+
+VXAthleteDocument::UnsavedWorkouts VXAthleteDocument::takeUnsavedWorkouts()
+{
+    return std::exchange(unsavedOfThisThread, UnsavedWorkouts());
+}
+
 void VXAthleteDocument::reportUnsavedWorkouts()
 {
     unsigned int const count = std::exchange(_refreshSaves.unsaved, 0u);
@@ -184,8 +196,17 @@ void VXAthleteDocument::reportUnsavedWorkouts()
     // Once for the whole refresh, however many workouts it could not save.
     std::string const text = unsavedWorkoutsText(count, _refreshSaves.firstFile, _refreshSaves.firstError);
     app->log("[ATHLETE] %s", text.c_str());
-    if (app->isMainThread())
+    if (app->isMainThread()) {
         app->alert(text);
+        return;
+    }
+    UnsavedWorkouts& unsaved = unsavedOfThisThread;
+    if (unsaved.files.empty()) {
+        unsaved.firstFile = _refreshSaves.firstFile;
+        unsaved.firstError = _refreshSaves.firstError;
+    }
+    unsaved.files.insert(_refreshSaves.files.begin(), _refreshSaves.files.end());
+    unsaved.storeRefused = unsaved.storeRefused || _refreshSaves.refused;
 }
 
 void VXAthleteDocument::updateDocument()

@@ -158,8 +158,10 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         }
     }
     bool const filled = fillCacheItemFromWorkout(*workout, item);
-    if (unsaved)
+    if (unsaved) {
         ++_refreshSaves.unsaved;
+        _refreshSaves.files.push_back(path);
+    }
     // An entry of no calculation version is made again from its workout at the next refresh, which
     // brings the workout in step and saves it then; the mark is stored with the cache.
     if (retried)

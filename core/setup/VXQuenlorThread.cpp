@@ -41,6 +41,8 @@ unsigned int VXQuenlorThread::thread()
     std::string error;
     bool ok = true;
     passSaves = PassSaves();
+    // What an earlier task of this thread left untold is not this pass's.
+    VXAthleteDocument::takeUnsavedWorkouts();
     app->enableSleep(false, "ZYL4 is syncing files.");
     progress.title = "Syncing with " + Quenlor::webDomain();
     progress.low = 0;
@@ -87,6 +89,7 @@ unsigned int VXQuenlorThread::thread()
         }
     }
     // The saves that failed are told once for the pass, however many workouts it left.
+    takeRefreshFailures();
     if (passSaves.unsaved > 0) {
         error = VXAthleteDocument::unsavedWorkoutsText(passSaves.unsaved, passSaves.firstFile, passSaves.firstError);
         app->log("[SYNC]%s The next sync brings them again.", error.c_str());

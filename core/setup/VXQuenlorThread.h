@@ -6,6 +6,7 @@
 #include "runtime/VXThread.h"
 #include "sync/VXSyncedAthlete.h"
 
+#include <set>
 #include <string>
 
 class Quenlor;
@@ -139,6 +140,7 @@ private:
     // written stops nothing else.
     struct PassSaves {
         unsigned int unsaved = 0;
+        std::set<std::string> files; // of the workouts left unsaved
         std::string firstError;
         std::string firstFile;
         bool refused = false;
@@ -147,6 +149,9 @@ private:
     // Notes a failed save, of a workout or of the athlete, with the system's cause of a failed
     // write (0 for any other failure) and the file, when known.
     void saveFailed(std::string const& error, int cause, std::string const& path, bool workout);
+    // Takes the workouts that the athletes' refreshes on this thread could not save into the
+    // pass's saves, to be told with them.
+    void takeRefreshFailures();
     void localWorkoutGone(VXAthleteDocument* athlete, WorkoutLists& lists);
     void serviceWorkoutDeletedLocally(VXAthleteDocument* athlete, WorkoutLists& lists, std::string& error);
     void newServiceWorkout(VXAthleteDocument* athlete, WorkoutLists& lists, bool& ok, std::string& error);

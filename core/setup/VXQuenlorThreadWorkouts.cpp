@@ -102,9 +102,25 @@ bool VXQuenlorThread::stopsOnError() const
     return passSaves.refused || (service && service->stopOnError());
 }
 
+void VXQuenlorThread::takeRefreshFailures()
+{
+    VXAthleteDocument::UnsavedWorkouts const unsaved = VXAthleteDocument::takeUnsavedWorkouts();
+    if (unsaved.files.empty())
+        return;
+    if (passSaves.unsaved == 0) {
+        passSaves.firstError = unsaved.firstError;
+        passSaves.firstFile = unsaved.firstFile;
+    }
+    // A workout the pass itself also failed to save is one workout left.
+    for (std::string const& file : unsaved.files)
+        passSaves.unsaved += passSaves.files.insert(file).second ? 1u : 0u;
+    passSaves.refused = passSaves.refused || unsaved.storeRefused;
+}
+
 void VXQuenlorThread::saveFailed(std::string const& error, int cause, std::string const& path, bool workout)
 {
-    if (workout) {
+    // A workout whose save already failed in this pass is counted once.
+    if (workout && (path.empty() || passSaves.files.insert(path).second)) {
         if (passSaves.unsaved++ == 0) {
             passSaves.firstError = error;
             passSaves.firstFile = path;
@@ -195,6 +211,8 @@ bool VXQuenlorThread::syncAthleteWorkouts(VXAthleteDocument* athlete, bool fullS
         app->log("[SYNC]        Received a total of %u workouts.", static_cast<unsigned int>(lists.service.size()));
     if (ok && !isQuit()) {
         athlete->updateDocument();
+        // Its failed saves are the pass's: told with them, and a store that refused them ends it.
+        takeRefreshFailures();
         VXLock lock("workout cache", athlete->workoutCacheMutex());
         for (auto item = athlete->beginWorkout(); item != athlete->endWorkout() && !isQuit(); ++item) {
             VXDate const date = (*item)->dateTime().date();

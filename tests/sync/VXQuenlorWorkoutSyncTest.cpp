@@ -839,4 +839,54 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnsavedUploadPass, ::testing::ValuesIn(unsavedU
                              return std::string(info.param.name);
                          });
 
+// A threshold change leaves an older ride, outside the pass's window, that may not be written;
+// the pass's own refresh of the athlete tries it again and fails. The pass tells of it as of its
+// other failed saves, once, with the file, and goes on with the service's ride: a refresh on a
+// worker has no one else to tell.
+TEST_F(WorkoutSyncTest, ARefreshThePassCouldNotSaveIsToldWithThePass)
+{
+    ZYL4_REQUIRE_DATA(bigRide, kRide);
+    ZYL4_REQUIRE_DATA(smallRide, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    std::string const old = placeRide(bigRide, "old", recent(60, 6, 30, 0));
+    VXDate const since(2014, 1, 1);
+    withAthlete("Lee_Ann", [&](VXAthleteDocument* athlete) {
+        athlete->setVariable(vSFTP, since, 300);
+        athlete->updateDocument();
+    });
+    int const theirs = serviceWorkout(0, recent(10, 8, 0, 0));
+    service.addServiceDeviceFile(kAthleteId, theirs, "theirs.fit", readFileBytes(smallRide));
+    std::string const oldBefore = readFileBytes(old);
+    {
+        UnwritableFile const unwritable(old);
+        if (!unwritable.holds())
+            GTEST_SKIP() << "the workout cannot be made unwritable here (" << unwritable.how() << ")";
+        withAthlete("Lee_Ann", [&](VXAthleteDocument* athlete) { athlete->setVariable(vSFTP, since, 320); });
+        size_t const alertsBefore = app.alerts().size();
+        runPass();
+        ASSERT_TRUE(completed());
+        EXPECT_EQ(app.alerts().size(), alertsBefore) << app.alerts().back();
+    }
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_EQ(progressErrors.size(), 1u) << app.logText();
+        EXPECT_EQ(progressErrors[0].rfind("1 workout could not be saved: ", 0), 0u) << progressErrors[0];
+        EXPECT_NE(progressErrors[0].find(old), std::string::npos) << progressErrors[0];
+    }
+    EXPECT_EQ(readFileBytes(old), oldBefore);
+    EXPECT_EQ(service.count("GET", listPathPrefix() + std::to_string(theirs) + "/filedata/"), 1u) << app.logText();
+    EXPECT_EQ(workoutFiles().size(), 2u) << app.logText();
+
+    // Writable again, the next pass saves it and tells nothing.
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        progressErrors.clear();
+    }
+    runPass();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
+    }
+    EXPECT_NE(readFileBytes(old), oldBefore) << app.logText();
+}
+
 } // namespace
