@@ -107,6 +107,7 @@ bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, s
         std::string copyError;
         if (app->copyFile(source, target, copyError)) {
             newPath = target;
+            VXImportOutcome::copiedFrom(name, source);
             app->setFileReadOnly(newPath, false);
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -15,7 +16,39 @@ struct Refused {
 };
 std::vector<Refused> refusedFiles;
 
+// The file names of import copies and of the files they were made from. Copies are named once
+// each, so the table only grows; past its bound it starts again, and a copy is then told by its
+// own name.
+constexpr std::size_t maxCopies = 10000;
+std::mutex copiesMutex;
+std::unordered_map<std::string, std::string> copies;
+
+std::string lastComponent(std::string const& path)
+{
+    std::size_t const slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name the person knows a file of the import folder by.
+std::string handedName(std::string const& name)
+{
+    std::lock_guard<std::mutex> lock(copiesMutex);
+    auto const found = copies.find(lastComponent(name));
+    return found == copies.end() ? name : found->second;
+}
+
 } // namespace
+
+void VXImportOutcome::copiedFrom(std::string const& copy, std::string const& source)
+{
+    std::string const from = lastComponent(source);
+    if (from.empty())
+        return;
+    std::lock_guard<std::mutex> lock(copiesMutex);
+    if (copies.size() >= maxCopies)
+        copies.clear();
+    copies[lastComponent(copy)] = from;
+}
 
 void VXImportOutcome::refusedBeforeImport(std::string const& name, std::string const& reason, bool alreadyStored)
 {
@@ -55,26 +88,29 @@ void VXImportOutcome::imported(unsigned int count)
 
 void VXImportOutcome::failed(std::string const& name, std::string const& reason)
 {
+    std::string const handed = handedName(name);
     std::lock_guard<std::mutex> lock(_mutex);
     bool const known = std::any_of(_failures.begin(), _failures.end(),
-                                   [&name](Line const& failure) { return failure.name == name; });
+                                   [&name](Line const& failure) { return failure.file == name; });
     if (!known)
-        _failures.push_back({name, reason.empty() ? std::string(translate("Unspecified error.")) : reason});
+        _failures.push_back({handed, reason.empty() ? std::string(translate("Unspecified error.")) : reason, name});
 }
 
 void VXImportOutcome::alreadyStored(std::string const& name, std::string const& text)
 {
+    std::string const handed = handedName(name);
     std::lock_guard<std::mutex> lock(_mutex);
     ++_alreadyStored;
-    _notices.push_back({name, text});
+    _notices.push_back({handed, text, name});
 }
 
 void VXImportOutcome::noted(std::string const& name, std::string const& note)
 {
     if (note.empty())
         return;
+    std::string const handed = handedName(name);
     std::lock_guard<std::mutex> lock(_mutex);
-    _notices.push_back({name, note});
+    _notices.push_back({handed, note, name});
 }
 
 unsigned int VXImportOutcome::importedCount() const

@@ -29,6 +29,9 @@ public:
     static void refusedBeforeImport(std::string const& name, std::string const& reason, bool alreadyStored = false);
     // Takes the files refused so far into this outcome.
     void takeRefused();
+    // An import copy made of a file the person handed in (any thread): the lines of the copy
+    // name that file, which is the one the person knows.
+    static void copiedFrom(std::string const& copy, std::string const& source);
 
     unsigned int importedCount() const;
     std::size_t failedCount() const;
@@ -43,8 +46,9 @@ public:
 
 private:
     struct Line {
-        std::string name;
+        std::string name; // as the person knows the file
         std::string text;
+        std::string file; // as the import knows it
     };
     std::string textLocked(std::size_t mostNamed) const;
 

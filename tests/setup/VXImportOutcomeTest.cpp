@@ -96,6 +96,26 @@ TEST(VXImportOutcome, TellsEveryRunThatHandledFilesWithFailuresFirstAndTheWholeL
     }
 }
 
+// A file handed in reaches the import as a copy named by its athlete and start; its lines name
+// the file the person handed in. Two copies of files of one name are still two files.
+TEST(VXImportOutcome, AnImportCopyIsToldByTheFileHandedIn)
+{
+    VXImportOutcome::copiedFrom("Lee_Ann_2017_06_11_14_34_09.fit", "/home/ann/rides/run-cut.fit");
+    VXImportOutcome::copiedFrom("Lee_Ann_2018_01_02_10_00_00.fit", "/media/a/ride.fit");
+    VXImportOutcome::copiedFrom("Lee_Ann_2018_01_03_10_00_00.fit", "/media/b/ride.fit");
+    VXImportOutcome outcome;
+    outcome.imported(2);
+    outcome.noted("Lee_Ann_2017_06_11_14_34_09.fit", "The file is damaged at byte 3356.");
+    outcome.failed("Lee_Ann_2018_01_02_10_00_00.fit", "Broken.");
+    outcome.failed("Lee_Ann_2018_01_03_10_00_00.fit", "Broken too.");
+    outcome.failed("Lee_Ann_2018_01_03_10_00_00.fit", "Named again.");
+    outcome.alreadyStored("Lee_Ann_2019_01_01_10_00_00.fit", "Stored.");
+    EXPECT_EQ(outcome.failedCount(), 2u);
+    EXPECT_EQ(outcome.text(), "Imported 2 of 5 files.\nride.fit: Broken.\nride.fit: Broken too.\n"
+                              "run-cut.fit: The file is damaged at byte 3356.\n"
+                              "Lee_Ann_2019_01_01_10_00_00.fit: Stored.");
+}
+
 TEST(VXImportOutcome, FilesRefusedBeforeTheImportJoinTheNextOutcome)
 {
     VXImportOutcome::refusedBeforeImport("x.txt", "Not a workout.");

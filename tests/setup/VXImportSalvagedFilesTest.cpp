@@ -64,4 +64,30 @@ TEST_F(ImportSalvagedFiles, AFileKeptInPartIsToldAsANotice)
     EXPECT_EQ(told.find(whole), std::string::npos) << told;
 }
 
+// Handed in (dropped, or from the companion application), the file reaches the import as a copy
+// named by its athlete and start; the notice names the file the person handed in.
+TEST_F(ImportSalvagedFiles, TheNoticeNamesTheFileHandedIn)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    std::string const bytes = readFileBytes(path);
+    std::vector<uint8_t> const raw(bytes.begin(), bytes.end());
+    size_t end = 0;
+    std::vector<fitlayout::Message> const messages = fitlayout::messagesOf(raw, end);
+    fitlayout::Message const* const record = fitlayout::recordAfter(messages, raw.size() / 2, false);
+    ASSERT_TRUE(record);
+    std::string const handed = app.appendToPath(app.tempFolder(), "ride-cut-short.fit");
+    writeFileBytes(handed, bytes.substr(0, record->at + 3));
+    std::string copied, error;
+    ASSERT_TRUE(VXImportFilesThread::copyFileToImportDirectory(handed, "Smith_John", copied, error)) << error;
+    VXImportFilesThread import;
+    runToEnd(app, import);
+
+    EXPECT_EQ(storedWorkouts(athleteFolder).size(), 1u);
+    std::string const told = import.outcome().text();
+    EXPECT_NE(told.find("\nride-cut-short.fit: The file is damaged at byte " + std::to_string(record->at)),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find(app.lastPathComponent(copied)), std::string::npos) << told;
+}
+
 } // namespace salvagedimport
