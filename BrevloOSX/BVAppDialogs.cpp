@@ -172,8 +172,10 @@ void BVApp::enableSleep(bool allow, std::string const& reason)
             changed = --_sleepCount == 0;
         }
     }
-    if (changed && _dispatcher)
-        QMetaObject::invokeMethod(_dispatcher, [this] { applySleepInhibition(); }, Qt::QueuedConnection);
+    // Through the dispatcher's own queue: a functor built on a worker for Qt's queue would reach
+    // the main thread with no hand-over our race checks can see.
+    if (changed)
+        postToMainThread([this] { applySleepInhibition(); });
 }
 
 void BVApp::applySleepInhibition()
