@@ -33,12 +33,6 @@ void drainDeferredDeletes()
 // The most entries one look at the folder moves; the rest wait for the next batch.
 constexpr std::size_t maxRefusedPerLook = 1000;
 
-bool endsWithSideSuffix(std::string const& name)
-{
-    static std::string const suffix = ".meta";
-    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 } // namespace
 
 bool BVImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::string const& path)
@@ -109,12 +103,12 @@ void BVImportFilesThread::failWhatCannotBeTaken()
         VXFileAttributes side;
         // A side file goes with its own file, which may have taken it already.
         if (!app->fileAttributes(path, side) ||
-            (endsWithSideSuffix(name) && app->fileAttributes(path.substr(0, path.size() - 5), side)))
+            (isSideFile(name) && app->fileAttributes(path.substr(0, path.size() - 5), side)))
             continue;
-        std::string const carried = freeFailName(VXImportSource::carriedName(name));
-        if (carried.empty())
+        std::string const target = freeFailTarget(VXImportSource::carriedName(name));
+        if (target.empty())
             continue;
-        std::string const target = app->appendToPath(failDirectory(), carried);
+        std::string const carried = app->lastPathComponent(target);
         if (!app->moveFile(path, target, error)) {
             app->log("IMPORT: %s could not be moved to the fail folder: %s", target.c_str(), error.c_str());
             continue;
@@ -125,26 +119,4 @@ void BVImportFilesThread::failWhatCannotBeTaken()
         VXImportOutcome::refusedBeforeImport(
             carried, translate("The file's name is not valid UTF-8: it was moved to the fail folder under this name."));
     }
-}
-
-std::string BVImportFilesThread::freeFailName(std::string const& name) const
-{
-    VXDocumentHost* app = theDocumentHost();
-    auto const taken = [&](std::string const& candidate) {
-        VXFileAttributes existing;
-        std::string const target = app->appendToPath(failDirectory(), candidate);
-        return app->fileAttributes(target, existing) || app->fileAttributes(target + ".meta", existing);
-    };
-    if (!taken(name))
-        return name;
-    std::string const extension = app->pathExtension(name);
-    std::string const stem = extension.empty() ? name : app->removePathExtension(name);
-    for (unsigned int n = 2; n <= 1000; ++n) {
-        std::string candidate = stringFormat("%s (%u)", stem.c_str(), n);
-        if (!extension.empty())
-            candidate += "." + extension;
-        if (!taken(candidate))
-            return candidate;
-    }
-    return std::string();
 }

@@ -18,8 +18,6 @@ public:
 private:
     // Moves what the folder holds that no listing can carry or no open may take into "fail".
     void failWhatCannotBeTaken();
-    // The first name in the fail folder, after the one given, that neither it nor its side file takes.
-    std::string freeFailName(std::string const& name) const;
 
     // Names moved (or tried) in this run: none is taken twice.
     std::set<std::string> _refused;

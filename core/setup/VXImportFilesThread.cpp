@@ -15,23 +15,21 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
 // A side file is the device file's name with ".meta" added, letter case and all: the import reads
 // it under that name only, so any other name is a file of its own and goes where every other
 // file goes (stored, or to "fail"), never left in the folder for ever.
-bool isSideFile(std::string const& name)
+bool VXImportFilesThread::isSideFile(std::string const& name)
 {
     static std::string const suffix = ".meta";
     return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// A name in the fail folder that nothing holds yet, nor its side file: the file's own, else
-// "name (2).ext" and so on, which still parses as an import name. Empty when none is free.
-std::string freeFailTarget(VXDocumentHost* app, std::string const& folder, std::string const& name)
+// The numbered names still parse as import names.
+std::string VXImportFilesThread::freeFailTarget(std::string const& name) const
 {
+    VXDocumentHost* app = theDocumentHost();
     VXFileAttributes existing;
-    std::string target = app->appendToPath(folder, name);
+    std::string target = app->appendToPath(_failDirectory, name);
     if (!app->fileAttributes(target, existing) && !app->fileAttributes(target + ".meta", existing))
         return target;
     std::string const extension = app->pathExtension(name);
@@ -40,14 +38,12 @@ std::string freeFailTarget(VXDocumentHost* app, std::string const& folder, std::
         std::string candidate = stringFormat("%s (%u)", stem.c_str(), n);
         if (!extension.empty())
             candidate += "." + extension;
-        target = app->appendToPath(folder, candidate);
+        target = app->appendToPath(_failDirectory, candidate);
         if (!app->fileAttributes(target, existing) && !app->fileAttributes(target + ".meta", existing))
             return target;
     }
     return "";
 }
-
-} // namespace
 
 VXImportFilesThread::VXImportFilesThread() : VXThread("importfiles") {}
 
@@ -258,7 +254,7 @@ void VXImportFilesThread::moveToFail(std::string const& path, std::string const&
     app->log("IMPORT: Error importing %s: %s", path.c_str(), message.c_str());
 
     // An earlier failed file of the same name stays: the new one takes a free name beside it.
-    std::string const target = freeFailTarget(app, _failDirectory, app->lastPathComponent(path));
+    std::string const target = freeFailTarget(app->lastPathComponent(path));
     if (target.empty())
         return;
     if (!app->moveFile(path, target, error))

@@ -76,6 +76,11 @@ public:
     std::string const& failDirectory() const { return _failDirectory; }
 
 protected:
+    // Whether the name is that of a side file (a device file's name with ".meta" added).
+    static bool isSideFile(std::string const& name);
+    // A path in the fail folder that nothing holds yet, nor its side file: the name itself, else
+    // "name (2).ext" and so on. Empty when none is free.
+    std::string freeFailTarget(std::string const& name) const;
     // The candidate files directly in the import folder (no side files, no hidden files, no
     // folders), by name; false when the folder cannot be listed.
     bool listCandidates(VXFileList& list) const;

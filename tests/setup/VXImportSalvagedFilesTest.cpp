@@ -20,6 +20,16 @@ protected:
         athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
     }
 
+    // Where the first record (or definition) message at or after the offset starts; 0 when none.
+    static size_t messageAfter(std::string const& bytes, size_t offset, bool definition)
+    {
+        std::vector<uint8_t> const raw(bytes.begin(), bytes.end());
+        size_t end = 0;
+        std::vector<fitlayout::Message> const messages = fitlayout::messagesOf(raw, end);
+        fitlayout::Message const* const found = fitlayout::recordAfter(messages, offset, definition);
+        return found ? found->at : 0;
+    }
+
     StoreTestApp app;
     std::string athleteFolder;
 };
@@ -28,20 +38,17 @@ TEST_F(ImportSalvagedFiles, AFileKeptInPartIsToldAsANotice)
 {
     ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     std::string const bytes = readFileBytes(path);
-    std::vector<uint8_t> const raw(bytes.begin(), bytes.end());
-    size_t end = 0;
-    std::vector<fitlayout::Message> const messages = fitlayout::messagesOf(raw, end);
-    fitlayout::Message const* const record = fitlayout::recordAfter(messages, raw.size() / 2, false);
-    fitlayout::Message const* const definition = fitlayout::recordAfter(messages, raw.size() / 3, true);
+    size_t const record = messageAfter(bytes, bytes.size() / 2, false);
+    size_t const definition = messageAfter(bytes, bytes.size() / 3, true);
     ASSERT_TRUE(record && definition);
     std::string damaged = bytes;
-    damaged.at(definition->at + 2) = 2; // a byte order that is none
+    damaged.at(definition + 2) = 2; // a byte order that is none
 
     std::string const whole = "Smith_John_2016_01_02_03_04_05.fit";
     std::string const cut = "Smith_John_2016_01_03_03_04_05.fit";
     std::string const broken = "Smith_John_2016_01_04_03_04_05.fit";
     writeFileBytes(app.appendToPath(app.importFolder(), whole), bytes);
-    writeFileBytes(app.appendToPath(app.importFolder(), cut), bytes.substr(0, record->at + 3));
+    writeFileBytes(app.appendToPath(app.importFolder(), cut), bytes.substr(0, record + 3));
     writeFileBytes(app.appendToPath(app.importFolder(), broken), damaged);
     VXImportFilesThread import;
     runToEnd(app, import);
@@ -53,11 +60,11 @@ TEST_F(ImportSalvagedFiles, AFileKeptInPartIsToldAsANotice)
     std::string const told = import.outcome().text();
     std::string const at = "The file is damaged at byte ";
     EXPECT_EQ(told.rfind("Imported 3 of 3 files.\n", 0), 0u) << told;
-    EXPECT_NE(told.find(cut + ": " + at + std::to_string(record->at) +
+    EXPECT_NE(told.find(cut + ": " + at + std::to_string(record) +
                         ": it ends inside a data message. What follows is left out."),
               std::string::npos)
         << told;
-    EXPECT_NE(told.find(broken + ": " + at + std::to_string(definition->at) +
+    EXPECT_NE(told.find(broken + ": " + at + std::to_string(definition) +
                         ": a message definition gives an unknown byte order. What follows is left out."),
               std::string::npos)
         << told;
@@ -70,13 +77,10 @@ TEST_F(ImportSalvagedFiles, TheNoticeNamesTheFileHandedIn)
 {
     ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     std::string const bytes = readFileBytes(path);
-    std::vector<uint8_t> const raw(bytes.begin(), bytes.end());
-    size_t end = 0;
-    std::vector<fitlayout::Message> const messages = fitlayout::messagesOf(raw, end);
-    fitlayout::Message const* const record = fitlayout::recordAfter(messages, raw.size() / 2, false);
+    size_t const record = messageAfter(bytes, bytes.size() / 2, false);
     ASSERT_TRUE(record);
     std::string const handed = app.appendToPath(app.tempFolder(), "ride-cut-short.fit");
-    writeFileBytes(handed, bytes.substr(0, record->at + 3));
+    writeFileBytes(handed, bytes.substr(0, record + 3));
     std::string copied, error;
     ASSERT_TRUE(VXImportFilesThread::copyFileToImportDirectory(handed, "Smith_John", copied, error)) << error;
     VXImportFilesThread import;
@@ -84,7 +88,7 @@ TEST_F(ImportSalvagedFiles, TheNoticeNamesTheFileHandedIn)
 
     EXPECT_EQ(storedWorkouts(athleteFolder).size(), 1u);
     std::string const told = import.outcome().text();
-    EXPECT_NE(told.find("\nride-cut-short.fit: The file is damaged at byte " + std::to_string(record->at)),
+    EXPECT_NE(told.find("\nride-cut-short.fit: The file is damaged at byte " + std::to_string(record)),
               std::string::npos)
         << told;
     EXPECT_EQ(told.find(app.lastPathComponent(copied)), std::string::npos) << told;
