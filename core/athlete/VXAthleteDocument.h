@@ -456,6 +456,10 @@ private:
         bool refused = false;
     };
     RefreshSaves _refreshSaves;
+    // The workouts whose failed save the main thread has told of: a later refresh (another
+    // window, the next change) that fails for them alone tells nothing new. Under the refresh's
+    // lock; a workout leaves it once it is saved.
+    std::set<std::string> _toldUnsaved;
     unsigned int _rangeCounter = 1;
     std::array<double, tvCount> _training;
 

@@ -197,7 +197,11 @@ void VXAthleteDocument::reportUnsavedWorkouts()
     std::string const text = unsavedWorkoutsText(count, _refreshSaves.firstFile, _refreshSaves.firstError);
     app->log("[ATHLETE] %s", text.c_str());
     if (app->isMainThread()) {
-        app->alert(text);
+        bool const news = std::any_of(_refreshSaves.files.begin(), _refreshSaves.files.end(),
+                                      [this](std::string const& file) { return !_toldUnsaved.count(file); });
+        _toldUnsaved.insert(_refreshSaves.files.begin(), _refreshSaves.files.end());
+        if (news)
+            app->alert(text);
         return;
     }
     UnsavedWorkouts& unsaved = unsavedOfThisThread;

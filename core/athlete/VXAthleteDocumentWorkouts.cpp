@@ -138,6 +138,8 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
                 if (saveFailureRepeats(cause))
                     _refreshSaves.refused = true;
             }
+            if (saved)
+                _toldUnsaved.erase(path);
             if (!saved) {
                 unsaved = true;
                 // A write the system refused may pass later (space is made, the file is made

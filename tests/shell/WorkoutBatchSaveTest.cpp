@@ -94,6 +94,10 @@ TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
             GTEST_SKIP() << "the workout cannot be made unwritable here (" << unwritable.how() << ")";
         }
         athlete->updateDocument();
+        // A later refresh (a second window, another change) tries the marked workout again, and
+        // tells nothing new while it fails as told.
+        athlete->updateDocument();
+        EXPECT_EQ(versionOf(paths[0]), 0u);
     }
     ASSERT_EQ(messages.size(), 1u) << messages.front();
     EXPECT_EQ(messages.front().rfind("1 workout could not be saved: ", 0), 0u) << messages.front();
