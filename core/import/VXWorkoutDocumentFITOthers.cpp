@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -227,48 +228,82 @@ double metresApart(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
 constexpr size_t kLongestRun = 8;
 
 // Leaves out each run of samples out of line with the last sample kept before it and the sample
-// after it, where those two are in line with each other; at the start, where there is only a side
-// after, with the two samples after it, and at the end with the last two kept. The sample before
-// is never one left out, so no sample goes for disagreeing with one that was out of line.
-// inLine(a, b) takes a before b; outOfLine(s, a, b) judges s against a and b, wherever it lies.
-// Returns how many were left out.
+// after it, where those two are in line with each other; at an end, where there is only one side,
+// with the two samples kept or coming on that side, where the nearer of them is in line with more
+// samples on its side than two runs could span. The judging starts from a sample near the start in
+// line with that many after it, and goes from there back and forward, so that a sample is never
+// left out for disagreeing with one that was itself out of line, nor for disagreeing with a stale
+// fix held for longer than a run. inLine(a, b) and outOfLine(s, a, b) judge samples in either
+// order. Returns how many were left out.
 template <class InLine, class OutOfLine, class LeaveOut>
 size_t leaveOutRuns(size_t n, InLine inLine, OutOfLine outOfLine, LeaveOut leaveOut)
 {
     size_t const none = n;
-    size_t kept = none, keptBefore = none; // the last two samples kept
+    constexpr size_t kSpan = 2 * kLongestRun + 1;
     size_t left = 0;
-    for (size_t k = 0; k < n;) {
-        size_t run = 0;
-        for (size_t length = 1; length <= kLongestRun && k + length <= n && run == 0; ++length) {
-            size_t a = none, b = none;
-            if (kept != none && k + length < n) {
-                a = kept;
-                b = k + length;
-            } else if (kept != none) {
-                a = keptBefore;
-                b = kept;
-            } else if (k + length + 1 < n) {
-                a = k + length;
-                b = k + length + 1;
+    // Judges the samples at(0) .. at(count - 1) in that order, after the samples kept given.
+    auto const judge = [&](size_t count, auto at, std::vector<size_t> kept) {
+        auto const settled = [&](size_t s) {
+            for (size_t i = kept.size() > kSpan ? kept.size() - kSpan : 0; i < kept.size(); ++i)
+                if (kept[i] != s && !inLine(kept[i], s))
+                    return false;
+            return true;
+        };
+        auto const settledAhead = [&](size_t p) {
+            for (size_t j = p + 1; j < count && j <= p + kSpan; ++j)
+                if (!inLine(at(p), at(j)))
+                    return false;
+            return true;
+        };
+        for (size_t k = 0; k < count;) {
+            size_t run = 0;
+            for (size_t length = 1; length <= kLongestRun && k + length <= count && run == 0; ++length) {
+                size_t a = none, b = none;
+                if (!kept.empty() && k + length < count) {
+                    a = kept.back();
+                    b = at(k + length);
+                } else if (kept.size() >= 2 && settled(kept.back())) {
+                    a = kept[kept.size() - 2];
+                    b = kept.back();
+                } else if (kept.empty() && k + length + 1 < count && settledAhead(k + length)) {
+                    a = at(k + length);
+                    b = at(k + length + 1);
+                }
+                if (a == none || !inLine(a, b))
+                    continue;
+                bool out = true;
+                for (size_t s = k; s < k + length && out; ++s)
+                    out = outOfLine(at(s), a, b);
+                if (out)
+                    run = length;
             }
-            if (a == none || !inLine(a, b))
+            if (run == 0) {
+                kept.push_back(at(k++));
                 continue;
-            bool out = true;
-            for (size_t s = k; s < k + length && out; ++s)
-                out = outOfLine(s, a, b);
-            if (out)
-                run = length;
+            }
+            for (size_t end = k + run; k < end; ++k)
+                leaveOut(at(k));
+            left += run;
         }
-        if (run == 0) {
-            keptBefore = kept;
-            kept = k++;
-            continue;
-        }
-        for (size_t end = k + run; k < end; ++k)
-            leaveOut(k);
-        left += run;
+    };
+    size_t anchor = none;
+    for (size_t i = 0; i <= kLongestRun && i + 1 < n && anchor == none; ++i) {
+        bool agrees = true;
+        for (size_t j = i + 1; j < n && j <= i + kSpan && agrees; ++j)
+            agrees = inLine(i, j);
+        if (agrees)
+            anchor = i;
     }
+    if (anchor == none) {
+        judge(n, [](size_t k) { return k; }, {});
+        return left;
+    }
+    std::vector<size_t> after;
+    for (size_t j = std::min(n - 1, anchor + kSpan); j > anchor; --j)
+        after.push_back(j);
+    after.push_back(anchor);
+    judge(anchor, [&](size_t k) { return anchor - 1 - k; }, std::move(after));
+    judge(n - anchor - 1, [&](size_t k) { return anchor + 1 + k; }, {anchor});
     return left;
 }
 

@@ -174,6 +174,18 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
          {}, {300, 301, 302}, {}, {}},
         {"0,0 before the first fix", [] { return ride(600, 1, 5); }, [](Ride& r) { atZeroZero(r, {0, 1, 2}); }, {},
          {0, 1, 2}, {}, {}},
+        // At the start, the samples after a run may be wrong themselves.
+        {"the first fix, then two records at 0,0", [] { return ride(600, 1, 5); },
+         [](Ride& r) { atZeroZero(r, {1, 2}); }, {}, {1, 2}, {}, {}},
+        {"the first fix, then three records at a stale fix 11 km off", [] { return ride(600, 1, 5); },
+         [](Ride& r) {
+             for (size_t i : {1, 2, 3})
+                 r.samples[i].lat = r.samples[0].lat - int32_t(11000 * kSemicirclesPerMetre);
+         },
+         {}, {1, 2, 3}, {}, {}},
+        {"the first two distances sound, then two with the same high bit", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[2].distance += 1u << 24, r.samples[3].distance += 1u << 24; }, {}, {}, {2, 3},
+         {}},
         {"a fix that comes and goes", [] { return ride(600, 1, 5); },
          [](Ride& r) { atZeroZero(r, {200, 201, 203, 204, 206}); }, {}, {200, 201, 203, 204, 206}, {}, {}},
         {"two distances with the same high bit", [] { return ride(600, 1, 5); },
@@ -269,6 +281,35 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
             }
         }
         EXPECT_TRUE(lost.empty()) << lost.size() << " records kept have no row, from record " << lost.front();
+    }
+}
+
+// A stale fix held for longer than a run can't be told from the fixes around it; near an end of
+// the ride, the few fixes between it and the end are not left out for disagreeing with it.
+TEST(FitOutOfLineSamples, AStaleFixHeldLongerThanARunLeavesTheFixesNearAnEndAlone)
+{
+    fitimport::ImportTestApp app;
+    struct Case {
+        char const* what;
+        size_t from, to; // the records with the stale fix
+    } const cases[] = {
+        {"six fixes, then ten stale", 6, 16},
+        {"ten stale, then five fixes to the end", 585, 595},
+        {"one fix, then twelve stale", 1, 13},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ride damaged = ride(600, 1, 5);
+        for (size_t i = c.from; i < c.to; ++i)
+            damaged.samples[i].lat = damaged.samples[0].lat - int32_t(11000 * kSemicirclesPerMetre);
+        Imported written, read;
+        importFIT(written, damaged.file(false));
+        importFIT(read, damaged.file(true));
+        ASSERT_TRUE(written.ok) << written.error;
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.workout.importNote(), checksumNote(0));
+        for (std::string const& name : {kTIME, kLATITUDE, kLONGITUDE, kDISTANCE, kALTITUDE})
+            EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(written.workout, name)) << name;
     }
 }
 
