@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,44 @@ TEST(FitReadingNote, AFileKeptInPartIsToldWhereItIsDamaged)
         EXPECT_FALSE(fitimport::channel(workout, kDISTANCE).empty());
         EXPECT_EQ(workout.importNote(), c.note);
     }
+}
+
+} // namespace fitreadingnote
+
+namespace fitreadingnote {
+
+// Every real recording that loads whole without a note, cut at half and at nine tenths of its
+// bytes: what is kept of it is told with its note, or it is refused with a reason. None is kept
+// in part as if it were whole.
+TEST(FitReadingNote, EveryRealRecordingCutShortIsToldOrRefused)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t cuts = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension != ".fit")
+            continue;
+        std::string const path = entry.path().string();
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        TestWorkoutDocument whole;
+        std::string error;
+        if (!fitimport::load(whole, bytes, path, error) || !whole.importNote().empty())
+            continue;
+        for (size_t tenths : {5u, 9u}) {
+            SCOPED_TRACE(path + " cut at " + std::to_string(tenths) + " tenths");
+            TestWorkoutDocument cut;
+            error.clear();
+            bool const kept = fitimport::load(cut, prefix(bytes, bytes.size() * tenths / 10), path, error);
+            ++cuts;
+            if (kept)
+                EXPECT_NE(cut.importNote(), "");
+            else
+                EXPECT_NE(error, "");
+        }
+    }
+    EXPECT_GE(cuts, 40u);
 }
 
 } // namespace fitreadingnote
