@@ -160,7 +160,7 @@ bool VXAthleteDocument::refreshWorkoutCache(bool& changed, bool refreshAll)
     VXTagSet sportsBefore;
     {
         VXLock lock("workout cache", _cache.mutex());
-        _cache.replace(std::move(next));
+        _cache.replaceAfterRefresh(std::move(next), plan);
         sportsBefore = _cache.sportTypesInUse();
         sportsChanged = _cache.refreshSportTypes();
     }

@@ -224,7 +224,37 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
         plan.previous.push_back(item ? new VXWorkoutCacheItem(*item) : nullptr);
     }
     plan.removed = static_cast<unsigned int>(_items.size()) - matched;
+    plan.known.reserve(_items.size());
+    plan.knownPaths.reserve(_items.size());
+    for (VXWorkoutCacheItem const* item : _items) {
+        plan.known.insert(item);
+        plan.knownPaths.insert(item->relativePath());
+    }
     for (auto const& [key, item] : byPath)
         plan.removedDates.push_back(item->dateTime().date());
     return plan;
+}
+
+void VXWorkoutCache::replaceAfterRefresh(List&& items, RefreshPlan const& plan)
+{
+    std::unordered_multimap<std::string, VXWorkoutCacheItem const*> refreshed;
+    refreshed.reserve(items.size());
+    for (VXWorkoutCacheItem const* item : items)
+        refreshed.emplace(pathKey(item->relativePath()), item);
+    bool added = false;
+    for (VXWorkoutCacheItem*& item : _items) {
+        if (plan.known.count(item) && plan.knownPaths.count(item->relativePath()))
+            continue;
+        auto const [first, last] = refreshed.equal_range(pathKey(item->relativePath()));
+        if (std::any_of(first, last,
+                        [&](auto const& other) { return samePath(other.second->relativePath(), item->relativePath()); }))
+            continue;
+        // Appended while the refresh read the files: it moves over, not to be deleted below.
+        items.push_back(item);
+        item = nullptr;
+        added = true;
+    }
+    replace(std::move(items));
+    if (added)
+        sortByDate();
 }

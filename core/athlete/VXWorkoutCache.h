@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class VXEncoder;
@@ -91,6 +92,9 @@ public:
         unsigned int removed = 0;
         // Start dates of the items whose file is gone.
         std::vector<VXDate> removedDates;
+        // The items the cache held, and their paths, as the plan was made.
+        std::unordered_set<VXWorkoutCacheItem const*> known;
+        std::unordered_set<std::string> knownPaths;
 
         RefreshPlan() = default;
         RefreshPlan(RefreshPlan const&) = delete;
@@ -100,6 +104,10 @@ public:
         ~RefreshPlan();
     };
     RefreshPlan planRefresh(VXFileList const& listing) const;
+    // Replaces the list with the refreshed items as replace does, keeping those appended since
+    // the plan was made (a workout that an import added while the refresh read the files) whose
+    // file the refreshed items lack, and sorts the list by date.
+    void replaceAfterRefresh(List&& items, RefreshPlan const& plan);
 
 private:
     VXMutex* _mutex = nullptr;

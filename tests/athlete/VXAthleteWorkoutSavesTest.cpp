@@ -192,6 +192,59 @@ TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLate
     }
 }
 
+// A workout that an import adds while a refresh reads the files, after the refresh's look at the
+// folder, keeps its entry: the list of what the refresh read does not take its place. A start
+// that goes on with an import its last run left unfinished does both at once.
+TEST_F(AthleteWorkoutSaves, AWorkoutAddedWhileARefreshReadsTheFilesKeepsItsEntry)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    VXDate const since(2013, 1, 1);
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->setVariable(vSFTP, since, 300);
+    closeAthlete();
+    std::vector<std::string> paths;
+    for (unsigned int day : {10u, 12u}) {
+        std::string error;
+        std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(ride, "fit", error));
+        ASSERT_NE(workout, nullptr) << error;
+        workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
+        fs::create_directories(folder() + "/2013");
+        paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
+        ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
+    }
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->updateDocument();
+    ASSERT_EQ(athlete->countWorkouts(), 2u);
+
+    // The threshold change has the refresh save both rides; as it saves the first, the import
+    // adds a workout.
+    athlete->setVariable(vSFTP, since, 320);
+    std::string added, addError;
+    bool adding = false;
+    setSaveHook([&](VXDocumentBase&, std::string const& path) {
+        if (adding || !added.empty() || fs::path(path).filename() != "ride10.zyl4")
+            return;
+        adding = true;
+        if (VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2013, 8, 20, 8, 0, 0, 0), addError)) {
+            added = workout->absolutePath();
+            workout->safeCloseDocument();
+        }
+        adding = false;
+    });
+    std::shared_ptr<void> const unhook(nullptr, [](void*) { setSaveHook(nullptr); });
+    athlete->updateDocument();
+    setSaveHook(nullptr);
+    ASSERT_FALSE(added.empty()) << addError;
+
+    EXPECT_EQ(athlete->countWorkouts(), 3u);
+    EXPECT_EQ(entry(added).dateTime().date(), VXDate(2013, 8, 20));
+    for (std::string const& path : paths)
+        EXPECT_EQ(stored(path).ftp, 320) << path;
+    // Nothing is left for a later refresh to find, and no entry is there twice.
+    athlete->updateDocument();
+    EXPECT_EQ(athlete->countWorkouts(), 3u);
+}
+
 // How one of six workouts cannot take a threshold change, and whether that ends the refresh's
 // saves: a failure of the one file (it may not be written, it is immutable, it would pass a file
 // size limit) leaves that file alone and the others are saved; one of the store (no space, a

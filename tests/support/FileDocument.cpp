@@ -6,6 +6,7 @@
 #include "vocabulary/VXFileHelpers.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +80,27 @@ bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::s
         stringToFile(path, std::string_view(reinterpret_cast<char const*>(writer.data()), writer.size()), error, cause);
     document.setWriteFailure(cause);
     return written;
+}
+
+namespace {
+
+SaveHook& saveHook()
+{
+    static SaveHook hook;
+    return hook;
+}
+
+} // namespace
+
+void setSaveHook(SaveHook hook)
+{
+    saveHook() = std::move(hook);
+}
+
+void runSaveHook(VXDocumentBase& document, std::string const& path)
+{
+    if (saveHook())
+        saveHook()(document, path);
 }
 
 void forgetClosedDocument(VXDocumentBase* document)

@@ -10,6 +10,7 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -18,6 +19,11 @@
 bool writeDocumentFile(VXDocumentBase& document, std::string const& path, std::string& error);
 // Takes a document that is going away off the test host's list of open documents.
 void forgetClosedDocument(VXDocumentBase* document);
+// Runs before each save of a file document, with the path it goes to, on the thread that saves;
+// set it while no document saves. A save the hook makes itself runs it again.
+using SaveHook = std::function<void(VXDocumentBase& document, std::string const& path)>;
+void setSaveHook(SaveHook hook);
+void runSaveHook(VXDocumentBase& document, std::string const& path);
 
 // Reads the file at the path into a new document of that kind; null, with the error, when it
 // does not load.
@@ -54,6 +60,7 @@ public:
     }
     bool saveDocument(std::string& error) override
     {
+        runSaveHook(*this, _path);
         if (FailingSaves::fails(*this, _path, error))
             return false;
         bool saved = false;
