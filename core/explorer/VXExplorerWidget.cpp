@@ -117,38 +117,86 @@ void VXExplorerWidget::setDeferUpdate(bool defer)
 
 void VXExplorerWidget::updateExplorer()
 {
+    rebuildSportFilter(false);
+    updateFilter();
+}
+
+namespace {
+
+// The sports a filter offers for the sports in use: none for one sport or none.
+VXTagSet sportsToOffer(VXTagSet const& inUse)
+{
+    VXTagSet offered;
+    if (inUse.size() > 1)
+        for (SportButton const& button : sportButtons)
+            if (inUse.count(button.sport))
+                offered.insert(button.sport);
+    return offered;
+}
+
+} // namespace
+
+bool VXExplorerWidget::sportFilterOutOfStep() const
+{
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
+    if (!_filterExplorer || !athlete || athlete->documentLevel() != xATHLETELEVEL)
+        return false;
+    VXTagSet offered;
+    if (_sportFilter)
+        _sportFilter->offered(offered);
+    return offered != sportsToOffer(athlete->sportTypesInUse());
+}
+
+void VXExplorerWidget::rebuildSportFilter(bool followingSports)
+{
     VXDocumentHost* app = theDocumentHost();
+    // What the filter offered and chose, for a filter that follows the sports; without a filter
+    // every sport was shown.
+    VXTagSet offeredBefore, chosenBefore;
     if (_sportFilter) {
+        _sportFilter->offered(offeredBefore);
+        _sportFilter->selection(chosenBefore);
         // A sport click may have scheduled the completion timer on the filter itself.
         app->cancelTimer(mCOMPLETETIMER, _sportFilter);
         delete _sportFilter;
         _sportFilter = nullptr;
     }
+    bool const everySportBefore = chosenBefore == offeredBefore;
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
-    if (_filterExplorer && athlete && athlete->documentLevel() == xATHLETELEVEL) {
-        VXTagSet const inUse = athlete->sportTypesInUse();
-        if (inUse.size() > 1) {
-            VXTagSet chosen = inUse;
-            VXHomeDocument* home = app->homeDocument();
-            std::string stored;
-            if (home && home->widgetState("sportfilter").valueForKey(athlete->uniqueName(), stored)) {
-                chosen.clear();
-                std::vector<std::string> pieces;
-                splitString(stored, '|', pieces);
-                chosen.insert(pieces.begin(), pieces.end());
-            }
-            _sportFilter = new VXSportFilterWidget(this);
-            _sportFilter->setTag(wSPORTFILTER);
-            _sportFilter->addChoiceUsingResource("all", "CheckAll.png");
-            for (SportButton const& button : sportButtons) {
-                if (!inUse.count(button.sport))
-                    continue;
-                _sportFilter->addChoiceUsingResource(button.sport, button.resource);
-                _sportFilter->select(button.sport, chosen.empty() || chosen.count(button.sport));
-            }
-        }
+    if (!_filterExplorer || !athlete || athlete->documentLevel() != xATHLETELEVEL)
+        return;
+    VXTagSet const inUse = athlete->sportTypesInUse();
+    VXTagSet const offered = sportsToOffer(inUse);
+    if (offered.empty())
+        return;
+    VXHomeDocument* home = app->homeDocument();
+    std::string stored;
+    bool const hasStored = home && home->widgetState("sportfilter").valueForKey(athlete->uniqueName(), stored);
+    // A sport is on when it was chosen; an empty choice (none stored) is every sport.
+    VXTagSet chosen;
+    bool const keepChoice = followingSports && !everySportBefore;
+    if (keepChoice) {
+        chosen = chosenBefore;
+    } else if (hasStored && !followingSports) {
+        std::vector<std::string> pieces;
+        splitString(stored, '|', pieces);
+        chosen.insert(pieces.begin(), pieces.end());
     }
-    updateFilter();
+    _sportFilter = new VXSportFilterWidget(this);
+    _sportFilter->setTag(wSPORTFILTER);
+    _sportFilter->addChoiceUsingResource("all", "CheckAll.png");
+    for (SportButton const& button : sportButtons) {
+        if (!offered.count(button.sport))
+            continue;
+        _sportFilter->addChoiceUsingResource(button.sport, button.resource);
+        _sportFilter->select(button.sport, chosen.count(button.sport) > 0 || (!keepChoice && chosen.empty()));
+    }
+    // The stored choice names the sports that are on, so that the next start shows the same.
+    if (followingSports && hasStored) {
+        VXTagSet on;
+        _sportFilter->selection(on);
+        home->widgetState("sportfilter")[athlete->uniqueName()] = joinSeparated(on);
+    }
 }
 
 void VXExplorerWidget::updateListX()
@@ -295,9 +343,13 @@ void VXExplorerWidget::onUpdateWidgets(unsigned int hints, VXObject*)
     if (!app || !app->isMainThread())
         return;
     setDeferUpdate(true);
-    if (!_filterExplorer && (hints & HINT_ATHLETECHANGED))
+    if (!_filterExplorer && (hints & HINT_ATHLETECHANGED)) {
         updateExplorer();
-    else if (hints & (HINT_UPDATECHARTS | HINT_UNITSCHANGED | HINT_DOCUMENTCHANGED))
+    } else if (sportFilterOutOfStep()) {
+        // A workout of a sport new to the athlete (an import, a sync) counts in the totals.
+        rebuildSportFilter(true);
+        updateListX();
+    } else if (hints & (HINT_UPDATECHARTS | HINT_UNITSCHANGED | HINT_DOCUMENTCHANGED))
         updateListX();
     else if (_filterExplorer && (hints & (HINT_RANGECHANGED | HINT_TRANSIENTSELECTION)))
         updateListX();

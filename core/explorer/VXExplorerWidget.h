@@ -99,6 +99,12 @@ private:
     // Sends ("changed", empty) unless the selected ranges, with their extents, are those last
     // sent: a rebuild that restores the selection would otherwise rebuild every chart again.
     void announceRanges();
+    // Makes the sport filter anew for the explored athlete. When it follows the athlete's
+    // sports (a workout of a sport new to the athlete came in), the sports chosen stay chosen,
+    // and a new sport is chosen too when every sport was.
+    void rebuildSportFilter(bool followingSports);
+    // The sports the filter should offer differ from those it offers.
+    bool sportFilterOutOfStep() const;
 
     VXDocumentBase* _document = nullptr;
     // The ranges last announced for the explored document (tag, start, length); unset until

@@ -48,6 +48,16 @@ void VXSportFilterWidget::selection(VXTagSet& sports)
     }
 }
 
+void VXSportFilterWidget::offered(VXTagSet& sports) const
+{
+    sports.clear();
+    for (auto it = beginChild(); it != endChild(); ++it) {
+        auto const* button = dynamic_cast<VXButtonWidget const*>(*it);
+        if (button && button->tag() != allTag)
+            sports.insert(button->tag());
+    }
+}
+
 bool VXSportFilterWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
 {
     VXWidgetBase* clicked = message == mCLICKED ? descendantWithTag(sender) : nullptr;

@@ -19,6 +19,8 @@ public:
     void select(std::string const& tag, bool on);
     // The sports that are on; never "all".
     void selection(VXTagSet& sports);
+    // The sports it offers, on or off; never "all".
+    void offered(VXTagSet& sports) const;
 
 private:
     void alignAll();

@@ -165,6 +165,60 @@ TEST_F(ExplorerTest, SportFilterSumsTheSelectedSportsAndStoresThem)
     EXPECT_EQ(sports, (VXTagSet{"Run"}));
 }
 
+// A workout of a sport new to the athlete, as an import or a sync brings it, counts in the totals
+// at once: the filter offers its sport, chosen when every sport was, and the stored choice
+// follows for the next start. A choice the user narrowed stays as it was.
+TEST_F(ExplorerTest, ANewSportComesIntoTheFilterAndTheTotals)
+{
+    addWorkout("ride", VXDateTime(VXDate(2024, 3, 5), VXTime(8, 0, 0, 0)), "Road Bike");
+    VXExplorerWidget* explorer = makeExplorer("filterexplorer", true);
+    ASSERT_TRUE(explorer->exploreDocument(athletePath));
+    EXPECT_EQ(explorer->sportFilter(), nullptr) << "one sport needs no filter";
+    typeFilter(explorer, "All Workouts");
+    auto const allCount = [&] {
+        auto* list = explorer->athleteRangeList();
+        for (unsigned int i = 0; i < list->itemCount(); ++i)
+            if (list->item(i)->tag() == rALL)
+                return list->item(i)->workoutCount;
+        return 0u;
+    };
+    ASSERT_EQ(allCount(), 1u);
+
+    // What the athlete's refresh posts once the import has added a run.
+    addWorkout("run", VXDateTime(VXDate(2024, 3, 6), VXTime(8, 0, 0, 0)), "Run");
+    explorer->onUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, nullptr);
+    VXTagSet sports;
+    explorer->sports(sports);
+    EXPECT_EQ(sports, (VXTagSet{"Road Bike", "Run"}));
+    EXPECT_EQ(allCount(), 2u);
+    ASSERT_NE(explorer->sportFilter(), nullptr);
+
+    // The user chose every sport by hand (all off, then on), so a choice is stored; a swim joins it.
+    auto* all = dynamic_cast<FakeButtonPeer*>(explorer->sportFilter()->descendantWithTag("all")->nativeWidget());
+    all->userClicks();
+    all->userClicks();
+    ASSERT_EQ(app.home()->widgetState("sportfilter")["Smith_John"], "Road Bike|Run");
+    addWorkout("swim", VXDateTime(VXDate(2024, 3, 7), VXTime(8, 0, 0, 0)), "Swim");
+    explorer->onUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, nullptr);
+    explorer->sports(sports);
+    EXPECT_EQ(sports, (VXTagSet{"Road Bike", "Run", "Swim"}));
+    EXPECT_EQ(allCount(), 3u);
+    EXPECT_EQ(app.home()->widgetState("sportfilter")["Smith_John"], "Road Bike|Run|Swim");
+
+    // Runs only: a walk that comes in is offered, not chosen.
+    dynamic_cast<FakeButtonPeer*>(explorer->sportFilter()->descendantWithTag("Road Bike")->nativeWidget())->userClicks();
+    dynamic_cast<FakeButtonPeer*>(explorer->sportFilter()->descendantWithTag("Swim")->nativeWidget())->userClicks();
+    addWorkout("walk", VXDateTime(VXDate(2024, 3, 8), VXTime(8, 0, 0, 0)), "Walk");
+    explorer->onUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, nullptr);
+    VXTagSet offered;
+    explorer->sportFilter()->offered(offered);
+    EXPECT_EQ(offered, (VXTagSet{"Road Bike", "Run", "Swim", "Walk"}));
+    explorer->sports(sports);
+    EXPECT_EQ(sports, (VXTagSet{"Run"}));
+    EXPECT_EQ(allCount(), 1u);
+    EXPECT_EQ(app.home()->widgetState("sportfilter")["Smith_John"], "Run");
+}
+
 // A sport click schedules the completion timer on the sport filter; leaving the document
 // destroys the filter, and no timer may be left to call it.
 TEST_F(ExplorerTest, LeavingTheAthleteCancelsTheTimerOfItsSportFilter)
