@@ -9,6 +9,7 @@
 #include "runtime/VXMutex.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +20,13 @@ namespace {
 std::string pathKey(std::string const& path)
 {
     return lowercase(path);
+}
+
+// An item by its address and its path: a new item may take the address of one deleted since.
+std::size_t itemKey(VXWorkoutCacheItem const* item)
+{
+    return std::hash<std::string>{}(item->relativePath()) ^
+           (std::hash<VXWorkoutCacheItem const*>{}(item) * 0x9E3779B97F4A7C15ull);
 }
 
 bool samePath(std::string const& a, std::string const& b)
@@ -225,11 +233,8 @@ VXWorkoutCache::RefreshPlan VXWorkoutCache::planRefresh(VXFileList const& listin
     }
     plan.removed = static_cast<unsigned int>(_items.size()) - matched;
     plan.known.reserve(_items.size());
-    plan.knownPaths.reserve(_items.size());
-    for (VXWorkoutCacheItem const* item : _items) {
-        plan.known.insert(item);
-        plan.knownPaths.insert(item->relativePath());
-    }
+    for (VXWorkoutCacheItem const* item : _items)
+        plan.known.insert(itemKey(item));
     for (auto const& [key, item] : byPath)
         plan.removedDates.push_back(item->dateTime().date());
     return plan;
@@ -243,7 +248,7 @@ void VXWorkoutCache::replaceAfterRefresh(List&& items, RefreshPlan const& plan)
         refreshed.emplace(pathKey(item->relativePath()), item);
     bool added = false;
     for (VXWorkoutCacheItem*& item : _items) {
-        if (plan.known.count(item) && plan.knownPaths.count(item->relativePath()))
+        if (plan.known.count(itemKey(item)))
             continue;
         auto const [first, last] = refreshed.equal_range(pathKey(item->relativePath()));
         if (std::any_of(first, last,

@@ -92,9 +92,8 @@ public:
         unsigned int removed = 0;
         // Start dates of the items whose file is gone.
         std::vector<VXDate> removedDates;
-        // The items the cache held, and their paths, as the plan was made.
-        std::unordered_set<VXWorkoutCacheItem const*> known;
-        std::unordered_set<std::string> knownPaths;
+        // The items the cache held as the plan was made, each known by its address and path.
+        std::unordered_set<std::size_t> known;
 
         RefreshPlan() = default;
         RefreshPlan(RefreshPlan const&) = delete;
