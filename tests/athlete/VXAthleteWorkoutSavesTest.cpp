@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -91,6 +92,29 @@ protected:
         return item ? *item : VXWorkoutCacheItem();
     }
 
+    // The ride stored as a workout on each day of August 2013, as an import leaves it:
+    // "2013/ride<day>.zyl4". Empty, with the failure, when one cannot be stored.
+    std::vector<std::string> placeRides(std::string const& ride, std::initializer_list<unsigned int> days)
+    {
+        std::vector<std::string> paths;
+        fs::create_directories(folder() + "/2013");
+        for (unsigned int day : days) {
+            std::string error;
+            std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(ride, "fit", error));
+            if (!workout) {
+                ADD_FAILURE() << error;
+                return {};
+            }
+            workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
+            paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
+            if (!workout->saveDocumentAs(paths.back(), error)) {
+                ADD_FAILURE() << error;
+                return {};
+            }
+        }
+        return paths;
+    }
+
     // A workout file as it stands on disk, read on its own: its stored threshold and its stress.
     struct Stored {
         double ftp;
@@ -123,16 +147,8 @@ TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLate
     closeAthlete();
 
     // Three rides with power, as an import leaves them.
-    std::vector<std::string> paths;
-    for (unsigned int day : {10u, 12u, 14u}) {
-        std::string error;
-        std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(ride, "fit", error));
-        ASSERT_NE(workout, nullptr) << error;
-        workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
-        fs::create_directories(folder() + "/2013");
-        paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
-        ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
-    }
+    std::vector<std::string> const paths = placeRides(ride, {10u, 12u, 14u});
+    ASSERT_FALSE(paths.empty());
     ASSERT_NE(openAthlete(), nullptr);
     athlete->updateDocument();
     ASSERT_EQ(athlete->countWorkouts(), 3u);
@@ -202,16 +218,8 @@ TEST_F(AthleteWorkoutSaves, AWorkoutAddedWhileARefreshReadsTheFilesKeepsItsEntry
     ASSERT_NE(openAthlete(), nullptr);
     athlete->setVariable(vSFTP, since, 300);
     closeAthlete();
-    std::vector<std::string> paths;
-    for (unsigned int day : {10u, 12u}) {
-        std::string error;
-        std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(ride, "fit", error));
-        ASSERT_NE(workout, nullptr) << error;
-        workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
-        fs::create_directories(folder() + "/2013");
-        paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
-        ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
-    }
+    std::vector<std::string> const paths = placeRides(ride, {10u, 12u});
+    ASSERT_FALSE(paths.empty());
     ASSERT_NE(openAthlete(), nullptr);
     athlete->updateDocument();
     ASSERT_EQ(athlete->countWorkouts(), 2u);

@@ -19,20 +19,9 @@
 
 namespace fitdamaged {
 
+using fitimport::Imported;
+using fitimport::importFIT;
 using fitimport::NA;
-
-// The workout as the import builds it, before the loader's repair of the samples.
-struct Imported {
-    bool ok = false;
-    std::string error;
-    TestWorkoutDocument workout;
-};
-
-void importFIT(Imported& out, std::vector<uint8_t> const& bytes, std::string const& path)
-{
-    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
-    out.ok = out.workout.loadDocumentFIT(&reader, out.error);
-}
 
 // Where the four bytes of a value lie in the file, little-endian as these devices write it; the
 // value must occur once, or its first place is taken.
@@ -233,12 +222,7 @@ TEST_F(FitDamagedRecords, ASoundRecordingWhoseChecksumAloneFailsKeepsEverySample
 {
     ZYL4_REQUIRE_DATA(folder, "fit");
     size_t recordings = 0;
-    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension != ".fit")
-            continue;
-        std::string const path = entry.path().string();
+    for (std::string const& path : fitimport::fitFilesIn(folder)) {
         SCOPED_TRACE(path);
         std::vector<uint8_t> const bytes = fittest::readFile(path);
         Imported whole;

@@ -26,6 +26,8 @@
 namespace fitoutofline {
 
 using fitimport::ActivityWriter;
+using fitimport::Imported;
+using fitimport::importFIT;
 using fitimport::NA;
 
 constexpr uint32_t kStart = 1000000000;
@@ -108,18 +110,6 @@ void atZeroZero(Ride& r, std::initializer_list<size_t> records)
 {
     for (size_t i : records)
         r.samples[i].lat = r.samples[i].lon = 0;
-}
-
-struct Imported {
-    bool ok = false;
-    std::string error;
-    TestWorkoutDocument workout;
-};
-
-void importFIT(Imported& out, std::vector<uint8_t> const& bytes)
-{
-    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "ride.fit");
-    out.ok = out.workout.loadDocumentFIT(&reader, out.error);
 }
 
 std::string checksumNote(size_t leftOut)
@@ -320,20 +310,15 @@ TEST(FitOutOfLineSamples, AStaleFixHeldLongerThanARunLeavesTheFixesNearAnEndAlon
 std::vector<std::string> realRides(std::string const& folder)
 {
     std::vector<std::string> paths;
-    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension != ".fit")
-            continue;
-        std::vector<uint8_t> const bytes = fittest::readFile(entry.path().string());
+    for (std::string const& path : fitimport::fitFilesIn(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
         fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
         if (decoded.last != VXFitDecoder::kEndOfFile || decoded.files != 1 || decoded.records.size() < 100 ||
             std::any_of(decoded.sessions.begin(), decoded.sessions.end(),
                         [](FIT_SESSION_MESG const& s) { return s.sport == 5 && s.sub_sport == 17; }))
             continue;
-        paths.push_back(entry.path().string());
+        paths.push_back(path);
     }
-    std::sort(paths.begin(), paths.end());
     return paths;
 }
 

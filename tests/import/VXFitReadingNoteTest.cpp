@@ -11,17 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace fitreadingnote {
 
-std::vector<uint8_t> prefix(std::vector<uint8_t> const& bytes, size_t size)
-{
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(size));
-}
+using fitimport::prefix;
 
 TEST(FitReadingNote, AFileKeptInPartIsToldWhereItIsDamaged)
 {
@@ -88,12 +83,7 @@ TEST(FitReadingNote, EveryRealRecordingCutShortIsToldOrRefused)
     fitimport::ImportTestApp app;
     ZYL4_REQUIRE_DATA(folder, "fit");
     size_t cuts = 0;
-    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension != ".fit")
-            continue;
-        std::string const path = entry.path().string();
+    for (std::string const& path : fitimport::fitFilesIn(folder)) {
         std::vector<uint8_t> const bytes = fittest::readFile(path);
         TestWorkoutDocument whole;
         std::string error;

@@ -17,6 +17,8 @@
 
 namespace fitsalvage {
 
+using fitimport::prefix;
+
 // Every message the decoding gave, number and bytes, in order; and how many were records.
 struct MessageLog : VXFitSink {
     std::vector<std::string> messages;
@@ -49,11 +51,6 @@ Decoding decodeAll(std::vector<uint8_t> const& bytes)
 bool startsWith(std::vector<std::string> const& all, std::vector<std::string> const& part)
 {
     return part.size() <= all.size() && std::equal(part.begin(), part.end(), all.begin());
-}
-
-std::vector<uint8_t> prefix(std::vector<uint8_t> const& bytes, size_t size)
-{
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(std::min(size, bytes.size())));
 }
 
 // The device files that decode to their end without damage and import whole (chained ones

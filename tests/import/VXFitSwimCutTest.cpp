@@ -21,7 +21,10 @@
 
 namespace fitswimcut {
 
+using fitimport::Imported;
+using fitimport::importFIT;
 using fitimport::NA;
+using fitimport::prefix;
 using fittest::cat;
 using fittest::u16;
 using fittest::u32;
@@ -113,23 +116,6 @@ std::vector<uint8_t> poolSwim(Shape const& shape)
     w.data(6, cat({u32(end), u32(T0), u32((end - T0) * 1000), {5}, {17}, u16(2500), u32(swum)}));
     w.data(7, cat({u32(end), u32(end + 3600), u16(1)}));
     return w.file();
-}
-
-std::vector<uint8_t> prefix(std::vector<uint8_t> const& bytes, size_t size)
-{
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(std::min(size, bytes.size())));
-}
-
-struct Imported {
-    bool ok = false;
-    std::string error;
-    TestWorkoutDocument workout;
-};
-
-void importFIT(Imported& out, std::vector<uint8_t> const& bytes, std::string const& path)
-{
-    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
-    out.ok = out.workout.loadDocumentFIT(&reader, out.error);
 }
 
 std::vector<std::tuple<std::string, double, double>> deviceRanges(VXWorkoutDocument const& workout)
@@ -233,16 +219,8 @@ TEST_F(FitSwimCut, ACutSwimKeepsTheWholeSwimsLengthsHoweverTheWatchStampsIt)
 TEST_F(FitSwimCut, RealPoolSwimsCutBeforeTheirSessionKeepTheirLengths)
 {
     ZYL4_REQUIRE_DATA(folder, "fit");
-    std::vector<std::string> paths;
-    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension == ".fit")
-            paths.push_back(entry.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
     size_t swims = 0;
-    for (std::string const& path : paths) {
+    for (std::string const& path : fitimport::fitFilesIn(folder)) {
         std::vector<uint8_t> const bytes = fittest::readFile(path);
         fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
         bool const poolSwim = !decoded.lengths.empty() ||

@@ -158,11 +158,7 @@ std::string bytesOf(std::filesystem::path const& path)
 
 TEST_F(ShellImportOutcome, PipesDevicesAndNamesThatAreNotUTF8MoveToFailAndAreTold)
 {
-    VXAthleteDocument* athlete = newAthlete();
-    ASSERT_NE(athlete, nullptr);
-    athlete->safeCloseDocument();
-    home->updateDocument();
-    VXRootWidget* root = showHomeWindow();
+    VXRootWidget* root = showNewAthletesWindow();
     ASSERT_NE(root, nullptr);
     processUntil([this] { return app->stopBackgroundThreads(); });
     std::string error;

@@ -273,11 +273,7 @@ TEST_F(ShellInstance, TheFilesOfALaterStartGoTogetherIntoOneImportPage)
     ZYL4_REQUIRE_DATA(undated, "fit/compressed-speed-distance.fit");
     std::string const notes = folder.filePath("notes of a later start.txt").toStdString();
     std::ofstream(notes) << "not a workout";
-    VXAthleteDocument* athlete = newAthlete();
-    ASSERT_NE(athlete, nullptr);
-    athlete->safeCloseDocument();
-    home->updateDocument();
-    VXRootWidget* root = showHomeWindow();
+    VXRootWidget* root = showNewAthletesWindow();
     ASSERT_NE(root, nullptr);
     processUntil([this] { return app->stopBackgroundThreads(); });
     BVMainWindow* window = app->mainWindow();
@@ -322,11 +318,7 @@ TEST_F(ShellInstance, HandedPipesAndDevicesAreToldInTheImportsOutcome)
     ASSERT_TRUE(pipe.made());
     std::string const device = folder.filePath("later/device.fit").toStdString();
     std::filesystem::create_symlink("/dev/null", device);
-    VXAthleteDocument* athlete = newAthlete();
-    ASSERT_NE(athlete, nullptr);
-    athlete->safeCloseDocument();
-    home->updateDocument();
-    VXRootWidget* root = showHomeWindow();
+    VXRootWidget* root = showNewAthletesWindow();
     ASSERT_NE(root, nullptr);
     processUntil([this] { return app->stopBackgroundThreads(); });
 

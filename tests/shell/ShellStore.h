@@ -6,6 +6,7 @@
 #include "BVRootView.h"
 #include "DocumentBase.h"
 
+#include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
 #include "mainwindow/VXRootWidget.h"
@@ -119,6 +120,19 @@ protected:
             return view && !view->navigationPending() && app->activeRoot() && app->activeRoot()->document();
         });
         return app->activeRoot();
+    }
+
+    // A new athlete, closed again, and the home window that start-up then shows: the athlete's.
+    VXRootWidget* showNewAthletesWindow()
+    {
+        VXAthleteDocument* athlete = newAthlete();
+        if (!athlete) {
+            ADD_FAILURE() << "no new athlete";
+            return nullptr;
+        }
+        athlete->safeCloseDocument();
+        home->updateDocument();
+        return showHomeWindow();
     }
 
     QTemporaryDir folder;

@@ -286,11 +286,7 @@ TEST_F(ShellWindowPlace, TheNewAthletePageSelectsTheAthleteItMade)
 TEST_F(ShellWindowPlace, WhatAnImportDidNotStoreReachesTheWindow)
 {
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
-    VXAthleteDocument* athlete = newAthlete();
-    ASSERT_NE(athlete, nullptr);
-    athlete->safeCloseDocument();
-    home->updateDocument();
-    VXRootWidget* root = showHomeWindow();
+    VXRootWidget* root = showNewAthletesWindow();
     ASSERT_NE(root, nullptr);
 
     std::filesystem::path const outside = folder.filePath("Downloads").toStdString();

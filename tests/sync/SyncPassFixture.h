@@ -157,6 +157,18 @@ struct SyncPassTest : ::testing::Test {
         app.pumpDocumentUpdates();
     }
 
+    // A pass with the errors of the passes before forgotten; the errors it showed.
+    std::vector<std::string> runPassAfresh()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            progressErrors.clear();
+        }
+        runPass();
+        std::lock_guard<std::mutex> guard(mutex);
+        return progressErrors;
+    }
+
     bool completed() const
     {
         for (auto const& action : app.guiActions())

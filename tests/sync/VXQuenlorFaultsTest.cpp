@@ -262,15 +262,8 @@ TEST_F(WorkoutSyncTest, DeviceFileTransfersSurviveEveryFault)
         EXPECT_LE(workoutFiles().size(), 2u);
     }
 
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        progressErrors.clear();
-    }
-    runPass();
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
-    }
+    std::vector<std::string> const errors = runPassAfresh();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
     ASSERT_EQ(ids.size(), 2u) << app.logText();
     int const uploaded = ids[0] == serviceRide ? ids[1] : ids[0];

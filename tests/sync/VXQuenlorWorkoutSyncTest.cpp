@@ -665,16 +665,9 @@ TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
     EXPECT_EQ(readFileBytes(ours), oursBefore);
 
     // With space again the next pass brings both sides in step, each ride once on each side.
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        progressErrors.clear();
-    }
     service.clearHits();
-    runPass();
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
-    }
+    std::vector<std::string> const errors = runPassAfresh();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
     ASSERT_EQ(ids.size(), 3u) << app.logText();
     std::vector<std::string> const files = workoutFiles();
@@ -805,15 +798,8 @@ TEST_P(UnsavedUploadPass, GoesOnUnlessTheStoreFails)
     }
 
     // With the cause gone the next pass brings both sides in step, each ride once on each side.
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        progressErrors.clear();
-    }
-    runPass();
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
-    }
+    std::vector<std::string> const errors = runPassAfresh();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     std::vector<int> const ids = service.serviceWorkoutIds(kAthleteId);
     ASSERT_EQ(ids.size(), 3u) << app.logText();
     std::vector<std::string> const files = workoutFiles();
@@ -877,15 +863,8 @@ TEST_F(WorkoutSyncTest, ARefreshThePassCouldNotSaveIsToldWithThePass)
     EXPECT_EQ(workoutFiles().size(), 2u) << app.logText();
 
     // Writable again, the next pass saves it and tells nothing.
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        progressErrors.clear();
-    }
-    runPass();
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        EXPECT_TRUE(progressErrors.empty()) << progressErrors.front();
-    }
+    std::vector<std::string> const errors = runPassAfresh();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_NE(readFileBytes(old), oldBefore) << app.logText();
 }
 
