@@ -30,6 +30,8 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
+#include <map>
+#include <string>
 #include <utility>
 
 bool VXRootWidget::action(std::string const& sender, std::string const& message, std::string const& extra)
@@ -42,16 +44,41 @@ bool VXRootWidget::action(std::string const& sender, std::string const& message,
     return handled;
 }
 
+namespace {
+
+// The failure last told for the home document's save as a window let it go. The home document
+// takes the window's own state at every click, so on a store that takes no write each click would
+// fail the same way again: that is told once, until a save passes. A document with the person's
+// own edits is told at each failure. Main thread only, as the windows are.
+std::map<std::string, std::string>& toldHomeSaveFailures()
+{
+    static std::map<std::string, std::string> told;
+    return told;
+}
+
+} // namespace
+
 void VXRootWidget::saveModified(VXDocumentBase* document)
 {
     if (!document || !document->documentModified())
         return;
     std::string error;
-    if (document->saveDocument(error))
+    std::string const path = document->absolutePath();
+    bool const home = dynamic_cast<VXHomeDocument*>(document) != nullptr;
+    if (document->saveDocument(error)) {
+        if (home)
+            toldHomeSaveFailures().erase(path);
         return;
+    }
     // The window lets the document go next: its unsaved changes must not vanish unnoticed.
     VXAppHost* app = theAppHost();
-    app->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
+    app->log("[WINDOW] Saving %s failed: %s", path.c_str(), error.c_str());
+    if (home) {
+        auto const [told, added] = toldHomeSaveFailures().try_emplace(path, error);
+        if (!added && told->second == error)
+            return;
+        told->second = error;
+    }
     app->alert(stringFormat(translate("Unable to save %s. %s"), document->documentTitle().c_str(), error.c_str()));
 }
 

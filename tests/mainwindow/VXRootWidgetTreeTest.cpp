@@ -1,3 +1,4 @@
+#include "FailingSaves.h"
 #include "MainWindowTestSupport.h"
 #include "TestDocument.h"
 
@@ -19,6 +20,7 @@
 #include "widgets/VXTwoUpWidget.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <memory>
@@ -283,6 +285,38 @@ TEST_F(VXRootWidgetTreeTest, ClosingAWindowLeavesTheDocumentAndDeletesTheTree)
     root = nullptr;
     EXPECT_TRUE(shown.views().empty());
     EXPECT_FALSE(app.hasTimer("synctimer"));
+}
+
+// On a store that takes no write, the home document fails to save each time the window lets it
+// go: that is told once, not at every click, and again only after a save of it has passed.
+TEST_F(VXRootWidgetTreeTest, ASaveThatFailsAgainAsTheWindowLetsGoIsToldOnce)
+{
+    root->setDocumentX(athlete);
+    auto const homeAlerts = [&] {
+        std::vector<std::string> const alerts = app.alerts();
+        return std::count_if(alerts.begin(), alerts.end(), [&](std::string const& alert) {
+            return alert.rfind("Unable to save " + app.home()->documentTitle() + ". ", 0) == 0;
+        });
+    };
+    auto const switchWithHomeModified = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            app.home()->setDocumentModified(true);
+            root->setDocumentX(root->document() ? nullptr : athlete);
+        }
+    };
+    {
+        FailingSaves const readOnly(EROFS, app.storeFolder());
+        switchWithHomeModified(3);
+        EXPECT_EQ(homeAlerts(), 1);
+    }
+    // Written this time.
+    switchWithHomeModified(1);
+    EXPECT_EQ(homeAlerts(), 1);
+    {
+        FailingSaves const readOnly(EROFS, app.storeFolder());
+        switchWithHomeModified(2);
+        EXPECT_EQ(homeAlerts(), 2);
+    }
 }
 
 TEST_F(VXRootWidgetTreeTest, ExploringAnAthleteListsItsWorkoutsAndIsRemembered)
