@@ -2,6 +2,7 @@
 // time base, laps become device ranges.
 
 #include "import/VXFitImport.h"
+#include "import/VXOutOfLineRuns.h"
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
@@ -197,168 +198,32 @@ private:
     size_t _blockSize = 0;
 };
 
-// A step between two samples that no device could record: faster than any rider, runner or
-// vehicle that carries one, beyond what a satellite fix wanders.
-constexpr double kFastest = 100.0; // m/s
-constexpr double kWander = 100.0;  // m
-
-double recordSeconds(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
-{
-    if (a.timestamp == kFitDateTimeInvalid || b.timestamp == kFitDateTimeInvalid)
-        return NA;
-    return a.timestamp > b.timestamp ? double(a.timestamp - b.timestamp) : double(b.timestamp - a.timestamp);
-}
-
-// Metres between two positions, near enough for steps of a few kilometres and never short of
-// what parts the two by much more.
-double metresApart(FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b)
-{
-    constexpr double kRadius = 6371000.0;
-    constexpr double kRadians = 3.14159265358979323846 / 180.0;
-    double const latA = semicirclesToDegrees(a.position_lat), latB = semicirclesToDegrees(b.position_lat);
-    double dLong = std::fabs(semicirclesToDegrees(a.position_long) - semicirclesToDegrees(b.position_long));
-    dLong = std::min(dLong, 360.0 - dLong);
-    double const x = dLong * std::cos((latA + latB) / 2 * kRadians);
-    double const y = latA - latB;
-    return std::sqrt(x * x + y * y) * kRadians * kRadius;
-}
-
-// A run of samples that may all be wrong and still be told from the ones around it: a fix that
-// comes and goes for a few seconds, or a stale one written again meanwhile.
-constexpr size_t kLongestRun = 8;
-
-// Leaves out each run of samples out of line with the last sample kept before it and the sample
-// after it, where those two are in line with each other; at an end, where there is only one side,
-// with the two samples kept or coming on that side, where the nearer of them is in line with more
-// samples on its side than two runs could span. The judging starts from a sample near the start in
-// line with that many after it, and goes from there back and forward, so that a sample is never
-// left out for disagreeing with one that was itself out of line, nor for disagreeing with a stale
-// fix held for longer than a run. inLine(a, b) and outOfLine(s, a, b) judge samples in either
-// order. Returns how many were left out.
-template <class InLine, class OutOfLine, class LeaveOut>
-size_t leaveOutRuns(size_t n, InLine inLine, OutOfLine outOfLine, LeaveOut leaveOut)
-{
-    size_t const none = n;
-    constexpr size_t kSpan = 2 * kLongestRun + 1;
-    size_t left = 0;
-    // Judges the samples at(0) .. at(count - 1) in that order, after the samples kept given.
-    auto const judge = [&](size_t count, auto at, std::vector<size_t> kept) {
-        auto const settled = [&](size_t s) {
-            for (size_t i = kept.size() > kSpan ? kept.size() - kSpan : 0; i < kept.size(); ++i)
-                if (kept[i] != s && !inLine(kept[i], s))
-                    return false;
-            return true;
-        };
-        auto const settledAhead = [&](size_t p) {
-            for (size_t j = p + 1; j < count && j <= p + kSpan; ++j)
-                if (!inLine(at(p), at(j)))
-                    return false;
-            return true;
-        };
-        for (size_t k = 0; k < count;) {
-            size_t run = 0;
-            for (size_t length = 1; length <= kLongestRun && k + length <= count && run == 0; ++length) {
-                size_t a = none, b = none;
-                if (!kept.empty() && k + length < count) {
-                    a = kept.back();
-                    b = at(k + length);
-                } else if (kept.size() >= 2 && settled(kept.back())) {
-                    a = kept[kept.size() - 2];
-                    b = kept.back();
-                } else if (kept.empty() && k + length + 1 < count && settledAhead(k + length)) {
-                    a = at(k + length);
-                    b = at(k + length + 1);
-                }
-                if (a == none || !inLine(a, b))
-                    continue;
-                bool out = true;
-                for (size_t s = k; s < k + length && out; ++s)
-                    out = outOfLine(at(s), a, b);
-                if (out)
-                    run = length;
-            }
-            if (run == 0) {
-                kept.push_back(at(k++));
-                continue;
-            }
-            for (size_t end = k + run; k < end; ++k)
-                leaveOut(at(k));
-            left += run;
-        }
-    };
-    size_t anchor = none;
-    for (size_t i = 0; i <= kLongestRun && i + 1 < n && anchor == none; ++i) {
-        bool agrees = true;
-        for (size_t j = i + 1; j < n && j <= i + kSpan && agrees; ++j)
-            agrees = inLine(i, j);
-        if (agrees)
-            anchor = i;
-    }
-    if (anchor == none) {
-        judge(n, [](size_t k) { return k; }, {});
-        return left;
-    }
-    std::vector<size_t> after;
-    for (size_t j = std::min(n - 1, anchor + kSpan); j > anchor; --j)
-        after.push_back(j);
-    after.push_back(anchor);
-    judge(anchor, [&](size_t k) { return anchor - 1 - k; }, std::move(after));
-    judge(n - anchor - 1, [&](size_t k) { return anchor + 1 + k; }, {anchor});
-    return left;
-}
-
-// Leaves out the samples of one kind that no device could record: a run of samples each beyond
-// any speed from the samples on either side, which agree with each other. The samples are those
-// of the records at the given indices, in file order.
-size_t leaveOutImpossible(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t> const& at,
-                          double (*apart)(FIT_RECORD_MESG const&, FIT_RECORD_MESG const&),
-                          void (*leaveOut)(FIT_RECORD_MESG&))
-{
-    auto const far = [&](size_t i, size_t j) {
-        FIT_RECORD_MESG const& a = entries[at[i]].record;
-        FIT_RECORD_MESG const& b = entries[at[j]].record;
-        double const seconds = recordSeconds(a, b);
-        return seconds != NA && apart(a, b) > kFastest * seconds + kWander;
-    };
-    return leaveOutRuns(
-        at.size(), [&](size_t a, size_t b) { return !far(a, b); },
-        [&](size_t s, size_t a, size_t b) { return far(s, a) && far(s, b); },
-        [&](size_t s) { leaveOut(entries[at[s]].record); });
-}
-
 // A device's clock steps back by a second now and then, as sound files show: such a record is the
 // device's own, and the builder drops it as it drops it from a sound file.
 constexpr uint32_t kClockStep = 1;
 
 // Records and events whose time stamp runs back from the ones before or leaps ahead of the ones
-// after, where those run on from each other, whatever the size of the leap: time never runs back,
-// and a stamp ahead would hide every record up to it. Returns how many records were left out.
+// after, whatever the size of the leap: time never runs back, and a stamp ahead would hide every
+// record up to it. Returns how many records were left out.
 size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at)
 {
     at.clear();
+    std::vector<uint32_t> stamps;
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].timestamp() != kFitDateTimeInvalid)
+        if (uint32_t const ts = entries[i].timestamp(); ts != kFitDateTimeInvalid) {
             at.push_back(i);
-    auto const stamp = [&](size_t k) { return entries[at[k]].timestamp(); };
-    // Whether the stamps of two entries, in either order in the file, run back.
-    auto const back = [&](size_t i, size_t j) {
-        uint32_t const before = stamp(std::min(i, j)), after = stamp(std::max(i, j));
-        return before > after && before - after > kClockStep;
-    };
+            stamps.push_back(ts);
+        }
     size_t left = 0;
-    leaveOutRuns(
-        at.size(), [&](size_t a, size_t b) { return !back(a, b); },
-        // A stamp between two that run on can run back from one side only.
-        [&](size_t s, size_t a, size_t b) { return back(s, a) || back(s, b); },
-        [&](size_t s) {
-            VXRecordsAndEvents& entry = entries[at[s]];
-            if (entry.mesgNum == FIT_MESG_NUM_RECORD) {
-                entry.record.timestamp = kFitDateTimeInvalid;
-                ++left;
-            } else {
-                entry.event.timestamp = kFitDateTimeInvalid;
-            }
-        });
+    for (size_t s : VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), kClockStep))) {
+        VXRecordsAndEvents& entry = entries[at[s]];
+        if (entry.mesgNum == FIT_MESG_NUM_RECORD) {
+            entry.record.timestamp = kFitDateTimeInvalid;
+            ++left;
+        } else {
+            entry.event.timestamp = kFitDateTimeInvalid;
+        }
+    }
     return left;
 }
 
@@ -371,37 +236,55 @@ size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
     at.reserve(entries.size());
     size_t left = leaveOutLeapsInTime(entries, at);
     // Records whose stamp was left out are left out whole: no sample of theirs is judged or judges.
+    std::vector<uint32_t> stamps;
     auto const gather = [&](auto has) {
         at.clear();
+        stamps.clear();
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].mesgNum == FIT_MESG_NUM_RECORD && entries[i].record.timestamp != kFitDateTimeInvalid &&
-                has(entries[i].record))
+                has(entries[i].record)) {
                 at.push_back(i);
+                stamps.push_back(entries[i].record.timestamp);
+            }
     };
-    gather([](FIT_RECORD_MESG const& r) { return !compressedValid(r) && r.distance != kFitUInt32Invalid; });
-    left += leaveOutImpossible(
-        entries, at,
-        [](FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b) {
-            return std::fabs(double(a.distance) - double(b.distance)) / 100.0;
-        },
-        [](FIT_RECORD_MESG& r) { r.distance = kFitUInt32Invalid; });
+    auto const leaveOut = [&](VXOutOfLineRuns::Samples const& samples, auto clear) {
+        std::vector<size_t> const out = VXOutOfLineRuns::leftOut(samples);
+        for (size_t s : out)
+            clear(entries[at[s]].record);
+        left += out.size();
+    };
+    std::vector<double> metres;
+    auto const alongOneLine = [&](auto has, auto inMetres, auto clear) {
+        gather(has);
+        metres.clear();
+        for (size_t i : at)
+            metres.push_back(inMetres(entries[i].record));
+        leaveOut(VXOutOfLineRuns::Lengths(stamps.data(), metres.data(), at.size()), clear);
+    };
+    alongOneLine([](FIT_RECORD_MESG const& r) { return !compressedValid(r) && r.distance != kFitUInt32Invalid; },
+                 [](FIT_RECORD_MESG const& r) { return r.distance / 100.0; },
+                 [](FIT_RECORD_MESG& r) { r.distance = kFitUInt32Invalid; });
+
     gather([](FIT_RECORD_MESG const& r) {
         return r.position_lat != kFitSInt32Invalid && r.position_long != kFitSInt32Invalid;
     });
-    left += leaveOutImpossible(entries, at, metresApart, [](FIT_RECORD_MESG& r) {
-        r.position_lat = kFitSInt32Invalid;
-        r.position_long = kFitSInt32Invalid;
-    });
-    gather([](FIT_RECORD_MESG const& r) { return recordAltitude(r) != kFitUInt32Invalid; });
-    left += leaveOutImpossible(
-        entries, at,
-        [](FIT_RECORD_MESG const& a, FIT_RECORD_MESG const& b) {
-            return std::fabs(double(recordAltitude(a)) - double(recordAltitude(b))) / 5.0;
-        },
-        [](FIT_RECORD_MESG& r) {
-            r.altitude = kFitUInt16Invalid;
-            r.enhanced_altitude = kFitUInt32Invalid;
-        });
+    std::vector<int32_t> latitudes, longitudes;
+    for (size_t i : at) {
+        latitudes.push_back(entries[i].record.position_lat);
+        longitudes.push_back(entries[i].record.position_long);
+    }
+    leaveOut(VXOutOfLineRuns::Places(stamps.data(), latitudes.data(), longitudes.data(), at.size()),
+             [](FIT_RECORD_MESG& r) {
+                 r.position_lat = kFitSInt32Invalid;
+                 r.position_long = kFitSInt32Invalid;
+             });
+
+    alongOneLine([](FIT_RECORD_MESG const& r) { return recordAltitude(r) != kFitUInt32Invalid; },
+                 [](FIT_RECORD_MESG const& r) { return recordAltitude(r) / 5.0; },
+                 [](FIT_RECORD_MESG& r) {
+                     r.altitude = kFitUInt16Invalid;
+                     r.enhanced_altitude = kFitUInt32Invalid;
+                 });
     return left;
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,6 +179,32 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
          {}},
         {"a fix that comes and goes", [] { return ride(600, 1, 5); },
          [](Ride& r) { atZeroZero(r, {200, 201, 203, 204, 206}); }, {}, {200, 201, 203, 204, 206}, {}, {}},
+        // Judged from what the ride agrees with, not from its first samples.
+        {"a fix that comes and goes at the start", [] { return ride(600, 1, 5); },
+         [](Ride& r) { atZeroZero(r, {0, 1, 2, 4, 5, 9, 10}); }, {}, {0, 1, 2, 4, 5, 9, 10}, {}, {}},
+        {"a stale fix that comes and goes at the start", [] { return ride(600, 1, 5); },
+         [](Ride& r) {
+             for (size_t i : {0, 1, 2, 4, 5, 9, 10})
+                 r.samples[i].lat = r.samples[300].lat;
+         },
+         {}, {0, 1, 2, 4, 5, 9, 10}, {}, {}},
+        {"twelve records at 0,0 kept at the start, then drop-outs", [] {
+             Ride r = ride(600, 1, 5);
+             atZeroZero(r, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+             return r;
+         },
+         [](Ride& r) { atZeroZero(r, {14, 17, 18}); }, {}, {14, 17, 18}, {}, {}},
+        {"the third record's stamp thrown back before the start", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[2].ts -= 256; }, {2}, {}, {}, {}},
+        {"the third record's stamp thrown back, a record every 5 seconds", [] { return ride(200, 5, 5); },
+         [](Ride& r) { r.samples[2].ts -= 256; }, {2}, {}, {}, {}},
+        {"the third record from the end 256 s back", [] { return ride(600, 1, 5); },
+         [](Ride& r) { r.samples[597].ts -= 256; }, {597}, {}, {}, {}},
+        {"a stamp 4 s back", [] { return ride(600, 1, 5); }, [](Ride& r) { r.samples[300].ts -= 4; }, {300}, {}, {},
+         {}},
+        // Thrown back among the few records before it, which stay.
+        {"a swim every 50 s, the third record from the end 256 s back", [] { return ride(60, 50, 1); },
+         [](Ride& r) { r.samples[57].ts -= 256; }, {57}, {}, {}, {}},
         {"two distances with the same high bit", [] { return ride(600, 1, 5); },
          [](Ride& r) { r.samples[300].distance += 1u << 24, r.samples[301].distance += 1u << 24; }, {}, {},
          {300, 301}, {}},
@@ -322,13 +349,18 @@ std::vector<std::string> realRides(std::string const& folder)
     return paths;
 }
 
-// A copy whose only change is the bit of one record's time stamp, from the middle of the ride on,
-// set (when set is true) or cleared; empty when no record's stamp can be told apart in the bytes.
+// A copy whose only change is the bit of one record's time stamp, set (when set is true) or
+// cleared, at the first of the records given where that changes the stamp and can be told apart
+// in the bytes, trying at most 40 of them; empty when there is none. offset tells where the stamp's
+// bytes are.
 std::vector<uint8_t> flipStampBit(std::vector<uint8_t> const& bytes, fittest::Decoded const& decoded, uint32_t bit,
-                                  bool set)
+                                  bool set, std::vector<size_t> const& candidates, size_t& offset)
 {
     std::vector<FIT_RECORD_MESG> const& records = decoded.records;
-    for (size_t k = records.size() / 2, tries = 0; k < records.size() && tries < 40; ++k) {
+    size_t tries = 0;
+    for (size_t k : candidates) {
+        if (k >= records.size() || tries == 40)
+            continue;
         uint32_t const ts = records[k].timestamp;
         if (ts == 0xFFFFFFFFu || ((ts & bit) == 0) != set)
             continue;
@@ -337,20 +369,33 @@ std::vector<uint8_t> flipStampBit(std::vector<uint8_t> const& bytes, fittest::De
         for (int i = 0; i < 4; ++i)
             pattern[i] = static_cast<uint8_t>(ts >> (8 * i));
         for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), pattern, pattern + 4)) != bytes.end(); ++it) {
-            std::vector<uint8_t> flipped = bytes;
+            std::vector<uint8_t> copy = bytes;
             for (int i = 0; i < 4; ++i)
-                flipped[size_t(it - bytes.begin()) + size_t(i)] = static_cast<uint8_t>((ts ^ bit) >> (8 * i));
-            fittest::Decoded const changed = fittest::decode(flipped, flipped.size());
+                copy[size_t(it - bytes.begin()) + size_t(i)] = static_cast<uint8_t>((ts ^ bit) >> (8 * i));
+            fittest::Decoded const changed = fittest::decode(copy, copy.size());
             if (changed.records.size() != records.size())
                 continue;
             size_t differing = 0;
             for (size_t i = 0; i < records.size(); ++i)
                 differing += std::memcmp(&changed.records[i], &records[i], sizeof(FIT_RECORD_MESG)) != 0;
-            if (differing == 1 && changed.records[k].timestamp == (ts ^ bit))
-                return flipped;
+            if (differing == 1 && changed.records[k].timestamp == (ts ^ bit)) {
+                offset = size_t(it - bytes.begin());
+                return copy;
+            }
         }
     }
     return {};
+}
+
+// From the middle of the ride on.
+std::vector<uint8_t> flipStampBit(std::vector<uint8_t> const& bytes, fittest::Decoded const& decoded, uint32_t bit,
+                                  bool set)
+{
+    std::vector<size_t> middle;
+    for (size_t k = decoded.records.size() / 2; k < decoded.records.size(); ++k)
+        middle.push_back(k);
+    size_t offset = 0;
+    return flipStampBit(bytes, decoded, bit, set, middle, offset);
 }
 
 double lastAvailable(std::vector<double> const& values)
@@ -408,6 +453,49 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedKeepsItsRowsAndDistance)
         }
     }
     EXPECT_GE(flips, 40u);
+}
+
+// Near an end of the ride as in its middle, the record whose stamp is wrong goes, and nothing
+// else: the workout is the one read from the same bytes with that record's stamp missing.
+TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedLosesThatRecordOnly)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<std::string> const channels = {kTIME,     kDISTANCE, kSPEED,   kLATITUDE, kLONGITUDE,
+                                               kALTITUDE, kPOWER,    kCADENCE, kHEARTRATE};
+    size_t flips = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        size_t const count = decoded.records.size();
+        struct Flip {
+            size_t record;
+            uint32_t bit;
+        } const flipsHere[] = {{2, 1u << 8}, {2, 1u << 12}, {count / 2, 1u << 8}, {count - 3, 1u << 8},
+                               {count - 3, 1u << 12}};
+        for (Flip const& flip : flipsHere) {
+            for (bool set : {false, true}) {
+                size_t offset = 0;
+                std::vector<uint8_t> const copy = flipStampBit(bytes, decoded, flip.bit, set, {flip.record}, offset);
+                if (copy.empty())
+                    continue;
+                SCOPED_TRACE(path + " record " + std::to_string(flip.record) + " bit " + std::to_string(flip.bit) +
+                             (set ? " set" : " cleared"));
+                ++flips;
+                std::vector<uint8_t> withoutStamp = copy;
+                std::fill_n(withoutStamp.begin() + long(offset), 4, uint8_t(0xFF));
+                TestWorkoutDocument damaged, expected;
+                std::string error;
+                ASSERT_TRUE(fitimport::load(damaged, copy, path, error)) << error;
+                ASSERT_TRUE(fitimport::load(expected, withoutStamp, path, error)) << error;
+                EXPECT_EQ(damaged.importNote(), checksumNote(1));
+                EXPECT_EQ(expected.importNote(), checksumNote(0));
+                for (std::string const& name : channels)
+                    EXPECT_EQ(fitimport::channel(damaged, name), fitimport::channel(expected, name)) << name;
+            }
+        }
+    }
+    EXPECT_GE(flips, 60u) << flips;
 }
 
 } // namespace fitoutofline

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Finds the samples of one kind that no device could have recorded, in a file known to be
+// damaged (its checksum failed): each run of up to kLongestRun samples that is out of line with
+// the samples on both sides of it, where those two agree with each other. At an end of the
+// samples, where there is one side only, the reference is the pair of samples kept nearest the
+// end, once the nearer of them agrees with more samples than two runs could span.
+//
+// The judging starts from what most of the samples agree with: a sample of the longest chain of
+// samples that each agree with the next, which itself agrees with every sample within two runs
+// of it (else, in a short or badly damaged file, one of those that disagree with the fewest).
+// It goes from there to both ends, so that a sample is never left out for disagreeing with one
+// that is wrong itself. Longer runs can't be told from what a device records (a stale fix held,
+// a tunnel) and are kept.
+class VXOutOfLineRuns {
+public:
+    static constexpr size_t kLongestRun = 8;
+    static constexpr size_t kSpan = 2 * kLongestRun + 1;
+
+    // One kind of sample in file order. inLine(a, b) tells whether two samples agree, and
+    // outOfLine(s, a, b) whether s is out of line with the two references a and b; either takes
+    // its samples in any order.
+    class Samples {
+    public:
+        virtual ~Samples() = default;
+        virtual size_t size() const = 0;
+        virtual bool inLine(size_t a, size_t b) const = 0;
+        virtual bool outOfLine(size_t s, size_t a, size_t b) const = 0;
+    };
+
+    // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from
+    // either reference beyond a step of the device's clock, which devices take now and then.
+    class Stamps final : public Samples {
+    public:
+        Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep);
+        size_t size() const override { return _count; }
+        bool inLine(size_t a, size_t b) const override;
+        bool outOfLine(size_t s, size_t a, size_t b) const override;
+
+    private:
+        bool back(size_t i, size_t j) const;
+        uint32_t const* _stamps;
+        size_t _count;
+        uint32_t _clockStep;
+    };
+
+    // Samples a distance apart, each with its time stamp: two disagree when nothing that carries
+    // a device moves that far in the time between them (kFastest), beyond what a satellite fix
+    // wanders (kWander). A sample is out of line when it disagrees with both references.
+    class Reach : public Samples {
+    public:
+        static constexpr double kFastest = 100.0; // m/s
+        static constexpr double kWander = 100.0;  // m
+
+        Reach(uint32_t const* stamps, size_t count) : _stamps(stamps), _count(count) {}
+        size_t size() const final { return _count; }
+        bool inLine(size_t a, size_t b) const final { return !far(a, b); }
+        bool outOfLine(size_t s, size_t a, size_t b) const final { return far(s, a) && far(s, b); }
+        virtual double metresApart(size_t a, size_t b) const = 0;
+
+    private:
+        bool far(size_t a, size_t b) const;
+        uint32_t const* _stamps;
+        size_t _count;
+    };
+
+    // Values along one line, in metres: a distance ridden, an elevation.
+    class Lengths final : public Reach {
+    public:
+        Lengths(uint32_t const* stamps, double const* metres, size_t count) : Reach(stamps, count), _metres(metres) {}
+        double metresApart(size_t a, size_t b) const override;
+
+    private:
+        double const* _metres;
+    };
+
+    // Positions in semicircles of latitude and longitude.
+    class Places final : public Reach {
+    public:
+        Places(uint32_t const* stamps, int32_t const* latitudes, int32_t const* longitudes, size_t count)
+            : Reach(stamps, count), _latitudes(latitudes), _longitudes(longitudes)
+        {
+        }
+        double metresApart(size_t a, size_t b) const override;
+
+    private:
+        int32_t const* _latitudes;
+        int32_t const* _longitudes;
+    };
+
+    // The samples left out, in ascending order.
+    static std::vector<size_t> leftOut(Samples const& samples);
+    // Where the judging starts (size() for fewer than two samples).
+    static size_t anchor(Samples const& samples);
+};

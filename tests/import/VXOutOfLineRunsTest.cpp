@@ -1,0 +1,245 @@
+// The rule that tells the samples no device could record, over plain sequences of time stamps,
+// lengths along a line and positions: each branch reached by a small case, as a ride gives it.
+
+#include "import/VXOutOfLineRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace outoflineruns {
+
+constexpr uint32_t kStart = 1000000000;
+
+// A ride along a road: a stamp every step seconds, metres from the start at the speed.
+struct Line {
+    std::vector<uint32_t> stamps;
+    std::vector<double> metres;
+
+    Line(size_t count, uint32_t step, double speed)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            stamps.push_back(kStart + step * uint32_t(i));
+            metres.push_back(speed * step * double(i));
+        }
+    }
+    size_t size() const { return stamps.size(); }
+    // The samples at the indices read the same wrong place (a fix lost to 0,0: 5,000 km back).
+    Line& at(std::initializer_list<size_t> indices, double place = -5.0e6)
+    {
+        for (size_t i : indices)
+            metres[i] = place;
+        return *this;
+    }
+    Line& atRange(size_t from, size_t to, double place = -5.0e6)
+    {
+        for (size_t i = from; i < to; ++i)
+            metres[i] = place;
+        return *this;
+    }
+    // Every sample from the index on later by the seconds and further by the metres.
+    Line& shift(size_t from, uint32_t seconds, double further)
+    {
+        for (size_t i = from; i < size(); ++i) {
+            stamps[i] += seconds;
+            metres[i] += further;
+        }
+        return *this;
+    }
+    Line& stamp(size_t i, int64_t by)
+    {
+        stamps[i] = uint32_t(int64_t(stamps[i]) + by);
+        return *this;
+    }
+};
+
+std::vector<size_t> stampsLeftOut(Line const& line)
+{
+    return VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(line.stamps.data(), line.size(), 1));
+}
+
+std::vector<size_t> lengthsLeftOut(Line const& line)
+{
+    return VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Lengths(line.stamps.data(), line.metres.data(), line.size()));
+}
+
+std::vector<size_t> every(size_t from, size_t to, size_t step)
+{
+    std::vector<size_t> indices;
+    for (size_t i = from; i < to; i += step)
+        indices.push_back(i);
+    return indices;
+}
+
+std::vector<size_t> range(size_t from, size_t to)
+{
+    return every(from, to, 1);
+}
+
+TEST(OutOfLineRuns, TimeStamps)
+{
+    struct Case {
+        char const* what;
+        std::function<Line()> line;
+        std::vector<size_t> leftOut;
+    } const cases[] = {
+        {"sound, every second", [] { return Line(600, 1, 5); }, {}},
+        {"256 s ahead in the middle", [] { return Line(600, 1, 5).stamp(300, 256); }, {300}},
+        {"256 s back in the middle", [] { return Line(600, 1, 5).stamp(300, -256); }, {300}},
+        {"2^24 s ahead", [] { return Line(600, 1, 5).stamp(300, 1 << 24); }, {300}},
+        {"the first 256 s ahead", [] { return Line(600, 1, 5).stamp(0, 256); }, {0}},
+        {"the first thrown back", [] { return Line(600, 1, 5).stamp(0, -256); }, {}},
+        {"the last 256 s back", [] { return Line(600, 1, 5).stamp(599, -256); }, {599}},
+        {"the last 256 s ahead", [] { return Line(600, 1, 5).stamp(599, 256); }, {}},
+        // Back before the start, the third stamp agrees with every stamp after it.
+        {"the third thrown back before the start", [] { return Line(600, 1, 5).stamp(2, -256); }, {2}},
+        {"the third 256 s ahead", [] { return Line(600, 1, 5).stamp(2, 256); }, {2}},
+        {"the second thrown back before the start", [] { return Line(600, 1, 5).stamp(1, -256); }, {1}},
+        {"the third from the end 256 s back", [] { return Line(600, 1, 5).stamp(597, -256); }, {597}},
+        {"the third from the end 256 s ahead", [] { return Line(600, 1, 5).stamp(597, 256); }, {597}},
+        {"the second from the end 256 s ahead", [] { return Line(600, 1, 5).stamp(598, 256); }, {598}},
+        // A stamp thrown back a few seconds lands among the stamps just before it: they are not
+        // the ones that go.
+        {"4 s back in the middle", [] { return Line(600, 1, 5).stamp(300, -4); }, {300}},
+        {"8 s back in the middle", [] { return Line(600, 1, 5).stamp(300, -8); }, {300}},
+        {"4 s ahead near the start", [] { return Line(600, 1, 5).stamp(5, 4); }, {5}},
+        {"8 s ahead near the end", [] { return Line(600, 1, 5).stamp(590, 8); }, {590}},
+        {"256 s ahead, every 4 s", [] { return Line(200, 4, 5).stamp(100, 256); }, {100}},
+        {"256 s back, every 5 s", [] { return Line(200, 5, 5).stamp(100, -256); }, {100}},
+        {"16 s back, every 6 s", [] { return Line(200, 6, 5).stamp(100, -16); }, {100}},
+        {"the third thrown back, every 6 s", [] { return Line(200, 6, 5).stamp(2, -256); }, {2}},
+        {"every 50 s, the third from the end 256 s back", [] { return Line(60, 50, 1).stamp(57, -256); }, {57}},
+        {"every 50 s, the third 256 s ahead", [] { return Line(60, 50, 1).stamp(2, 256); }, {2}},
+        {"three stamps 256 s ahead", [] { return Line(600, 1, 5).stamp(300, 256).stamp(301, 256).stamp(302, 256); },
+         {300, 301, 302}},
+        {"nine stamps 256 s ahead: longer than a run", [] {
+             Line line(600, 1, 5);
+             for (size_t i = 300; i < 309; ++i)
+                 line.stamp(i, 256);
+             return line;
+         },
+         {}},
+        {"the device's clock a second back", [] {
+             Line line(600, 1, 5);
+             std::swap(line.stamps[300], line.stamps[301]);
+             return line;
+         },
+         {}},
+        {"a pause of an hour", [] { return Line(600, 1, 5).shift(300, 3600, 0); }, {}},
+        {"a pause, then a stamp thrown back into it", [] { return Line(600, 1, 5).shift(300, 3600, 0).stamp(302, -256); },
+         {302}},
+        {"a ride shorter than two runs, the second thrown back", [] { return Line(10, 1, 5).stamp(1, -256); }, {1}},
+        {"five stamps, the middle one ahead", [] { return Line(5, 1, 5).stamp(2, 256); }, {2}},
+        {"three stamps, the last back", [] { return Line(3, 1, 5).stamp(2, -256); }, {2}},
+        {"two stamps", [] { return Line(2, 1, 5).stamp(1, -256); }, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(stampsLeftOut(c.line()), c.leftOut);
+    }
+}
+
+TEST(OutOfLineRuns, LengthsAlongALine)
+{
+    struct Case {
+        char const* what;
+        std::function<Line()> line;
+        std::vector<size_t> leftOut;
+    } const cases[] = {
+        {"sound, every second", [] { return Line(600, 1, 5); }, {}},
+        {"one lost in the middle", [] { return Line(600, 1, 5).at({300}); }, {300}},
+        {"eight lost in the middle", [] { return Line(600, 1, 5).atRange(300, 308); }, range(300, 308)},
+        {"nine lost: longer than a run", [] { return Line(600, 1, 5).atRange(300, 309); }, {}},
+        {"the first", [] { return Line(600, 1, 5).at({0}); }, {0}},
+        {"the first three", [] { return Line(600, 1, 5).at({0, 1, 2}); }, {0, 1, 2}},
+        {"the last", [] { return Line(600, 1, 5).at({599}); }, {599}},
+        {"the last eight", [] { return Line(600, 1, 5).atRange(592, 600); }, range(592, 600)},
+        {"the first sound, then two lost", [] { return Line(600, 1, 5).at({1, 2}); }, {1, 2}},
+        {"the first sound, then three at a stale fix", [] { return Line(600, 1, 5).at({1, 2, 3}, -11000); }, {1, 2, 3}},
+        // The samples kept near the start are themselves wrong: the judging comes from the ride.
+        {"a fix that comes and goes at the start", [] { return Line(600, 1, 5).at({0, 1, 2, 4, 5, 9, 10}); },
+         {0, 1, 2, 4, 5, 9, 10}},
+        {"a stale fix that comes and goes at the start",
+         [] { return Line(600, 1, 5).at({0, 1, 2, 4, 5, 9, 10}, -11000); }, {0, 1, 2, 4, 5, 9, 10}},
+        {"a fix that comes and goes at the end", [] { return Line(600, 1, 5).at({589, 590, 594, 595, 597, 598, 599}); },
+         {589, 590, 594, 595, 597, 598, 599}},
+        {"twelve lost at the start are kept, drop-outs after them go",
+         [] { return Line(600, 1, 5).atRange(0, 12).at({14, 17, 18}); }, {14, 17, 18}},
+        {"drop-outs before twelve lost at the end", [] { return Line(600, 1, 5).at({580, 583, 584}).atRange(588, 600); },
+         {580, 583, 584}},
+        {"ten stale, then five sound to the end", [] { return Line(600, 1, 5).atRange(585, 595, -11000); }, {}},
+        {"six sound, then ten stale", [] { return Line(600, 1, 5).atRange(6, 16, -11000); }, {}},
+        {"one sound, then twelve stale", [] { return Line(600, 1, 5).atRange(1, 13, -11000); }, {}},
+        // The longest chain is the stale fix: the judging from it still leaves out the drop-outs.
+        {"stale for thirty at the start, drop-outs after it", [] {
+             Line line = Line(600, 1, 5).atRange(0, 30, -11000);
+             for (size_t i : every(40, 600, 25))
+                 line.at({i});
+             return line;
+         },
+         every(40, 600, 25)},
+        {"every 4 s, two lost", [] { return Line(200, 4, 5).at({100, 101}); }, {100, 101}},
+        {"every 6 s, the first two lost", [] { return Line(200, 6, 5).at({0, 1}); }, {0, 1}},
+        // What a device records is kept.
+        {"a ferry: paused for an hour, 25 km on", [] { return Line(600, 1, 5).shift(300, 3600, 25000); }, {}},
+        {"a train at 80 m/s", [] { return Line(600, 1, 80); }, {}},
+        {"a gap of 3 s and a stop of 10 minutes", [] { return Line(600, 1, 5).shift(200, 3, 0).shift(400, 600, 0); },
+         {}},
+        // Too short for two runs: what most of it agrees with.
+        {"ten samples, the first two lost", [] { return Line(10, 1, 5).at({0, 1}); }, {0, 1}},
+        {"ten samples, the last lost", [] { return Line(10, 1, 5).at({9}); }, {9}},
+        {"twelve samples, both ends lost", [] { return Line(12, 1, 5).at({0, 1, 10, 11}); }, {0, 1, 10, 11}},
+        {"three samples, the middle lost", [] { return Line(3, 1, 5).at({1}); }, {1}},
+        {"two samples far apart", [] { return Line(2, 1, 5).at({1}); }, {}},
+        {"one sample", [] { return Line(1, 1, 5); }, {}},
+        {"none", [] { return Line(0, 1, 5); }, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lengthsLeftOut(c.line()), c.leftOut);
+    }
+}
+
+TEST(OutOfLineRuns, PositionsOnTheGlobe)
+{
+    constexpr double kPerDegree = 2147483648.0 / 180.0;
+    // Along the date line at 60° N, 5 m/s to the east, a record a second: steps across it are short.
+    std::vector<uint32_t> stamps;
+    std::vector<int32_t> latitudes, longitudes;
+    for (size_t i = 0; i < 200; ++i) {
+        stamps.push_back(kStart + uint32_t(i));
+        double longitude = 179.999 + 5.0 * double(i) / (111194.93 * 0.5);
+        if (longitude > 180)
+            longitude -= 360;
+        latitudes.push_back(int32_t(std::lround(60.0 * kPerDegree)));
+        longitudes.push_back(int32_t(std::lround(longitude * kPerDegree)));
+    }
+    EXPECT_EQ(VXOutOfLineRuns::leftOut(
+                  VXOutOfLineRuns::Places(stamps.data(), latitudes.data(), longitudes.data(), stamps.size())),
+              std::vector<size_t>{});
+    latitudes[0] = longitudes[0] = 0;
+    latitudes[100] = longitudes[100] = latitudes[101] = longitudes[101] = 0;
+    EXPECT_EQ(VXOutOfLineRuns::leftOut(
+                  VXOutOfLineRuns::Places(stamps.data(), latitudes.data(), longitudes.data(), stamps.size())),
+              (std::vector<size_t>{0, 100, 101}));
+}
+
+// The judging starts from a sample that agrees with all around it, never from one wrong itself.
+TEST(OutOfLineRuns, TheAnchorIsWhatTheRideAgreesWith)
+{
+    Line thrownBack = Line(600, 1, 5).stamp(2, -256);
+    size_t const anchor =
+        VXOutOfLineRuns::anchor(VXOutOfLineRuns::Stamps(thrownBack.stamps.data(), thrownBack.size(), 1));
+    EXPECT_GT(anchor, 2u);
+    Line comesAndGoes = Line(600, 1, 5).at({0, 1, 2, 4, 5, 9, 10});
+    EXPECT_GT(VXOutOfLineRuns::anchor(VXOutOfLineRuns::Lengths(comesAndGoes.stamps.data(), comesAndGoes.metres.data(),
+                                                               comesAndGoes.size())),
+              10u);
+    Line empty(0, 1, 5);
+    EXPECT_EQ(VXOutOfLineRuns::anchor(VXOutOfLineRuns::Stamps(empty.stamps.data(), 0, 1)), 0u);
+}
+
+} // namespace outoflineruns
