@@ -64,6 +64,11 @@ void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kep
         return false;
     };
     for (size_t k = 0; k < count;) {
+        // The last sample kept is a reference of every run that could start here.
+        if (!samples.mayBeOutOfLine(at(k), kept.back())) {
+            kept.push_back(at(k++));
+            continue;
+        }
         size_t run = 0;
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             bool const inner = k + length < count;

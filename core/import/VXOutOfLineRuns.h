@@ -30,6 +30,14 @@ public:
         virtual size_t size() const = 0;
         virtual bool inLine(size_t a, size_t b) const = 0;
         virtual bool outOfLine(size_t s, size_t a, size_t b) const = 0;
+        // False when s can't be out of line with any pair of references that holds a: a kind
+        // that can tell from one reference saves the judging of most samples.
+        virtual bool mayBeOutOfLine(size_t s, size_t a) const
+        {
+            (void)s;
+            (void)a;
+            return true;
+        }
     };
 
     // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from
@@ -60,6 +68,7 @@ public:
         size_t size() const final { return _count; }
         bool inLine(size_t a, size_t b) const final { return !far(a, b); }
         bool outOfLine(size_t s, size_t a, size_t b) const final { return far(s, a) && far(s, b); }
+        bool mayBeOutOfLine(size_t s, size_t a) const final { return far(s, a); }
         virtual double metresApart(size_t a, size_t b) const = 0;
 
     private:
