@@ -217,7 +217,7 @@ void stampAfter(int fd, struct stat const& previous)
         return;
     int64_t const after = before + 1;
     struct timespec const times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(after / 1000000000), after % 1000000000}};
-    // Not ours to set (a file written in place that another user owns): its time stays.
+    // Where the time cannot be set, the file keeps the one its write gave it.
     (void)::futimens(fd, times);
 }
 
@@ -363,22 +363,6 @@ std::string followLinks(std::string const& path)
     return target.string();
 }
 
-// Writes the bytes into the file itself, cutting it to length first.
-int writeInPlace(std::string const& target, std::string_view contents, struct stat const& previous)
-{
-    int const fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int failure = 0;
-    if (!writeAll(fd, contents.data(), contents.size()))
-        failure = errno;
-    else
-        stampAfter(fd, previous);
-    if (::close(fd) != 0 && !failure)
-        failure = errno;
-    return failure;
-}
-
 // Paths whose next write is left unsynced for whoever asked (deferSyncOf), and what was written.
 struct DeferredSyncs {
     std::mutex mutex;
@@ -423,21 +407,13 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
             return false;
         }
 
+        // A folder that takes no new file fails the save here, although its file could be
+        // written: written over in place, a write stopped half-way would leave the file cut.
         std::string temporary;
         int const fd = createTemporary(target, temporary);
         if (fd < 0) {
-            int const reason = errno;
-            // A folder that takes no new files may still hold a file that can be written.
-            if (exists && S_ISREG(existing.st_mode) && (reason == EACCES || reason == EPERM)) {
-                if (int const failure = writeInPlace(target, contents, existing)) {
-                    file.failure = failure;
-                    error = cannotWrite(path, failure);
-                    return false;
-                }
-                return true;
-            }
-            file.failure = reason;
-            error = cannotWrite(path, reason);
+            file.failure = errno;
+            error = cannotWrite(path, file.failure);
             return false;
         }
 
@@ -476,7 +452,7 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
         if (!writeFileUnsynced(path, bytes, file, error))
             return false;
     }
-    // Written in place: nothing waits beside it.
+    // Committed or dropped already: nothing waits beside the target.
     if (file.fd < 0)
         return true;
     // The file it replaces as it is now: a deferred commit may follow other writes of it.

@@ -30,9 +30,10 @@ std::array<char, 10> gzipHeader(int level);
 bool gzuncompress(std::string const& input, std::string& output, std::size_t maxOutput = gzDefaultMaxOutput);
 
 // Replaces the file's contents with the bytes given (binary), or creates it. The bytes go to a
-// temporary file beside it first, so a failure leaves the old file as it was (in a folder that
-// takes no new files, a file that may be written is written in place). On failure the result is
-// false and error holds a message for the user; error is emptied first.
+// temporary file beside it first, which then takes its place, so the file holds its old contents
+// or all of the new ones whatever stops the write; in a folder that takes no new files the write
+// fails. On failure the result is false and error holds a message for the user; error is emptied
+// first.
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error);
 // The same, giving the system's cause of a failure (an errno value; 0 when it succeeded or failed
 // for another reason), so that a caller can tell a failure of this file from one of its volume.
@@ -64,8 +65,7 @@ struct VXUnsyncedFile {
 };
 
 // The first step of stringToFile: the bytes are written into a new file beside the target, and
-// nothing waits for the disk. Where the folder takes no new files and the file is written in
-// place, there is nothing left to commit. False, with error set, as stringToFile fails.
+// nothing waits for the disk. False, with error set, as stringToFile fails.
 bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUnsyncedFile& file, std::string& error);
 // The second step: waits until the bytes are on disk, then puts the file in place of its target
 // (bytes not written yet are written first). On failure the target keeps what it held and what

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -255,10 +256,11 @@ TEST_F(AthleteWorkoutSaves, AWorkoutAddedWhileARefreshReadsTheFilesKeepsItsEntry
 
 // How one of six workouts cannot take a threshold change, and whether that ends the refresh's
 // saves: a failure of the one file (it may not be written, it is immutable, it would pass a file
-// size limit) leaves that file alone and the others are saved; one of the store (no space, a
-// quota, a read-only volume) ends the saves. Either way the figures of every workout follow the
-// new threshold at once, the user is told once, naming the first file, and the workouts left are
-// marked, so that the next refresh with the cause gone brings them in step.
+// size limit, its year folder takes no new file) leaves that file alone and the others are saved;
+// one of the store (no space, a quota, a read-only volume) ends the saves. Either way the figures
+// of every workout follow the new threshold at once, the user is told once, naming the first
+// file, and the workouts left are marked, so that the next refresh with the cause gone brings
+// them in step.
 struct SaveFault {
     char const* name;
     bool endsSaves;
@@ -282,6 +284,19 @@ SaveFault const saveFaults[] = {
          cause = ::geteuid() == 0 ? EPERM : EACCES;
          return file;
      }},
+    // The folder alone refuses: the file itself could be written. For the superuser the folder
+    // is immutable. A size limit below the workout's size stops any write of it half-way.
+    {"YearFolderTakesNoNewFile", false,
+     [](std::string const& victim, size_t limit, int& cause, std::string& skip) -> std::shared_ptr<void> {
+         auto full = std::make_shared<FullDisk>(static_cast<rlim_t>(limit));
+         auto folder = std::make_shared<UnwritableFile>(fs::path(victim).parent_path().string());
+         if (!full->held())
+             skip = "no file size limit can be set here";
+         else if (!folder->holds())
+             skip = "the year folder cannot be made to refuse new files here (" + folder->how() + ")";
+         cause = ::geteuid() == 0 ? EPERM : EACCES;
+         return std::make_shared<std::pair<std::shared_ptr<UnwritableFile>, std::shared_ptr<FullDisk>>>(folder, full);
+     }},
     {"FilePastTheSizeLimit", false,
      [](std::string const&, size_t limit, int& cause, std::string& skip) -> std::shared_ptr<void> {
          auto full = std::make_shared<FullDisk>(static_cast<rlim_t>(limit));
@@ -298,6 +313,11 @@ SaveFault const saveFaults[] = {
      [](std::string const& victim, size_t, int& cause, std::string&) { return storeFailing(cause = EROFS, victim); }},
 };
 
+void PrintTo(SaveFault const& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
 struct OneWorkoutUnsaved : AthleteWorkoutSaves, ::testing::WithParamInterface<SaveFault> {};
 
 TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
@@ -305,7 +325,7 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     ZYL4_REQUIRE_DATA(bigRide, "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit");
     SaveFault const& fault = GetParam();
-    VXDate const since(2013, 1, 1);
+    VXDate const since(2012, 1, 1);
     {
         ASSERT_NE(openAthlete(), nullptr);
         athlete->setVariable(vSFTP, since, 300);
@@ -313,15 +333,17 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
         closeAthlete();
 
         // Six rides with power as an import leaves them; the third, the one that fails, is the
-        // largest, so that a size limit can fall between it and the others.
+        // largest, so that a size limit can fall between it and the others, and the only one of
+        // its year, so that its year folder holds no other.
         std::vector<std::string> paths;
         for (unsigned int day = 10; day < 16; ++day) {
             std::string error;
             std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(day == 12 ? bigRide : ride, "fit", error));
             ASSERT_NE(workout, nullptr) << error;
-            workout->setDateTimeX(VXDateTime(2013, 8, day, 15, 35, 10, 0));
-            fs::create_directories(folder() + "/2013");
-            paths.push_back(folder() + "/2013/ride" + std::to_string(day) + ".zyl4");
+            unsigned int const year = day < 12 ? 2012 : day == 12 ? 2013 : 2014;
+            workout->setDateTimeX(VXDateTime(year, 8, day, 15, 35, 10, 0));
+            fs::create_directories(folder() + "/" + std::to_string(year));
+            paths.push_back(folder() + "/" + std::to_string(year) + "/ride" + std::to_string(day) + ".zyl4");
             ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
         }
         std::string const victim = paths[2];
@@ -381,7 +403,9 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
                 EXPECT_EQ(stored(paths[i]).ftp, 320);
                 EXPECT_EQ(entry(paths[i]).calculationVersion(), VXAthleteDocument::currentCalculationVersion);
             } else {
-                EXPECT_EQ(readBytes(paths[i]), before[i]);
+                std::string const now = readBytes(paths[i]);
+                EXPECT_TRUE(now == before[i]) << "it holds " << now.size() << " bytes of " << before[i].size();
+                EXPECT_EQ(stored(paths[i]).ftp, 300);
                 EXPECT_EQ(entry(paths[i]).calculationVersion(), 0u);
             }
             // The figures shown follow the new threshold, saved or not.
@@ -390,6 +414,11 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
                 EXPECT_DOUBLE_EQ(entry(paths[i]).allRangeMetric(vTSS), stored(paths[i]).tss);
             }
         }
+
+        // No save left a file of its own beside the workouts.
+        for (char const* year : {"2012", "2013", "2014"})
+            for (auto const& file : fs::directory_iterator(folder() + "/" + year))
+                EXPECT_EQ(file.path().extension(), ".zyl4") << file.path();
 
         // With the cause gone, the next refresh brings the workouts left in step and tells nothing.
         athlete->updateDocument();

@@ -13,6 +13,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,16 +63,19 @@ TEST_F(ShellDocuments, AThresholdChangeOnAFullDiskIsToldOnce)
     athlete->safeCloseDocument();
 }
 
-// A threshold change where one workout of three may not be written: that file alone is left,
-// marked to be made again, while the others are saved; the user is told once, naming it.
+// A threshold change where one workout of three may not be written, or where its year folder
+// takes no new file: that file alone is left as it was, marked to be made again, while the others
+// are saved; the user is told once, naming it.
 TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
 {
     VXAthleteDocument* athlete = newAthlete();
     ASSERT_NE(athlete, nullptr);
-    VXDate const since(2014, 1, 1);
+    VXDate const since(2013, 1, 1);
     std::vector<std::string> paths;
-    for (unsigned int day : {1u, 2u, 3u}) {
-        VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 5, day, 8, 0, 0, 0));
+    // The first is the only one of its year.
+    for (VXDateTime const& when :
+         {VXDateTime(2013, 5, 1, 8, 0, 0, 0), VXDateTime(2014, 5, 2, 8, 0, 0, 0), VXDateTime(2014, 5, 3, 8, 0, 0, 0)}) {
+        VXWorkoutDocument* workout = athlete->addWorkout(when);
         ASSERT_NE(workout, nullptr);
         paths.push_back(workout->absolutePath());
         workout->safeCloseDocument();
@@ -85,32 +90,43 @@ TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
                 return (*item)->calculationVersion();
         return ~0u;
     };
+    auto bytesOf = [](std::string const& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
 
-    athlete->setVariable(vSFTP, since, 320);
-    {
-        UnwritableFile const unwritable(paths[0]);
-        if (!unwritable.holds()) {
-            athlete->safeCloseDocument();
-            GTEST_SKIP() << "the workout cannot be made unwritable here (" << unwritable.how() << ")";
+    double ftp = 300;
+    for (std::string const& unwritablePath : {paths[0], std::filesystem::path(paths[0]).parent_path().string()}) {
+        SCOPED_TRACE(unwritablePath);
+        ftp += 20;
+        athlete->setVariable(vSFTP, since, ftp);
+        std::string const before = bytesOf(paths[0]);
+        {
+            UnwritableFile const unwritable(unwritablePath);
+            if (!unwritable.holds()) {
+                athlete->safeCloseDocument();
+                GTEST_SKIP() << unwritablePath << " cannot be made unwritable here (" << unwritable.how() << ")";
+            }
+            athlete->updateDocument();
+            // A later refresh (a second window, another change) tries the marked workout again, and
+            // tells nothing new while it fails as told.
+            athlete->updateDocument();
+            EXPECT_EQ(versionOf(paths[0]), 0u);
         }
-        athlete->updateDocument();
-        // A later refresh (a second window, another change) tries the marked workout again, and
-        // tells nothing new while it fails as told.
-        athlete->updateDocument();
+        ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? std::string("no message") : messages.front());
+        EXPECT_EQ(messages.front().rfind("1 workout could not be saved: ", 0), 0u) << messages.front();
+        EXPECT_NE(messages.front().find(paths[0]), std::string::npos) << messages.front();
+        EXPECT_EQ(bytesOf(paths[0]), before);
         EXPECT_EQ(versionOf(paths[0]), 0u);
-    }
-    ASSERT_EQ(messages.size(), 1u) << messages.front();
-    EXPECT_EQ(messages.front().rfind("1 workout could not be saved: ", 0), 0u) << messages.front();
-    EXPECT_NE(messages.front().find(paths[0]), std::string::npos) << messages.front();
-    EXPECT_EQ(versionOf(paths[0]), 0u);
-    for (size_t i = 1; i < paths.size(); ++i)
-        EXPECT_EQ(versionOf(paths[i]), VXAthleteDocument::currentCalculationVersion) << paths[i];
+        for (size_t i = 1; i < paths.size(); ++i)
+            EXPECT_EQ(versionOf(paths[i]), VXAthleteDocument::currentCalculationVersion) << paths[i];
 
-    // Writable again, the next update brings it in step and tells nothing.
-    messages.clear();
-    athlete->updateDocument();
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    for (std::string const& path : paths)
-        EXPECT_EQ(versionOf(path), VXAthleteDocument::currentCalculationVersion) << path;
+        // Writable again, the next update brings it in step and tells nothing.
+        messages.clear();
+        athlete->updateDocument();
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        for (std::string const& path : paths)
+            EXPECT_EQ(versionOf(path), VXAthleteDocument::currentCalculationVersion) << path;
+    }
     athlete->safeCloseDocument();
 }

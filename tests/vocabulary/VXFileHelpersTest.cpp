@@ -25,9 +25,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -594,12 +596,13 @@ TEST(StringToFile, MissingFolderOrFolderTargetFails)
 }
 
 // Runs the action as a user whom permissions bind: when the tests run as the superuser, in a
-// child process as "nobody", who then owns the folder and what it holds. Gives the action's
-// result; false when it could not run.
-bool asUnprivileged(fs::path const& folder, std::function<bool()> const& action)
+// child process as "nobody", who then owns the folder and what it holds. Gives what the action
+// gives (0 to 254); -1 when it could not run.
+int statusAsUnprivileged(fs::path const& folder, std::function<int()> const& action)
 {
     if (::geteuid() != 0)
         return action();
+    constexpr int cannotRun = 255;
     uid_t const nobody = 65534;
     for (auto const& entry : fs::recursive_directory_iterator(folder))
         EXPECT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
@@ -607,13 +610,18 @@ bool asUnprivileged(fs::path const& folder, std::function<bool()> const& action)
     pid_t const child = ::fork();
     if (child == 0) {
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(2);
-        ::_exit(action() ? 0 : 1);
+            ::_exit(cannotRun);
+        ::_exit(action());
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == cannotRun)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool asUnprivileged(fs::path const& folder, std::function<bool()> const& action)
+{
+    return statusAsUnprivileged(folder, [&] { return action() ? 0 : 1; }) == 0;
 }
 
 bool refusedWithText(fs::path const& path, std::string const& contents)
@@ -633,21 +641,116 @@ TEST(StringToFile, FileThatMayNotBeWrittenKeepsItsContents)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"locked.txt"});
 }
 
-TEST(StringToFile, FolderThatTakesNoNewFilesStillHasItsFilesWritten)
+// How a folder comes to take no new file: by its mode, for a user whom permissions bind (a child
+// process as "nobody" when the tests run as the superuser), or by the immutable flag, which binds
+// the superuser too. Runs the action while the folder refuses and gives what it gives, or sets
+// why that cannot be done here.
+struct NewFileRefusal {
+    char const* name;
+    // The cause a write there meets.
+    int cause;
+    int (*refuse)(fs::path const& folder, std::function<int()> const& action, std::string& skip);
+};
+
+NewFileRefusal const newFileRefusals[] = {
+    {"ReadAndSearchOnly", EACCES,
+     [](fs::path const& folder, std::function<int()> const& action, std::string&) {
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         int const status = statusAsUnprivileged(folder, action);
+         fs::permissions(folder, fs::perms::owner_all);
+         return status;
+     }},
+    {"Immutable", EPERM,
+     [](fs::path const& folder, std::function<int()> const& action, std::string& skip) {
+         if (::geteuid() != 0) {
+             skip = "only the superuser can make a folder immutable";
+             return 0;
+         }
+         UnwritableFile const immutable(folder.string());
+         if (!immutable.holds()) {
+             skip = "this file system has no immutable flag (" + immutable.how() + ")";
+             return 0;
+         }
+         return action();
+     }},
+};
+
+void PrintTo(NewFileRefusal const& refusal, std::ostream* out)
 {
-    TempFolder folder;
-    fs::path const path = folder.path() / "kept.txt";
-    writeFile(path, "original contents");
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_TRUE(asUnprivileged(folder.path(), [&] {
-        std::string error = "stale";
-        return stringToFile(path.string(), "new", error) && error.empty() &&
-               refusedWithText(folder.path() / "new.txt", "bytes");
-    }));
-    fs::permissions(folder.path(), fs::perms::owner_all);
-    EXPECT_EQ(readFile(path), "new");
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.txt"});
+    *out << refusal.name;
 }
+
+// What a write into such a folder ends with, as a process's status: the system's cause it gives,
+// or one of these.
+constexpr int writtenAnyway = 200;
+constexpr int causeNotTold = 201;
+constexpr int noSizeLimit = 202;
+
+int writeIntoRefusingFolder(fs::path const& path, std::string const& contents, bool committed, bool limited)
+{
+    std::optional<FullDisk> full;
+    if (limited) {
+        full.emplace(4096);
+        if (!full->held())
+            return noSizeLimit;
+    }
+    std::string error;
+    int cause = 0;
+    bool written = false;
+    if (committed) {
+        VXUnsyncedFile file;
+        written = writeFileUnsynced(path.string(), contents, file, error) && commitFile(file, error);
+        cause = file.failure;
+    } else {
+        written = stringToFile(path.string(), contents, error, cause);
+    }
+    if (written)
+        return writtenAnyway;
+    if (cause <= 0 || cause >= writtenAnyway || error.find(path.string()) == std::string::npos ||
+        error.find(std::system_category().message(cause)) == std::string::npos)
+        return causeNotTold;
+    return cause;
+}
+
+// A file in a folder that takes no new file is not written at all: no file is ever cut to be
+// written over, so nothing that stops a write half-way (here a file size limit below the new
+// contents) leaves it holding neither its old contents nor its new ones. The failure belongs to
+// the one file and says why.
+class FolderThatTakesNoNewFiles : public ::testing::TestWithParam<NewFileRefusal> {};
+
+TEST_P(FolderThatTakesNoNewFiles, KeepsItsFilesAsTheyWere)
+{
+    NewFileRefusal const& refusal = GetParam();
+    std::string const old = "original contents";
+    std::string const contents = repeatedText(100000);
+    for (bool committed : {false, true}) {
+        for (bool limited : {false, true}) {
+            SCOPED_TRACE(std::string(committed ? "written, then committed" : "written at once") +
+                         (limited ? ", past a file size limit" : ""));
+            TempFolder folder;
+            fs::path const path = folder.path() / "kept.zyl4";
+            writeFile(path, old);
+            std::string skip;
+            int const status = refusal.refuse(
+                folder.path(), [&] { return writeIntoRefusingFolder(path, contents, committed, limited); }, skip);
+            if (!skip.empty())
+                GTEST_SKIP() << skip;
+            EXPECT_EQ(status, refusal.cause) << writtenAnyway << ": written; " << causeNotTold
+                                             << ": its message names not the file and the cause; " << noSizeLimit
+                                             << ": no size limit could be set";
+            EXPECT_FALSE(writeFailureOfVolume(status));
+            std::string const now = readFile(path);
+            EXPECT_TRUE(now == old) << "it holds " << now.size() << " bytes, "
+                                    << (now == contents ? "the new ones" : "neither the old ones nor the new ones");
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.zyl4"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FolderThatTakesNoNewFiles, ::testing::ValuesIn(newFileRefusals),
+                         [](::testing::TestParamInfo<NewFileRefusal> const& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(StringToFile, LongestFileName)
 {
@@ -748,7 +851,7 @@ TEST(StringToFile, EveryWriteLeavesAStampNoEarlierWriteHad)
 {
     // Writes follow each other within one tick of the file clock, with the same size: the stamp
     // the caches keep (time, size and the nanoseconds) must still tell each from every earlier
-    // one, through a plain write, a deferred commit and a write in place alike.
+    // one, through a plain write and a deferred commit alike.
     TestApp app;
     TempFolder folder;
     fs::path const path = folder.path() / "Smith_John.zyl4athlete";
@@ -778,23 +881,6 @@ TEST(StringToFile, EveryWriteLeavesAStampNoEarlierWriteHad)
             expectNew("a committed");
         }
     }
-    // In place, where the folder takes no new file.
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_TRUE(asUnprivileged(folder.path(), [&] {
-        for (int n = 0; n < 20; ++n) {
-            std::string error;
-            struct stat after {};
-            if (!stringToFile(path.string(), "version " + std::to_string(n % 10), error) ||
-                ::stat(path.c_str(), &after) != 0 || after.st_ino != before.st_ino)
-                return false;
-            if (after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
-                return false;
-            before = after;
-        }
-        return true;
-    }));
 }
 
 TEST(StringToFile, AnUnsyncedFileTakesItsPlaceOnlyWhenCommitted)
@@ -842,7 +928,7 @@ TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
     ASSERT_TRUE(commitFile(*file, error));
     EXPECT_EQ(readFile(path), "second");
 
-    // The request ended with the take: the next write is in place at once.
+    // The request ended with the take: the next write is made at once.
     EXPECT_EQ(takeUnsyncedFile(path), nullptr);
     ASSERT_TRUE(stringToFile(path, "third", error));
     EXPECT_EQ(readFile(path), "third");
