@@ -223,32 +223,26 @@ void describeStop(FitConvertState const& state, int last, size_t size, VXFitRead
     }
 }
 
-// Records and events at the end whose time stamp runs backwards, or leaps a day or more, from the
-// records before: read out of step just before the damage, they are no part of the activity.
+// Records and events at the end read out of step just before the damage: they are no part of the
+// activity.
 size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
 {
-    constexpr uint32_t kLeap = 86400;
-    std::vector<bool> outOfStep(entries.size(), false);
-    uint32_t last = kFitDateTimeInvalid;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        uint32_t const ts = entries[i].timestamp();
-        if (ts == kFitDateTimeInvalid)
-            continue;
-        if (last != kFitDateTimeInvalid && (ts < last || ts - last >= kLeap))
-            outOfStep[i] = true;
-        else
-            last = ts;
-    }
-    // The run at the end of out-of-step entries and entries without a time goes when it holds
-    // one out of step.
-    size_t keep = entries.size();
-    while (keep > 0 && (outOfStep[keep - 1] || entries[keep - 1].timestamp() == kFitDateTimeInvalid))
-        --keep;
-    if (std::find(outOfStep.begin() + long(keep), outOfStep.end(), true) == outOfStep.end())
-        keep = entries.size();
-    size_t const dropped = entries.size() - keep;
-    entries.resize(keep);
+    std::vector<uint32_t> stamps;
+    stamps.reserve(entries.size());
+    for (VXRecordsAndEvents const& entry : entries)
+        stamps.push_back(entry.timestamp());
+    size_t const dropped = fitMisreadTail(stamps);
+    entries.resize(entries.size() - dropped);
     return dropped;
+}
+
+// The time stamp of the timer's first start; 0xFFFFFFFF without one.
+uint32_t firstTimerStart(VXRawFitData const& store)
+{
+    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+        if (e.mesgNum == FIT_MESG_NUM_EVENT && fitIsTimerStart(e.event))
+            return e.event.timestamp;
+    return kFitDateTimeInvalid;
 }
 
 // Every stamp of the device's clock moved by the offset that makes it a date.
@@ -368,8 +362,11 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
             firstRecordTime = e.record.timestamp;
             break;
         }
-    // Stamps of the device's clock become the dates they were, when the file tells them.
-    uint32_t const clockStart = store.startTime != kFitDateTimeInvalid ? store.startTime : firstRecordTime;
+    // Stamps of the device's clock become the dates they were, when the file tells them; a file
+    // cut before its first record starts at its timer's start.
+    uint32_t clockStart = store.startTime != kFitDateTimeInvalid ? store.startTime : firstRecordTime;
+    if (clockStart == kFitDateTimeInvalid)
+        clockStart = firstTimerStart(store);
     if (VXFitDeviceClock::isDeviceClock(clockStart)) {
         VXFitDeviceClock clock;
         clock.fileCreated(store.fileId.time_created);
@@ -445,12 +442,16 @@ VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string
         VXDateTime fromName;
         return garminDateTimeFromFilename(path, fromName) ? fromName : nullDateTime;
     }
-    if (localTimeOffset != VXRawFitData::unknownOffset)
-        return fitToDateTime(start + static_cast<uint32_t>(localTimeOffset));
+    // Beyond the calendar is no date either, also where the offset would carry it past the end.
+    if (localTimeOffset != VXRawFitData::unknownOffset) {
+        int64_t const local = int64_t(start) + localTimeOffset;
+        return local >= 0 && local < int64_t(kFitDateTimeInvalid) ? fitToDateTime(uint32_t(local)) : nullDateTime;
+    }
     VXDateTime fromName;
     if (garminDateTimeFromFilename(path, fromName))
         return fromName;
-    return fitToDateTime(start).utcToLocal();
+    VXDateTime const utc = fitToDateTime(start);
+    return utc == nullDateTime ? nullDateTime : utc.utcToLocal();
 }
 
 uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount)
@@ -459,6 +460,49 @@ uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t
         firstRecordTime < sessionStart)
         return firstRecordTime;
     return sessionStart;
+}
+
+size_t fitMisreadTail(std::vector<uint32_t> const& stamps)
+{
+    constexpr uint32_t kLeap = 86400;
+    std::vector<bool> outOfStep(stamps.size(), false);
+    uint32_t last = kFitDateTimeInvalid;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        uint32_t const ts = stamps[i];
+        if (ts == kFitDateTimeInvalid)
+            continue;
+        if (last != kFitDateTimeInvalid && (ts < last || ts - last >= kLeap))
+            outOfStep[i] = true;
+        else
+            last = ts;
+    }
+    // The run at the end of out-of-step entries and entries without a time goes when it holds
+    // one out of step.
+    size_t keep = stamps.size();
+    while (keep > 0 && (outOfStep[keep - 1] || stamps[keep - 1] == kFitDateTimeInvalid))
+        --keep;
+    if (std::find(outOfStep.begin() + long(keep), outOfStep.end(), true) == outOfStep.end())
+        keep = stamps.size();
+    return stamps.size() - keep;
+}
+
+uint32_t fitStamplessStart(uint32_t timerStart, uint32_t created)
+{
+    if (timerStart != kFitDateTimeInvalid)
+        return timerStart;
+    if (created != kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(created))
+        return created;
+    return kFitDateTimeInvalid;
+}
+
+uint32_t fitStoreStart(VXRawFitData const& store)
+{
+    if (store.startTime != kFitDateTimeInvalid)
+        return store.startTime;
+    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid)
+            return e.record.timestamp;
+    return fitStamplessStart(firstTimerStart(store), store.fileId.time_created);
 }
 
 double convertFitEvent(FIT_EVENT_MESG const& event)

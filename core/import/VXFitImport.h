@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class VXReader;
 class VXWorkoutDocument;
@@ -66,12 +67,25 @@ VXDateTime fitToDateTime(uint32_t timestamp);
 bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime);
 // The local start of a workout from a valid FIT start time: the device's offset when it is known,
 // else the file name's date-time, else the computer's time zone as in force at that date. A start
-// on the device's own clock (below 0x10000000) is no date: the name's, else nullDateTime.
+// on the device's own clock (below 0x10000000) is no date: the name's, else nullDateTime. The stamp
+// of a start beyond the calendar gives no date either.
 VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path);
 // The FIT time at which a workout starts: the first session's start, but the first valid record's
 // time when that is earlier and the file holds several sessions (a multisport day whose first
 // session states a start after its first records).
 uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount);
+// The FIT time at which a workout starts whose file tells no start of a session or a pool swim and
+// holds no stamped record (cut or damaged before them): the timer's first start, else the file's
+// creation when that is a date; 0xFFFFFFFF when neither. The import and the date probe agree on it.
+uint32_t fitStamplessStart(uint32_t timerStart, uint32_t created);
+// The FIT time at which the workout of a decoded file starts: its session's or pool swim's start,
+// else its first stamped record's time, else as a stampless file's; 0xFFFFFFFF when none is known.
+uint32_t fitStoreStart(VXRawFitData const& store);
+
+// Of the time stamps of a decoding's records and events in file order, when the decoding ended at
+// bytes that cannot be a record: how many at the end were read out of step just before the damage
+// (a run of stamps that run backwards or leap a day or more from those before, and of no stamps).
+size_t fitMisreadTail(std::vector<uint32_t> const& stamps);
 
 // Timer meaning of an event: 1 start, 2 stop or stop_all, else not available.
 double convertFitEvent(FIT_EVENT_MESG const& event);
@@ -97,8 +111,7 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
 // The start date-time of a FIT file: the same start and the same conversion as the import, so that
 // the two agree; the file name alone when the content gives no valid start.
 bool workoutDateTimeFromFIT(VXReader& reader, VXDateTime& dateTime);
-// The content half: false when no session start, start of a pool swim without its session or
-// record time stamp is valid.
+// The content half: false when the content dates no start (fitStoreStart's, as the probe finds it).
 bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime);
 // Serial number, make and model from the file_id message of a device description file.
 bool garminDeviceinfo(std::string const& path, std::string& serial, std::string& make, std::string& model);

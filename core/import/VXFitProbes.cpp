@@ -12,19 +12,21 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // Keeps what the start of a workout depends on, exactly as the import takes it: the first valid
-// session start, the number of sessions, the first valid record time stamp and the device's local
-// time offset; and where a pool swim without its session starts.
+// session start, the number of sessions, the device's local time offset, where a pool swim without
+// its session starts, the file's creation, and the stamps of the records and events. Those read
+// out of step before damage are left out as the import leaves them out; the rest give the first
+// valid record time stamp and, for a file cut before its records, the timer's first start.
 class StartSink : public VXFitSink {
 public:
     void message(uint16_t number, void const* data) override
     {
         if (number == FIT_MESG_NUM_FILE_ID) {
             _now.created = static_cast<FIT_FILE_ID_MESG const*>(data)->time_created;
-            _clock.fileCreated(_now.created);
         } else if (number == FIT_MESG_NUM_LENGTH) {
             if (!_now.lengths++)
                 _now.firstLengthStart = static_cast<FIT_LENGTH_MESG const*>(data)->start_time;
@@ -34,17 +36,12 @@ public:
                 _now.sessionStart = session->start_time;
             ++_now.sessions;
         } else if (number == FIT_MESG_NUM_RECORD) {
-            auto const* record = static_cast<FIT_RECORD_MESG const*>(data);
-            if (_now.recordTime == kFitDateTimeInvalid)
-                _now.recordTime = record->timestamp;
-            _clock.stamp(record->timestamp);
-            _now.recordsOrEvents = true;
+            _stamps.push_back(static_cast<FIT_RECORD_MESG const*>(data)->timestamp);
+            _kinds.push_back(Kind::Record);
         } else if (number == FIT_MESG_NUM_EVENT) {
             auto const* event = static_cast<FIT_EVENT_MESG const*>(data);
-            if (_now.timerStart == kFitDateTimeInvalid && fitIsTimerStart(*event))
-                _now.timerStart = event->timestamp;
-            _clock.stamp(event->timestamp);
-            _now.recordsOrEvents = true;
+            _stamps.push_back(event->timestamp);
+            _kinds.push_back(fitIsTimerStart(*event) ? Kind::TimerStart : Kind::Event);
         } else if (number == FIT_MESG_NUM_ACTIVITY) {
             auto const* activity = static_cast<FIT_ACTIVITY_MESG const*>(data);
             if (activity->local_timestamp != kFitDateTimeInvalid && activity->timestamp != kFitDateTimeInvalid) {
@@ -55,40 +52,56 @@ public:
         }
     }
 
-    uint32_t start() const
+    // The start; misread when the decoding ended at bytes that cannot be a record.
+    uint32_t start(bool misread) const
     {
-        uint32_t sessionStart = _now.sessionStart, recordTime = _now.recordTime;
+        size_t const kept = _stamps.size() - (misread ? fitMisreadTail(_stamps) : 0);
+        uint32_t sessionStart = _now.sessionStart, recordTime = kFitDateTimeInvalid, timerStart = kFitDateTimeInvalid;
+        VXFitDeviceClock clock;
+        clock.fileCreated(_now.created);
+        for (size_t i = 0; i < kept; ++i) {
+            if (_kinds[i] == Kind::Record && recordTime == kFitDateTimeInvalid)
+                recordTime = _stamps[i];
+            else if (_kinds[i] == Kind::TimerStart && timerStart == kFitDateTimeInvalid)
+                timerStart = _stamps[i];
+            clock.stamp(_stamps[i]);
+        }
         // A pool swim without its session, which the import builds from its lengths.
-        uint32_t swimStart = _now.sessions == 0 && _now.lengths > 0 && _now.recordsOrEvents
-                                 ? fitSessionlessSwimStart(_now.firstLengthStart, _now.timerStart, _now.created)
+        uint32_t swimStart = _now.sessions == 0 && _now.lengths > 0 && kept > 0
+                                 ? fitSessionlessSwimStart(_now.firstLengthStart, timerStart, _now.created)
                                  : kFitDateTimeInvalid;
         // Stamps of the device's clock become dates as the import makes them.
-        uint32_t const clockStart = sessionStart != kFitDateTimeInvalid ? sessionStart : recordTime;
-        if (uint32_t offset = 0; VXFitDeviceClock::isDeviceClock(clockStart) && _clock.offset(clockStart, offset)) {
+        uint32_t const clockStart = sessionStart != kFitDateTimeInvalid ? sessionStart
+                                    : recordTime != kFitDateTimeInvalid ? recordTime
+                                                                        : timerStart;
+        if (uint32_t offset = 0; VXFitDeviceClock::isDeviceClock(clockStart) && clock.offset(clockStart, offset)) {
             sessionStart = fitDatedStamp(sessionStart, offset);
             recordTime = fitDatedStamp(recordTime, offset);
             swimStart = fitDatedStamp(swimStart, offset);
+            timerStart = fitDatedStamp(timerStart, offset);
         }
         if (sessionStart != kFitDateTimeInvalid)
             return fitWorkoutStart(sessionStart, recordTime, _now.sessions);
-        return swimStart != kFitDateTimeInvalid ? swimStart : recordTime;
+        if (swimStart != kFitDateTimeInvalid)
+            return swimStart;
+        return recordTime != kFitDateTimeInvalid ? recordTime : fitStamplessStart(timerStart, _now.created);
     }
     int32_t offset() const { return _now.offset; }
 
 private:
+    enum class Kind : uint8_t { Record, Event, TimerStart };
     struct Values {
         uint32_t sessionStart = kFitDateTimeInvalid;
-        uint32_t recordTime = kFitDateTimeInvalid;
         int32_t offset = VXRawFitData::unknownOffset;
         size_t sessions = 0;
         uint32_t created = kFitDateTimeInvalid;
         uint32_t firstLengthStart = kFitDateTimeInvalid;
-        uint32_t timerStart = kFitDateTimeInvalid;
         size_t lengths = 0;
-        bool recordsOrEvents = false;
     };
     Values _now;
-    VXFitDeviceClock _clock;
+    // Of every record and event, in file order.
+    std::vector<uint32_t> _stamps;
+    std::vector<Kind> _kinds;
 };
 
 } // namespace
@@ -104,7 +117,7 @@ bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime)
     StartSink sink;
     VXFitReading reading;
     decodeFitBytes(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), sink, reading);
-    uint32_t const start = sink.start();
+    uint32_t const start = sink.start(reading.misread);
     if (start == kFitDateTimeInvalid)
         return false;
     VXDateTime const result = fitStartDateTime(start, sink.offset(), reader.path());

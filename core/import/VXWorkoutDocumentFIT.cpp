@@ -2,7 +2,6 @@
 
 #include "workout/VXWorkoutDocument.h"
 
-#include "import/VXFitDeviceClock.h"
 #include "import/VXFitImport.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
@@ -80,27 +79,17 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
         if (!powerMeter.empty())
             addTag(powerMeter);
 
-        uint32_t start = store.startTime;
-        if (start == kFitDateTimeInvalid)
-            for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-                if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
-                    start = e.record.timestamp;
-                    break;
-                }
-        VXDateTime dateTime = VXDateTime::currentDateTime();
-        if (start != kFitDateTimeInvalid) {
-            VXDateTime const fromFile = fitStartDateTime(start, store.localTimeOffset, reader->path());
-            // A stamp beyond the calendar's range, or of the device's own clock that neither the
-            // file nor its name dates, dates the workout at the load, like none. The device's
-            // clock is marked so: the import never stores a workout dated at the import, it
-            // takes the start from the side file or the import name, which the copy took from
-            // the date probe of the file it was copied from, or refuses the file.
-            if (fromFile != nullDateTime)
-                dateTime = fromFile;
-            else
-                setStartUndated(VXFitDeviceClock::isDeviceClock(start));
-        }
-        setDateTimeX(dateTime);
+        uint32_t const start = fitStoreStart(store);
+        VXDateTime const fromFile = start == kFitDateTimeInvalid
+                                        ? nullDateTime
+                                        : fitStartDateTime(start, store.localTimeOffset, reader->path());
+        // No stamp, one of the device's own clock that neither the file nor its name dates, or one
+        // beyond the calendar: the workout is dated at the load and marked so. The import never
+        // stores a workout dated at the import, it takes the start from the side file or the
+        // import name, which the copy took from the date probe of the file it was copied from, or
+        // refuses the file.
+        setStartUndated(fromFile == nullDateTime);
+        setDateTimeX(fromFile == nullDateTime ? VXDateTime::currentDateTime() : fromFile);
 
         if (!store.damage.empty())
             theVXPlatform()->log("[FIT ] %s: %s Read %llu of %llu bytes.%s", reader->path().c_str(), store.damage.c_str(),
@@ -140,13 +129,15 @@ bool VXWorkoutDocument::loadDocumentTCX(VXReader* reader, std::string& error)
     std::string bytes;
     reader->readAll(bytes);
     reader->rewind();
-    // The file is kept, not read: the workout holds it as its original file, dated at the import,
-    // so that an import stores it once instead of failing on it.
+    // The file is kept, not read: the workout holds it as its original file, so that an import
+    // stores it once instead of failing on it. Its start is not read either: the import dates it
+    // by its side file or its import name, never at the import.
     if (bytes.empty()) {
         error = translate("File is empty.");
         return false;
     }
     setOriginalFile("tcx", bytes);
     setDateTimeX(VXDateTime::currentDateTime());
+    setStartUndated(true);
     return true;
 }

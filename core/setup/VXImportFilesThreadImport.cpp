@@ -196,9 +196,9 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     // Taken before a planned workout may stand in for the one read.
     std::string const note = workout ? workout->importNote() : std::string();
 
-    // A device's clock that the file does not date is dated as the date probe dates a file: the
-    // copy named it by that probe (the file, then its own name) or wrote its start into the side
-    // file; else nothing dates it, and a workout dated at the import is no workout of that day.
+    // A file that does not date its start is dated as the date probe dates a file: the copy named
+    // it by that probe (the file, then its own name) or wrote its start into the side file; else
+    // nothing dates it, and a workout dated at the import is no workout of that day.
     if (success && workout->startUndated()) {
         VXDateTime start;
         std::string uniqueName;

@@ -288,9 +288,9 @@ public:
     // the file was read whole); not stored.
     std::string const& importNote() const { return _importNote; }
     void setImportNote(std::string note) { _importNote = std::move(note); }
-    // Whether the reading found no date for the start, only the device's own clock that neither
-    // the file nor its name dates: the workout was dated at the reading, which the import must
-    // not keep. Not stored.
+    // Whether the reading found no date for the start in the file (none at all, or only the
+    // device's own clock that neither the file nor its name dates): the workout was dated at the
+    // reading, which the import must not keep. Not stored.
     bool startUndated() const { return _startUndated; }
     void setStartUndated(bool undated) { _startUndated = undated; }
 
