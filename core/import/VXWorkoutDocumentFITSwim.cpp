@@ -4,7 +4,6 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
-#include "import/VXFitDeviceClock.h"
 #include "import/VXFitToString.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -73,13 +72,7 @@ struct SwimRows {
 
 uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created)
 {
-    if (firstLengthStart != kFitDateTimeInvalid)
-        return firstLengthStart;
-    if (timerStart != kFitDateTimeInvalid)
-        return timerStart;
-    if (created != kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(created))
-        return created;
-    return kFitDateTimeInvalid;
+    return firstLengthStart != kFitDateTimeInvalid ? firstLengthStart : fitStamplessStart(timerStart, created);
 }
 
 bool fitIsTimerStart(FIT_EVENT_MESG const& event)

@@ -7,6 +7,7 @@
 #include "FitImportTestSupport.h"
 #include "FitTestSupport.h"
 #include "TestData.h"
+#include "TimeZone.h"
 
 #include "import/VXFitImport.h"
 
@@ -82,29 +83,6 @@ TEST(FitStamplessStartChoice, TheTimersStartElseACreationThatIsADate)
     for (Case const& c : cases)
         EXPECT_EQ(fitStamplessStart(c.timer, c.created), c.start) << c.timer << " " << c.created;
 }
-
-// Sets the process time zone for one test and restores the previous one afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(char const* zone)
-    {
-        if (char const* old = std::getenv("TZ"))
-            _previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (_previous)
-            setenv("TZ", _previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> _previous;
-};
 
 // A stamp past the calendar's end is no date, whatever the zone or the device's offset: none comes
 // back as the calendar's first day moved by the zone, or wrapped round to 1990.

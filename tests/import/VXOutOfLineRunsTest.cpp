@@ -79,13 +79,25 @@ std::vector<size_t> range(size_t from, size_t to)
     return every(from, to, 1);
 }
 
+// A line as a case builds it, and the samples that must be left out.
+struct Case {
+    char const* what;
+    std::function<Line()> line;
+    std::vector<size_t> leftOut;
+};
+
+template <size_t N>
+void expectLeftOut(Case const (&cases)[N], std::vector<size_t> (*leftOut)(Line const&))
+{
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(leftOut(c.line()), c.leftOut);
+    }
+}
+
 TEST(OutOfLineRuns, TimeStamps)
 {
-    struct Case {
-        char const* what;
-        std::function<Line()> line;
-        std::vector<size_t> leftOut;
-    } const cases[] = {
+    Case const cases[] = {
         {"sound, every second", [] { return Line(600, 1, 5); }, {}},
         {"256 s ahead in the middle", [] { return Line(600, 1, 5).stamp(300, 256); }, {300}},
         {"256 s back in the middle", [] { return Line(600, 1, 5).stamp(300, -256); }, {300}},
@@ -136,19 +148,12 @@ TEST(OutOfLineRuns, TimeStamps)
         {"three stamps, the last back", [] { return Line(3, 1, 5).stamp(2, -256); }, {2}},
         {"two stamps", [] { return Line(2, 1, 5).stamp(1, -256); }, {}},
     };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(stampsLeftOut(c.line()), c.leftOut);
-    }
+    expectLeftOut(cases, stampsLeftOut);
 }
 
 TEST(OutOfLineRuns, LengthsAlongALine)
 {
-    struct Case {
-        char const* what;
-        std::function<Line()> line;
-        std::vector<size_t> leftOut;
-    } const cases[] = {
+    Case const cases[] = {
         {"sound, every second", [] { return Line(600, 1, 5); }, {}},
         {"one lost in the middle", [] { return Line(600, 1, 5).at({300}); }, {300}},
         {"eight lost in the middle", [] { return Line(600, 1, 5).atRange(300, 308); }, range(300, 308)},
@@ -197,10 +202,7 @@ TEST(OutOfLineRuns, LengthsAlongALine)
         {"one sample", [] { return Line(1, 1, 5); }, {}},
         {"none", [] { return Line(0, 1, 5); }, {}},
     };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(lengthsLeftOut(c.line()), c.leftOut);
-    }
+    expectLeftOut(cases, lengthsLeftOut);
 }
 
 TEST(OutOfLineRuns, PositionsOnTheGlobe)

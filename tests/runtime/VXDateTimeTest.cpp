@@ -1,3 +1,4 @@
+#include "TimeZone.h"
 #include "runtime/VXDateTime.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +15,6 @@ std::string text(VXDateTime const& value)
 {
     return value.date().displayISO() + " " + value.time().displayTimeLong();
 }
-
-// Sets the process time zone for one test and restores the previous one afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(char const* zone)
-    {
-        if (char const* old = std::getenv("TZ"))
-            _previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (_previous)
-            setenv("TZ", _previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> _previous;
-};
 
 TEST(VXDateTime, ConstructionAndSetters)
 {
