@@ -236,15 +236,6 @@ size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
     return dropped;
 }
 
-// The time stamp of the timer's first start; 0xFFFFFFFF without one.
-uint32_t firstTimerStart(VXRawFitData const& store)
-{
-    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-        if (e.mesgNum == FIT_MESG_NUM_EVENT && fitIsTimerStart(e.event))
-            return e.event.timestamp;
-    return kFitDateTimeInvalid;
-}
-
 // Every stamp of the device's clock moved by the offset that makes it a date.
 void datedStamps(VXRawFitData& store, uint32_t offset)
 {
@@ -356,17 +347,12 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
         return false;
     }
 
-    uint32_t firstRecordTime = kFitDateTimeInvalid;
-    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
-            firstRecordTime = e.record.timestamp;
-            break;
-        }
+    uint32_t firstRecordTime = fitFirstRecordTime(store);
     // Stamps of the device's clock become the dates they were, when the file tells them; a file
     // cut before its first record starts at its timer's start.
     uint32_t clockStart = store.startTime != kFitDateTimeInvalid ? store.startTime : firstRecordTime;
     if (clockStart == kFitDateTimeInvalid)
-        clockStart = firstTimerStart(store);
+        clockStart = fitFirstTimerStart(store);
     if (VXFitDeviceClock::isDeviceClock(clockStart)) {
         VXFitDeviceClock clock;
         clock.fileCreated(store.fileId.time_created);
@@ -499,10 +485,25 @@ uint32_t fitStoreStart(VXRawFitData const& store)
 {
     if (store.startTime != kFitDateTimeInvalid)
         return store.startTime;
+    if (uint32_t const first = fitFirstRecordTime(store); first != kFitDateTimeInvalid)
+        return first;
+    return fitStamplessStart(fitFirstTimerStart(store), store.fileId.time_created);
+}
+
+uint32_t fitFirstTimerStart(VXRawFitData const& store)
+{
+    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
+        if (e.mesgNum == FIT_MESG_NUM_EVENT && fitIsTimerStart(e.event))
+            return e.event.timestamp;
+    return kFitDateTimeInvalid;
+}
+
+uint32_t fitFirstRecordTime(VXRawFitData const& store)
+{
     for (VXRecordsAndEvents const& e : store.recordsAndEvents)
         if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid)
             return e.record.timestamp;
-    return fitStamplessStart(firstTimerStart(store), store.fileId.time_created);
+    return kFitDateTimeInvalid;
 }
 
 double convertFitEvent(FIT_EVENT_MESG const& event)

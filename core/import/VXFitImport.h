@@ -74,6 +74,10 @@ VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string
 // time when that is earlier and the file holds several sessions (a multisport day whose first
 // session states a start after its first records).
 uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount);
+// The time stamp of the first record that holds one, and of the timer's first start; 0xFFFFFFFF
+// when there is none.
+uint32_t fitFirstRecordTime(VXRawFitData const& store);
+uint32_t fitFirstTimerStart(VXRawFitData const& store);
 // The FIT time at which a workout starts whose file tells no start of a session or a pool swim and
 // holds no stamped record (cut or damaged before them): the timer's first start, else the file's
 // creation when that is a date; 0xFFFFFFFF when neither. The import and the date probe agree on it.

@@ -32,12 +32,7 @@ public:
         virtual bool outOfLine(size_t s, size_t a, size_t b) const = 0;
         // False when s can't be out of line with any pair of references that holds a: a kind
         // that can tell from one reference saves the judging of most samples.
-        virtual bool mayBeOutOfLine(size_t s, size_t a) const
-        {
-            (void)s;
-            (void)a;
-            return true;
-        }
+        virtual bool mayBeOutOfLine(size_t /*s*/, size_t /*a*/) const { return true; }
     };
 
     // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from

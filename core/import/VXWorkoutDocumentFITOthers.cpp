@@ -316,13 +316,7 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         store.samplesLeftOut = leaveOutImpossibleSamples(entries);
 
     // Start: the session's, else the first valid record time stamp.
-    uint32_t S = store.startTime;
-    if (S == kFitDateTimeInvalid)
-        for (VXRecordsAndEvents const& e : entries)
-            if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
-                S = e.record.timestamp;
-                break;
-            }
+    uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
 
     // End: the last valid record time stamp of the file.
     double E = NA;

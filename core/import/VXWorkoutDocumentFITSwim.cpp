@@ -85,26 +85,19 @@ uint32_t fitSwimStart(VXRawFitData const& store)
     if (store.startTime != kFitDateTimeInvalid)
         return store.startTime;
     if (store.sessionMissing) {
-        uint32_t firstLengthStart = kFitDateTimeInvalid, timerStart = kFitDateTimeInvalid;
+        uint32_t firstLengthStart = kFitDateTimeInvalid;
         for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
             if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
                 firstLengthStart = entry.length.start_time;
                 break;
             }
-        for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-            if (e.mesgNum == FIT_MESG_NUM_EVENT && fitIsTimerStart(e.event)) {
-                timerStart = e.event.timestamp;
-                break;
-            }
-        if (uint32_t const start = fitSessionlessSwimStart(firstLengthStart, timerStart, store.fileId.time_created);
+        if (uint32_t const start =
+                fitSessionlessSwimStart(firstLengthStart, fitFirstTimerStart(store), store.fileId.time_created);
             start != kFitDateTimeInvalid)
             return start;
     }
     // The records come last: some watches stamp none, others only from the end of the first lengths on.
-    for (VXRecordsAndEvents const& e : store.recordsAndEvents)
-        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid)
-            return e.record.timestamp;
-    return kFitDateTimeInvalid;
+    return fitFirstRecordTime(store);
 }
 
 bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error)

@@ -116,6 +116,22 @@ protected:
         return paths;
     }
 
+    // A threshold of 300 W from the day given, then the rides placed and read by a refresh of
+    // the athlete, open afterwards. Empty, with the failure, when a ride cannot be stored.
+    std::vector<std::string> ridesAt300(std::string const& ride, VXDate const& since,
+                                        std::initializer_list<unsigned int> days)
+    {
+        if (!openAthlete())
+            return {};
+        athlete->setVariable(vSFTP, since, 300);
+        closeAthlete();
+        std::vector<std::string> paths = placeRides(ride, days);
+        if (paths.empty() || !openAthlete())
+            return {};
+        athlete->updateDocument();
+        return paths;
+    }
+
     // A workout file as it stands on disk, read on its own: its stored threshold and its stress.
     struct Stored {
         double ftp;
@@ -143,15 +159,9 @@ TEST_F(AthleteWorkoutSaves, AThresholdChangeOnAFullDiskIsToldOnceAndCaughtUpLate
 {
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     VXDate const since(2013, 1, 1);
-    ASSERT_NE(openAthlete(), nullptr);
-    athlete->setVariable(vSFTP, since, 300);
-    closeAthlete();
-
     // Three rides with power, as an import leaves them.
-    std::vector<std::string> const paths = placeRides(ride, {10u, 12u, 14u});
+    std::vector<std::string> const paths = ridesAt300(ride, since, {10u, 12u, 14u});
     ASSERT_FALSE(paths.empty());
-    ASSERT_NE(openAthlete(), nullptr);
-    athlete->updateDocument();
     ASSERT_EQ(athlete->countWorkouts(), 3u);
     double const tssAt300 = stored(paths[0]).tss;
     ASSERT_GT(tssAt300, 0);
@@ -216,13 +226,8 @@ TEST_F(AthleteWorkoutSaves, AWorkoutAddedWhileARefreshReadsTheFilesKeepsItsEntry
 {
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     VXDate const since(2013, 1, 1);
-    ASSERT_NE(openAthlete(), nullptr);
-    athlete->setVariable(vSFTP, since, 300);
-    closeAthlete();
-    std::vector<std::string> const paths = placeRides(ride, {10u, 12u});
+    std::vector<std::string> const paths = ridesAt300(ride, since, {10u, 12u});
     ASSERT_FALSE(paths.empty());
-    ASSERT_NE(openAthlete(), nullptr);
-    athlete->updateDocument();
     ASSERT_EQ(athlete->countWorkouts(), 2u);
 
     // The threshold change has the refresh save both rides; as it saves the first, the import
