@@ -9,24 +9,21 @@ using Samples = VXOutOfLineRuns::Samples;
 constexpr size_t kLongestRun = VXOutOfLineRuns::kLongestRun;
 constexpr size_t kSpan = VXOutOfLineRuns::kSpan;
 
-// Whether the sample agrees with every sample within two runs of it.
-bool settled(Samples const& samples, size_t i)
-{
-    size_t const n = samples.size();
-    for (size_t j = i > kSpan ? i - kSpan : 0; j < n && j <= i + kSpan; ++j)
-        if (j != i && !samples.inLine(i, j))
-            return false;
-    return true;
-}
-
-// How many samples within two runs of it the sample disagrees with.
-size_t disagreements(Samples const& samples, size_t i)
+// How many samples within two runs of it the sample disagrees with, counted no further than
+// enough.
+size_t disagreements(Samples const& samples, size_t i, size_t enough)
 {
     size_t const n = samples.size();
     size_t count = 0;
-    for (size_t j = i > kSpan ? i - kSpan : 0; j < n && j <= i + kSpan; ++j)
+    for (size_t j = i > kSpan ? i - kSpan : 0; j < n && j <= i + kSpan && count < enough; ++j)
         count += j != i && !samples.inLine(i, j);
     return count;
+}
+
+// Whether the sample agrees with every sample within two runs of it.
+bool settled(Samples const& samples, size_t i)
+{
+    return disagreements(samples, i, 1) == 0;
 }
 
 // Judges the samples at(0) .. at(count - 1), in that order, going on from the samples kept
@@ -170,7 +167,7 @@ size_t VXOutOfLineRuns::anchor(Samples const& samples)
     // No sample agrees with all around it: the one that disagrees with the fewest.
     size_t best = 0, fewest = n;
     for (size_t i = 0; i < n; ++i)
-        if (size_t const d = disagreements(samples, i); d < fewest) {
+        if (size_t const d = disagreements(samples, i, fewest); d < fewest) {
             fewest = d;
             best = i;
         }
