@@ -51,15 +51,18 @@ public:
     bool documentModified() const override { return _handle && _handle->isDocumentEdited(); }
     void setDocumentModified(bool modified) override
     {
-        if (_handle && !this->isReadOnly())
+        if (_handle && !this->isReadOnly()) {
+            this->noteDocumentModified();
             _handle->updateChangeCount(modified);
+        }
     }
     std::string absolutePath() const override { return _handle ? _handle->filePath() : std::string(); }
     void documentClosing() override
     {
         Core::documentClosing();
-        // Still modified: the closing save failed, and the edits go with the document.
-        if (documentModified())
+        // Still modified: the closing save failed, and the edits go with the document. Changes
+        // the program made of itself are not lost: it makes them again at the next start.
+        if (documentModified() && !this->changesAreTheProgramsOnly())
             reportLostChanges(absolutePath());
     }
 

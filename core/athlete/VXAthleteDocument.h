@@ -6,6 +6,7 @@
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXSaveFailures.h"
 
 #include <array>
 #include <map>
@@ -116,6 +117,11 @@ public:
     // the program; two writes of ours within one tick of the file clock look alike to it. Any
     // thread, no cache lock held.
     void workoutWritten(VXWorkoutDocument& workout);
+    // One of the athlete's workouts closes with figures the program brought that could not be
+    // saved (the error says why): the person is told once in the run, and its cache entry is
+    // marked to be made again, so that the refresh of the next start that can write it brings it
+    // in step. Main thread, no cache lock held.
+    void workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error);
     // Platform makers of child documents; the core has none.
     virtual VXExprCacheDocument* newExprCacheDocument();
 
@@ -287,16 +293,11 @@ public:
     // store that takes no writes), by the system's cause the writer gave (an errno value). A
     // file that may not be written or is past a size limit fails alone.
     static bool saveFailureRepeats(int cause);
-    // The one text that tells of the workouts a batch of saves could not save, with the first
-    // failure and the file it befell (named unless the failure's text names it already).
-    static std::string unsavedWorkoutsText(unsigned int count, std::string const& firstFile, std::string const& error);
     // The workouts that the refreshes of a worker thread could not save since its last take. A
     // refresh on the main thread tells of them at once; a worker's has nobody to show them to, so
     // a worker that reports to the user (a sync pass) takes them into its own report.
     struct UnsavedWorkouts {
-        std::set<std::string> files;
-        std::string firstFile;
-        std::string firstError;
+        VXSaveFailures failures;
         bool storeRefused = false; // a failure every further save of the store would meet
     };
     static UnsavedWorkouts takeUnsavedWorkouts();
@@ -423,7 +424,8 @@ private:
     void computeRangeMetrics(VXAthleteRangeItem& range, bool sorted) const;
     // Marks the ranges that hold the date as needing new totals.
     void markRangesOfDate(VXDate const& date);
-    // Tells, once, of the workouts the last refresh could not save.
+    // Tells of the workouts the last refresh could not save, those not told of in this run yet
+    // in one alert.
     void reportUnsavedWorkouts();
     // Sets or adds one standard range; true when its dates changed.
     bool placeStandardRange(std::string const& tag, std::string const& name, std::string const& group,
@@ -449,17 +451,11 @@ private:
     // and its file, and whether a failure would meet every further save (no space, a quota, a
     // store that takes no writes), so that the refresh tries no more.
     struct RefreshSaves {
-        unsigned int unsaved = 0;
-        std::vector<std::string> files; // of the workouts left unsaved
-        std::string firstError;
-        std::string firstFile;
+        VXSaveFailures failures; // of the workouts left unsaved
+        std::string refusal;     // the failure that ended the saves
         bool refused = false;
     };
     RefreshSaves _refreshSaves;
-    // The workouts whose failed save the main thread has told of: a later refresh (another
-    // window, the next change) that fails for them alone tells nothing new. Under the refresh's
-    // lock; a workout leaves it once it is saved.
-    std::set<std::string> _toldUnsaved;
     unsigned int _rangeCounter = 1;
     std::array<double, tvCount> _training;
 

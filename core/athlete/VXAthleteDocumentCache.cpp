@@ -189,27 +189,19 @@ VXAthleteDocument::UnsavedWorkouts VXAthleteDocument::takeUnsavedWorkouts()
 
 void VXAthleteDocument::reportUnsavedWorkouts()
 {
-    unsigned int const count = std::exchange(_refreshSaves.unsaved, 0u);
-    if (count == 0)
+    VXSaveFailures const failures = std::exchange(_refreshSaves.failures, VXSaveFailures());
+    if (failures.empty())
         return;
     VXDocumentHost* app = theDocumentHost();
-    // Once for the whole refresh, however many workouts it could not save.
-    std::string const text = unsavedWorkoutsText(count, _refreshSaves.firstFile, _refreshSaves.firstError);
-    app->log("[ATHLETE] %s", text.c_str());
+    // Once for the whole refresh, however many workouts it could not save; what this run told
+    // already (another window, the athlete opened anew) only goes to the log.
+    app->log("[ATHLETE] %s", failures.text().c_str());
     if (app->isMainThread()) {
-        bool const news = std::any_of(_refreshSaves.files.begin(), _refreshSaves.files.end(),
-                                      [this](std::string const& file) { return !_toldUnsaved.count(file); });
-        _toldUnsaved.insert(_refreshSaves.files.begin(), _refreshSaves.files.end());
-        if (news)
-            app->alert(text);
+        failures.tellUntold();
         return;
     }
     UnsavedWorkouts& unsaved = unsavedOfThisThread;
-    if (unsaved.files.empty()) {
-        unsaved.firstFile = _refreshSaves.firstFile;
-        unsaved.firstError = _refreshSaves.firstError;
-    }
-    unsaved.files.insert(_refreshSaves.files.begin(), _refreshSaves.files.end());
+    unsaved.failures.add(failures);
     unsaved.storeRefused = unsaved.storeRefused || _refreshSaves.refused;
 }
 
@@ -328,6 +320,30 @@ void VXAthleteDocument::workoutWritten(VXWorkoutDocument& workout)
     setDocumentModified(true);
     if (sportsChanged)
         postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
+}
+
+void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error)
+{
+    VXDocumentHost* app = theDocumentHost();
+    if (!app || workout.parentDocument() != this)
+        return;
+    std::string const path = workout.absolutePath();
+    VXSaveFailures unsaved;
+    unsaved.add(path, error);
+    unsaved.tellUntold();
+    std::string const relative = workout.relativePath();
+    {
+        VXLock lock("workout cache", _cache.mutex());
+        VXWorkoutCacheItem* item = relative.empty() ? nullptr : _cache.findByRelativePath(relative);
+        if (!item)
+            return;
+        // As a refresh marks a workout it could not save: the mark is stored with the cache.
+        item->setCalculationVersion(0);
+    }
+    app->log("[ATHLETE] The workout %s keeps the figures of its last save; the next refresh that can write it "
+             "brings it in step.",
+             path.c_str());
+    setDocumentModified(true);
 }
 
 // --- New workouts ---

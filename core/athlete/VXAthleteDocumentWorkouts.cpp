@@ -36,17 +36,6 @@ bool VXAthleteDocument::saveFailureRepeats(int cause)
     return writeFailureOfVolume(cause);
 }
 
-std::string VXAthleteDocument::unsavedWorkoutsText(unsigned int count, std::string const& firstFile,
-                                                   std::string const& error)
-{
-    // The writer's texts name their file; others ("could not be read completely") do not.
-    std::string const failure = firstFile.empty() || error.find(firstFile) != std::string::npos
-                                    ? error
-                                    : "\"" + firstFile + "\": " + error;
-    return count == 1 ? stringFormat(translate("1 workout could not be saved: %s"), failure.c_str())
-                      : stringFormat(translate("%u workouts could not be saved: %s"), count, failure.c_str());
-}
-
 bool VXAthleteDocument::fillCacheItemFromWorkout(VXDocumentBase& document, VXWorkoutCacheItem& item)
 {
     auto* workout = dynamic_cast<VXWorkoutDocument*>(&document);
@@ -121,25 +110,24 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     // or recalculated: updating and writing it here would store each imported file twice.
     bool unsaved = false;
     bool retried = false;
+    std::string failure;
     if (!shown && workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
-        bool const hadEdits = workout->documentModified();
+        bool const hadEdits = workout->documentModified() && !workout->changesAreTheProgramsOnly();
         // The figures follow the athlete's values at once, whether or not the file takes them.
         workout->updateDocument();
         if (workout->documentModified()) {
             int cause = 0;
             bool saved = false;
-            // Once the store took no write, no further one is tried.
+            // Once the store took no write, no further one is tried: what is left fails as it did.
+            failure = _refreshSaves.refusal;
             if (!_refreshSaves.refused && !(saved = workout->saveDocumentNotingCause(error, cause))) {
                 app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
-                if (_refreshSaves.firstFile.empty()) {
-                    _refreshSaves.firstError = error;
-                    _refreshSaves.firstFile = path;
-                }
-                if (saveFailureRepeats(cause))
+                failure = error;
+                if (saveFailureRepeats(cause)) {
                     _refreshSaves.refused = true;
+                    _refreshSaves.refusal = error;
+                }
             }
-            if (saved)
-                _toldUnsaved.erase(path);
             if (!saved) {
                 unsaved = true;
                 // A write the system refused may pass later (space is made, the file is made
@@ -160,10 +148,8 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         }
     }
     bool const filled = fillCacheItemFromWorkout(*workout, item);
-    if (unsaved) {
-        ++_refreshSaves.unsaved;
-        _refreshSaves.files.push_back(path);
-    }
+    if (unsaved)
+        _refreshSaves.failures.add(path, failure);
     // An entry of no calculation version is made again from its workout at the next refresh, which
     // brings the workout in step and saves it then; the mark is stored with the cache.
     if (retried)

@@ -27,6 +27,7 @@
 #include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXRangeItemBase.h"
+#include "workout/VXSaveFailures.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
@@ -78,6 +79,14 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
         if (!added && told->second == error)
             return;
         told->second = error;
+    }
+    // Figures the program brought (an athlete value, a calculation) are not the person's: they
+    // are told as a refresh tells them, once in the run, and the program makes them again.
+    if (document->changesAreTheProgramsOnly()) {
+        VXSaveFailures unsaved;
+        unsaved.add(path, error);
+        unsaved.tellUntold();
+        return;
     }
     app->alert(stringFormat(translate("Unable to save %s. %s"), document->documentTitle().c_str(), error.c_str()));
 }

@@ -88,11 +88,14 @@ unsigned int VXQuenlorThread::thread()
             }
         }
     }
-    // The saves that failed are told once for the pass, however many workouts it left.
+    // The saves that failed are told once for the pass, however many workouts it left; those this
+    // run told of already only go to the log.
     takeRefreshFailures();
-    if (passSaves.unsaved > 0) {
-        error = VXAthleteDocument::unsavedWorkoutsText(passSaves.unsaved, passSaves.firstFile, passSaves.firstError);
-        app->log("[SYNC]%s The next sync brings them again.", error.c_str());
+    if (!passSaves.failures.empty()) {
+        app->log("[SYNC]%s The next sync brings them again.", passSaves.failures.text().c_str());
+        VXSaveFailures const untold = passSaves.failures.takeUntold();
+        if (!untold.empty())
+            error = untold.text();
         ok = false;
     } else if (passSaves.refused) {
         ok = false;

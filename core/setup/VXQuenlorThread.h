@@ -5,6 +5,7 @@
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
 #include "sync/VXSyncedAthlete.h"
+#include "workout/VXSaveFailures.h"
 
 #include <set>
 #include <string>
@@ -133,16 +134,12 @@ private:
     bool syncPair(VXWorkoutDocument* workout, json::Object& remote, WorkoutLists& lists, std::string& error);
     // Set by the sensor data step when a device file did not move and a later pass must retry.
     bool transferLeftForLater = false;
-    // The saves of one pass: how many workouts it could not save, the first of their failures
-    // and its file, and whether a failure would meet every further save (no space, a quota, a
-    // store that takes no writes). Then the pass moves nothing more, as nothing it brings could
-    // be stored; what it left stays where it was, for a later pass. A file that alone cannot be
-    // written stops nothing else.
+    // The saves of one pass: the workouts it could not save, each with its failure, and whether
+    // a failure would meet every further save (no space, a quota, a store that takes no writes).
+    // Then the pass moves nothing more, as nothing it brings could be stored; what it left stays
+    // where it was, for a later pass. A file that alone cannot be written stops nothing else.
     struct PassSaves {
-        unsigned int unsaved = 0;
-        std::set<std::string> files; // of the workouts left unsaved
-        std::string firstError;
-        std::string firstFile;
+        VXSaveFailures failures;
         bool refused = false;
     };
     PassSaves passSaves;

@@ -105,27 +105,16 @@ bool VXQuenlorThread::stopsOnError() const
 void VXQuenlorThread::takeRefreshFailures()
 {
     VXAthleteDocument::UnsavedWorkouts const unsaved = VXAthleteDocument::takeUnsavedWorkouts();
-    if (unsaved.files.empty())
-        return;
-    if (passSaves.unsaved == 0) {
-        passSaves.firstError = unsaved.firstError;
-        passSaves.firstFile = unsaved.firstFile;
-    }
     // A workout the pass itself also failed to save is one workout left.
-    for (std::string const& file : unsaved.files)
-        passSaves.unsaved += passSaves.files.insert(file).second ? 1u : 0u;
+    passSaves.failures.add(unsaved.failures);
     passSaves.refused = passSaves.refused || unsaved.storeRefused;
 }
 
 void VXQuenlorThread::saveFailed(std::string const& error, int cause, std::string const& path, bool workout)
 {
     // A workout whose save already failed in this pass is counted once.
-    if (workout && (path.empty() || passSaves.files.insert(path).second)) {
-        if (passSaves.unsaved++ == 0) {
-            passSaves.firstError = error;
-            passSaves.firstFile = path;
-        }
-    }
+    if (workout)
+        passSaves.failures.add(path, error);
     if (VXAthleteDocument::saveFailureRepeats(cause))
         passSaves.refused = true;
 }

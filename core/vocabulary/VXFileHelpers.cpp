@@ -184,6 +184,18 @@ std::string cannotWrite(std::string const& path, int err)
     return stringFormat(translate("The file \"%s\" cannot be written: %s."), path.c_str(), systemMessage(err).c_str());
 }
 
+// The folder refused the new file beside the target: a person who checks the file itself would
+// find nothing wrong with it. A folder that is not there, and a store that takes no write at all,
+// are told as any write there.
+std::string cannotCreateBeside(std::string const& target, int err)
+{
+    std::string::size_type const slash = target.rfind('/');
+    if (writeFailureOfVolume(err) || err == ENOENT || err == ENOTDIR || slash == std::string::npos)
+        return cannotWrite(target, err);
+    std::string const folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+    return stringFormat(translate("The folder \"%s\" takes no new file: %s."), folder.c_str(), systemMessage(err).c_str());
+}
+
 bool writeAll(int fd, char const* bytes, std::size_t count)
 {
     while (count > 0) {
@@ -413,7 +425,7 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
         int const fd = createTemporary(target, temporary);
         if (fd < 0) {
             file.failure = errno;
-            error = cannotWrite(path, file.failure);
+            error = cannotCreateBeside(target, file.failure);
             return false;
         }
 

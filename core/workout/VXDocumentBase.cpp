@@ -115,10 +115,22 @@ void VXDocumentBase::documentClosing()
     VXDocumentHost* app = theDocumentHost();
     if (documentModified()) {
         std::string error;
-        if (!saveDocument(error))
+        if (!saveDocument(error)) {
             app->log("[DOCUMENT] Saving %s while closing failed: %s", absolutePath().c_str(), error.c_str());
+            if (changesAreTheProgramsOnly())
+                programChangesLeftUnsaved(error);
+        }
     }
     app->onUpdateWidgets(HINT_DOCUMENTCLOSING, this);
+}
+
+void VXDocumentBase::programChangesLeftUnsaved(std::string const&) {}
+
+void VXDocumentBase::setModifiedByProgram()
+{
+    bool const programs = !documentModified() || _programChangesOnly.load();
+    setDocumentModified(true);
+    _programChangesOnly.store(programs && documentModified());
 }
 
 void VXDocumentBase::postOpenDocument() {}

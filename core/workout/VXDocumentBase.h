@@ -61,6 +61,10 @@ public:
     virtual void clearDocument();
     // Called by the platform side when the last reference goes, before the document is deleted.
     virtual void documentClosing();
+    // The document closes with changes of the program's own that it could not save (the error
+    // says why): nothing of the person's goes with them, and the document sees that the program
+    // makes them again. Nothing by default.
+    virtual void programChangesLeftUnsaved(std::string const& error);
     virtual void postOpenDocument();
     virtual void updateDocument() = 0;
     virtual std::string keyForView() const;
@@ -150,6 +154,18 @@ public:
     static bool callerTellsOfFailure();
     VXMutex* updateMutex() const { return _updateMutex; }
 
+    // --- Whose changes wait to be saved ---
+    // True while every unsaved change is one the program made of itself (figures an update
+    // brought in step with the athlete, a calculation), none the person's: a document left with
+    // them unsaved loses nothing of theirs, as the program makes them again.
+    bool changesAreTheProgramsOnly() const { return _programChangesOnly.load() && documentModified(); }
+    // Marks the document modified by the program's own update; changes the person made before
+    // keep it theirs.
+    void setModifiedByProgram();
+    // The platform side's setDocumentModified tells of each setting here: any change but the
+    // program's own update is the person's, and a document that is saved has no changes left.
+    void noteDocumentModified() { _programChangesOnly.store(false); }
+
     // --- Linked charts ---
     // A copy taken under the chart-list lock; empty when the document keeps no such list.
     VXChartList linkedChartsCopy(std::string const& level, std::string const& sport);
@@ -176,4 +192,5 @@ private:
     bool _readOnly = false;
     VXMutex* _updateMutex = nullptr;
     std::atomic<int> _writeFailure{0};
+    std::atomic<bool> _programChangesOnly{false};
 };

@@ -132,6 +132,8 @@ public:
 
     // The parent document when it is an athlete document, else null.
     VXAthleteDocument* athleteDocument() const;
+    // The athlete marks the workout to be brought in step again at its next refresh.
+    void programChangesLeftUnsaved(std::string const& error) override;
 
     // --- Titles ---
     std::string workoutTitle() const;

@@ -11,6 +11,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
+#include "workout/VXSaveFailures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -309,9 +310,16 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
     setWriteFailure(cause);
     if (!written)
         return false;
+    VXSaveFailures::saved(path);
     // The athlete's entry follows each of our writes at once: two of them within one tick of the
     // file clock leave stamps that its refresh cannot tell apart.
     if (VXAthleteDocument* athlete = athleteDocument(); athlete && path == absolutePath())
         athlete->workoutWritten(*this);
     return true;
+}
+
+void VXWorkoutDocument::programChangesLeftUnsaved(std::string const& error)
+{
+    if (VXAthleteDocument* athlete = athleteDocument())
+        athlete->workoutLeftUnsaved(*this, error);
 }

@@ -90,7 +90,7 @@ void VXWorkoutDocument::updateDocument()
     if (changed) {
         _calculationVersion = currentCalculationVersion;
         _needsUpdate = false;
-        setDocumentModified(true);
+        setModifiedByProgram();
         postUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_RANGECHANGED, new VXDocumentWrapper(this));
     }
 }
@@ -127,7 +127,7 @@ void VXWorkoutDocument::fastUpdateDocument()
 
     _calculationVersion = currentCalculationVersion;
     _needsUpdate = true;
-    setDocumentModified(true);
+    setModifiedByProgram();
 }
 
 bool VXWorkoutDocument::updateSensorDataFrom(VXWorkoutDocument const* source)

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -440,6 +441,74 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
 
 INSTANTIATE_TEST_SUITE_P(Faults, OneWorkoutUnsaved, ::testing::ValuesIn(saveFaults),
                          [](::testing::TestParamInfo<SaveFault> const& info) { return std::string(info.param.name); });
+
+// A threshold change whose saves fail for two reasons: the year folder of two workouts takes no
+// new file, and two others are past a file size limit. The one alert counts the workouts of each
+// reason with the first of them, rather than giving the first reason for all four.
+TEST_F(AthleteWorkoutSaves, SavesThatFailForDifferentReasonsAreCountedByReason)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    ZYL4_REQUIRE_DATA(bigRide, "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit");
+    VXDate const since(2012, 1, 1);
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->setVariable(vSFTP, since, 300);
+    closeAthlete();
+    // Two small rides of 2012, two large ones of 2013, one small one of 2014 that is saved.
+    struct Placed {
+        unsigned int year;
+        unsigned int day;
+        bool big;
+    };
+    std::vector<std::string> paths;
+    uintmax_t smallest = std::numeric_limits<uintmax_t>::max(), largestSmall = 0;
+    for (Placed const placed : {Placed{2012, 10, false}, Placed{2012, 11, false}, Placed{2013, 12, true},
+                                Placed{2013, 13, true}, Placed{2014, 14, false}}) {
+        std::string error;
+        std::unique_ptr<FileWorkout> workout(loadFileDocument<FileWorkout>(placed.big ? bigRide : ride, "fit", error));
+        ASSERT_NE(workout, nullptr) << error;
+        workout->setDateTimeX(VXDateTime(placed.year, 8, placed.day, 15, 35, 10, 0));
+        fs::create_directories(folder() + "/" + std::to_string(placed.year));
+        paths.push_back(folder() + "/" + std::to_string(placed.year) + "/ride" + std::to_string(placed.day) + ".zyl4");
+        ASSERT_TRUE(workout->saveDocumentAs(paths.back(), error)) << error;
+    }
+    ASSERT_NE(openAthlete(), nullptr);
+    athlete->updateDocument();
+    ASSERT_EQ(athlete->countWorkouts(), 5u);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        uintmax_t const size = fs::file_size(paths[i]);
+        if (fs::path(paths[i]).parent_path().filename() == "2013")
+            smallest = std::min(smallest, size);
+        else
+            largestSmall = std::max(largestSmall, size);
+    }
+    ASSERT_LT(largestSmall, smallest);
+    size_t const limit = static_cast<size_t>(largestSmall + (smallest - largestSmall) / 2);
+    ASSERT_LT(fs::file_size(fs::path(app.logsPath()) / "zyl4.log") + 64 * 1024, limit);
+    size_t const alertsBefore = app.alerts().size();
+
+    athlete->setVariable(vSFTP, since, 320);
+    {
+        FullDisk const full(static_cast<rlim_t>(limit));
+        UnwritableFile const year2012(folder() + "/2012");
+        if (!full.held())
+            GTEST_SKIP() << "no file size limit can be set here";
+        if (!year2012.holds())
+            GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << year2012.how() << ")";
+        athlete->updateDocument();
+    }
+    std::vector<std::string> const alerts = app.alerts();
+    ASSERT_EQ(alerts.size(), alertsBefore + 1) << app.logText();
+    std::string const& told = alerts.back();
+    int const refused = ::geteuid() == 0 ? EPERM : EACCES;
+    EXPECT_EQ(told.rfind("4 workouts could not be saved: 2 of them, the first: ", 0), 0u) << told;
+    for (std::string const& part :
+         {"2 of them, the first: \"" + folder() + "/2012/ride1",
+          "\": The folder \"" + folder() + "/2012\" takes no new file: " + std::system_category().message(refused),
+          "; 2 of them, the first: The file \"" + folder() + "/2013/ride1",
+          "\" cannot be written: " + std::system_category().message(EFBIG) + "."})
+        EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+    EXPECT_EQ(stored(paths[4]).ftp, 320);
+}
 
 // The sync saves a new workout and saves it again at once with its service id: two writes
 // within one tick of the file clock can leave the same stamp and size. The entry follows the

@@ -82,7 +82,11 @@ public:
         });
     }
     bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
+    void setDocumentModified(bool modified) override
+    {
+        this->noteDocumentModified();
+        _modified = modified;
+    }
     std::string absolutePath() const override { return _path; }
 
 protected:

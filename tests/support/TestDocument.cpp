@@ -151,8 +151,10 @@ void TestDocument::unsafeCloseDocument()
 
 void TestDocument::setDocumentModified(bool modified)
 {
-    if (!isReadOnly())
-        _modified = modified;
+    if (isReadOnly())
+        return;
+    noteDocumentModified();
+    _modified = modified;
 }
 
 VXChartList* TestDocument::linkedCharts(std::string const&, std::string const&)

@@ -25,7 +25,11 @@ public:
         unsafeReleaseDocument([this] { delete this; });
     }
     bool documentModified() const override { return _modified; }
-    void setDocumentModified(bool modified) override { _modified = modified; }
+    void setDocumentModified(bool modified) override
+    {
+        this->noteDocumentModified();
+        _modified = modified;
+    }
     std::string absolutePath() const override { return _path; }
 
 private:

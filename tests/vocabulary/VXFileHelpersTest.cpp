@@ -706,7 +706,9 @@ int writeIntoRefusingFolder(fs::path const& path, std::string const& contents, b
     }
     if (written)
         return writtenAnyway;
-    if (cause <= 0 || cause >= writtenAnyway || error.find(path.string()) == std::string::npos ||
+    // The folder refused, not the file: a person who checks the file finds nothing wrong with it.
+    std::string const folderNamed = "The folder \"" + path.parent_path().string() + "\" takes no new file: ";
+    if (cause <= 0 || cause >= writtenAnyway || error.rfind(folderNamed, 0) != 0 ||
         error.find(std::system_category().message(cause)) == std::string::npos)
         return causeNotTold;
     return cause;
@@ -715,7 +717,7 @@ int writeIntoRefusingFolder(fs::path const& path, std::string const& contents, b
 // A file in a folder that takes no new file is not written at all: no file is ever cut to be
 // written over, so nothing that stops a write half-way (here a file size limit below the new
 // contents) leaves it holding neither its old contents nor its new ones. The failure belongs to
-// the one file and says why.
+// the one file and says why, naming the folder that refused.
 class FolderThatTakesNoNewFiles : public ::testing::TestWithParam<NewFileRefusal> {};
 
 TEST_P(FolderThatTakesNoNewFiles, KeepsItsFilesAsTheyWere)
@@ -736,7 +738,7 @@ TEST_P(FolderThatTakesNoNewFiles, KeepsItsFilesAsTheyWere)
             if (!skip.empty())
                 GTEST_SKIP() << skip;
             EXPECT_EQ(status, refusal.cause) << writtenAnyway << ": written; " << causeNotTold
-                                             << ": its message names not the file and the cause; " << noSizeLimit
+                                             << ": its message names not the folder and the cause; " << noSizeLimit
                                              << ": no size limit could be set";
             EXPECT_FALSE(writeFailureOfVolume(status));
             std::string const now = readFile(path);

@@ -1,0 +1,254 @@
+// Workouts whose year folder takes no new file after a threshold change, through the shell's own
+// documents and windows: what the person is told as they show the athlete again and open and
+// leave its workouts, and what the next start that can write them does.
+#include "BVMainWindow.h"
+#include "BVNativeRootWidget.h"
+#include "ShellStore.h"
+#include "UnwritableFile.h"
+
+#include "athlete/VXAthleteDocument.h"
+#include "mainwindow/VXRootWidget.h"
+#include "runtime/VXDate.h"
+#include "runtime/VXDateTime.h"
+#include "runtime/VXLock.h"
+#include "vocabulary/VXGlobals.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WorkoutSaveFailures : public ShellDocuments {
+protected:
+    void TearDown() override
+    {
+        closeWindows();
+        ShellDocuments::TearDown();
+    }
+
+    // Two workouts of 2013, alone in their year folder, and one of 2014, saved in step with a
+    // threshold of 300 W; the athlete is saved and closed, as a run ends.
+    void storeWorkouts()
+    {
+        VXAthleteDocument* athlete = newAthlete();
+        ASSERT_NE(athlete, nullptr);
+        athletePath = athlete->absolutePath();
+        for (VXDateTime const& when : {VXDateTime(2013, 5, 1, 8, 0, 0, 0), VXDateTime(2013, 5, 2, 8, 0, 0, 0),
+                                       VXDateTime(2014, 5, 3, 8, 0, 0, 0)}) {
+            VXWorkoutDocument* workout = athlete->addWorkout(when);
+            ASSERT_NE(workout, nullptr);
+            paths.push_back(workout->absolutePath());
+            workout->safeCloseDocument();
+        }
+        yearFolder = std::filesystem::path(paths[0]).parent_path().string();
+        athlete->setVariable(vSFTP, since, 300);
+        athlete->updateDocument();
+        std::string error;
+        athlete->setDocumentModified(true);
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        athlete->safeCloseDocument();
+        home->updateDocument();
+        ASSERT_TRUE(messages.empty()) << messages.front();
+    }
+
+    VXAthleteDocument* openAthlete()
+    {
+        std::string error;
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(open(athletePath, &error));
+        EXPECT_NE(athlete, nullptr) << error;
+        return athlete;
+    }
+
+    // The athlete shown anew after its document went: opened, brought up to date as a window
+    // that lists it does, and let go.
+    void showAthleteAnew(double ftp = 0)
+    {
+        VXAthleteDocument* athlete = openAthlete();
+        if (!athlete)
+            return;
+        if (ftp > 0)
+            athlete->setVariable(vSFTP, since, ftp);
+        athlete->updateDocument();
+        athlete->safeCloseDocument();
+        processUntil([this] { return !isOpen(athletePath); });
+    }
+
+    bool isOpen(std::string const& path) const
+    {
+        VXLock lock("isOpen", app->documentMutex());
+        return app->unsafeFindOpenDocument(path) != nullptr;
+    }
+
+    // Whether the workout's file holds the figures of the athlete's values now.
+    bool inStepOnDisk(std::string const& path)
+    {
+        std::string error;
+        auto* workout = dynamic_cast<VXWorkoutDocument*>(open(path, &error));
+        EXPECT_NE(workout, nullptr) << error;
+        if (!workout)
+            return false;
+        bool const inStep = !workout->needsUpdateDocument();
+        workout->safeCloseDocument();
+        return inStep;
+    }
+
+    // The explorer's selection: the window switches to the path now.
+    VXDocumentBase* show(std::string const& path)
+    {
+        auto* native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
+        EXPECT_NE(native, nullptr);
+        if (native)
+            native->doNavigateNow(path);
+        return root->document();
+    }
+
+    // The store's window, showing the athlete, whose threshold the person changes to 320 W while
+    // the year folder of 2013 takes no new file.
+    VXAthleteDocument* changeTheThresholdInTheWindow()
+    {
+        root = showHomeWindow();
+        EXPECT_NE(root, nullptr);
+        if (!root)
+            return nullptr;
+        processUntil([this] { return app->stopBackgroundThreads(); });
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(show(athletePath));
+        EXPECT_NE(athlete, nullptr);
+        if (!athlete)
+            return nullptr;
+        athlete->setVariable(vSFTP, since, 320);
+        athlete->updateDocument();
+        return athlete;
+    }
+
+    size_t countMessages(std::string const& part) const
+    {
+        return size_t(std::count_if(messages.begin(), messages.end(),
+                                    [&part](std::string const& message) { return message.find(part) != std::string::npos; }));
+    }
+
+    std::string allMessages() const
+    {
+        std::string all;
+        for (std::string const& message : messages)
+            all += message + "\n";
+        return all.empty() ? "no message" : all;
+    }
+
+    VXDate const since{2013, 1, 1};
+    std::string athletePath;
+    std::string yearFolder;
+    std::vector<std::string> paths;
+    VXRootWidget* root = nullptr;
+};
+
+} // namespace
+
+// A failed save is told once in the run, not again each time the athlete is shown, also when its
+// document is closed and opened anew each time; a save that passes makes a later failure of that
+// file news again.
+TEST_F(WorkoutSaveFailures, AFailedSaveIsToldOnceWhateverShowsTheAthleteAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    {
+        UnwritableFile const refusing(yearFolder);
+        if (!refusing.holds())
+            GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << refusing.how() << ")";
+        showAthleteAnew(320);
+        ASSERT_EQ(messages.size(), 1u) << allMessages();
+        // The folder is named, after the first file it refused.
+        EXPECT_EQ(messages.front().rfind("2 workouts could not be saved: \"" + yearFolder + "/", 0), 0u)
+            << messages.front();
+        EXPECT_NE(messages.front().find("\": The folder \"" + yearFolder + "\" takes no new file: "),
+                  std::string::npos)
+            << messages.front();
+        for (int again = 0; again < 3; ++again)
+            showAthleteAnew();
+        EXPECT_EQ(messages.size(), 1u) << allMessages();
+    }
+
+    // Writable again: the saves pass, and tell nothing.
+    showAthleteAnew();
+    EXPECT_EQ(messages.size(), 1u) << allMessages();
+    for (std::string const& path : paths)
+        EXPECT_TRUE(inStepOnDisk(path)) << path;
+
+    // The folder refuses again: the same files failing are news once more.
+    {
+        UnwritableFile const refusing(yearFolder);
+        ASSERT_TRUE(refusing.holds());
+        showAthleteAnew(340);
+        showAthleteAnew();
+    }
+    ASSERT_EQ(messages.size(), 2u) << allMessages();
+    EXPECT_EQ(messages.back().rfind("2 workouts could not be saved: ", 0), 0u) << messages.back();
+}
+
+// A workout of the refusing folder opened in the window and left, with nothing of the person's
+// changed: only the figures of the new threshold wait, which the program makes again. Leaving it
+// shows no box, and the next start that can write it brings its file in step.
+TEST_F(WorkoutSaveFailures, AWorkoutEditedByNobodyIsNotLostAndIsCaughtUpAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    {
+        UnwritableFile const refusing(yearFolder);
+        if (!refusing.holds())
+            GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << refusing.how() << ")";
+        ASSERT_NE(changeTheThresholdInTheWindow(), nullptr);
+        ASSERT_EQ(messages.size(), 1u) << allMessages();
+        messages.clear();
+
+        for (std::string const& path : {paths[0], paths[1], paths[0]}) {
+            SCOPED_TRACE(path);
+            VXDocumentBase* shown = show(path);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->absolutePath(), path);
+            EXPECT_TRUE(shown->documentModified()) << "the showing brings the workout in step";
+            EXPECT_TRUE(shown->changesAreTheProgramsOnly());
+            ASSERT_NE(show(athletePath), nullptr);
+            processUntil([&] { return !isOpen(path); });
+            EXPECT_FALSE(isOpen(path)) << "the workout left stays open";
+        }
+        EXPECT_TRUE(messages.empty()) << allMessages();
+        // As a run ends: the windows go, and the athlete with them.
+        closeWindows();
+        processUntil([this] { return !isOpen(athletePath); });
+        ASSERT_FALSE(isOpen(athletePath));
+        EXPECT_TRUE(messages.empty()) << allMessages();
+    }
+
+    // The next start, with the folder writable: its first showing of the athlete catches every
+    // workout up, and tells nothing.
+    showAthleteAnew();
+    EXPECT_TRUE(messages.empty()) << allMessages();
+    for (std::string const& path : paths)
+        EXPECT_TRUE(inStepOnDisk(path)) << path;
+}
+
+// A workout with the person's own edits that cannot be saved is told as before, as it is left and
+// as its edits go.
+TEST_F(WorkoutSaveFailures, AWorkoutWithThePersonsEditsIsStillToldAsItIsLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    UnwritableFile const refusing(yearFolder);
+    if (!refusing.holds())
+        GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << refusing.how() << ")";
+    ASSERT_NE(changeTheThresholdInTheWindow(), nullptr);
+    ASSERT_EQ(messages.size(), 1u) << allMessages();
+    messages.clear();
+
+    auto* workout = dynamic_cast<VXWorkoutDocument*>(show(paths[0]));
+    ASSERT_NE(workout, nullptr);
+    workout->setWorkoutTitle("Hill repeats");
+    workout->setDocumentModified(true);
+    EXPECT_FALSE(workout->changesAreTheProgramsOnly());
+    ASSERT_NE(show(athletePath), nullptr);
+    processUntil([this] { return !isOpen(paths[0]); });
+    EXPECT_EQ(countMessages("Unable to save "), 1u) << allMessages();
+    EXPECT_EQ(countMessages("takes no new file"), 1u) << allMessages();
+    EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
+}
