@@ -14,6 +14,8 @@
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,10 @@ protected:
     {
         closeWindows();
         ShellDocuments::TearDown();
+        // The updates the documents posted as they went are delivered (and freed) before the next
+        // test, or the end of the process.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     // Two workouts of 2013, alone in their year folder, and one of 2014, saved in step with a
