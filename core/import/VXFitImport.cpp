@@ -472,13 +472,82 @@ size_t fitMisreadTail(std::vector<uint32_t> const& stamps)
     return stamps.size() - keep;
 }
 
-uint32_t fitStamplessStart(uint32_t timerStart, uint32_t created)
+namespace {
+
+bool isFitDate(uint32_t stamp)
 {
-    if (timerStart != kFitDateTimeInvalid)
-        return timerStart;
-    if (created != kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(created))
-        return created;
-    return kFitDateTimeInvalid;
+    return stamp != kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(stamp);
+}
+
+bool withinADay(uint32_t a, uint32_t b)
+{
+    return (a > b ? a - b : b - a) <= 86400;
+}
+
+} // namespace
+
+uint32_t fitStamplessStart(uint32_t timerStart, uint32_t created, std::span<uint32_t const> others, uint32_t now)
+{
+    uint32_t start = timerStart;
+    if (timerStart == kFitDateTimeInvalid) {
+        start = isFitDate(created) ? created : kFitDateTimeInvalid;
+    } else if (isFitDate(timerStart) && isFitDate(created) && !withinADay(timerStart, created)) {
+        // One of the two is damaged, and either may be: the one that the file's other stamps agree
+        // with dates it, when they agree with it alone. A single wrong bit moves a stamp by a power
+        // of two, mostly by far more than a day, while the events, laps and device infos written
+        // with the timer's start keep their own stamps.
+        bool timerBorneOut = false, creationBorneOut = false;
+        for (uint32_t const stamp : others) {
+            if (!isFitDate(stamp))
+                continue;
+            timerBorneOut = timerBorneOut || withinADay(stamp, timerStart);
+            creationBorneOut = creationBorneOut || withinADay(stamp, created);
+        }
+        start = timerBorneOut == creationBorneOut ? kFitDateTimeInvalid : timerBorneOut ? timerStart : created;
+    }
+    // No device recorded its start after the file reached this computer.
+    return start != kFitDateTimeInvalid && start > now ? kFitDateTimeInvalid : start;
+}
+
+std::vector<uint32_t> fitOtherStamps(VXRawFitData const& store)
+{
+    std::vector<uint32_t> stamps;
+    stamps.reserve(store.recordsAndEvents.size() + 2 * store.lengthsAndLaps.size() + store.sessions.size() +
+                   store.deviceInfos.size() + 1);
+    bool timerStartSeen = false;
+    for (VXRecordsAndEvents const& e : store.recordsAndEvents) {
+        if (!timerStartSeen && e.mesgNum == FIT_MESG_NUM_EVENT && fitIsTimerStart(e.event)) {
+            timerStartSeen = true;
+            continue;
+        }
+        stamps.push_back(e.timestamp());
+    }
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        bool const lap = entry.mesgNum == FIT_MESG_NUM_LAP;
+        stamps.push_back(lap ? entry.lap.timestamp : entry.length.timestamp);
+        stamps.push_back(lap ? entry.lap.start_time : entry.length.start_time);
+    }
+    // Sessions by their ends: a start of one would have dated the file, and the one made for a file
+    // without its session is the first record's stamp again.
+    for (FIT_SESSION_MESG const& session : store.sessions)
+        stamps.push_back(session.timestamp);
+    for (FIT_DEVICE_INFO_MESG const& info : store.deviceInfos)
+        stamps.push_back(info.timestamp);
+    stamps.push_back(store.activity.timestamp);
+    return stamps;
+}
+
+uint32_t fitNow()
+{
+    VXPlatform* app = theVXPlatform();
+    if (!app)
+        return kFitDateTimeInvalid;
+    // The local time less the offset in force now: no hour of a change of the clocks is read twice.
+    VXDateTime const local = app->now();
+    static unsigned int const epoch = VXDate(1989, 12, 31).serial();
+    int64_t const seconds = (int64_t(local.date().serial()) - int64_t(epoch)) * 86400 +
+                            int64_t(local.time().serial() / 1000) - int64_t(app->localTimeBias() / 1000);
+    return uint32_t(std::clamp<int64_t>(seconds, 0, int64_t(kFitDateTimeInvalid) - 1));
 }
 
 uint32_t fitStoreStart(VXRawFitData const& store)
@@ -487,7 +556,7 @@ uint32_t fitStoreStart(VXRawFitData const& store)
         return store.startTime;
     if (uint32_t const first = fitFirstRecordTime(store); first != kFitDateTimeInvalid)
         return first;
-    return fitStamplessStart(fitFirstTimerStart(store), store.fileId.time_created);
+    return fitStamplessStart(fitFirstTimerStart(store), store.fileId.time_created, fitOtherStamps(store), fitNow());
 }
 
 uint32_t fitFirstTimerStart(VXRawFitData const& store)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,16 @@ uint32_t fitFirstRecordTime(VXRawFitData const& store);
 uint32_t fitFirstTimerStart(VXRawFitData const& store);
 // The FIT time at which a workout starts whose file tells no start of a session or a pool swim and
 // holds no stamped record (cut or damaged before them): the timer's first start, else the file's
-// creation when that is a date; 0xFFFFFFFF when neither. The import and the date probe agree on it.
-uint32_t fitStamplessStart(uint32_t timerStart, uint32_t created);
+// creation when that is a date. When both are dates more than a day apart, the one that the file's
+// other stamps (its further events, laps, lengths, sessions' ends, device infos and activity) agree
+// with, when they agree with it alone. A start later than now (the FIT time of the load) dates
+// nothing. 0xFFFFFFFF when nothing dates it. The import and the date probe agree on it.
+uint32_t fitStamplessStart(uint32_t timerStart, uint32_t created, std::span<uint32_t const> others, uint32_t now);
+// The stamps of a decoded file that may tell which of its timer start and creation is right: all
+// but the timer's first start (fitStamplessStart's others).
+std::vector<uint32_t> fitOtherStamps(VXRawFitData const& store);
+// The FIT time of this moment; 0xFFFFFFFF without a platform to tell it.
+uint32_t fitNow();
 // The FIT time at which the workout of a decoded file starts: its session's or pool swim's start,
 // else its first stamped record's time, else as a stampless file's; 0xFFFFFFFF when none is known.
 uint32_t fitStoreStart(VXRawFitData const& store);
@@ -99,9 +108,10 @@ double semicirclesToDegrees(int32_t semicircles);
 std::string fitSessionSportType(FIT_SESSION_MESG const& session);
 
 // The FIT time at which a pool swim without its session starts, where the session would have: at
-// its first length's start, else at the timer's first start, else at the file's creation when
-// that is a date; 0xFFFFFFFF when none is known. The import and the date probe agree on it.
-uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created);
+// its first length's start, else as a stampless file's; 0xFFFFFFFF when none is known. The import
+// and the date probe agree on it.
+uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created,
+                                 std::span<uint32_t const> others, uint32_t now);
 // Whether an event is a start of the timer with a valid time stamp.
 bool fitIsTimerStart(FIT_EVENT_MESG const& event);
 // The start of a pool swim: its session's start, else (without the session) as above, else its
@@ -113,7 +123,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
 bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, std::string& error);
 
 // The start date-time of a FIT file: the same start and the same conversion as the import, so that
-// the two agree; the file name alone when the content gives no valid start.
+// the two agree to the second (a start at midnight as the workout keeps it, 00:00:01); the file
+// name alone when the content gives no valid start.
 bool workoutDateTimeFromFIT(VXReader& reader, VXDateTime& dateTime);
 // The content half: false when the content dates no start (fitStoreStart's, as the probe finds it).
 bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime);

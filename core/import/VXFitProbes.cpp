@@ -20,35 +20,63 @@ namespace {
 // session start, the number of sessions, the device's local time offset, where a pool swim without
 // its session starts, the file's creation, and the stamps of the records and events. Those read
 // out of step before damage are left out as the import leaves them out; the rest give the first
-// valid record time stamp and, for a file cut before its records, the timer's first start.
+// valid record time stamp and, for a file cut before its records, the timer's first start. The
+// file's other stamps (fitOtherStamps) tell which of that and the creation is right.
 class StartSink : public VXFitSink {
 public:
     void message(uint16_t number, void const* data) override
     {
-        if (number == FIT_MESG_NUM_FILE_ID) {
-            _now.created = static_cast<FIT_FILE_ID_MESG const*>(data)->time_created;
-        } else if (number == FIT_MESG_NUM_LENGTH) {
+        // Records first: they are nearly every message.
+        if (number == FIT_MESG_NUM_RECORD) {
+            _stamps.push_back(static_cast<FIT_RECORD_MESG const*>(data)->timestamp);
+            _kinds.push_back(Kind::Record);
+            return;
+        }
+        switch (number) {
+        case FIT_MESG_NUM_EVENT: {
+            auto const* event = static_cast<FIT_EVENT_MESG const*>(data);
+            _stamps.push_back(event->timestamp);
+            _kinds.push_back(fitIsTimerStart(*event) ? Kind::TimerStart : Kind::Event);
+            break;
+        }
+        case FIT_MESG_NUM_FILE_ID: _now.created = static_cast<FIT_FILE_ID_MESG const*>(data)->time_created; break;
+        case FIT_MESG_NUM_LENGTH: {
+            auto const* length = static_cast<FIT_LENGTH_MESG const*>(data);
             if (!_now.lengths++)
-                _now.firstLengthStart = static_cast<FIT_LENGTH_MESG const*>(data)->start_time;
-        } else if (number == FIT_MESG_NUM_SESSION) {
+                _now.firstLengthStart = length->start_time;
+            _others.push_back(length->timestamp);
+            _others.push_back(length->start_time);
+            break;
+        }
+        case FIT_MESG_NUM_LAP: {
+            auto const* lap = static_cast<FIT_LAP_MESG const*>(data);
+            _others.push_back(lap->timestamp);
+            _others.push_back(lap->start_time);
+            break;
+        }
+        case FIT_MESG_NUM_SESSION: {
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
                 _now.sessionStart = session->start_time;
             ++_now.sessions;
-        } else if (number == FIT_MESG_NUM_RECORD) {
-            _stamps.push_back(static_cast<FIT_RECORD_MESG const*>(data)->timestamp);
-            _kinds.push_back(Kind::Record);
-        } else if (number == FIT_MESG_NUM_EVENT) {
-            auto const* event = static_cast<FIT_EVENT_MESG const*>(data);
-            _stamps.push_back(event->timestamp);
-            _kinds.push_back(fitIsTimerStart(*event) ? Kind::TimerStart : Kind::Event);
-        } else if (number == FIT_MESG_NUM_ACTIVITY) {
+            _others.push_back(session->timestamp);
+            break;
+        }
+        case FIT_MESG_NUM_DEVICE_INFO:
+            _deviceInfos.push_back(static_cast<FIT_DEVICE_INFO_MESG const*>(data)->timestamp);
+            break;
+        case FIT_MESG_NUM_ACTIVITY: {
             auto const* activity = static_cast<FIT_ACTIVITY_MESG const*>(data);
+            // The import keeps the last.
+            _now.activityEnd = activity->timestamp;
             if (activity->local_timestamp != kFitDateTimeInvalid && activity->timestamp != kFitDateTimeInvalid) {
                 int const offset = roundToInt(double(activity->local_timestamp) - double(activity->timestamp));
                 if (offset >= -43200 && offset <= 50400 && offset % 900 == 0)
                     _now.offset = offset;
             }
+            break;
+        }
+        default: break;
         }
     }
 
@@ -57,34 +85,59 @@ public:
     {
         size_t const kept = _stamps.size() - (misread ? fitMisreadTail(_stamps) : 0);
         uint32_t sessionStart = _now.sessionStart, recordTime = kFitDateTimeInvalid, timerStart = kFitDateTimeInvalid;
-        VXFitDeviceClock clock;
-        clock.fileCreated(_now.created);
-        for (size_t i = 0; i < kept; ++i) {
-            if (_kinds[i] == Kind::Record && recordTime == kFitDateTimeInvalid)
-                recordTime = _stamps[i];
-            else if (_kinds[i] == Kind::TimerStart && timerStart == kFitDateTimeInvalid)
+        size_t timerStartAt = kept;
+        for (size_t i = 0; i < kept && (recordTime == kFitDateTimeInvalid || timerStartAt == kept); ++i) {
+            if (_kinds[i] == Kind::Record) {
+                if (recordTime == kFitDateTimeInvalid)
+                    recordTime = _stamps[i];
+            } else if (_kinds[i] == Kind::TimerStart && timerStartAt == kept) {
                 timerStart = _stamps[i];
-            clock.stamp(_stamps[i]);
+                timerStartAt = i;
+            }
         }
-        // A pool swim without its session, which the import builds from its lengths.
-        uint32_t swimStart = _now.sessions == 0 && _now.lengths > 0 && kept > 0
-                                 ? fitSessionlessSwimStart(_now.firstLengthStart, timerStart, _now.created)
-                                 : kFitDateTimeInvalid;
-        // Stamps of the device's clock become dates as the import makes them.
+        // Stamps of the device's clock become dates as the import makes them; none moves when the
+        // start is a date or the file tells no date for the clock.
         uint32_t const clockStart = sessionStart != kFitDateTimeInvalid ? sessionStart
                                     : recordTime != kFitDateTimeInvalid ? recordTime
                                                                         : timerStart;
-        if (uint32_t offset = 0; VXFitDeviceClock::isDeviceClock(clockStart) && clock.offset(clockStart, offset)) {
-            sessionStart = fitDatedStamp(sessionStart, offset);
-            recordTime = fitDatedStamp(recordTime, offset);
-            swimStart = fitDatedStamp(swimStart, offset);
-            timerStart = fitDatedStamp(timerStart, offset);
+        uint32_t offset = 0;
+        if (VXFitDeviceClock::isDeviceClock(clockStart)) {
+            VXFitDeviceClock clock;
+            clock.fileCreated(_now.created);
+            for (size_t i = 0; i < kept; ++i)
+                clock.stamp(_stamps[i]);
+            if (!clock.offset(clockStart, offset))
+                offset = 0;
         }
+        sessionStart = fitDatedStamp(sessionStart, offset);
+        recordTime = fitDatedStamp(recordTime, offset);
+        timerStart = fitDatedStamp(timerStart, offset);
         if (sessionStart != kFitDateTimeInvalid)
             return fitWorkoutStart(sessionStart, recordTime, _now.sessions);
-        if (swimStart != kFitDateTimeInvalid)
-            return swimStart;
-        return recordTime != kFitDateTimeInvalid ? recordTime : fitStamplessStart(timerStart, _now.created);
+        bool const sessionlessSwim = _now.sessions == 0 && _now.lengths > 0 && kept > 0;
+        if (!sessionlessSwim && recordTime != kFitDateTimeInvalid)
+            return recordTime;
+        // A file cut before its records, or a pool swim without its session, which the import
+        // builds from its lengths; their other stamps dated as the import dates them, but for the
+        // device infos, which it keeps as they are.
+        std::vector<uint32_t> others;
+        others.reserve(kept + _others.size() + _deviceInfos.size() + 1);
+        for (size_t i = 0; i < kept; ++i)
+            if (i != timerStartAt)
+                others.push_back(fitDatedStamp(_stamps[i], offset));
+        for (uint32_t const stamp : _others)
+            others.push_back(fitDatedStamp(stamp, offset));
+        others.push_back(fitDatedStamp(_now.activityEnd, offset));
+        others.insert(others.end(), _deviceInfos.begin(), _deviceInfos.end());
+        uint32_t const now = fitNow();
+        if (sessionlessSwim) {
+            uint32_t const swimStart = fitSessionlessSwimStart(fitDatedStamp(_now.firstLengthStart, offset), timerStart,
+                                                               _now.created, others, now);
+            if (swimStart != kFitDateTimeInvalid)
+                return swimStart;
+        }
+        return recordTime != kFitDateTimeInvalid ? recordTime
+                                                 : fitStamplessStart(timerStart, _now.created, others, now);
     }
     int32_t offset() const { return _now.offset; }
 
@@ -97,12 +150,25 @@ private:
         uint32_t created = kFitDateTimeInvalid;
         uint32_t firstLengthStart = kFitDateTimeInvalid;
         size_t lengths = 0;
+        uint32_t activityEnd = kFitDateTimeInvalid;
     };
     Values _now;
+    // The stamps of the laps, lengths and sessions' ends, and of the device infos.
+    std::vector<uint32_t> _others;
+    std::vector<uint32_t> _deviceInfos;
     // Of every record and event, in file order.
     std::vector<uint32_t> _stamps;
     std::vector<Kind> _kinds;
 };
+
+// The start as the loaded workout keeps it: one at exactly midnight becomes 00:00:01 there
+// (setDateTimeX), and the probe that names and matches its copies tells the same second.
+VXDateTime asKept(VXDateTime dateTime)
+{
+    if (dateTime.time().serial() == 0)
+        dateTime.setTime(1000u);
+    return dateTime;
+}
 
 } // namespace
 
@@ -123,7 +189,7 @@ bool garminWorkoutDateTime(VXReader& reader, VXDateTime& dateTime)
     VXDateTime const result = fitStartDateTime(start, sink.offset(), reader.path());
     if (result == nullDateTime)
         return false;
-    dateTime = result;
+    dateTime = asKept(result);
     return true;
 }
 

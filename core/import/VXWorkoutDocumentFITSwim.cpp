@@ -70,9 +70,11 @@ struct SwimRows {
 
 } // namespace
 
-uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created)
+uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created,
+                                 std::span<uint32_t const> others, uint32_t now)
 {
-    return firstLengthStart != kFitDateTimeInvalid ? firstLengthStart : fitStamplessStart(timerStart, created);
+    return firstLengthStart != kFitDateTimeInvalid ? firstLengthStart
+                                                   : fitStamplessStart(timerStart, created, others, now);
 }
 
 bool fitIsTimerStart(FIT_EVENT_MESG const& event)
@@ -91,8 +93,8 @@ uint32_t fitSwimStart(VXRawFitData const& store)
                 firstLengthStart = entry.length.start_time;
                 break;
             }
-        if (uint32_t const start =
-                fitSessionlessSwimStart(firstLengthStart, fitFirstTimerStart(store), store.fileId.time_created);
+        if (uint32_t const start = fitSessionlessSwimStart(firstLengthStart, fitFirstTimerStart(store),
+                                                           store.fileId.time_created, fitOtherStamps(store), fitNow());
             start != kFitDateTimeInvalid)
             return start;
     }

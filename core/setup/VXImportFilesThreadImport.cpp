@@ -235,9 +235,17 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     std::string yearFolder;
     if (success) {
         VXDate const date = workout->dateTime().date();
-        if (date < firstValidWorkoutDate || date > VXDate::currentDate() + 90) {
-            error = stringFormat("Invalid date %s for %s", date.displayDate().c_str(),
-                                 app->lastPathComponent(workout->absolutePath()).c_str());
+        VXDate const latest = VXDate::currentDate() + 90;
+        if (date < firstValidWorkoutDate || date > latest) {
+            // Told which end it lies beyond: one in the future points at a clock set ahead or a damaged stamp.
+            std::string const name = app->lastPathComponent(workout->absolutePath());
+            error = date < firstValidWorkoutDate
+                        ? stringFormat(translate("Invalid date %s for %s: it lies before %s, the earliest date taken."),
+                                       date.displayDate().c_str(), name.c_str(),
+                                       firstValidWorkoutDate.displayDate().c_str())
+                        : stringFormat(translate("Invalid date %s for %s: it lies in the future, after %s, the latest "
+                                                 "date taken."),
+                                       date.displayDate().c_str(), name.c_str(), latest.displayDate().c_str());
             success = false;
         } else {
             yearFolder = app->appendToPath(athleteFolder, stringFormat("%04u", date.year()));

@@ -74,11 +74,21 @@ public:
         w.data(6, fittest::cat({fittest::u32(ts), fittest::u32(localTs), fittest::u16(1)}));
     }
 
+    // A device_info of the recording device (index 0), defined at its first use as above.
+    void deviceInfo(uint32_t ts)
+    {
+        if (!deviceInfoDefined)
+            w.define(8, 23, {{253, 4, kUInt32}, {0, 1, kUInt8}});
+        deviceInfoDefined = true;
+        w.data(8, fittest::cat({fittest::u32(ts), {0}}));
+    }
+
     std::vector<uint8_t> file() const { return w.file(); }
 
 private:
     fittest::FitWriter w;
     bool createdDefined = false;
+    bool deviceInfoDefined = false;
 };
 
 } // namespace fitimport

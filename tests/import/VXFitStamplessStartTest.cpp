@@ -1,7 +1,8 @@
 // FIT files that tell no session start and hold no stamped record, as a cut or damaged file leaves
 // them: dated by the timer's first start, then by the file's creation when that is a date, else
-// marked undated (or refused with their damage); the loader and the date probe agree, and no
-// workout is dated at its load.
+// marked undated (or refused with their damage); a timer start and a creation more than a day apart
+// date it only as the file's other stamps bear one out, and a start after the load dates nothing.
+// The loader and the date probe agree to the second, and no workout is dated at its load.
 
 #include "FitActivityWriter.h"
 #include "FitImportTestSupport.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -30,6 +33,18 @@ constexpr uint32_t T = 1000000000;      // a date in 2021
 constexpr uint32_t created = T - 3600;  // the file made an hour before the ride
 constexpr uint32_t onClock = 5000;      // the device's seconds since it was switched on
 constexpr uint32_t beyond = 0xF0000000; // a stamp in 2117, past the calendar
+constexpr uint32_t ahead = 0xC0000000;  // a stamp in 2092: a date, and after any load
+constexpr uint32_t day = 86400;
+constexpr uint32_t damaged = T ^ (1u << 27); // the timer's start with one wrong bit: 1,553 days off
+constexpr uint32_t midnight = 978393600;     // 2021-01-01T00:00:00 UTC
+
+// The start as the workout keeps it: one at midnight becomes 00:00:01.
+VXDateTime asKept(VXDateTime dateTime)
+{
+    if (dateTime.time().serial() == 0)
+        dateTime.setTime(1000u);
+    return dateTime;
+}
 
 // Where the first message of each kind begins in the first FIT file of the bytes.
 std::map<uint16_t, size_t> firstMessages(std::vector<uint8_t> const& bytes)
@@ -72,16 +87,57 @@ protected:
     fitimport::ImportTestApp app;
 };
 
-TEST(FitStamplessStartChoice, TheTimersStartElseACreationThatIsADate)
+TEST(FitStamplessStartChoice, TheTimersStartElseACreationThatIsADateAsTheFileBearsThemOut)
 {
+    constexpr uint32_t now = T + 30 * day;
     struct Case {
-        uint32_t timer, created, start;
+        char const* what;
+        uint32_t timer, created;
+        std::vector<uint32_t> others;
+        uint32_t start;
     } const cases[] = {
-        {T, created, T},       {none, created, created}, {onClock, created, onClock},
-        {none, onClock, none}, {none, none, none},
+        {"a timer start within a day of the creation", T, created, {}, T},
+        {"a timer start a day after the creation", created + day, created, {}, created + day},
+        {"a timer start a day before the creation", created - day, created, {}, created - day},
+        {"a timer start a day and a second after the creation", created + day + 1, created, {}, none},
+        {"a timer start a day and a second before the creation", created - day - 1, created, {}, none},
+        {"no timer start", none, created, {}, created},
+        {"a timer start of the device's clock", onClock, created, {}, onClock},
+        {"a creation of the device's clock", T, onClock, {}, T},
+        {"a creation of the device's clock only", none, onClock, {}, none},
+        {"nothing", none, none, {}, none},
+        // More than a day apart: the file's other stamps tell which is right, when they bear out one alone.
+        {"a damaged timer start alone", damaged, created, {}, none},
+        {"a damaged timer start, device infos at the creation", damaged, created, {created, created + 2}, created},
+        {"a damaged timer start, an event a day after the creation", damaged, created, {created + day}, created},
+        {"a damaged creation, a timer stop a minute after the start", T, T ^ (1u << 27), {T + 60}, T},
+        {"a damaged timer start, stamps that bear out both", damaged, created, {created, damaged + 5}, none},
+        {"a timer start a day and a half after the creation, a stamp within a day of both", created + day + day / 2,
+         created, {created + day * 3 / 4}, none},
+        {"a damaged timer start, stamps far from both", damaged, created, {T + 10 * day}, none},
+        {"a damaged timer start, stamps of the device's clock or none", damaged, created, {onClock, none}, none},
+        // After the load: nothing dates a workout that had not begun.
+        {"a timer start at the load", now, now - 60, {}, now},
+        {"a timer start a second after the load", now + 1, now - 60, {}, none},
+        {"a timer start after the load, no creation", ahead, none, {}, none},
+        {"a creation after the load, no timer start", none, ahead, {}, none},
+        {"a timer start past the calendar", beyond, none, {}, none},
+        {"a timer start after the load, the creation borne out", T ^ (1u << 31), created, {created}, created},
+        {"a timer start after the load, the creation not borne out", T ^ (1u << 31), created, {}, none},
+        {"a creation after the load, the timer start borne out", T, created ^ (1u << 31), {T + 60}, T},
+        {"both after the load and borne out", ahead, ahead - 3600, {ahead}, none},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(fitStamplessStart(c.timer, c.created), c.start) << c.timer << " " << c.created;
+        EXPECT_EQ(fitStamplessStart(c.timer, c.created, c.others, now), c.start) << c.what;
+
+    // Every bit of a timer start that is wrong: a start within a day of the true one, or none.
+    std::vector<uint32_t> const infos = {T, T + 1};
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        uint32_t const wrong = T ^ (1u << bit);
+        bool const withinADay = (1u << bit) <= day;
+        EXPECT_EQ(fitStamplessStart(wrong, T, infos, now), withinADay ? wrong : T) << "bit " << bit;
+        EXPECT_EQ(fitStamplessStart(wrong, T, {}, now), withinADay ? wrong : none) << "bit " << bit;
+    }
 }
 
 // A stamp past the calendar's end is no date, whatever the zone or the device's offset: none comes
@@ -117,10 +173,12 @@ struct Built {
     Cut cut;          // None: the whole file holds its file_id and events only
     Expect expect;
     uint32_t start;   // the dated FIT stamp, when Dated
+    uint32_t info = none;   // a device info's stamp after the timer start
+    uint32_t marker = none; // a marker event's stamp after that
 };
 
-// A file_id and a timer start, then a ride's records (or a swim's lengths and records), a lap and
-// the session; or, whole, a timer stop after the start.
+// A file_id and a timer start (a device info and a marker), then a ride's records (or a swim's
+// lengths and records), a lap and the session; or, whole, a timer stop after the start.
 std::vector<uint8_t> build(Built const& b)
 {
     ActivityWriter w;
@@ -130,6 +188,10 @@ std::vector<uint8_t> build(Built const& b)
         w.fileIdCreated(1, 1036, 3812345678u, b.created);
     if (b.timer != none)
         w.timerStart(b.timer);
+    if (b.info != none)
+        w.deviceInfo(b.info);
+    if (b.marker != none)
+        w.event(b.marker, 3, 3);
     bool const timerDated = b.timer != none && b.timer != beyond && b.timer != onClock;
     if (b.cut == Cut::None) {
         w.timerStop(timerDated ? b.timer + 60 : onClock + 60);
@@ -175,7 +237,33 @@ TEST_F(FitStamplessStart, ACutOrEventOnlyFileIsDatedByWhatItHoldsAsTheProbeDates
         {"file_id and events only, a creation of the device's clock", createdOnClock, none, false, Cut::None,
          Expect::Undated, none},
         {"file_id and events only, no creation", none, none, false, Cut::None, Expect::Undated, none},
+        // A timer start and a creation more than a day apart: one of them is damaged.
+        {"cut before its first record, a damaged timer start and nothing to bear either out", created, damaged, false,
+         Cut::Record, Expect::Undated, none},
+        {"cut before its first record, a damaged timer start and a device info at the creation", created, damaged,
+         false, Cut::Record, Expect::Dated, created, created + 1},
+        {"cut before its first record, a damaged timer start and a marker at the creation", created, damaged, false,
+         Cut::Record, Expect::Dated, created, none, created + 2},
+        {"cut before its first record, a damaged creation and a device info at the timer's start", T ^ (1u << 27), T,
+         false, Cut::Record, Expect::Dated, T, T},
+        {"cut before its first length, a damaged timer start and a device info at the creation", created, damaged,
+         true, Cut::Length, Expect::Dated, created, created},
+        {"cut before its first length, a damaged timer start alone", created, damaged, true, Cut::Length,
+         Expect::Undated, none},
+        // After the load.
+        {"cut before its first record, a timer start after the load", ahead - 60, ahead, false, Cut::Record,
+         Expect::Undated, none},
+        {"cut before its first record, a creation after the load and a marker", ahead, none, false, Cut::Record,
+         Expect::Undated, none, none, ahead + 1},
+        {"file_id and events only, a creation after the load", ahead, none, false, Cut::None, Expect::Undated, none},
+        // The workout keeps a start at midnight as 00:00:01, and the probe tells the same.
+        {"file_id and events only, a creation at midnight", midnight, none, false, Cut::None, Expect::Dated,
+         midnight},
+        {"cut before its first record, a timer start at midnight", midnight - 60, midnight, false, Cut::Record,
+         Expect::Dated, midnight},
     };
+    // In UTC: the midnights are midnights here.
+    TimeZone const zone("UTC0");
     std::string const path = "ride.fit";
     for (Built const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +283,7 @@ TEST_F(FitStamplessStart, ACutOrEventOnlyFileIsDatedByWhatItHoldsAsTheProbeDates
         case Expect::Dated: {
             ASSERT_TRUE(out.ok) << out.error;
             EXPECT_FALSE(out.undated);
-            VXDateTime const expected = fitStartDateTime(c.start, VXRawFitData::unknownOffset, path);
+            VXDateTime const expected = asKept(fitStartDateTime(c.start, VXRawFitData::unknownOffset, path));
             EXPECT_EQ(out.dateTime.displayISO(), expected.displayISO());
             EXPECT_TRUE(out.probed);
             EXPECT_EQ(out.probedDateTime.displayISO(), expected.displayISO());
@@ -279,6 +367,93 @@ TEST_F(FitStamplessStart, RealFilesCutBeforeTheirFirstRecordLengthLapOrSession)
         }
     }
     EXPECT_GT(cuts, 0u);
+}
+
+// Where a file's first timer start lies: its message's bytes, and its stamp.
+struct TimerStart {
+    size_t begin = 0, end = 0;
+    uint32_t stamp = none;
+};
+
+TimerStart firstTimerStart(std::vector<uint8_t> const& bytes)
+{
+    VXFitDecoder decoder;
+    while (decoder.read(bytes.data(), bytes.size()) == VXFitDecoder::kMessageAvailable) {
+        if (decoder.messageNumber() != FIT_MESG_NUM_EVENT)
+            continue;
+        auto const* event = static_cast<FIT_EVENT_MESG const*>(decoder.messageData());
+        if (fitIsTimerStart(*event))
+            return {size_t(decoder.partStart()), size_t(decoder.bytesConsumed()), event->timestamp};
+    }
+    return {};
+}
+
+// The seconds between two date-times.
+int64_t secondsApart(VXDateTime const& a, VXDateTime const& b)
+{
+    int64_t const apart = (int64_t(a.date().serial()) - int64_t(b.date().serial())) * 86400 +
+                          (int64_t(a.time().serial()) - int64_t(b.time().serial())) / 1000;
+    return apart < 0 ? -apart : apart;
+}
+
+// Every real file cut just before its first record, its timer's start with one wrong bit while
+// its creation is sound: dated within a day of the whole file, as the probe dates it, or undated.
+TEST_F(FitStamplessStart, RealFilesCutBeforeTheirFirstRecordWithADamagedTimerStart)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    unsigned damagedCopies = 0;
+    for (std::string const& path : fitimport::fitFilesIn(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        std::map<uint16_t, size_t> const at = firstMessages(bytes);
+        auto const record = at.find(FIT_MESG_NUM_RECORD);
+        TimerStart const timer = firstTimerStart(bytes);
+        if (record == at.end() || timer.stamp == none || timer.end > record->second)
+            continue;
+        // The whole file's start, read as a file without the device's offset is read.
+        VXRawFitData whole;
+        std::string error;
+        if (!loadFIT(std::string(bytes.begin(), bytes.end()), whole, error) || fitStoreStart(whole) == none)
+            continue;
+        VXDateTime const wholeStart = fitStartDateTime(fitStoreStart(whole), VXRawFitData::unknownOffset, path);
+        // The stamp as the message holds it, in either byte order.
+        std::vector<uint8_t> const cut = prefix(bytes, record->second);
+        uint8_t const little[4] = {uint8_t(timer.stamp), uint8_t(timer.stamp >> 8), uint8_t(timer.stamp >> 16),
+                                   uint8_t(timer.stamp >> 24)};
+        uint8_t const big[4] = {little[3], little[2], little[1], little[0]};
+        auto const found = [&](uint8_t const* pattern) {
+            auto const it = std::search(cut.begin() + long(timer.begin), cut.begin() + long(timer.end), pattern,
+                                        pattern + 4);
+            return it == cut.begin() + long(timer.end) ? size_t(0) : size_t(it - cut.begin());
+        };
+        size_t const atLittle = found(little), atBig = found(big);
+        if (atLittle == 0 && atBig == 0)
+            continue; // a compressed stamp: no bytes of its own
+        // A bit of a few seconds, one of 12 days, one of 1,553 days, and one into the future.
+        for (unsigned const bit : {2u, 20u, 27u, 31u}) {
+            SCOPED_TRACE(path + ", the timer's start at byte " + std::to_string(timer.begin) + " with bit " +
+                         std::to_string(bit) + " wrong");
+            std::vector<uint8_t> damagedCut = cut;
+            unsigned const byteOfBit = bit / 8;
+            if (atLittle != 0)
+                damagedCut[atLittle + byteOfBit] ^= uint8_t(1u << (bit % 8));
+            else
+                damagedCut[atBig + 3 - byteOfBit] ^= uint8_t(1u << (bit % 8));
+            ASSERT_EQ(firstTimerStart(damagedCut).stamp, timer.stamp ^ (1u << bit));
+            ++damagedCopies;
+            Outcome const out = loadAndProbe(damagedCut, path);
+            ASSERT_TRUE(out.ok) << out.error;
+            EXPECT_FALSE(out.inLoad) << out.dateTime.displayISO();
+            if (out.undated) {
+                EXPECT_FALSE(out.probed) << out.probedDateTime.displayISO();
+                continue;
+            }
+            EXPECT_LE(secondsApart(out.dateTime, wholeStart), int64_t(day))
+                << out.dateTime.displayISO() << " for " << wholeStart.displayISO();
+            EXPECT_TRUE(out.probed);
+            EXPECT_EQ(out.probedDateTime.displayISO(), out.dateTime.displayISO());
+        }
+    }
+    EXPECT_GT(damagedCopies, 0u);
 }
 
 } // namespace fitstampless

@@ -181,8 +181,9 @@ TEST(FitSwimStart, WithoutItsSessionASwimStartsAtItsFirstLengthElseTheTimerElseT
         {T0 + 10, T0, T0 - 5, T0 + 10}, {none, T0, T0 - 5, T0},       {none, none, T0 - 5, T0 - 5},
         {none, none, deviceClock, none}, {none, none, none, none},     {deviceClock, T0, T0, deviceClock},
     };
+    constexpr uint32_t now = T0 + 86400;
     for (Case const& c : cases)
-        EXPECT_EQ(fitSessionlessSwimStart(c.firstLength, c.timer, c.created), c.start)
+        EXPECT_EQ(fitSessionlessSwimStart(c.firstLength, c.timer, c.created, {}, now), c.start)
             << c.firstLength << " " << c.timer << " " << c.created;
 }
 

@@ -342,9 +342,17 @@ TEST_F(ImportFiles, StartsFrom1980ToNinetyDaysAheadAreAcceptedAndOthersFailAsDev
     struct Case {
         VXDate date;
         bool stored;
+        std::string reason; // why a refused date is refused
     };
     VXDate const today = VXDate::currentDate();
-    Case const cases[] = {{VXDate(1979, 12, 31), false}, {VXDate(1980, 1, 1), true}, {today + 90, true}, {today + 91, false}};
+    std::string const early = ": it lies before " + VXDate(1980, 1, 1).displayDate() + ", the earliest date taken.";
+    std::string const late =
+        ": it lies in the future, after " + (today + 90).displayDate() + ", the latest date taken.";
+    Case const cases[] = {{VXDate(1979, 12, 31), false, early},
+                          {VXDate(1980, 1, 1), true, ""},
+                          {today + 90, true, ""},
+                          {today + 91, false, late},
+                          {VXDate(2092, 6, 1), false, late}};
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
     unsigned int hour = 0;
     for (Case const& c : cases) {
@@ -363,6 +371,12 @@ TEST_F(ImportFiles, StartsFrom1980ToNinetyDaysAheadAreAcceptedAndOthersFailAsDev
             // Moved as the device file it was; its side file was read and is gone.
             EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), readFileBytes(fit));
             EXPECT_FALSE(fs::exists(app.appendToPath(fail, name + ".meta")));
+            // Told which end the date lies beyond.
+            std::string const invalid = name + ": Invalid date " + c.date.displayDate() + " for ";
+            size_t const at = told.find(invalid);
+            ASSERT_NE(at, std::string::npos) << told;
+            std::string const line = told.substr(at, told.find('\n', at) - at);
+            EXPECT_TRUE(line.ends_with(c.reason)) << line;
         }
     }
     EXPECT_TRUE(app.logContains("(Invalid date "));

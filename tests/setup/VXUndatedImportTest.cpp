@@ -24,15 +24,21 @@ using importtest::storedWorkouts;
 
 constexpr uint32_t kTimerStart = 698070063; // a FIT date in February 2012
 constexpr uint32_t kOnClock = 5000;         // the device's seconds since it was switched on
+constexpr uint32_t kDamaged = kTimerStart ^ (1u << 27); // one wrong bit: 1,553 days earlier
+constexpr uint32_t kAhead = 0xC0000000;                 // a FIT date in 2092
+constexpr uint32_t kNone = kFitDateTimeInvalid;
 
-// A ride's file_id and timer events, cut before its first record; the file's creation and the
-// timer's start as given.
-std::string cutRide(uint32_t created, uint32_t timerStart)
+// A ride's file_id and timer events, cut before its first record; the file's creation, the
+// timer's start and its stop as given (none: not there), the stop a minute after the start unless
+// given.
+std::string cutRide(uint32_t created, uint32_t timerStart, uint32_t timerStop = 0)
 {
     fitimport::ActivityWriter w;
     w.fileIdCreated(1, 1036, 3812345678u, created);
-    w.timerStart(timerStart);
-    w.timerStop(timerStart + 60);
+    if (timerStart != kNone)
+        w.timerStart(timerStart);
+    if (timerStop != kNone)
+        w.timerStop(timerStop == 0 ? timerStart + 60 : timerStop);
     std::vector<uint8_t> const bytes = w.file();
     // Without its checksum: cut.
     return std::string(bytes.begin(), bytes.end() - 2);
@@ -65,6 +71,21 @@ TEST_F(UndatedImport, AFileWithoutItsDateTakesItsSideFileOrImportNameOrIsRefused
         // A name an earlier build read off the device's clock dates nothing.
         {"FIT, undated, named by the device's clock", undated, "fit", "1990_01_01_01_23_20", nullptr, nullptr},
         {"FIT, dated by its timer's start", dated, "fit", "2015_06_01_10_00_00", nullptr, timerStart.c_str()},
+        // A timer start more than a day from the file's creation: the other stamps tell which is right, or
+        // nothing dates the file.
+        {"FIT, a damaged timer start, its stop at the creation", cutRide(kTimerStart, kDamaged, kTimerStart + 60),
+         "fit", "2015_06_01_10_00_00", nullptr, timerStart.c_str()},
+        {"FIT, a damaged timer start alone, by its import name", cutRide(kTimerStart, kDamaged, kNone), "fit",
+         "2014_03_04_05_06_07", nullptr, "2014-03-04T05:06:07"},
+        {"FIT, a damaged timer start alone, by its side file", cutRide(kTimerStart, kDamaged, kNone), "fit",
+         "2014_03_04_05_06_07", "2013-07-08T09:10:11", "2013-07-08T09:10:11"},
+        {"FIT, a damaged timer start alone, named by the device's clock", cutRide(kTimerStart, kDamaged, kNone), "fit",
+         "1990_01_01_01_23_20", nullptr, nullptr},
+        // A start after the import dates nothing.
+        {"FIT, created after the import, by its import name", cutRide(kAhead, kNone, kAhead + 60), "fit",
+         "2014_03_04_05_06_07", nullptr, "2014-03-04T05:06:07"},
+        {"FIT, its timer started after the import, by its import name", cutRide(kAhead - 60, kAhead), "fit",
+         "2014_03_04_05_06_07", nullptr, "2014-03-04T05:06:07"},
         {"TCX, by its import name", tcx, "tcx", "2014_03_04_05_06_07", nullptr, "2014-03-04T05:06:07"},
         {"TCX, by its side file", tcx, "tcx", "2014_03_04_05_06_07", "2013-07-08T09:10:11", "2013-07-08T09:10:11"},
     };
