@@ -1104,8 +1104,9 @@ TEST(CopyToFile, CopiesRegularFilesWholeAndRefusesOtherSources)
         std::string error = "stale";
         EXPECT_EQ(copyToFile(source.string(), target.string(), error), c.copied) << c.source;
         EXPECT_EQ(error.empty(), c.copied) << c.source << ": " << error;
-        if (!c.copied)
+        if (!c.copied) {
             EXPECT_NE(error.find(source.string()), std::string::npos) << c.source << ": " << error;
+        }
         EXPECT_EQ(readFile(target), c.copied ? readFile(source) : "old") << c.source;
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"chart.zyl4chart", "sources"})) << c.source;
     }
