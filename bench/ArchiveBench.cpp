@@ -4,7 +4,6 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXFileReader.h"
-#include "runtime/VXFileWriter.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 
@@ -154,14 +153,18 @@ void BM_ArchiveSmallFieldsFromFile(benchmark::State& state)
 {
     std::string const path = (std::filesystem::temp_directory_path() / "zyl4-archive-bench.bin").string();
     {
-        VXFileWriter file(path);
+        VXMemoryWriter records(path);
         for (unsigned int i = 0; i < 50000; ++i) {
             VXEncoder item(102);
             item.encode(4802, i);
             item.encode(4805, "name");
-            item.write(&file);
+            item.write(&records);
         }
-        if (!file.close()) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        bool written = file && std::fwrite(records.data(), 1, records.size(), file) == records.size();
+        if (file)
+            written = std::fclose(file) == 0 && written;
+        if (!written) {
             state.SkipWithError("cannot write the bench file");
             return;
         }

@@ -246,8 +246,8 @@ public:
     static bool isSyncDue(std::string const& frequency, bool safeMode, VXDateTime const& lastAttempt,
                           VXDateTime const& now);
 
-    // Copies source over destination through a temporary file beside it, replacing the
-    // destination only once the copy is complete.
+    // Copies source over destination as every document is written (copyToFile): the
+    // destination is replaced only once the whole copy is on disk.
     static bool copyReplacing(std::string const& source, std::string const& destination, std::string& error);
 
 private:

@@ -17,7 +17,6 @@
 #include "runtime/VXTranslate.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -96,20 +95,9 @@ void alertPackRefused(VXDocumentHost* app, std::string const& reason)
 
 bool VXRootWidget::copyReplacing(std::string const& source, std::string const& destination, std::string& error)
 {
-    VXDocumentHost* app = theDocumentHost();
-    if (!app)
-        return false;
-    std::string const temporary = app->appendToPath(app->removeLastPathComponent(destination),
-                                                    "." + app->uniqueIdentifier() + ".partial");
-    bool const copied = app->copyFile(source, temporary, error);
-    if (copied && std::rename(temporary.c_str(), destination.c_str()) == 0)
-        return true;
-    if (copied)
-        error = translate("The file could not be replaced.");
-    // Whatever part of the copy was written goes; the old file stays as it was.
-    std::string ignored;
-    app->deleteFile(temporary, ignored);
-    return false;
+    // Through the writer of every document: the old file stays until the whole copy is on disk,
+    // and what a stopped copy leaves is the writer's temporary, which the next start removes.
+    return copyToFile(source, destination, error);
 }
 
 bool VXRootWidget::confirmReplace(std::string const& destination)

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
-#include <vector>
 
 namespace {
 
@@ -261,39 +259,6 @@ bool VXZipFile::extractToMemory(std::string const& name, std::string& data)
     if (ok)
         ok = endsHere(file);
     zip_fclose(file);
-    return ok;
-}
-
-bool VXZipFile::extractToFile(std::string const& name, std::string const& path)
-{
-    std::uint64_t size = 0;
-    zip_file_t* file = openEntry(name, size);
-    if (!file)
-        return false;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) {
-        zip_fclose(file);
-        return false;
-    }
-    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(readBlock, size)) + 1);
-    std::uint64_t written = 0;
-    bool ok = true;
-    while (ok && written < size) {
-        auto const want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(readBlock, size - written));
-        zip_int64_t const got = zip_fread(file, piece.data(), want);
-        if (got <= 0 ||
-            std::fwrite(piece.data(), 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got))
-            ok = false;
-        else
-            written += static_cast<std::uint64_t>(got);
-    }
-    if (ok)
-        ok = endsHere(file);
-    if (std::fclose(out) != 0)
-        ok = false;
-    zip_fclose(file);
-    if (!ok)
-        std::remove(path.c_str());
     return ok;
 }
 

@@ -10,8 +10,8 @@
 struct zip;
 
 // One zip archive at a time over libzip: opens an existing archive read-only and lists its
-// entries, creates a new archive, reads an entry into memory or a file, adds entries from memory
-// or files, and closes the archive (which is when libzip writes it). Archives come from links and
+// entries, creates a new archive, reads an entry into memory, adds entries from memory or files,
+// and closes the archive (which is when libzip writes it). Archives come from links and
 // drops: the central directory's offsets, counts and the archive's size are checked before
 // libzip sees the file, and no entry declared larger than maxEntryBytes is ever read.
 class VXZipFile : public VXObject {
@@ -42,8 +42,6 @@ public:
     // Reads the entry stored under exactly name. False when there is none, when it is declared
     // larger than maxEntryBytes, or when its data is shorter or longer than declared.
     bool extractToMemory(std::string const& name, std::string& data);
-    // The same into a file created or emptied at path; a failed extraction leaves no file.
-    bool extractToFile(std::string const& name, std::string const& path);
     // Adds an entry (replacing one of the same name). The bytes are read only when the archive is
     // closed: data must stay alive and unchanged until then.
     bool addFromMemory(std::string const& name, std::string const& data);

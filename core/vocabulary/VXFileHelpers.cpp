@@ -184,16 +184,45 @@ std::string cannotWrite(std::string const& path, int err)
     return stringFormat(translate("The file \"%s\" cannot be written: %s."), path.c_str(), systemMessage(err).c_str());
 }
 
+std::string cannotCopy(std::string const& path, int err)
+{
+    return stringFormat(translate("The file \"%s\" cannot be copied: %s."), path.c_str(), systemMessage(err).c_str());
+}
+
+// The folder a temporary beside the target is made in, as createTemporary names it.
+std::string folderOf(std::string const& target)
+{
+    std::string::size_type const slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : target.substr(0, slash);
+}
+
+// A rename lives in the folder: until the folder reaches the disk, a power cut can bring the old
+// file back (or lose a new one) although the file's own bytes were synced. 0 when synced, else
+// the system's cause. A file system that cannot sync a folder (it answers EINVAL) keeps its
+// names its own way: there is nothing more to wait for.
+int syncFolderOf(std::string const& target)
+{
+    int const fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        failure = errno;
+    ::close(fd);
+    return failure;
+}
+
 // The folder refused the new file beside the target: a person who checks the file itself would
 // find nothing wrong with it. A folder that is not there, and a store that takes no write at all,
 // are told as any write there.
 std::string cannotCreateBeside(std::string const& target, int err)
 {
-    std::string::size_type const slash = target.rfind('/');
-    if (writeFailureOfVolume(err) || err == ENOENT || err == ENOTDIR || slash == std::string::npos)
+    if (writeFailureOfVolume(err) || err == ENOENT || err == ENOTDIR || target.find('/') == std::string::npos)
         return cannotWrite(target, err);
-    std::string const folder = slash == 0 ? std::string("/") : target.substr(0, slash);
-    return stringFormat(translate("The folder \"%s\" takes no new file: %s."), folder.c_str(), systemMessage(err).c_str());
+    return stringFormat(translate("The folder \"%s\" takes no new file: %s."), folderOf(target).c_str(),
+                        systemMessage(err).c_str());
 }
 
 bool writeAll(int fd, char const* bytes, std::size_t count)
@@ -482,6 +511,11 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
     if (failure) {
         ::unlink(file.temporary.c_str());
         error = cannotWrite(file.path, failure);
+    } else if ((failure = syncFolderOf(file.target)) != 0) {
+        // The new bytes are in place, but a power cut may still bring the old file back: that is
+        // no save to tell as done. The caller keeps its changes and a later save writes them again.
+        error = stringFormat(translate("The file \"%s\" was written, but its folder \"%s\" could not be synced: %s."),
+                             file.path.c_str(), folderOf(file.target).c_str(), systemMessage(failure).c_str());
     }
     file.failure = failure;
     file.temporary.clear();
@@ -568,6 +602,64 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
     bool const written = writeFileUnsynced(path, contents, file, error) && commitFile(file, error);
     cause = file.failure;
     return written;
+}
+
+bool copyToFile(std::string const& source, std::string const& path, std::string& error)
+{
+    error.clear();
+    // Opened without waiting and looked at before a byte is read: the open of a pipe would wait
+    // for a writer, and a device may never end.
+    int const from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0) {
+        error = cannotCopy(source, errno);
+        return false;
+    }
+    struct stat info {};
+    int refused = 0;
+    if (::fstat(from, &info) != 0)
+        refused = errno;
+    else if (!S_ISREG(info.st_mode))
+        refused = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (refused) {
+        error = cannotCopy(source, refused);
+        ::close(from);
+        return false;
+    }
+    ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) & ~O_NONBLOCK);
+    VXUnsyncedFile file;
+    bool copied = writeFileUnsynced(path, {}, file, error);
+    if (copied) {
+        try {
+            std::vector<char> buffer(std::size_t(1) << 16);
+            for (;;) {
+                ssize_t const got = ::read(from, buffer.data(), buffer.size());
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0) {
+                    error = cannotCopy(source, errno);
+                    copied = false;
+                    break;
+                }
+                if (got == 0)
+                    break;
+                if (!writeAll(file.fd, buffer.data(), static_cast<std::size_t>(got))) {
+                    file.failure = errno;
+                    error = cannotWrite(path, file.failure);
+                    copied = false;
+                    break;
+                }
+            }
+        } catch (std::exception const& e) {
+            error = e.what();
+            copied = false;
+        }
+    }
+    ::close(from);
+    if (!copied) {
+        abandonFile(file);
+        return false;
+    }
+    return commitFile(file, error);
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

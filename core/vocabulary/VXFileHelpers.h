@@ -32,8 +32,9 @@ bool gzuncompress(std::string const& input, std::string& output, std::size_t max
 // Replaces the file's contents with the bytes given (binary), or creates it. The bytes go to a
 // temporary file beside it first, which then takes its place, so the file holds its old contents
 // or all of the new ones whatever stops the write; in a folder that takes no new files the write
-// fails. On failure the result is false and error holds a message for the user; error is emptied
-// first.
+// fails. True only once the new file and its folder are on disk, so that what a power cut leaves
+// is the new file. On failure the result is false and error holds a message for the user; error
+// is emptied first. When only the folder could not be synced, the new file is in place already.
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error);
 // The same, giving the system's cause of a failure (an errno value; 0 when it succeeded or failed
 // for another reason), so that a caller can tell a failure of this file from one of its volume.
@@ -68,11 +69,16 @@ struct VXUnsyncedFile {
 // nothing waits for the disk. False, with error set, as stringToFile fails.
 bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUnsyncedFile& file, std::string& error);
 // The second step: waits until the bytes are on disk, then puts the file in place of its target
-// (bytes not written yet are written first). On failure the target keeps what it held and what
-// was written is removed.
+// (bytes not written yet are written first) and waits until its folder is on disk. On failure the
+// target keeps what it held and what was written is removed, except when only the folder could
+// not be synced: the file is then in place, but not known to outlive a power cut.
 bool commitFile(VXUnsyncedFile& file, std::string& error);
 // Removes what was written; the target keeps what it held.
 void abandonFile(VXUnsyncedFile& file);
+
+// Replaces the file at path with a copy of the source file, through the steps of stringToFile
+// and failing as it does; a source that is no regular file is refused before a byte is read.
+bool copyToFile(std::string const& source, std::string const& path, std::string& error);
 
 // Removes the temporary files that writers of processes no longer running left in the folder
 // and in its folders below, as a run killed in the middle of a save or a copy leaves them

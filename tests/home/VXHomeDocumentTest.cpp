@@ -4,7 +4,6 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXFileReader.h"
-#include "runtime/VXFileWriter.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 #include "runtime/VXMutex.h"
@@ -392,9 +391,12 @@ TEST_F(VXHomeDocumentTest, HomeFileIsReadableByItsOwnerOnlyAndThePasswordIsNever
     {
         std::ofstream(path) << "old";
         fs::permissions(path, fs::perms::all, fs::perm_options::add);
-        VXFileWriter writer(path);
+        // As a save writes it: through memory, then the file writer, which keeps the permissions.
+        VXMemoryWriter writer(path);
         ASSERT_TRUE(home.writeDocument(&writer));
-        ASSERT_TRUE(writer.close());
+        std::string error;
+        ASSERT_TRUE(stringToFile(path, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error))
+            << error;
     }
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);

@@ -2,7 +2,6 @@
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "legacy/VXWorkoutFileZYL3.h"
-#include "runtime/VXFileWriter.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "MainWindowTestSupport.h"
+#include "SyscallTrace.h"
 #include "TestFiles.h"
 
 #include "charts/VXAthleteConsolePanelConfig.h"
@@ -11,6 +12,7 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXMemoryWriter.h"
 #include "widgets/VXMenubarWidget.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <algorithm>
@@ -476,18 +478,74 @@ TEST_F(VXChartExportTest, PackThatCannotBeWrittenIsReportedAndLeavesNoFile)
 
 TEST_F(VXChartExportTest, ReplacingCopyKeepsTheOldFileWhenTheCopyFails)
 {
-    std::string const destination = pathIn(app.tempFolder(), "Kept.zyl4chart");
+    std::string const folder = pathIn(app.tempFolder(), "Copies");
+    std::string const destination = pathIn(folder, "Kept.zyl4chart");
     writeFileBytes(destination, "old chart");
     std::string error;
     EXPECT_FALSE(VXRootWidget::copyReplacing(pathIn(app.tempFolder(), "missing.zyl4chart"), destination, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFileBytes(destination), "old chart");
     std::vector<std::string> left;
-    for (auto const& entry : fs::directory_iterator(app.tempFolder()))
+    for (auto const& entry : fs::directory_iterator(folder))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(std::count_if(left.begin(), left.end(),
-                            [](std::string const& name) { return name.find(".partial") != std::string::npos; }),
-              0);
+    EXPECT_EQ(left, std::vector<std::string>{"Kept.zyl4chart"});
+}
+
+// A copy replacing a chart can be stopped at any of its steps, as a kill or a power loss stops a
+// run: the chart is then the old one or the whole new one, and what the copy left beside it is
+// the writer's temporary, which the next start removes.
+TEST_F(VXChartExportTest, AReplacingCopyStoppedAtAnyStepLeavesAWholeChartAndWhatTheStartRemoves)
+{
+    std::string const folder = pathIn(app.tempFolder(), "Copies");
+    fs::create_directories(folder);
+    std::string const canonicalFolder = fs::canonical(folder).string();
+    std::string const destination = pathIn(folder, "Kept.zyl4chart");
+    std::string const source = pathIn(app.tempFolder(), "Newer.zyl4chart");
+    std::string const older = consoleChartBytes(xATHLETELEVEL, "Kept.zyl4chart");
+    // Larger than one block of the copy, so that a stop can also come between its writes.
+    std::string newer = consoleChartBytes(xATHLETELEVEL, "Newer.zyl4chart");
+    while (newer.size() < (std::size_t(1) << 17))
+        newer += newer;
+    ASSERT_NE(newer, older);
+    writeFileBytes(source, newer);
+    auto inFolder = [&](std::string const& path) {
+        return path.rfind(folder + "/", 0) == 0 || path.rfind(canonicalFolder + "/", 0) == 0 || path == canonicalFolder;
+    };
+    bool finished = false;
+    bool stoppedOld = false;
+    bool stoppedNew = false;
+    for (std::size_t step = 0; step < 32 && !finished; ++step) {
+        writeFileBytes(destination, older);
+        SyscallTrace trace;
+        std::size_t seen = 0;
+        bool const traced = trace.run(
+            [&](std::string& report) { return VXRootWidget::copyReplacing(source, destination, report); },
+            [&](SyscallTrace::Call const& call) {
+                return (inFolder(call.path) || inFolder(call.target)) && seen++ == step;
+            });
+        if (!traced)
+            GTEST_SKIP() << trace.why();
+        std::string const chart = readFileBytes(destination);
+        if (trace.killed()) {
+            EXPECT_TRUE(chart == older || chart == newer) << "stopped at step " << step << ": the chart is cut";
+            (chart == older ? stoppedOld : stoppedNew) = true;
+        } else {
+            finished = true;
+            EXPECT_TRUE(trace.succeeded()) << trace.report() << trace.why();
+            EXPECT_EQ(chart, newer);
+        }
+        std::vector<std::string> left;
+        for (auto const& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != "Kept.zyl4chart")
+                left.push_back(entry.path().filename().string());
+        // The start's sweep of the store takes every one of them.
+        EXPECT_EQ(removeAbandonedTemporaries(folder), left.size()) << "stopped at step " << step;
+        for (auto const& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename(), "Kept.zyl4chart") << "stopped at step " << step << ": left";
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(stoppedOld) << "no stop came before the chart was replaced";
+    EXPECT_TRUE(stoppedNew) << "no stop came after the chart was replaced";
 }
 
 } // namespace

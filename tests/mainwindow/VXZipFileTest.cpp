@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -107,26 +106,11 @@ TEST_F(VXZipFileTest, CreateAddAndExtractRoundTrip)
     EXPECT_EQ(data, big);
     ASSERT_TRUE(zip.extractToMemory("empty.zyl4chart", data));
     EXPECT_TRUE(data.empty());
-    std::string const extracted = pathOf("extracted.bin");
-    ASSERT_TRUE(zip.extractToFile("big.zyl4chart", extracted));
-    EXPECT_EQ(readFileBytes(extracted), big);
     // Opened for reading only: nothing can be added to a pack that came from outside.
     EXPECT_FALSE(zip.addFromMemory("more.zyl4chart", first));
 }
 
-// Write calls this thread has made so far, as the kernel counts them.
-std::uint64_t zipTestWriteCalls()
-{
-    std::ifstream io("/proc/thread-self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "syscw:")
-            return value;
-    return 0;
-}
-
-TEST_F(VXZipFileTest, AnEntryIsExtractedToAFileInLargeBlocks)
+TEST_F(VXZipFileTest, ALargeEntryIsExtractedWhole)
 {
     // A megabyte that does not compress, so the archive holds as much.
     std::string bytes(std::size_t(1) << 20, '\0');
@@ -139,15 +123,6 @@ TEST_F(VXZipFileTest, AnEntryIsExtractedToAFileInLargeBlocks)
     ASSERT_TRUE(writeZip(path, {{"Large.zyl4chart", bytes, 0}}));
     VXZipFile zip;
     ASSERT_TRUE(zip.open(path));
-    std::string const target = pathOf("Large.out");
-    std::uint64_t const before = zipTestWriteCalls();
-    ASSERT_TRUE(zip.extractToFile("Large.zyl4chart", target));
-    std::uint64_t const calls = zipTestWriteCalls() - before;
-    EXPECT_EQ(readFileBytes(target), bytes);
-    if (before == 0 && calls == 0)
-        GTEST_SKIP() << "this kernel counts no write calls";
-    // Blocks of 16 KiB or more: at most 64 writes for the megabyte.
-    EXPECT_LE(calls, 64u);
     std::string data;
     ASSERT_TRUE(zip.extractToMemory("Large.zyl4chart", data));
     EXPECT_EQ(data, bytes);
@@ -205,9 +180,6 @@ TEST_F(VXZipFileTest, EntriesThatLieAboutTheirSizeAreRefused)
         std::string data;
         EXPECT_FALSE(zip.extractToMemory("a.zyl4chart", data)) << c.what;
         EXPECT_LE(data.capacity(), std::size_t(VXZipFile::maxEntryBytes)) << c.what;
-        std::string const out = pathOf("out.bin");
-        EXPECT_FALSE(zip.extractToFile("a.zyl4chart", out)) << c.what;
-        EXPECT_FALSE(fs::exists(out)) << c.what;
     }
 }
 

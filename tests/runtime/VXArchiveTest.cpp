@@ -1,7 +1,6 @@
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
 #include "runtime/VXFileReader.h"
-#include "runtime/VXFileWriter.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 
@@ -85,6 +84,15 @@ public:
     }
     int allowed;
 };
+
+// What the writer holds, appended to the file (or pipe) at path.
+bool appendTo(std::string const& path, VXMemoryWriter& writer)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<char const*>(writer.data()), static_cast<std::streamsize>(writer.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
 
 // The worked example: 300 under 1, a child 3 holding -2 under 1, "abc" under 2.
 void fillWorkedExample(VXEncoder& top)
@@ -269,7 +277,7 @@ TEST(VXEncoder, WriteFailsWhenTheWriterFails)
 {
     VXEncoder top(400);
     fillWorkedExample(top);
-    VXFileWriter closed((std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "x.bin").string());
+    FailingWriter closed(0);
     EXPECT_EQ(top.write(&closed), 0u);
     EXPECT_EQ(top.writeUnsigned(&closed, 300), 0u);
     // Header, own bytes, child header, child bytes: a failure at any step is a failure.
@@ -651,7 +659,8 @@ TEST(VXDecoder, ReadsADocumentFileAfterItsMagic)
 {
     std::string const path = (std::filesystem::path(::testing::TempDir()) / "zyl4-archive-document.zyl4chart").string();
     {
-        VXFileWriter file(path);
+        std::filesystem::remove(path);
+        VXMemoryWriter file(path);
         ASSERT_TRUE(file.writeBytes(std::string("zyl4chart\x1A")));
         VXEncoder first(400);
         fillWorkedExample(first);
@@ -659,6 +668,7 @@ TEST(VXDecoder, ReadsADocumentFileAfterItsMagic)
         VXEncoder second(401);
         second.encode(1, "second");
         EXPECT_GT(second.write(&file), 0u);
+        ASSERT_TRUE(appendTo(path, file));
     }
     for (bool fromMemory : {false, true}) {
         VXFileReader file(path);
@@ -711,11 +721,12 @@ TEST(VXDecoder, ReadsWhatAFileGainedAfterItWasOpened)
 {
     std::string const path = (std::filesystem::path(::testing::TempDir()) / "zyl4-archive-growing.bin").string();
     {
-        VXFileWriter file(path);
+        std::filesystem::remove(path);
+        VXMemoryWriter file(path);
         VXEncoder first(400);
         fillWorkedExample(first);
         ASSERT_EQ(first.write(&file), 15u);
-        ASSERT_TRUE(file.close());
+        ASSERT_TRUE(appendTo(path, file));
     }
     VXFileReader reader(path);
     {
@@ -723,8 +734,7 @@ TEST(VXDecoder, ReadsWhatAFileGainedAfterItWasOpened)
         VXEncoder second(401);
         second.encode(1, std::string(3000, 'g'));
         second.write(&more);
-        std::ofstream out(path, std::ios::binary | std::ios::app);
-        out.write(reinterpret_cast<char const*>(more.data()), more.size());
+        ASSERT_TRUE(appendTo(path, more));
     }
     ASSERT_EQ(reader.length(), 15u);
     std::string text;
@@ -742,14 +752,14 @@ TEST(VXDecoder, ReadsAnArchiveFromAPipe)
     for (std::size_t i = 0; i < long_text.size(); i += 997)
         long_text[i] = static_cast<char>(i);
     std::thread feeder([&] {
-        VXFileWriter pipe(path);
+        VXMemoryWriter stream(path);
         VXEncoder first(400);
         fillWorkedExample(first);
-        first.write(&pipe);
+        first.write(&stream);
         VXEncoder second(401);
         second.encode(1, long_text);
-        second.write(&pipe);
-        pipe.close();
+        second.write(&stream);
+        appendTo(path, stream);
     });
     VXFileReader reader(path);
     std::string text;

@@ -1,5 +1,4 @@
 #include "runtime/VXFileReader.h"
-#include "runtime/VXFileWriter.h"
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,12 +22,6 @@ std::string tempPath(std::string const& name)
     auto dir = std::filesystem::path(::testing::TempDir()) / "zyl4-readerwriter";
     std::filesystem::create_directories(dir);
     return (dir / name).string();
-}
-
-std::string fileContent(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writeBytesTo(std::string const& path, std::string const& bytes)
@@ -203,89 +195,6 @@ TEST(VXFileReader, PipeReadsButCannotTellItsLength)
     feeder.join();
     EXPECT_EQ(std::string(reinterpret_cast<char*>(c), got), "piped bytes");
     std::filesystem::remove(path);
-}
-
-class CountingFileWriter : public VXFileWriter {
-public:
-    using VXFileWriter::VXFileWriter;
-    using VXFileWriter::writeBytes;
-    bool writeBytes(unsigned char const* bytes, unsigned int length) override
-    {
-        ++calls;
-        return VXFileWriter::writeBytes(bytes, length);
-    }
-    int calls = 0;
-};
-
-TEST(VXFileWriter, WritesCreatesAndTruncates)
-{
-    std::string const path = tempPath("writer.bin");
-    writeBytesTo(path, "old content that is longer");
-    {
-        CountingFileWriter writer(path);
-        EXPECT_EQ(writer.path(), path);
-        unsigned char const head[] = {1, 2};
-        EXPECT_TRUE(writer.writeBytes(head, 2));
-        EXPECT_TRUE(writer.writeBytes(std::string("x\0y", 3)));
-        EXPECT_EQ(writer.calls, 2) << "the string form goes through the virtual pointer form";
-        EXPECT_TRUE(writer.writeBytes(std::string()));
-    }
-    EXPECT_EQ(fileContent(path), std::string("\x01\x02x\0y", 5));
-}
-
-TEST(VXFileWriter, FailsWhenTheFileDoesNotOpen)
-{
-    VXFileWriter writer(tempPath("no-such-folder/out.bin"));
-    unsigned char const b = 1;
-    EXPECT_FALSE(writer.writeBytes(&b, 1));
-    EXPECT_FALSE(writer.writeBytes(std::string("abc")));
-}
-
-TEST(VXFileWriter, ShortWriteIsAFailure)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    VXFileWriter writer("/dev/full");
-    // Larger than any stdio buffer, so the device refuses it at once.
-    std::vector<unsigned char> big(1 << 20, 0x55);
-    EXPECT_FALSE(writer.writeBytes(big.data(), static_cast<unsigned int>(big.size())));
-}
-
-TEST(VXFileWriter, AFailedWriteStaysFailed)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    VXFileWriter writer("/dev/full");
-    std::vector<unsigned char> big(1 << 20, 0x55);
-    ASSERT_FALSE(writer.writeBytes(big.data(), static_cast<unsigned int>(big.size())));
-    // Small enough to sit in the stream's buffer, but the file already has a hole.
-    EXPECT_FALSE(writer.writeBytes(big.data(), 1));
-    EXPECT_FALSE(writer.close());
-}
-
-TEST(VXFileWriter, CloseReportsWhetherEverythingReachedTheFile)
-{
-    {
-        std::string const path = tempPath("closed.bin");
-        VXFileWriter writer(path);
-        ASSERT_TRUE(writer.writeBytes(std::string("saved")));
-        EXPECT_TRUE(writer.close());
-        EXPECT_TRUE(writer.close()) << "asked again, the same answer";
-        EXPECT_EQ(fileContent(path), "saved");
-        EXPECT_FALSE(writer.writeBytes(std::string("late"))) << "no writes after close";
-        EXPECT_EQ(fileContent(path), "saved");
-    }
-    {
-        VXFileWriter writer(tempPath("no-such-folder/out.bin"));
-        EXPECT_FALSE(writer.close());
-    }
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    // A few bytes are taken into the stream's buffer; the full disk shows when they go out.
-    VXFileWriter writer("/dev/full");
-    EXPECT_TRUE(writer.writeBytes(std::string("short")));
-    EXPECT_FALSE(writer.close());
-    EXPECT_FALSE(writer.close());
 }
 
 TEST(VXMemoryWriter, GrowsByTheGoldenRatio)

@@ -451,13 +451,16 @@ TEST_F(ShellInstance, OpeningAStoreRemovesTheTemporariesOfRunsThatEnded)
         return ".zyl4-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
     };
     std::string const other = folder.filePath("Other Store").toStdString();
+    // A chart copy into the library stopped the same way leaves the same kind of file.
     std::vector<std::string> const gone = {other + "/" + temporary(ended, 0),
-                                           other + "/Smith_John/2026/" + temporary(ended, 5)};
+                                           other + "/Smith_John/2026/" + temporary(ended, 5),
+                                           other + "/Chart Library/Athlete/" + temporary(ended, 2)};
     std::vector<std::string> const kept = {other + "/" + temporary(::getpid(), 0),
                                            other + "/Smith_John/2026/" + temporary(::getpid(), 7),
                                            other + "/Smith_John/2026/ride.zyl4",
                                            other + "/Smith_John/" + temporary(ended, 1) + ".old"};
     std::filesystem::create_directories(other + "/Smith_John/2026");
+    std::filesystem::create_directories(other + "/Chart Library/Athlete");
     for (auto const* paths : {&gone, &kept})
         for (std::string const& path : *paths)
             std::ofstream(path) << "bytes";

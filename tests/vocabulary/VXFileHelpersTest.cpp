@@ -1,6 +1,7 @@
 #include "vocabulary/VXFileHelpers.h"
 
 #include "FullDisk.h"
+#include "SyscallTrace.h"
 #include "TestApp.h"
 #include "TestData.h"
 #include "TestFiles.h"
@@ -954,6 +955,177 @@ TEST(StringToFile, ADeferredWriteWaitsForWhoeverAskedForIt)
     EXPECT_FALSE(commitFile(*file, error));
     EXPECT_NE(error.find("year"), std::string::npos) << error;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"ride.zyl4"});
+}
+
+// ---------------------------------------------------------------- what reaches the disk
+
+namespace {
+
+std::string realPath(fs::path const& path)
+{
+    std::error_code ec;
+    fs::path const made = fs::weakly_canonical(path, ec);
+    return ec ? path.string() : made.string();
+}
+
+// Every write that replaces or makes a file, as the stores' documents are written.
+struct SyncedWrite {
+    char const* what;
+    // Writes "new" to the path (through the link when one is given) and says whether it was done.
+    std::function<bool(fs::path const& path, std::string& error)> write;
+};
+
+std::vector<SyncedWrite> const syncedWrites = {
+    {"a plain write",
+     [](fs::path const& path, std::string& error) { return stringToFile(path.string(), "new", error); }},
+    {"a write in two steps",
+     [](fs::path const& path, std::string& error) {
+         VXUnsyncedFile file;
+         return writeFileUnsynced(path.string(), "new", file, error) && commitFile(file, error);
+     }},
+    {"a deferred write",
+     [](fs::path const& path, std::string& error) {
+         deferSyncOf(path.string());
+         if (!stringToFile(path.string(), "new", error))
+             return false;
+         std::unique_ptr<VXUnsyncedFile> file = takeUnsyncedFile(path.string());
+         return file && commitFile(*file, error);
+     }},
+    {"a copy",
+     [](fs::path const& path, std::string& error) {
+         fs::path const source = path.parent_path().parent_path() / "links" / "source";
+         writeFile(source, "new");
+         return copyToFile(source.string(), path.string(), error);
+     }},
+};
+
+} // namespace
+
+// A save told as done outlives a power cut: the file's bytes reach the disk before it takes the
+// old file's place, and the folder that holds the new name before the write says done.
+TEST(StringToFile, TheFolderIsOnDiskBeforeAWriteIsDone)
+{
+    for (SyncedWrite const& route : syncedWrites) {
+        for (bool replacing : {false, true}) {
+            for (bool throughLink : {false, true}) {
+                std::string const label = std::string(route.what) + (replacing ? ", replacing" : ", new") +
+                                          (throughLink ? ", through a link" : "");
+                TempFolder folder;
+                fs::create_directories(folder.path() / "year");
+                fs::create_directories(folder.path() / "links");
+                fs::path const target = folder.path() / "year" / "ride.zyl4";
+                if (replacing)
+                    writeFile(target, "old");
+                fs::path const named = throughLink ? folder.path() / "links" / "ride.zyl4" : target;
+                if (throughLink)
+                    fs::create_symlink(target, named);
+
+                SyscallTrace trace;
+                if (!trace.run([&](std::string& report) { return route.write(named, report); }))
+                    GTEST_SKIP() << trace.why();
+                ASSERT_TRUE(trace.succeeded()) << label << ": " << trace.report() << trace.why();
+                EXPECT_EQ(readFile(target), "new") << label;
+
+                std::size_t const renamed = trace.find(SyscallTrace::Kind::Rename, target.string());
+                ASSERT_LT(renamed, trace.calls().size()) << label << ": the file was not put in place";
+                SyscallTrace::Call const& rename = trace.calls()[renamed];
+                EXPECT_EQ(rename.result, 0) << label;
+                EXPECT_LT(trace.find(SyscallTrace::Kind::Sync, realPath(rename.path)), renamed)
+                    << label << ": the file's bytes were not on disk when it took its place";
+                // The target's folder, not the link's.
+                std::size_t const synced =
+                    trace.find(SyscallTrace::Kind::Sync, realPath(target.parent_path()), renamed);
+                ASSERT_LT(synced, trace.calls().size()) << label << ": the folder was not synced after the rename";
+                EXPECT_EQ(trace.calls()[synced].result, 0) << label;
+                EXPECT_EQ(folder.names(), (std::vector<std::string>{"links", "year"}))
+                    << label << ": nothing is left beside the folders";
+            }
+        }
+    }
+}
+
+// When the folder cannot be synced, the file is in place but not known to outlive a power cut:
+// the write is not done, so that its caller keeps the changes and writes them again. The message
+// names the folder, and the cause is the system's.
+TEST(StringToFile, AFolderThatCannotBeSyncedFailsTheWriteWithTheFileInPlace)
+{
+    std::vector<SyncedWrite> routes = syncedWrites;
+    routes.push_back({"a plain write giving its cause", [](fs::path const& path, std::string& error) {
+                          int cause = 0;
+                          bool const done = stringToFile(path.string(), "new", error, cause);
+                          return done || cause != EIO || writeFailureOfVolume(cause);
+                      }});
+    for (SyncedWrite const& route : routes) {
+        TempFolder folder;
+        fs::create_directories(folder.path() / "year");
+        fs::create_directories(folder.path() / "links");
+        fs::path const target = folder.path() / "year" / "ride.zyl4";
+        writeFile(target, "old");
+        std::string const year = realPath(target.parent_path());
+        SyscallTrace trace;
+        bool const traced = trace.run(
+            [&](std::string& report) { return route.write(target, report); },
+            [&](SyscallTrace::Call const& call) { return call.kind == SyscallTrace::Kind::Sync && call.path == year; },
+            SyscallTrace::Action::Fail, EIO);
+        if (!traced)
+            GTEST_SKIP() << trace.why();
+        EXPECT_FALSE(trace.succeeded()) << route.what << ": told as done";
+        EXPECT_EQ(trace.why(), "") << route.what;
+        EXPECT_EQ(readFile(target), "new") << route.what;
+        EXPECT_NE(trace.report().find(target.parent_path().string()), std::string::npos)
+            << route.what << ": " << trace.report();
+        EXPECT_NE(trace.report().find(std::system_category().message(EIO)), std::string::npos)
+            << route.what << ": " << trace.report();
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"links", "year"})) << route.what;
+    }
+}
+
+// A copy replaces its target as a write does, whatever its source is; what is no regular file
+// is refused before a byte is read (a pipe would wait for a writer, a device might never end).
+TEST(CopyToFile, CopiesRegularFilesWholeAndRefusesOtherSources)
+{
+    TempFolder folder;
+    fs::path const sources = folder.path() / "sources";
+    fs::create_directories(sources / "a folder");
+    std::string const large = randomBytes((std::size_t(1) << 18) + 17, 5);
+    writeFile(sources / "large", large);
+    writeFile(sources / "empty", "");
+    ASSERT_EQ(::mkfifo((sources / "a pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string source;
+        bool copied;
+    };
+    std::vector<Case> const cases = {
+        {"large", true},     {"empty", true},  {"missing", false},
+        {"a folder", false}, {"a pipe", false}, {"/dev/zero", false},
+    };
+    for (Case const& c : cases) {
+        fs::path const target = folder.path() / "chart.zyl4chart";
+        writeFile(target, "old");
+        fs::path const source = c.source[0] == '/' ? fs::path(c.source) : sources / c.source;
+        std::string error = "stale";
+        EXPECT_EQ(copyToFile(source.string(), target.string(), error), c.copied) << c.source;
+        EXPECT_EQ(error.empty(), c.copied) << c.source << ": " << error;
+        if (!c.copied) {
+            EXPECT_NE(error.find(source.string()), std::string::npos) << c.source << ": " << error;
+        }
+        EXPECT_EQ(readFile(target), c.copied ? readFile(source) : "old") << c.source;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"chart.zyl4chart", "sources"})) << c.source;
+    }
+    // A disk that cannot hold the copy leaves the old file.
+    std::string error;
+    {
+        FullDisk const full(4096);
+        ASSERT_TRUE(full.held());
+        EXPECT_FALSE(copyToFile((sources / "large").string(), (folder.path() / "chart.zyl4chart").string(), error));
+    }
+    EXPECT_EQ(readFile(folder.path() / "chart.zyl4chart"), "old");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"chart.zyl4chart", "sources"}));
+    // A target the writer refuses keeps its contents, and the message names it.
+    EXPECT_FALSE(copyToFile((sources / "large").string(), (folder.path() / "sources").string(), error));
+    EXPECT_NE(error.find("sources"), std::string::npos) << error;
+    EXPECT_FALSE(copyToFile((sources / "large").string(), (folder.path() / "gone" / "x").string(), error));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"chart.zyl4chart", "sources"}));
 }
 
 // ---------------------------------------------------------------- removeAbandonedTemporaries
