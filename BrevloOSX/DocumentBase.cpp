@@ -113,7 +113,9 @@ bool DocumentBase::dataOfType(std::string const& type, std::string& bytes, std::
 {
     bytes.clear();
     if (_vxdoc && type == preferredDocumentType()) {
-        VXMemoryWriter writer("");
+        // The document's path lets a kind keep its file's permissions (the home file holds the
+        // service passwords and stays its owner's).
+        VXMemoryWriter writer(filePath());
         if (_vxdoc->writeDocument(&writer)) {
             bytes.assign(reinterpret_cast<char const*>(writer.data()), writer.size());
             return true;

@@ -51,6 +51,20 @@ TEST_F(ShellDocuments, AHomeFileTheShellWritesOpensAgain)
     EXPECT_EQ(again->absolutePath(), path);
 }
 
+// The home file holds the service passwords: a save through the shell leaves it its owner's,
+// whatever its permissions were.
+TEST_F(ShellDocuments, AHomeFileTheShellSavesIsReadableByItsOwnerOnly)
+{
+    std::string const path = home->absolutePath();
+    ASSERT_TRUE(fs::exists(path));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    home->setDocumentModified(true);
+    std::string error;
+    ASSERT_TRUE(home->saveDocument(error)) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ShellDocuments, OpeningAChildAgainAddsAReferenceToEveryAncestor)
 {
     unsigned int const homeBefore = home->referenceCount();
