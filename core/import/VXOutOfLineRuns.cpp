@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -26,10 +27,14 @@ bool settled(Samples const& samples, size_t i)
     return disagreements(samples, i, 1) == 0;
 }
 
-// Judges the samples at(0) .. at(count - 1), in that order, going on from the samples kept
-// (the nearest last); appends what it keeps to kept and what it leaves out to out.
+// Judges the samples at(k) .. at(count - 1), in that order, going on from the samples kept (the
+// nearest last); appends what it keeps to kept and what it leaves out to out. With longRuns, it
+// stops at a sample it would keep though it disagrees with the last one kept, where a chain of
+// more than kLongestRun samples that each agree with the next starts, and returns where (else
+// count): such a run is no reference for the samples after it.
 template <class At>
-void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kept, std::vector<size_t>& out)
+size_t judge(Samples const& samples, size_t k, size_t count, At at, std::vector<size_t>& kept,
+             std::vector<size_t>& out, bool longRuns)
 {
     // Whether the last sample kept agrees with the samples kept before it, as many as two runs
     // span: a stale fix held for longer than a run is no reference for the samples after it.
@@ -46,21 +51,31 @@ void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kep
                 return false;
         return true;
     };
-    // Whether the sample after a run that agrees with the sample kept before it is itself the start
-    // of a shorter run, out of line with the run's last sample and the sample after it: then it is
-    // that sample that is wrong (a stamp thrown back between the two), not the longer run.
+    // Whether the sample after a run that agrees with the sample kept before it lies in a shorter
+    // run, starting after the run's first sample, that is out of line with the sample before it and
+    // a sample after it: then it is that shorter run that is wrong (stamps thrown back among the
+    // ones before them), not the longer run.
     auto const shorterRunAfter = [&](size_t k, size_t length) {
         if (!samples.inLine(kept.back(), at(k)))
             return false;
-        size_t const a = at(k + length - 1);
-        for (size_t shorter = 1; shorter < length && k + length + shorter < count; ++shorter) {
-            size_t const b = at(k + length + shorter);
-            if (samples.inLine(a, b) && allOut(k + length, shorter, a, b))
-                return true;
+        size_t const next = k + length;
+        for (size_t from = next; from > k; --from) {
+            size_t const a = at(from - 1);
+            for (size_t shorter = next - from + 1; shorter < length && from + shorter < count; ++shorter) {
+                size_t const b = at(from + shorter);
+                if (samples.inLine(a, b) && allOut(from, shorter, a, b))
+                    return true;
+            }
         }
         return false;
     };
-    for (size_t k = 0; k < count;) {
+    auto const longRunAt = [&](size_t k) {
+        size_t end = k + 1;
+        while (end < count && end - k <= kLongestRun && samples.inLine(at(end - 1), at(end)))
+            ++end;
+        return end - k > kLongestRun;
+    };
+    while (k < count) {
         // The last sample kept is a reference of every run that could start here.
         if (!samples.mayBeOutOfLine(at(k), kept.back())) {
             kept.push_back(at(k++));
@@ -86,12 +101,116 @@ void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kep
             break;
         }
         if (run == 0) {
+            if (longRuns && !samples.inLine(kept.back(), at(k)) && longRunAt(k))
+                return k;
             kept.push_back(at(k++));
             continue;
         }
         for (size_t end = k + run; k < end; ++k)
             out.push_back(at(k));
     }
+    return count;
+}
+
+// Where the judging of the stretch after a long run starts, the run ending before at(from): of the
+// samples within two spans after it, the first that disagrees with the fewest samples within two
+// runs of it, as the judging of all the samples starts; the run's own samples count against
+// those near it.
+template <class At>
+size_t stretchAnchor(Samples const& samples, size_t from, size_t count, At at)
+{
+    size_t best = from, fewest = 2 * kSpan + 1;
+    for (size_t i = from; i < count && i < from + 2 * kSpan && fewest > 0; ++i)
+        if (size_t const d = disagreements(samples, at(i), fewest); d < fewest) {
+            fewest = d;
+            best = i;
+        }
+    return best;
+}
+
+// Judges the samples at(0) .. at(count - 1) of one side, going on from the samples kept (the
+// nearest last), which holds what it keeps from there up to the first long run. A long run that
+// the judging keeps is kept whole; the stretch after it is judged from its own anchor on to the
+// end (meeting further long runs the same way), then back from that anchor to the long run, which
+// ends that judging as the ends of the samples do. Each sample is judged once, by loops only.
+template <class At>
+void judgeSide(Samples const& samples, size_t count, At at, std::vector<size_t>& kept, std::vector<size_t>& out)
+{
+    std::vector<size_t> stretch, nearest;
+    std::vector<size_t>* current = &kept;
+    size_t k = 0;
+    // A stretch's anchor and the long run before it: the samples between are judged back from
+    // the anchor once the judging on from it has kept the samples nearest it.
+    size_t stretchFrom = count, longRunFrom = count;
+    for (;;) {
+        size_t const longRun = judge(samples, k, count, at, *current, out, true);
+        if (stretchFrom < count) {
+            nearest.assign(current->begin(), current->begin() + long(std::min(current->size(), kSpan + 1)));
+            std::reverse(nearest.begin(), nearest.end());
+            size_t const from = stretchFrom;
+            judge(samples, 0, from - longRunFrom, [&](size_t i) { return at(from - 1 - i); }, nearest, out, false);
+            stretchFrom = count;
+        }
+        if (longRun == count)
+            return;
+        size_t end = longRun + 1;
+        while (end < count && samples.inLine(at(end - 1), at(end)))
+            ++end;
+        if (end == count) {
+            // The run goes on to the end: there is no stretch after it to judge it by.
+            current->push_back(at(longRun));
+            judge(samples, longRun + 1, count, at, *current, out, false);
+            return;
+        }
+        stretchFrom = stretchAnchor(samples, end, count, at);
+        longRunFrom = longRun;
+        stretch.assign(1, at(stretchFrom));
+        current = &stretch;
+        k = stretchFrom + 1;
+    }
+}
+
+// Whether the stamps fall back at s[i] because the device set its clock back: by more than a step
+// of the clock and no more than kLongestSetBack, the stamps running on, from each to the next, on
+// both sides over the time both cover and after the fall for longer than a run. A stamp thrown
+// back alone, or a run of them, is followed by one that leaps back onto the ride's time, a stamp
+// thrown ahead follows such a leap: that leap lands at least a step of the ride past the stamp on
+// the fall's other side. After a set-back the first stamp to reach the one before the fall passes
+// it by less than the longest step of the ride around the fall, and the stamp after the fall lies
+// as near after the last stamp before the fall that it is in line with.
+bool setBackAt(uint32_t const* s, size_t n, size_t i, uint32_t clockStep)
+{
+    int64_t const step = clockStep, before = s[i - 1], after = s[i], fall = before - after;
+    if (fall <= step || fall > VXOutOfLineRuns::Stamps::kLongestSetBack || i + kLongestRun >= n)
+        return false;
+    auto const fallsAt = [&](size_t j) { return int64_t(s[j - 1]) - int64_t(s[j]) > step; };
+    // After the fall: the first stamp in line with the one before it (n if none).
+    size_t reach = n;
+    for (size_t j = i + 1; j < n && (j <= i + kLongestRun || reach == n); ++j) {
+        if (fallsAt(j))
+            return false;
+        if (reach == n && int64_t(s[j]) + step >= before)
+            reach = j;
+    }
+    // Before the fall: the last stamp that the one after it is in line with (i if none).
+    size_t last = i - 1;
+    while (last > 0 && int64_t(s[last - 1]) > after + step) {
+        if (fallsAt(last))
+            return false;
+        --last;
+    }
+    size_t const lastInLine = last > 0 ? last - 1 : i;
+    int64_t longest = 0;
+    if (lastInLine < i)
+        for (size_t j = lastInLine > kLongestRun ? lastInLine - kLongestRun + 1 : 1; j <= lastInLine; ++j)
+            longest = std::max(longest, int64_t(s[j]) - int64_t(s[j - 1]));
+    for (size_t j = reach + 1; j < n && j <= reach + kLongestRun; ++j)
+        longest = std::max(longest, int64_t(s[j]) - int64_t(s[j - 1]));
+    if (reach < n && int64_t(s[reach]) - before >= longest)
+        return false;
+    if (lastInLine < i && after - int64_t(s[lastInLine]) >= longest)
+        return false;
+    return true;
 }
 
 } // namespace
@@ -99,6 +218,21 @@ void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kep
 VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep)
     : _stamps(stamps), _count(count), _clockStep(clockStep)
 {
+    for (size_t i = 1; i < count; ++i)
+        if (stamps[i] + uint64_t(clockStep) < stamps[i - 1] && setBackAt(stamps, count, i, clockStep))
+            _setBacks.push_back({i, stamps[i - 1] - stamps[i]});
+    if (_setBacks.empty())
+        return;
+    // Later stamps on by what the clock was set back before them; the last stamps of the calendar
+    // stay the last.
+    _unset.resize(count);
+    uint64_t by = 0;
+    for (size_t i = 0, next = 0; i < count; ++i) {
+        if (next < _setBacks.size() && _setBacks[next].at == i)
+            by += _setBacks[next++].seconds;
+        _unset[i] = uint32_t(std::min<uint64_t>(stamps[i] + by, UINT32_MAX));
+    }
+    _stamps = _unset.data();
 }
 
 bool VXOutOfLineRuns::Stamps::back(size_t i, size_t j) const
@@ -188,15 +322,15 @@ std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
     std::vector<size_t> kept{from};
     kept.reserve(std::max(before, after) + 1);
     if (after >= before)
-        judge(samples, after, forward, kept, out);
+        judgeSide(samples, after, forward, kept, out);
     else
-        judge(samples, before, backward, kept, out);
+        judgeSide(samples, before, backward, kept, out);
     std::vector<size_t> nearest(kept.begin(), kept.begin() + long(std::min(kept.size(), kSpan + 1)));
     std::reverse(nearest.begin(), nearest.end());
     if (after >= before)
-        judge(samples, before, backward, nearest, out);
+        judgeSide(samples, before, backward, nearest, out);
     else
-        judge(samples, after, forward, nearest, out);
+        judgeSide(samples, after, forward, nearest, out);
     std::sort(out.begin(), out.end());
     return out;
 }

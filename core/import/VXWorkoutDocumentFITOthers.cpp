@@ -202,10 +202,18 @@ private:
 // device's own, and the builder drops it as it drops it from a sound file.
 constexpr uint32_t kClockStep = 1;
 
+// Where the device set its clock back: the first entry after it, and how far its stamps fell.
+struct SetBack {
+    size_t entry;
+    uint32_t seconds;
+};
+
 // Records and events whose time stamp runs back from the ones before or leaps ahead of the ones
 // after, whatever the size of the leap: time never runs back, and a stamp ahead would hide every
-// record up to it. Returns how many records were left out.
-size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at)
+// record up to it. The device setting its clock back is none of these: it is told in setBacks.
+// Returns how many records were left out.
+size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at,
+                           std::vector<SetBack>& setBacks)
 {
     at.clear();
     std::vector<uint32_t> stamps;
@@ -214,8 +222,11 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
             at.push_back(i);
             stamps.push_back(ts);
         }
+    VXOutOfLineRuns::Stamps const judged(stamps.data(), stamps.size(), kClockStep);
+    for (VXOutOfLineRuns::Stamps::SetBack const& setBack : judged.setBacks())
+        setBacks.push_back({at[setBack.at], setBack.seconds});
     size_t left = 0;
-    for (size_t s : VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), kClockStep))) {
+    for (size_t s : VXOutOfLineRuns::leftOut(judged)) {
         VXRecordsAndEvents& entry = entries[at[s]];
         if (entry.mesgNum == FIT_MESG_NUM_RECORD) {
             entry.record.timestamp = kFitDateTimeInvalid;
@@ -230,11 +241,11 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
 // In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
 // position or elevation that no device could record is left out, so that the channel goes on
 // from the records around it. Returns how many samples were left out.
-size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
+size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries, std::vector<SetBack>& setBacks)
 {
     std::vector<size_t> at;
     at.reserve(entries.size());
-    size_t left = leaveOutLeapsInTime(entries, at);
+    size_t left = leaveOutLeapsInTime(entries, at, setBacks);
     // Records whose stamp was left out are left out whole: no sample of theirs is judged or judges.
     std::vector<uint32_t> stamps;
     auto const gather = [&](auto has) {
@@ -312,8 +323,9 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     }
     // Only a failed checksum tells that a value may be no record of the device: a sound file
     // keeps every sample as the device wrote it.
+    std::vector<SetBack> setBacks;
     if (store.checksumFailed)
-        store.samplesLeftOut = leaveOutImpossibleSamples(entries);
+        store.samplesLeftOut = leaveOutImpossibleSamples(entries, setBacks);
 
     // Start: the session's, else the first valid record time stamp.
     uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
@@ -390,6 +402,23 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     bool sessionBegun = false;
     double distanceOffset = 0, lastDeviceDistance = NA;
 
+    // Where the device set its clock back, the records after it run back from the ones before by
+    // no more than the clock was set back, until they reach them: they are the device's own, and
+    // dropped below as from a sound file. Tells whether the entry, behind the last time taken by
+    // the seconds, is one of them.
+    size_t nextSetBack = 0;
+    double setBackFrom = NA, setBackBy = 0;
+    auto const afterSetBack = [&](VXRecordsAndEvents const& e, double L, double behind) {
+        size_t const index = size_t(&e - entries.data());
+        while (nextSetBack < setBacks.size() && setBacks[nextSetBack].entry < index)
+            ++nextSetBack;
+        if (nextSetBack < setBacks.size() && setBacks[nextSetBack].entry == index) {
+            setBackFrom = L;
+            setBackBy = setBacks[nextSetBack++].seconds;
+        }
+        return setBackFrom == L && behind <= setBackBy;
+    };
+
     // Main pass over the entries in order.
     double L = 0, D = 0;
     long r = -1;
@@ -403,9 +432,10 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         if (E != NA)
             t = std::min(t, E);
         if (t < L) {
-            // A record the checks left running back, beyond a step of the clock, is no record of
-            // the device either.
-            if (store.checksumFailed && e.mesgNum == FIT_MESG_NUM_RECORD && L - t > kClockStep)
+            // A record the checks left running back, beyond a step of the clock and not after the
+            // device set its clock back, is no record of the device either.
+            if (store.checksumFailed && !afterSetBack(e, L, L - t) && e.mesgNum == FIT_MESG_NUM_RECORD &&
+                L - t > kClockStep)
                 ++store.samplesLeftOut;
             continue;
         }
