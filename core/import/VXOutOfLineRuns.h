@@ -62,6 +62,7 @@ public:
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
         bool outOfLine(size_t s, size_t a, size_t b) const override;
+        bool mayBeOutOfLine(size_t s, size_t a) const override { return _unordered[s] || back(s, a); }
         // In file order.
         std::vector<SetBack> const& setBacks() const { return _setBacks; }
 
@@ -73,6 +74,9 @@ public:
         uint32_t _clockStep;
         std::vector<SetBack> _setBacks;
         std::vector<uint32_t> _unset;
+        // Whether some stamp runs back from the stamp, or it from some stamp (0 or 1): only such a
+        // stamp can be out of line with a reference it does not run back from.
+        std::vector<uint8_t> _unordered;
     };
 
     // Samples a distance apart, each with its time stamp: two disagree when nothing that carries

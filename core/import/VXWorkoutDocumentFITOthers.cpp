@@ -202,10 +202,11 @@ private:
 // device's own, and the builder drops it as it drops it from a sound file.
 constexpr uint32_t kClockStep = 1;
 
-// Where the device set its clock back: the first entry after it, and how far its stamps fell.
+// Where the device set its clock back: the first entry after it, the stamp before it, and how
+// far the stamps fell from there.
 struct SetBack {
     size_t entry;
-    uint32_t seconds;
+    uint32_t before, seconds;
 };
 
 // Records and events whose time stamp runs back from the ones before or leaps ahead of the ones
@@ -224,7 +225,7 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
         }
     VXOutOfLineRuns::Stamps const judged(stamps.data(), stamps.size(), kClockStep);
     for (VXOutOfLineRuns::Stamps::SetBack const& setBack : judged.setBacks())
-        setBacks.push_back({at[setBack.at], setBack.seconds});
+        setBacks.push_back({at[setBack.at], stamps[setBack.at - 1], setBack.seconds});
     size_t left = 0;
     for (size_t s : VXOutOfLineRuns::leftOut(judged)) {
         VXRecordsAndEvents& entry = entries[at[s]];
@@ -236,6 +237,37 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
         }
     }
     return left;
+}
+
+// Where the device set its clock back, the records after it run back from the ones before by no
+// more than the clock was set back, until they reach them: they are the device's own, and the
+// main pass drops them as from a sound file.
+class SetBacksMet {
+public:
+    SetBacksMet(std::vector<SetBack> const& setBacks, std::vector<VXRecordsAndEvents> const& entries)
+        : _setBacks(setBacks), _entries(entries)
+    {
+    }
+    // Whether the entry, which the pass meets in order as it runs back to t from the last time
+    // taken, is one of them.
+    bool behind(VXRecordsAndEvents const& entry, double last, double t);
+
+private:
+    std::vector<SetBack> const& _setBacks;
+    std::vector<VXRecordsAndEvents> const& _entries;
+    size_t _next = 0;
+};
+
+// Kept out of the main pass, which calls it seldom and runs faster without it.
+[[gnu::noinline]] bool SetBacksMet::behind(VXRecordsAndEvents const& entry, double last, double t)
+{
+    size_t const index = size_t(&entry - _entries.data());
+    while (_next < _setBacks.size() && _setBacks[_next].entry <= index)
+        ++_next;
+    if (_next == 0)
+        return false;
+    SetBack const& setBack = _setBacks[_next - 1];
+    return last <= setBack.before && t >= double(setBack.before) - setBack.seconds;
 }
 
 // In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
@@ -402,22 +434,7 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     bool sessionBegun = false;
     double distanceOffset = 0, lastDeviceDistance = NA;
 
-    // Where the device set its clock back, the records after it run back from the ones before by
-    // no more than the clock was set back, until they reach them: they are the device's own, and
-    // dropped below as from a sound file. Tells whether the entry, behind the last time taken by
-    // the seconds, is one of them.
-    size_t nextSetBack = 0;
-    double setBackFrom = NA, setBackBy = 0;
-    auto const afterSetBack = [&](VXRecordsAndEvents const& e, double L, double behind) {
-        size_t const index = size_t(&e - entries.data());
-        while (nextSetBack < setBacks.size() && setBacks[nextSetBack].entry < index)
-            ++nextSetBack;
-        if (nextSetBack < setBacks.size() && setBacks[nextSetBack].entry == index) {
-            setBackFrom = L;
-            setBackBy = setBacks[nextSetBack++].seconds;
-        }
-        return setBackFrom == L && behind <= setBackBy;
-    };
+    SetBacksMet setBacksMet(setBacks, entries);
 
     // Main pass over the entries in order.
     double L = 0, D = 0;
@@ -431,11 +448,11 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         double t = ts;
         if (E != NA)
             t = std::min(t, E);
-        if (t < L) {
+        if (t < L) [[unlikely]] {
             // A record the checks left running back, beyond a step of the clock and not after the
             // device set its clock back, is no record of the device either.
-            if (store.checksumFailed && !afterSetBack(e, L, L - t) && e.mesgNum == FIT_MESG_NUM_RECORD &&
-                L - t > kClockStep)
+            if (store.checksumFailed && e.mesgNum == FIT_MESG_NUM_RECORD && L - t > kClockStep &&
+                !setBacksMet.behind(e, L, t))
                 ++store.samplesLeftOut;
             continue;
         }

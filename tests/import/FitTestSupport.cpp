@@ -82,12 +82,12 @@ uint16_t crc16(uint8_t const* bytes, size_t count, uint16_t crc)
     return crc;
 }
 
-MessageLayout::Field const* MessageLayout::field4(uint8_t number) const
+size_t MessageLayout::place4(uint8_t number) const
 {
-    for (Field const& f : fields)
+    for (Field const& f : *fields)
         if (f.number == number)
-            return f.size == 4 ? &f : nullptr;
-    return nullptr;
+            return f.size == 4 ? start + f.offset : kAbsent;
+    return kAbsent;
 }
 
 std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes)
@@ -99,9 +99,8 @@ std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes)
     uint32_t const dataSize = get32(bytes, 4, false);
     size_t const end = std::min(bytes.size(), headerSize + size_t(dataSize));
     struct Definition {
-        bool defined = false;
-        MessageLayout layout; // offsets from the message's first field byte
-        size_t size = 0;      // of all its fields, developer fields too
+        MessageLayout layout;
+        size_t size = 0; // of all its fields, developer fields too
     };
     Definition definitions[16];
     size_t pos = headerSize;
@@ -112,7 +111,6 @@ std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes)
             if (pos + 5 > end)
                 break;
             Definition d;
-            d.defined = true;
             d.layout.bigEndian = bytes[pos + 1] == 1;
             d.layout.global = d.layout.bigEndian ? uint16_t(bytes[pos + 2] << 8 | bytes[pos + 3])
                                                  : uint16_t(bytes[pos + 3] << 8 | bytes[pos + 2]);
@@ -120,8 +118,9 @@ std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes)
             pos += 5;
             if (pos + 3 * count > end)
                 break;
+            auto fields = std::make_shared<std::vector<MessageLayout::Field>>();
             for (size_t i = 0; i < count; ++i, pos += 3) {
-                d.layout.fields.push_back({bytes[pos], bytes[pos + 1], d.size});
+                fields->push_back({bytes[pos], bytes[pos + 1], d.size});
                 d.size += bytes[pos + 1];
             }
             if (header & 0x20) {
@@ -133,18 +132,17 @@ std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes)
                 for (size_t i = 0; i < developer; ++i, pos += 3)
                     d.size += bytes[pos + 1];
             }
+            d.layout.fields = std::move(fields);
             definitions[header & 0x0F] = std::move(d);
             continue;
         }
         bool const compressed = header & 0x80;
         Definition const& d = definitions[compressed ? (header >> 5) & 0x03 : header & 0x0F];
-        if (!d.defined || pos + d.size > end)
+        if (!d.layout.fields || pos + d.size > end)
             break;
-        MessageLayout message = d.layout;
-        message.compressedTime = compressed;
-        for (MessageLayout::Field& f : message.fields)
-            f.offset += pos;
-        messages.push_back(std::move(message));
+        messages.push_back(d.layout);
+        messages.back().compressedTime = compressed;
+        messages.back().start = pos;
         pos += d.size;
     }
     return messages;

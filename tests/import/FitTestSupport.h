@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,14 +69,16 @@ struct MessageLayout {
     struct Field {
         uint8_t number;
         uint8_t size;
-        size_t offset; // of its first byte in the file
+        size_t offset; // from the message's first field byte
     };
+    static constexpr size_t kAbsent = SIZE_MAX;
     uint16_t global = 0;
     bool bigEndian = false;
     bool compressedTime = false; // its time is an offset in its header
-    std::vector<Field> fields;
-    // Where the field of four bytes lies, or nullptr.
-    Field const* field4(uint8_t number) const;
+    size_t start = 0;            // of its first field byte in the file
+    std::shared_ptr<std::vector<Field> const> fields; // its definition's
+    // Where the field of four bytes starts in the file, or kAbsent.
+    size_t place4(uint8_t number) const;
 };
 
 // The data messages of the first file in the bytes, in file order, walked by their definitions;

@@ -585,8 +585,9 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedLosesThatRecordOnly)
 
 // A tunnel of ten records at 0,0 with the fix flickering beside it (0,0 at the 3rd, 7th and 8th
 // record on that side), before a tunnel at 30 % of the fixes and after one at 70 %, on both sides
-// of where the judging starts: the flickers go, and the good fixes between them stay. Compared
-// with the same bytes whose checksum holds, which keep everything, only the flickers' rows differ.
+// of where the judging starts, in a file whose checksum fails: the flickers go, and the good
+// fixes between them stay. Compared with the ride as recorded, the rows differ at the tunnel,
+// kept at 0,0, and at the flickers only.
 TEST(FitOutOfLineSamples, ARealRideWithATunnelInMidRideKeepsTheFixesBesideIt)
 {
     fitimport::ImportTestApp app;
@@ -595,60 +596,63 @@ TEST(FitOutOfLineSamples, ARealRideWithATunnelInMidRideKeepsTheFixesBesideIt)
     for (std::string const& path : realRides(folder)) {
         std::vector<uint8_t> const bytes = fittest::readFile(path);
         // Where the latitude and longitude of each record with a fix lie.
-        std::vector<std::pair<fittest::MessageLayout::Field, bool>> latitudes, longitudes;
+        struct Fix {
+            size_t latitude, longitude;
+            bool bigEndian;
+        };
+        std::vector<Fix> fixes;
         for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
-            auto const* lat = m.field4(0);
-            auto const* lon = m.field4(1);
-            if (m.global != FIT_MESG_NUM_RECORD || !lat || !lon ||
-                fittest::get32(bytes, lat->offset, m.bigEndian) == uint32_t(kNoFix) ||
-                fittest::get32(bytes, lon->offset, m.bigEndian) == uint32_t(kNoFix))
+            if (m.global != FIT_MESG_NUM_RECORD)
                 continue;
-            latitudes.emplace_back(*lat, m.bigEndian);
-            longitudes.emplace_back(*lon, m.bigEndian);
+            size_t const lat = m.place4(0), lon = m.place4(1);
+            if (lat != m.kAbsent && lon != m.kAbsent && fittest::get32(bytes, lat, m.bigEndian) != uint32_t(kNoFix) &&
+                fittest::get32(bytes, lon, m.bigEndian) != uint32_t(kNoFix))
+                fixes.push_back({lat, lon, m.bigEndian});
         }
-        if (latitudes.size() < 100)
+        if (fixes.size() < 100)
             continue;
         ++rides;
+        Imported recorded;
+        importFIT(recorded, bytes, path);
+        ASSERT_TRUE(recorded.ok) << recorded.error;
         struct Damage {
             size_t percent;
-            std::array<int, 3> flickers; // records from the tunnel's first
+            std::array<int, 3> flickers; // fixes from the tunnel's first
         } const damages[] = {{30, {-3, -7, -8}}, {70, {12, 16, 17}}};
         for (Damage const& damage : damages) {
             SCOPED_TRACE(path + " tunnel at " + std::to_string(damage.percent) + " %");
-            size_t const tunnel = latitudes.size() * damage.percent / 100;
+            size_t const tunnel = fixes.size() * damage.percent / 100;
             std::vector<size_t> lost;
             for (size_t i = tunnel; i < tunnel + 10; ++i)
                 lost.push_back(i);
             for (int flicker : damage.flickers)
                 lost.push_back(size_t(long(tunnel) + flicker));
-            std::vector<uint8_t> sound = bytes;
+            std::vector<uint8_t> damaged = bytes;
             for (size_t i : lost) {
-                fittest::put32(sound, latitudes[i].first.offset, 0, latitudes[i].second);
-                fittest::put32(sound, longitudes[i].first.offset, 0, longitudes[i].second);
+                fittest::put32(damaged, fixes[i].latitude, 0, fixes[i].bigEndian);
+                fittest::put32(damaged, fixes[i].longitude, 0, fixes[i].bigEndian);
             }
-            fittest::fixChecksum(sound);
-            std::vector<uint8_t> damaged = sound;
             damaged.back() ^= 0x01;
-            Imported kept, read;
-            importFIT(kept, sound, path);
+            Imported read;
             importFIT(read, damaged, path);
-            ASSERT_TRUE(kept.ok) << kept.error;
             ASSERT_TRUE(read.ok) << read.error;
             EXPECT_EQ(read.workout.importNote(), checksumNote(3));
-            EXPECT_EQ(fitimport::channel(read.workout, kTIME), fitimport::channel(kept.workout, kTIME));
+            EXPECT_EQ(fitimport::channel(read.workout, kTIME), fitimport::channel(recorded.workout, kTIME));
             for (std::string const& name : {kLATITUDE, kLONGITUDE}) {
-                std::vector<double> const keptValues = fitimport::channel(kept.workout, name);
+                std::vector<double> const recordedValues = fitimport::channel(recorded.workout, name);
                 std::vector<double> const values = fitimport::channel(read.workout, name);
-                ASSERT_EQ(values.size(), keptValues.size()) << name;
-                size_t differing = 0;
-                for (size_t row = 0; row < values.size(); ++row)
-                    if (values[row] != keptValues[row]) {
-                        ++differing;
-                        EXPECT_EQ(keptValues[row], 0.0) << name << " row " << row << ": no flicker's";
-                        EXPECT_EQ(values[row], NA) << name << " row " << row;
-                    }
-                EXPECT_GE(differing, 1u) << name;
-                EXPECT_LE(differing, 3u) << name;
+                ASSERT_EQ(values.size(), recordedValues.size()) << name;
+                size_t inTunnel = 0, leftOut = 0;
+                for (size_t row = 0; row < values.size(); ++row) {
+                    if (values[row] == recordedValues[row])
+                        continue;
+                    inTunnel += values[row] == 0.0;
+                    leftOut += values[row] == NA;
+                    EXPECT_TRUE(values[row] == 0.0 || values[row] == NA) << name << " row " << row;
+                }
+                EXPECT_LE(inTunnel, 10u) << name;
+                EXPECT_GE(leftOut, 1u) << name;
+                EXPECT_LE(leftOut, 3u) << name;
             }
         }
     }
@@ -680,10 +684,10 @@ TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackGivesTheRowsOfItsSoundCopy
             SCOPED_TRACE(path + " set back " + std::to_string(seconds) + " s");
             std::vector<uint8_t> sound = bytes;
             for (size_t i = records[records.size() / 2]; i < messages.size(); ++i)
-                if (auto const* stamp = messages[i].field4(253)) {
-                    uint32_t const ts = fittest::get32(bytes, stamp->offset, messages[i].bigEndian);
+                if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
+                    uint32_t const ts = fittest::get32(bytes, stamp, messages[i].bigEndian);
                     if (ts != 0xFFFFFFFFu)
-                        fittest::put32(sound, stamp->offset, ts - seconds, messages[i].bigEndian);
+                        fittest::put32(sound, stamp, ts - seconds, messages[i].bigEndian);
                 }
             fittest::fixChecksum(sound);
             std::vector<uint8_t> damaged = sound;

@@ -165,6 +165,11 @@ TEST(OutOfLineRuns, TimeStamps)
         {"the clock set back 10 s, then 4 s ahead", [] { return Line(600, 1, 5).setBack(300, 10).stamp(450, 4); }, {450}},
         {"three stamps thrown back 10 s", [] { return Line(600, 1, 5).stamp(300, -10).stamp(301, -10).stamp(302, -10); },
          {300, 301, 302}},
+        // Falling further than a device sets its clock, the stamps after it are kept as a long run;
+        // the stretch after a stamp thrown back from them is judged on its own.
+        {"the stamps falling 30 s, then a stamp thrown back", [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, -256); },
+         {400}},
+        {"the stamps falling 30 s, then one 4 s ahead", [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, 4); }, {400}},
         {"a ride shorter than two runs, the second thrown back", [] { return Line(10, 1, 5).stamp(1, -256); }, {1}},
         {"five stamps, the middle one ahead", [] { return Line(5, 1, 5).stamp(2, 256); }, {2}},
         {"three stamps, the last back", [] { return Line(3, 1, 5).stamp(2, -256); }, {2}},
@@ -348,6 +353,10 @@ TEST(OutOfLineRuns, AStretchBesideALongRunIsJudgedOnItsOwn)
         // The long run itself is kept, whatever lies beside it.
         {"a tunnel at 70 % alone", [] { return Line(600, 1, 5).atRange(420, 430); }, {}},
         {"a tunnel, a drop-out just after it", [] { return Line(600, 1, 5).atRange(420, 430).at({431}); }, {431}},
+        // The end of the long run ends the stretch after it as the ends of the samples do.
+        {"a tunnel, then a fix 11 km off", [] { return Line(600, 1, 5).atRange(420, 430).at({430}, -11000); }, {430}},
+        {"a tunnel, then two fixes 11 km off", [] { return Line(600, 1, 5).atRange(420, 430).at({430, 431}, -11000); },
+         {430, 431}},
     };
     expectLeftOut(cases, lengthsLeftOut);
 }
