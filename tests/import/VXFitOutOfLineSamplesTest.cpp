@@ -1,7 +1,8 @@
 // Files whose checksum failed: a record's time stamp, position, distance or elevation that no
 // device could record is left out when it is out of line with the samples on both sides, which
 // are in line with each other; runs of such samples go whole, and what is left out is counted.
-// Gaps, pauses and long moves at a speed a device can travel are kept.
+// Gaps, pauses, long moves at a speed a device can travel and a clock the device set back are kept;
+// a tunnel is kept too, and the fix flickering beside it goes.
 
 #include "FitActivityWriter.h"
 #include "FitImportTestSupport.h"
