@@ -3,11 +3,13 @@
 #include "runtime/VXMemoryReader.h"
 #include "runtime/VXMemoryWriter.h"
 
+#include "FitTestSupport.h"
 #include "TestData.h"
 #include "TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -41,14 +43,59 @@ std::vector<uint8_t> const& largeFileFailingItsChecksum()
     return bytes;
 }
 
+// The same file damaged as devices and transfers damage rides, its checksum failing: a tunnel of
+// ten records at 0,0 with the fix flickering beside it at 30 % and at 70 % of the ride, and the
+// clock set back 10 s at the middle record. Each stretch beside a tunnel is judged from its own
+// anchor, and the set-back is taken as the device's own.
+std::vector<uint8_t> const& largeFileDamagedInMidRide()
+{
+    static std::vector<uint8_t> const bytes = [] {
+        std::vector<uint8_t> damaged = largeFile();
+        std::vector<fittest::MessageLayout> const messages = fittest::layOut(damaged);
+        std::vector<size_t> records, fixes;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            fittest::MessageLayout const& m = messages[i];
+            if (m.global != 20)
+                continue;
+            records.push_back(i);
+            if (m.place4(0) != m.kAbsent && m.place4(1) != m.kAbsent &&
+                fittest::get32(damaged, m.place4(0), m.bigEndian) != 0x7FFFFFFFu)
+                fixes.push_back(i);
+        }
+        if (fixes.size() < 100)
+            return std::vector<uint8_t>();
+        auto const lose = [&](size_t fix) {
+            fittest::MessageLayout const& m = messages[fixes[fix]];
+            fittest::put32(damaged, m.place4(0), 0, m.bigEndian);
+            fittest::put32(damaged, m.place4(1), 0, m.bigEndian);
+        };
+        for (size_t percent : {30, 70}) {
+            size_t const tunnel = fixes.size() * percent / 100;
+            for (size_t i = tunnel; i < tunnel + 10; ++i)
+                lose(i);
+            for (int flicker : percent == 30 ? std::array<int, 3>{-3, -7, -8} : std::array<int, 3>{12, 16, 17})
+                lose(size_t(long(tunnel) + flicker));
+        }
+        for (size_t i = records[records.size() / 2]; i < messages.size(); ++i)
+            if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
+                uint32_t const ts = fittest::get32(damaged, stamp, messages[i].bigEndian);
+                if (ts != 0xFFFFFFFFu)
+                    fittest::put32(damaged, stamp, ts - 10, messages[i].bigEndian);
+            }
+        fittest::fixChecksum(damaged);
+        damaged.back() ^= 0x01;
+        return damaged;
+    }();
+    return bytes;
+}
+
 // The largest real device file (1 MB, 24,239 records, seven sessions) into a workout, with or
 // without writing the workout's native file; compare with BM_FitDecodeChunksOf8. The kept
 // original is compressed beside the decoding; without the native file the workout is ready when
 // the load returns, and its end, which waits for that compression, is not counted.
-void importFile(benchmark::State& state, bool write, bool original = false, bool failedChecksum = false)
+void importFile(benchmark::State& state, std::vector<uint8_t> const& bytes, bool write = false, bool original = false)
 {
     benchApp();
-    std::vector<uint8_t> const& bytes = failedChecksum ? largeFileFailingItsChecksum() : largeFile();
     if (bytes.empty()) {
         state.SkipWithError("shared data not present");
         return;
@@ -78,27 +125,33 @@ void importFile(benchmark::State& state, bool write, bool original = false, bool
 
 void BM_FitImportWorkout(benchmark::State& state)
 {
-    importFile(state, false);
+    importFile(state, largeFile());
 }
 BENCHMARK(BM_FitImportWorkout)->Unit(benchmark::kMillisecond);
 
 void BM_FitImportWorkoutFailingItsChecksum(benchmark::State& state)
 {
-    importFile(state, false, false, true);
+    importFile(state, largeFileFailingItsChecksum());
 }
 BENCHMARK(BM_FitImportWorkoutFailingItsChecksum)->Unit(benchmark::kMillisecond);
+
+void BM_FitImportWorkoutDamagedInMidRide(benchmark::State& state)
+{
+    importFile(state, largeFileDamagedInMidRide());
+}
+BENCHMARK(BM_FitImportWorkoutDamagedInMidRide)->Unit(benchmark::kMillisecond);
 
 // The workout with its kept original file complete: the load, and the compression that runs
 // beside it, whichever ends later. Real time, as the compression runs on other threads.
 void BM_FitImportWorkoutWithOriginalFile(benchmark::State& state)
 {
-    importFile(state, false, true);
+    importFile(state, largeFile(), false, true);
 }
 BENCHMARK(BM_FitImportWorkoutWithOriginalFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FitImportWorkoutAndNativeFile(benchmark::State& state)
 {
-    importFile(state, true);
+    importFile(state, largeFile(), true);
 }
 BENCHMARK(BM_FitImportWorkoutAndNativeFile)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -26,10 +27,20 @@ bool settled(Samples const& samples, size_t i)
     return disagreements(samples, i, 1) == 0;
 }
 
-// Judges the samples at(0) .. at(count - 1), in that order, going on from the samples kept
-// (the nearest last); appends what it keeps to kept and what it leaves out to out.
+constexpr size_t kNone = SIZE_MAX;
+
+// Judges the samples at(k) .. at(count - 1), in that order, going on from the samples kept (the
+// nearest last); appends what it keeps to kept and what it leaves out to out. The sample beyond
+// the last, where there is one (else kNone), is a reference of the runs that end the samples but
+// is not judged: with the last sample kept it tells a run at the end as it does inside, where the
+// two agree. With longRuns, once
+// it has kept a run of more than kLongestRun samples that starts with one it kept though it
+// disagrees with the sample kept before it (a tunnel, a fix held), it stops at the first sample
+// that disagrees with the run and returns where (else count): such a run is no reference for the
+// samples after it.
 template <class At>
-void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kept, std::vector<size_t>& out)
+size_t judge(Samples const& samples, size_t k, size_t count, At at, size_t beyond, std::vector<size_t>& kept,
+             std::vector<size_t>& out, bool longRuns)
 {
     // Whether the last sample kept agrees with the samples kept before it, as many as two runs
     // span: a stale fix held for longer than a run is no reference for the samples after it.
@@ -46,52 +57,172 @@ void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kep
                 return false;
         return true;
     };
-    // Whether the sample after a run that agrees with the sample kept before it is itself the start
-    // of a shorter run, out of line with the run's last sample and the sample after it: then it is
-    // that sample that is wrong (a stamp thrown back between the two), not the longer run.
+    // Whether the sample after a run that agrees with the sample kept before it lies in a shorter
+    // run, starting after the run's first sample, that is out of line with the sample before it and
+    // a sample after it: then it is that shorter run that is wrong (stamps thrown back among the
+    // ones before them), not the longer run.
     auto const shorterRunAfter = [&](size_t k, size_t length) {
         if (!samples.inLine(kept.back(), at(k)))
             return false;
-        size_t const a = at(k + length - 1);
-        for (size_t shorter = 1; shorter < length && k + length + shorter < count; ++shorter) {
-            size_t const b = at(k + length + shorter);
-            if (samples.inLine(a, b) && allOut(k + length, shorter, a, b))
-                return true;
+        size_t const next = k + length;
+        for (size_t from = next; from > k; --from) {
+            size_t const a = at(from - 1);
+            for (size_t shorter = next - from + 1; shorter < length && from + shorter < count; ++shorter) {
+                size_t const b = at(from + shorter);
+                if (samples.inLine(a, b) && allOut(from, shorter, a, b))
+                    return true;
+            }
         }
         return false;
     };
-    for (size_t k = 0; k < count;) {
+    // Where in kept the run starts that was kept though it disagrees with the sample kept before
+    // it; every sample kept since agrees with the one kept before it.
+    size_t runFrom = kNone;
+    while (k < count) {
         // The last sample kept is a reference of every run that could start here.
         if (!samples.mayBeOutOfLine(at(k), kept.back())) {
             kept.push_back(at(k++));
             continue;
         }
+        if (longRuns && runFrom < kept.size() && kept.size() - runFrom > kLongestRun &&
+            !samples.inLine(kept.back(), at(k)))
+            return k;
         size_t run = 0;
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
+            // The references: the last sample kept and the sample after the run; at the end, the
+            // sample beyond where there is one, else (or where that does not tell) the pair kept
+            // nearest the end.
             bool const inner = k + length < count;
-            size_t a = 0, b = 0;
-            if (inner) {
-                a = kept.back();
-                b = at(k + length);
-            } else if (kept.size() >= 2 && keptSettled()) {
-                a = kept[kept.size() - 2];
-                b = kept.back();
-            } else {
-                break;
+            if (inner || beyond != kNone) {
+                size_t const a = kept.back(), b = inner ? at(k + length) : beyond;
+                if (samples.inLine(a, b) && allOut(k, length, a, b)) {
+                    if (!inner || !shorterRunAfter(k, length))
+                        run = length;
+                    break;
+                }
+                if (inner)
+                    continue;
             }
-            if (!samples.inLine(a, b) || !allOut(k, length, a, b))
-                continue;
-            if (!inner || !shorterRunAfter(k, length))
-                run = length;
+            if (kept.size() >= 2 && keptSettled()) {
+                size_t const a = kept[kept.size() - 2], b = kept.back();
+                if (samples.inLine(a, b) && allOut(k, length, a, b))
+                    run = length;
+            }
             break;
         }
         if (run == 0) {
+            if (longRuns && !samples.inLine(kept.back(), at(k)))
+                runFrom = kept.size();
             kept.push_back(at(k++));
             continue;
         }
         for (size_t end = k + run; k < end; ++k)
             out.push_back(at(k));
     }
+    return count;
+}
+
+// Where the judging of the stretch after a long run starts, at(from) being the first sample that
+// disagrees with the run: the second sample of the first chain of kLongestRun + 2 samples that
+// each agree with the next, within two spans from there, which no run of wrong samples could
+// hold, and whose first sample may be wrong itself (a stamp thrown back, that the next one runs
+// on from); else of the longest chain there (the first among equals). A few comparisons, as
+// hostile input may make a long run every few samples.
+template <class At>
+size_t stretchAnchor(Samples const& samples, size_t from, size_t count, At at)
+{
+    size_t const end = std::min(count, from + 2 * kSpan);
+    size_t start = from, longest = 1, longestStart = from;
+    for (size_t i = from + 1; i < end; ++i) {
+        if (!samples.inLine(at(i - 1), at(i)))
+            start = i;
+        else if (i - start + 1 > longest) {
+            longest = i - start + 1;
+            longestStart = start;
+            if (longest == kLongestRun + 2)
+                break;
+        }
+    }
+    return longest > 1 ? longestStart + 1 : longestStart;
+}
+
+// Judges the samples at(0) .. at(count - 1) of one side, going on from the samples kept (the
+// nearest last), which holds what it keeps up to the end of the first long run it keeps. The
+// stretch after a long run is judged from its own anchor on to the end (meeting further long runs
+// the same way), then back from that anchor to the long run, whose end ends that judging as the
+// ends of the samples do. Each sample is judged once, by loops only.
+template <class At>
+void judgeSide(Samples const& samples, size_t count, At at, std::vector<size_t>& kept, std::vector<size_t>& out)
+{
+    std::vector<size_t> stretch, nearest;
+    std::vector<size_t>* current = &kept;
+    size_t k = 0;
+    // A stretch's anchor, its first sample and the long run's last: the samples between are judged
+    // back from the anchor once the judging on from it has kept the samples nearest it.
+    size_t anchor = count, first = count, longRunLast = kNone;
+    for (;;) {
+        size_t const longRunEnd = judge(samples, k, count, at, kNone, *current, out, true);
+        if (anchor < count) {
+            nearest.assign(current->begin(), current->begin() + long(std::min(current->size(), kSpan + 1)));
+            std::reverse(nearest.begin(), nearest.end());
+            size_t const from = anchor;
+            judge(samples, 0, from - first, [&](size_t i) { return at(from - 1 - i); }, longRunLast, nearest, out,
+                  false);
+        }
+        if (longRunEnd == count)
+            return;
+        first = longRunEnd;
+        longRunLast = current->back();
+        anchor = stretchAnchor(samples, first, count, at);
+        stretch.assign(1, at(anchor));
+        current = &stretch;
+        k = anchor + 1;
+    }
+}
+
+// Whether the stamps fall back at s[i] because the device set its clock back: by more than a step
+// of the clock and no more than kLongestSetBack, with the stamps on both sides running on, each
+// from the one before it, over the time that both sides cover, and after the fall for longer than
+// a run. What tells it from a stamp thrown back (alone, or a short run of them) is that the stamps
+// after it never leap back onto the time the ride ran on before the fall; from a stamp thrown
+// ahead, that no leap leads up to the fall. Such a leap lands at least a step of the ride past the
+// stamp on the other side of the fall. After a set-back, the first stamp after the fall that
+// reaches the one before it passes it by less than the longest step of the ride around the fall;
+// and the stamp after the fall lies less than that past the last stamp before the fall that it is
+// in line with.
+bool setBackAt(uint32_t const* s, size_t n, size_t i, uint32_t clockStep)
+{
+    int64_t const step = clockStep, before = s[i - 1], after = s[i], fall = before - after;
+    if (fall <= step || fall > VXOutOfLineRuns::Stamps::kLongestSetBack || i + kLongestRun >= n)
+        return false;
+    auto const fallsAt = [&](size_t j) { return int64_t(s[j - 1]) - int64_t(s[j]) > step; };
+    // After the fall: the first stamp in line with the one before it (n if none).
+    size_t reach = n;
+    for (size_t j = i + 1; j < n && (j <= i + kLongestRun || reach == n); ++j) {
+        if (fallsAt(j))
+            return false;
+        if (reach == n && int64_t(s[j]) + step >= before)
+            reach = j;
+    }
+    // Before the fall: the last stamp that the one after it is in line with (i if none).
+    size_t last = i - 1;
+    while (last > 0 && int64_t(s[last - 1]) > after + step) {
+        if (fallsAt(last))
+            return false;
+        --last;
+    }
+    size_t const lastInLine = last > 0 ? last - 1 : i;
+    int64_t longest = 0;
+    if (lastInLine < i)
+        for (size_t j = lastInLine > kLongestRun ? lastInLine - kLongestRun + 1 : 1; j <= lastInLine; ++j)
+            longest = std::max(longest, int64_t(s[j]) - int64_t(s[j - 1]));
+    for (size_t j = reach + 1; j < n && j <= reach + kLongestRun; ++j)
+        longest = std::max(longest, int64_t(s[j]) - int64_t(s[j - 1]));
+    if (reach < n && int64_t(s[reach]) - before >= longest)
+        return false;
+    if (lastInLine < i && after - int64_t(s[lastInLine]) >= longest)
+        return false;
+    return true;
 }
 
 } // namespace
@@ -99,6 +230,32 @@ void judge(Samples const& samples, size_t count, At at, std::vector<size_t>& kep
 VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep)
     : _stamps(stamps), _count(count), _clockStep(clockStep)
 {
+    for (size_t i = 1; i < count; ++i)
+        if (stamps[i] + uint64_t(clockStep) < stamps[i - 1] && setBackAt(stamps, count, i, clockStep))
+            _setBacks.push_back({i, stamps[i - 1] - stamps[i]});
+    if (!_setBacks.empty()) {
+        // Later stamps on by what the clock was set back before them; the last stamps of the
+        // calendar stay the last.
+        _unset.resize(count);
+        uint64_t by = 0;
+        for (size_t i = 0, next = 0; i < count; ++i) {
+            if (next < _setBacks.size() && _setBacks[next].at == i)
+                by += _setBacks[next++].seconds;
+            _unset[i] = uint32_t(std::min<uint64_t>(stamps[i] + by, UINT32_MAX));
+        }
+        _stamps = _unset.data();
+    }
+    // The latest stamp before each, and the earliest after it.
+    _unordered.assign(count, 0);
+    uint64_t latest = 0, earliest = UINT32_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        _unordered[i] = latest > uint64_t(_stamps[i]) + clockStep;
+        latest = std::max<uint64_t>(latest, _stamps[i]);
+    }
+    for (size_t i = count; i-- > 0;) {
+        _unordered[i] |= uint64_t(_stamps[i]) > earliest + clockStep;
+        earliest = std::min<uint64_t>(earliest, _stamps[i]);
+    }
 }
 
 bool VXOutOfLineRuns::Stamps::back(size_t i, size_t j) const
@@ -188,15 +345,15 @@ std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
     std::vector<size_t> kept{from};
     kept.reserve(std::max(before, after) + 1);
     if (after >= before)
-        judge(samples, after, forward, kept, out);
+        judgeSide(samples, after, forward, kept, out);
     else
-        judge(samples, before, backward, kept, out);
+        judgeSide(samples, before, backward, kept, out);
     std::vector<size_t> nearest(kept.begin(), kept.begin() + long(std::min(kept.size(), kSpan + 1)));
     std::reverse(nearest.begin(), nearest.end());
     if (after >= before)
-        judge(samples, before, backward, nearest, out);
+        judgeSide(samples, before, backward, nearest, out);
     else
-        judge(samples, after, forward, nearest, out);
+        judgeSide(samples, after, forward, nearest, out);
     std::sort(out.begin(), out.end());
     return out;
 }

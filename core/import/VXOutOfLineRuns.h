@@ -15,7 +15,9 @@
 // of it (else, in a short or badly damaged file, one of those that disagree with the fewest).
 // It goes from there to both ends, so that a sample is never left out for disagreeing with one
 // that is wrong itself. Longer runs can't be told from what a device records (a stale fix held,
-// a tunnel) and are kept.
+// a tunnel) and are kept; but such a run is no reference for the samples beside it: the stretch
+// after it is judged from a sample of its own, as the judging of all the samples starts, on to
+// the end and back to the run, which ends that stretch as the ends of the samples do.
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
@@ -37,18 +39,44 @@ public:
 
     // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from
     // either reference beyond a step of the device's clock, which devices take now and then.
+    //
+    // A device also sets its clock back now and then, and goes on from there: every stamp after
+    // it falls back by the same seconds. Such a set-back is judged as if the clock had not been
+    // set, so that none of the stamps around it is left out; the stamps after it that run back
+    // are the device's own.
     class Stamps final : public Samples {
     public:
+        // The most a device sets its clock back: GPS time runs 18 s ahead of UTC, and a device
+        // that took one for the other sets its clock back by that, and by a second or two it
+        // drifted besides. A stamp thrown back further is damage whatever follows it.
+        static constexpr uint32_t kLongestSetBack = 20;
+        // Where the clock was set back: the first stamp after it, and how far the stamps fell.
+        struct SetBack {
+            size_t at;
+            uint32_t seconds;
+        };
+
         Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep);
+        Stamps(Stamps const&) = delete;
+        Stamps& operator=(Stamps const&) = delete;
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
         bool outOfLine(size_t s, size_t a, size_t b) const override;
+        bool mayBeOutOfLine(size_t s, size_t a) const override { return _unordered[s] || back(s, a); }
+        // In file order.
+        std::vector<SetBack> const& setBacks() const { return _setBacks; }
 
     private:
         bool back(size_t i, size_t j) const;
+        // The stamps as if the clock had never been set back: those given, or _unset.
         uint32_t const* _stamps;
         size_t _count;
         uint32_t _clockStep;
+        std::vector<SetBack> _setBacks;
+        std::vector<uint32_t> _unset;
+        // Whether some stamp runs back from the stamp, or it from some stamp (0 or 1): only such a
+        // stamp can be out of line with a reference it does not run back from.
+        std::vector<uint8_t> _unordered;
     };
 
     // Samples a distance apart, each with its time stamp: two disagree when nothing that carries

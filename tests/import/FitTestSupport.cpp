@@ -82,6 +82,93 @@ uint16_t crc16(uint8_t const* bytes, size_t count, uint16_t crc)
     return crc;
 }
 
+size_t MessageLayout::place4(uint8_t number) const
+{
+    for (Field const& f : *fields)
+        if (f.number == number)
+            return f.size == 4 ? start + f.offset : kAbsent;
+    return kAbsent;
+}
+
+std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes)
+{
+    std::vector<MessageLayout> messages;
+    if (bytes.size() < 12 || bytes[0] < 12)
+        return messages;
+    size_t const headerSize = bytes[0];
+    uint32_t const dataSize = get32(bytes, 4, false);
+    size_t const end = std::min(bytes.size(), headerSize + size_t(dataSize));
+    struct Definition {
+        MessageLayout layout;
+        size_t size = 0; // of all its fields, developer fields too
+    };
+    Definition definitions[16];
+    size_t pos = headerSize;
+    while (pos < end) {
+        uint8_t const header = bytes[pos++];
+        if (!(header & 0x80) && (header & 0x40)) {
+            // A definition: reserved, architecture, global number, fields, developer fields.
+            if (pos + 5 > end)
+                break;
+            Definition d;
+            d.layout.bigEndian = bytes[pos + 1] == 1;
+            d.layout.global = d.layout.bigEndian ? uint16_t(bytes[pos + 2] << 8 | bytes[pos + 3])
+                                                 : uint16_t(bytes[pos + 3] << 8 | bytes[pos + 2]);
+            size_t const count = bytes[pos + 4];
+            pos += 5;
+            if (pos + 3 * count > end)
+                break;
+            auto fields = std::make_shared<std::vector<MessageLayout::Field>>();
+            for (size_t i = 0; i < count; ++i, pos += 3) {
+                fields->push_back({bytes[pos], bytes[pos + 1], d.size});
+                d.size += bytes[pos + 1];
+            }
+            if (header & 0x20) {
+                if (pos >= end)
+                    break;
+                size_t const developer = bytes[pos++];
+                if (pos + 3 * developer > end)
+                    break;
+                for (size_t i = 0; i < developer; ++i, pos += 3)
+                    d.size += bytes[pos + 1];
+            }
+            d.layout.fields = std::move(fields);
+            definitions[header & 0x0F] = std::move(d);
+            continue;
+        }
+        bool const compressed = header & 0x80;
+        Definition const& d = definitions[compressed ? (header >> 5) & 0x03 : header & 0x0F];
+        if (!d.layout.fields || pos + d.size > end)
+            break;
+        messages.push_back(d.layout);
+        messages.back().compressedTime = compressed;
+        messages.back().start = pos;
+        pos += d.size;
+    }
+    return messages;
+}
+
+uint32_t get32(std::vector<uint8_t> const& bytes, size_t offset, bool bigEndian)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[offset + (bigEndian ? 3 - i : i)]) << (8 * i);
+    return value;
+}
+
+void put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, bool bigEndian)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[offset + (bigEndian ? 3 - i : i)] = uint8_t(value >> (8 * i));
+}
+
+void fixChecksum(std::vector<uint8_t>& bytes)
+{
+    uint16_t const crc = crc16(bytes.data(), bytes.size() - 2);
+    bytes[bytes.size() - 2] = uint8_t(crc);
+    bytes[bytes.size() - 1] = uint8_t(crc >> 8);
+}
+
 std::vector<uint8_t> u16(uint16_t value, bool bigEndian)
 {
     return bigEndian ? std::vector<uint8_t>{uint8_t(value >> 8), uint8_t(value)}

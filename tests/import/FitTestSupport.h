@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,35 @@ private:
 };
 
 uint16_t crc16(uint8_t const* bytes, size_t count, uint16_t crc = 0);
+
+// One data message of a file as its definition lays it out, so that a test can change a field of a
+// real file in place.
+struct MessageLayout {
+    struct Field {
+        uint8_t number;
+        uint8_t size;
+        size_t offset; // from the message's first field byte
+    };
+    static constexpr size_t kAbsent = SIZE_MAX;
+    uint16_t global = 0;
+    bool bigEndian = false;
+    bool compressedTime = false; // its time is an offset in its header
+    size_t start = 0;            // of its first field byte in the file
+    std::shared_ptr<std::vector<Field> const> fields; // its definition's
+    // Where the field of four bytes starts in the file, or kAbsent.
+    size_t place4(uint8_t number) const;
+};
+
+// The data messages of the first file in the bytes, in file order, walked by their definitions;
+// the walk stops at the end of the file's records or at the first message that does not fit.
+std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes);
+
+// A value of four bytes at the offset, in the byte order given.
+uint32_t get32(std::vector<uint8_t> const& bytes, size_t offset, bool bigEndian);
+void put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, bool bigEndian);
+
+// The file's checksum made right again over its changed bytes.
+void fixChecksum(std::vector<uint8_t>& bytes);
 
 // Values in the byte order of a definition.
 std::vector<uint8_t> u16(uint16_t value, bool bigEndian = false);

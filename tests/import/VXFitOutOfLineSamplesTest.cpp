@@ -1,7 +1,8 @@
 // Files whose checksum failed: a record's time stamp, position, distance or elevation that no
 // device could record is left out when it is out of line with the samples on both sides, which
 // are in line with each other; runs of such samples go whole, and what is left out is counted.
-// Gaps, pauses and long moves at a speed a device can travel are kept.
+// Gaps, pauses, long moves at a speed a device can travel and a clock the device set back are kept;
+// a tunnel is kept too, and the fix flickering beside it goes.
 
 #include "FitActivityWriter.h"
 #include "FitImportTestSupport.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +64,14 @@ struct Ride {
                 samples[i].lat += int32_t(std::lround(metres * kSemicirclesPerMetre));
             samples[i].distance += uint32_t(std::lround(metres * 100));
         }
+    }
+
+    // The device's clock set back by the seconds at the record: its stamp and every one after it
+    // earlier.
+    void setBack(size_t from, uint32_t seconds)
+    {
+        for (size_t i = from; i < samples.size(); ++i)
+            samples[i].ts -= seconds;
     }
 
     std::vector<uint8_t> file(bool checksumFails) const
@@ -246,6 +256,75 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
              return r;
          },
          [](Ride&) {}, {}, {}, {}, {}},
+        // The device sets its clock back: the records that then run back are dropped as from a
+        // sound file, and are no damage.
+        {"the clock set back 3 s at the middle record", [] {
+             Ride r = ride(600, 1, 5);
+             r.setBack(300, 3);
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"the clock set back 10 s at the middle record", [] {
+             Ride r = ride(600, 1, 5);
+             r.setBack(300, 10);
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"the clock set back 18 s at the middle record", [] {
+             Ride r = ride(600, 1, 5);
+             r.setBack(300, 18);
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"the clock set back 18 s, a record every 5 seconds", [] {
+             Ride r = ride(200, 5, 5);
+             r.setBack(100, 18);
+             return r;
+         },
+         [](Ride&) {}, {}, {}, {}, {}},
+        {"the clock set back 10 s, then a stamp 256 s back", [] {
+             Ride r = ride(600, 1, 5);
+             r.setBack(300, 10);
+             return r;
+         },
+         [](Ride& r) { r.samples[400].ts -= 256; }, {400}, {}, {}, {}},
+        {"three stamps thrown back 10 s", [] { return ride(600, 1, 5); },
+         [](Ride& r) {
+             for (size_t i : {300, 301, 302})
+                 r.samples[i].ts -= 10;
+         },
+         {300, 301, 302}, {}, {}, {}},
+        // A tunnel or a fix held is kept; the fix flickering beside it goes, on either side of the
+        // ride's anchor, and the good fixes between the flickers stay.
+        {"a tunnel at 70 %, the fix flickering back after it", [] {
+             Ride r = ride(600, 1, 5);
+             atZeroZero(r, {420, 421, 422, 423, 424, 425, 426, 427, 428, 429});
+             return r;
+         },
+         [](Ride& r) { atZeroZero(r, {432, 436, 437}); }, {}, {432, 436, 437}, {}, {}},
+        {"a tunnel at 30 %, the fix flickering before it", [] {
+             Ride r = ride(600, 1, 5);
+             atZeroZero(r, {180, 181, 182, 183, 184, 185, 186, 187, 188, 189});
+             return r;
+         },
+         [](Ride& r) { atZeroZero(r, {172, 173, 177}); }, {}, {172, 173, 177}, {}, {}},
+        {"a tunnel at 70 %, a record every 5 seconds", [] {
+             Ride r = ride(600, 5, 5);
+             atZeroZero(r, {420, 421, 422, 423, 424, 425, 426, 427, 428, 429});
+             return r;
+         },
+         [](Ride& r) { atZeroZero(r, {432, 436, 437}); }, {}, {432, 436, 437}, {}, {}},
+        {"a fix held 11 km off at 70 %, flickering back to it after", [] {
+             Ride r = ride(600, 1, 5);
+             for (size_t i = 420; i < 432; ++i)
+                 r.samples[i].lat = r.samples[0].lat - int32_t(11000 * kSemicirclesPerMetre);
+             return r;
+         },
+         [](Ride& r) {
+             for (size_t i : {434, 438, 439})
+                 r.samples[i].lat = r.samples[0].lat - int32_t(11000 * kSemicirclesPerMetre);
+         },
+         {}, {434, 438, 439}, {}, {}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +344,9 @@ TEST(FitOutOfLineSamples, WhatIsOutOfLineWithAgreeingNeighboursIsLeftOutAndCount
         std::vector<double> const time = fitimport::channel(read.workout, kTIME);
         std::vector<double> const soundPower = fitimport::channel(sound.workout, kPOWER);
         std::vector<double> const power = fitimport::channel(read.workout, kPOWER);
-        EXPECT_LE(std::max(time.size(), soundTime.size()) - std::min(time.size(), soundTime.size()), 1u);
+        // A row at most for each record left out whole (a gap takes one).
+        EXPECT_LE(std::max(time.size(), soundTime.size()) - std::min(time.size(), soundTime.size()),
+                  std::max<size_t>(c.whole.size(), 1));
         // Every record's row holds what it held in the sound file, but for what was left out. The
         // last record kept ends the ride: it has no row of its own.
         size_t last = recorded.samples.size() - 1;
@@ -333,10 +414,13 @@ TEST(FitOutOfLineSamples, AStaleFixHeldLongerThanARunLeavesTheFixesNearAnEndAlon
 // --- Real rides with one flipped bit in a record's time stamp ---
 
 // The rides of one file each that decode to their end without damage, with many records, pool
-// swims (built from their lengths) apart.
-std::vector<std::string> realRides(std::string const& folder)
+// swims (built from their lengths) apart; decoded once for all the tests that damage them.
+std::vector<std::string> const& realRides(std::string const& folder)
 {
-    std::vector<std::string> paths;
+    static std::map<std::string, std::vector<std::string>> found;
+    if (auto const it = found.find(folder); it != found.end())
+        return it->second;
+    std::vector<std::string>& paths = found[folder];
     for (std::string const& path : fitimport::fitFilesIn(folder)) {
         std::vector<uint8_t> const bytes = fittest::readFile(path);
         fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
@@ -496,6 +580,130 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedLosesThatRecordOnly)
         }
     }
     EXPECT_GE(flips, 60u) << flips;
+}
+
+// --- Real rides damaged by a tunnel in mid-ride and by a clock set back ---
+
+// A tunnel of ten records at 0,0 with the fix flickering beside it (0,0 at the 3rd, 7th and 8th
+// record on that side), before a tunnel at 30 % of the fixes and after one at 70 %, on both sides
+// of where the judging starts, in a file whose checksum fails: the flickers go, and the good
+// fixes between them stay. Compared with the ride as recorded, the rows differ at the tunnel,
+// kept at 0,0, and at the flickers only.
+TEST(FitOutOfLineSamples, ARealRideWithATunnelInMidRideKeepsTheFixesBesideIt)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t rides = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        // Where the latitude and longitude of each record with a fix lie.
+        struct Fix {
+            size_t latitude, longitude;
+            bool bigEndian;
+        };
+        std::vector<Fix> fixes;
+        for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
+            if (m.global != FIT_MESG_NUM_RECORD)
+                continue;
+            size_t const lat = m.place4(0), lon = m.place4(1);
+            if (lat != m.kAbsent && lon != m.kAbsent && fittest::get32(bytes, lat, m.bigEndian) != uint32_t(kNoFix) &&
+                fittest::get32(bytes, lon, m.bigEndian) != uint32_t(kNoFix))
+                fixes.push_back({lat, lon, m.bigEndian});
+        }
+        if (fixes.size() < 100)
+            continue;
+        ++rides;
+        Imported recorded;
+        importFIT(recorded, bytes, path);
+        ASSERT_TRUE(recorded.ok) << recorded.error;
+        struct Damage {
+            size_t percent;
+            std::array<int, 3> flickers; // fixes from the tunnel's first
+        } const damages[] = {{30, {-3, -7, -8}}, {70, {12, 16, 17}}};
+        for (Damage const& damage : damages) {
+            SCOPED_TRACE(path + " tunnel at " + std::to_string(damage.percent) + " %");
+            size_t const tunnel = fixes.size() * damage.percent / 100;
+            std::vector<size_t> lost;
+            for (size_t i = tunnel; i < tunnel + 10; ++i)
+                lost.push_back(i);
+            for (int flicker : damage.flickers)
+                lost.push_back(size_t(long(tunnel) + flicker));
+            std::vector<uint8_t> damaged = bytes;
+            for (size_t i : lost) {
+                fittest::put32(damaged, fixes[i].latitude, 0, fixes[i].bigEndian);
+                fittest::put32(damaged, fixes[i].longitude, 0, fixes[i].bigEndian);
+            }
+            damaged.back() ^= 0x01;
+            Imported read;
+            importFIT(read, damaged, path);
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(read.workout.importNote(), checksumNote(3));
+            EXPECT_EQ(fitimport::channel(read.workout, kTIME), fitimport::channel(recorded.workout, kTIME));
+            for (std::string const& name : {kLATITUDE, kLONGITUDE}) {
+                std::vector<double> const recordedValues = fitimport::channel(recorded.workout, name);
+                std::vector<double> const values = fitimport::channel(read.workout, name);
+                ASSERT_EQ(values.size(), recordedValues.size()) << name;
+                size_t inTunnel = 0, leftOut = 0;
+                for (size_t row = 0; row < values.size(); ++row) {
+                    if (values[row] == recordedValues[row])
+                        continue;
+                    inTunnel += values[row] == 0.0;
+                    leftOut += values[row] == NA;
+                    EXPECT_TRUE(values[row] == 0.0 || values[row] == NA) << name << " row " << row;
+                }
+                EXPECT_LE(inTunnel, 10u) << name;
+                EXPECT_GE(leftOut, 1u) << name;
+                EXPECT_LE(leftOut, 3u) << name;
+            }
+        }
+    }
+    EXPECT_GE(rides, 10u);
+}
+
+// The device's clock set back 3, 10 and 18 s at the middle record: every stamp from there on falls
+// back by that. With its checksum failing the file gives the rows of the same bytes with a sound
+// checksum, dropping the same records that run back, and counts nothing as damage.
+TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackGivesTheRowsOfItsSoundCopy)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<std::string> const channels = {kTIME,     kDISTANCE, kSPEED,   kLATITUDE, kLONGITUDE,
+                                               kALTITUDE, kPOWER,    kCADENCE, kHEARTRATE};
+    size_t rides = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        std::vector<fittest::MessageLayout> const messages = fittest::layOut(bytes);
+        // Time in a message's header can't be set back in place.
+        if (std::any_of(messages.begin(), messages.end(), [](auto const& m) { return m.compressedTime; }))
+            continue;
+        std::vector<size_t> records;
+        for (size_t i = 0; i < messages.size(); ++i)
+            if (messages[i].global == FIT_MESG_NUM_RECORD)
+                records.push_back(i);
+        ++rides;
+        for (uint32_t seconds : {3u, 10u, 18u}) {
+            SCOPED_TRACE(path + " set back " + std::to_string(seconds) + " s");
+            std::vector<uint8_t> sound = bytes;
+            for (size_t i = records[records.size() / 2]; i < messages.size(); ++i)
+                if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
+                    uint32_t const ts = fittest::get32(bytes, stamp, messages[i].bigEndian);
+                    if (ts != 0xFFFFFFFFu)
+                        fittest::put32(sound, stamp, ts - seconds, messages[i].bigEndian);
+                }
+            fittest::fixChecksum(sound);
+            std::vector<uint8_t> damaged = sound;
+            damaged.back() ^= 0x01;
+            Imported kept, read;
+            importFIT(kept, sound, path);
+            importFIT(read, damaged, path);
+            ASSERT_TRUE(kept.ok) << kept.error;
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(read.workout.importNote(), checksumNote(0));
+            for (std::string const& name : channels)
+                EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(kept.workout, name)) << name;
+        }
+    }
+    EXPECT_GE(rides, 10u);
 }
 
 } // namespace fitoutofline

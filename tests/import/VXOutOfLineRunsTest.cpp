@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace outoflineruns {
@@ -52,6 +53,13 @@ struct Line {
     Line& stamp(size_t i, int64_t by)
     {
         stamps[i] = uint32_t(int64_t(stamps[i]) + by);
+        return *this;
+    }
+    // The device's clock set back by the seconds at the index: every stamp from there on earlier.
+    Line& setBack(size_t from, uint32_t seconds)
+    {
+        for (size_t i = from; i < size(); ++i)
+            stamps[i] -= seconds;
         return *this;
     }
 };
@@ -143,6 +151,30 @@ TEST(OutOfLineRuns, TimeStamps)
         {"a pause of an hour", [] { return Line(600, 1, 5).shift(300, 3600, 0); }, {}},
         {"a pause, then a stamp thrown back into it", [] { return Line(600, 1, 5).shift(300, 3600, 0).stamp(302, -256); },
          {302}},
+        // The device sets its clock back: the stamps after it run back, then on, as the device wrote them.
+        {"the clock set back 3 s at the middle", [] { return Line(600, 1, 5).setBack(300, 3); }, {}},
+        {"the clock set back 10 s at the middle", [] { return Line(600, 1, 5).setBack(300, 10); }, {}},
+        {"the clock set back 18 s at the middle", [] { return Line(600, 1, 5).setBack(300, 18); }, {}},
+        {"the clock set back 10 s at a third", [] { return Line(600, 1, 5).setBack(200, 10); }, {}},
+        {"the clock set back 10 s at two thirds", [] { return Line(600, 1, 5).setBack(400, 10); }, {}},
+        {"every 5 s, the clock set back 3 s", [] { return Line(200, 5, 5).setBack(100, 3); }, {}},
+        {"every 5 s, the clock set back 10 s", [] { return Line(200, 5, 5).setBack(100, 10); }, {}},
+        {"every 5 s, the clock set back 18 s", [] { return Line(200, 5, 5).setBack(100, 18); }, {}},
+        {"the clock set back 10 s, then a stamp thrown back",
+         [] { return Line(600, 1, 5).setBack(300, 10).stamp(400, -256); },
+         {400}},
+        {"the clock set back 10 s, then 4 s ahead",
+         [] { return Line(600, 1, 5).setBack(300, 10).stamp(450, 4); }, {450}},
+        {"three stamps thrown back 10 s",
+         [] { return Line(600, 1, 5).stamp(300, -10).stamp(301, -10).stamp(302, -10); },
+         {300, 301, 302}},
+        // Falling further than a device sets its clock, the stamps after it are kept as a long run;
+        // the stretch after a stamp thrown back from them is judged on its own.
+        {"the stamps falling 30 s, then a stamp thrown back",
+         [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, -256); },
+         {400}},
+        {"the stamps falling 30 s, then one 4 s ahead",
+         [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, 4); }, {400}},
         {"a ride shorter than two runs, the second thrown back", [] { return Line(10, 1, 5).stamp(1, -256); }, {1}},
         {"five stamps, the middle one ahead", [] { return Line(5, 1, 5).stamp(2, 256); }, {2}},
         {"three stamps, the last back", [] { return Line(3, 1, 5).stamp(2, -256); }, {2}},
@@ -173,7 +205,8 @@ TEST(OutOfLineRuns, LengthsAlongALine)
          {589, 590, 594, 595, 597, 598, 599}},
         {"twelve lost at the start are kept, drop-outs after them go",
          [] { return Line(600, 1, 5).atRange(0, 12).at({14, 17, 18}); }, {14, 17, 18}},
-        {"drop-outs before twelve lost at the end", [] { return Line(600, 1, 5).at({580, 583, 584}).atRange(588, 600); },
+        {"drop-outs before twelve lost at the end",
+         [] { return Line(600, 1, 5).at({580, 583, 584}).atRange(588, 600); },
          {580, 583, 584}},
         {"ten stale, then five sound to the end", [] { return Line(600, 1, 5).atRange(585, 595, -11000); }, {}},
         {"six sound, then ten stale", [] { return Line(600, 1, 5).atRange(6, 16, -11000); }, {}},
@@ -227,6 +260,124 @@ TEST(OutOfLineRuns, PositionsOnTheGlobe)
     EXPECT_EQ(VXOutOfLineRuns::leftOut(
                   VXOutOfLineRuns::Places(stamps.data(), latitudes.data(), longitudes.data(), stamps.size())),
               (std::vector<size_t>{0, 100, 101}));
+}
+
+// A fall of the stamps is the device setting its clock back when the stamps on both sides run on
+// over the time both cover, as far as the ride's steps tell; a stamp thrown back or ahead, or a
+// short run of them, leaps back onto the ride's time and is damage.
+TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
+{
+    // Where the stamps fell, and by how many seconds.
+    struct SetBackCase {
+        char const* what;
+        std::function<Line()> line;
+        std::vector<std::pair<size_t, uint32_t>> setBacks;
+    } const cases[] = {
+        {"set back 3 s", [] { return Line(600, 1, 5).setBack(300, 3); }, {{300, 2}}},
+        {"set back 10 s", [] { return Line(600, 1, 5).setBack(300, 10); }, {{300, 9}}},
+        {"set back 18 s", [] { return Line(600, 1, 5).setBack(300, 18); }, {{300, 17}}},
+        {"set back 22 s: a fall of 21 s, further than a device sets it",
+         [] { return Line(600, 1, 5).setBack(300, 22); },
+         {}},
+        {"every 5 s, set back 10 s", [] { return Line(200, 5, 5).setBack(100, 10); }, {{100, 5}}},
+        {"every 5 s, set back 18 s", [] { return Line(200, 5, 5).setBack(100, 18); }, {{100, 13}}},
+        {"every 5 s, set back 3 s: no stamp runs back", [] { return Line(200, 5, 5).setBack(100, 3); }, {}},
+        {"set back 10 s, then 18 s", [] { return Line(600, 1, 5).setBack(200, 10).setBack(400, 18); },
+         {{200, 9}, {400, 17}}},
+        {"set back 10 s after a pause", [] { return Line(600, 1, 5).shift(290, 600, 0).setBack(300, 10); }, {{300, 9}}},
+        {"set back 10 s nine records from the end", [] { return Line(600, 1, 5).setBack(591, 10); }, {{591, 9}}},
+        {"set back 10 s eight records from the end: too few after it to tell",
+         [] { return Line(600, 1, 5).setBack(592, 10); },
+         {}},
+        {"a stamp 4 s back", [] { return Line(600, 1, 5).stamp(300, -4); }, {}},
+        {"a stamp 8 s back", [] { return Line(600, 1, 5).stamp(300, -8); }, {}},
+        {"a stamp 4 s ahead", [] { return Line(600, 1, 5).stamp(300, 4); }, {}},
+        {"a stamp 18 s ahead", [] { return Line(600, 1, 5).stamp(300, 18); }, {}},
+        {"three stamps thrown back 10 s",
+         [] { return Line(600, 1, 5).stamp(300, -10).stamp(301, -10).stamp(302, -10); },
+         {}},
+        {"every 6 s, a stamp 16 s back", [] { return Line(200, 6, 5).stamp(100, -16); }, {}},
+        {"the clock a second back", [] {
+             Line line(600, 1, 5);
+             std::swap(line.stamps[300], line.stamps[301]);
+             return line;
+         },
+         {}},
+        {"set back 10 s, the stamps after it falling again",
+         [] { return Line(600, 1, 5).setBack(300, 10).stamp(304, -5); },
+         {}},
+    };
+    for (SetBackCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Line const line = c.line();
+        VXOutOfLineRuns::Stamps const stamps(line.stamps.data(), line.size(), 1);
+        std::vector<std::pair<size_t, uint32_t>> found;
+        for (auto const& setBack : stamps.setBacks())
+            found.emplace_back(setBack.at, setBack.seconds);
+        EXPECT_EQ(found, c.setBacks);
+    }
+}
+
+// A run longer than eight that the judging keeps, a tunnel or a fix held, is no reference for the
+// samples beside it: the stretch after it is judged from what that stretch agrees with, so the
+// fix flickering back beside it goes and the good fixes between the flickers stay.
+TEST(OutOfLineRuns, AStretchBesideALongRunIsJudgedOnItsOwn)
+{
+    Case const cases[] = {
+        {"a tunnel at 70 %, the fix flickering back after it",
+         [] { return Line(600, 1, 5).atRange(420, 430).at({432, 436, 437}); },
+         {432, 436, 437}},
+        {"a tunnel at 30 %, the fix flickering before it",
+         [] { return Line(600, 1, 5).at({172, 173, 177}).atRange(180, 190); },
+         {172, 173, 177}},
+        {"a tunnel at 30 %, the fix flickering back after it",
+         [] { return Line(600, 1, 5).atRange(180, 190).at({192, 196, 197}); },
+         {192, 196, 197}},
+        {"a tunnel at 70 %, the fix flickering before it",
+         [] { return Line(600, 1, 5).at({412, 413, 417}).atRange(420, 430); },
+         {412, 413, 417}},
+        {"every 5 s, a tunnel at 70 %, flickers after it",
+         [] { return Line(600, 5, 5).atRange(420, 430).at({432, 436, 437}); },
+         {432, 436, 437}},
+        {"every 5 s, a tunnel at 30 %, flickers before it",
+         [] { return Line(600, 5, 5).at({172, 173, 177}).atRange(180, 190); },
+         {172, 173, 177}},
+        {"every 5 s, a tunnel at 30 %, flickers after it",
+         [] { return Line(600, 5, 5).atRange(180, 190).at({192, 196, 197}); },
+         {192, 196, 197}},
+        {"every 5 s, a tunnel at 70 %, flickers before it",
+         [] { return Line(600, 5, 5).at({412, 413, 417}).atRange(420, 430); },
+         {412, 413, 417}},
+        {"flickers on both sides of a tunnel",
+         [] { return Line(600, 1, 5).at({412, 413, 417}).atRange(420, 430).at({432, 436, 437}); },
+         {412, 413, 417, 432, 436, 437}},
+        {"a tunnel of forty, flickers after it", [] { return Line(600, 1, 5).atRange(400, 440).at({442, 446, 447}); },
+         {442, 446, 447}},
+        {"two tunnels, flickers after each", [] {
+             return Line(600, 1, 5).atRange(150, 160).at({162, 166, 167}).atRange(420, 430).at({432, 436, 437});
+         },
+         {162, 166, 167, 432, 436, 437}},
+        {"a fix held at 70 %, flickering back to it after", [] {
+             return Line(600, 1, 5).atRange(420, 432, -11000).at({434, 438, 439}, -11000);
+         },
+         {434, 438, 439}},
+        {"a fix held at 30 %, flickering to it before", [] {
+             return Line(600, 1, 5).at({172, 173, 177}, -11000).atRange(180, 192, -11000);
+         },
+         {172, 173, 177}},
+        {"every 5 s, a fix held at 70 %, flickering back to it after", [] {
+             return Line(600, 5, 5).atRange(420, 432, -11000).at({434, 438, 439}, -11000);
+         },
+         {434, 438, 439}},
+        // The long run itself is kept, whatever lies beside it.
+        {"a tunnel at 70 % alone", [] { return Line(600, 1, 5).atRange(420, 430); }, {}},
+        {"a tunnel, a drop-out just after it", [] { return Line(600, 1, 5).atRange(420, 430).at({431}); }, {431}},
+        // The end of the long run ends the stretch after it as the ends of the samples do.
+        {"a tunnel, then a fix 11 km off", [] { return Line(600, 1, 5).atRange(420, 430).at({430}, -11000); }, {430}},
+        {"a tunnel, then two fixes 11 km off", [] { return Line(600, 1, 5).atRange(420, 430).at({430, 431}, -11000); },
+         {430, 431}},
+    };
+    expectLeftOut(cases, lengthsLeftOut);
 }
 
 // The judging starts from a sample that agrees with all around it, never from one wrong itself.
