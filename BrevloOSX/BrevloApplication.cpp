@@ -580,8 +580,10 @@ void BrevloApplication::terminate()
     // would go to a program that is ending.
     releaseInstanceName();
     // A modal dialog's loop runs on the stack of the code that showed it, often a window's own
-    // handler: end the dialog first and quit once that code has returned, so no window is
-    // deleted from under it.
+    // handler, and the dialog may belong to a window: end the dialog first and quit once that
+    // code has returned, so no window is deleted from under it. A closed dialog's loop returns
+    // only when its caller runs again, which on a loaded machine may come after a while.
+    BVApp* app = theApp();
     if (QWidget* modal = activeModalWidget()) {
         if (auto* dialog = qobject_cast<BVDialogWindow*>(modal)) {
             if (dialog->closeButton())
@@ -591,11 +593,14 @@ void BrevloApplication::terminate()
         } else {
             modal->close();
         }
+    } else if (QWidget* popup = activePopupWidget()) {
+        popup->close();
+    }
+    if (app->isModal()) {
         QTimer::singleShot(50, this, [this] { terminate(); });
         return;
     }
     _terminating = true;
-    BVApp* app = theApp();
     app->setQuitting();
     app->log("Shutting down.");
     if (_volumeTimer)
