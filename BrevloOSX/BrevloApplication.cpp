@@ -6,6 +6,7 @@
 #include "BVDocumentController.h"
 #include "BVEasyWeb.h"
 #include "BVMainWindow.h"
+#include "BVStoreLock.h"
 #include "DocumentBase.h"
 
 #include "explorer/VXExplorerWidget.h"
@@ -650,6 +651,9 @@ void BrevloApplication::performTerminate()
     // What is still open (changes whose save failed) goes now, while Qt is whole: its closing
     // logs that the changes are lost, and the log's time stamps need Qt's locale.
     app->documentController().discardAll();
+    // Nothing more goes into the store: a new start takes it over at once, also while this process
+    // still winds down, which on a loaded machine takes seconds.
+    BVStoreLock::release();
     app->log("App is shut down.");
     emit terminated();
     // Not quit(): Qt lets any window still there (a dialog on its way out refuses to close by

@@ -23,12 +23,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -68,6 +70,13 @@ public:
 
     std::string settingsPath() const { return _root + "/home/.config/ZYL4/ZYL4.zyl4settings"; }
     std::string log() const { return read(_root + "/home/.local/state/ZYL4/zyl4.log"); }
+    // Whether a start made here still runs.
+    bool anyRunning()
+    {
+        for (pid_t const pid : std::vector<pid_t>(_running))
+            ended(pid, std::chrono::milliseconds(0));
+        return !_running.empty();
+    }
     // What the start numbered so wrote on its standard output and error.
     std::string output(int start) const { return read(_root + "/out-" + std::to_string(start) + ".txt"); }
 
@@ -297,6 +306,8 @@ std::string makeStore(ProgramRuns const& runs, std::string const& store)
 // is then ended as a person's log-out ends it.
 void expectANewStartRuns(ProgramRuns& runs, int startNumber, std::string const& startedText, int timesBefore)
 {
+    // Beside a program that still runs, a start is handed to it: that is no new start.
+    ASSERT_FALSE(runs.anyRunning()) << "an earlier start still runs\n" << runs.logTail(30);
     pid_t const again = runs.start();
     ASSERT_GT(again, 0);
     bool const started = runs.waitForLog(again, startedText, timesBefore + 1);
@@ -512,6 +523,11 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     VXDocumentBase* unsaveable = app->safeOpenDocument(chart, error);
     ASSERT_NE(unsaveable, nullptr) << error;
     unsaveable->setDocumentModified(true);
+    // The store held, as a program holds its own; the sequence's end lets go of it, not the
+    // process's, which may take a while longer.
+    std::string const store = folder.filePath("Store").toStdString();
+    std::filesystem::create_directories(store);
+    ASSERT_TRUE(BVStoreLock::acquire(store, error)) << error;
     int modals = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -582,6 +598,15 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     EXPECT_TRUE(import.done.load()) << "the application quit before the import thread had stopped";
     EXPECT_TRUE(lookedDuringQuit);
     EXPECT_FALSE(handedDuringQuit) << "a later start was handed to the quitting instance";
+    EXPECT_EQ(BVStoreLock::heldFolder(), "") << "the store is still held after the sequence";
+    {
+        // Another program takes it over.
+        int const other = ::open((store + "/" + BVStoreLock::fileName()).c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(other, 0);
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+        if (other >= 0)
+            ::close(other);
+    }
     EXPECT_EQ(app->runningWorkerCount(), 0u);
     EXPECT_EQ(modals, 0) << "the sequence showed a modal alert";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
