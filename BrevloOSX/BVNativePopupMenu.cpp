@@ -1,6 +1,6 @@
 #include "BVNativePopupMenu.h"
-#include "BVApp.h"
 
+#include "BVApp.h"
 #include "BVPopupMenu.h"
 
 #include "runtime/VXClass.h"

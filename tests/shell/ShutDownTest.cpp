@@ -618,4 +618,3 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     EXPECT_TRUE(app->documentController().documents().empty());
     app->forgetImportFilesThread();
 }
-
