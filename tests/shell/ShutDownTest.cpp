@@ -66,6 +66,8 @@ public:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        for (std::thread& copier : _copiers)
+            copier.join();
     }
 
     std::string settingsPath() const { return _root + "/home/.config/ZYL4/ZYL4.zyl4settings"; }
@@ -118,24 +120,47 @@ public:
         argv.push_back(nullptr);
         std::string const out = _root + "/out-" + std::to_string(_starts++) + ".txt";
         if (fileSizeLimit != RLIM_INFINITY) {
+            // What it writes goes through a pipe, which the limit does not cut: a sanitizer's
+            // report comes whole.
+            int channel[2];
+            if (::pipe2(channel, O_CLOEXEC) != 0)
+                return -1;
             // Only calls that are safe in the child of a process with threads, before the exec.
             pid_t const child = ::fork();
-            if (child < 0)
+            if (child < 0) {
+                ::close(channel[0]);
+                ::close(channel[1]);
                 return -1;
+            }
             if (child == 0) {
                 int const input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-                int const output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 struct rlimit limit {};
                 limit.rlim_cur = fileSizeLimit;
                 limit.rlim_max = fileSizeLimit;
                 struct sigaction byDefault {};
                 byDefault.sa_handler = SIG_DFL;
-                if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0 ||
+                if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(channel[1], 1) < 0 || ::dup2(channel[1], 2) < 0 ||
                     ::sigaction(SIGXFSZ, &byDefault, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     ::_exit(127);
                 ::execve(program.c_str(), argv.data(), environment.data());
                 ::_exit(127);
             }
+            ::close(channel[1]);
+            // Ends once the process and all that share its output have ended.
+            _copiers.emplace_back([from = channel[0], out] {
+                std::ofstream file(out, std::ios::binary | std::ios::trunc);
+                char buffer[4096];
+                for (;;) {
+                    ssize_t const got = ::read(from, buffer, sizeof buffer);
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got <= 0)
+                        break;
+                    file.write(buffer, got);
+                    file.flush();
+                }
+                ::close(from);
+            });
             remember(child);
             return child;
         }
@@ -261,6 +286,7 @@ private:
     std::string _root;
     std::vector<pid_t> _running;
     std::map<pid_t, int> _ended;
+    std::vector<std::thread> _copiers;
     int _starts = 0;
 };
 
