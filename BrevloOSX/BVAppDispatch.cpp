@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 // --- Held and immediate main-thread work ---
 
@@ -99,18 +100,21 @@ void BVApp::onUpdateWidgets(unsigned int hints, VXObject* extra)
     }
 }
 
+// The queued work owns the hint's extra: a hint never delivered (the application ends first) frees
+// it with the queue.
 void BVApp::postUpdateWidgets(unsigned int hints, VXObject* extra)
 {
-    postWhenNotModal([this, hints, extra] {
+    std::shared_ptr<VXObject> const owned(extra);
+    postWhenNotModal([this, hints, owned] {
         if (theVXApp() == this)
-            onUpdateWidgets(hints, extra);
-        delete extra;
+            onUpdateWidgets(hints, owned.get());
     });
 }
 
 void BVApp::postUpdateWidgets(VXDocumentBase* document, unsigned int hints, VXObject* extra)
 {
-    postWhenNotModal([this, document, hints, extra] {
+    std::shared_ptr<VXObject> const owned(extra);
+    postWhenNotModal([this, document, hints, owned] {
         bool open = false;
         if (VXMutex* mutex = documentMutex()) {
             VXLock lock("updateWidgetsReceived", mutex);
@@ -118,8 +122,7 @@ void BVApp::postUpdateWidgets(VXDocumentBase* document, unsigned int hints, VXOb
         }
         // A document closed meanwhile receives nothing.
         if (open)
-            document->onUpdateWidgets(hints, extra);
-        delete extra;
+            document->onUpdateWidgets(hints, owned.get());
     });
 }
 

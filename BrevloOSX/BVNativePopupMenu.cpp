@@ -1,5 +1,6 @@
 #include "BVNativePopupMenu.h"
 
+#include "BVApp.h"
 #include "BVPopupMenu.h"
 
 #include "runtime/VXClass.h"
@@ -151,6 +152,10 @@ void BVNativePopupMenu::showMenu(VXPoint point, AlignMenu align)
         at.rx() -= _menu->sizeHint().width();
     if (view)
         at = view->mapToGlobal(at);
-    // The pick reaches the core through honk while the menu is open.
+    // The pick reaches the core through honk while the menu is open. Its loop is on the stack
+    // until exec returns: the quit waits for that.
+    BVApp* app = theApp();
+    app->beginModal();
     _menu->exec(at);
+    app->endModal();
 }

@@ -6,6 +6,7 @@
 #include "BVDocumentController.h"
 #include "BVEasyWeb.h"
 #include "BVMainWindow.h"
+#include "BVStoreLock.h"
 #include "DocumentBase.h"
 
 #include "explorer/VXExplorerWidget.h"
@@ -580,8 +581,10 @@ void BrevloApplication::terminate()
     // would go to a program that is ending.
     releaseInstanceName();
     // A modal dialog's loop runs on the stack of the code that showed it, often a window's own
-    // handler: end the dialog first and quit once that code has returned, so no window is
-    // deleted from under it.
+    // handler, and the dialog may belong to a window: end the dialog first and quit once that
+    // code has returned, so no window is deleted from under it. A closed dialog's loop returns
+    // only when its caller runs again, which on a loaded machine may come after a while.
+    BVApp* app = theApp();
     if (QWidget* modal = activeModalWidget()) {
         if (auto* dialog = qobject_cast<BVDialogWindow*>(modal)) {
             if (dialog->closeButton())
@@ -591,11 +594,14 @@ void BrevloApplication::terminate()
         } else {
             modal->close();
         }
+    } else if (QWidget* popup = activePopupWidget()) {
+        popup->close();
+    }
+    if (app->isModal()) {
         QTimer::singleShot(50, this, [this] { terminate(); });
         return;
     }
     _terminating = true;
-    BVApp* app = theApp();
     app->setQuitting();
     app->log("Shutting down.");
     if (_volumeTimer)
@@ -645,6 +651,9 @@ void BrevloApplication::performTerminate()
     // What is still open (changes whose save failed) goes now, while Qt is whole: its closing
     // logs that the changes are lost, and the log's time stamps need Qt's locale.
     app->documentController().discardAll();
+    // Nothing more goes into the store: a new start takes it over at once, also while this process
+    // still winds down, which on a loaded machine takes seconds.
+    BVStoreLock::release();
     app->log("App is shut down.");
     emit terminated();
     // Not quit(): Qt lets any window still there (a dialog on its way out refuses to close by

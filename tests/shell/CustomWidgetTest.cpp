@@ -172,6 +172,21 @@ public:
     std::vector<float> widths;
 };
 
+// Serves events until the tall content's vertical scroll bar shows and the content is laid out to
+// the width left beside it, without a horizontal scroll bar: the scroll area settles its bars
+// through queued events, which a loaded machine serves late. Bounded; the checks that follow tell
+// what did not settle.
+void waitUntilLaidOutBesideTheScrollBar(TallContent const& content, BVNativeCustomScrollWidget& peer)
+{
+    auto const settled = [&] {
+        QScrollArea const* view = peer.scrollView();
+        return view->verticalScrollBar()->isVisible() && !content.widths.empty() &&
+               content.widths.back() == float(view->viewport()->width()) && !view->horizontalScrollBar()->isVisible();
+    };
+    for (int i = 0; i < 1000 && !settled(); ++i)
+        QTest::qWait(5);
+}
+
 } // namespace
 
 // The vertical scroll bar that tall content brings takes width: the content is laid out again to
@@ -188,7 +203,7 @@ TEST(ScrollWidget, AScrollBarThatNarrowsTheViewLaysTheContentOutAgain)
     ASSERT_NE(peer, nullptr);
     tall->setExteriorRect(VXRect(0, 0, 120, 100));
     tall->layout(true);
-    QTest::qWait(50);
+    waitUntilLaidOutBesideTheScrollBar(*tall, *peer);
     int const visible = peer->scrollView()->viewport()->width();
     EXPECT_LT(visible, 120) << "the vertical scroll bar shows";
     ASSERT_FALSE(tall->widths.empty());
@@ -199,6 +214,8 @@ TEST(ScrollWidget, AScrollBarThatNarrowsTheViewLaysTheContentOutAgain)
     size_t const before = tall->widths.size();
     tall->setExteriorRect(VXRect(0, 0, 160, 100));
     tall->layout(true);
+    waitUntilLaidOutBesideTheScrollBar(*tall, *peer);
+    // Layouts of its own would come now.
     QTest::qWait(50);
     EXPECT_LE(tall->widths.size(), before + 2);
     EXPECT_EQ(tall->widths.back(), float(peer->scrollView()->viewport()->width()));

@@ -70,6 +70,20 @@ TEST(Dispatch, UpdatesArriveInOrderAfterThePosterReturns)
     app->removeRootWidget(&root);
 }
 
+// Hints still waiting when their application goes (a test or a quit that ends first) are freed
+// with its queue. An application of its own that no event loop serves holds them all.
+TEST(Dispatch, HintsNeverDeliveredGoWithTheApplication)
+{
+    int deleted = 0;
+    {
+        BVApp unserved;
+        unserved.postUpdateWidgets(1, new CountingObject(&deleted));
+        unserved.postUpdateWidgets(nullptr, 2, new CountingObject(&deleted));
+        EXPECT_EQ(deleted, 0);
+    }
+    EXPECT_EQ(deleted, 2);
+}
+
 TEST(Dispatch, UpdatesWaitForTheModalLoopWhileActionsRunInside)
 {
     HostWidget host;

@@ -1,4 +1,5 @@
 #include "ShellTestApp.h"
+#include "BVEasyWeb.h"
 #include "BrevloApplication.h"
 #include "drawing/VXTileThread.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     ::setenv("ZYL4_QUENLOR_API", "https://127.0.0.1/", 0);
     // Nor a real tile server: a port of this machine that nothing answers on.
     VXTileThread::setServerAddress("http://127.0.0.1:9");
+    // As the program's own start: libcurl's global state is set up on the main thread, before a
+    // worker makes a web client. Set up first on a worker, it leaves that thread's OpenSSL error
+    // state behind when the thread ends, which a test run alone then reports as a leak.
+    BVEasyWeb::startLibrary();
     static ShellTestApp app;
     BrevloApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

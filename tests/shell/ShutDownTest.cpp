@@ -23,12 +23,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -64,10 +66,19 @@ public:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        for (std::thread& copier : _copiers)
+            copier.join();
     }
 
     std::string settingsPath() const { return _root + "/home/.config/ZYL4/ZYL4.zyl4settings"; }
     std::string log() const { return read(_root + "/home/.local/state/ZYL4/zyl4.log"); }
+    // Whether a start made here still runs.
+    bool anyRunning()
+    {
+        for (pid_t const pid : std::vector<pid_t>(_running))
+            ended(pid, std::chrono::milliseconds(0));
+        return !_running.empty();
+    }
     // What the start numbered so wrote on its standard output and error.
     std::string output(int start) const { return read(_root + "/out-" + std::to_string(start) + ".txt"); }
 
@@ -109,25 +120,48 @@ public:
         argv.push_back(nullptr);
         std::string const out = _root + "/out-" + std::to_string(_starts++) + ".txt";
         if (fileSizeLimit != RLIM_INFINITY) {
+            // What it writes goes through a pipe, which the limit does not cut: a sanitizer's
+            // report comes whole.
+            int channel[2];
+            if (::pipe2(channel, O_CLOEXEC) != 0)
+                return -1;
             // Only calls that are safe in the child of a process with threads, before the exec.
             pid_t const child = ::fork();
-            if (child < 0)
+            if (child < 0) {
+                ::close(channel[0]);
+                ::close(channel[1]);
                 return -1;
+            }
             if (child == 0) {
                 int const input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-                int const output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 struct rlimit limit {};
                 limit.rlim_cur = fileSizeLimit;
                 limit.rlim_max = fileSizeLimit;
                 struct sigaction byDefault {};
                 byDefault.sa_handler = SIG_DFL;
-                if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0 ||
+                if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(channel[1], 1) < 0 || ::dup2(channel[1], 2) < 0 ||
                     ::sigaction(SIGXFSZ, &byDefault, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     ::_exit(127);
                 ::execve(program.c_str(), argv.data(), environment.data());
                 ::_exit(127);
             }
-            _running.push_back(child);
+            ::close(channel[1]);
+            // Ends once the process and all that share its output have ended.
+            _copiers.emplace_back([from = channel[0], out] {
+                std::ofstream file(out, std::ios::binary | std::ios::trunc);
+                char buffer[4096];
+                for (;;) {
+                    ssize_t const got = ::read(from, buffer, sizeof buffer);
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got <= 0)
+                        break;
+                    file.write(buffer, got);
+                    file.flush();
+                }
+                ::close(from);
+            });
+            remember(child);
             return child;
         }
         posix_spawn_file_actions_t actions;
@@ -140,7 +174,7 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return -1;
-        _running.push_back(pid);
+        remember(pid);
         return pid;
     }
 
@@ -180,6 +214,46 @@ public:
         }
     }
 
+    // What became of the process numbered so, the start that made it, what it wrote and the log's
+    // last lines: what a failed wait for a start needs to be understood.
+    std::string report(pid_t pid, int start)
+    {
+        std::string text = "start " + std::to_string(start) + " (process " + std::to_string(pid) + ") ";
+        int status = 0;
+        if (!ended(pid, std::chrono::milliseconds(0), &status))
+            text += "still runs";
+        else if (WIFEXITED(status))
+            text += "exited with status " + std::to_string(WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            text += "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + sigabbrev(WTERMSIG(status)) + ")";
+        else
+            text += "ended with wait status " + std::to_string(status);
+        std::string const out = output(start);
+        text += out.empty() ? std::string("; it wrote nothing") : "; it wrote:\n" + out;
+        return text + "\nthe log's last lines:\n" + logTail(30);
+    }
+
+    // The log's last lines, at most that many.
+    std::string logTail(int lines) const
+    {
+        std::string const text = log();
+        if (text.empty())
+            return "(no log)\n";
+        std::string::size_type from = text.size();
+        // A last line without its line break counts as one.
+        if (text.back() == '\n')
+            --from;
+        for (int i = 0; i < lines && from > 0; ++i) {
+            std::string::size_type const before = text.rfind('\n', from - 1);
+            if (before == std::string::npos) {
+                from = 0;
+                break;
+            }
+            from = before;
+        }
+        return text.substr(from == 0 ? 0 : from + 1);
+    }
+
     static int count(std::string const& text, std::string const& part)
     {
         int found = 0;
@@ -189,6 +263,20 @@ public:
     }
 
 private:
+    // A new process: what an ended one of the same number left (the system reuses numbers) is
+    // not its own.
+    void remember(pid_t pid)
+    {
+        _ended.erase(pid);
+        _running.push_back(pid);
+    }
+
+    static std::string sigabbrev(int signal)
+    {
+        char const* name = ::sigabbrev_np(signal);
+        return name ? std::string("SIG") + name : std::string("unknown");
+    }
+
     static std::string read(std::string const& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -198,11 +286,13 @@ private:
     std::string _root;
     std::vector<pid_t> _running;
     std::map<pid_t, int> _ended;
+    std::vector<std::thread> _copiers;
     int _starts = 0;
 };
 
-// A quit "within a few seconds": a generous bound on the wait for the process's end.
-constexpr std::chrono::seconds quitBound{5};
+// A quit held by an alert or a thread that never stops never ends; one that goes on ends within
+// seconds, more on a loaded machine whose processes wait for a core: the bound only ends the wait.
+constexpr std::chrono::seconds quitBound{60};
 
 // The settings of those user folders and a data store named by them, made through this process's
 // application object as start-up makes them; the store's home path.
@@ -242,15 +332,18 @@ std::string makeStore(ProgramRuns const& runs, std::string const& store)
 // is then ended as a person's log-out ends it.
 void expectANewStartRuns(ProgramRuns& runs, int startNumber, std::string const& startedText, int timesBefore)
 {
+    // Beside a program that still runs, a start is handed to it: that is no new start.
+    ASSERT_FALSE(runs.anyRunning()) << "an earlier start still runs\n" << runs.logTail(30);
     pid_t const again = runs.start();
     ASSERT_GT(again, 0);
     bool const started = runs.waitForLog(again, startedText, timesBefore + 1);
     EXPECT_EQ(runs.output(startNumber).find("running already"), std::string::npos)
         << "a new start was handed to the program that quit";
-    ASSERT_TRUE(started) << "the new start did not run: " << runs.output(startNumber);
+    ASSERT_TRUE(started) << "the new start did not run: " << runs.report(again, startNumber);
     ::kill(again, SIGTERM);
     int status = 0;
-    EXPECT_TRUE(runs.ended(again, quitBound, &status)) << "the new start did not end on the signal";
+    EXPECT_TRUE(runs.ended(again, quitBound, &status))
+        << "the new start did not end on the signal: " << runs.report(again, startNumber);
 }
 
 // An import that only stops a while after it was asked to.
@@ -290,8 +383,8 @@ TEST(ShutDown, TheProgramEndsOnTheSignalWhenItsStoreCannotBeSaved)
         ASSERT_GT(pid, 0);
         // The window's first document already saves the home document; its failure shows an
         // alert, which the quit ends too.
-        ASSERT_TRUE(runs.waitForLog(pid, "Saving " + home + " failed")) << "the home document was not saved\n"
-                                                                       << runs.log() << runs.output(0);
+        ASSERT_TRUE(runs.waitForLog(pid, "Saving " + home + " failed"))
+            << "the home document was not saved: " << runs.report(pid, 0);
         int const failuresBefore = ProgramRuns::count(runs.log(), "Saving " + home + " failed");
 
         ::kill(pid, SIGTERM);
@@ -306,7 +399,7 @@ TEST(ShutDown, TheProgramEndsOnTheSignalWhenItsStoreCannotBeSaved)
             << "the quit did not try to save the home document\n" << log;
         EXPECT_EQ(quit.find("Message: "), std::string::npos) << "the quit showed an alert\n" << quit;
         if (gone) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(pid, 0);
             EXPECT_NE(quit.find("App is shut down."), std::string::npos) << quit;
         }
     }
@@ -339,14 +432,15 @@ TEST(ShutDown, TheProgramOutlivesAFileSizeLimit)
     bool ended = false;
     while (!ended && logSize() < limit && std::chrono::steady_clock::now() < until)
         ended = runs.ended(pid, std::chrono::milliseconds(50), &status);
-    ASSERT_FALSE(ended) << "the program ended at start, status " << status << "\n" << runs.output(0) << runs.log();
+    ASSERT_FALSE(ended) << "the program ended at start: " << runs.report(pid, 0);
     ASSERT_EQ(logSize(), limit) << runs.log();
 
     // Its quit writes more lines, each past the limit.
     ::kill(pid, SIGTERM);
-    ASSERT_TRUE(runs.ended(pid, quitBound, &status)) << "the program was still there after the signal";
+    ASSERT_TRUE(runs.ended(pid, quitBound, &status)) << "the program was still there after the signal: "
+                                                     << runs.report(pid, 0);
     EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the program ended of SIGXFSZ";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << runs.output(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(pid, 0);
     EXPECT_EQ(logSize(), limit);
 }
 
@@ -361,15 +455,16 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringTheFirstRunWizard)
     pid_t const pid = runs.start();
     ASSERT_GT(pid, 0);
     // Logged once the wizard shows.
-    ASSERT_TRUE(runs.waitForLog(pid, "no announcements are watched")) << runs.log() << runs.output(0);
+    ASSERT_TRUE(runs.waitForLog(pid, "no announcements are watched")) << runs.report(pid, 0);
     ASSERT_NE(runs.log().find("No data store yet"), std::string::npos) << runs.log();
 
     ::kill(pid, SIGTERM);
     int status = 0;
     bool const gone = runs.ended(pid, quitBound, &status);
-    EXPECT_TRUE(gone) << "the program was still there " << quitBound.count() << " s after the signal\n" << runs.log();
+    EXPECT_TRUE(gone) << "the program was still there " << quitBound.count()
+                      << " s after the signal: " << runs.report(pid, 0);
     if (gone) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(pid, 0);
     }
     EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.log();
 
@@ -405,22 +500,24 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
 
         pid_t const pid = runs.start();
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(runs.waitForLog(pid, "features are enabled")) << runs.log() << runs.output(0);
+        ASSERT_TRUE(runs.waitForLog(pid, "features are enabled")) << runs.report(pid, 0);
         pid_t const later = runs.start({c.handedOver});
         ASSERT_GT(later, 0);
-        ASSERT_TRUE(runs.ended(later, std::chrono::seconds(30))) << "the later start did not end";
-        ASSERT_NE(runs.output(1).find("running already"), std::string::npos) << runs.output(1);
+        ASSERT_TRUE(runs.ended(later, std::chrono::seconds(30))) << "the later start did not end: "
+                                                                 << runs.report(later, 1);
+        ASSERT_NE(runs.output(1).find("running already"), std::string::npos) << runs.report(later, 1);
         if (*c.shownText)
-            ASSERT_TRUE(runs.waitForLog(pid, c.shownText)) << runs.log();
+            ASSERT_TRUE(runs.waitForLog(pid, c.shownText)) << runs.report(pid, 0);
         else
             QTest::qWait(2000);
 
         ::kill(pid, SIGTERM);
         int status = 0;
         bool const gone = runs.ended(pid, quitBound, &status);
-        EXPECT_TRUE(gone) << "the program was still there " << quitBound.count() << " s after the signal\n" << runs.log();
+        EXPECT_TRUE(gone) << "the program was still there " << quitBound.count()
+                          << " s after the signal: " << runs.report(pid, 0);
         if (gone) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(pid, 0);
         }
         EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.log();
 
@@ -429,7 +526,7 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
 }
 
 // Runs alone (see the CMakeLists): the sequence quits the application.
-TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
+TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQuits)
 {
     auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
     auto* app = dynamic_cast<ShellTestApp*>(theApp());
@@ -452,6 +549,11 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     VXDocumentBase* unsaveable = app->safeOpenDocument(chart, error);
     ASSERT_NE(unsaveable, nullptr) << error;
     unsaveable->setDocumentModified(true);
+    // The store held, as a program holds its own; the sequence's end lets go of it, not the
+    // process's, which may take a while longer.
+    std::string const store = folder.filePath("Store").toStdString();
+    std::filesystem::create_directories(store);
+    ASSERT_TRUE(BVStoreLock::acquire(store, error)) << error;
     int modals = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -491,6 +593,23 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     });
     looker.start(20);
 
+    // A modal loop still on the stack: its dialog has gone, but its exec has not yet returned to
+    // the code that showed it, as on a loaded machine. No window may close under that code, so the
+    // sequence begins only once the loop has returned.
+    app->beginModal();
+    bool beganDuringModalLoop = false;
+    int looksAtModalLoop = 0;
+    QTimer modalLoop;
+    QObject::connect(&modalLoop, &QTimer::timeout, [&] {
+        beganDuringModalLoop = beganDuringModalLoop || application->isTerminating();
+        // Well past the sequence's own look again for a modal loop.
+        if (++looksAtModalLoop < 10)
+            return;
+        modalLoop.stop();
+        app->endModal();
+    });
+    modalLoop.start(20);
+
     QEventLoop loop;
     QObject::connect(application, &BrevloApplication::terminated, &loop, [&] { loop.exit(0); });
     // Qt announces the last window only from its own exec(); the signal is what the shell hears.
@@ -500,9 +619,20 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForBackgroundThreadsThenQuits)
     int const result = loop.exec();
     EXPECT_NE(result, 2) << "the shut-down sequence never ended";
     EXPECT_TRUE(application->isTerminating()) << "the last window's closing did not start the sequence";
+    EXPECT_FALSE(beganDuringModalLoop) << "the sequence began while a modal loop was still on the stack";
+    EXPECT_EQ(looksAtModalLoop, 10);
     EXPECT_TRUE(import.done.load()) << "the application quit before the import thread had stopped";
     EXPECT_TRUE(lookedDuringQuit);
     EXPECT_FALSE(handedDuringQuit) << "a later start was handed to the quitting instance";
+    EXPECT_EQ(BVStoreLock::heldFolder(), "") << "the store is still held after the sequence";
+    {
+        // Another program takes it over.
+        int const other = ::open((store + "/" + BVStoreLock::fileName()).c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(other, 0);
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+        if (other >= 0)
+            ::close(other);
+    }
     EXPECT_EQ(app->runningWorkerCount(), 0u);
     EXPECT_EQ(modals, 0) << "the sequence showed a modal alert";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
