@@ -15,9 +15,9 @@ int main(int argc, char** argv)
 {
     // Settings, logs and data go to Qt's test folders, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
-    // Every test process shares Qt's test settings, and with them the instance socket's name:
-    // a temporary folder of its own keeps the socket (and other temporaries) apart from those of
-    // suites running beside it.
+    // Qt's test folders lie in the home folder, which every test process would share with the
+    // suites running beside it: the settings, the log that tests count lines of and the instance
+    // socket's name. A temporary folder of its own holds this process's home and temporaries.
     std::string ownTemp;
     {
         char const* parent = std::getenv("TMPDIR");
@@ -25,6 +25,10 @@ int main(int argc, char** argv)
         if (char* made = ::mkdtemp(pattern.data())) {
             ownTemp = made;
             ::setenv("TMPDIR", made, 1);
+            std::string const home = ownTemp + "/home";
+            std::error_code error;
+            if (std::filesystem::create_directory(home, error))
+                ::setenv("HOME", home.c_str(), 1);
         }
     }
     // The application watches the service's host: here one that needs no name server.
