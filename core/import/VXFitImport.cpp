@@ -386,12 +386,22 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     return true;
 }
 
+namespace {
+
+// The day FIT time counts from.
+unsigned int fitEpochSerial()
+{
+    static unsigned int const epoch = VXDate(1989, 12, 31).serial();
+    return epoch;
+}
+
+} // namespace
+
 VXDateTime fitToDateTime(uint32_t timestamp)
 {
     if (timestamp == kFitDateTimeInvalid)
         return nullDateTime;
-    static unsigned int const epoch = VXDate(1989, 12, 31).serial();
-    unsigned int const serial = epoch + timestamp / 86400;
+    unsigned int const serial = fitEpochSerial() + timestamp / 86400;
     if (serial > VXDate::lastSerial)
         return nullDateTime;
     VXDateTime dateTime;
@@ -544,8 +554,7 @@ uint32_t fitNow()
         return kFitDateTimeInvalid;
     // The local time less the offset in force now: no hour of a change of the clocks is read twice.
     VXDateTime const local = app->now();
-    static unsigned int const epoch = VXDate(1989, 12, 31).serial();
-    int64_t const seconds = (int64_t(local.date().serial()) - int64_t(epoch)) * 86400 +
+    int64_t const seconds = (int64_t(local.date().serial()) - int64_t(fitEpochSerial())) * 86400 +
                             int64_t(local.time().serial() / 1000) - int64_t(app->localTimeBias() / 1000);
     return uint32_t(std::clamp<int64_t>(seconds, 0, int64_t(kFitDateTimeInvalid) - 1));
 }

@@ -48,8 +48,7 @@ std::string reasonOf(VXSaveFailures::Failure const& failure)
 
 bool VXSaveFailures::add(std::string const& file, std::string const& error)
 {
-    if (!file.empty() && std::any_of(_failures.begin(), _failures.end(),
-                                     [&file](Failure const& failure) { return failure.file == file; }))
+    if (!file.empty() && !_files.insert(file).second)
         return false;
     _failures.push_back(Failure{file, error});
     return true;
@@ -109,7 +108,7 @@ VXSaveFailures VXSaveFailures::takeUntold() const
     std::lock_guard<std::mutex> guard(record.mutex);
     for (Failure const& failure : _failures)
         if (failure.file.empty() || record.files.insert(failure.file).second)
-            untold._failures.push_back(failure);
+            untold.add(failure.file, failure.error);
     return untold;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The workouts that one batch of saves (a refresh, a sync pass, a window let go) left unsaved,
@@ -39,4 +40,6 @@ public:
 
 private:
     std::vector<Failure> _failures;
+    // The files listed, so that a refresh of thousands of workouts lists each at once.
+    std::unordered_set<std::string> _files;
 };
