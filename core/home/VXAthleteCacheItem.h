@@ -26,6 +26,7 @@ public:
 
     // References into the item: valid while the caller holds the athlete cache lock.
     std::string const& relativePath() const { return _relativePath; }
+    void setRelativePath(std::string const& path) { _relativePath = path; }
     VXDateTime const& lastModified() const { return _file.time; }
     // The athlete file as the item was filled from it; its size and finer time are known only
     // while the home document is open.

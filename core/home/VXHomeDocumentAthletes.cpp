@@ -138,6 +138,12 @@ bool VXHomeDocument::fixAthletePaths()
                 std::string undoError;
                 if (app->moveFile(newFolder, oldFolder, undoError))
                     app->log("Moved athlete folder %s back to %s.", newName.c_str(), oldFolderPart.c_str());
+                continue;
+            }
+            // The list shows the athlete from the item: it must name the file where it now lies.
+            {
+                std::lock_guard<std::mutex> guard(_listMutex);
+                item->setRelativePath(app->appendToPath(newName, app->lastPathComponent(to)));
             }
         }
     }

@@ -256,7 +256,9 @@ TEST_F(VXHomeAthletesTest, RenamedAthleteMovesToAFolderOfItsNewName)
     EXPECT_TRUE(home.updateAthleteCache());
     EXPECT_TRUE(logged("Renamed athlete folder from Smith_John to Jones_Ann #2."));
     EXPECT_TRUE(fs::exists(at("Jones_Ann #2/Jones_Ann #2.zyl4athlete")));
-    EXPECT_TRUE(home.updateAthleteCache());
+    // The item names the moved file at once: the athlete list opens it before any refresh.
+    EXPECT_EQ(home.athletePathFromUniqueName("Jones_Ann #2"), at("Jones_Ann #2/Jones_Ann #2.zyl4athlete"));
+    EXPECT_EQ(home.athletePathFromUniqueName("Smith_John"), "");
     auto paths = cachedPaths();
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"Jones_Ann #2/Jones_Ann #2.zyl4athlete", "jones_ann/jones_ann.zyl4athlete"}));
@@ -290,8 +292,7 @@ TEST_F(VXHomeAthletesTest, FilesThatBeginWithTheNameAndOpenAthletesStay)
 
     EXPECT_TRUE(home.updateAthleteCache());
     EXPECT_TRUE(fs::exists(at("New_Name/New_Name.zyl4athlete"))) << "moved once closed";
-    EXPECT_TRUE(home.updateAthleteCache());
-    EXPECT_FALSE(home.updateAthleteCache());
+    EXPECT_FALSE(home.updateAthleteCache()) << "the item already names the moved file";
     EXPECT_NE(home.athletePathFromUniqueName("New_Name"), "");
 }
 
