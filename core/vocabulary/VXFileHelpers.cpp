@@ -646,12 +646,11 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
 namespace {
 
 // copyToFile, replacing the file at path or only where nothing has that name yet. A new file
-// takes the source's permissions.
-bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace,
-                       bool& placed)
+// takes the source's permissions; one not known to be on disk with its folder is removed again,
+// so that a caller never takes a failed copy for a taken name.
+bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace)
 {
     error.clear();
-    placed = false;
     struct stat taken {};
     if (!replace && ::lstat(path.c_str(), &taken) == 0) {
         error = alreadyExists(path);
@@ -714,21 +713,24 @@ bool copyThroughWriter(std::string const& source, std::string const& path, std::
         abandonFile(file);
         return false;
     }
-    return commitPlacing(file, error, replace, placed);
+    bool placed = false;
+    if (commitPlacing(file, error, replace, placed))
+        return true;
+    if (placed && !replace)
+        ::unlink(file.target.c_str());
+    return false;
 }
 
 } // namespace
 
 bool copyToFile(std::string const& source, std::string const& path, std::string& error)
 {
-    bool placed = false;
-    return copyThroughWriter(source, path, error, true, placed);
+    return copyThroughWriter(source, path, error, true);
 }
 
 bool copyToNewFile(std::string const& source, std::string const& path, std::string& error)
 {
-    bool placed = false;
-    return copyThroughWriter(source, path, error, false, placed);
+    return copyThroughWriter(source, path, error, false);
 }
 
 bool moveToNewPath(std::string const& source, std::string const& path, std::string& error)
@@ -750,13 +752,8 @@ bool moveToNewPath(std::string const& source, std::string const& path, std::stri
     }
     // Across file systems: the copy is on disk, and its name in its folder, before the source
     // goes, so that a power cut between the two leaves the file in both places, never in none.
-    bool placed = false;
-    if (!copyThroughWriter(source, path, error, false, placed)) {
-        // A copy not known to be on disk is no copy to delete the source for.
-        if (placed)
-            ::unlink(path.c_str());
+    if (!copyToNewFile(source, path, error))
         return false;
-    }
     if (::unlink(source.c_str()) != 0) {
         // Both stay as they were rather than leave two files where one was moved.
         failure = errno;

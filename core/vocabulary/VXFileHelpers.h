@@ -80,7 +80,8 @@ void abandonFile(VXUnsyncedFile& file);
 // and failing as it does; a source that is no regular file is refused before a byte is read.
 bool copyToFile(std::string const& source, std::string const& path, std::string& error);
 // The same for a file that must be new: nothing of that name may exist, and a file of the name
-// made meanwhile is kept. The copy takes the source's permissions.
+// made meanwhile is kept. The copy takes the source's permissions. A copy whose folder could not
+// be synced is removed again: on failure nothing new is left.
 bool copyToNewFile(std::string const& source, std::string const& path, std::string& error);
 // Moves the file or folder to a path where nothing of that name exists, never replacing one.
 // Across file systems a file is copied (copyToNewFile: the copy and its folder on disk) before

@@ -1189,6 +1189,30 @@ TEST(CopyToNewFile, CopiesOnlyWhereTheNameIsFree)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"copy.fit", "link.fit", "source.fit"}));
 }
 
+// A new file's copy whose folder cannot be synced is not known to outlive a power cut: it fails,
+// naming the folder, and takes its name back, so that nobody takes the name for one in use.
+TEST(CopyToNewFile, AFolderThatCannotBeSyncedLeavesNoCopy)
+{
+    TempFolder folder;
+    fs::create_directories(folder.path() / "fail");
+    fs::path const source = folder.path() / "ride.fit";
+    fs::path const target = folder.path() / "fail" / "ride.fit";
+    writeFile(source, "ride");
+    std::string const fail = realPath(target.parent_path());
+    SyscallTrace trace;
+    bool const traced = trace.run(
+        [&](std::string& report) { return copyToNewFile(source.string(), target.string(), report); },
+        [&](SyscallTrace::Call const& call) { return call.kind == SyscallTrace::Kind::Sync && call.path == fail; },
+        SyscallTrace::Action::Fail, EIO);
+    if (!traced)
+        GTEST_SKIP() << trace.why();
+    EXPECT_FALSE(trace.succeeded());
+    EXPECT_EQ(trace.why(), "");
+    EXPECT_NE(trace.report().find(target.parent_path().string()), std::string::npos) << trace.report();
+    EXPECT_TRUE(namesIn(target.parent_path()).empty());
+    EXPECT_EQ(readFile(source), "ride");
+}
+
 // A move across file systems deletes its source only once the copy outlives a power cut: the
 // copy's bytes on disk before it takes its name, its folder on disk after, and then the source goes.
 TEST(MoveToNewPath, AcrossFileSystemsTheCopyAndItsFolderAreOnDiskBeforeTheSourceGoes)
