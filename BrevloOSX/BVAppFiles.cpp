@@ -6,6 +6,7 @@
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "setup/VXImportSource.h"
+#include "vocabulary/VXFileHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,10 +15,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 
 #include <cxxabi.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -59,21 +58,6 @@ QString resourceFolder()
     return exeDir + "/../share/ZYL4";
 }
 
-std::string errorText(QFile const& file, char const* fallback)
-{
-    QString const text = file.errorString();
-    return text.isEmpty() ? std::string(fallback) : utf8(text);
-}
-
-// A failed write or flush: Qt's buffered file may tell only "Unknown error" for what the system
-// said (a full disk, a file size limit), so the system's own words, taken at once, come first.
-std::string writeErrorText(QFile const& file, int code, char const* fallback)
-{
-    if (code != 0)
-        return std::strerror(code);
-    return errorText(file, fallback);
-}
-
 } // namespace
 
 // --- Standard folders (XDG base directories) ---
@@ -96,7 +80,11 @@ std::string BVApp::logsPath() const
 
 std::string BVApp::desktopPath() const
 {
-    return utf8(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    // A fresh home may have no desktop folder: what is proposed there must exist.
+    QString const desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return utf8(QDir::cleanPath(desktop));
+    return utf8(QDir::cleanPath(QDir::homePath()));
 }
 
 std::string BVApp::settingsPath() const
@@ -346,85 +334,20 @@ bool BVApp::contentsOfDirectory(std::string const& folder, std::string const& ex
 
 bool BVApp::copyFile(std::string const& from, std::string const& to, std::string& error) const
 {
-    QString const target = qstr(to);
-    if (QFileInfo::exists(target)) {
-        error = "An item with the same name already exists.";
-        return false;
-    }
-    // Opened without waiting and looked at before any byte is read: the open of a pipe would wait
-    // for a writer, and a device may never end.
-    int const fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat sourceInfo {};
-    if (::fstat(fd, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
-        ::close(fd);
-        error = VXImportSource::refusal(from);
-        if (error.empty())
-            error = "The file could not be copied.";
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    QFile source;
-    if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = errorText(source, "The file could not be copied.");
-        return false;
-    }
-    // The copy is written under a hidden name beside the target and renamed when complete: folders
-    // that other threads watch (the import folder) never see a partial file or a stray temporary.
-    QFileInfo const info(target);
-    // The process's number in the name lets a later run remove what a killed copy left.
-    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.zyl4-copy-%1-XXXXXX").arg(::getpid()));
-    if (!copy.open()) {
-        error = errorText(copy, "The file could not be copied.");
-        return false;
-    }
-    std::unique_ptr<char[]> buffer(new char[1 << 16]);
-    for (;;) {
-        qint64 const got = source.read(buffer.get(), 1 << 16);
-        if (got < 0) {
-            error = errorText(source, "The file could not be copied.");
-            return false;
-        }
-        if (got == 0)
-            break;
-        errno = 0;
-        if (copy.write(buffer.get(), got) != got) {
-            error = writeErrorText(copy, errno, "The file could not be copied.");
-            return false;
-        }
-    }
-    errno = 0;
-    if (!copy.flush()) {
-        error = writeErrorText(copy, errno, "The file could not be copied.");
-        return false;
-    }
-    ::fchmod(copy.handle(), sourceInfo.st_mode & 0777);
-    // QFile::rename never replaces an existing file, so a target made meanwhile is kept.
-    if (!copy.rename(target)) {
-        error = QFileInfo::exists(target) ? std::string("An item with the same name already exists.")
-                                          : errorText(copy, "The file could not be copied.");
-        return false;
-    }
-    copy.setAutoRemove(false);
-    return true;
+    // Through the writer's steps, as every stored document: the copy appears whole under its
+    // name, and only once it and its folder are on disk.
+    if (copyToNewFile(from, to, error))
+        return true;
+    // The import lists tell a source that is no file in their own words.
+    std::string const refused = VXImportSource::refusal(from);
+    if (!refused.empty())
+        error = refused;
+    return false;
 }
 
 bool BVApp::moveFile(std::string const& from, std::string const& to, std::string& error) const
 {
-    if (QFileInfo::exists(qstr(to))) {
-        error = "An item with the same name already exists.";
-        return false;
-    }
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    // Across file systems: copy, then remove the source.
-    if (!copyFile(from, to, error))
-        return false;
-    return deleteFile(from, error);
+    return moveToNewPath(from, to, error);
 }
 
 bool BVApp::deleteFile(std::string const& path, std::string& error) const

@@ -9,6 +9,7 @@
 #include "runtime/VXStringObject.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXChartListLock.h"
 
@@ -32,7 +33,8 @@ bool copyMissingChart(VXDocumentHost* app, std::string const& library, std::stri
     if (app->fileAttributes(to, attributes))
         return false;
     std::string error;
-    return app->copyFile(app->appendToPath(library, name), to, error);
+    // Written as every stored document is: a chart cut by a power cut would be taken for damaged.
+    return copyToNewFile(app->appendToPath(library, name), to, error);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXStringObject.h"
 #include "vocabulary/VXChannelHelpers.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "widgets/VXGridWidget.h"
 #include "workout/VXWorkoutDocument.h"
 
@@ -177,7 +178,7 @@ void VXLinkedChartsPage::onAddButtonClicked(std::string const&)
     VXFileAttributes attributes;
     if (!app->fileAttributes(athletePath, attributes)) {
         std::string error;
-        if (!app->copyFile(libraryPath, athletePath, error)) {
+        if (!copyToNewFile(libraryPath, athletePath, error)) {
             app->alert(error);
             return;
         }

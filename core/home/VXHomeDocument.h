@@ -146,7 +146,7 @@ public:
     // The Chart Library folder, or its "Athlete" or "Workout" folder for those levels; created
     // when missing (with the default library); empty when it cannot be made.
     std::string chartLibraryDirectory(std::string level);
-    // Copies the file into the Trash under a free name, then deletes it.
+    // Moves the file into the Trash under a free name.
     bool moveToTrash(std::string const& path);
 
     // --- Athlete cache ---

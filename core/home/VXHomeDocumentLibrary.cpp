@@ -93,9 +93,7 @@ bool VXHomeDocument::moveToTrash(std::string const& path)
     if (candidate.empty())
         return false;
     std::string error;
-    if (!app->copyFile(path, candidate, error))
-        return false;
-    return app->deleteFile(path, error);
+    return app->moveFile(path, candidate, error);
 }
 
 // --- Chart library ---

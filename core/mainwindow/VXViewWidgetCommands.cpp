@@ -1,9 +1,11 @@
 #include "mainwindow/VXViewWidget.h"
 
 #include "charts/VXChartDocument.h"
+#include "runtime/VXFileAttributes.h"
 #include "runtime/VXZipFile.h"
 #include "runtime/VXPlatform.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXFileHelpers.h"
 
 #include <cstdint>
 #include <fstream>
@@ -50,7 +52,7 @@ bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, 
         if (!saveForExport(app, chart))
             return false;
         std::string error;
-        if (!app->copyFile(chart->absolutePath(), path, error)) {
+        if (!copyToNewFile(chart->absolutePath(), path, error)) {
             app->alert(error);
             return false;
         }
@@ -61,7 +63,11 @@ bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, 
 
     VXZipFile zip;
     if (!zip.create(path)) {
-        app->alert("Unable to create .zip file.");
+        VXFileAttributes existing;
+        app->alert(app->fileAttributes(path, existing)
+                       ? stringFormat(translate("An item with the same name already exists: \"%s\"."), path.c_str())
+                       : stringFormat(translate("The file \"%s\" cannot be written: %s."), path.c_str(),
+                                      zip.failure().c_str()));
         return false;
     }
     std::vector<VXChartDocument*> charts{chart};
@@ -91,9 +97,10 @@ bool VXViewWidget::exportChart(VXChartDocument* chart, std::string const& path, 
             app->alert(stringFormat(translate("Unable to add %s to the .zip file."), name.c_str()));
     }
     if (!zip.close()) {
+        std::string const failure = zip.failure();
         std::string ignored;
         app->deleteFile(path, ignored);
-        app->alert(translate("Unable to write the .zip file."));
+        app->alert(stringFormat(translate("The file \"%s\" cannot be written: %s."), path.c_str(), failure.c_str()));
         return false;
     }
     return true;

@@ -82,6 +82,7 @@ public:
 
     // --- Paths and files (any thread) ---
     virtual std::string logsPath() const = 0;
+    // The desktop folder where there is one, else the home folder: a folder that exists.
     virtual std::string desktopPath() const = 0;
     virtual std::string settingsPath() const = 0;
     virtual std::string defaultChartsPath() const = 0;
@@ -106,6 +107,8 @@ public:
     virtual std::string demangle(char const* typeName) const = 0;
     virtual bool contentsOfDirectory(std::string const& folder, std::string const& extension, unsigned int depth,
                                      unsigned int kinds, VXFileList& list) const = 0;
+    // Neither replaces a file of the name. The host writes a copy, and a move across file
+    // systems, as every stored document is written: on disk, with its folder, before it says done.
     virtual bool copyFile(std::string const& from, std::string const& to, std::string& error) const = 0;
     virtual bool moveFile(std::string const& from, std::string const& to, std::string& error) const = 0;
     virtual bool deleteFile(std::string const& path, std::string& error) const = 0;

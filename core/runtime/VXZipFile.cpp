@@ -99,8 +99,10 @@ void VXZipFile::discard()
 bool VXZipFile::close()
 {
     bool ok = true;
+    _failure.clear();
     if (_archive && zip_close(_archive) != 0) {
         ok = false;
+        _failure = zip_strerror(_archive);
         zip_discard(_archive);
     }
     _archive = nullptr;
@@ -189,10 +191,16 @@ bool VXZipFile::create(std::string const& path)
     if (_archive)
         close();
     _entries.clear();
+    _failure.clear();
     int error = 0;
     _archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!_archive)
+    if (!_archive) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        _failure = zip_error_strerror(&reason);
+        zip_error_fini(&reason);
         return false;
+    }
     _path = path;
     return true;
 }

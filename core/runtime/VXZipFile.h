@@ -49,6 +49,8 @@ public:
     bool addFromFile(std::string const& name, std::string const& path);
 
     std::string const& path() const { return _path; }
+    // Why the last create or close failed, in libzip's words; empty after one that succeeded.
+    std::string const& failure() const { return _failure; }
     bool isOpen() const { return _archive != nullptr; }
 
     Entries::const_iterator begin() const { return _entries.begin(); }
@@ -65,4 +67,5 @@ private:
     struct zip* _archive = nullptr;
     Entries _entries;
     std::string _bytes; // backs an archive opened from memory
+    std::string _failure;
 };

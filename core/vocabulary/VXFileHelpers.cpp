@@ -225,6 +225,25 @@ std::string cannotCreateBeside(std::string const& target, int err)
                         systemMessage(err).c_str());
 }
 
+std::string alreadyExists(std::string const& path)
+{
+    return stringFormat(translate("An item with the same name already exists: \"%s\"."), path.c_str());
+}
+// Puts the file or folder at from under the name to, which must be free: a name taken meanwhile
+// is kept. 0 when done, else the system's cause (EEXIST for a taken name).
+int renameNoReplace(std::string const& from, std::string const& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    int const failure = errno;
+    if (failure != EINVAL && failure != ENOSYS && failure != EOPNOTSUPP)
+        return failure;
+    // A file system that cannot refuse a taken name in the rename itself.
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 bool writeAll(int fd, char const* bytes, std::size_t count)
 {
     while (count > 0) {
@@ -481,8 +500,13 @@ bool writeFileUnsynced(std::string const& path, std::string_view contents, VXUns
     }
 }
 
-bool commitFile(VXUnsyncedFile& file, std::string& error)
+namespace {
+
+// commitFile, putting the file in place of its target, or only where the target's name is free.
+// placed tells whether the file took its name, also when its folder then could not be synced.
+bool commitPlacing(VXUnsyncedFile& file, std::string& error, bool replace, bool& placed)
 {
+    placed = false;
     error.clear();
     file.failure = 0;
     if (file.hasUnwritten) {
@@ -506,20 +530,35 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
     if (::close(file.fd) != 0 && !failure)
         failure = errno;
     file.fd = -1;
-    if (!failure && ::rename(file.temporary.c_str(), file.target.c_str()) != 0)
-        failure = errno;
+    if (!failure && replace)
+        failure = ::rename(file.temporary.c_str(), file.target.c_str()) == 0 ? 0 : errno;
+    else if (!failure)
+        failure = renameNoReplace(file.temporary, file.target);
     if (failure) {
         ::unlink(file.temporary.c_str());
-        error = cannotWrite(file.path, failure);
-    } else if ((failure = syncFolderOf(file.target)) != 0) {
-        // The new bytes are in place, but a power cut may still bring the old file back: that is
-        // no save to tell as done. The caller keeps its changes and a later save writes them again.
-        error = stringFormat(translate("The file \"%s\" was written, but its folder \"%s\" could not be synced: %s."),
-                             file.path.c_str(), folderOf(file.target).c_str(), systemMessage(failure).c_str());
+        error = failure == EEXIST && !replace ? alreadyExists(file.path) : cannotWrite(file.path, failure);
+    } else {
+        placed = true;
+        if ((failure = syncFolderOf(file.target)) != 0) {
+            // The new bytes are in place, but a power cut may still bring the old file back: that
+            // is no save to tell as done. The caller keeps its changes and a later save writes them
+            // again.
+            error = stringFormat(
+                translate("The file \"%s\" was written, but its folder \"%s\" could not be synced: %s."),
+                file.path.c_str(), folderOf(file.target).c_str(), systemMessage(failure).c_str());
+        }
     }
     file.failure = failure;
     file.temporary.clear();
     return failure == 0;
+}
+
+} // namespace
+
+bool commitFile(VXUnsyncedFile& file, std::string& error)
+{
+    bool placed = false;
+    return commitPlacing(file, error, true, placed);
 }
 
 std::size_t removeAbandonedTemporaries(std::string const& folder)
@@ -604,9 +643,19 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
     return written;
 }
 
-bool copyToFile(std::string const& source, std::string const& path, std::string& error)
+namespace {
+
+// copyToFile, replacing the file at path or only where nothing has that name yet. A new file
+// takes the source's permissions; one not known to be on disk with its folder is removed again,
+// so that a caller never takes a failed copy for a taken name.
+bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace)
 {
     error.clear();
+    struct stat taken {};
+    if (!replace && ::lstat(path.c_str(), &taken) == 0) {
+        error = alreadyExists(path);
+        return false;
+    }
     // Opened without waiting and looked at before a byte is read: the open of a pipe would wait
     // for a writer, and a device may never end.
     int const from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -628,6 +677,11 @@ bool copyToFile(std::string const& source, std::string const& path, std::string&
     ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) & ~O_NONBLOCK);
     VXUnsyncedFile file;
     bool copied = writeFileUnsynced(path, {}, file, error);
+    if (copied && !replace && ::fchmod(file.fd, info.st_mode & 0777) != 0) {
+        file.failure = errno;
+        error = cannotWrite(path, file.failure);
+        copied = false;
+    }
     if (copied) {
         try {
             std::vector<char> buffer(std::size_t(1) << 16);
@@ -659,7 +713,58 @@ bool copyToFile(std::string const& source, std::string const& path, std::string&
         abandonFile(file);
         return false;
     }
-    return commitFile(file, error);
+    bool placed = false;
+    if (commitPlacing(file, error, replace, placed))
+        return true;
+    if (placed && !replace)
+        ::unlink(file.target.c_str());
+    return false;
+}
+
+} // namespace
+
+bool copyToFile(std::string const& source, std::string const& path, std::string& error)
+{
+    return copyThroughWriter(source, path, error, true);
+}
+
+bool copyToNewFile(std::string const& source, std::string const& path, std::string& error)
+{
+    return copyThroughWriter(source, path, error, false);
+}
+
+bool moveToNewPath(std::string const& source, std::string const& path, std::string& error)
+{
+    error.clear();
+    int failure = renameNoReplace(source, path);
+    if (failure == 0)
+        return true;
+    if (failure == EEXIST) {
+        error = alreadyExists(path);
+        return false;
+    }
+    struct stat info {};
+    if (failure != EXDEV || ::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        // Across file systems only a file is copied: a folder or a link stays where it is.
+        error = stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(),
+                             systemMessage(failure).c_str());
+        return false;
+    }
+    // Across file systems: the copy is on disk, and its name in its folder, before the source
+    // goes, so that a power cut between the two leaves the file in both places, never in none.
+    if (!copyToNewFile(source, path, error))
+        return false;
+    if (::unlink(source.c_str()) != 0) {
+        // Both stay as they were rather than leave two files where one was moved.
+        failure = errno;
+        ::unlink(path.c_str());
+        error = stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(),
+                             systemMessage(failure).c_str());
+        return false;
+    }
+    // The source's removal reaches the disk too; were it lost, the file would only be found twice.
+    (void)syncFolderOf(source);
+    return true;
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

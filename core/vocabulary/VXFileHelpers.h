@@ -79,6 +79,15 @@ void abandonFile(VXUnsyncedFile& file);
 // Replaces the file at path with a copy of the source file, through the steps of stringToFile
 // and failing as it does; a source that is no regular file is refused before a byte is read.
 bool copyToFile(std::string const& source, std::string const& path, std::string& error);
+// The same for a file that must be new: nothing of that name may exist, and a file of the name
+// made meanwhile is kept. The copy takes the source's permissions. A copy whose folder could not
+// be synced is removed again: on failure nothing new is left.
+bool copyToNewFile(std::string const& source, std::string const& path, std::string& error);
+// Moves the file or folder to a path where nothing of that name exists, never replacing one.
+// Across file systems a file is copied (copyToNewFile: the copy and its folder on disk) before
+// the source is removed, and a failed copy leaves the source where it was; a folder or a link is
+// not moved there.
+bool moveToNewPath(std::string const& source, std::string const& path, std::string& error);
 
 // Removes the temporary files that writers of processes no longer running left in the folder
 // and in its folders below, as a run killed in the middle of a save or a copy leaves them

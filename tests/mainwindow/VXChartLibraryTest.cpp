@@ -16,7 +16,9 @@
 #include "vocabulary/VXGlobals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -288,6 +290,44 @@ TEST_F(VXChartLibraryTest, ImportedPackChecksOutIntoTheTopView)
     EXPECT_EQ(tabs->items.size(), 1u);
 }
 
+// A chart checked out of the library, and each chart it links, is written as every stored
+// document: its bytes on disk before it takes its name in one rename, its folder on disk after.
+// Otherwise a power cut could leave an empty chart, which the next start takes for damaged.
+TEST_F(VXChartLibraryTest, ACheckoutIsOnDiskAsEveryStoredDocument)
+{
+    auto* linking = new VXAthleteConsolePanelConfig;
+    linking->addLinkedChart("B.zyl4chart", "");
+    std::string level;
+    ASSERT_TRUE(root->importChartRaw("A.zyl4chart", chartFileBytes(xATHLETELEVEL, linking, "A.zyl4chart"), level));
+    ASSERT_TRUE(root->importChartRaw("B.zyl4chart", consoleChartBytes(xATHLETELEVEL, "B.zyl4chart"), level));
+    std::string const folder = athleteCharts(xATHLETELEVEL);
+    auto real = [](std::string const& path) {
+        std::error_code ec;
+        fs::path const made = fs::weakly_canonical(path, ec);
+        return ec ? path : made.string();
+    };
+    SyscallTrace trace;
+    if (!trace.run([&](std::string&) {
+            root->checkoutChartTop(xATHLETELEVEL, "A.zyl4chart");
+            return true;
+        }))
+        GTEST_SKIP() << trace.why();
+    ASSERT_TRUE(trace.succeeded()) << trace.why();
+    std::size_t const size = trace.calls().size();
+    for (char const* name : {"A.zyl4chart", "B.zyl4chart"}) {
+        std::string const chart = pathIn(folder, name);
+        EXPECT_EQ(readFileBytes(chart), readFileBytes(pathIn(library(xATHLETELEVEL), name))) << name;
+        EXPECT_EQ(trace.find(SyscallTrace::Kind::Create, chart), size) << name << ": written under its own name";
+        std::size_t const placed = trace.find(SyscallTrace::Kind::Rename, chart);
+        ASSERT_LT(placed, size) << name << ": never took its name in a rename";
+        EXPECT_EQ(trace.calls()[placed].result, 0) << name;
+        EXPECT_LT(trace.find(SyscallTrace::Kind::Sync, real(trace.calls()[placed].path)), placed)
+            << name << ": its bytes were not on disk when it took its name";
+        EXPECT_LT(trace.find(SyscallTrace::Kind::Sync, real(folder), placed), size)
+            << name << ": its folder was not synced after";
+    }
+}
+
 TEST_F(VXChartLibraryTest, CheckingOutAChartOfTheOtherLevelMovesTheExplorerToIt)
 {
     if (!showRide())
@@ -411,7 +451,7 @@ TEST_F(VXChartExportTest, PackHoldsTheChartAndItsLinkedChartsAndImportsAgain)
     // Over an existing file: refused and shown.
     EXPECT_FALSE(root->topView()->exportChart(a, path, "zip"));
     ASSERT_EQ(app.alerts().size(), 1u);
-    EXPECT_EQ(app.alerts()[0], "Unable to create .zip file.");
+    EXPECT_EQ(app.alerts()[0], "An item with the same name already exists: \"" + path + "\".");
     // To the chart's own file: nothing at all.
     EXPECT_FALSE(root->topView()->exportChart(a, a->absolutePath(), "zyl4chart"));
     EXPECT_EQ(app.alerts().size(), 1u);
@@ -439,7 +479,14 @@ TEST_F(VXChartExportTest, ChartFileExportSavesChangesFirst)
     EXPECT_FALSE(a->documentModified());
     EXPECT_EQ(readFileBytes(path), readFileBytes(a->absolutePath()));
     EXPECT_FALSE(root->topView()->exportChart(a, path, "zyl4chart"));
-    EXPECT_EQ(app.alerts().size(), 1u);
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0], "An item with the same name already exists: \"" + path + "\".");
+    // Into a folder that is not there: the file and the reason.
+    std::string const lost = pathIn(pathIn(app.tempFolder(), "Desktop-gone"), "Exported.zyl4chart");
+    EXPECT_FALSE(root->topView()->exportChart(a, lost, "zyl4chart"));
+    ASSERT_EQ(app.alerts().size(), 2u);
+    EXPECT_NE(app.alerts()[1].find("\"" + lost + "\""), std::string::npos) << app.alerts()[1];
+    EXPECT_NE(app.alerts()[1].find(std::system_category().message(ENOENT)), std::string::npos) << app.alerts()[1];
 }
 
 TEST_F(VXChartExportTest, FailedSaveStopsAFileExportAndLeavesTheChartOutOfAPack)
@@ -472,7 +519,9 @@ TEST_F(VXChartExportTest, PackThatCannotBeWrittenIsReportedAndLeavesNoFile)
     std::string const path = pathIn(pathIn(app.tempFolder(), "gone"), "A.zip");
     EXPECT_FALSE(root->topView()->exportChart(a, path, "zip"));
     ASSERT_EQ(app.alerts().size(), 1u);
-    EXPECT_EQ(app.alerts()[0], "Unable to write the .zip file.");
+    // The file and the system's reason are named.
+    EXPECT_NE(app.alerts()[0].find("\"" + path + "\""), std::string::npos) << app.alerts()[0];
+    EXPECT_NE(app.alerts()[0].find(std::system_category().message(ENOENT)), std::string::npos) << app.alerts()[0];
     EXPECT_FALSE(exists(path));
 }
 

@@ -2,6 +2,8 @@
 #include "BVConvert.h"
 #include "BVLocalizedDates.h"
 #include "BVWindowState.h"
+#include "FullDisk.h"
+#include "SyscallTrace.h"
 #include "WatchedPipe.h"
 
 #include "runtime/VXDate.h"
@@ -10,6 +12,7 @@
 #include "runtime/VXEncoder.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXMemoryWriter.h"
+#include "setup/VXExportPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,9 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -175,7 +181,7 @@ TEST(Files, CopiesAppearWholeUnderTheirNameAndNeverReplaceAFile)
     EXPECT_FALSE(error.empty());
     error.clear();
     EXPECT_FALSE(app->copyFile(to.toStdString(), from.toStdString(), error));
-    EXPECT_EQ(error, "An item with the same name already exists.");
+    EXPECT_EQ(error, "An item with the same name already exists: \"" + from.toStdString() + "\".");
     EXPECT_EQ(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
@@ -205,8 +211,101 @@ TEST(Files, ACopyTheDiskCannotTakeSaysWhy)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(copied);
-    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_EQ(error, "The file \"" + to.toStdString() + "\" cannot be written: " + std::strerror(EFBIG) + ".");
     EXPECT_TRUE(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A move across file systems, as into a store's fail folder on another disk, deletes its source
+// only once the copy outlives a power cut: the copy's bytes on disk before it takes its name, its
+// folder on disk after. A copy that fails leaves the source where it was.
+TEST(Files, AMoveAcrossFileSystemsDeletesItsSourceOnlyOnceTheCopyIsOnDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Import/fail"));
+    std::string const root = dir.path().toStdString();
+    std::string const source = root + "/Import/ride.fit";
+    std::string const target = root + "/Import/fail/ride.fit";
+    std::string const bytes(200000, 'r');
+    auto real = [](std::string const& path) {
+        std::error_code ec;
+        std::filesystem::path const made = std::filesystem::weakly_canonical(path, ec);
+        return ec ? path : made.string();
+    };
+    auto makeSource = [&] {
+        std::ofstream(source, std::ios::binary) << bytes;
+    };
+    // The rename answers as one between two file systems does.
+    auto across = [&](SyscallTrace::Call const& call) {
+        return call.kind == SyscallTrace::Kind::Rename && call.path == source;
+    };
+    auto contents = [](std::string const& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+
+    // A copy the disk cannot hold: the source stays, and nothing is left in the fail folder.
+    makeSource();
+    SyscallTrace trace;
+    bool traced = trace.run(
+        [&](std::string& report) {
+            FullDisk const full(4096);
+            return theApp()->moveFile(source, target, report);
+        },
+        across, SyscallTrace::Action::Fail, EXDEV);
+    if (!traced)
+        GTEST_SKIP() << trace.why();
+    EXPECT_FALSE(trace.succeeded());
+    EXPECT_EQ(contents(source), bytes);
+    EXPECT_TRUE(QDir(dir.path() + "/Import/fail").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    traced = trace.run([&](std::string& report) { return theApp()->moveFile(source, target, report); }, across,
+                       SyscallTrace::Action::Fail, EXDEV);
+    ASSERT_TRUE(traced) << trace.why();
+    ASSERT_TRUE(trace.succeeded()) << trace.report() << trace.why();
+    EXPECT_EQ(contents(target), bytes);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(source)));
+    EXPECT_EQ(QDir(dir.path() + "/Import/fail").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"ride.fit"});
+    std::size_t const size = trace.calls().size();
+    std::size_t const refused = trace.find(SyscallTrace::Kind::Rename, target);
+    ASSERT_LT(refused, size);
+    EXPECT_EQ(trace.calls()[refused].result, -EXDEV);
+    std::size_t const placed = trace.find(SyscallTrace::Kind::Rename, target, refused + 1);
+    ASSERT_LT(placed, size) << "the copy did not take its name in one rename";
+    EXPECT_LT(trace.find(SyscallTrace::Kind::Sync, real(trace.calls()[placed].path)), placed)
+        << "the copy's bytes were not on disk when it took its name";
+    std::size_t const synced = trace.find(SyscallTrace::Kind::Sync, real(root + "/Import/fail"), placed);
+    ASSERT_LT(synced, size) << "the fail folder was not synced";
+    std::size_t const removed = trace.find(SyscallTrace::Kind::Remove, source);
+    ASSERT_LT(removed, size);
+    EXPECT_GT(removed, synced) << "the source went before its copy was on disk";
+}
+
+// A fresh home has no desktop folder: what an export proposes lies in the home folder then, and
+// an export there is written. Once there is a desktop folder, it is proposed.
+TEST(Files, AnExportOnAHomeWithoutADesktopFolderGoesToTheHomeFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QByteArray const savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    std::string const proposed = VXExportPage::proposedPath("/elsewhere/Power.zyl4chart");
+    std::string const desktop = theApp()->desktopPath();
+    QDir(home.path()).mkdir("Desktop");
+    std::string const madeDesktop = theApp()->desktopPath();
+    qputenv("HOME", savedHome);
+
+    std::string const folder = QDir::cleanPath(home.path()).toStdString();
+    EXPECT_EQ(desktop, folder);
+    EXPECT_EQ(proposed, folder + "/Power");
+    EXPECT_EQ(madeDesktop, folder + "/Desktop");
+    // The export itself, as the chart's command writes a chart file.
+    QString const chart = home.path() + "/source.zyl4chart";
+    touch(chart);
+    std::string error;
+    EXPECT_TRUE(theApp()->copyFile(chart.toStdString(), proposed + ".zyl4chart", error)) << error;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(proposed + ".zyl4chart")));
 }
 
 TEST(Texts, CharactersCaseAndIdentity)

@@ -1128,6 +1128,206 @@ TEST(CopyToFile, CopiesRegularFilesWholeAndRefusesOtherSources)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"chart.zyl4chart", "sources"}));
 }
 
+// ---------------------------------------------------------------- copyToNewFile, moveToNewPath
+
+namespace {
+
+std::vector<std::string> namesIn(fs::path const& folder)
+{
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs the move in a traced child whose rename of the source is answered as a rename between two
+// file systems is; before runs first, in the child.
+bool moveAcross(SyscallTrace& trace, fs::path const& source, fs::path const& target,
+                std::function<void()> const& before = {})
+{
+    return trace.run(
+        [&](std::string& report) {
+            if (before)
+                before();
+            return moveToNewPath(source.string(), target.string(), report);
+        },
+        [&](SyscallTrace::Call const& call) {
+            return call.kind == SyscallTrace::Kind::Rename && call.path == source.string();
+        },
+        SyscallTrace::Action::Fail, EXDEV);
+}
+
+} // namespace
+
+// A new file's copy never takes the place of what has the name, a link included; it keeps the
+// source's permissions, and what it refuses it names.
+TEST(CopyToNewFile, CopiesOnlyWhereTheNameIsFree)
+{
+    TempFolder folder;
+    fs::path const source = folder.path() / "source.fit";
+    std::string const bytes = randomBytes((std::size_t(1) << 17) + 5, 11);
+    writeFile(source, bytes);
+    ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+    fs::path const target = folder.path() / "copy.fit";
+    std::string error = "stale";
+    ASSERT_TRUE(copyToNewFile(source.string(), target.string(), error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(readFile(target), bytes);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+
+    fs::create_symlink(folder.path() / "nowhere", folder.path() / "link.fit");
+    for (char const* taken : {"copy.fit", "link.fit"}) {
+        writeFile(source, "newer");
+        fs::path const at = folder.path() / taken;
+        EXPECT_FALSE(copyToNewFile(source.string(), at.string(), error)) << taken;
+        EXPECT_NE(error.find(at.string()), std::string::npos) << taken << ": " << error;
+        EXPECT_NE(error.find("already exists"), std::string::npos) << taken << ": " << error;
+    }
+    EXPECT_EQ(readFile(target), bytes);
+    EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"copy.fit", "link.fit", "source.fit"}));
+}
+
+// A new file's copy whose folder cannot be synced is not known to outlive a power cut: it fails,
+// naming the folder, and takes its name back, so that nobody takes the name for one in use.
+TEST(CopyToNewFile, AFolderThatCannotBeSyncedLeavesNoCopy)
+{
+    TempFolder folder;
+    fs::create_directories(folder.path() / "fail");
+    fs::path const source = folder.path() / "ride.fit";
+    fs::path const target = folder.path() / "fail" / "ride.fit";
+    writeFile(source, "ride");
+    std::string const fail = realPath(target.parent_path());
+    SyscallTrace trace;
+    bool const traced = trace.run(
+        [&](std::string& report) { return copyToNewFile(source.string(), target.string(), report); },
+        [&](SyscallTrace::Call const& call) { return call.kind == SyscallTrace::Kind::Sync && call.path == fail; },
+        SyscallTrace::Action::Fail, EIO);
+    if (!traced)
+        GTEST_SKIP() << trace.why();
+    EXPECT_FALSE(trace.succeeded());
+    EXPECT_EQ(trace.why(), "");
+    EXPECT_NE(trace.report().find(target.parent_path().string()), std::string::npos) << trace.report();
+    EXPECT_TRUE(namesIn(target.parent_path()).empty());
+    EXPECT_EQ(readFile(source), "ride");
+}
+
+// A move across file systems deletes its source only once the copy outlives a power cut: the
+// copy's bytes on disk before it takes its name, its folder on disk after, and then the source goes.
+TEST(MoveToNewPath, AcrossFileSystemsTheCopyAndItsFolderAreOnDiskBeforeTheSourceGoes)
+{
+    TempFolder folder;
+    fs::create_directories(folder.path() / "Import" / "fail");
+    fs::path const source = folder.path() / "Import" / "ride.fit";
+    fs::path const target = folder.path() / "Import" / "fail" / "ride.fit";
+    std::string const bytes = randomBytes((std::size_t(1) << 17) + 3, 7);
+    writeFile(source, bytes);
+    ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+
+    SyscallTrace trace;
+    if (!moveAcross(trace, source, target))
+        GTEST_SKIP() << trace.why();
+    ASSERT_TRUE(trace.succeeded()) << trace.report() << trace.why();
+    EXPECT_EQ(readFile(target), bytes);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(namesIn(target.parent_path()), std::vector<std::string>{"ride.fit"});
+
+    std::size_t const size = trace.calls().size();
+    std::size_t const refused = trace.find(SyscallTrace::Kind::Rename, target.string());
+    ASSERT_LT(refused, size);
+    EXPECT_EQ(trace.calls()[refused].result, -EXDEV);
+    std::size_t const placed = trace.find(SyscallTrace::Kind::Rename, target.string(), refused + 1);
+    ASSERT_LT(placed, size) << "the copy did not take its name in one rename";
+    EXPECT_EQ(trace.calls()[placed].result, 0);
+    EXPECT_LT(trace.find(SyscallTrace::Kind::Sync, realPath(trace.calls()[placed].path)), placed)
+        << "the copy's bytes were not on disk when it took its name";
+    std::size_t const folderSynced = trace.find(SyscallTrace::Kind::Sync, realPath(target.parent_path()), placed);
+    ASSERT_LT(folderSynced, size) << "the copy's folder was not synced";
+    std::size_t const removed = trace.find(SyscallTrace::Kind::Remove, source.string());
+    ASSERT_LT(removed, size);
+    EXPECT_GT(removed, folderSynced) << "the source went before its copy was on disk";
+}
+
+// A move across file systems that cannot be made whole leaves the source where it was, and
+// nothing beside the target.
+TEST(MoveToNewPath, AFailedMoveAcrossFileSystemsLeavesTheSource)
+{
+    struct Case {
+        char const* what;
+        // Makes the source; the target is "fail/ride.fit".
+        std::function<void(fs::path const& source)> make;
+        // Runs in the child before the move.
+        std::function<void()> before;
+    };
+    std::string const bytes = randomBytes(70000, 3);
+    std::vector<Case> const cases = {
+        {"a disk that cannot hold the copy", [&](fs::path const& source) { writeFile(source, bytes); },
+         [] {
+             // Never undone: the child ends with the move.
+             static FullDisk const full(4096);
+         }},
+        {"a folder",
+         [&](fs::path const& source) {
+             fs::create_directories(source);
+             writeFile(source / "inside", bytes);
+         },
+         {}},
+        {"a link",
+         [&](fs::path const& source) {
+             writeFile(source.parent_path() / "linked", bytes);
+             fs::create_symlink(source.parent_path() / "linked", source);
+         },
+         {}},
+    };
+    for (Case const& c : cases) {
+        TempFolder folder;
+        fs::create_directories(folder.path() / "fail");
+        fs::path const source = folder.path() / "ride.fit";
+        fs::path const target = folder.path() / "fail" / "ride.fit";
+        c.make(source);
+        std::vector<std::string> const before = folder.names();
+        SyscallTrace trace;
+        if (!moveAcross(trace, source, target, c.before))
+            GTEST_SKIP() << trace.why();
+        EXPECT_FALSE(trace.succeeded()) << c.what;
+        EXPECT_EQ(trace.why(), "") << c.what;
+        EXPECT_TRUE(trace.report().find(source.string()) != std::string::npos ||
+                    trace.report().find(target.string()) != std::string::npos)
+            << c.what << ": " << trace.report();
+        EXPECT_EQ(folder.names(), before) << c.what;
+        EXPECT_TRUE(namesIn(folder.path() / "fail").empty()) << c.what;
+        EXPECT_EQ(trace.find(SyscallTrace::Kind::Remove, source.string()), trace.calls().size()) << c.what;
+        fs::path const file = fs::is_directory(fs::symlink_status(source)) ? source / "inside" : source;
+        EXPECT_EQ(readFile(file), bytes) << c.what;
+    }
+}
+
+// Within one file system a move is one rename, of a file or a folder, and never replaces what
+// has the name.
+TEST(MoveToNewPath, WithinAFileSystemMovesRenameAndKeepWhatHasTheName)
+{
+    TempFolder folder;
+    writeFile(folder.path() / "a.fit", "a");
+    fs::create_directories(folder.path() / "Rider" / "Charts");
+    writeFile(folder.path() / "Rider" / "Charts" / "x.zyl4chart", "x");
+    std::string error = "stale";
+    ASSERT_TRUE(moveToNewPath((folder.path() / "a.fit").string(), (folder.path() / "b.fit").string(), error));
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(moveToNewPath((folder.path() / "Rider").string(), (folder.path() / "Rider_Ria").string(), error));
+    EXPECT_EQ(readFile(folder.path() / "Rider_Ria" / "Charts" / "x.zyl4chart"), "x");
+
+    writeFile(folder.path() / "c.fit", "c");
+    EXPECT_FALSE(moveToNewPath((folder.path() / "c.fit").string(), (folder.path() / "b.fit").string(), error));
+    EXPECT_NE(error.find((folder.path() / "b.fit").string()), std::string::npos) << error;
+    EXPECT_EQ(readFile(folder.path() / "b.fit"), "a");
+    EXPECT_EQ(readFile(folder.path() / "c.fit"), "c");
+    EXPECT_FALSE(moveToNewPath((folder.path() / "missing.fit").string(), (folder.path() / "d.fit").string(), error));
+    EXPECT_NE(error.find("missing.fit"), std::string::npos) << error;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"Rider_Ria", "b.fit", "c.fit"}));
+}
+
 // ---------------------------------------------------------------- removeAbandonedTemporaries
 
 namespace {
