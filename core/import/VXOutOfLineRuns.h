@@ -35,6 +35,9 @@ public:
         // False when s can't be out of line with any pair of references that holds a: a kind
         // that can tell from one reference saves the judging of most samples.
         virtual bool mayBeOutOfLine(size_t /*s*/, size_t /*a*/) const { return true; }
+        // Of two samples between a and c that agree with both and disagree with each other only,
+        // whether x rather than y is the one that is wrong.
+        virtual bool outOfStep(size_t /*x*/, size_t /*y*/, size_t /*a*/, size_t /*c*/) const { return true; }
     };
 
     // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from
@@ -50,9 +53,11 @@ public:
         // that took one for the other sets its clock back by that, and by a second or two it
         // drifted besides. A stamp thrown back further is damage whatever follows it.
         static constexpr uint32_t kLongestSetBack = 20;
-        // Where the clock was set back: the first stamp after it, and how far the stamps fell.
+        // Where the clock was set back: the first stamp after it, the stamp it fell from (the last
+        // before it that is no damage), and how far the stamps fell.
         struct SetBack {
             size_t at;
+            uint32_t before;
             uint32_t seconds;
         };
 
@@ -63,6 +68,8 @@ public:
         bool inLine(size_t a, size_t b) const override;
         bool outOfLine(size_t s, size_t a, size_t b) const override;
         bool mayBeOutOfLine(size_t s, size_t a) const override { return _unordered[s] || back(s, a); }
+        // The stamp that makes the shorter step to the stamps around the two.
+        bool outOfStep(size_t x, size_t y, size_t a, size_t c) const override;
         // In file order.
         std::vector<SetBack> const& setBacks() const { return _setBacks; }
 
