@@ -332,8 +332,9 @@ bool VXOutOfLineRuns::Stamps::outOfLine(size_t s, size_t a, size_t b) const
 
 bool VXOutOfLineRuns::Stamps::outOfStep(size_t x, size_t y, size_t a, size_t c) const
 {
-    // The shorter of the steps to the stamps around, which no good stamp makes shorter than the
-    // ride's own steps; the first met goes where the two match.
+    // A stamp thrown a few seconds lands close to one of the stamps around: the one whose shorter
+    // step to them is the shorter goes (the first met where the two match). Set against the ride's
+    // own steps instead, a pause beside the two would decide it.
     size_t const first = std::min(a, c), last = std::max(a, c);
     auto const shortest = [&](size_t i) {
         return std::min(int64_t(_stamps[i]) - int64_t(_stamps[first]), int64_t(_stamps[last]) - int64_t(_stamps[i]));
