@@ -256,6 +256,45 @@ bool setBackAt(uint32_t const* s, size_t n, size_t i, uint32_t clockStep)
     return true;
 }
 
+// Gives the stamps from .. to - 1 the time that the stamps before and after them give: what the one
+// before holds where the stamps fall there, else a share of the way to the one after.
+void fill(std::vector<uint32_t>& s, size_t from, size_t to, uint32_t before, uint32_t after)
+{
+    for (size_t i = from; i < to; ++i)
+        s[i] = after <= before ? before : uint32_t(before + uint64_t(after - before) * (i - from + 1) / (to - from + 1));
+}
+
+// Fills each run of up to kLongestRun stamps that lies further than a device sets its clock on the
+// same side of the stamps on both sides of it (all before both, or all after both), where those two
+// lie no further than that apart. A set-back, or a fall a little further that the stamps go on
+// from, is no such run: the stamps after the fall lie near the one after them.
+void fillThrownRuns(std::vector<uint32_t>& s)
+{
+    constexpr int64_t far = VXOutOfLineRuns::Stamps::kLongestSetBack;
+    size_t const n = s.size();
+    for (size_t j = 1; j + 1 < n; ++j) {
+        int64_t const before = s[j - 1];
+        bool const back = int64_t(s[j]) + far < before;
+        if (!back && int64_t(s[j]) <= before + far)
+            continue;
+        // The run's latest stamp when thrown back, its earliest when thrown ahead.
+        int64_t edge = s[j];
+        for (size_t end = j + 1; end < n && end <= j + kLongestRun; ++end) {
+            int64_t const after = s[end];
+            if (after + far >= before && after <= before + far) {
+                if (back ? edge + far < after : edge > after + far) {
+                    fill(s, j, end, uint32_t(before), uint32_t(after));
+                    j = end - 1;
+                }
+                break;
+            }
+            if (back != (after < before))
+                break;
+            edge = back ? std::max(edge, after) : std::min(edge, after);
+        }
+    }
+}
+
 } // namespace
 
 VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep)
@@ -265,12 +304,13 @@ VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t c
     for (size_t i = 1; i < count && !falls; ++i)
         falls = stamps[i] + uint64_t(clockStep) < stamps[i - 1];
     if (falls && clockStep < kLongestSetBack) {
-        // A stamp thrown further than a device sets its clock is damage whatever lies beside it;
+        // A stamp thrown further than a device sets its clock is damage whatever lies beside it:
         // the set-backs are told as if it held the time around it (what it held before a fall), so
-        // that it hides none. Further than twice that, lest a fall a little beyond a set-back be
-        // taken for one once its first stamps are left out.
-        std::vector<size_t> const thrown = leftOut(Stamps(stamps, count, 2 * kLongestSetBack));
+        // that it hides none. Those the judging finds thrown further than twice that (lest a fall a
+        // little beyond a set-back be taken for one once its first stamps are left out), and short
+        // runs thrown to the same side of both the stamps beside them.
         std::vector<uint32_t> filled(stamps, stamps + count);
+        std::vector<size_t> const thrown = leftOut(Stamps(stamps, count, 2 * kLongestSetBack));
         for (size_t t = 0; t < thrown.size();) {
             size_t const from = thrown[t];
             size_t to = from + 1;
@@ -278,12 +318,9 @@ VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t c
                 ++to;
             if (from == 0 && to == count)
                 break;
-            uint32_t const before = from > 0 ? stamps[from - 1] : stamps[to];
-            uint32_t const after = to < count ? stamps[to] : before;
-            for (size_t i = from; i < to; ++i)
-                filled[i] = after <= before ? before
-                                            : uint32_t(before + uint64_t(after - before) * (i - from + 1) / (to - from + 1));
+            fill(filled, from, to, from > 0 ? stamps[from - 1] : stamps[to], to < count ? stamps[to] : stamps[from - 1]);
         }
+        fillThrownRuns(filled);
         for (size_t i = 1; i < count; ++i)
             if (filled[i] + uint64_t(clockStep) < filled[i - 1] && setBackAt(filled.data(), count, i, clockStep))
                 _setBacks.push_back({i, filled[i - 1], filled[i - 1] - filled[i]});

@@ -439,29 +439,32 @@ TEST(OutOfLineRuns, TwoTunnelsCloseTogetherKeepTheGoodSamplesBetweenThem)
     }
 }
 
-// A clock set back beside a stamp thrown back: the set-back stays one, and the stamp thrown back
-// is all that goes, however near the fall it lies, before or after it.
-TEST(OutOfLineRuns, AClockSetBackBesideAStampThrownBack)
+// A clock set back beside a stamp thrown back or ahead further than a device sets its clock: the
+// set-back stays one, and the stamp thrown is all that goes, however near the fall it lies, before
+// or after it.
+TEST(OutOfLineRuns, AClockSetBackBesideAStampThrown)
 {
     for (uint32_t step : {1u, 5u}) {
         for (size_t at : {200, 300, 400}) {
-            for (int near = -8; near <= 8; ++near) {
-                if (near == 0)
-                    continue;
-                SCOPED_TRACE("every " + std::to_string(step) + " s, set back at " + std::to_string(at) +
-                             ", a stamp thrown back " + std::to_string(near) + " records from it");
-                size_t const thrown = size_t(long(at) + near);
-                Line const line = Line(600, step, 5).setBack(at, 10).stamp(thrown, -256);
-                VXOutOfLineRuns::Stamps const stamps(line.stamps.data(), line.size(), 1);
-                EXPECT_EQ(VXOutOfLineRuns::leftOut(stamps), std::vector<size_t>{thrown});
-                // Every 5 s, without the stamp just before it the fall does not show.
-                size_t const before = thrown == at - 1 ? at - 2 : at - 1;
-                std::vector<size_t> setBacks, expected;
-                for (auto const& setBack : stamps.setBacks())
-                    setBacks.push_back(setBack.at);
-                if (line.stamps[at] + 1 < line.stamps[before])
-                    expected.push_back(at);
-                EXPECT_EQ(setBacks, expected);
+            for (int by : {-256, 256, -30, 30}) {
+                for (int near = -8; near <= 8; ++near) {
+                    if (near == 0)
+                        continue;
+                    SCOPED_TRACE("every " + std::to_string(step) + " s, set back at " + std::to_string(at) + ", a stamp " +
+                                 std::to_string(near) + " records from it thrown by " + std::to_string(by) + " s");
+                    size_t const thrown = size_t(long(at) + near);
+                    Line const line = Line(600, step, 5).setBack(at, 10).stamp(thrown, by);
+                    VXOutOfLineRuns::Stamps const stamps(line.stamps.data(), line.size(), 1);
+                    EXPECT_EQ(VXOutOfLineRuns::leftOut(stamps), std::vector<size_t>{thrown});
+                    // Every 5 s, without the stamp just before it the fall does not show.
+                    size_t const before = thrown == at - 1 ? at - 2 : at - 1;
+                    std::vector<size_t> setBacks, expected;
+                    for (auto const& setBack : stamps.setBacks())
+                        setBacks.push_back(setBack.at);
+                    if (line.stamps[at] + 1 < line.stamps[before])
+                        expected.push_back(at);
+                    EXPECT_EQ(setBacks, expected);
+                }
             }
         }
     }
