@@ -16,8 +16,13 @@
 // It goes from there to both ends, so that a sample is never left out for disagreeing with one
 // that is wrong itself. Longer runs can't be told from what a device records (a stale fix held,
 // a tunnel) and are kept; but such a run is no reference for the samples beside it: the stretch
-// after it is judged from a sample of its own, as the judging of all the samples starts, on to
-// the end and back to the run, which ends that stretch as the ends of the samples do.
+// after it is judged from a sample of its own, one that disagrees with the run, as the judging of
+// all the samples starts, on to the end and back to the run, which ends that stretch as the ends
+// of the samples do. A next long run like it (a second tunnel a few samples on) is no anchor of
+// the stretch, so what the stretch keeps does not hang on how near that run lies.
+//
+// Of two samples that agree with the samples around them and disagree with each other only, the
+// kind tells which is wrong (outOfStep).
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
@@ -46,7 +51,8 @@ public:
     // A device also sets its clock back now and then, and goes on from there: every stamp after
     // it falls back by the same seconds. Such a set-back is judged as if the clock had not been
     // set, so that none of the stamps around it is left out; the stamps after it that run back
-    // are the device's own.
+    // are the device's own. A stamp thrown beside it, or a short run of them, hides no set-back:
+    // the falls are told as if those held the time around them.
     class Stamps final : public Samples {
     public:
         // The most a device sets its clock back: GPS time runs 18 s ahead of UTC, and a device
