@@ -89,6 +89,53 @@ std::vector<uint8_t> const& largeFileDamagedInMidRide()
     return bytes;
 }
 
+// The same file with two damages close together at its middle, its checksum failing: ten records
+// at 0,0, six good fixes (the third at 0,0), ten at 0,0 again with the fix flickering after them;
+// and the clock set back 10 s at the middle record with the stamp of the fifth record after it
+// thrown back 256 s. The set-back is told among the stamps with the thrown one filled in.
+std::vector<uint8_t> const& largeFileWithTwoDamagesCloseTogether()
+{
+    static std::vector<uint8_t> const bytes = [] {
+        std::vector<uint8_t> damaged = largeFile();
+        std::vector<fittest::MessageLayout> const messages = fittest::layOut(damaged);
+        std::vector<size_t> records, fixes;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            fittest::MessageLayout const& m = messages[i];
+            if (m.global != 20)
+                continue;
+            records.push_back(i);
+            if (m.place4(0) != m.kAbsent && m.place4(1) != m.kAbsent &&
+                fittest::get32(damaged, m.place4(0), m.bigEndian) != 0x7FFFFFFFu)
+                fixes.push_back(i);
+        }
+        if (fixes.size() < 100)
+            return std::vector<uint8_t>();
+        auto const lose = [&](size_t fix) {
+            fittest::MessageLayout const& m = messages[fixes[fix]];
+            fittest::put32(damaged, m.place4(0), 0, m.bigEndian);
+            fittest::put32(damaged, m.place4(1), 0, m.bigEndian);
+        };
+        size_t const first = fixes.size() / 2, second = first + 16;
+        for (size_t i = 0; i < 10; ++i) {
+            lose(first + i);
+            lose(second + i);
+        }
+        for (size_t fix : {first + 12, second + 12, second + 16, second + 17})
+            lose(fix);
+        size_t const middle = records.size() / 2;
+        for (size_t i = records[middle]; i < messages.size(); ++i)
+            if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
+                uint32_t const ts = fittest::get32(damaged, stamp, messages[i].bigEndian);
+                if (ts != 0xFFFFFFFFu)
+                    fittest::put32(damaged, stamp, ts - (i == records[middle + 5] ? 266 : 10), messages[i].bigEndian);
+            }
+        fittest::fixChecksum(damaged);
+        damaged.back() ^= 0x01;
+        return damaged;
+    }();
+    return bytes;
+}
+
 // The largest real device file (1 MB, 24,239 records, seven sessions) into a workout, with or
 // without writing the workout's native file; compare with BM_FitDecodeChunksOf8. The kept
 // original is compressed beside the decoding; without the native file the workout is ready when
@@ -140,6 +187,12 @@ void BM_FitImportWorkoutDamagedInMidRide(benchmark::State& state)
     importFile(state, largeFileDamagedInMidRide());
 }
 BENCHMARK(BM_FitImportWorkoutDamagedInMidRide)->Unit(benchmark::kMillisecond);
+
+void BM_FitImportWorkoutWithTwoDamagesCloseTogether(benchmark::State& state)
+{
+    importFile(state, largeFileWithTwoDamagesCloseTogether());
+}
+BENCHMARK(BM_FitImportWorkoutWithTwoDamagesCloseTogether)->Unit(benchmark::kMillisecond);
 
 // The workout with its kept original file complete: the load, and the compression that runs
 // beside it, whichever ends later. Real time, as the compression runs on other threads.

@@ -110,6 +110,18 @@ size_t judge(Samples const& samples, size_t k, size_t count, At at, size_t beyon
             }
             break;
         }
+        // Two samples that disagree with each other only: the one out of step with the samples
+        // around them goes.
+        if (run == 1 && k + 1 < count) {
+            size_t const a = kept.back(), x = at(k), y = at(k + 1), c = k + 2 < count ? at(k + 2) : beyond;
+            if (c != kNone && samples.inLine(a, x) && samples.inLine(x, c) && samples.inLine(y, c) &&
+                !samples.outOfStep(x, y, a, c)) {
+                kept.push_back(x);
+                out.push_back(y);
+                k += 2;
+                continue;
+            }
+        }
         if (run == 0) {
             if (longRuns && !samples.inLine(kept.back(), at(k)))
                 runFrom = kept.size();
@@ -123,15 +135,34 @@ size_t judge(Samples const& samples, size_t k, size_t count, At at, size_t beyon
 }
 
 // Where the judging of the stretch after a long run starts, at(from) being the first sample that
-// disagrees with the run: the second sample of the first chain of kLongestRun + 2 samples that
-// each agree with the next, within two spans from there, which no run of wrong samples could
-// hold, and whose first sample may be wrong itself (a stamp thrown back, that the next one runs
-// on from); else of the longest chain there (the first among equals). A few comparisons, as
-// hostile input may make a long run every few samples.
+// disagrees with the run and last the run's last sample kept: the second sample of the first chain
+// of kLongestRun + 2 samples of the stretch's own that each agree with the next, within two spans
+// from there, which no run of wrong samples could hold, and whose first sample may be wrong itself
+// (a stamp thrown back, that the next one runs on from). The stretch's own samples are those that
+// disagree with the run: a sample that agrees with it may be the fix flickering back to it, or a
+// next run like it (a second tunnel), and the chain goes on past it. Where the stretch has no such
+// chain of its own (a sample or two that disagree with the run, then the run goes on), the second
+// sample of the first chain of kLongestRun + 2 of any samples there; else of the longest chain there
+// (the first among equals). A few comparisons, as hostile input may make a long run every few
+// samples.
 template <class At>
-size_t stretchAnchor(Samples const& samples, size_t from, size_t count, At at)
+size_t stretchAnchor(Samples const& samples, size_t from, size_t count, size_t last, At at)
 {
     size_t const end = std::min(count, from + 2 * kSpan);
+    size_t previous = kNone, second = kNone, length = 0;
+    for (size_t i = from; i < end; ++i) {
+        if (samples.inLine(last, at(i)))
+            continue;
+        if (previous != kNone && samples.inLine(at(previous), at(i))) {
+            if (++length == 2)
+                second = i;
+            if (length == kLongestRun + 2)
+                return second;
+        } else {
+            length = 1;
+        }
+        previous = i;
+    }
     size_t start = from, longest = 1, longestStart = from;
     for (size_t i = from + 1; i < end; ++i) {
         if (!samples.inLine(at(i - 1), at(i)))
@@ -173,7 +204,7 @@ void judgeSide(Samples const& samples, size_t count, At at, std::vector<size_t>&
             return;
         first = longRunEnd;
         longRunLast = current->back();
-        anchor = stretchAnchor(samples, first, count, at);
+        anchor = stretchAnchor(samples, first, count, longRunLast, at);
         stretch.assign(1, at(anchor));
         current = &stretch;
         k = anchor + 1;
@@ -225,14 +256,75 @@ bool setBackAt(uint32_t const* s, size_t n, size_t i, uint32_t clockStep)
     return true;
 }
 
+// Gives the stamps from .. to - 1 the time that the stamps before and after them give: what the one
+// before holds where the stamps fall there, else a share of the way to the one after.
+void fill(std::vector<uint32_t>& s, size_t from, size_t to, uint32_t before, uint32_t after)
+{
+    for (size_t i = from; i < to; ++i)
+        s[i] = after <= before ? before : uint32_t(before + uint64_t(after - before) * (i - from + 1) / (to - from + 1));
+}
+
+// Fills each run of up to kLongestRun stamps that lies further than a device sets its clock on the
+// same side of the stamps on both sides of it (all before both, or all after both), where those two
+// lie no further than that apart. A set-back, or a fall a little further that the stamps go on
+// from, is no such run: the stamps after the fall lie near the one after them.
+void fillThrownRuns(std::vector<uint32_t>& s)
+{
+    constexpr int64_t far = VXOutOfLineRuns::Stamps::kLongestSetBack;
+    size_t const n = s.size();
+    for (size_t j = 1; j + 1 < n; ++j) {
+        int64_t const before = s[j - 1];
+        bool const back = int64_t(s[j]) + far < before;
+        if (!back && int64_t(s[j]) <= before + far)
+            continue;
+        // The run's latest stamp when thrown back, its earliest when thrown ahead.
+        int64_t edge = s[j];
+        for (size_t end = j + 1; end < n && end <= j + kLongestRun; ++end) {
+            int64_t const after = s[end];
+            if (after + far >= before && after <= before + far) {
+                if (back ? edge + far < after : edge > after + far) {
+                    fill(s, j, end, uint32_t(before), uint32_t(after));
+                    j = end - 1;
+                }
+                break;
+            }
+            if (back != (after < before))
+                break;
+            edge = back ? std::max(edge, after) : std::min(edge, after);
+        }
+    }
+}
+
 } // namespace
 
 VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep)
     : _stamps(stamps), _count(count), _clockStep(clockStep)
 {
-    for (size_t i = 1; i < count; ++i)
-        if (stamps[i] + uint64_t(clockStep) < stamps[i - 1] && setBackAt(stamps, count, i, clockStep))
-            _setBacks.push_back({i, stamps[i - 1] - stamps[i]});
+    bool falls = false;
+    for (size_t i = 1; i < count && !falls; ++i)
+        falls = stamps[i] + uint64_t(clockStep) < stamps[i - 1];
+    if (falls && clockStep < kLongestSetBack) {
+        // A stamp thrown further than a device sets its clock is damage whatever lies beside it:
+        // the set-backs are told as if it held the time around it (what it held before a fall), so
+        // that it hides none. Those the judging finds thrown further than twice that (lest a fall a
+        // little beyond a set-back be taken for one once its first stamps are left out), and short
+        // runs thrown to the same side of both the stamps beside them.
+        std::vector<uint32_t> filled(stamps, stamps + count);
+        std::vector<size_t> const thrown = leftOut(Stamps(stamps, count, 2 * kLongestSetBack));
+        for (size_t t = 0; t < thrown.size();) {
+            size_t const from = thrown[t];
+            size_t to = from + 1;
+            while (++t < thrown.size() && thrown[t] == to)
+                ++to;
+            if (from == 0 && to == count)
+                break;
+            fill(filled, from, to, from > 0 ? stamps[from - 1] : stamps[to], to < count ? stamps[to] : stamps[from - 1]);
+        }
+        fillThrownRuns(filled);
+        for (size_t i = 1; i < count; ++i)
+            if (filled[i] + uint64_t(clockStep) < filled[i - 1] && setBackAt(filled.data(), count, i, clockStep))
+                _setBacks.push_back({i, filled[i - 1], filled[i - 1] - filled[i]});
+    }
     if (!_setBacks.empty()) {
         // Later stamps on by what the clock was set back before them; the last stamps of the
         // calendar stay the last.
@@ -273,6 +365,18 @@ bool VXOutOfLineRuns::Stamps::outOfLine(size_t s, size_t a, size_t b) const
 {
     // Between two that run on, a stamp can run back from one side only.
     return back(s, a) || back(s, b);
+}
+
+bool VXOutOfLineRuns::Stamps::outOfStep(size_t x, size_t y, size_t a, size_t c) const
+{
+    // A stamp thrown a few seconds lands close to one of the stamps around: the one whose shorter
+    // step to them is the shorter goes (the first met where the two match). Set against the ride's
+    // own steps instead, a pause beside the two would decide it.
+    size_t const first = std::min(a, c), last = std::max(a, c);
+    auto const shortest = [&](size_t i) {
+        return std::min(int64_t(_stamps[i]) - int64_t(_stamps[first]), int64_t(_stamps[last]) - int64_t(_stamps[i]));
+    };
+    return shortest(x) <= shortest(y);
 }
 
 bool VXOutOfLineRuns::Reach::far(size_t a, size_t b) const

@@ -16,8 +16,13 @@
 // It goes from there to both ends, so that a sample is never left out for disagreeing with one
 // that is wrong itself. Longer runs can't be told from what a device records (a stale fix held,
 // a tunnel) and are kept; but such a run is no reference for the samples beside it: the stretch
-// after it is judged from a sample of its own, as the judging of all the samples starts, on to
-// the end and back to the run, which ends that stretch as the ends of the samples do.
+// after it is judged from a sample of its own, one that disagrees with the run, as the judging of
+// all the samples starts, on to the end and back to the run, which ends that stretch as the ends
+// of the samples do. A next long run like it (a second tunnel a few samples on) is no anchor of
+// the stretch, so what the stretch keeps does not hang on how near that run lies.
+//
+// Of two samples that agree with the samples around them and disagree with each other only, the
+// kind tells which is wrong (outOfStep).
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
@@ -35,6 +40,9 @@ public:
         // False when s can't be out of line with any pair of references that holds a: a kind
         // that can tell from one reference saves the judging of most samples.
         virtual bool mayBeOutOfLine(size_t /*s*/, size_t /*a*/) const { return true; }
+        // Of two samples between a and c that agree with both and disagree with each other only,
+        // whether x rather than y is the one that is wrong.
+        virtual bool outOfStep(size_t /*x*/, size_t /*y*/, size_t /*a*/, size_t /*c*/) const { return true; }
     };
 
     // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from
@@ -43,16 +51,19 @@ public:
     // A device also sets its clock back now and then, and goes on from there: every stamp after
     // it falls back by the same seconds. Such a set-back is judged as if the clock had not been
     // set, so that none of the stamps around it is left out; the stamps after it that run back
-    // are the device's own.
+    // are the device's own. A stamp thrown beside it, or a short run of them, hides no set-back:
+    // the falls are told as if those held the time around them.
     class Stamps final : public Samples {
     public:
         // The most a device sets its clock back: GPS time runs 18 s ahead of UTC, and a device
         // that took one for the other sets its clock back by that, and by a second or two it
         // drifted besides. A stamp thrown back further is damage whatever follows it.
         static constexpr uint32_t kLongestSetBack = 20;
-        // Where the clock was set back: the first stamp after it, and how far the stamps fell.
+        // Where the clock was set back: the first stamp after it, the stamp it fell from (the last
+        // before it that is no damage), and how far the stamps fell.
         struct SetBack {
             size_t at;
+            uint32_t before;
             uint32_t seconds;
         };
 
@@ -63,6 +74,8 @@ public:
         bool inLine(size_t a, size_t b) const override;
         bool outOfLine(size_t s, size_t a, size_t b) const override;
         bool mayBeOutOfLine(size_t s, size_t a) const override { return _unordered[s] || back(s, a); }
+        // The stamp that makes the shorter step to the stamps around the two.
+        bool outOfStep(size_t x, size_t y, size_t a, size_t c) const override;
         // In file order.
         std::vector<SetBack> const& setBacks() const { return _setBacks; }
 

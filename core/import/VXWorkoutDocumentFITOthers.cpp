@@ -225,7 +225,7 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
         }
     VXOutOfLineRuns::Stamps const judged(stamps.data(), stamps.size(), kClockStep);
     for (VXOutOfLineRuns::Stamps::SetBack const& setBack : judged.setBacks())
-        setBacks.push_back({at[setBack.at], stamps[setBack.at - 1], setBack.seconds});
+        setBacks.push_back({at[setBack.at], setBack.before, setBack.seconds});
     size_t left = 0;
     for (size_t s : VXOutOfLineRuns::leftOut(judged)) {
         VXRecordsAndEvents& entry = entries[at[s]];

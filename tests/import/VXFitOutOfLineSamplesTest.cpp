@@ -706,4 +706,232 @@ TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackGivesTheRowsOfItsSoundCopy
     EXPECT_GE(rides, 10u);
 }
 
+// --- Real rides with two damages close together ---
+
+std::vector<std::string> const kAllChannels = {kTIME,     kDISTANCE, kSPEED,   kLATITUDE, kLONGITUDE,
+                                               kALTITUDE, kPOWER,    kCADENCE, kHEARTRATE};
+
+// Where the latitude and longitude of each record with a fix lie.
+struct FixPlace {
+    size_t latitude, longitude;
+    bool bigEndian;
+};
+
+std::vector<FixPlace> fixPlaces(std::vector<uint8_t> const& bytes)
+{
+    std::vector<FixPlace> fixes;
+    for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
+        if (m.global != FIT_MESG_NUM_RECORD)
+            continue;
+        size_t const lat = m.place4(0), lon = m.place4(1);
+        if (lat != m.kAbsent && lon != m.kAbsent && fittest::get32(bytes, lat, m.bigEndian) != uint32_t(kNoFix) &&
+            fittest::get32(bytes, lon, m.bigEndian) != uint32_t(kNoFix))
+            fixes.push_back({lat, lon, m.bigEndian});
+    }
+    return fixes;
+}
+
+// The two imports give the same rows in every channel.
+void expectSameRows(Imported const& read, Imported const& expected)
+{
+    for (std::string const& name : kAllChannels)
+        EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
+}
+
+// Ten fixes at 0,0 at the middle of the ride, a gap of good fixes, ten at 0,0 again, with the fix
+// flickering to 0,0 or not (in the gap at its 3rd, 7th and 8th fix where a good one follows, and
+// after the second tunnel at the same places), in a file whose checksum fails: the rows are those
+// of the same bytes with a sound checksum and no fix at the flickers. The tunnels stay at 0,0: a
+// run that long can't be told from what a device records.
+TEST(FitOutOfLineSamples, ARealRideWithTwoTunnelsCloseTogetherKeepsTheFixesBetweenThem)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t rides = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        std::vector<FixPlace> const fixes = fixPlaces(bytes);
+        if (fixes.size() < 100)
+            continue;
+        ++rides;
+        auto const put = [&](std::vector<uint8_t>& copy, size_t fix, uint32_t value) {
+            fittest::put32(copy, fixes[fix].latitude, value, fixes[fix].bigEndian);
+            fittest::put32(copy, fixes[fix].longitude, value, fixes[fix].bigEndian);
+        };
+        for (size_t gap : {2, 6, 12, 20}) {
+            for (bool flickering : {false, true}) {
+                SCOPED_TRACE(path + " gap " + std::to_string(gap) + (flickering ? ", flickering" : ""));
+                size_t const first = fixes.size() / 2, second = first + 10 + gap;
+                std::vector<size_t> flickers;
+                if (flickering) {
+                    for (size_t at : {3, 7, 8})
+                        if (at < gap)
+                            flickers.push_back(first + 10 + at - 1);
+                    for (size_t on : {3, 7, 8})
+                        flickers.push_back(second + 10 + on - 1);
+                }
+                std::vector<uint8_t> withoutFlickers = bytes;
+                for (size_t i = 0; i < 10; ++i) {
+                    put(withoutFlickers, first + i, 0);
+                    put(withoutFlickers, second + i, 0);
+                }
+                std::vector<uint8_t> damaged = withoutFlickers;
+                for (size_t i : flickers) {
+                    put(damaged, i, 0);
+                    put(withoutFlickers, i, uint32_t(kNoFix));
+                }
+                fittest::fixChecksum(withoutFlickers);
+                fittest::fixChecksum(damaged);
+                damaged.back() ^= 0x01;
+                Imported read, expected;
+                importFIT(read, damaged, path);
+                importFIT(expected, withoutFlickers, path);
+                ASSERT_TRUE(read.ok) << read.error;
+                ASSERT_TRUE(expected.ok) << expected.error;
+                EXPECT_EQ(read.workout.importNote(), checksumNote(flickers.size()));
+                expectSameRows(read, expected);
+            }
+        }
+    }
+    EXPECT_GE(rides, 10u);
+}
+
+// The data messages with a time stamp in the body, and the records among them; empty where some
+// message's time is in its header, which can't be changed in place.
+struct Stamped {
+    std::vector<fittest::MessageLayout> messages;
+    std::vector<size_t> records;
+};
+
+Stamped stamped(std::vector<uint8_t> const& bytes)
+{
+    Stamped found;
+    found.messages = fittest::layOut(bytes);
+    if (std::any_of(found.messages.begin(), found.messages.end(), [](auto const& m) { return m.compressedTime; }))
+        return {};
+    for (size_t i = 0; i < found.messages.size(); ++i)
+        if (found.messages[i].global == FIT_MESG_NUM_RECORD &&
+            found.messages[i].place4(253) != fittest::MessageLayout::kAbsent)
+            found.records.push_back(i);
+    return found;
+}
+
+// The stamp of the message moved by the seconds, or made invalid.
+void moveStamp(std::vector<uint8_t>& bytes, fittest::MessageLayout const& m, int64_t seconds, bool invalid = false)
+{
+    size_t const stamp = m.place4(253);
+    uint32_t const ts = fittest::get32(bytes, stamp, m.bigEndian);
+    if (ts != 0xFFFFFFFFu)
+        fittest::put32(bytes, stamp, invalid ? 0xFFFFFFFFu : uint32_t(int64_t(ts) + seconds), m.bigEndian);
+}
+
+// The device's clock set back 10 s at the middle record, and the stamp of a record 1 to 8 records
+// before or after it thrown back 256 s, in a file whose checksum fails: the set-back is the
+// device's own, and the record thrown back is all that goes. The rows are those of the same bytes
+// with a sound checksum and that record's stamp missing.
+TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackBesideAStampThrownBackLosesThatRecordOnly)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t rides = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        Stamped const found = stamped(bytes);
+        if (found.records.size() < 100)
+            continue;
+        ++rides;
+        size_t const middle = found.records.size() / 2;
+        std::vector<uint8_t> setBack = bytes;
+        for (size_t i = found.records[middle]; i < found.messages.size(); ++i)
+            if (found.messages[i].place4(253) != fittest::MessageLayout::kAbsent)
+                moveStamp(setBack, found.messages[i], -10);
+        for (int near = -8; near <= 8; ++near) {
+            if (near == 0)
+                continue;
+            SCOPED_TRACE(path + " thrown back " + std::to_string(near) + " records from the set-back");
+            fittest::MessageLayout const& thrown = found.messages[found.records[size_t(long(middle) + near)]];
+            std::vector<uint8_t> damaged = setBack, expected = setBack;
+            moveStamp(damaged, thrown, -256);
+            moveStamp(expected, thrown, 0, true);
+            fittest::fixChecksum(damaged);
+            fittest::fixChecksum(expected);
+            damaged.back() ^= 0x01;
+            Imported read, kept;
+            importFIT(read, damaged, path);
+            importFIT(kept, expected, path);
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(kept.ok) << kept.error;
+            EXPECT_EQ(read.workout.importNote(), checksumNote(1));
+            expectSameRows(read, kept);
+        }
+    }
+    EXPECT_GE(rides, 10u);
+}
+
+// A stamp thrown back 8 s where the ride goes at a steady pace, whatever its steps (no step
+// around it more than twice another), near either end and at the first four such records from the
+// middle on: recorded every few seconds, it lands just before the good stamp before it, and
+// recorded every second among the stamps before it. That record is all that goes: the rows are
+// those of the same bytes with a sound checksum and its stamp missing. Among uneven steps a lone
+// stamp a few seconds back may read as the clock set back, which drops the record all the same
+// but counts it as no damage.
+TEST(FitOutOfLineSamples, ARealRideWithAStampThrownBackAFewSecondsLosesThatRecordOnly)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    size_t rides = 0;
+    for (std::string const& path : realRides(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        Stamped const found = stamped(bytes);
+        size_t const count = found.records.size();
+        if (count < 100)
+            continue;
+        ++rides;
+        std::vector<int64_t> stamps;
+        for (size_t message : found.records) {
+            fittest::MessageLayout const& m = found.messages[message];
+            stamps.push_back(fittest::get32(bytes, m.place4(253), m.bigEndian));
+        }
+        auto const steady = [&](size_t record) {
+            if (record < 3 || record + 3 >= count)
+                return false;
+            int64_t shortest = INT64_MAX, longest = 0;
+            for (size_t i = record - 2; i <= record + 3; ++i) {
+                if (stamps[i] == 0xFFFFFFFF || stamps[i - 1] == 0xFFFFFFFF)
+                    return false;
+                shortest = std::min(shortest, stamps[i] - stamps[i - 1]);
+                longest = std::max(longest, stamps[i] - stamps[i - 1]);
+            }
+            return shortest > 0 && longest <= 2 * shortest && stamps[record] - 8 + 1 < stamps[record - 1];
+        };
+        std::vector<size_t> records;
+        for (size_t record : {size_t(3), count - 4})
+            if (steady(record))
+                records.push_back(record);
+        for (size_t record = count / 2, steadyOnes = 0; record < count && steadyOnes < 4; ++record)
+            if (steady(record)) {
+                records.push_back(record);
+                ++steadyOnes;
+            }
+        for (size_t record : records) {
+            SCOPED_TRACE(path + " record " + std::to_string(record));
+            fittest::MessageLayout const& thrown = found.messages[found.records[record]];
+            std::vector<uint8_t> damaged = bytes, expected = bytes;
+            moveStamp(damaged, thrown, -8);
+            moveStamp(expected, thrown, 0, true);
+            fittest::fixChecksum(expected);
+            damaged.back() ^= 0x01;
+            Imported read, kept;
+            importFIT(read, damaged, path);
+            importFIT(kept, expected, path);
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(kept.ok) << kept.error;
+            std::string const note = read.workout.importNote();
+            EXPECT_TRUE(note == checksumNote(1) || note == checksumNote(0)) << note;
+            expectSameRows(read, kept);
+        }
+    }
+    EXPECT_GE(rides, 10u);
+}
+
 } // namespace fitoutofline

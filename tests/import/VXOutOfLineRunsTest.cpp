@@ -27,6 +27,16 @@ struct Line {
             metres.push_back(speed * step * double(i));
         }
     }
+    // A stamp after each of the steps in turn, as a device that records when it can.
+    Line(size_t count, std::vector<uint32_t> const& steps, double speed)
+    {
+        uint32_t ts = kStart;
+        for (size_t i = 0; i < count; ++i) {
+            stamps.push_back(ts);
+            metres.push_back(speed * double(ts - kStart));
+            ts += steps[i % steps.size()];
+        }
+    }
     size_t size() const { return stamps.size(); }
     // The samples at the indices read the same wrong place (a fix lost to 0,0: 5,000 km back).
     Line& at(std::initializer_list<size_t> indices, double place = -5.0e6)
@@ -393,6 +403,83 @@ TEST(OutOfLineRuns, TheAnchorIsWhatTheRideAgreesWith)
               10u);
     Line empty(0, 1, 5);
     EXPECT_EQ(VXOutOfLineRuns::anchor(VXOutOfLineRuns::Stamps(empty.stamps.data(), 0, 1)), 0u);
+}
+
+// Two tunnels of ten samples with a few good ones between them, the fix flickering back to 0,0
+// beside them: each stretch between or beside the tunnels is judged from its own samples, so what
+// it keeps does not hang on how far off the next tunnel lies. The tunnels are kept, the flickers go.
+TEST(OutOfLineRuns, TwoTunnelsCloseTogetherKeepTheGoodSamplesBetweenThem)
+{
+    for (uint32_t step : {1u, 5u}) {
+        for (size_t percent : {30, 70}) {
+            for (bool flickers : {false, true}) {
+                for (size_t gap = 2; gap <= 30; ++gap) {
+                    SCOPED_TRACE("every " + std::to_string(step) + " s, at " + std::to_string(percent) + " %, gap " +
+                                 std::to_string(gap) + (flickers ? ", flickering" : ""));
+                    size_t const first = 600 * percent / 100, second = first + 10 + gap;
+                    Line line = Line(600, step, 5).atRange(first, first + 10).atRange(second, second + 10);
+                    std::vector<size_t> expected;
+                    if (flickers) {
+                        // Before the first tunnel, between the two (its 3rd, 7th and 8th where a good
+                        // sample follows them), and after the second.
+                        for (size_t back : {8, 7, 3})
+                            expected.push_back(first - back);
+                        for (size_t at : {3, 7, 8})
+                            if (at < gap)
+                                expected.push_back(first + 10 + at - 1);
+                        for (size_t on : {3, 7, 8})
+                            expected.push_back(second + 10 + on - 1);
+                    }
+                    for (size_t i : expected)
+                        line.at({i});
+                    EXPECT_EQ(lengthsLeftOut(line), expected);
+                }
+            }
+        }
+    }
+}
+
+// A clock set back beside a stamp thrown back or ahead further than a device sets its clock: the
+// set-back stays one, and the stamp thrown is all that goes, however near the fall it lies, before
+// or after it.
+TEST(OutOfLineRuns, AClockSetBackBesideAStampThrown)
+{
+    for (uint32_t step : {1u, 5u}) {
+        for (size_t at : {200, 300, 400}) {
+            for (int by : {-256, 256, -30, 30}) {
+                for (int near = -8; near <= 8; ++near) {
+                    if (near == 0)
+                        continue;
+                    SCOPED_TRACE("every " + std::to_string(step) + " s, set back at " + std::to_string(at) + ", a stamp " +
+                                 std::to_string(near) + " records from it thrown by " + std::to_string(by) + " s");
+                    size_t const thrown = size_t(long(at) + near);
+                    Line const line = Line(600, step, 5).setBack(at, 10).stamp(thrown, by);
+                    VXOutOfLineRuns::Stamps const stamps(line.stamps.data(), line.size(), 1);
+                    EXPECT_EQ(VXOutOfLineRuns::leftOut(stamps), std::vector<size_t>{thrown});
+                    // Every 5 s, without the stamp just before it the fall does not show.
+                    size_t const before = thrown == at - 1 ? at - 2 : at - 1;
+                    std::vector<size_t> setBacks, expected;
+                    for (auto const& setBack : stamps.setBacks())
+                        setBacks.push_back(setBack.at);
+                    if (line.stamps[at] + 1 < line.stamps[before])
+                        expected.push_back(at);
+                    EXPECT_EQ(setBacks, expected);
+                }
+            }
+        }
+    }
+}
+
+// Recording every 4 to 6 s, a stamp thrown back 8 s lands a few seconds before the good stamp
+// before it: the two disagree with each other only, and the one that breaks the ride's steps goes.
+TEST(OutOfLineRuns, OfASwappedPairTheStampOutOfStepGoes)
+{
+    std::vector<uint32_t> const steps = {4, 6, 5, 5, 4, 6, 6, 4, 5};
+    for (size_t i = 95; i < 105; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stampsLeftOut(Line(200, steps, 5).stamp(i, -8)), std::vector<size_t>{i});
+        EXPECT_EQ(stampsLeftOut(Line(200, steps, 5).stamp(i, 8)), std::vector<size_t>{i});
+    }
 }
 
 } // namespace outoflineruns
