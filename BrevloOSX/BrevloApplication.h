@@ -83,8 +83,12 @@ signals:
     void terminated();
 
 public:
-    // SIGTERM and SIGINT become an ordinary quit request (main thread).
+    // SIGTERM and SIGINT become an ordinary quit request (main thread). When that quit has not
+    // ended within a bound (15 s; ZYL4_QUIT_BOUND_SECONDS), the program ends anyway; a second
+    // signal ends it at once.
     void watchQuitSignals();
+    // The event loop has returned: what ends the program from here on is not logged.
+    static void quitWatchLogsNoMore();
 
 private:
     void showHomeDocument();
