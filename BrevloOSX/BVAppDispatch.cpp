@@ -60,10 +60,13 @@ void BVApp::expectNoNestedLoop(char const* what) const
     int const held = BVMutex::heldByThisThread();
     if (held == 0 && closingHere == 0)
         return;
-    std::string const text = stringFormat("%s would start a nested event loop while this thread %s%s%s.", what,
-                                          held > 0 ? stringFormat("holds %d locks", held).c_str() : "",
-                                          held > 0 && closingHere > 0 ? " and " : "",
-                                          closingHere > 0 ? "closes a document" : "");
+    std::string doing = held == 1 ? std::string("holds a lock")
+                        : held > 1  ? stringFormat("holds %d locks", held)
+                                    : std::string();
+    if (closingHere > 0)
+        doing += doing.empty() ? "closes a document" : " and closes a document";
+    std::string const text =
+        stringFormat("%s would start a nested event loop while this thread %s.", what, doing.c_str());
     const_cast<BVApp*>(this)->log("ERROR: %s", text.c_str());
 #ifndef NDEBUG
     // Found here rather than as a hang in a person's hands.

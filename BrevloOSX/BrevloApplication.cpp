@@ -38,6 +38,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -55,9 +56,6 @@ std::atomic<int> quitSignals{0};
 std::atomic<int> quitSignalNumber{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 sem_t quitWatchWake;
-// Cleared once the application object may be on its way out: the watch then writes only to the
-// standard error.
-std::atomic<bool> quitWatchMayLog{true};
 
 constexpr int defaultQuitBoundSeconds = 15;
 
@@ -74,11 +72,27 @@ void onQuitSignal(int signal)
     errno = saved;
 }
 
-void tellQuitWatch(std::string const& text)
+// A line of the watch in the log and on the standard error. The watch runs beside the quit, which
+// ends with the application object: it touches nothing of that object, only the log's file.
+void tellQuitWatch(std::string const& logFile, char const* text)
 {
-    if (quitWatchMayLog.load())
-        theApp()->log("%s", text.c_str());
-    std::fprintf(stderr, "ZYL4: %s\n", text.c_str());
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local {};
+    ::localtime_r(&now.tv_sec, &local);
+    char line[512];
+    int const length = std::snprintf(line, sizeof line, "[%04d-%02d-%02d %02d:%02d:%02d.%03ld] %s\n",
+                                     local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                     local.tm_min, local.tm_sec, now.tv_nsec / 1000000, text);
+    if (length <= 0)
+        return;
+    size_t const size = std::min(size_t(length), sizeof line - 1);
+    int const fd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] ssize_t const logged = ::write(fd, line, size);
+        ::close(fd);
+    }
+    std::fprintf(stderr, "ZYL4: %s\n", text);
     std::fflush(stderr);
 }
 
@@ -86,11 +100,13 @@ void tellQuitWatch(std::string const& text)
 // once. The watch needs nothing of the event loop, which may be what is stuck: a main thread that
 // waits on itself never reads the signal's byte. Saves write whole files or none (a temporary and
 // a rename), and the next start sweeps the temporaries, so ending here loses nothing told saved.
-void watchQuit(int boundSeconds)
+void watchQuit(std::string const& logFile, int boundSeconds)
 {
     while (::sem_wait(&quitWatchWake) != 0) {
     }
-    tellQuitWatch(stringFormat("A quit signal came: the program ends within %d s.", boundSeconds));
+    char text[200];
+    std::snprintf(text, sizeof text, "A quit signal came: the program ends within %d s.", boundSeconds);
+    tellQuitWatch(logFile, text);
     timespec until {};
     ::clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += boundSeconds;
@@ -103,12 +119,14 @@ void watchQuit(int boundSeconds)
         if (errno == ETIMEDOUT)
             break;
     }
-    if (second)
-        tellQuitWatch("A second quit signal came: the program ends now, without the rest of its quit.");
-    else
-        tellQuitWatch(stringFormat("The quit did not end within %d s of the signal: the program ends now, without "
-                                   "the rest of it.",
-                                   boundSeconds));
+    if (second) {
+        tellQuitWatch(logFile, "A second quit signal came: the program ends now, without the rest of its quit.");
+    } else {
+        std::snprintf(text, sizeof text,
+                      "The quit did not end within %d s of the signal: the program ends now, without the rest of it.",
+                      boundSeconds);
+        tellQuitWatch(logFile, text);
+    }
     ::_exit(128 + quitSignalNumber.load());
 }
 
@@ -177,7 +195,7 @@ void BrevloApplication::watchQuitSignals()
         return;
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
     if (::sem_init(&quitWatchWake, 0, 0) == 0)
-        std::thread(watchQuit, quitBoundSeconds()).detach();
+        std::thread(watchQuit, theApp()->appendToPath(theApp()->logsPath(), "zyl4.log"), quitBoundSeconds()).detach();
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
@@ -190,11 +208,6 @@ void BrevloApplication::watchQuitSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
-}
-
-void BrevloApplication::quitWatchLogsNoMore()
-{
-    quitWatchMayLog.store(false);
 }
 
 // --- Start-up ---

@@ -87,8 +87,6 @@ public:
     // ended within a bound (15 s; ZYL4_QUIT_BOUND_SECONDS), the program ends anyway; a second
     // signal ends it at once.
     void watchQuitSignals();
-    // The event loop has returned: what ends the program from here on is not logged.
-    static void quitWatchLogsNoMore();
 
 private:
     void showHomeDocument();

@@ -59,7 +59,6 @@ int main(int argc, char** argv)
             application.getUrl(link.toStdString());
     });
     int const result = application.exec();
-    BrevloApplication::quitWatchLogsNoMore();
     BVEasyWeb::stopLibrary();
     return result;
 }

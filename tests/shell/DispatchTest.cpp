@@ -146,7 +146,7 @@ TEST(Dispatch, ANestedLoopUnderALockOrInsideACloseStopsADebugBuild)
         app->messageBox("Save the chart?", std::string(), "Save|Cancel");
     };
     EXPECT_DEATH(boxUnderTheDocumentMutex(), "A message box would start a nested event loop while this thread holds "
-                                             "1 locks");
+                                             "a lock");
     auto const menuInsideAClose = [app] {
         BVApp::ClosingDocument const closing;
         app->beginModal();
