@@ -221,10 +221,26 @@ public:
     void postWhenNotModal(std::function<void()> work);
     // Work that runs on the main thread as soon as it serves events, also inside a modal loop.
     void postToMainThread(std::function<void()> work);
-    // Brackets a modal loop that the shell runs itself (main thread).
+    // Brackets a modal loop that the shell runs itself (main thread). Every nested event loop
+    // begins here.
     void beginModal();
     void endModal();
     bool isModal() const;
+    // Marks the calling thread as closing a document while it lives.
+    class ClosingDocument {
+    public:
+        ClosingDocument();
+        ~ClosingDocument();
+        ClosingDocument(ClosingDocument const&) = delete;
+        ClosingDocument& operator=(ClosingDocument const&) = delete;
+    };
+    // True while the calling thread holds one of the core's locks or closes a document: a nested
+    // event loop started now would run posted work (another close, a save) that waits on that
+    // lock for good, or reaches a document half closed.
+    static bool nestedLoopForbidden();
+    // Before a nested event loop or the box's answer: such a loop where it is forbidden ends a
+    // debug build at once, naming it; other builds log it.
+    void expectNoNestedLoop(char const* what) const;
     // Runs the held work when no modal loop runs any more (main thread).
     void drainHeldWork();
 

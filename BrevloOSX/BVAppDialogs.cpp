@@ -44,6 +44,9 @@ int BVApp::messageBox(std::string const& message, std::string const& informative
     if (titles.empty() || (titles.size() == 1 && titles[0].empty()))
         titles = {translate("Close")};
     const_cast<BVApp*>(this)->log("Message: %s %s", message.c_str(), informative.c_str());
+    // An answered box stands for a shown one, whose loop would run here.
+    if (isMainThread())
+        expectNoNestedLoop("A message box");
     if (_dialogAnswerer)
         return std::clamp(_dialogAnswerer(message, informative, buttons), 0, int(titles.size()) - 1);
     if (!isMainThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -77,6 +80,18 @@ void BVApp::alert(std::string const& text) const
     // it: the log keeps what it says.
     if (_quitting) {
         const_cast<BVApp*>(this)->log("Not shown while quitting: %s", text.c_str());
+        return;
+    }
+    // Inside a close or under a lock the box's loop would run the next posted close, which waits
+    // on the lock this thread holds: it is shown once that has ended.
+    if (isMainThread() && nestedLoopForbidden() && _dispatcher) {
+        const_cast<BVApp*>(this)->log("Shown once the close or the locked work has ended: %s", text.c_str());
+        const_cast<BVApp*>(this)->postWhenNotModal([this, text] {
+            if (_quitting)
+                const_cast<BVApp*>(this)->log("Not shown while quitting: %s", text.c_str());
+            else
+                messageBox(text, std::string(), std::string());
+        });
         return;
     }
     messageBox(text, std::string(), std::string());

@@ -1,9 +1,11 @@
 #include "BVApp.h"
 
 #include "BVDispatcher.h"
+#include "BVMutex.h"
 
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
+#include "runtime/VXTranslate.h"
 #include "runtime/VXThread.h"
 #include "widgets/VXWidgetBase.h"
 #include "workout/VXDocumentBase.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 // --- Held and immediate main-thread work ---
@@ -30,8 +34,51 @@ bool BVApp::isModal() const
     return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
 }
 
+namespace {
+
+thread_local int closingHere = 0;
+
+} // namespace
+
+BVApp::ClosingDocument::ClosingDocument()
+{
+    ++closingHere;
+}
+
+BVApp::ClosingDocument::~ClosingDocument()
+{
+    --closingHere;
+}
+
+bool BVApp::nestedLoopForbidden()
+{
+    return closingHere > 0 || BVMutex::heldByThisThread() > 0;
+}
+
+void BVApp::expectNoNestedLoop(char const* what) const
+{
+    int const held = BVMutex::heldByThisThread();
+    if (held == 0 && closingHere == 0)
+        return;
+    std::string doing = held == 1 ? std::string("holds a lock")
+                        : held > 1  ? stringFormat("holds %d locks", held)
+                                    : std::string();
+    if (closingHere > 0)
+        doing += doing.empty() ? "closes a document" : " and closes a document";
+    std::string const text =
+        stringFormat("%s would start a nested event loop while this thread %s.", what, doing.c_str());
+    const_cast<BVApp*>(this)->log("ERROR: %s", text.c_str());
+#ifndef NDEBUG
+    // Found here rather than as a hang in a person's hands.
+    std::fprintf(stderr, "ERROR: %s\n", text.c_str());
+    std::fflush(stderr);
+    std::abort();
+#endif
+}
+
 void BVApp::beginModal()
 {
+    expectNoNestedLoop("A modal dialog or menu");
     ++_modalDepth;
 }
 

@@ -11,6 +11,8 @@ VXObject* makeMutex()
 
 VXClass const registration("BVMutex", &makeMutex);
 
+thread_local int heldHere = 0;
+
 } // namespace
 
 BVMutex::BVMutex(std::string const& tag)
@@ -22,10 +24,17 @@ void BVMutex::lock()
 {
     _mutex.lock();
     ++_lockCount;
+    ++heldHere;
 }
 
 void BVMutex::unlock()
 {
+    --heldHere;
     --_lockCount;
     _mutex.unlock();
+}
+
+int BVMutex::heldByThisThread()
+{
+    return heldHere;
 }

@@ -16,6 +16,9 @@ public:
 
     // Holders right now, 0 or 1; read by the holder or for diagnostics.
     int lockCount() const { return _lockCount.load(); }
+    // How many of these locks the calling thread holds: no nested event loop may start while it
+    // holds one, or work that loop runs may wait on the lock for good.
+    static int heldByThisThread();
 
 private:
     std::mutex _mutex;

@@ -1,5 +1,6 @@
 #include "BVTabControl.h"
 
+#include "BVApp.h"
 #include "BVNativeMenubarWidget.h"
 
 #include <QCursor>
@@ -254,7 +255,11 @@ void BVTabControl::openTabMenu(std::string const& tag)
         return;
     int const index = indexForTag(tag);
     QWidget* button = index >= 0 ? _tabs->tabButton(index, QTabBar::RightSide) : nullptr;
+    // A nested loop, as every popup's: the quit waits for it to return.
+    BVApp* app = theApp();
+    app->beginModal();
     menu->exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    app->endModal();
 }
 
 void BVTabControl::reload()

@@ -1,5 +1,6 @@
 #include "BVTableView.h"
 
+#include "BVApp.h"
 #include "BVNativeGridWidget.h"
 #include "BVTableHeaderView.h"
 #include "BVTableModel.h"
@@ -406,7 +407,10 @@ bool BVTableView::editDateCell(int row, int column)
     menu.addAction(item);
     QPointer<BVTableView> self(this);
     QRect const cell = visualRect(_model->index(row, column));
+    BVApp* app = theApp();
+    app->beginModal();
     menu.exec(viewport()->mapToGlobal(cell.topLeft()));
+    app->endModal();
     if (!self || !_native)
         return false;
     // A cell without a date gets one only when the user chose it.

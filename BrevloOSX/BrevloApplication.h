@@ -83,7 +83,9 @@ signals:
     void terminated();
 
 public:
-    // SIGTERM and SIGINT become an ordinary quit request (main thread).
+    // SIGTERM and SIGINT become an ordinary quit request (main thread). When that quit has not
+    // ended within a bound (15 s; ZYL4_QUIT_BOUND_SECONDS), the program ends anyway; a second
+    // signal ends it at once.
     void watchQuitSignals();
 
 private:

@@ -25,6 +25,7 @@ DocumentBase::DocumentBase() = default;
 DocumentBase::~DocumentBase()
 {
     if (_vxdoc) {
+        BVApp::ClosingDocument const closing;
         documentClosing();
         delete _vxdoc;
         _vxdoc = nullptr;
@@ -217,6 +218,7 @@ void DocumentBase::unsafeClose()
     }
     VXDocumentBase* const parent = core->parentDocument();
     if (core->decrementReference() == 0) {
+        BVApp::ClosingDocument const closing;
         core->documentClosing();
         finalClose();
     }

@@ -4,9 +4,11 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -42,6 +44,13 @@ int main(int argc, char** argv)
     application.watchQuitSignals();
     QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();
+        // For the tests of the quit's watch: a main thread that serves nothing any more, as one
+        // waiting on a lock it holds.
+        if (qEnvironmentVariableIsSet("ZYL4_TEST_STALL_MAIN_THREAD")) {
+            theApp()->log("The main thread stalls, as the test asked.");
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        }
         std::vector<std::string> paths;
         for (QString const& file : files)
             paths.push_back(file.toStdString());

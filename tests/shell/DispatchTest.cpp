@@ -3,6 +3,7 @@
 #include "BVNativeCustomWidget.h"
 #include "ShellTestSupport.h"
 
+#include "runtime/VXLock.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXThread.h"
 
@@ -129,6 +130,51 @@ TEST(Dispatch, ShellModalScopeHoldsUpdates)
     processEventsUntil([&] { return !root.updates.empty(); });
     EXPECT_EQ(root.updates, (std::vector<unsigned int>{5}));
     app->removeRootWidget(&root);
+}
+
+// A nested loop under one of the core's locks or inside a close would serve posted work that waits
+// on that lock for good: a debug build stops there at once, naming it, found by any test that
+// reaches it rather than as a hang in a person's hands.
+#ifndef NDEBUG
+TEST(Dispatch, ANestedLoopUnderALockOrInsideACloseStopsADebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    BVApp* app = theApp();
+    auto const boxUnderTheDocumentMutex = [app] {
+        app->setDialogAnswerer([](std::string const&, std::string const&, std::string const&) { return 0; });
+        VXLock lock("test", app->documentMutex());
+        app->messageBox("Save the chart?", std::string(), "Save|Cancel");
+    };
+    EXPECT_DEATH(boxUnderTheDocumentMutex(), "A message box would start a nested event loop while this thread holds "
+                                             "a lock");
+    auto const menuInsideAClose = [app] {
+        BVApp::ClosingDocument const closing;
+        app->beginModal();
+        app->endModal();
+    };
+    EXPECT_DEATH(menuInsideAClose(), "A modal dialog or menu would start a nested event loop while this thread "
+                                     "closes a document");
+    EXPECT_FALSE(BVApp::nestedLoopForbidden());
+}
+#endif
+
+// An alert told under a lock is shown once the lock has gone, from the event loop.
+TEST(Dispatch, AnAlertToldUnderALockComesAfterIt)
+{
+    BVApp* app = theApp();
+    std::vector<bool> forbiddenWhenShown;
+    app->setDialogAnswerer([&](std::string const&, std::string const&, std::string const&) {
+        forbiddenWhenShown.push_back(BVApp::nestedLoopForbidden());
+        return 0;
+    });
+    {
+        VXLock lock("test", app->documentMutex());
+        app->alert("The folder takes no new file.");
+        EXPECT_TRUE(forbiddenWhenShown.empty()) << "the alert came under the lock";
+    }
+    processEventsUntil([&] { return !forbiddenWhenShown.empty(); });
+    EXPECT_EQ(forbiddenWhenShown, (std::vector<bool>{false}));
+    app->setDialogAnswerer(nullptr);
 }
 
 TEST(Dispatch, WorkerActionsForADestroyedWidgetAreDropped)

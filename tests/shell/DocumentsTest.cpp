@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -248,14 +249,15 @@ TEST_F(ShellDocuments, AFailedSaveIsReportedAndLosesNothing)
     EXPECT_NE(messages[0].find(bad), std::string::npos);
     EXPECT_TRUE(athlete->documentModified());
 
-    // Closed with the changes unsaved: the user is told before they go.
+    // Closed with the changes unsaved: the user is told, once the close has ended.
     messages.clear();
     athlete->safeCloseDocument();
-    EXPECT_FALSE(messages.empty());
-    bool told = false;
-    for (std::string const& message : messages)
-        told = told || message.find("lost") != std::string::npos;
-    EXPECT_TRUE(told);
+    auto const told = [this] {
+        return std::any_of(messages.begin(), messages.end(),
+                           [](std::string const& message) { return message.find("lost") != std::string::npos; });
+    };
+    processUntil(told);
+    EXPECT_TRUE(told()) << "no box told of the lost changes";
 }
 
 // A workout's save asked on a worker waits for the main thread and answers with what happened

@@ -12,6 +12,7 @@
 #include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentBase.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +89,17 @@ protected:
         EXPECT_TRUE(app->documentController().documents().empty()) << "a document was left open";
         // What a failed test left open goes, so the next one starts clean.
         app->documentController().discardAll();
+        // Boxes told after the closes are answered here, not shown in the next test.
+        deliverHeldWork();
         app->setDialogAnswerer(nullptr);
+    }
+
+    // What waits for the event loop and for no modal loop to run: the boxes of failures told
+    // after a close or a lock, updates.
+    void deliverHeldWork()
+    {
+        QCoreApplication::sendPostedEvents();
+        app->drainHeldWork();
     }
 
     VXDocumentBase* open(std::string const& path, std::string* error = nullptr)

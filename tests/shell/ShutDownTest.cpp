@@ -84,8 +84,9 @@ public:
 
     // The process, or -1 when it could not be started; with a limit, no file it writes may
     // grow past that many bytes (ulimit -f), and the signal of such a write is as the system
-    // leaves it.
-    pid_t start(std::vector<std::string> const& arguments = {}, rlim_t fileSizeLimit = RLIM_INFINITY)
+    // leaves it. The settings are added to its environment.
+    pid_t start(std::vector<std::string> const& arguments = {}, rlim_t fileSizeLimit = RLIM_INFINITY,
+                std::map<std::string, std::string> const& settings = {})
     {
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
@@ -105,6 +106,8 @@ public:
         variables.erase("DBUS_SESSION_BUS_ADDRESS");
         // What Qt leaves for good at exit is not this test's subject.
         variables["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+        for (auto const& [name, value] : settings)
+            variables[name] = value;
         std::vector<std::string> texts;
         for (auto const& [name, value] : variables)
             texts.push_back(name + "=" + value);
@@ -522,6 +525,58 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
         EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.log();
 
         expectANewStartRuns(runs, 2, "features are enabled", 1);
+    }
+}
+
+// A main thread that serves nothing any more (as one waiting on a lock it holds) never reads the
+// signal: the program still ends on it, after the bound the quit has, or at once on a second one.
+// Either way it ends as a signal's end, not as a quit that went through.
+TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
+{
+    struct Case {
+        char const* what;
+        char const* boundSeconds;
+        int sent;
+        char const* endText;
+    };
+    // The second signal's case has a bound far beyond the wait here: only that signal can end it.
+    std::vector<Case> const cases = {
+        {"one signal", "2", 1, "The quit did not end within 2 s of the signal: the program ends now"},
+        {"two signals", "3600", 2, "A second quit signal came: the program ends now"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString());
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+
+        pid_t const pid = runs.start({}, RLIM_INFINITY,
+                                     {{"ZYL4_QUIT_BOUND_SECONDS", c.boundSeconds}, {"ZYL4_TEST_STALL_MAIN_THREAD", "1"}});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(runs.waitForLog(pid, "The main thread stalls")) << runs.report(pid, 0);
+        ::kill(pid, SIGTERM);
+        if (c.sent > 1) {
+            // Signals of one kind that wait together are one: the second goes once the first came.
+            ASSERT_TRUE(runs.waitForLog(pid, "A quit signal came")) << runs.report(pid, 0);
+            ::kill(pid, SIGTERM);
+        }
+        int status = 0;
+        ASSERT_TRUE(runs.ended(pid, quitBound, &status))
+            << "the program was still there " << quitBound.count() << " s after the signal: " << runs.report(pid, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(pid, 0);
+        std::string const log = runs.log();
+        EXPECT_NE(log.find(c.endText), std::string::npos) << runs.report(pid, 0);
+        EXPECT_EQ(log.find("App is shut down."), std::string::npos) << "the stuck main thread quit";
+
+        // What a save the end cut short left (its temporary beside the target) goes at the next
+        // start, which takes the store and ends on a signal as ever.
+        std::string const left =
+            folder.filePath("Store").toStdString() + "/.zyl4-" + std::to_string(pid) + "-1.tmp";
+        std::ofstream(left) << "half";
+        ASSERT_TRUE(std::filesystem::exists(left));
+        expectANewStartRuns(runs, 1, "features are enabled", ProgramRuns::count(log, "features are enabled"));
+        EXPECT_FALSE(std::filesystem::exists(left)) << "the next start left the cut save's temporary";
     }
 }
 

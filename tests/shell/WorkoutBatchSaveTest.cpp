@@ -40,6 +40,7 @@ TEST_F(ShellDocuments, AThresholdChangeOnAFullDiskIsToldOnce)
     // In step with a first threshold, saved with space.
     athlete->setVariable(vSFTP, since, 300);
     athlete->updateDocument();
+    deliverHeldWork();
     ASSERT_TRUE(messages.empty()) << messages.front();
 
     athlete->setVariable(vSFTP, since, 320);
@@ -48,12 +49,14 @@ TEST_F(ShellDocuments, AThresholdChangeOnAFullDiskIsToldOnce)
         ASSERT_TRUE(full.held());
         athlete->updateDocument();
     }
+    deliverHeldWork();
     ASSERT_EQ(messages.size(), 1u) << messages.front();
     EXPECT_EQ(messages.front().rfind("3 workouts could not be saved: ", 0), 0u) << messages.front();
 
     // With space again the next update brings them in step, and tells nothing.
     messages.clear();
     athlete->updateDocument();
+    deliverHeldWork();
     EXPECT_TRUE(messages.empty()) << messages.front();
     {
         VXLock lock("workout cache", athlete->workoutCacheMutex());
@@ -82,6 +85,7 @@ TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
     }
     athlete->setVariable(vSFTP, since, 300);
     athlete->updateDocument();
+    deliverHeldWork();
     ASSERT_TRUE(messages.empty()) << messages.front();
     auto versionOf = [&](std::string const& path) {
         VXLock lock("workout cache", athlete->workoutCacheMutex());
@@ -113,6 +117,7 @@ TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
             athlete->updateDocument();
             EXPECT_EQ(versionOf(paths[0]), 0u);
         }
+        deliverHeldWork();
         ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? std::string("no message") : messages.front());
         EXPECT_EQ(messages.front().rfind("1 workout could not be saved: ", 0), 0u) << messages.front();
         EXPECT_NE(messages.front().find(paths[0]), std::string::npos) << messages.front();
@@ -124,6 +129,7 @@ TEST_F(ShellDocuments, AThresholdChangeLeavesOnlyTheUnwritableWorkout)
         // Writable again, the next update brings it in step and tells nothing.
         messages.clear();
         athlete->updateDocument();
+        deliverHeldWork();
         EXPECT_TRUE(messages.empty()) << messages.front();
         for (std::string const& path : paths)
             EXPECT_EQ(versionOf(path), VXAthleteDocument::currentCalculationVersion) << path;

@@ -3,6 +3,7 @@
 // leave its workouts, and what the next start that can write them does.
 #include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
+#include "HangGuard.h"
 #include "ShellStore.h"
 #include "UnwritableFile.h"
 
@@ -15,12 +16,15 @@
 #include "workout/VXWorkoutDocument.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +86,7 @@ protected:
         athlete->updateDocument();
         athlete->safeCloseDocument();
         processUntil([this] { return !isOpen(athletePath); });
+        deliverHeldWork();
     }
 
     bool isOpen(std::string const& path) const
@@ -128,6 +133,7 @@ protected:
             return nullptr;
         athlete->setVariable(vSFTP, since, 320);
         athlete->updateDocument();
+        deliverHeldWork();
         return athlete;
     }
 
@@ -217,12 +223,14 @@ TEST_F(WorkoutSaveFailures, AWorkoutEditedByNobodyIsNotLostAndIsCaughtUpAtTheNex
             EXPECT_TRUE(shown->changesAreTheProgramsOnly());
             ASSERT_NE(show(athletePath), nullptr);
             processUntil([&] { return !isOpen(path); });
+            deliverHeldWork();
             EXPECT_FALSE(isOpen(path)) << "the workout left stays open";
         }
         EXPECT_TRUE(messages.empty()) << allMessages();
         // As a run ends: the windows go, and the athlete with them.
         closeWindows();
         processUntil([this] { return !isOpen(athletePath); });
+        deliverHeldWork();
         ASSERT_FALSE(isOpen(athletePath));
         EXPECT_TRUE(messages.empty()) << allMessages();
     }
@@ -254,7 +262,63 @@ TEST_F(WorkoutSaveFailures, AWorkoutWithThePersonsEditsIsStillToldAsItIsLeft)
     EXPECT_FALSE(workout->changesAreTheProgramsOnly());
     ASSERT_NE(show(athletePath), nullptr);
     processUntil([this] { return !isOpen(paths[0]); });
+    deliverHeldWork();
     EXPECT_EQ(countMessages("Unable to save "), 1u) << allMessages();
     EXPECT_EQ(countMessages("takes no new file"), 1u) << allMessages();
     EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
+}
+
+// Two last closes handed to the main thread, as a worker lets go of its documents: the first is of
+// a workout with the person's edits that cannot be saved. Its box tells of the lost edits; a box
+// turns the event loop until it is answered, and there the second close runs. It must not wait on
+// the lock the first close holds: the box comes once the close has ended.
+TEST_F(WorkoutSaveFailures, TheBoxOfAFailedClosingSaveComesAfterTheCloseAndTheNextCloseRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    UnwritableFile const refusing(yearFolder);
+    if (!refusing.holds())
+        GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << refusing.how() << ")";
+    VXAthleteDocument* athlete = openAthlete();
+    ASSERT_NE(athlete, nullptr);
+    auto* edited = dynamic_cast<VXWorkoutDocument*>(open(paths[0]));
+    auto* other = dynamic_cast<VXWorkoutDocument*>(open(paths[2]));
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(other, nullptr);
+    edited->setWorkoutTitle("Hill repeats");
+    edited->setDocumentModified(true);
+
+    // As a shown box: its modal loop turns a while before the person answers.
+    std::vector<bool> underLock;
+    app->setDialogAnswerer([this, &underLock](std::string const& message, std::string const&, std::string const&) {
+        messages.push_back(message);
+        if (!app->isMainThread())
+            return 0;
+        underLock.push_back(BVApp::nestedLoopForbidden());
+        app->beginModal();
+        QEventLoop box;
+        QTimer::singleShot(50, &box, &QEventLoop::quit);
+        // A box that shows posts its layout and paint requests, which wake the queue.
+        QMetaObject::invokeMethod(&box, [] {}, Qt::QueuedConnection);
+        box.exec();
+        app->endModal();
+        return 0;
+    });
+    // Both closes are queued before the main thread serves either.
+    std::thread worker([edited, other] {
+        edited->safeCloseDocument();
+        other->safeCloseDocument();
+    });
+    worker.join();
+    {
+        HangGuard const guard(std::chrono::seconds(60), "the main thread waits on the document lock it holds: a "
+                                                        "close ran inside the box of another close");
+        processUntil([this] { return !isOpen(paths[0]) && !isOpen(paths[2]) && countMessages("are lost") > 0; });
+    }
+    EXPECT_FALSE(isOpen(paths[0]));
+    EXPECT_FALSE(isOpen(paths[2]));
+    EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
+    for (bool const locked : underLock)
+        EXPECT_FALSE(locked) << "a box came inside a close or under a lock";
+    athlete->safeCloseDocument();
+    processUntil([this] { return !isOpen(athletePath); });
 }
