@@ -119,12 +119,16 @@ void VXDocumentBase::documentClosing()
             app->log("[DOCUMENT] Saving %s while closing failed: %s", absolutePath().c_str(), error.c_str());
             if (changesAreTheProgramsOnly())
                 programChangesLeftUnsaved(error);
+            else
+                personsChangesLost(error);
         }
     }
     app->onUpdateWidgets(HINT_DOCUMENTCLOSING, this);
 }
 
 void VXDocumentBase::programChangesLeftUnsaved(std::string const&) {}
+
+void VXDocumentBase::personsChangesLost(std::string const&) {}
 
 void VXDocumentBase::setModifiedByProgram()
 {

@@ -5,15 +5,23 @@
 #include "workout/VXDocumentHost.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <utility>
 
 namespace {
 
-// The files whose failed save this run has told of, whichever thread, window or document told.
+// The files whose failed save this run has told of, whichever thread, window or document told;
+// what workers left for the main thread to tell; and the causes told of documents that hold only
+// the program's changes, each with the files that still fail so.
 struct ToldFiles {
     std::mutex mutex;
     std::set<std::string> files;
+    VXSaveFailures left;
+    std::map<std::string, std::set<std::string>> programCauses;
 };
 
 ToldFiles& told()
@@ -32,32 +40,46 @@ std::string namedFailure(VXSaveFailures::Failure const& failure)
     return "\"" + failure.file + "\": " + failure.error;
 }
 
-// What a failure says apart from the file it names: the same reason for every file it befalls.
-std::string reasonOf(VXSaveFailures::Failure const& failure)
+} // namespace
+
+std::string VXSaveFailures::causeOf(std::string const& file, std::string const& error)
 {
-    std::string reason = failure.error;
-    if (failure.file.empty())
-        return reason;
-    for (std::size_t at = reason.find(failure.file); at != std::string::npos;
-         at = reason.find(failure.file, at + 1))
-        reason.replace(at, failure.file.size(), std::string(1, '\0'));
-    return reason;
+    std::string cause = error;
+    if (file.empty())
+        return cause;
+    for (std::size_t at = cause.find(file); at != std::string::npos; at = cause.find(file, at + 1))
+        cause.replace(at, file.size(), std::string(1, '\0'));
+    return cause;
 }
 
-} // namespace
+bool VXSaveFailures::add(Failure const& failure, std::string const& cause)
+{
+    if (!failure.file.empty() && !_files.insert(failure.file).second)
+        return false;
+    _failures.push_back(failure);
+    _causes.push_back(cause);
+    return true;
+}
 
 bool VXSaveFailures::add(std::string const& file, std::string const& error)
 {
-    if (!file.empty() && !_files.insert(file).second)
-        return false;
-    _failures.push_back(Failure{file, error});
-    return true;
+    return add(Failure{file, error}, causeOf(file, error));
+}
+
+bool VXSaveFailures::addNotTried(std::string const& file, Failure const& refusal, int systemCause)
+{
+    // Each file's text names that file alone; the system's reason says why none was tried.
+    std::string const why = systemCause != 0 ? std::system_category().message(systemCause) : std::string();
+    std::string const error = why.empty() ? std::string(translate("Not tried after the store refused a write."))
+                                          : stringFormat(translate("Not tried after the store refused a write: %s."),
+                                                         why.c_str());
+    return add(Failure{file, error}, causeOf(refusal.file, refusal.error));
 }
 
 void VXSaveFailures::add(VXSaveFailures const& other)
 {
-    for (Failure const& failure : other._failures)
-        add(failure.file, failure.error);
+    for (std::size_t i = 0; i < other._failures.size(); ++i)
+        add(other._failures[i], other._causes[i]);
 }
 
 std::string VXSaveFailures::text() const
@@ -71,14 +93,15 @@ std::string VXSaveFailures::text() const
         unsigned int count;
     };
     std::vector<Reason> reasons;
-    for (Failure const& failure : _failures) {
-        std::string key = reasonOf(failure);
+    for (std::size_t i = 0; i < _failures.size(); ++i) {
+        Failure const& failure = _failures[i];
+        std::string const& key = _causes[i];
         auto const same = std::find_if(reasons.begin(), reasons.end(),
                                        [&key](Reason const& reason) { return reason.key == key; });
         if (same != reasons.end())
             ++same->count;
         else
-            reasons.push_back(Reason{std::move(key), &failure, 1});
+            reasons.push_back(Reason{key, &failure, 1});
     }
     auto const total = static_cast<unsigned int>(_failures.size());
     std::string told;
@@ -106,20 +129,54 @@ VXSaveFailures VXSaveFailures::takeUntold() const
     VXSaveFailures untold;
     ToldFiles& record = told();
     std::lock_guard<std::mutex> guard(record.mutex);
-    for (Failure const& failure : _failures)
-        if (failure.file.empty() || record.files.insert(failure.file).second)
-            untold.add(failure.file, failure.error);
+    for (std::size_t i = 0; i < _failures.size(); ++i)
+        if (_failures[i].file.empty() || record.files.insert(_failures[i].file).second)
+            untold.add(_failures[i], _causes[i]);
+    return untold;
+}
+
+VXSaveFailures VXSaveFailures::untold() const
+{
+    VXSaveFailures untold;
+    ToldFiles& record = told();
+    std::lock_guard<std::mutex> guard(record.mutex);
+    for (std::size_t i = 0; i < _failures.size(); ++i)
+        if (_failures[i].file.empty() || record.files.count(_failures[i].file) == 0)
+            untold.add(_failures[i], _causes[i]);
     return untold;
 }
 
 void VXSaveFailures::tellUntold() const
 {
     VXDocumentHost* app = theDocumentHost();
-    if (!app || !app->isMainThread())
+    if (!app)
         return;
-    VXSaveFailures const untold = takeUntold();
+    if (!app->isMainThread()) {
+        leaveForTelling();
+        return;
+    }
+    VXSaveFailures all;
+    {
+        ToldFiles& record = told();
+        std::lock_guard<std::mutex> guard(record.mutex);
+        all = std::exchange(record.left, VXSaveFailures());
+    }
+    all.add(*this);
+    VXSaveFailures const untold = all.takeUntold();
     if (!untold.empty())
         app->alert(untold.text());
+}
+
+void VXSaveFailures::leaveForTelling() const
+{
+    ToldFiles& record = told();
+    std::lock_guard<std::mutex> guard(record.mutex);
+    record.left.add(*this);
+}
+
+void VXSaveFailures::tellLeft()
+{
+    VXSaveFailures().tellUntold();
 }
 
 void VXSaveFailures::saved(std::string const& file)
@@ -127,4 +184,32 @@ void VXSaveFailures::saved(std::string const& file)
     ToldFiles& record = told();
     std::lock_guard<std::mutex> guard(record.mutex);
     record.files.erase(file);
+    for (auto cause = record.programCauses.begin(); cause != record.programCauses.end();) {
+        cause->second.erase(file);
+        cause = cause->second.empty() ? record.programCauses.erase(cause) : std::next(cause);
+    }
+}
+
+void VXSaveFailures::tellProgramChangesUnsaved(std::string const& file, std::string const& error)
+{
+    VXDocumentHost* app = theDocumentHost();
+    if (!app)
+        return;
+    app->log("[DOCUMENT] The changes the program made to %s could not be saved; it makes them again: %s", file.c_str(),
+             error.c_str());
+    if (!app->isMainThread())
+        return;
+    {
+        ToldFiles& record = told();
+        std::lock_guard<std::mutex> guard(record.mutex);
+        std::set<std::string>& failing = record.programCauses[causeOf(file, error)];
+        bool const toldAlready = !failing.empty();
+        failing.insert(file);
+        if (toldAlready)
+            return;
+    }
+    std::string const named = namedFailure(Failure{file, error});
+    app->alert(stringFormat(translate("What ZYL4 brought up to date itself could not be saved. Nothing of yours is "
+                                      "lost: it is made again once the file can be written. %s"),
+                            named.c_str()));
 }
