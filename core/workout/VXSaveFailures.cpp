@@ -76,6 +76,17 @@ bool VXSaveFailures::addNotTried(std::string const& file, Failure const& refusal
     return add(Failure{file, error}, causeOf(refusal.file, refusal.error));
 }
 
+void VXSaveFailures::forget(std::string const& file)
+{
+    if (_files.erase(file) == 0)
+        return;
+    for (std::size_t i = _failures.size(); i-- > 0;)
+        if (_failures[i].file == file) {
+            _failures.erase(_failures.begin() + std::ptrdiff_t(i));
+            _causes.erase(_causes.begin() + std::ptrdiff_t(i));
+        }
+}
+
 void VXSaveFailures::add(VXSaveFailures const& other)
 {
     for (std::size_t i = 0; i < other._failures.size(); ++i)
@@ -184,6 +195,7 @@ void VXSaveFailures::saved(std::string const& file)
     ToldFiles& record = told();
     std::lock_guard<std::mutex> guard(record.mutex);
     record.files.erase(file);
+    record.left.forget(file);
     for (auto cause = record.programCauses.begin(); cause != record.programCauses.end();) {
         cause->second.erase(file);
         cause = cause->second.empty() ? record.programCauses.erase(cause) : std::next(cause);
@@ -209,7 +221,7 @@ void VXSaveFailures::tellProgramChangesUnsaved(std::string const& file, std::str
             return;
     }
     std::string const named = namedFailure(Failure{file, error});
-    app->alert(stringFormat(translate("What ZYL4 brought up to date itself could not be saved. Nothing of yours is "
-                                      "lost: it is made again once the file can be written. %s"),
+    app->alert(stringFormat(translate("What ZYL4 brought up to date itself could not be saved; nothing of yours goes "
+                                      "with it, and ZYL4 makes it again once the file can be written. %s"),
                             named.c_str()));
 }

@@ -57,6 +57,8 @@ public:
 
 private:
     bool add(Failure const& failure, std::string const& cause);
+    // The file is listed no more.
+    void forget(std::string const& file);
 
     std::vector<Failure> _failures;
     // Each failure's cause: failures of one cause are counted as one.
