@@ -427,11 +427,15 @@ TEST_F(WorkoutSaveFailures, AWorkoutWhoseEditsWereLostIsCaughtUpAtTheNextStart)
         EXPECT_TRUE(inStepOnDisk(path)) << path;
 }
 
-// The athlete's folder and the store take no new file (as a store mounted read-only): showing an
-// athlete nobody edited and going back to the athlete list tells of nothing lost, however often.
+// The athlete's folder and the store take no new file (as a store mounted read-only), and a
+// workout reached the athlete's folder after its file was last saved (a device file a second start
+// was handed): showing the athlete, whom nobody edited, brings its entries up to date, which it
+// cannot save. Going back to the athlete list tells of nothing lost, however often.
 TEST_F(WorkoutSaveFailures, AnAthleteNobodyEditedIsNotLostOnAStoreThatTakesNoWrite)
 {
     ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    std::string const handed = std::filesystem::path(paths[2]).parent_path().string() + "/Handed.zyl4";
+    std::filesystem::copy_file(paths[2], handed);
     std::string const athleteFolder = std::filesystem::path(athletePath).parent_path().string();
     std::string const homePath = home->absolutePath();
     root = showHomeWindow();
@@ -439,7 +443,7 @@ TEST_F(WorkoutSaveFailures, AnAthleteNobodyEditedIsNotLostOnAStoreThatTakesNoWri
     processUntil([this] { return app->stopBackgroundThreads(); });
     {
         UnwritableFile const athleteFile(athletePath), folderOfAthlete(athleteFolder), homeFile(homePath),
-            storeFolder(store), year(yearFolder);
+            storeFolder(store), year(yearFolder), handedYear(std::filesystem::path(handed).parent_path().string());
         if (!athleteFile.holds() || !folderOfAthlete.holds() || !homeFile.holds() || !storeFolder.holds())
             GTEST_SKIP() << "the store cannot be made to refuse writes here (" << athleteFile.how() << ")";
         for (int click = 0; click < 3; ++click) {
