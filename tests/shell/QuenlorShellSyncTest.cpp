@@ -404,7 +404,7 @@ TEST_F(ShellSync, AWindowsPassTellsItsFailedSavesInABoxOnce)
             testApp->startQuenlorAPIThread();
             finishPass();
             processUntil([this] { return !messages.empty(); });
-            ASSERT_EQ(messages.size(), 1u) << messages.back();
+            ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? std::string("no box") : messages.back());
             EXPECT_NE(messages.front().find(" could not be saved: "), std::string::npos) << messages.front();
             EXPECT_NE(messages.front().find(std::system_category().message(EFBIG)), std::string::npos)
                 << messages.front();
