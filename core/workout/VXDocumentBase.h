@@ -61,6 +61,9 @@ public:
     virtual void clearDocument();
     // Called by the platform side when the last reference goes, before the document is deleted.
     virtual void documentClosing();
+    // True on a thread while a document's closing runs there: the close holds the document
+    // mutex, so nothing may show a box, which would run a nested event loop under it.
+    static bool closingOnThisThread();
     // The document closes with changes of the program's own that it could not save (the error
     // says why): nothing of the person's goes with them, and the document sees that the program
     // makes them again. Nothing by default.

@@ -2,6 +2,8 @@
 
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
+#include "runtime/VXActionTarget.h"
+#include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentHost.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,8 @@ struct ToldFiles {
     std::set<std::string> files;
     VXSaveFailures left;
     std::map<std::string, std::set<std::string>> programCauses;
+    // Documents of the program's changes met while a close ran: file and failure.
+    std::vector<VXSaveFailures::Failure> programLeft;
 };
 
 ToldFiles& told()
@@ -29,6 +34,24 @@ ToldFiles& told()
     // Never destroyed: a document may close and save during the end of the process.
     static ToldFiles* const files = new ToldFiles;
     return *files;
+}
+
+// Tells what was left once the event loop runs again: a close holds the document mutex, and a box
+// there would run a nested loop under it.
+class LaterTelling : public VXActionTarget {
+public:
+    bool action(std::string const&, std::string const&, std::string const&) override
+    {
+        VXSaveFailures::tellLeft();
+        return true;
+    }
+};
+
+void tellLater(VXDocumentHost* app)
+{
+    // Never destroyed: the timer may fire as the process ends.
+    static LaterTelling* const telling = new LaterTelling;
+    app->scheduleTimer("tellsavefailures", telling, 0.0f, false);
 }
 
 // The failure with the file it befell: the writer's texts name their file; others ("could not
@@ -162,8 +185,10 @@ void VXSaveFailures::tellUntold() const
     VXDocumentHost* app = theDocumentHost();
     if (!app)
         return;
-    if (!app->isMainThread()) {
+    if (!app->isMainThread() || VXDocumentBase::closingOnThisThread()) {
         leaveForTelling();
+        if (app->isMainThread())
+            tellLater(app);
         return;
     }
     VXSaveFailures all;
@@ -187,6 +212,17 @@ void VXSaveFailures::leaveForTelling() const
 
 void VXSaveFailures::tellLeft()
 {
+    VXDocumentHost* app = theDocumentHost();
+    if (app && app->isMainThread() && !VXDocumentBase::closingOnThisThread()) {
+        std::vector<Failure> programs;
+        {
+            ToldFiles& record = told();
+            std::lock_guard<std::mutex> guard(record.mutex);
+            programs.swap(record.programLeft);
+        }
+        for (Failure const& failure : programs)
+            tellProgramChangesNow(failure.file, failure.error);
+    }
     VXSaveFailures().tellUntold();
 }
 
@@ -211,6 +247,23 @@ void VXSaveFailures::tellProgramChangesUnsaved(std::string const& file, std::str
              error.c_str());
     if (!app->isMainThread())
         return;
+    if (VXDocumentBase::closingOnThisThread()) {
+        {
+            ToldFiles& record = told();
+            std::lock_guard<std::mutex> guard(record.mutex);
+            if (std::none_of(record.programLeft.begin(), record.programLeft.end(),
+                             [&file](Failure const& left) { return left.file == file; }))
+                record.programLeft.push_back(Failure{file, error});
+        }
+        tellLater(app);
+        return;
+    }
+    tellProgramChangesNow(file, error);
+}
+
+void VXSaveFailures::tellProgramChangesNow(std::string const& file, std::string const& error)
+{
+    VXDocumentHost* app = theDocumentHost();
     {
         ToldFiles& record = told();
         std::lock_guard<std::mutex> guard(record.mutex);

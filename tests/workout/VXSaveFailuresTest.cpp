@@ -378,6 +378,45 @@ TEST(ProgramsChanges, ACacheThatCannotBeSavedLosesNothingOfThePersons)
     EXPECT_FALSE(clean.changesAreTheProgramsOnly());
 }
 
+// A close holds the document mutex: what a closing document tells of a failed save (its own
+// program's changes, a workout it leaves) waits for the event loop, and is told then, once.
+class TellingDocument : public TestDocument {
+public:
+    using TestDocument::TestDocument;
+    void programChangesLeftUnsaved(std::string const& error) override
+    {
+        *toldWithinClose = closingOnThisThread();
+        VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
+        VXSaveFailures workouts;
+        workouts.add(absolutePath() + ".zyl4", error);
+        workouts.tellUntold();
+    }
+    bool* toldWithinClose = nullptr;
+};
+
+TEST(ProgramsChanges, WhatACloseTellsWaitsForTheEventLoop)
+{
+    DocumentTestApp app;
+    std::string const path = uniquePath("Closing.zyl4athlete");
+    bool toldWithinClose = false;
+    auto* document = new TellingDocument(path, "athletedocument");
+    document->toldWithinClose = &toldWithinClose;
+    document->incrementReference();
+    document->setModifiedByProgram();
+    // A cause of its own: what the process told before of another cause stays told.
+    document->setFailSave("The file \"" + path + "\" cannot be written: Stale file handle.");
+    document->unsafeCloseDocument();
+    EXPECT_TRUE(toldWithinClose);
+    EXPECT_FALSE(VXDocumentBase::closingOnThisThread());
+    EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
+    app.fireTimer("tellsavefailures", nullptr);
+    ASSERT_EQ(app.alerts().size(), 2u);
+    EXPECT_NE(app.alerts()[0].find("nothing of yours goes with it"), std::string::npos) << app.alerts()[0];
+    EXPECT_EQ(app.alerts()[1].rfind("1 workout could not be saved: ", 0), 0u) << app.alerts()[1];
+    app.fireTimer("tellsavefailures", nullptr);
+    EXPECT_EQ(app.alerts().size(), 2u);
+}
+
 TEST(ProgramsChanges, AClosingSaveThatFailsHandsOnlyTheProgramsChangesOn)
 {
     DocumentTestApp app;
