@@ -438,6 +438,13 @@ TEST_F(WorkoutSaveFailures, AnAthleteNobodyEditedIsNotLostOnAStoreThatTakesNoWri
     std::filesystem::copy_file(paths[2], handed);
     std::string const athleteFolder = std::filesystem::path(athletePath).parent_path().string();
     std::string const homePath = home->absolutePath();
+    // No box may come while a document closes: the close holds the document mutex.
+    auto const withinClose = std::make_shared<size_t>(0);
+    app->setDialogAnswerer([this, withinClose](std::string const& message, std::string const&, std::string const&) {
+        messages.push_back(message);
+        *withinClose += VXDocumentBase::closingOnThisThread() ? 1 : 0;
+        return answer;
+    });
     root = showHomeWindow();
     ASSERT_NE(root, nullptr);
     processUntil([this] { return app->stopBackgroundThreads(); });
@@ -456,5 +463,6 @@ TEST_F(WorkoutSaveFailures, AnAthleteNobodyEditedIsNotLostOnAStoreThatTakesNoWri
         EXPECT_EQ(countMessages("lost"), 0u) << allMessages();
         // The home's window state is the program's: told at most once, for its cause.
         EXPECT_LE(messages.size(), 1u) << allMessages();
+        EXPECT_EQ(*withinClose, 0u) << allMessages();
     }
 }
