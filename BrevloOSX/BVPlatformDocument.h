@@ -61,7 +61,8 @@ public:
     {
         Core::documentClosing();
         // Still modified: the closing save failed, and the edits go with the document. Changes
-        // the program made of itself are not lost: it makes them again at the next start.
+        // the program made of itself (a cache, marks, figures, window state) are not lost: it
+        // makes them again at the next start.
         if (documentModified() && !this->changesAreTheProgramsOnly())
             reportLostChanges(absolutePath());
     }

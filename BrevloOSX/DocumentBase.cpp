@@ -15,6 +15,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXSaveFailures.h"
 
 #include <QFile>
 
@@ -137,6 +138,9 @@ bool DocumentBase::writeToFile(std::string const& path, std::string& error)
     bool const written = stringToFile(path, bytes, error, cause);
     if (_vxdoc)
         _vxdoc->setWriteFailure(cause);
+    // A later failure of the file is news again.
+    if (written)
+        VXSaveFailures::saved(path);
     return written;
 }
 

@@ -117,11 +117,11 @@ public:
     // the program; two writes of ours within one tick of the file clock look alike to it. Any
     // thread, no cache lock held.
     void workoutWritten(VXWorkoutDocument& workout);
-    // One of the athlete's workouts closes with figures the program brought that could not be
-    // saved (the error says why): the person is told once in the run, and its cache entry is
-    // marked to be made again, so that the refresh of the next start that can write it brings it
-    // in step. Main thread, no cache lock held.
-    void workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error);
+    // One of the athlete's workouts closes with changes that could not be saved (the error says
+    // why): its cache entry is marked to be made again, so that the refresh of the next start
+    // that can write it brings its file in step. Figures the program brought are told once in the
+    // run (tell); the person's edits are told by the box of lost changes. No cache lock held.
+    void workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error, bool tell);
     // Platform makers of child documents; the core has none.
     virtual VXExprCacheDocument* newExprCacheDocument();
 
@@ -380,6 +380,8 @@ public:
                               VXPanelConfig const* config, VXChartDocument const* after);
     // Gives back the open chart documents; the athlete is closing.
     void documentClosing() override;
+    // Entries, marks and totals: told once for their cause, and made again by the next refresh.
+    void programChangesLeftUnsaved(std::string const& error) override;
 
     void onBurgermenuClicked(std::string const& extra);
 
@@ -451,8 +453,9 @@ private:
     // and its file, and whether a failure would meet every further save (no space, a quota, a
     // store that takes no writes), so that the refresh tries no more.
     struct RefreshSaves {
-        VXSaveFailures failures; // of the workouts left unsaved
-        std::string refusal;     // the failure that ended the saves
+        VXSaveFailures failures;         // of the workouts left unsaved
+        VXSaveFailures::Failure refusal; // the failure that ended the saves, with its file
+        int refusalCause = 0;            // its system cause
         bool refused = false;
     };
     RefreshSaves _refreshSaves;

@@ -228,7 +228,7 @@ void VXAthleteDocument::runUpdate(bool refreshAll)
             updateAllRangeMetrics(false);
         updateMetrics(7);
         setCalculationVersion(currentCalculationVersion);
-        setDocumentModified(true);
+        setModifiedByProgram();
         postUpdateWidgets(HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED, new VXDocumentWrapper(this));
     }
     setNeedsUpdate(false);
@@ -248,6 +248,12 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
         return;
     // An open workout has been seen.
     fresh.setDocumentViewed(true);
+    // The entry stands for the file: while the workout holds what its file does not (figures its
+    // save could not store, edits not saved yet), the entry stays out of step, so that whichever
+    // start comes next, after a close, a kill or a crash, reads the file again and brings it in
+    // step. The workout's write puts the entry in step.
+    if (child->documentModified())
+        fresh.setCalculationVersion(0);
     VXDate const date = fresh.dateTime().date();
     for (std::string const* name : VXWorkoutCacheItem::athleteValueNames())
         fresh.setAthleteValue(*name, variableValue(*name, date, false));
@@ -270,7 +276,7 @@ void VXAthleteDocument::safeUpdateFromChildDocument(VXDocumentBase* child)
     markRangesOfDate(oldDate);
     markRangesOfDate(date);
     updateAthleteRangeList();
-    setDocumentModified(true);
+    setModifiedByProgram();
     if (sportsChanged)
         postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
     VXDocumentBase::safeUpdateFromChildDocument(child);
@@ -317,20 +323,22 @@ void VXAthleteDocument::workoutWritten(VXWorkoutDocument& workout)
     }
     markRangesOfDate(oldDate);
     markRangesOfDate(date);
-    setDocumentModified(true);
+    setModifiedByProgram();
     if (sportsChanged)
         postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
 }
 
-void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error)
+void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error, bool tell)
 {
     VXDocumentHost* app = theDocumentHost();
     if (!app || workout.parentDocument() != this)
         return;
     std::string const path = workout.absolutePath();
-    VXSaveFailures unsaved;
-    unsaved.add(path, error);
-    unsaved.tellUntold();
+    if (tell) {
+        VXSaveFailures unsaved;
+        unsaved.add(path, error);
+        unsaved.tellUntold();
+    }
     std::string const relative = workout.relativePath();
     {
         VXLock lock("workout cache", _cache.mutex());
@@ -343,7 +351,13 @@ void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::stri
     app->log("[ATHLETE] The workout %s keeps the figures of its last save; the next refresh that can write it "
              "brings it in step.",
              path.c_str());
-    setDocumentModified(true);
+    // The program's own mark: an athlete whose file cannot take it loses nothing of the person's.
+    setModifiedByProgram();
+}
+
+void VXAthleteDocument::programChangesLeftUnsaved(std::string const& error)
+{
+    VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
 }
 
 // --- New workouts ---

@@ -110,6 +110,7 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
     // or recalculated: updating and writing it here would store each imported file twice.
     bool unsaved = false;
     bool retried = false;
+    bool notTried = false;
     std::string failure;
     if (!shown && workout->needsUpdateDocument() && (_refreshingAll || workout->outOfStepWithAthlete())) {
         bool const hadEdits = workout->documentModified() && !workout->changesAreTheProgramsOnly();
@@ -118,14 +119,16 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         if (workout->documentModified()) {
             int cause = 0;
             bool saved = false;
-            // Once the store took no write, no further one is tried: what is left fails as it did.
-            failure = _refreshSaves.refusal;
-            if (!_refreshSaves.refused && !(saved = workout->saveDocumentNotingCause(error, cause))) {
+            // Once the store took no write, no further one is tried: what is left is counted with
+            // that refusal, each file with a text of its own.
+            notTried = _refreshSaves.refused;
+            if (!notTried && !(saved = workout->saveDocumentNotingCause(error, cause))) {
                 app->log("[ATHLETE] Saving the workout %s failed: %s", path.c_str(), error.c_str());
                 failure = error;
                 if (saveFailureRepeats(cause)) {
                     _refreshSaves.refused = true;
-                    _refreshSaves.refusal = error;
+                    _refreshSaves.refusal = VXSaveFailures::Failure{path, error};
+                    _refreshSaves.refusalCause = cause;
                 }
             }
             if (!saved) {
@@ -148,11 +151,14 @@ bool VXAthleteDocument::updateWorkoutCacheItem(VXWorkoutCacheItem& item, VXFileA
         }
     }
     bool const filled = fillCacheItemFromWorkout(*workout, item);
-    if (unsaved)
+    if (unsaved && notTried)
+        _refreshSaves.failures.addNotTried(path, _refreshSaves.refusal, _refreshSaves.refusalCause);
+    else if (unsaved)
         _refreshSaves.failures.add(path, failure);
     // An entry of no calculation version is made again from its workout at the next refresh, which
-    // brings the workout in step and saves it then; the mark is stored with the cache.
-    if (retried)
+    // brings the workout in step and saves it then; the mark is stored with the cache. A workout
+    // that holds what its file does not (a window's unsaved changes) leaves its entry so as well.
+    if (retried || workout->documentModified())
         item.setCalculationVersion(0);
     if (claimed)
         VXSyncClaims::releaseAndClose(workout);

@@ -6,6 +6,7 @@
 #include "import/VXBase32.h"
 #include "runtime/VXDecoder.h"
 #include "runtime/VXEncoder.h"
+#include "runtime/VXPlatform.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXWriter.h"
 #include "runtime/VXTranslate.h"
@@ -80,6 +81,13 @@ void VXExprCacheDocument::releaseItems()
     for (auto& entry : _items)
         delete entry.second;
     _items.clear();
+}
+
+void VXExprCacheDocument::programChangesLeftUnsaved(std::string const& error)
+{
+    if (VXPlatform* app = theVXPlatform())
+        app->log("[CACHE] %s is not written (%s); the next start that can write it makes it again.",
+                 absolutePath().c_str(), error.c_str());
 }
 
 void VXExprCacheDocument::clearDocument()

@@ -140,7 +140,7 @@ void VXExplorerWidget::onFilterCompleted(std::string const&)
         std::string& stored = home->widgetState(tag())[filterKey()];
         if (stored != text) {
             stored = text;
-            home->setDocumentModified(true);
+            home->setModifiedByProgram();
         }
     }
     updateListX();
@@ -236,7 +236,8 @@ std::string VXExplorerWidget::storeSelectedPath(VXHomeDocument* home, std::strin
     std::string& stored = home->widgetState(tag())[selectKey()];
     std::string const previous = stored;
     stored = relativePath;
-    home->setDocumentModified(true);
+    // Window state: the program's to keep, not an edit of the person's.
+    home->setModifiedByProgram();
     return previous;
 }
 
@@ -260,7 +261,7 @@ void VXExplorerWidget::rangeSelected()
     std::string const joined = joinSeparated(selected);
     if (!joined.empty())
         stored = joined;
-    home->setDocumentModified(true);
+    home->setModifiedByProgram();
 }
 
 void VXExplorerWidget::onAthleteRangeSelected(std::string const&)

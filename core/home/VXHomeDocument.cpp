@@ -102,7 +102,7 @@ void VXHomeDocument::updateDocument()
     bool const changed = updateAthleteCache();
     if (changed || _calculationVersion != currentCalculationVersion) {
         _calculationVersion = currentCalculationVersion;
-        setDocumentModified(true);
+        setModifiedByProgram();
         if (VXDocumentHost* app = theDocumentHost()) {
             if (app->isMainThread())
                 app->onUpdateWidgets(HINT_ATHLETECHANGED, nullptr);

@@ -8,6 +8,7 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
+#include "workout/VXSaveFailures.h"
 
 #include <map>
 
@@ -89,7 +90,8 @@ void VXHomeDocument::addAthleteToCache(VXAthleteDocument* athlete)
     }
     athletesChanged();
     sortAthletesByName();
-    setDocumentModified(true);
+    // The entry is made again from the athlete's file.
+    setModifiedByProgram();
 }
 
 VXTagSet VXHomeDocument::athleteTags() const
@@ -266,7 +268,12 @@ bool VXHomeDocument::updateAthleteCache()
         changed = true;
     if (changed) {
         sortAthletesByName();
-        setDocumentModified(true);
+        setModifiedByProgram();
     }
     return changed;
+}
+
+void VXHomeDocument::programChangesLeftUnsaved(std::string const& error)
+{
+    VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
 }

@@ -80,12 +80,17 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
             return;
         told->second = error;
     }
-    // Figures the program brought (an athlete value, a calculation) are not the person's: they
-    // are told as a refresh tells them, once in the run, and the program makes them again.
+    // Figures the program brought (an athlete value, a calculation), its marks and the window's
+    // state are not the person's: they are told as a refresh tells them, once in the run, and the
+    // program makes them again.
     if (document->changesAreTheProgramsOnly()) {
-        VXSaveFailures unsaved;
-        unsaved.add(path, error);
-        unsaved.tellUntold();
+        if (dynamic_cast<VXWorkoutDocument*>(document)) {
+            VXSaveFailures unsaved;
+            unsaved.add(path, error);
+            unsaved.tellUntold();
+        } else {
+            VXSaveFailures::tellProgramChangesUnsaved(path, error);
+        }
         return;
     }
     app->alert(stringFormat(translate("Unable to save %s. %s"), document->documentTitle().c_str(), error.c_str()));
@@ -136,7 +141,7 @@ void markAthleteViewed(VXHomeDocument* home, VXDocumentBase* document, bool alwa
             return;
         item->setDocumentViewed(true);
     }
-    home->setDocumentModified(true);
+    home->setModifiedByProgram();
     VXDocumentWrapper wrapper(home);
     home->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
 }
@@ -170,7 +175,7 @@ bool VXRootWidget::exploreDocumentX(std::string path)
             std::string const relative = listed->relativePath();
             if (stored != relative) {
                 stored = relative;
-                home->setDocumentModified(true);
+                home->setModifiedByProgram();
             }
         }
     }
@@ -228,7 +233,7 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
             VXWorkoutCacheItem* item = athlete->findWorkoutByRelativePath(_document->relativePath());
             if (item && !item->documentViewed()) {
                 item->setDocumentViewed(true);
-                athlete->setDocumentModified(true);
+                athlete->setModifiedByProgram();
                 VXDocumentWrapper wrapper(athlete);
                 athlete->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);
             }

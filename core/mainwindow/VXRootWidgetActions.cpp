@@ -8,6 +8,7 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
+#include "workout/VXSaveFailures.h"
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "vocabulary/VXGlobals.h"
@@ -181,7 +182,7 @@ void VXRootWidget::threadFinished(bool sync)
     // The sync pass stamped its attempt in the home document; marking the document is left to
     // the main thread, which alone reads, saves and marks it.
     if (sync)
-        home->setDocumentModified(true);
+        home->setModifiedByProgram();
     home->updateDocument();
     std::string error;
     home->saveDocument(error);
@@ -192,6 +193,8 @@ void VXRootWidget::threadFinished(bool sync)
 void VXRootWidget::onQuenlorThreadFinished(std::string const&)
 {
     threadFinished(true);
+    // The saves the pass could not make reach the person in a box, once.
+    VXSaveFailures::tellLeft();
 }
 
 void VXRootWidget::onImportThreadFinished(std::string const&)

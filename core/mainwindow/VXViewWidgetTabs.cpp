@@ -86,7 +86,7 @@ void VXViewWidget::onMenubarChanged(std::string const& extra)
         VXChartLibraryItem& usage = home->chartLibraryCache(_level, extra);
         usage.setUseCount(usage.useCount() + 1);
         usage.setLastUsed(VXDateTime::currentDateTime());
-        home->setDocumentModified(true);
+        home->setModifiedByProgram();
     }
     if (tag() == xTOPVIEW) {
         VXStringObject selected(extra);

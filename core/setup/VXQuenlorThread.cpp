@@ -89,13 +89,15 @@ unsigned int VXQuenlorThread::thread()
         }
     }
     // The saves that failed are told once for the pass, however many workouts it left; those this
-    // run told of already only go to the log.
+    // run told of already only go to the log. The status line may be seen by nobody: they count as
+    // told once the main thread's box shows them, at the pass's end or its next telling.
     takeRefreshFailures();
     if (!passSaves.failures.empty()) {
         app->log("[SYNC]%s The next sync brings them again.", passSaves.failures.text().c_str());
-        VXSaveFailures const untold = passSaves.failures.takeUntold();
+        VXSaveFailures const untold = passSaves.failures.untold();
         if (!untold.empty())
             error = untold.text();
+        untold.leaveForTelling();
         ok = false;
     } else if (passSaves.refused) {
         ok = false;
@@ -103,7 +105,7 @@ unsigned int VXQuenlorThread::thread()
     // The stamp and the accounts the pass refreshed are saved whether or not a window handles
     // the completion below.
     if (home)
-        home->setDocumentModified(true);
+        home->setModifiedByProgram();
     if (!ok && !error.empty()) {
         auto* failure = new VXProgressHint;
         failure->error = error;

@@ -110,8 +110,27 @@ VXChartList* VXDocumentBase::linkedCharts(std::string const&, std::string const&
 
 void VXDocumentBase::clearDocument() {}
 
+namespace {
+
+thread_local unsigned int closingDepth = 0;
+
+struct ClosingScope {
+    ClosingScope() { ++closingDepth; }
+    ~ClosingScope() { --closingDepth; }
+    ClosingScope(ClosingScope const&) = delete;
+    ClosingScope& operator=(ClosingScope const&) = delete;
+};
+
+} // namespace
+
+bool VXDocumentBase::closingOnThisThread()
+{
+    return closingDepth > 0;
+}
+
 void VXDocumentBase::documentClosing()
 {
+    ClosingScope const closing;
     VXDocumentHost* app = theDocumentHost();
     if (documentModified()) {
         std::string error;
@@ -119,12 +138,16 @@ void VXDocumentBase::documentClosing()
             app->log("[DOCUMENT] Saving %s while closing failed: %s", absolutePath().c_str(), error.c_str());
             if (changesAreTheProgramsOnly())
                 programChangesLeftUnsaved(error);
+            else
+                personsChangesLost(error);
         }
     }
     app->onUpdateWidgets(HINT_DOCUMENTCLOSING, this);
 }
 
 void VXDocumentBase::programChangesLeftUnsaved(std::string const&) {}
+
+void VXDocumentBase::personsChangesLost(std::string const&) {}
 
 void VXDocumentBase::setModifiedByProgram()
 {

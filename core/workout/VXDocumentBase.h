@@ -61,10 +61,17 @@ public:
     virtual void clearDocument();
     // Called by the platform side when the last reference goes, before the document is deleted.
     virtual void documentClosing();
+    // True on a thread while a document's closing runs there: the close holds the document
+    // mutex, so nothing may show a box, which would run a nested event loop under it.
+    static bool closingOnThisThread();
     // The document closes with changes of the program's own that it could not save (the error
     // says why): nothing of the person's goes with them, and the document sees that the program
     // makes them again. Nothing by default.
     virtual void programChangesLeftUnsaved(std::string const& error);
+    // The document closes with changes of the person's that it could not save: the platform side
+    // tells that they are lost; the document sees that what the program keeps of it (an entry, a
+    // mark) follows its file, not what went. Nothing by default.
+    virtual void personsChangesLost(std::string const& error);
     virtual void postOpenDocument();
     virtual void updateDocument() = 0;
     virtual std::string keyForView() const;
@@ -158,7 +165,13 @@ public:
     // True while every unsaved change is one the program made of itself (figures an update
     // brought in step with the athlete, a calculation), none the person's: a document left with
     // them unsaved loses nothing of theirs, as the program makes them again.
-    bool changesAreTheProgramsOnly() const { return _programChangesOnly.load() && documentModified(); }
+    bool changesAreTheProgramsOnly() const
+    {
+        return (holdsOnlyWhatTheProgramMakes() || _programChangesOnly.load()) && documentModified();
+    }
+    // A cache: everything it holds the program makes again from other files, so no change of it
+    // is ever the person's.
+    virtual bool holdsOnlyWhatTheProgramMakes() const { return false; }
     // Marks the document modified by the program's own update; changes the person made before
     // keep it theirs.
     void setModifiedByProgram();

@@ -20,6 +20,8 @@ public:
 
     // False when the file is listed already: it keeps its first failure.
     bool add(std::string const& file, std::string const& error);
+    // A file left untried once the store refused a write: its own text, counted with the refusal.
+    bool addNotTried(std::string const& file, Failure const& refusal, int systemCause);
     void add(VXSaveFailures const& other);
     bool empty() const { return _failures.empty(); }
     std::size_t count() const { return _failures.size(); }
@@ -32,14 +34,39 @@ public:
 
     // Those of them that nothing in this run has told of yet, noted as told now. Any thread.
     VXSaveFailures takeUntold() const;
-    // On the main thread, tells the person in one alert of those not told yet; elsewhere nobody is
-    // there to tell, and nothing is noted.
+    // Those of them not told yet, noting nothing. Any thread.
+    VXSaveFailures untold() const;
+    // On the main thread, tells the person in one alert of those not told yet, with any that a
+    // worker left (leaveForTelling); elsewhere they are left for the main thread's next telling.
+    // Within a document's close the alert waits for the event loop. Only an alert counts as told:
+    // a status line may be seen by nobody.
     void tellUntold() const;
+    // A worker's failures, for the main thread to tell with its next telling or tellLeft.
+    void leaveForTelling() const;
+    // On the main thread, outside a close, tells what workers and closes left. Any thread may call
+    // it; elsewhere it keeps them.
+    static void tellLeft();
     // The file was saved: a later failure of it is told again. Any thread.
     static void saved(std::string const& file);
 
+    // A document that holds only the program's own changes (marks, figures brought up to date,
+    // window state) could not save them: nothing of the person's goes, and the program makes them
+    // again. Told on the main thread, once in the run for each cause, whichever document meets
+    // it while one file still fails so (within a close, once the event loop runs again);
+    // elsewhere only logged.
+    static void tellProgramChangesUnsaved(std::string const& file, std::string const& error);
+    // What a failure says apart from the file it names: the same for every file it befalls.
+    static std::string causeOf(std::string const& file, std::string const& error);
+
 private:
+    bool add(Failure const& failure, std::string const& cause);
+    static void tellProgramChangesNow(std::string const& file, std::string const& error);
+    // The file is listed no more.
+    void forget(std::string const& file);
+
     std::vector<Failure> _failures;
+    // Each failure's cause: failures of one cause are counted as one.
+    std::vector<std::string> _causes;
     // The files listed, so that a refresh of thousands of workouts lists each at once.
     std::unordered_set<std::string> _files;
 };

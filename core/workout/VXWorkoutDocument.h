@@ -134,6 +134,8 @@ public:
     VXAthleteDocument* athleteDocument() const;
     // The athlete marks the workout to be brought in step again at its next refresh.
     void programChangesLeftUnsaved(std::string const& error) override;
+    // The same, leaving the telling to the platform side's box of lost changes.
+    void personsChangesLost(std::string const& error) override;
 
     // --- Titles ---
     std::string workoutTitle() const;

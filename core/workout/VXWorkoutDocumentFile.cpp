@@ -321,5 +321,12 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
 void VXWorkoutDocument::programChangesLeftUnsaved(std::string const& error)
 {
     if (VXAthleteDocument* athlete = athleteDocument())
-        athlete->workoutLeftUnsaved(*this, error);
+        athlete->workoutLeftUnsaved(*this, error, true);
+}
+
+void VXWorkoutDocument::personsChangesLost(std::string const& error)
+{
+    // Its file keeps the figures of its last save: they follow the athlete at the next refresh.
+    if (VXAthleteDocument* athlete = athleteDocument())
+        athlete->workoutLeftUnsaved(*this, error, false);
 }

@@ -439,6 +439,45 @@ TEST_P(OneWorkoutUnsaved, EndsTheSavesOnlyWhenTheStoreFails)
     }
 }
 
+// A store that takes no write stops the refresh's saves at the first: the one alert counts every
+// workout left with that one cause, and names the first file in its own text only; the files left
+// untried are never given the first file's text.
+TEST_F(AthleteWorkoutSaves, AStoreThatTakesNoWriteIsOneCauseNamingOneFile)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    VXDate const since(2013, 1, 1);
+    std::vector<std::string> const paths = ridesAt300(ride, since, {10u, 12u, 14u, 16u});
+    ASSERT_EQ(paths.size(), 4u);
+    double ftp = 300;
+    for (int cause : {ENOSPC, EDQUOT, EROFS}) {
+        std::string const reason = std::system_category().message(cause);
+        SCOPED_TRACE(reason);
+        size_t const alertsBefore = app.alerts().size();
+        athlete->setVariable(vSFTP, since, ftp += 10);
+        {
+            FailingSaves const refusing(cause, app.storeFolder());
+            athlete->updateDocument();
+        }
+        std::vector<std::string> const alerts = app.alerts();
+        ASSERT_EQ(alerts.size(), alertsBefore + 1) << app.logText();
+        std::string const& told = alerts.back();
+        auto const named = std::count_if(paths.begin(), paths.end(),
+                                         [&told](std::string const& path) { return told.find(path) != std::string::npos; });
+        EXPECT_EQ(named, 1) << told;
+        std::string const first = std::string("4 workouts could not be saved: The file \"") + folder() + "/2013/ride";
+        EXPECT_EQ(told.rfind(first, 0), 0u) << told;
+        std::string const end = "\" cannot be written: " + reason + ".";
+        ASSERT_GT(told.size(), end.size());
+        EXPECT_EQ(told.substr(told.size() - end.size()), end) << told;
+        EXPECT_EQ(told.find(" of them"), std::string::npos) << told;
+        // With the store writable again the next refresh saves them all, telling nothing.
+        athlete->updateDocument();
+        EXPECT_EQ(app.alerts().size(), alertsBefore + 1) << app.alerts().back();
+        for (std::string const& path : paths)
+            EXPECT_EQ(stored(path).ftp, ftp) << path;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, OneWorkoutUnsaved, ::testing::ValuesIn(saveFaults),
                          [](::testing::TestParamInfo<SaveFault> const& info) { return std::string(info.param.name); });
 

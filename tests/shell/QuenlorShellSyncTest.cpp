@@ -380,6 +380,38 @@ TEST_F(ShellSync, WithoutAWindowThePassStillMarksTheHomeForSaving)
     EXPECT_EQ(account.userId(), 11) << "the account was not refreshed";
 }
 
+// A window shows the athlete as a pass meets a file size limit with every ride. The status line
+// that shows the pass's outcome may be seen by nobody: the failures reach the person in one box at
+// the pass's end, and a pass after that meets the same failures tells nothing more.
+TEST_F(ShellSync, AWindowsPassTellsItsFailedSavesInABoxOnce)
+{
+    ZYL4_REQUIRE_DATA(ride, kRide);
+    ASSERT_NO_FATAL_FAILURE(showWindowOverRide(ride));
+    for (int days : {12, 10}) {
+        int const id = service.addServiceWorkout(kAthleteId, R"({"startTime":")" + daysAgo(days, 9, 0).displayISO() + "\"}");
+        service.addServiceDeviceFile(kAthleteId, id, "ride.fit", fileBytes(ride));
+    }
+    savedHome();
+    rlim_t const limit = 256 * 1024;
+    ASSERT_LT(limit, fileBytes(ride).size());
+    ASSERT_LT(std::filesystem::file_size(home->absolutePath()), limit / 2);
+    messages.clear();
+    {
+        FullDisk full(limit);
+        ASSERT_TRUE(full.held());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "the first pass" : "the pass after");
+            testApp->startQuenlorAPIThread();
+            finishPass();
+            processUntil([this] { return !messages.empty(); });
+            ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? std::string("no box") : messages.back());
+            EXPECT_NE(messages.front().find(" could not be saved: "), std::string::npos) << messages.front();
+            EXPECT_NE(messages.front().find(std::system_category().message(EFBIG)), std::string::npos)
+                << messages.front();
+        }
+    }
+}
+
 // Rides of the service to download, each past a file size limit: that failure belongs to each
 // file, so the pass goes on with every ride rather than stopping at the first, and tells of them
 // once, not once or twice per workout (an alert at its save and then at its close with the

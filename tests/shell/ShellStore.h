@@ -11,6 +11,7 @@
 #include "home/VXSettingsDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXSaveFailures.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -87,8 +88,10 @@ protected:
         }
         processUntil([this] { return app->documentController().documents().empty(); });
         EXPECT_TRUE(app->documentController().documents().empty()) << "a document was left open";
-        // What a failed test left open goes, so the next one starts clean.
+        // What a failed test left open goes, so the next one starts clean; failed saves a worker
+        // left for the main thread to tell are told to this test's answerer.
         app->documentController().discardAll();
+        VXSaveFailures::tellLeft();
         // Boxes told after the closes are answered here, not shown in the next test.
         deliverHeldWork();
         app->setDialogAnswerer(nullptr);

@@ -8,6 +8,10 @@
 #include "UnwritableFile.h"
 
 #include "athlete/VXAthleteDocument.h"
+#include "athlete/VXAthleteRangeItem.h"
+#include "data/VXDataFrame.h"
+#include "evaluators/VXAthleteExpressionParser.h"
+#include "evaluators/VXExprCacheDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
@@ -23,6 +27,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +142,35 @@ protected:
         athlete->updateDocument();
         deliverHeldWork();
         return athlete;
+    }
+
+    // An athlete figure over the workouts of 2013 and 2014, as a chart of the athlete asks for
+    // it: its results are kept in a cache file of the athlete's "Cache" folder.
+    void evaluateOverTheWorkouts(std::string const& expression)
+    {
+        VXAthleteDocument* athlete = openAthlete();
+        if (!athlete)
+            return;
+        VXAthleteRangeItem const range("r", "r", VXDateRange(VXDate(2013, 1, 1), VXDate(2014, 12, 31)), true);
+        VXAthleteExpressionParser parser(nullptr);
+        std::unique_ptr<VXDataFrame> const result(parser.evaluate(expression, athlete, &range, {}));
+        EXPECT_NE(result, nullptr) << parser.error();
+        athlete->safeCloseDocument();
+        processUntil([this] { return !isOpen(athletePath); });
+    }
+
+    // The results a cache file holds, read from the file: one per workout it has seen.
+    size_t resultsInCacheFile(std::string const& path)
+    {
+        std::string error;
+        auto* cache = dynamic_cast<VXExprCacheDocument*>(open(path, &error));
+        EXPECT_NE(cache, nullptr) << error;
+        if (!cache)
+            return 0;
+        size_t const count = cache->count();
+        cache->safeCloseDocument();
+        processUntil([&] { return !isOpen(path); });
+        return count;
     }
 
     size_t countMessages(std::string const& part) const
@@ -321,4 +357,176 @@ TEST_F(WorkoutSaveFailures, TheBoxOfAFailedClosingSaveComesAfterTheCloseAndTheNe
         EXPECT_FALSE(locked) << "a box came inside a close or under a lock";
     athlete->safeCloseDocument();
     processUntil([this] { return !isOpen(athletePath); });
+}
+
+namespace {
+
+std::string readBytes(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(std::string const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+// The athlete's "Cache" folder takes no new file while a figure over a new workout is made: the
+// cache document closes with a result it cannot store. A cache holds nothing of the person's: no
+// box says anything is lost, and the next start that can write the folder makes the result again.
+TEST_F(WorkoutSaveFailures, ACacheThatCannotBeWrittenIsNotLostAndIsMadeAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    std::string const expression = "max(power)";
+    evaluateOverTheWorkouts(expression);
+    std::string cachePath;
+    {
+        VXAthleteDocument* athlete = openAthlete();
+        ASSERT_NE(athlete, nullptr);
+        cachePath = athlete->exprCachePath(expression);
+        // A new workout, whose result the cache file does not hold yet.
+        VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2014, 6, 1, 8, 0, 0, 0));
+        ASSERT_NE(workout, nullptr);
+        workout->safeCloseDocument();
+        std::string error;
+        athlete->setDocumentModified(true);
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        athlete->safeCloseDocument();
+        processUntil([this] { return !isOpen(athletePath); });
+    }
+    ASSERT_EQ(resultsInCacheFile(cachePath), 3u);
+    messages.clear();
+    {
+        UnwritableFile const refusing(std::filesystem::path(cachePath).parent_path().string());
+        if (!refusing.holds())
+            GTEST_SKIP() << "the cache folder cannot be made to refuse new files here (" << refusing.how() << ")";
+        evaluateOverTheWorkouts(expression);
+        processUntil([&] { return !isOpen(cachePath); });
+        ASSERT_FALSE(isOpen(cachePath));
+        EXPECT_EQ(countMessages("lost"), 0u) << allMessages();
+        EXPECT_TRUE(messages.empty()) << allMessages();
+        EXPECT_EQ(resultsInCacheFile(cachePath), 3u) << "the cache file took a write";
+    }
+
+    // The next start, with the folder writable again.
+    evaluateOverTheWorkouts(expression);
+    EXPECT_EQ(resultsInCacheFile(cachePath), 4u);
+    EXPECT_TRUE(messages.empty()) << allMessages();
+}
+
+// A workout whose save failed is shown again, and the athlete is saved while it is shown (as a
+// sync pass or an import does); then the run ends without a close: a kill, a crash, a power cut,
+// or an athlete file that takes no write as it closes. Either way the athlete's file on disk is the
+// one saved while the workout was shown. The next start that can write the workout brings it in
+// step with the threshold all the same.
+TEST_F(WorkoutSaveFailures, TheMarkForTheNextStartOutlivesAShowingAndAKill)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    std::string savedWhileShown;
+    {
+        UnwritableFile const refusing(yearFolder);
+        if (!refusing.holds())
+            GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << refusing.how() << ")";
+        ASSERT_NE(changeTheThresholdInTheWindow(), nullptr);
+        ASSERT_EQ(messages.size(), 1u) << allMessages();
+
+        VXDocumentBase* shown = show(paths[0]);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->absolutePath(), paths[0]);
+        EXPECT_TRUE(shown->documentModified()) << "the showing brings the workout in step";
+        VXDocumentBase* athlete = shown->parentDocument();
+        ASSERT_NE(athlete, nullptr);
+        ASSERT_EQ(athlete->absolutePath(), athletePath);
+        std::string error;
+        athlete->setDocumentModified(true);
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        savedWhileShown = readBytes(athletePath);
+        ASSERT_FALSE(savedWhileShown.empty());
+
+        // What the run does after that never reaches the disk.
+        ASSERT_NE(show(athletePath), nullptr);
+        closeWindows();
+        processUntil([this] { return !isOpen(athletePath); });
+        ASSERT_FALSE(isOpen(athletePath));
+    }
+    writeBytes(athletePath, savedWhileShown);
+    messages.clear();
+
+    showAthleteAnew();
+    EXPECT_TRUE(messages.empty()) << allMessages();
+    for (std::string const& path : paths)
+        EXPECT_TRUE(inStepOnDisk(path)) << path;
+}
+
+// A workout with the person's edits whose close cannot save them: the edits are lost, and told
+// so; its file keeps the old threshold's figures, which the next start that can write it brings in
+// step with the athlete, as it does for a workout nobody edited.
+TEST_F(WorkoutSaveFailures, AWorkoutWhoseEditsWereLostIsCaughtUpAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    {
+        UnwritableFile const refusing(yearFolder);
+        if (!refusing.holds())
+            GTEST_SKIP() << "the year folder cannot be made to refuse new files here (" << refusing.how() << ")";
+        ASSERT_NE(changeTheThresholdInTheWindow(), nullptr);
+        auto* workout = dynamic_cast<VXWorkoutDocument*>(show(paths[0]));
+        ASSERT_NE(workout, nullptr);
+        workout->setWorkoutTitle("Hill repeats");
+        workout->setDocumentModified(true);
+        ASSERT_NE(show(athletePath), nullptr);
+        processUntil([this] { return !isOpen(paths[0]); });
+        EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
+        closeWindows();
+        processUntil([this] { return !isOpen(athletePath); });
+        ASSERT_FALSE(isOpen(athletePath));
+    }
+    messages.clear();
+
+    showAthleteAnew();
+    EXPECT_TRUE(messages.empty()) << allMessages();
+    for (std::string const& path : paths)
+        EXPECT_TRUE(inStepOnDisk(path)) << path;
+}
+
+// The athlete's folder and the store take no new file (as a store mounted read-only), and a
+// workout reached the athlete's folder after its file was last saved (a device file a second start
+// was handed): showing the athlete, whom nobody edited, brings its entries up to date, which it
+// cannot save. Going back to the athlete list tells of nothing lost, however often.
+TEST_F(WorkoutSaveFailures, AnAthleteNobodyEditedIsNotLostOnAStoreThatTakesNoWrite)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    std::string const handed = std::filesystem::path(paths[2]).parent_path().string() + "/Handed.zyl4";
+    std::filesystem::copy_file(paths[2], handed);
+    std::string const athleteFolder = std::filesystem::path(athletePath).parent_path().string();
+    std::string const homePath = home->absolutePath();
+    // No box may come while a document closes: the close holds the document mutex.
+    auto const withinClose = std::make_shared<size_t>(0);
+    app->setDialogAnswerer([this, withinClose](std::string const& message, std::string const&, std::string const&) {
+        messages.push_back(message);
+        *withinClose += VXDocumentBase::closingOnThisThread() ? 1 : 0;
+        return answer;
+    });
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    {
+        UnwritableFile const athleteFile(athletePath), folderOfAthlete(athleteFolder), homeFile(homePath),
+            storeFolder(store), year(yearFolder), handedYear(std::filesystem::path(handed).parent_path().string());
+        if (!athleteFile.holds() || !folderOfAthlete.holds() || !homeFile.holds() || !storeFolder.holds())
+            GTEST_SKIP() << "the store cannot be made to refuse writes here (" << athleteFile.how() << ")";
+        for (int click = 0; click < 3; ++click) {
+            ASSERT_NE(show(athletePath), nullptr);
+            ASSERT_NE(show(homePath), nullptr);
+            processUntil([this] { return !isOpen(athletePath); });
+        }
+        closeWindows();
+        processUntil([this] { return !isOpen(athletePath); });
+        EXPECT_EQ(countMessages("lost"), 0u) << allMessages();
+        // The home's window state is the program's: told at most once, for its cause.
+        EXPECT_LE(messages.size(), 1u) << allMessages();
+        EXPECT_EQ(*withinClose, 0u) << allMessages();
+    }
 }

@@ -15,6 +15,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
+#include "workout/VXSaveFailures.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
@@ -656,6 +657,24 @@ TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
     EXPECT_EQ(countLines(lines, "Saving the workout"), 1u) << app.logText();
     EXPECT_EQ(countLines(lines, "while closing failed"), 0u) << app.logText();
     EXPECT_EQ(app.alerts().size(), alertsBefore);
+    // A status line may be seen by nobody: the failure is not told yet, and the main thread's next
+    // telling of it shows it in a box, once.
+    {
+        std::string told;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            told = progressErrors.empty() ? std::string() : progressErrors[0];
+        }
+        std::string::size_type const open = told.find('"');
+        std::string::size_type const close = open == std::string::npos ? open : told.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << told;
+        VXSaveFailures again;
+        again.add(told.substr(open + 1, close - open - 1), "refused");
+        again.tellUntold();
+        ASSERT_EQ(app.alerts().size(), alertsBefore + 1) << told;
+        again.tellUntold();
+        EXPECT_EQ(app.alerts().size(), alertsBefore + 1);
+    }
     // Nothing moved after the save that could not land.
     EXPECT_EQ(downloads(), uploadFirst() ? 0u : 1u) << app.logText();
     EXPECT_EQ(service.count("POST", "fitness"), uploadFirst() ? 1u : 0u) << app.logText();

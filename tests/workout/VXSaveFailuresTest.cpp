@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <utility>
@@ -97,6 +98,60 @@ TEST(SaveFailuresText, AMergedBatchKeepsEachFilesFirstFailure)
     EXPECT_EQ(pass.failures()[1].file, "/s/2018/b.zyl4");
 }
 
+// A store that took no write (a full disk, a quota, a read-only store): the refresh tries no
+// further save, and the files it left are counted with the refusal as one cause. Each file's
+// text names that file alone.
+TEST(SaveFailuresText, AStoreThatRefusedAWriteIsOneCauseAndNoFileNamesAnother)
+{
+    std::string const full = "No space left on device";
+    std::string const first = "/s/2016/Weather.zyl4";
+    VXSaveFailures::Failure const refusal{first, cannotWrite(first, full)};
+    std::string const notTried = "Not tried after the store refused a write: " + full + ".";
+    std::string const folderRefused = "The folder \"/s/2018\" takes no new file: Operation not permitted.";
+    struct Case {
+        char const* name;
+        bool refused;             // the refusal itself is listed first
+        std::vector<char const*> untried;
+        std::vector<VXSaveFailures::Failure> others; // failures of other causes, listed last
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"the refusal alone", true, {}, {}, "1 workout could not be saved: " + cannotWrite(first, full)},
+        {"the refusal and the files left untried", true,
+         {"/s/2017/IpBike-HRV-Data.zyl4", "/s/2017/b.zyl4", "/s/2018/c.zyl4"}, {},
+         "4 workouts could not be saved: " + cannotWrite(first, full)},
+        {"one file left untried, the refusal told before", false, {"/s/2017/IpBike-HRV-Data.zyl4"}, {},
+         "1 workout could not be saved: \"/s/2017/IpBike-HRV-Data.zyl4\": " + notTried},
+        {"files left untried, the refusal told before", false, {"/s/2017/a.zyl4", "/s/2017/b.zyl4"}, {},
+         "2 workouts could not be saved: \"/s/2017/a.zyl4\": " + notTried},
+        {"another cause before the refusal stays its own", true, {"/s/2017/a.zyl4"},
+         {{"/s/2018/d.zyl4", folderRefused}},
+         "3 workouts could not be saved: 2 of them, the first: The file \"" + first + "\" cannot be written: " + full +
+             "; 1 of them: \"/s/2018/d.zyl4\": " + folderRefused},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        VXSaveFailures failures;
+        if (c.refused)
+            failures.add(refusal.file, refusal.error);
+        for (char const* file : c.untried)
+            failures.addNotTried(file, refusal, ENOSPC);
+        for (VXSaveFailures::Failure const& other : c.others)
+            failures.add(other.file, other.error);
+        EXPECT_EQ(failures.text(), c.expected);
+        // Each file's own text names no other file.
+        for (VXSaveFailures::Failure const& failure : failures.failures())
+            for (VXSaveFailures::Failure const& other : failures.failures())
+                if (other.file != failure.file) {
+                    EXPECT_EQ(failure.error.find(other.file), std::string::npos) << failure.error;
+                }
+    }
+    // Without a system cause the text still says why.
+    VXSaveFailures bare;
+    bare.addNotTried("/s/2017/a.zyl4", refusal, 0);
+    EXPECT_EQ(bare.text(), "1 workout could not be saved: \"/s/2017/a.zyl4\": Not tried after the store refused a write.");
+}
+
 class SaveFailuresTold : public ::testing::Test {
 protected:
     DocumentTestApp app;
@@ -146,6 +201,79 @@ TEST_F(SaveFailuresTold, AWorkerTellsNothingAndNotesNothing)
     EXPECT_TRUE(app.alerts().empty());
     failures.tellUntold();
     EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+// A sync pass shows its failures on a status line that nobody may see: they count as told only
+// once the main thread's box shows them, whether at the pass's end or at the next telling.
+TEST_F(SaveFailuresTold, WhatAWorkerLeavesIsToldOnlyByTheMainThreadsBox)
+{
+    std::string const a = uniquePath("a.zyl4"), b = uniquePath("b.zyl4");
+    VXSaveFailures pass;
+    pass.add(a, "refused");
+    std::thread([&pass] {
+        VXSaveFailures const untold = pass.untold();
+        EXPECT_EQ(untold.count(), 1u);
+        untold.leaveForTelling();
+    }).join();
+    // Peeking noted nothing: a refresh on the main thread still tells the file, with its own.
+    EXPECT_EQ(pass.untold().count(), 1u);
+    VXSaveFailures refresh;
+    refresh.add(b, "refused");
+    refresh.tellUntold();
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts().back().rfind("2 workouts could not be saved: ", 0), 0u) << app.alerts().back();
+    // The pass's end tells nothing more.
+    VXSaveFailures::tellLeft();
+    EXPECT_EQ(app.alerts().size(), 1u);
+
+    // Left by a worker and told at the pass's end alone.
+    std::string const c = uniquePath("c.zyl4");
+    std::thread([&c] {
+        VXSaveFailures left;
+        left.add(c, "refused");
+        left.leaveForTelling();
+        VXSaveFailures::tellLeft();
+    }).join();
+    EXPECT_EQ(app.alerts().size(), 1u) << "a worker has no box to show";
+    VXSaveFailures::tellLeft();
+    ASSERT_EQ(app.alerts().size(), 2u);
+    EXPECT_EQ(app.alerts().back(), "1 workout could not be saved: \"" + c + "\": refused");
+}
+
+// A document holding only the program's changes (an athlete's entries, the home's window state)
+// that cannot be saved says nothing is lost, once for each cause, whichever document meets it;
+// once a file that failed so is saved, the cause is news again.
+TEST_F(SaveFailuresTold, TheProgramsOwnChangesAreToldOnceForEachCause)
+{
+    std::string const home = uniquePath("ZYL4.zyl4home"), athlete = uniquePath("Ria.zyl4athlete");
+    auto const readOnly = [](std::string const& file) { return cannotWrite(file, "Read-only file system"); };
+    VXSaveFailures::tellProgramChangesUnsaved(home, readOnly(home));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    std::string const told = app.alerts().back();
+    EXPECT_EQ(told.find("lost"), std::string::npos) << told;
+    EXPECT_NE(told.find("nothing of yours goes with it"), std::string::npos) << told;
+    EXPECT_NE(told.find(readOnly(home)), std::string::npos) << told;
+    VXSaveFailures::tellProgramChangesUnsaved(athlete, readOnly(athlete));
+    VXSaveFailures::tellProgramChangesUnsaved(home, readOnly(home));
+    EXPECT_EQ(app.alerts().size(), 1u);
+    // Another cause is told.
+    VXSaveFailures::tellProgramChangesUnsaved(athlete, "The folder \"/store/x\" takes no new file: Operation not permitted.");
+    ASSERT_EQ(app.alerts().size(), 2u);
+    EXPECT_NE(app.alerts().back().find("\"" + athlete + "\": The folder"), std::string::npos) << app.alerts().back();
+    // Nothing is told from a worker, and nothing noted.
+    std::string const other = uniquePath("Alex.zyl4athlete");
+    std::thread([&other] {
+        VXSaveFailures::tellProgramChangesUnsaved(other, "The file is locked.");
+    }).join();
+    EXPECT_EQ(app.alerts().size(), 2u);
+    // Saved, both read-only failures end; the cause is news when it comes back.
+    VXSaveFailures::saved(home);
+    VXSaveFailures::tellProgramChangesUnsaved(home, readOnly(home));
+    EXPECT_EQ(app.alerts().size(), 2u) << "the athlete still fails so";
+    VXSaveFailures::saved(athlete);
+    VXSaveFailures::saved(home);
+    VXSaveFailures::tellProgramChangesUnsaved(athlete, readOnly(athlete));
+    EXPECT_EQ(app.alerts().size(), 3u);
 }
 
 // The refreshes of the main, import and sync threads take the same files at once: each file is
@@ -220,6 +348,75 @@ public:
     std::vector<std::string>* left = nullptr;
 };
 
+// A cache holds only what the program makes again from other files: whatever changed it, a close
+// that cannot save it hands its changes to the program, never to the box of lost changes.
+class ClosingCache : public ClosingDocument {
+public:
+    using ClosingDocument::ClosingDocument;
+    bool holdsOnlyWhatTheProgramMakes() const override { return true; }
+    void personsChangesLost(std::string const& error) override { lost->push_back(error); }
+    std::vector<std::string>* lost = nullptr;
+};
+
+TEST(ProgramsChanges, ACacheThatCannotBeSavedLosesNothingOfThePersons)
+{
+    DocumentTestApp app;
+    std::vector<std::string> left, lost;
+    auto* cache = new ClosingCache("/store/a/Cache/X.zyl4cache", "cachedocument");
+    cache->left = &left;
+    cache->lost = &lost;
+    cache->incrementReference();
+    cache->setDocumentModified(true);
+    EXPECT_TRUE(cache->changesAreTheProgramsOnly());
+    cache->setFailSave("The folder \"/store/a/Cache\" takes no new file: Operation not permitted.");
+    cache->unsafeCloseDocument();
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_TRUE(lost.empty());
+
+    // A clean cache has no changes at all.
+    ClosingCache clean("/store/a/Cache/Y.zyl4cache", "cachedocument");
+    EXPECT_FALSE(clean.changesAreTheProgramsOnly());
+}
+
+// A close holds the document mutex: what a closing document tells of a failed save (its own
+// program's changes, a workout it leaves) waits for the event loop, and is told then, once.
+class TellingDocument : public TestDocument {
+public:
+    using TestDocument::TestDocument;
+    void programChangesLeftUnsaved(std::string const& error) override
+    {
+        *toldWithinClose = closingOnThisThread();
+        VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
+        VXSaveFailures workouts;
+        workouts.add(absolutePath() + ".zyl4", error);
+        workouts.tellUntold();
+    }
+    bool* toldWithinClose = nullptr;
+};
+
+TEST(ProgramsChanges, WhatACloseTellsWaitsForTheEventLoop)
+{
+    DocumentTestApp app;
+    std::string const path = uniquePath("Closing.zyl4athlete");
+    bool toldWithinClose = false;
+    auto* document = new TellingDocument(path, "athletedocument");
+    document->toldWithinClose = &toldWithinClose;
+    document->incrementReference();
+    document->setModifiedByProgram();
+    // A cause of its own: what the process told before of another cause stays told.
+    document->setFailSave("The file \"" + path + "\" cannot be written: Stale file handle.");
+    document->unsafeCloseDocument();
+    EXPECT_TRUE(toldWithinClose);
+    EXPECT_FALSE(VXDocumentBase::closingOnThisThread());
+    EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
+    app.fireTimer("tellsavefailures", nullptr);
+    ASSERT_EQ(app.alerts().size(), 2u);
+    EXPECT_NE(app.alerts()[0].find("nothing of yours goes with it"), std::string::npos) << app.alerts()[0];
+    EXPECT_EQ(app.alerts()[1].rfind("1 workout could not be saved: ", 0), 0u) << app.alerts()[1];
+    app.fireTimer("tellsavefailures", nullptr);
+    EXPECT_EQ(app.alerts().size(), 2u);
+}
+
 TEST(ProgramsChanges, AClosingSaveThatFailsHandsOnlyTheProgramsChangesOn)
 {
     DocumentTestApp app;
@@ -235,8 +432,9 @@ TEST(ProgramsChanges, AClosingSaveThatFailsHandsOnlyTheProgramsChangesOn)
         document->setFailSave("The folder \"/store/a/2018\" takes no new file: Operation not permitted.");
         document->unsafeCloseDocument();
         EXPECT_EQ(left.size(), persons ? 0u : 1u);
-        if (!persons && !left.empty())
+        if (!persons && !left.empty()) {
             EXPECT_EQ(left.front(), "The folder \"/store/a/2018\" takes no new file: Operation not permitted.");
+        }
     }
 }
 
