@@ -235,8 +235,9 @@ TEST(ProgramsChanges, AClosingSaveThatFailsHandsOnlyTheProgramsChangesOn)
         document->setFailSave("The folder \"/store/a/2018\" takes no new file: Operation not permitted.");
         document->unsafeCloseDocument();
         EXPECT_EQ(left.size(), persons ? 0u : 1u);
-        if (!persons && !left.empty())
+        if (!persons && !left.empty()) {
             EXPECT_EQ(left.front(), "The folder \"/store/a/2018\" takes no new file: Operation not permitted.");
+        }
     }
 }
 
