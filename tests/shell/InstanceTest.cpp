@@ -282,14 +282,17 @@ TEST_F(ShellInstance, HandedFilesWaitForTheDialogThatShows)
     // The About dialog shows; the later start's file arrives while it does, and the dialog stays
     // a while after.
     PageWatch watch;
+    bool tried = false;
     bool handed = false;
     int ticksAfter = 0;
+    // A hand-over that failed holds the dialog no longer: the test fails on it instead.
     watch.holdWhile = [&](ShownPage const& shown) {
-        return shown.title == "About ZYL4" && (!handed || ++ticksAfter < 25);
+        return shown.title == "About ZYL4" && (!tried || (handed && ++ticksAfter < 25));
     };
     QTimer::singleShot(0, application, [&] {
         QTimer::singleShot(100, application, [&] {
             handed = BrevloApplication::passToRunningInstance({}, {QString::fromStdString(ride)});
+            tried = true;
         });
         application->aboutPanel();
     });
@@ -313,13 +316,15 @@ TEST_F(ShellInstance, ALaterStartLeavesTheShowingDialogInFront)
     PageWatch watch;
     QWidget* activeAfter = nullptr;
     QWidget* dialog = nullptr;
+    bool tried = false;
     bool handed = false;
     int ticksAfter = 0;
     watch.holdWhile = [&](ShownPage const&) {
-        if (!handed) {
+        if (!tried) {
+            tried = true;
             dialog = QApplication::activeModalWidget();
             handed = BrevloApplication::passToRunningInstance({});
-            return true;
+            return handed;
         }
         if (++ticksAfter < 25)
             return true;
