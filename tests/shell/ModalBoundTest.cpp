@@ -33,6 +33,22 @@ public:
     int clicks = 0;
 };
 
+// A dialog whose Cancel first asks again in a page of its own, run from the click itself.
+class AskingDialog : public VXModalDialog {
+public:
+    using VXModalDialog::VXModalDialog;
+    bool action(std::string const& sender, std::string const& message, std::string const& extra) override
+    {
+        if (sender == "cancel" && message == "clicked" && !asked) {
+            asked = true;
+            inner = VXAlertPage::run(this, "Really Cancel", "Leave without saving?", "close|Leave|cancel|Stay");
+        }
+        return VXModalDialog::action(sender, message, extra);
+    }
+    bool asked = false;
+    std::string inner = "unset";
+};
+
 struct ModalBound : ::testing::Test {
     void SetUp() override
     {
@@ -89,4 +105,21 @@ TEST_F(ModalBound, AWindowNothingAnswersIsEndedByTheGuard)
     EXPECT_EQ(dialog.clicks, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_EQ(guard.ended().size(), 1u);
+}
+
+TEST_F(ModalBound, APageTheAnswerOpensIsWatchedAndAnsweredToo)
+{
+    AskingDialog dialog("Editor", &parent);
+    new VXAlertPage(&dialog, "Unsaved changes.", "close|OK|cancel|Cancel");
+    PageWatch watch;
+    // Fails the test fast should the second page be left alone.
+    ModalLoopGuard guard(5000);
+    EXPECT_EQ(dialog.showDialog(), "cancel");
+    EXPECT_TRUE(dialog.asked);
+    EXPECT_EQ(dialog.inner, "cancel");
+    ASSERT_EQ(watch.pages.size(), 2u);
+    EXPECT_EQ(watch.pages[0].title, "Editor");
+    EXPECT_EQ(watch.pages[1].title, "Really Cancel");
+    EXPECT_TRUE(guard.ended().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -109,7 +109,8 @@ void expectAnsweredWindowEnds(QWidget* modal, int boundMilliseconds)
         poll->deleteLater();
         if (!window || !window->isVisible())
             return;
-        ADD_FAILURE() << "the window stayed open " << boundMilliseconds << " ms after it was answered, and was ended: " << describePage(shownPage(window));
+        ADD_FAILURE() << "the window stayed open " << boundMilliseconds
+                      << " ms after it was answered, and was ended: " << describePage(shownPage(window));
         endModalWindow(window);
     });
     poll->start(20);
@@ -152,7 +153,8 @@ void PageWatch::look()
         if (entry->ended || entry->sinceAnswer.elapsed() < answeredBound)
             return;
         entry->ended = true;
-        ADD_FAILURE() << "the page stayed open " << answeredBound << " ms after it was answered, and was ended: " << describePage(shownPage(modal));
+        ADD_FAILURE() << "the page stayed open " << answeredBound
+                      << " ms after it was answered, and was ended: " << describePage(shownPage(modal));
         endModalWindow(modal);
         return;
     }
@@ -160,6 +162,17 @@ void PageWatch::look()
         return;
     entry->answered = true;
     entry->sinceAnswer.start();
+    // Answered from a call of its own: a loop the answer opens runs there, and this timer, which
+    // Qt never fires inside its own callback, goes on watching the page that loop shows.
+    QPointer<QWidget> window(modal);
+    QMetaObject::invokeMethod(&_timer, [window] { answerPage(window); }, Qt::QueuedConnection);
+}
+
+void PageWatch::answerPage(QWidget* modal)
+{
+    VXDialogFrameBase* frame = modal && modal->isVisible() ? frameOfWindow(modal) : nullptr;
+    if (!frame)
+        return;
     auto* page = dynamic_cast<VXDialogPageBase*>(frame->descendantWithTag("page"));
     if (page && page->childWithTag("athlete")) {
         page->setStringValue("athlete", "Smith_John");

@@ -47,6 +47,7 @@ public:
 
 private:
     void look();
+    static void answerPage(QWidget* modal);
 
     struct Seen {
         QPointer<QWidget> window;
