@@ -5,8 +5,8 @@
 #include "BVDialogWindow.h"
 #include "BVMainWindow.h"
 #include "BVStoreLock.h"
-#include "BVView.h"
 #include "BrevloApplication.h"
+#include "PageWatch.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 
@@ -14,8 +14,6 @@
 #include "WatchedPipe.h"
 
 #include "athlete/VXAthleteDocument.h"
-#include "dialogs/VXDialogFrameBase.h"
-#include "dialogs/VXDialogPageBase.h"
 #include "mainwindow/VXRootWidget.h"
 #include "ui/VXStaticWidget.h"
 #include "widgets/VXStatusWidget.h"
@@ -189,78 +187,6 @@ TEST_F(ShellInstance, AHandedPipeIsRefusedWithoutAnOpen)
     EXPECT_EQ(messages[0], pipe.path() + ": notes.txt is not a regular file.");
 }
 
-namespace {
-
-// What a modal page showed when it came up.
-struct ShownPage {
-    std::string title;
-    std::string instructions;
-    bool otherDialogShowing = false;
-    bool windowMinimized = false;
-};
-
-// Watches for modal dialog pages from the event loop, as the user sees them: each is noted and
-// then answered (Import with the first athlete, or the frame's own cancel when it has no page).
-class PageWatch {
-public:
-    PageWatch()
-    {
-        QObject::connect(&_timer, &QTimer::timeout, &_timer, [this] { look(); });
-        _timer.start(20);
-    }
-
-    std::vector<ShownPage> pages;
-    // While it says so, the page that shows is left open.
-    std::function<bool(ShownPage const&)> holdWhile;
-
-private:
-    void look()
-    {
-        auto* modal = qobject_cast<BVDialogWindow*>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible() || _answered.count(modal))
-            return;
-        VXDialogFrameBase* frame = nullptr;
-        for (BVView* view : modal->findChildren<BVView*>())
-            if ((frame = dynamic_cast<VXDialogFrameBase*>(view->owner())))
-                break;
-        if (!frame)
-            return;
-        auto* page = dynamic_cast<VXDialogPageBase*>(frame->descendantWithTag("page"));
-        if (!_noted.count(modal)) {
-            _noted.insert(modal);
-            pages.push_back(note(modal, page));
-        }
-        if (holdWhile && holdWhile(pages.back()))
-            return;
-        _answered.insert(modal);
-        if (page && page->childWithTag("athlete")) {
-            page->setStringValue("athlete", "Smith_John");
-            frame->action("close", "clicked", "");
-        } else {
-            frame->action("cancel", "clicked", "");
-        }
-    }
-
-    static ShownPage note(QWidget* modal, VXDialogPageBase* page)
-    {
-        ShownPage shown;
-        shown.title = modal->windowTitle().toStdString();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            shown.otherDialogShowing = shown.otherDialogShowing ||
-                                       (top != modal && qobject_cast<BVDialogWindow*>(top) && top->isVisible());
-        if (BVMainWindow* window = theApp()->mainWindow())
-            shown.windowMinimized = window->isMinimized();
-        if (auto* text = page ? dynamic_cast<VXStaticWidget*>(page->childWithTag("instructions")) : nullptr)
-            shown.instructions = text->text();
-        return shown;
-    }
-
-    QTimer _timer;
-    std::set<QWidget*> _noted;
-    std::set<QWidget*> _answered;
-};
-
-} // namespace
 
 // "ZYL4 ride.fit run.fit notes.txt" while the program runs: the three files come through the
 // instance socket together, one import page takes them over the window, which leaves the dock,
@@ -356,14 +282,17 @@ TEST_F(ShellInstance, HandedFilesWaitForTheDialogThatShows)
     // The About dialog shows; the later start's file arrives while it does, and the dialog stays
     // a while after.
     PageWatch watch;
+    bool tried = false;
     bool handed = false;
     int ticksAfter = 0;
+    // A hand-over that failed holds the dialog no longer: the test fails on it instead.
     watch.holdWhile = [&](ShownPage const& shown) {
-        return shown.title == "About ZYL4" && (!handed || ++ticksAfter < 25);
+        return shown.title == "About ZYL4" && (!tried || (handed && ++ticksAfter < 25));
     };
     QTimer::singleShot(0, application, [&] {
         QTimer::singleShot(100, application, [&] {
             handed = BrevloApplication::passToRunningInstance({}, {QString::fromStdString(ride)});
+            tried = true;
         });
         application->aboutPanel();
     });
@@ -387,13 +316,15 @@ TEST_F(ShellInstance, ALaterStartLeavesTheShowingDialogInFront)
     PageWatch watch;
     QWidget* activeAfter = nullptr;
     QWidget* dialog = nullptr;
+    bool tried = false;
     bool handed = false;
     int ticksAfter = 0;
     watch.holdWhile = [&](ShownPage const&) {
-        if (!handed) {
+        if (!tried) {
+            tried = true;
             dialog = QApplication::activeModalWidget();
             handed = BrevloApplication::passToRunningInstance({});
-            return true;
+            return handed;
         }
         if (++ticksAfter < 25)
             return true;

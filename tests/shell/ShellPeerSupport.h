@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageWatch.h"
 #include "ShellTestSupport.h"
 
 #include "widgets/VXNativeWidgetBase.h"
@@ -21,7 +22,8 @@ Control* controlOf(Widget const& widget)
 
 // Runs `user` from the event loop once a modal window shows, as the user would act in it; the
 // modal loop itself runs in the caller. Gives up after some seconds, so a loop that never shows
-// its window fails instead of hanging.
+// its window fails instead of hanging; a window that the user's answer leaves up fails the test
+// too, and is ended.
 inline void whenModalShows(std::function<void(QWidget*)> user)
 {
     auto* poll = new QTimer();
@@ -31,7 +33,10 @@ inline void whenModalShows(std::function<void(QWidget*)> user)
         if ((modal && modal->isVisible()) || ++*tries > 500) {
             poll->stop();
             poll->deleteLater();
+            QPointer<QWidget> shown(modal);
             user(modal);
+            if (shown && shown->isVisible())
+                expectAnsweredWindowEnds(shown);
         }
     });
     poll->start(10);

@@ -1,6 +1,7 @@
 #include "ShellTestApp.h"
 #include "BVEasyWeb.h"
 #include "BrevloApplication.h"
+#include "PageWatch.h"
 #include "drawing/VXTileThread.h"
 
 #include <QStandardPaths>
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     static ShellTestApp app;
     BrevloApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // No test waits without bound in a modal loop: a window up this long fails its test, which
+    // then goes on, instead of the suite ending at its time limit with nothing told.
+    ModalLoopGuard guard(120 * 1000);
     int const result = RUN_ALL_TESTS();
     theApp()->joinWorkerThreads();
     if (!ownTemp.empty()) {
