@@ -478,6 +478,8 @@ TEST_F(WorkoutSaveFailures, AWorkoutWhoseEditsWereLostIsCaughtUpAtTheNextStart)
         workout->setDocumentModified(true);
         ASSERT_NE(show(athletePath), nullptr);
         processUntil([this] { return !isOpen(paths[0]); });
+        // The box comes once the close has ended.
+        deliverHeldWork();
         EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
         closeWindows();
         processUntil([this] { return !isOpen(athletePath); });
