@@ -43,6 +43,51 @@ std::vector<uint8_t> const& largeFileFailingItsChecksum()
     return bytes;
 }
 
+// The large file laid out for damaging: where its records and its records with a fix are.
+struct RideToDamage {
+    std::vector<uint8_t> bytes = largeFile();
+    std::vector<fittest::MessageLayout> messages = fittest::layOut(bytes);
+    std::vector<size_t> records, fixes;
+
+    RideToDamage()
+    {
+        for (size_t i = 0; i < messages.size(); ++i) {
+            fittest::MessageLayout const& m = messages[i];
+            if (m.global != 20)
+                continue;
+            records.push_back(i);
+            if (m.place4(0) != m.kAbsent && m.place4(1) != m.kAbsent &&
+                fittest::get32(bytes, m.place4(0), m.bigEndian) != 0x7FFFFFFFu)
+                fixes.push_back(i);
+        }
+    }
+    // The fix of the nth record with one at 0,0.
+    void lose(size_t fix)
+    {
+        fittest::MessageLayout const& m = messages[fixes[fix]];
+        fittest::put32(bytes, m.place4(0), 0, m.bigEndian);
+        fittest::put32(bytes, m.place4(1), 0, m.bigEndian);
+    }
+    // Every stamp from the record at the given message on less what back gives for its message.
+    template <class Back>
+    void setBackFrom(size_t message, Back back)
+    {
+        for (size_t i = message; i < messages.size(); ++i)
+            if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
+                uint32_t const ts = fittest::get32(bytes, stamp, messages[i].bigEndian);
+                if (ts != 0xFFFFFFFFu)
+                    fittest::put32(bytes, stamp, ts - back(i), messages[i].bigEndian);
+            }
+    }
+    // The damaged bytes with a checksum that fails.
+    std::vector<uint8_t> failingChecksum()
+    {
+        fittest::fixChecksum(bytes);
+        bytes.back() ^= 0x01;
+        return bytes;
+    }
+};
+
 // The same file damaged as devices and transfers damage rides, its checksum failing: a tunnel of
 // ten records at 0,0 with the fix flickering beside it at 30 % and at 70 % of the ride, and the
 // clock set back 10 s at the middle record. Each stretch beside a tunnel is judged from its own
@@ -50,41 +95,18 @@ std::vector<uint8_t> const& largeFileFailingItsChecksum()
 std::vector<uint8_t> const& largeFileDamagedInMidRide()
 {
     static std::vector<uint8_t> const bytes = [] {
-        std::vector<uint8_t> damaged = largeFile();
-        std::vector<fittest::MessageLayout> const messages = fittest::layOut(damaged);
-        std::vector<size_t> records, fixes;
-        for (size_t i = 0; i < messages.size(); ++i) {
-            fittest::MessageLayout const& m = messages[i];
-            if (m.global != 20)
-                continue;
-            records.push_back(i);
-            if (m.place4(0) != m.kAbsent && m.place4(1) != m.kAbsent &&
-                fittest::get32(damaged, m.place4(0), m.bigEndian) != 0x7FFFFFFFu)
-                fixes.push_back(i);
-        }
-        if (fixes.size() < 100)
+        RideToDamage ride;
+        if (ride.fixes.size() < 100)
             return std::vector<uint8_t>();
-        auto const lose = [&](size_t fix) {
-            fittest::MessageLayout const& m = messages[fixes[fix]];
-            fittest::put32(damaged, m.place4(0), 0, m.bigEndian);
-            fittest::put32(damaged, m.place4(1), 0, m.bigEndian);
-        };
         for (size_t percent : {30, 70}) {
-            size_t const tunnel = fixes.size() * percent / 100;
+            size_t const tunnel = ride.fixes.size() * percent / 100;
             for (size_t i = tunnel; i < tunnel + 10; ++i)
-                lose(i);
+                ride.lose(i);
             for (int flicker : percent == 30 ? std::array<int, 3>{-3, -7, -8} : std::array<int, 3>{12, 16, 17})
-                lose(size_t(long(tunnel) + flicker));
+                ride.lose(size_t(long(tunnel) + flicker));
         }
-        for (size_t i = records[records.size() / 2]; i < messages.size(); ++i)
-            if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
-                uint32_t const ts = fittest::get32(damaged, stamp, messages[i].bigEndian);
-                if (ts != 0xFFFFFFFFu)
-                    fittest::put32(damaged, stamp, ts - 10, messages[i].bigEndian);
-            }
-        fittest::fixChecksum(damaged);
-        damaged.back() ^= 0x01;
-        return damaged;
+        ride.setBackFrom(ride.records[ride.records.size() / 2], [](size_t) { return 10u; });
+        return ride.failingChecksum();
     }();
     return bytes;
 }
@@ -96,42 +118,19 @@ std::vector<uint8_t> const& largeFileDamagedInMidRide()
 std::vector<uint8_t> const& largeFileWithTwoDamagesCloseTogether()
 {
     static std::vector<uint8_t> const bytes = [] {
-        std::vector<uint8_t> damaged = largeFile();
-        std::vector<fittest::MessageLayout> const messages = fittest::layOut(damaged);
-        std::vector<size_t> records, fixes;
-        for (size_t i = 0; i < messages.size(); ++i) {
-            fittest::MessageLayout const& m = messages[i];
-            if (m.global != 20)
-                continue;
-            records.push_back(i);
-            if (m.place4(0) != m.kAbsent && m.place4(1) != m.kAbsent &&
-                fittest::get32(damaged, m.place4(0), m.bigEndian) != 0x7FFFFFFFu)
-                fixes.push_back(i);
-        }
-        if (fixes.size() < 100)
+        RideToDamage ride;
+        if (ride.fixes.size() < 100)
             return std::vector<uint8_t>();
-        auto const lose = [&](size_t fix) {
-            fittest::MessageLayout const& m = messages[fixes[fix]];
-            fittest::put32(damaged, m.place4(0), 0, m.bigEndian);
-            fittest::put32(damaged, m.place4(1), 0, m.bigEndian);
-        };
-        size_t const first = fixes.size() / 2, second = first + 16;
+        size_t const first = ride.fixes.size() / 2, second = first + 16;
         for (size_t i = 0; i < 10; ++i) {
-            lose(first + i);
-            lose(second + i);
+            ride.lose(first + i);
+            ride.lose(second + i);
         }
         for (size_t fix : {first + 12, second + 12, second + 16, second + 17})
-            lose(fix);
-        size_t const middle = records.size() / 2;
-        for (size_t i = records[middle]; i < messages.size(); ++i)
-            if (size_t const stamp = messages[i].place4(253); stamp != messages[i].kAbsent) {
-                uint32_t const ts = fittest::get32(damaged, stamp, messages[i].bigEndian);
-                if (ts != 0xFFFFFFFFu)
-                    fittest::put32(damaged, stamp, ts - (i == records[middle + 5] ? 266 : 10), messages[i].bigEndian);
-            }
-        fittest::fixChecksum(damaged);
-        damaged.back() ^= 0x01;
-        return damaged;
+            ride.lose(fix);
+        size_t const middle = ride.records.size() / 2, thrown = ride.records[middle + 5];
+        ride.setBackFrom(ride.records[middle], [thrown](size_t i) { return i == thrown ? 266u : 10u; });
+        return ride.failingChecksum();
     }();
     return bytes;
 }

@@ -584,6 +584,26 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampBitFlippedLosesThatRecordOnly)
 
 // --- Real rides damaged by a tunnel in mid-ride and by a clock set back ---
 
+// Where the latitude and longitude of each record with a fix lie.
+struct FixPlace {
+    size_t latitude, longitude;
+    bool bigEndian;
+};
+
+std::vector<FixPlace> fixPlaces(std::vector<uint8_t> const& bytes)
+{
+    std::vector<FixPlace> fixes;
+    for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
+        if (m.global != FIT_MESG_NUM_RECORD)
+            continue;
+        size_t const lat = m.place4(0), lon = m.place4(1);
+        if (lat != m.kAbsent && lon != m.kAbsent && fittest::get32(bytes, lat, m.bigEndian) != uint32_t(kNoFix) &&
+            fittest::get32(bytes, lon, m.bigEndian) != uint32_t(kNoFix))
+            fixes.push_back({lat, lon, m.bigEndian});
+    }
+    return fixes;
+}
+
 // A tunnel of ten records at 0,0 with the fix flickering beside it (0,0 at the 3rd, 7th and 8th
 // record on that side), before a tunnel at 30 % of the fixes and after one at 70 %, on both sides
 // of where the judging starts, in a file whose checksum fails: the flickers go, and the good
@@ -596,20 +616,7 @@ TEST(FitOutOfLineSamples, ARealRideWithATunnelInMidRideKeepsTheFixesBesideIt)
     size_t rides = 0;
     for (std::string const& path : realRides(folder)) {
         std::vector<uint8_t> const bytes = fittest::readFile(path);
-        // Where the latitude and longitude of each record with a fix lie.
-        struct Fix {
-            size_t latitude, longitude;
-            bool bigEndian;
-        };
-        std::vector<Fix> fixes;
-        for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
-            if (m.global != FIT_MESG_NUM_RECORD)
-                continue;
-            size_t const lat = m.place4(0), lon = m.place4(1);
-            if (lat != m.kAbsent && lon != m.kAbsent && fittest::get32(bytes, lat, m.bigEndian) != uint32_t(kNoFix) &&
-                fittest::get32(bytes, lon, m.bigEndian) != uint32_t(kNoFix))
-                fixes.push_back({lat, lon, m.bigEndian});
-        }
+        std::vector<FixPlace> const fixes = fixPlaces(bytes);
         if (fixes.size() < 100)
             continue;
         ++rides;
@@ -712,24 +719,6 @@ std::vector<std::string> const kAllChannels = {kTIME,     kDISTANCE, kSPEED,   k
                                                kALTITUDE, kPOWER,    kCADENCE, kHEARTRATE};
 
 // Where the latitude and longitude of each record with a fix lie.
-struct FixPlace {
-    size_t latitude, longitude;
-    bool bigEndian;
-};
-
-std::vector<FixPlace> fixPlaces(std::vector<uint8_t> const& bytes)
-{
-    std::vector<FixPlace> fixes;
-    for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
-        if (m.global != FIT_MESG_NUM_RECORD)
-            continue;
-        size_t const lat = m.place4(0), lon = m.place4(1);
-        if (lat != m.kAbsent && lon != m.kAbsent && fittest::get32(bytes, lat, m.bigEndian) != uint32_t(kNoFix) &&
-            fittest::get32(bytes, lon, m.bigEndian) != uint32_t(kNoFix))
-            fixes.push_back({lat, lon, m.bigEndian});
-    }
-    return fixes;
-}
 
 // The two imports give the same rows in every channel.
 void expectSameRows(Imported const& read, Imported const& expected)
