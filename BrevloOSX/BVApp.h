@@ -226,14 +226,6 @@ public:
     void beginModal();
     void endModal();
     bool isModal() const;
-    // Marks the calling thread as closing a document while it lives.
-    class ClosingDocument {
-    public:
-        ClosingDocument();
-        ~ClosingDocument();
-        ClosingDocument(ClosingDocument const&) = delete;
-        ClosingDocument& operator=(ClosingDocument const&) = delete;
-    };
     // True while the calling thread holds one of the core's locks or closes a document: a nested
     // event loop started now would run posted work (another close, a save) that waits on that
     // lock for good, or reaches a document half closed.

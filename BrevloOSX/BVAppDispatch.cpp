@@ -34,36 +34,21 @@ bool BVApp::isModal() const
     return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
 }
 
-namespace {
-
-thread_local int closingHere = 0;
-
-} // namespace
-
-BVApp::ClosingDocument::ClosingDocument()
-{
-    ++closingHere;
-}
-
-BVApp::ClosingDocument::~ClosingDocument()
-{
-    --closingHere;
-}
-
 bool BVApp::nestedLoopForbidden()
 {
-    return closingHere > 0 || BVMutex::heldByThisThread() > 0;
+    return VXDocumentBase::closingOnThisThread() || BVMutex::heldByThisThread() > 0;
 }
 
 void BVApp::expectNoNestedLoop(char const* what) const
 {
     int const held = BVMutex::heldByThisThread();
-    if (held == 0 && closingHere == 0)
+    bool const closing = VXDocumentBase::closingOnThisThread();
+    if (held == 0 && !closing)
         return;
     std::string doing = held == 1 ? std::string("holds a lock")
                         : held > 1  ? stringFormat("holds %d locks", held)
                                     : std::string();
-    if (closingHere > 0)
+    if (closing)
         doing += doing.empty() ? "closes a document" : " and closes a document";
     std::string const text =
         stringFormat("%s would start a nested event loop while this thread %s.", what, doing.c_str());

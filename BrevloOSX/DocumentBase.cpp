@@ -26,7 +26,7 @@ DocumentBase::DocumentBase() = default;
 DocumentBase::~DocumentBase()
 {
     if (_vxdoc) {
-        BVApp::ClosingDocument const closing;
+        VXDocumentBase::ClosingScope const closing;
         documentClosing();
         delete _vxdoc;
         _vxdoc = nullptr;
@@ -222,7 +222,7 @@ void DocumentBase::unsafeClose()
     }
     VXDocumentBase* const parent = core->parentDocument();
     if (core->decrementReference() == 0) {
-        BVApp::ClosingDocument const closing;
+        VXDocumentBase::ClosingScope const closing;
         core->documentClosing();
         finalClose();
     }

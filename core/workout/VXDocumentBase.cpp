@@ -114,14 +114,17 @@ namespace {
 
 thread_local unsigned int closingDepth = 0;
 
-struct ClosingScope {
-    ClosingScope() { ++closingDepth; }
-    ~ClosingScope() { --closingDepth; }
-    ClosingScope(ClosingScope const&) = delete;
-    ClosingScope& operator=(ClosingScope const&) = delete;
-};
-
 } // namespace
+
+VXDocumentBase::ClosingScope::ClosingScope()
+{
+    ++closingDepth;
+}
+
+VXDocumentBase::ClosingScope::~ClosingScope()
+{
+    --closingDepth;
+}
 
 bool VXDocumentBase::closingOnThisThread()
 {

@@ -64,6 +64,15 @@ public:
     // True on a thread while a document's closing runs there: the close holds the document
     // mutex, so nothing may show a box, which would run a nested event loop under it.
     static bool closingOnThisThread();
+    // Marks the calling thread as closing a document while it lives; the platform side holds
+    // one around its whole close, its own telling included.
+    class ClosingScope {
+    public:
+        ClosingScope();
+        ~ClosingScope();
+        ClosingScope(ClosingScope const&) = delete;
+        ClosingScope& operator=(ClosingScope const&) = delete;
+    };
     // The document closes with changes of the program's own that it could not save (the error
     // says why): nothing of the person's goes with them, and the document sees that the program
     // makes them again. Nothing by default.

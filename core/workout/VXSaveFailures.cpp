@@ -158,26 +158,28 @@ std::string VXSaveFailures::text() const
                       : stringFormat(translate("%u workouts could not be saved: %s"), total, told.c_str());
 }
 
-VXSaveFailures VXSaveFailures::takeUntold() const
+VXSaveFailures VXSaveFailures::untoldOf(bool take) const
 {
     VXSaveFailures untold;
     ToldFiles& record = told();
     std::lock_guard<std::mutex> guard(record.mutex);
-    for (std::size_t i = 0; i < _failures.size(); ++i)
-        if (_failures[i].file.empty() || record.files.insert(_failures[i].file).second)
+    for (std::size_t i = 0; i < _failures.size(); ++i) {
+        std::string const& file = _failures[i].file;
+        bool const news = file.empty() || (take ? record.files.insert(file).second : record.files.count(file) == 0);
+        if (news)
             untold.add(_failures[i], _causes[i]);
+    }
     return untold;
+}
+
+VXSaveFailures VXSaveFailures::takeUntold() const
+{
+    return untoldOf(true);
 }
 
 VXSaveFailures VXSaveFailures::untold() const
 {
-    VXSaveFailures untold;
-    ToldFiles& record = told();
-    std::lock_guard<std::mutex> guard(record.mutex);
-    for (std::size_t i = 0; i < _failures.size(); ++i)
-        if (_failures[i].file.empty() || record.files.count(_failures[i].file) == 0)
-            untold.add(_failures[i], _causes[i]);
-    return untold;
+    return untoldOf(false);
 }
 
 void VXSaveFailures::tellUntold() const

@@ -60,6 +60,8 @@ public:
 
 private:
     bool add(Failure const& failure, std::string const& cause);
+    // The failures not yet told of this run; taking them counts them as told.
+    VXSaveFailures untoldOf(bool take) const;
     static void tellProgramChangesNow(std::string const& file, std::string const& error);
     // The file is listed no more.
     void forget(std::string const& file);

@@ -6,6 +6,7 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXStringObject.h"
 #include "runtime/VXThread.h"
+#include "workout/VXDocumentBase.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -148,7 +149,7 @@ TEST(Dispatch, ANestedLoopUnderALockOrInsideACloseStopsADebugBuild)
     EXPECT_DEATH(boxUnderTheDocumentMutex(), "A message box would start a nested event loop while this thread holds "
                                              "a lock");
     auto const menuInsideAClose = [app] {
-        BVApp::ClosingDocument const closing;
+        VXDocumentBase::ClosingScope const closing;
         app->beginModal();
         app->endModal();
     };
