@@ -71,6 +71,8 @@ Core* BVApp::openDocumentOfKind(std::string const& path, std::string const& type
 {
     if (auto* open = dynamic_cast<Core*>(unsafeFindOpenDocument(path))) {
         open->incrementReference();
+        if (auto* platform = static_cast<DocumentBase*>(open->handle()); platform && isMainThread())
+            platform->noteHeldByMainThread();
         return open;
     }
     auto* document = new Platform();

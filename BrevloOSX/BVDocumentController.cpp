@@ -11,9 +11,11 @@
 
 #include "charts/VXChartDocument.h"
 #include "home/VXSettingsDocument.h"
+#include "runtime/VXLock.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXSyncClaims.h"
 
 #include <algorithm>
 #include <array>
@@ -72,6 +74,8 @@ void BVDocumentController::addDocument(DocumentBase* document)
 {
     if (!document)
         return;
+    if (theApp()->isMainThread())
+        document->noteHeldByMainThread();
     std::lock_guard<std::mutex> guard(_mutex);
     if (std::none_of(_documents.begin(), _documents.end(), [document](auto const& held) { return held.get() == document; }))
         _documents.emplace_back(document);
@@ -186,9 +190,21 @@ bool BVDocumentController::hasWorkoutFileName(std::string const& path)
                        [&extension](char const* known) { return asciiEqualNoCase(extension, known); });
 }
 
-void BVDocumentController::reviewUnsavedDocuments()
+void BVDocumentController::reviewUnsavedDocuments(Review review)
 {
+    BVApp* app = theApp();
     for (DocumentBase* document : documents()) {
+        if (review == Review::WhileWorkersRun) {
+            {
+                VXLock lock("reviewUnsavedDocuments", app->documentMutex());
+                VXDocumentBase* core = containsDocument(document) ? document->vxdoc() : nullptr;
+                if (!core || !core->documentModified() || !document->heldByMainThread() ||
+                    VXSyncClaims::isClaimed(core))
+                    continue;
+            }
+            app->performSaveDocument(document);
+            continue;
+        }
         VXDocumentBase* core = document->vxdoc();
         if (core && core->documentModified()) {
             std::string error;

@@ -6,11 +6,20 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 namespace {
+
+std::atomic<bool> transfersEndedFlag{false};
+
+// Ends the transfer once the program quits.
+int endedTransferProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return transfersEndedFlag.load() ? 1 : 0;
+}
 
 VXObject* makeEasyWeb()
 {
@@ -119,6 +128,9 @@ BVEasyWeb::BVEasyWeb()
     curl_easy_setopt(handle(_curl), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEFUNCTION, &BVEasyWeb::writeBlock);
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEDATA, this);
+    // Called at least about once a second, also while the peer sends nothing.
+    curl_easy_setopt(handle(_curl), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle(_curl), CURLOPT_XFERINFOFUNCTION, &endedTransferProgress);
     setMaxResponseBytes(_maxResponseBytes);
     std::string const authority = defaultCertificateAuthorityFile();
     if (!authority.empty())
@@ -131,6 +143,16 @@ std::mutex defaultAuthorityMutex;
 std::string defaultAuthority;
 
 } // namespace
+
+void BVEasyWeb::endTransfers()
+{
+    transfersEndedFlag.store(true);
+}
+
+bool BVEasyWeb::transfersEnded()
+{
+    return transfersEndedFlag.load();
+}
 
 void BVEasyWeb::setDefaultCertificateAuthorityFile(std::string const& path)
 {
@@ -259,6 +281,8 @@ std::string BVEasyWeb::perform(Method method, std::string const& url, std::strin
     _response.clear();
     if (!_curl)
         return failure(curl_easy_strerror(CURLE_FAILED_INIT));
+    if (transfersEnded())
+        return failure("the program is quitting");
     CURL* curl = handle(_curl);
 
     curl_slist* headers = nullptr;
@@ -316,6 +340,8 @@ std::string BVEasyWeb::perform(Method method, std::string const& url, std::strin
 
     if (_overflow || code == CURLE_FILESIZE_EXCEEDED)
         return failure("response too large");
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        return failure("the program is quitting");
     if (code != CURLE_OK)
         return failure(curl_easy_strerror(code));
     if (status >= 400) {

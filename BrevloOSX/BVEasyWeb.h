@@ -19,6 +19,11 @@ public:
     static void startLibrary();
     static void stopLibrary();
 
+    // The program quits: every transfer under way ends within about a second, and none starts
+    // from now on (any thread). A sync's request could otherwise hold the quit for a minute.
+    static void endTransfers();
+    static bool transfersEnded();
+
     // Verbose lines with any Authorization header masked; what DebugOn writes to stderr.
     static std::string redactHeaders(std::string const& text);
 

@@ -5,6 +5,7 @@
 #include "BVDialogWindow.h"
 #include "BVDocumentController.h"
 #include "BVEasyWeb.h"
+#include "BVQuitWatch.h"
 #include "BVMainWindow.h"
 #include "BVStoreLock.h"
 #include "DocumentBase.h"
@@ -34,113 +35,28 @@
 #include <QUrl>
 
 #include <fcntl.h>
-#include <semaphore.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <ctime>
-#include <thread>
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
-
-// What the handler leaves for the quit's watch: how many quit signals came, the last one's number,
-// and the wake-up of the watch (sem_post may be called in a handler).
 std::atomic<int> quitSignals{0};
-std::atomic<int> quitSignalNumber{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-sem_t quitWatchWake;
 
-constexpr int defaultQuitBoundSeconds = 15;
-
+// Only async-signal-safe work here: the event loop does the quit, the watch the rest.
 void onQuitSignal(int signal)
 {
     int const saved = errno;
-    quitSignalNumber.store(signal);
-    // Only async-signal-safe work here: the event loop does the quit, the watch the rest.
+    BVQuitWatch::signalled(signal);
     if (quitSignals.fetch_add(1) == 0) {
         char const byte = 1;
         [[maybe_unused]] ssize_t const written = ::write(signalPipe[1], &byte, 1);
     }
-    ::sem_post(&quitWatchWake);
     errno = saved;
-}
-
-// A line of the watch in the log and on the standard error. The watch runs beside the quit, which
-// ends with the application object: it touches nothing of that object, only the log's file.
-void tellQuitWatch(std::string const& logFile, char const* text)
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    ::localtime_r(&now.tv_sec, &local);
-    char line[512];
-    int const length = std::snprintf(line, sizeof line, "[%04d-%02d-%02d %02d:%02d:%02d.%03ld] %s\n",
-                                     local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                     local.tm_min, local.tm_sec, now.tv_nsec / 1000000, text);
-    if (length <= 0)
-        return;
-    size_t const size = std::min(size_t(length), sizeof line - 1);
-    int const fd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        [[maybe_unused]] ssize_t const logged = ::write(fd, line, size);
-        ::close(fd);
-    }
-    std::fprintf(stderr, "ZYL4: %s\n", text);
-    std::fflush(stderr);
-}
-
-// A quit that the signal asked for ends within the bound, and a second signal ends the program at
-// once. The watch needs nothing of the event loop, which may be what is stuck: a main thread that
-// waits on itself never reads the signal's byte. Saves write whole files or none (a temporary and
-// a rename), and the next start sweeps the temporaries, so ending here loses nothing told saved.
-void watchQuit(std::string const& logFile, int boundSeconds)
-{
-    while (::sem_wait(&quitWatchWake) != 0) {
-    }
-    char text[200];
-    std::snprintf(text, sizeof text, "A quit signal came: the program ends within %d s.", boundSeconds);
-    tellQuitWatch(logFile, text);
-    timespec until {};
-    ::clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += boundSeconds;
-    bool second = false;
-    for (;;) {
-        if (::sem_clockwait(&quitWatchWake, CLOCK_MONOTONIC, &until) == 0) {
-            second = true;
-            break;
-        }
-        if (errno == ETIMEDOUT)
-            break;
-    }
-    if (second) {
-        tellQuitWatch(logFile, "A second quit signal came: the program ends now, without the rest of its quit.");
-    } else {
-        std::snprintf(text, sizeof text,
-                      "The quit did not end within %d s of the signal: the program ends now, without the rest of it.",
-                      boundSeconds);
-        tellQuitWatch(logFile, text);
-    }
-    ::_exit(128 + quitSignalNumber.load());
-}
-
-// The bound of a quit asked by a signal; tests set a shorter or longer one.
-int quitBoundSeconds()
-{
-    char const* text = std::getenv("ZYL4_QUIT_BOUND_SECONDS");
-    if (!text || !*text)
-        return defaultQuitBoundSeconds;
-    char* end = nullptr;
-    long const seconds = std::strtol(text, &end, 10);
-    if (*end != '\0' || seconds < 1 || seconds > 3600)
-        return defaultQuitBoundSeconds;
-    return int(seconds);
 }
 
 constexpr char const* helpCentre = "https://help.harrowfen.com";
@@ -189,13 +105,12 @@ BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(with
 
 BrevloApplication::~BrevloApplication() = default;
 
-void BrevloApplication::watchQuitSignals()
+void BrevloApplication::watchQuitSignals(int boundSeconds)
 {
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
-    if (::sem_init(&quitWatchWake, 0, 0) == 0)
-        std::thread(watchQuit, theApp()->appendToPath(theApp()->logsPath(), "zyl4.log"), quitBoundSeconds()).detach();
+    BVQuitWatch::start(theApp()->appendToPath(theApp()->logsPath(), "zyl4.log"), boundSeconds);
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
@@ -206,8 +121,9 @@ void BrevloApplication::watchQuitSignals()
     action.sa_handler = &onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // A closed terminal and a log-out end the program as a shut-down does: through the quit.
+    for (int const signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaction(signal, &action, nullptr);
 }
 
 // --- Start-up ---
@@ -709,6 +625,14 @@ void BrevloApplication::terminate()
     for (auto it = others.rbegin(); it != others.rend(); ++it)
         if ((*it)->isVisible())
             (*it)->close();
+    // Workers are told first, so they wind down while the person's documents are saved; a
+    // transfer (a sync's can take a minute) ends at once rather than hold the quit.
+    BVEasyWeb::endTransfers();
+    app->stopBackgroundThreads();
+    {
+        BVQuitWatch::SaveUnderWay const saving;
+        app->documentController().reviewUnsavedDocuments(BVDocumentController::Review::WhileWorkersRun);
+    }
     performTerminateLoop();
 }
 
@@ -725,18 +649,22 @@ void BrevloApplication::performTerminateLoop()
 void BrevloApplication::performTerminate()
 {
     BVApp* app = theApp();
-    app->documentController().reviewUnsavedDocuments();
-    if (VXHomeDocument* home = app->homeDocument()) {
-        app->setHomeDocument(nullptr);
-        home->safeCloseDocument();
-    }
-    if (VXSettingsDocument* settings = app->settingsDocument()) {
-        settings->resetCrashDetect();
-        settings->setDocumentModified(true);
-        std::string error;
-        settings->saveDocument(error);
-        app->setSettingsDocument(nullptr);
-        settings->safeCloseDocument();
+    {
+        // What the workers left, then the home and the settings: no bound cuts these saves.
+        BVQuitWatch::SaveUnderWay const saving;
+        app->documentController().reviewUnsavedDocuments();
+        if (VXHomeDocument* home = app->homeDocument()) {
+            app->setHomeDocument(nullptr);
+            home->safeCloseDocument();
+        }
+        if (VXSettingsDocument* settings = app->settingsDocument()) {
+            settings->resetCrashDetect();
+            settings->setDocumentModified(true);
+            std::string error;
+            settings->saveDocument(error);
+            app->setSettingsDocument(nullptr);
+            settings->safeCloseDocument();
+        }
     }
     // Every worker has returned before the application object goes. A background thread that
     // started during the sequence is told to stop too.

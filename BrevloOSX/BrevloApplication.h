@@ -83,10 +83,10 @@ signals:
     void terminated();
 
 public:
-    // SIGTERM and SIGINT become an ordinary quit request (main thread). When that quit has not
-    // ended within a bound (15 s; ZYL4_QUIT_BOUND_SECONDS), the program ends anyway; a second
-    // signal ends it at once.
-    void watchQuitSignals();
+    // SIGTERM, SIGINT, SIGHUP and SIGQUIT become an ordinary quit request (main thread). When
+    // that quit has not ended within the bound (seconds from the signal, saves under way aside),
+    // the program ends anyway; a second signal ends it at once (BVQuitWatch).
+    void watchQuitSignals(int boundSeconds);
 
 private:
     void showHomeDocument();

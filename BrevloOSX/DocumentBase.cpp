@@ -6,6 +6,7 @@
 #include "BVDocumentController.h"
 #include "BVMainWindow.h"
 #include "BVPlatformDocument.h"
+#include "BVQuitWatch.h"
 #include "BVRootView.h"
 
 #include "home/VXSettingsDocument.h"
@@ -152,6 +153,8 @@ bool DocumentBase::saveInPlace(std::string& error)
         return false;
     }
     error.clear();
+    // A quit's bound waits for a save under way.
+    BVQuitWatch::SaveUnderWay const saving;
     if (!writeToFile(path, error)) {
         if (error.empty())
             error = translate("The document could not be written.");

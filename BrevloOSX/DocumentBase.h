@@ -63,6 +63,11 @@ public:
     // the main thread.
     void updateChangeCount(bool done);
 
+    // Whether the main thread opened it at some time (a window, the home, the person's edits),
+    // not only a worker (the import's or the sync's workouts).
+    bool heldByMainThread() const { return _heldByMainThread.load(); }
+    void noteHeldByMainThread() { _heldByMainThread.store(true); }
+
     // --- Closing ---
     // Under the document mutex (taken here).
     void close();
@@ -108,6 +113,7 @@ private:
     std::string _filePath;
     std::string _fileType;
     std::atomic<bool> _edited{false};
+    std::atomic<bool> _heldByMainThread{false};
     std::set<BVRootView*> _views;
     std::vector<QPointer<BVMainWindow>> _windows;
 };

@@ -1,15 +1,41 @@
 #include "BVApp.h"
 #include "BVEasyWeb.h"
 #include "BrevloApplication.h"
+#include "BVQuitWatch.h"
 
 #include <QTimer>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+
+#ifdef ZYL4_TEST_SETTINGS
+// The program the tests start, built only with them: its quit's bound is theirs to set.
+int quitBoundSeconds()
+{
+    char const* text = std::getenv("ZYL4_QUIT_BOUND_SECONDS");
+    if (!text || !*text)
+        return BVQuitWatch::defaultBoundSeconds;
+    char* end = nullptr;
+    long const seconds = std::strtol(text, &end, 10);
+    if (*end != '\0' || seconds < 1 || seconds > 3600)
+        return BVQuitWatch::defaultBoundSeconds;
+    return int(seconds);
+}
+#else
+constexpr int quitBoundSeconds()
+{
+    return BVQuitWatch::defaultBoundSeconds;
+}
+#endif
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,9 +67,10 @@ int main(int argc, char** argv)
         BVEasyWeb::stopLibrary();
         return 0;
     }
-    application.watchQuitSignals();
+    application.watchQuitSignals(quitBoundSeconds());
     QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();
+#ifdef ZYL4_TEST_SETTINGS
         // For the tests of the quit's watch: a main thread that serves nothing any more, as one
         // waiting on a lock it holds.
         if (qEnvironmentVariableIsSet("ZYL4_TEST_STALL_MAIN_THREAD")) {
@@ -51,6 +78,7 @@ int main(int argc, char** argv)
             for (;;)
                 std::this_thread::sleep_for(std::chrono::hours(1));
         }
+#endif
         std::vector<std::string> paths;
         for (QString const& file : files)
             paths.push_back(file.toStdString());

@@ -49,10 +49,12 @@ extern char** environ;
 namespace {
 
 // The program itself, started as a person starts it: user folders of its own (so its instance
-// socket and data store are its own too) and no display.
+// socket and data store are its own too) and no display. The program is the shipped one, or the
+// same built with the settings only tests give (ZYL4_TEST_PROGRAM).
 class ProgramRuns {
 public:
-    explicit ProgramRuns(std::string root) : _root(std::move(root))
+    explicit ProgramRuns(std::string root, std::string program = ZYL4_PROGRAM)
+        : _root(std::move(root)), _program(std::move(program))
     {
         std::filesystem::create_directories(_root + "/home");
         std::filesystem::create_directories(_root + "/tmp");
@@ -68,6 +70,33 @@ public:
         }
         for (std::thread& copier : _copiers)
             copier.join();
+        for (auto const& [pid, reader] : _undrained)
+            ::close(reader);
+    }
+
+    // What a start given Output::Undrained writes goes into a pipe that nobody reads; this fills
+    // that pipe up, through a way in of its own that does not wait, so the next write of the
+    // program blocks. False when it could not be filled.
+    bool fillOutput(pid_t pid)
+    {
+        auto const it = _undrained.find(pid);
+        if (it == _undrained.end())
+            return false;
+        std::string const way = "/proc/self/fd/" + std::to_string(it->second);
+        int const writer = ::open(way.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0)
+            return false;
+        std::string const block(4096, 'x');
+        bool full = false;
+        // A pipe holds at most a megabyte unless its owner raised the limit.
+        for (int i = 0; i < 4096 && !full; ++i) {
+            ssize_t const written = ::write(writer, block.data(), block.size());
+            full = written < 0 && errno == EAGAIN;
+            if (written < 0 && !full)
+                break;
+        }
+        ::close(writer);
+        return full;
     }
 
     std::string settingsPath() const { return _root + "/home/.config/ZYL4/ZYL4.zyl4settings"; }
@@ -85,8 +114,9 @@ public:
     // The process, or -1 when it could not be started; with a limit, no file it writes may
     // grow past that many bytes (ulimit -f), and the signal of such a write is as the system
     // leaves it. The settings are added to its environment.
+    enum class Output { File, Undrained };
     pid_t start(std::vector<std::string> const& arguments = {}, rlim_t fileSizeLimit = RLIM_INFINITY,
-                std::map<std::string, std::string> const& settings = {})
+                std::map<std::string, std::string> const& settings = {}, Output output = Output::File)
     {
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
@@ -115,14 +145,14 @@ public:
         for (std::string& text : texts)
             environment.push_back(text.data());
         environment.push_back(nullptr);
-        std::string program = ZYL4_PROGRAM;
+        std::string program = _program;
         std::vector<std::string> words = arguments;
         std::vector<char*> argv{program.data()};
         for (std::string& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
         std::string const out = _root + "/out-" + std::to_string(_starts++) + ".txt";
-        if (fileSizeLimit != RLIM_INFINITY) {
+        if (fileSizeLimit != RLIM_INFINITY || output == Output::Undrained) {
             // What it writes goes through a pipe, which the limit does not cut: a sanitizer's
             // report comes whole.
             int channel[2];
@@ -143,12 +173,18 @@ public:
                 struct sigaction byDefault {};
                 byDefault.sa_handler = SIG_DFL;
                 if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(channel[1], 1) < 0 || ::dup2(channel[1], 2) < 0 ||
-                    ::sigaction(SIGXFSZ, &byDefault, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    ::sigaction(SIGXFSZ, &byDefault, nullptr) != 0 ||
+                    (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0))
                     ::_exit(127);
                 ::execve(program.c_str(), argv.data(), environment.data());
                 ::_exit(127);
             }
             ::close(channel[1]);
+            if (output == Output::Undrained) {
+                remember(child);
+                _undrained[child] = channel[0];
+                return child;
+            }
             // Ends once the process and all that share its output have ended.
             _copiers.emplace_back([from = channel[0], out] {
                 std::ofstream file(out, std::ios::binary | std::ios::trunc);
@@ -287,7 +323,9 @@ private:
     }
 
     std::string _root;
+    std::string _program;
     std::vector<pid_t> _running;
+    std::map<pid_t, int> _undrained;
     std::map<pid_t, int> _ended;
     std::vector<std::thread> _copiers;
     int _starts = 0;
@@ -530,44 +568,61 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
 
 // A main thread that serves nothing any more (as one waiting on a lock it holds) never reads the
 // signal: the program still ends on it, after the bound the quit has, or at once on a second one.
-// Either way it ends as a signal's end, not as a quit that went through.
+// Either way it ends as a signal's end, not as a quit that went through. The watch that ends it
+// waits on nothing, also when its standard error is a full pipe that nobody drains.
 TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
 {
     struct Case {
         char const* what;
         char const* boundSeconds;
+        int signal;
         int sent;
+        ProgramRuns::Output output;
         char const* endText;
+        // Whether the next start is tried too (the sweep of a cut save's temporary).
+        bool startAgain;
     };
     // The second signal's case has a bound far beyond the wait here: only that signal can end it.
     std::vector<Case> const cases = {
-        {"one signal", "2", 1, "The quit did not end within 2 s of the signal: the program ends now"},
-        {"two signals", "3600", 2, "A second quit signal came: the program ends now"},
+        {"one signal", "2", SIGTERM, 1, ProgramRuns::Output::File,
+         "The quit did not end within 2 s of the signal: the program ends now", true},
+        {"two signals", "3600", SIGTERM, 2, ProgramRuns::Output::File,
+         "A second quit signal came: the program ends now", true},
+        {"a closed terminal's signal", "2", SIGHUP, 1, ProgramRuns::Output::File,
+         "The quit did not end within 2 s of the signal: the program ends now", false},
+        {"one signal, the standard error a full pipe", "2", SIGTERM, 1, ProgramRuns::Output::Undrained,
+         "The quit did not end within 2 s of the signal: the program ends now", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        ProgramRuns runs(folder.filePath("user").toStdString());
+        ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
         ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
 
         pid_t const pid = runs.start({}, RLIM_INFINITY,
-                                     {{"ZYL4_QUIT_BOUND_SECONDS", c.boundSeconds}, {"ZYL4_TEST_STALL_MAIN_THREAD", "1"}});
+                                     {{"ZYL4_QUIT_BOUND_SECONDS", c.boundSeconds}, {"ZYL4_TEST_STALL_MAIN_THREAD", "1"}},
+                                     c.output);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(runs.waitForLog(pid, "The main thread stalls")) << runs.report(pid, 0);
-        ::kill(pid, SIGTERM);
+        if (c.output == ProgramRuns::Output::Undrained)
+            ASSERT_TRUE(runs.fillOutput(pid)) << "the pipe of the standard error could not be filled";
+        ::kill(pid, c.signal);
         if (c.sent > 1) {
             // Signals of one kind that wait together are one: the second goes once the first came.
             ASSERT_TRUE(runs.waitForLog(pid, "A quit signal came")) << runs.report(pid, 0);
-            ::kill(pid, SIGTERM);
+            ::kill(pid, c.signal);
         }
         int status = 0;
         ASSERT_TRUE(runs.ended(pid, quitBound, &status))
             << "the program was still there " << quitBound.count() << " s after the signal: " << runs.report(pid, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(pid, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << runs.report(pid, 0);
         std::string const log = runs.log();
+        EXPECT_NE(log.find("A quit signal came: the program ends within"), std::string::npos) << runs.report(pid, 0);
         EXPECT_NE(log.find(c.endText), std::string::npos) << runs.report(pid, 0);
         EXPECT_EQ(log.find("App is shut down."), std::string::npos) << "the stuck main thread quit";
+        if (!c.startAgain)
+            continue;
 
         // What a save the end cut short left (its temporary beside the target) goes at the next
         // start, which takes the store and ends on a signal as ever.
@@ -577,6 +632,35 @@ TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
         ASSERT_TRUE(std::filesystem::exists(left));
         expectANewStartRuns(runs, 1, "features are enabled", ProgramRuns::count(log, "features are enabled"));
         EXPECT_FALSE(std::filesystem::exists(left)) << "the next start left the cut save's temporary";
+    }
+}
+
+// A closed terminal (SIGHUP) and SIGQUIT take the quit that SIGTERM takes: its line in the log,
+// the whole sequence, its end with status 0. The tests' own settings in the environment change nothing in
+// the shipped program: its main thread does not stall, and its bound stays 15 s.
+TEST(ShutDown, EveryQuitSignalTakesTheOrderlyQuit)
+{
+    for (int const signal : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(::sigabbrev_np(signal));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString());
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+
+        pid_t const pid = runs.start({}, RLIM_INFINITY,
+                                     {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_TEST_STALL_MAIN_THREAD", "1"}});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(runs.waitForLog(pid, "features are enabled")) << runs.report(pid, 0);
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_TRUE(runs.ended(pid, quitBound, &status))
+            << "the program was still there " << quitBound.count() << " s after the signal: " << runs.report(pid, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(pid, 0);
+        std::string const log = runs.log();
+        EXPECT_NE(log.find("A quit signal came: the program ends within 15 s."), std::string::npos) << log;
+        EXPECT_NE(log.find("Shutting down."), std::string::npos) << log;
+        EXPECT_NE(log.find("App is shut down."), std::string::npos) << log;
+        EXPECT_EQ(log.find("The main thread stalls"), std::string::npos) << log;
     }
 }
 
