@@ -625,15 +625,19 @@ void BrevloApplication::terminate()
     for (auto it = others.rbegin(); it != others.rend(); ++it)
         if ((*it)->isVisible())
             (*it)->close();
-    // Workers are told first, so they wind down while the person's documents are saved; a
+    saveWhileWorkersStop();
+    performTerminateLoop();
+}
+
+void BrevloApplication::saveWhileWorkersStop()
+{
+    // The workers are told first, so they wind down while the person's documents are saved; a
     // transfer (a sync's can take a minute) ends at once rather than hold the quit.
+    BVApp* app = theApp();
     BVEasyWeb::endTransfers();
     app->stopBackgroundThreads();
-    {
-        BVQuitWatch::SaveUnderWay const saving;
-        app->documentController().reviewUnsavedDocuments(BVDocumentController::Review::WhileWorkersRun);
-    }
-    performTerminateLoop();
+    BVQuitWatch::SaveUnderWay const saving;
+    app->documentController().reviewUnsavedDocuments(BVDocumentController::Review::WhileWorkersRun);
 }
 
 void BrevloApplication::performTerminateLoop()

@@ -21,11 +21,15 @@ public:
     // Start-up: the settings document (crash counter raised and saved), the home document and
     // its window, or the first-run wizard; volume watching.
     void startUp();
-    // The shut-down sequence: closes the windows, waits for the background threads (polled, the
-    // loop keeps running), closes the documents and quits.
+    // The shut-down sequence: closes the windows, ends the web transfers and tells the background
+    // threads to stop, saves the documents the main thread holds, waits for the threads (polled,
+    // the loop keeps running), saves and closes what is left and quits.
     void terminate();
     bool isTerminating() const { return _terminating; }
 
+    // As the sequence begins: web transfers end, the background threads are told to stop, and
+    // the documents the main thread holds are saved without waiting for those threads.
+    void saveWhileWorkersStop();
     // Every second while background threads still run.
     void performTerminateLoop();
     void performTerminate();
