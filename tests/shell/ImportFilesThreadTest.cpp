@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +161,10 @@ TEST_F(ShellImportOutcome, FilesLeftUnderTheFolderAnAthleteHadBeforeHerMoveAreSt
     std::string const store = app->removeLastPathComponent(home->absolutePath());
     ASSERT_TRUE(std::filesystem::exists(store + "/Term_Sig/Term_Sig.zyl4athlete"));
     app->startFileImportThread();
+    processUntil([&waiting] {
+        return std::none_of(waiting.begin(), waiting.end(),
+                            [](std::string const& path) { return std::filesystem::exists(path); });
+    });
     processUntil([this] { return app->stopBackgroundThreads(); });
 
     std::string const importFolder = home->importDirectory(error);

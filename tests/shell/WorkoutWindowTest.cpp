@@ -155,7 +155,8 @@ TEST_F(WorkoutWindow, AnExportOfTheWorkoutNeverReplacesAFile)
         // The first export writes the file; the second, onto it, is refused.
         for (bool taken : {false, true}) {
             messages.clear();
-            onNextDialogPage([](VXDialogFrameBase& frame, VXDialogPageBase&) { frame.action("close", "clicked", ""); });
+            // Export, as its button sends it: the page takes the location, the frame ends.
+            onNextDialogPage([](VXDialogFrameBase&, VXDialogPageBase& page) { page.action("close", "clicked", ""); });
             root->onWorkoutmenuClicked(c.command);
             ASSERT_TRUE(std::filesystem::exists(path)) << c.command;
             if (!taken) {
