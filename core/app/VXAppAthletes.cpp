@@ -37,6 +37,10 @@ VXAthleteDocument* VXApp::openAthleteParent(std::string const& path)
         VXDateTime start;
         if (!VXImportFilesThread::parseFilename(path, name, start))
             return nullptr;
+        // A name her folder had before start-up moved it to her new one is still hers.
+        std::string const moved = _homeDocument->folderForImportName(name);
+        if (!moved.empty())
+            name = moved;
         folder = appendToPath(store, name);
     }
     // A name from the store's layout is one folder below the store, never a way out of it.

@@ -45,6 +45,7 @@ void VXAthleteCacheItem::clear()
     _lastName.clear();
     _firstName.clear();
     _tags.clear();
+    _previousNames.clear();
     _dateOfBirth = VXDate();
     _weight = NA;
     _sftp = NA;
@@ -62,6 +63,21 @@ void VXAthleteCacheItem::clear()
     _phenotype = NA;
     _meanMax5 = _meanMax60 = _meanMax300 = _meanMax1200 = _meanMax3600 = NA;
     _meanMax3600NP = NA;
+}
+
+void VXAthleteCacheItem::addPreviousName(std::string const& name)
+{
+    if (name.empty())
+        return;
+    forgetPreviousName(name);
+    _previousNames.push_back(name);
+    if (_previousNames.size() > maxPreviousNames)
+        _previousNames.erase(_previousNames.begin(), _previousNames.end() - maxPreviousNames);
+}
+
+void VXAthleteCacheItem::forgetPreviousName(std::string const& name)
+{
+    std::erase(_previousNames, name);
 }
 
 bool VXAthleteCacheItem::hasTag(std::string const& tag) const

@@ -6,8 +6,10 @@
 #include "runtime/VXObject.h"
 #include "runtime/VXStringHelpers.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class VXAthleteDocument;
 class VXEncoder;
@@ -42,6 +44,14 @@ public:
     void addTag(std::string const& tag) { _tags.insert(tag); }
     // True for the empty text; otherwise whether the item has the tag, ignoring letter case.
     bool hasTag(std::string const& tag) const;
+
+    // The folders the athlete had before start-up moved hers to her new name, oldest first: files
+    // still waiting in the import folder under one of them are hers. A name held here belongs to
+    // no other item; the most recent are kept.
+    std::vector<std::string> const& previousNames() const { return _previousNames; }
+    void addPreviousName(std::string const& name);
+    void forgetPreviousName(std::string const& name);
+    static constexpr std::size_t maxPreviousNames = 8;
 
     std::string compliance() const { return _compliance; }
     bool documentViewed() const { return _documentViewed; }
@@ -89,6 +99,7 @@ private:
     std::string _lastName;
     std::string _firstName;
     VXTagSet _tags;
+    std::vector<std::string> _previousNames;
     VXDate _dateOfBirth;
     double _weight;
     double _sftp;

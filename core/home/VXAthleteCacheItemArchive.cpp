@@ -40,6 +40,8 @@ enum : unsigned int {
     idQlAccountUserName = 2137,
     idLastSynced = 2139,
     idDocumentViewed = 2140,
+    idPreviousNames = 2141,
+    idPreviousName = 2142,
 };
 
 bool isNumber(VXDecoder const& decoder)
@@ -109,6 +111,12 @@ void VXAthleteCacheItem::encode(VXEncoder* encoder) const
     VXEncoder* tags = item->structArchive(idTags);
     for (std::string const& tag : _tags)
         tags->encode(idTag, tag);
+    // Written only when there are any: the file of an athlete never moved stays as it was.
+    if (!_previousNames.empty()) {
+        VXEncoder* names = item->structArchive(idPreviousNames);
+        for (std::string const& name : _previousNames)
+            names->encode(idPreviousName, name);
+    }
 }
 
 bool VXAthleteCacheItem::decode(VXStructValue const& value)
@@ -193,6 +201,14 @@ bool VXAthleteCacheItem::decode(VXStructValue const& value)
                 while (tags.decodeNext())
                     if (tags.type() == VXEncoder::wireString)
                         _tags.insert(tags.stringValue());
+            }
+            break;
+        case idPreviousNames:
+            if (decoder.type() == VXEncoder::wireStruct) {
+                VXDecoder names(decoder.structValue());
+                while (names.decodeNext())
+                    if (names.type() == VXEncoder::wireString)
+                        addPreviousName(names.stringValue());
             }
             break;
         default:

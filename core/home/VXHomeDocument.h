@@ -179,8 +179,9 @@ public:
     std::string createUniqueAthleteDirectory(std::string const& name);
     // A new athlete in a new folder, saved there and open; null on failure.
     VXAthleteDocument* newAthlete(std::string const& lastName, std::string const& firstName);
-    // Moves athletes whose name changed into a folder of the new name; the caller holds the
-    // athlete cache lock. True when an athlete needed moving.
+    // Moves athletes whose name changed into a folder of the new name, noting the old folder as
+    // the athlete's previous name; the caller holds the athlete cache lock. True when an athlete
+    // needed moving.
     bool fixAthletePaths();
     // These take no lock: callers hold the athlete cache lock around the call and the use of
     // the item.
@@ -190,6 +191,13 @@ public:
     VXAthleteCacheItem* findAthleteByAbsolutePath(std::string const& path);
     // These take the athlete cache lock.
     std::string athletePathFromUniqueName(std::string const& uniqueName);
+    // The athlete whose files the import takes under that name: the one of that unique name, else
+    // the one whose folder had it before start-up moved her folder to her new name (files left
+    // waiting by a run that ended before the move). Empty when none.
+    std::string athletePathForImportName(std::string const& uniqueName);
+    // The same athlete's folder (her unique name), for a caller under the document mutex: it
+    // takes only the list's own lock.
+    std::string folderForImportName(std::string const& uniqueName) const;
     uint32_t countAthletes();
     uint32_t countAthletesWithTag(std::string const& tag);
 
@@ -197,6 +205,9 @@ public:
     void setZyl3Name(std::string const& name, std::string const& linkedName);
 
 private:
+    // The item athletePathForImportName names; the caller holds the athlete cache lock or the
+    // list's own.
+    VXAthleteCacheItem* findAthleteByImportName(std::string const& uniqueName) const;
     // The data folder: the folder of the home file.
     std::string dataFolder() const;
     // Whether something in the data folder already has this name, ignoring letter case.

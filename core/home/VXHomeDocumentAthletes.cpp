@@ -8,6 +8,9 @@
 #include "runtime/VXLock.h"
 #include "runtime/VXTranslate.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr unsigned int uniqueFolderCandidates = 10;
@@ -141,9 +144,14 @@ bool VXHomeDocument::fixAthletePaths()
                 continue;
             }
             // The list shows the athlete from the item: it must name the file where it now lies.
+            // Files waiting in the import folder under her old name stay hers.
             {
                 std::lock_guard<std::mutex> guard(_listMutex);
                 item->setRelativePath(app->appendToPath(newName, app->lastPathComponent(to)));
+                for (VXAthleteCacheItem* other : _athletes)
+                    other->forgetPreviousName(oldFolderPart);
+                item->forgetPreviousName(newName);
+                item->addPreviousName(oldFolderPart);
             }
         }
     }
@@ -201,6 +209,33 @@ std::string VXHomeDocument::athletePathFromUniqueName(std::string const& uniqueN
     VXLock lock("athlete cache", athleteCacheMutex());
     VXAthleteCacheItem* item = findAthleteByUniqueName(uniqueName);
     return item ? item->absolutePath() : std::string();
+}
+
+VXAthleteCacheItem* VXHomeDocument::findAthleteByImportName(std::string const& uniqueName) const
+{
+    for (VXAthleteCacheItem* item : _athletes)
+        if (item->uniqueName() == uniqueName)
+            return item;
+    for (VXAthleteCacheItem* item : _athletes) {
+        std::vector<std::string> const& names = item->previousNames();
+        if (std::find(names.begin(), names.end(), uniqueName) != names.end())
+            return item;
+    }
+    return nullptr;
+}
+
+std::string VXHomeDocument::athletePathForImportName(std::string const& uniqueName)
+{
+    VXLock lock("athlete cache", athleteCacheMutex());
+    VXAthleteCacheItem const* item = findAthleteByImportName(uniqueName);
+    return item ? item->absolutePath() : std::string();
+}
+
+std::string VXHomeDocument::folderForImportName(std::string const& uniqueName) const
+{
+    std::lock_guard<std::mutex> guard(_listMutex);
+    VXAthleteCacheItem const* item = findAthleteByImportName(uniqueName);
+    return item ? item->uniqueName() : std::string();
 }
 
 uint32_t VXHomeDocument::countAthletes()

@@ -8,6 +8,7 @@
 #include "workout/VXDocumentHost.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
+#include "runtime/VXFileAttributes.h"
 #include "runtime/VXTime.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXHints.h"
@@ -28,6 +29,13 @@ struct Threshold {
 
 void alertWriteError(VXDocumentHost* app, std::string const& destination, std::string const& error)
 {
+    // An export never replaces a file: one there after a failed write is why it failed, and the
+    // writer's refusal names it, as the chart export tells it.
+    VXFileAttributes existing;
+    if (app->fileAttributes(destination, existing)) {
+        app->alert(error);
+        return;
+    }
     app->alert(stringFormat(translate("Unable to write %s. %s"), app->lastPathComponent(destination).c_str(),
                             error.c_str()));
 }
@@ -133,7 +141,7 @@ bool VXRootWidget::saveDocumentAs(std::string const& destination, std::string co
     std::string error;
     if (type == "zyl4") {
         // The file as last saved: unsaved changes of the open document are not part of it.
-        if (app->copyFile(path, destination, error))
+        if (copyToNewFile(path, destination, error))
             return true;
         alertWriteError(app, destination, error);
         return false;
@@ -147,13 +155,15 @@ bool VXRootWidget::saveDocumentAs(std::string const& destination, std::string co
     if (auto* workout = dynamic_cast<VXWorkoutDocument*>(document); workout && type == "zrm") {
         // Written whole in memory first: a failed export never leaves a partial file behind.
         VXMemoryWriter writer(destination);
-        if (!workout->writeDocumentAsZRM(&writer))
-            error = translate("The workout could not be written as ZRM.");
-        else
-            written = stringToFile(destination, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()),
-                                   error);
-        if (!written)
-            alertWriteError(app, destination, error);
+        if (!workout->writeDocumentAsZRM(&writer)) {
+            app->alert(stringFormat(translate("Unable to write %s. %s"), app->lastPathComponent(destination).c_str(),
+                                    translate("The workout could not be written as ZRM.")));
+        } else {
+            written = stringToNewFile(
+                destination, std::string(reinterpret_cast<char const*>(writer.data()), writer.size()), error);
+            if (!written)
+                alertWriteError(app, destination, error);
+        }
     }
     document->safeCloseDocument();
     return written;
@@ -173,7 +183,7 @@ bool VXRootWidget::saveOriginalAs(std::string const& destination)
     }
     bool written = false;
     if (auto* workout = dynamic_cast<VXWorkoutDocument*>(document)) {
-        written = stringToFile(destination, workout->originalFileContents(), error);
+        written = stringToNewFile(destination, workout->originalFileContents(), error);
         if (!written)
             app->alert(error);
     }

@@ -149,7 +149,7 @@ bool VXImportFilesThread::importBatch()
                 batch.push_back(name);
             continue;
         }
-        if (!parsed || home->athletePathFromUniqueName(uniqueName).empty()) {
+        if (!parsed || home->athletePathForImportName(uniqueName).empty()) {
             _tried.insert(name);
             failedWorkoutFile(app->appendToPath(_importDirectory, name),
                               stringFormat(translate("Unable to match %s to an existing athlete."), name.c_str()));
@@ -165,7 +165,7 @@ bool VXImportFilesThread::importBatch()
     _tried.insert(batch.begin(), batch.end());
 
     std::string error;
-    std::string const athletePath = home->athletePathFromUniqueName(athleteName);
+    std::string const athletePath = home->athletePathForImportName(athleteName);
     VXDocumentBase* document = athletePath.empty() ? nullptr : app->safeOpenDocument(athletePath, error);
     auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
     if (!athlete) {

@@ -18,8 +18,9 @@ class VXWorkoutDocument;
 // Empties the data store's "Import" folder in the background. Files are named after their
 // athlete's unique name and their start ("Smith_John_2015_03_01_10_00_00.fit", see parseFilename);
 // they are taken newest first in batches of one athlete, each batch opening, updating and saving
-// its athlete once. Files that match no athlete or fail to import move to the subfolder "fail",
-// together with their ".meta" side files.
+// its athlete once. A name an athlete's folder had before start-up moved it to her new name is
+// still hers (VXHomeDocument::athletePathForImportName). Files that match no athlete or fail to
+// import move to the subfolder "fail", together with their ".meta" side files.
 //
 // Nothing starts in the constructor: whoever makes the thread (the application object, by the
 // class name "BVImportFilesThread" so that the platform can wrap each unit of work) calls run()

@@ -643,6 +643,26 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
     return written;
 }
 
+bool stringToNewFile(std::string const& path, std::string_view contents, std::string& error)
+{
+    error.clear();
+    struct stat taken {};
+    if (::lstat(path.c_str(), &taken) == 0) {
+        error = alreadyExists(path);
+        return false;
+    }
+    VXUnsyncedFile file;
+    if (!writeFileUnsynced(path, contents, file, error))
+        return false;
+    bool placed = false;
+    if (commitPlacing(file, error, false, placed))
+        return true;
+    // Not known to be on disk with its folder: the name is given back.
+    if (placed)
+        ::unlink(file.target.c_str());
+    return false;
+}
+
 namespace {
 
 // copyToFile, replacing the file at path or only where nothing has that name yet. A new file
@@ -737,8 +757,14 @@ bool moveToNewPath(std::string const& source, std::string const& path, std::stri
 {
     error.clear();
     int failure = renameNoReplace(source, path);
-    if (failure == 0)
+    if (failure == 0) {
+        // The rename lives in both folders: until each is on disk a power cut can bring the item
+        // back to where it was, or leave it in both places. The move is made either way.
+        (void)syncFolderOf(path);
+        if (folderOf(path) != folderOf(source))
+            (void)syncFolderOf(source);
         return true;
+    }
     if (failure == EEXIST) {
         error = alreadyExists(path);
         return false;
@@ -755,9 +781,19 @@ bool moveToNewPath(std::string const& source, std::string const& path, std::stri
     if (!copyToNewFile(source, path, error))
         return false;
     if (::unlink(source.c_str()) != 0) {
-        // Both stay as they were rather than leave two files where one was moved.
         failure = errno;
-        ::unlink(path.c_str());
+        struct stat still {};
+        bool const sourceThere = failure != ENOENT && ::lstat(source.c_str(), &still) == 0;
+        bool const sourceGone = failure == ENOENT || (!sourceThere && errno == ENOENT);
+        // Removed meanwhile by the person or another program: the copy is the file's one place now.
+        if (sourceGone) {
+            (void)syncFolderOf(source);
+            return true;
+        }
+        // The source is still there: it alone stays, rather than two files where one was moved.
+        // A source that cannot even be looked at keeps its copy, which may then be the only one.
+        if (sourceThere)
+            ::unlink(path.c_str());
         error = stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(),
                              systemMessage(failure).c_str());
         return false;

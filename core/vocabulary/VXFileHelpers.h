@@ -40,6 +40,11 @@ bool stringToFile(std::string const& path, std::string_view contents, std::strin
 // for another reason), so that a caller can tell a failure of this file from one of its volume.
 bool stringToFile(std::string const& path, std::string_view contents, std::string& error, int& cause);
 
+// The same for a file that must be new, as an export writes one: nothing of that name may exist
+// (a link included), and a file of the name made meanwhile is kept; the refusal names the path.
+// A file whose folder could not be synced is removed again: on failure nothing new is left.
+bool stringToNewFile(std::string const& path, std::string_view contents, std::string& error);
+
 // A write failure that every other file of the volume would meet as well: no space, a quota
 // used up, a file system mounted read-only. Any other (permissions, an immutable file, a file
 // size limit) belongs to the one file.
@@ -84,9 +89,11 @@ bool copyToFile(std::string const& source, std::string const& path, std::string&
 // be synced is removed again: on failure nothing new is left.
 bool copyToNewFile(std::string const& source, std::string const& path, std::string& error);
 // Moves the file or folder to a path where nothing of that name exists, never replacing one.
-// Across file systems a file is copied (copyToNewFile: the copy and its folder on disk) before
-// the source is removed, and a failed copy leaves the source where it was; a folder or a link is
-// not moved there.
+// Within a file system it is one rename, after which the folder it left and the folder it reached
+// are synced. Across file systems a file is copied (copyToNewFile: the copy and its folder on
+// disk) before the source is removed, and a failed copy leaves the source where it was; a source
+// removed meanwhile by another leaves the copy, and the move counts as made; a source that stays
+// takes the copy back. A folder or a link is not moved there.
 bool moveToNewPath(std::string const& source, std::string const& path, std::string& error);
 
 // Removes the temporary files that writers of processes no longer running left in the folder

@@ -265,6 +265,36 @@ TEST_F(VXHomeAthletesTest, RenamedAthleteMovesToAFolderOfItsNewName)
     EXPECT_FALSE(home.updateAthleteCache());
 }
 
+// Files that wait in the import folder under the folder an athlete had before her move stay
+// hers; the name belongs to the athlete who held it last, and one who has it now comes first.
+TEST_F(VXHomeAthletesTest, AMovedAthleteKeepsHerOldFolderForTheImport)
+{
+    writeAthleteFile(data, "Athlete_New", "Athlete_New", "Term", "Sig");
+    EXPECT_TRUE(home.updateAthleteCache());
+    std::string const sig = at("Term_Sig/Term_Sig.zyl4athlete");
+    ASSERT_TRUE(fs::exists(sig));
+    EXPECT_EQ(home.athletePathFromUniqueName("Athlete_New"), "") << "no athlete has that folder";
+    EXPECT_EQ(home.athletePathForImportName("Athlete_New"), sig);
+    EXPECT_EQ(home.athletePathForImportName("Term_Sig"), sig);
+    EXPECT_EQ(home.athletePathForImportName("Nobody_Here"), "");
+
+    // A new athlete in the folder that is free again takes its files.
+    writeAthleteFile(data, "Athlete_New", "Athlete_New", "Athlete", "New");
+    EXPECT_TRUE(home.updateAthleteCache());
+    EXPECT_EQ(home.athletePathForImportName("Athlete_New"), at("Athlete_New/Athlete_New.zyl4athlete"));
+
+    // She is renamed too: the old folder's name is hers now, no longer the first one's.
+    writeAthleteFile(data, "Athlete_New", "Athlete_New", "Doe", "Jane");
+    touchLater("Athlete_New/Athlete_New.zyl4athlete");
+    EXPECT_TRUE(home.updateAthleteCache());
+    std::string const jane = at("Doe_Jane/Doe_Jane.zyl4athlete");
+    ASSERT_TRUE(fs::exists(jane));
+    EXPECT_EQ(home.athletePathForImportName("Athlete_New"), jane);
+    VXLock lock("athlete cache", home.athleteCacheMutex());
+    EXPECT_TRUE(home.findAthleteByUniqueName("Term_Sig")->previousNames().empty());
+    EXPECT_EQ(home.findAthleteByUniqueName("Doe_Jane")->previousNames(), std::vector<std::string>{"Athlete_New"});
+}
+
 TEST_F(VXHomeAthletesTest, FilesThatBeginWithTheNameAndOpenAthletesStay)
 {
     for (char const* folder : {"smith_john", "Smith_John #4", "Smith_Johnny"})

@@ -137,6 +137,8 @@ TEST_F(VXHomeRecordsTest, ItemFilledFromAthleteRoundTripsThroughItsArchive)
 
     VXAthleteCacheItem item;
     item.setDocumentViewed(true);
+    item.addPreviousName("Athlete_New");
+    item.addPreviousName("Sig_Term");
     item.updateFromDocument(&athlete, fileTime);
     EXPECT_EQ(item.relativePath(), "Smith_John/Smith_John.zyl4athlete");
     EXPECT_EQ(item.uniqueName(), "Smith_John");
@@ -167,6 +169,27 @@ TEST_F(VXHomeRecordsTest, ItemFilledFromAthleteRoundTripsThroughItsArchive)
     EXPECT_TRUE(back.documentViewed());
     std::vector<std::string> const tags(back.beginTag(), back.endTag());
     EXPECT_EQ(tags, (std::vector<std::string>{"masters", "Road"}));
+    EXPECT_EQ(back.previousNames(), (std::vector<std::string>{"Athlete_New", "Sig_Term"}))
+        << "the folders she had are kept with the home";
+}
+
+// An athlete keeps the folders she had most recently, each once, newest last.
+TEST_F(VXHomeRecordsTest, PreviousNamesAreBoundedAndEachKeptOnce)
+{
+    VXAthleteCacheItem item;
+    for (unsigned int n = 0; n < VXAthleteCacheItem::maxPreviousNames + 3; ++n)
+        item.addPreviousName("Name_" + std::to_string(n));
+    item.addPreviousName("Name_5");
+    item.addPreviousName("");
+    std::vector<std::string> expected;
+    for (unsigned int n = 3; n < VXAthleteCacheItem::maxPreviousNames + 3; ++n)
+        if (n != 5)
+            expected.push_back("Name_" + std::to_string(n));
+    expected.push_back("Name_5");
+    EXPECT_EQ(item.previousNames(), expected);
+    item.forgetPreviousName("Name_5");
+    expected.pop_back();
+    EXPECT_EQ(item.previousNames(), expected);
 }
 
 TEST_F(VXHomeRecordsTest, UnreadCountAndLastWorkoutDateComeFromTheWorkoutCache)

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "home/VXAthleteCacheItem.h"
@@ -74,16 +75,31 @@ TEST_F(VXAthleteWorkoutCommandsTest, FailedSaveAsIsReported)
         GTEST_SKIP() << "no shared data folder";
     std::string error;
     ASSERT_TRUE(ride->saveDocument(error)) << error;
-    // A copy never replaces an existing file.
-    std::string const existing = pathIn(app.storeFolder(), "taken.zyl4");
-    writeFileBytes(existing, "keep me");
-    EXPECT_FALSE(root->saveDocumentAs(existing, "zyl4"));
-    EXPECT_EQ(readFileBytes(existing), "keep me");
-    ASSERT_EQ(app.alerts().size(), 1u);
+    // No export replaces an existing file: each is refused with its path, as the chart export is.
+    struct Taken {
+        char const* name;
+        std::function<bool(std::string const&)> write;
+    };
+    std::vector<Taken> const taken = {
+        {"taken.zyl4", [&](std::string const& path) { return root->saveDocumentAs(path, "zyl4"); }},
+        {"taken.zrm", [&](std::string const& path) { return root->saveDocumentAs(path, "zrm"); }},
+        {"taken.fit", [&](std::string const& path) { return root->saveOriginalAs(path); }},
+    };
+    for (Taken const& t : taken) {
+        std::string const existing = pathIn(app.storeFolder(), t.name);
+        writeFileBytes(existing, "keep me");
+        std::size_t const before = app.alerts().size();
+        EXPECT_FALSE(t.write(existing)) << t.name;
+        EXPECT_EQ(readFileBytes(existing), "keep me") << t.name;
+        std::vector<std::string> const alerts = app.alerts();
+        ASSERT_EQ(alerts.size(), before + 1) << t.name;
+        EXPECT_EQ(alerts.back(), "An item with the same name already exists: \"" + existing + "\".") << t.name;
+    }
 
     std::string const nowhere = pathIn(pathIn(app.storeFolder(), "no such folder"), "ride.zrm");
+    std::size_t const before = app.alerts().size();
     EXPECT_FALSE(root->saveDocumentAs(nowhere, "zrm"));
-    EXPECT_EQ(app.alerts().size(), 2u);
+    EXPECT_EQ(app.alerts().size(), before + 1);
     EXPECT_FALSE(exists(nowhere));
 }
 

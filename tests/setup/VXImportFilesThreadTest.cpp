@@ -1,7 +1,10 @@
 #include "ImportTestSupport.h"
 #include "TestData.h"
 
+#include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
+#include "home/VXAthleteCacheItem.h"
+#include "home/VXHomeDocument.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXStringHelpers.h"
@@ -197,6 +200,76 @@ TEST_F(ImportFiles, AFileLeftInImportAfterItsWorkoutWasStoredGoesQuietly)
     EXPECT_TRUE(app.logContains(name + " is stored as " + storedPath + " already"));
     EXPECT_FALSE(app.logContains("FAILED TO IMPORT"));
     EXPECT_FALSE(app.logContains("Error importing"));
+}
+
+// A new athlete renamed in the run that imported for her, the run ended by a signal after her
+// first file: the next start moves her folder to her new name, and the files still waiting under
+// the old one are hers. Each is stored once, the one whose removal the end cut off included, and
+// none goes to "fail".
+TEST_F(ImportFiles, FilesWaitingUnderTheFolderAnAthleteHadBeforeHerMoveAreHers)
+{
+    ZYL4_REQUIRE_DATA(bike, "fit/garmin-edge-820-bike.fit");
+    ZYL4_REQUIRE_DATA(run, "fit/garmin-fenix-5-run.fit");
+    ZYL4_REQUIRE_DATA(walk, "fit/garmin-fenix-5-walk.fit");
+    app.addAthlete("Athlete_New", "Athlete", "New");
+    std::string const oldFolder = app.appendToPath(app.storeFolder(), "Athlete_New");
+    std::string const newFolder = app.appendToPath(app.storeFolder(), "Term_Sig");
+    // Renamed in the run: her document and the home's item have the new name, her folder not yet.
+    {
+        VXDocumentBase* document = app.open(app.appendToPath(oldFolder, "Athlete_New.zyl4athlete"));
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(document);
+        ASSERT_NE(athlete, nullptr);
+        athlete->setLastName("Term");
+        athlete->setFirstName("Sig");
+        athlete->setDocumentModified(true);
+        std::string error;
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        document->safeCloseDocument();
+        VXLock lock("athlete cache", app.home()->athleteCacheMutex());
+        VXAthleteCacheItem* item = app.home()->findAthleteByUniqueName("Athlete_New");
+        ASSERT_NE(item, nullptr);
+        item->setLastName("Term");
+        item->setFirstName("Sig");
+    }
+    std::string const first = "Athlete_New_2017_05_01_08_00_00.fit";
+    std::vector<std::string> const waiting = {"Athlete_New_2017_03_01_08_00_00.fit",
+                                              "Athlete_New_2017_01_01_08_00_00.fit"};
+    ASSERT_TRUE(app.placeInImport(bike, first));
+    ASSERT_TRUE(app.placeInImport(run, waiting[0]));
+    ASSERT_TRUE(app.placeInImport(walk, waiting[1]));
+    writeFileBytes(importPath(waiting[0] + ".meta"), "{\"tssOverride\":85.0}");
+    // The signal: the run ends after its first file.
+    class EndedAfterOne : public VXImportFilesThread {
+    public:
+        bool importWorkoutFile(VXAthleteDocument* athlete, std::string const& path) override
+        {
+            bool const stored = VXImportFilesThread::importWorkoutFile(athlete, path);
+            quitNoWait();
+            return stored;
+        }
+    } cut;
+    runToEnd(app, cut);
+    ASSERT_EQ(storedWorkouts(oldFolder).size(), 1u);
+    ASSERT_EQ(filesIn(app.importFolder()).size(), 3u);
+    // A kill between storing the first workout and removing its import file leaves that too.
+    ASSERT_TRUE(app.placeInImport(bike, first));
+    auto const before = fs::last_write_time(app.appendToPath(oldFolder, storedWorkouts(oldFolder)[0])) -
+                        std::chrono::seconds(5);
+    fs::last_write_time(importPath(first), before);
+
+    // The next start.
+    app.home()->updateDocument();
+    ASSERT_TRUE(fs::exists(app.appendToPath(newFolder, "Term_Sig.zyl4athlete")));
+    ASSERT_FALSE(fs::exists(oldFolder));
+    runImport();
+
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
+    EXPECT_EQ(failed, 0u) << told;
+    EXPECT_FALSE(app.logContains("Unable to match"));
+    std::vector<std::string> const stored = storedWorkouts(newFolder);
+    EXPECT_EQ(stored.size(), 3u) << "each file stored once";
+    EXPECT_TRUE(app.logContains("Imported 2 of 3 files for Sig Term"));
 }
 
 // The store holds what the reader kept of the file, but not the file's very bytes (a reader that

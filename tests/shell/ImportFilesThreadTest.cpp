@@ -1,6 +1,7 @@
 #include "BVDialogWindow.h"
 #include "BVImportFilesThread.h"
 #include "BVView.h"
+#include "NextDialogPage.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -48,28 +50,6 @@ TEST(ImportFilesThread, ARunWithoutADataStoreOnlyEnds)
     thread.wait();
     EXPECT_TRUE(thread.isFinished());
     EXPECT_TRUE(thread.importDirectory().empty());
-}
-
-// Runs the work on the first page of the next dialog window that shows, from the event loop,
-// so that the dialog's own modal loop serves it.
-void onNextDialogPage(std::function<void(VXDialogFrameBase&, VXDialogPageBase&)> work)
-{
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, work] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!qobject_cast<BVDialogWindow*>(top) || !top->isVisible())
-                continue;
-            for (BVView* view : top->findChildren<BVView*>())
-                if (auto* frame = dynamic_cast<VXDialogFrameBase*>(view->owner()))
-                    if (auto* page = dynamic_cast<VXDialogPageBase*>(frame->currentPage())) {
-                        timer->stop();
-                        timer->deleteLater();
-                        work(*frame, *page);
-                        return;
-                    }
-        }
-    });
-    timer->start(20);
 }
 
 class ShellImportOutcome : public ShellDocuments {
@@ -144,6 +124,63 @@ TEST_F(ShellImportOutcome, AnImportThatStoredEveryFileTellsSoAndItsReportOpens)
     for (std::string const& name : names)
         EXPECT_NE(shown.find("\n" + name + ": "), std::string::npos) << name;
     EXPECT_EQ(shown.find("more files"), std::string::npos) << shown;
+}
+
+// A new athlete renamed in the run that dropped files for her, the run ended before the import
+// took them: the next start moves her folder to her new name, and its import stores every
+// waiting file for her; "fail" stays empty.
+TEST_F(ShellImportOutcome, FilesLeftUnderTheFolderAnAthleteHadBeforeHerMoveAreStoredForHer)
+{
+    ZYL4_REQUIRE_DATA(bike, "fit/garmin-fenix-5-bike.fit");
+    ZYL4_REQUIRE_DATA(walk, "fit/garmin-fenix-5-walk.fit");
+    VXAthleteDocument* athlete = home->newAthlete("Athlete", "New");
+    ASSERT_NE(athlete, nullptr);
+    std::string const oldName = athlete->uniqueName();
+    ASSERT_EQ(oldName, "Athlete_New");
+    athlete->setLastName("Term");
+    athlete->setFirstName("Sig");
+    athlete->setDocumentModified(true);
+    std::string error;
+    ASSERT_TRUE(athlete->saveDocument(error)) << error;
+    std::vector<std::string> waiting;
+    for (std::string const& ride : {bike, walk}) {
+        std::string copied;
+        ASSERT_TRUE(VXImportFilesThread::copyFileToImportDirectory(ride, oldName, copied, error, "{}")) << error;
+        waiting.push_back(copied);
+    }
+    athlete->safeCloseDocument();
+    home->setDocumentModified(true);
+    ASSERT_TRUE(home->saveDocument(error)) << error;
+
+    // The next start.
+    app->setHomeDocument(nullptr);
+    home->safeCloseDocument();
+    processUntil([this] { return app->documentController().documents().size() == 1; });
+    home = app->VXApp::openHomeDocument();
+    ASSERT_NE(home, nullptr);
+    std::string const store = app->removeLastPathComponent(home->absolutePath());
+    ASSERT_TRUE(std::filesystem::exists(store + "/Term_Sig/Term_Sig.zyl4athlete"));
+    app->startFileImportThread();
+    processUntil([&waiting] {
+        return std::none_of(waiting.begin(), waiting.end(),
+                            [](std::string const& path) { return std::filesystem::exists(path); });
+    });
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    std::string const importFolder = home->importDirectory(error);
+    ASSERT_FALSE(importFolder.empty()) << error;
+    for (std::string const& path : waiting) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        EXPECT_FALSE(std::filesystem::exists(path + ".meta")) << path;
+    }
+    std::error_code ec;
+    EXPECT_TRUE(!std::filesystem::exists(importFolder + "/fail") || std::filesystem::is_empty(importFolder + "/fail", ec))
+        << "nothing failed";
+    std::size_t stored = 0;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(store + "/Term_Sig"))
+        stored += entry.path().extension() == ".zyl4" ? 1 : 0;
+    EXPECT_EQ(stored, waiting.size());
+    EXPECT_TRUE(messages.empty());
 }
 
 // What the import folder holds that no open may take (a pipe, a link to a device) or whose name

@@ -2,6 +2,7 @@
 // objects: what marks the window's document as changed.
 #include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
+#include "NextDialogPage.h"
 #include "ShellStore.h"
 #include "TestData.h"
 
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -127,4 +130,44 @@ TEST_F(WorkoutWindow, OnlyTheFirstFullUpdateMarksAShownWorkoutNotItsCharts)
     EXPECT_EQ(root->document(), shown);
     EXPECT_FALSE(shown->documentModified()) << "opening charts changes nothing in the workout";
     EXPECT_FALSE(windowMarked());
+}
+
+// Save Workout As... and Save Original As... from the workout menu onto a file that is there
+// already: refused with its name, as the chart export refuses, and the file keeps its bytes.
+TEST_F(WorkoutWindow, AnExportOfTheWorkoutNeverReplacesAFile)
+{
+    ZYL4_REQUIRE_DATA(source, kRide);
+    ASSERT_NO_FATAL_FAILURE(storeRide(source));
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    ASSERT_NE(show(ridePath), nullptr);
+    std::string const exports = folder.filePath("Exports").toStdString();
+    std::filesystem::create_directories(exports);
+    home->widgetState("exportdialog")["path"] = exports;
+
+    struct Case {
+        char const* command;
+        char const* written;
+    } const cases[] = {{"saveas", "ride.zrm"}, {"saveoriginalas", "ride.fit"}};
+    for (Case const& c : cases) {
+        std::string const path = exports + "/" + c.written;
+        // The first export writes the file; the second, onto it, is refused.
+        for (bool taken : {false, true}) {
+            messages.clear();
+            // Export, as its button sends it: the page takes the location, the frame ends.
+            onNextDialogPage([](VXDialogFrameBase&, VXDialogPageBase& page) { page.action("close", "clicked", ""); });
+            root->onWorkoutmenuClicked(c.command);
+            ASSERT_TRUE(std::filesystem::exists(path)) << c.command;
+            if (!taken) {
+                EXPECT_TRUE(messages.empty()) << c.command;
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << "keep me";
+                continue;
+            }
+            ASSERT_EQ(messages.size(), 1u) << c.command;
+            EXPECT_EQ(messages[0], "An item with the same name already exists: \"" + path + "\".") << c.command;
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me") << c.command;
+        }
+    }
 }

@@ -253,7 +253,9 @@ bool SyscallTrace::trace(pid_t child, std::function<bool(Call const&)> const& at
             entered = callOf(child, info, pending);
             if (!entered)
                 continue;
-            if (!picked && at && at(pending)) {
+            // Every call is shown to `at`, also after its pick: it may act as another program
+            // would meanwhile (remove a file the child is about to reach).
+            if (at && at(pending) && !picked) {
                 picked = true;
                 if (action == Action::Kill) {
                     _calls.push_back(pending);

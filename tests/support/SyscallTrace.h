@@ -31,7 +31,8 @@ public:
     // Runs work in a child process and waits for its end. Calls on paths only are recorded
     // (writes to a pipe are not). The work may put up to 4 KiB into report, handed back when it
     // returns. False when the child cannot be traced here (why() says why); a child that ends by
-    // a signal of its own has not succeeded (why() names the signal).
+    // a signal of its own has not succeeded (why() names the signal). `at` sees every call as the
+    // child enters it, also once one was picked, so it may act meanwhile as another program would.
     bool run(std::function<bool(std::string& report)> const& work, std::function<bool(Call const&)> const& at = {},
              Action action = Action::Kill, int failure = 0);
 

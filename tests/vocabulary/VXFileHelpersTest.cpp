@@ -1328,6 +1328,78 @@ TEST(MoveToNewPath, WithinAFileSystemMovesRenameAndKeepWhatHasTheName)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"Rider_Ria", "b.fit", "c.fit"}));
 }
 
+// A source that another program removed once it was copied, before the move removes it: the copy
+// is then the file's one place, and stays; the move counts as made.
+TEST(MoveToNewPath, AcrossFileSystemsTheCopyStaysWhenTheSourceIsGoneMeanwhile)
+{
+    TempFolder folder;
+    fs::create_directories(folder.path() / "Import" / "fail");
+    fs::path const source = folder.path() / "Import" / "ride.fit";
+    fs::path const target = folder.path() / "Import" / "fail" / "ride.fit";
+    std::string const bytes = randomBytes(70001, 5);
+    writeFile(source, bytes);
+
+    SyscallTrace trace;
+    bool const traced = trace.run(
+        [&](std::string& report) { return moveToNewPath(source.string(), target.string(), report); },
+        [&](SyscallTrace::Call const& call) {
+            if (call.kind == SyscallTrace::Kind::Remove && call.path == source.string()) {
+                std::error_code ec;
+                fs::remove(source, ec);
+            }
+            return call.kind == SyscallTrace::Kind::Rename && call.path == source.string();
+        },
+        SyscallTrace::Action::Fail, EXDEV);
+    if (!traced)
+        GTEST_SKIP() << trace.why();
+    EXPECT_TRUE(trace.succeeded()) << trace.report() << trace.why();
+    std::size_t const removed = trace.find(SyscallTrace::Kind::Remove, source.string());
+    ASSERT_LT(removed, trace.calls().size());
+    EXPECT_EQ(trace.calls()[removed].result, -ENOENT);
+    EXPECT_EQ(readFile(target), bytes) << "the copy is the only one left";
+    EXPECT_FALSE(fs::exists(source));
+}
+
+// Within one file system the folder a move left and the folder it reached are both on disk
+// before the move is done: a trashed workout does not come back, a moved file does not stand in
+// its old place after a power cut.
+TEST(MoveToNewPath, WithinAFileSystemBothFoldersAreSynced)
+{
+    struct Case {
+        char const* what;
+        char const* from;
+        char const* to;
+    };
+    Case const cases[] = {
+        {"a file into the fail folder", "Import/ride.fit", "Import/fail/ride.fit"},
+        {"a workout into the athlete's trash", "Rider/2019/ride.zyl4", "Rider/Trash/ride.zyl4"},
+        {"an athlete's folder renamed", "Rider", "Rider_Ria"},
+        {"a file renamed in its folder", "Import/a.fit", "Import/b.fit"},
+    };
+    for (Case const& c : cases) {
+        TempFolder folder;
+        fs::create_directories(folder.path() / "Import" / "fail");
+        fs::create_directories(folder.path() / "Rider" / "2019");
+        fs::create_directories(folder.path() / "Rider" / "Trash");
+        for (char const* file : {"Import/ride.fit", "Import/a.fit", "Rider/2019/ride.zyl4"})
+            writeFile(folder.path() / file, file);
+        fs::path const from = folder.path() / c.from;
+        fs::path const to = folder.path() / c.to;
+        SyscallTrace trace;
+        if (!trace.run([&](std::string& report) { return moveToNewPath(from.string(), to.string(), report); }))
+            GTEST_SKIP() << trace.why();
+        ASSERT_TRUE(trace.succeeded()) << c.what << ": " << trace.report() << trace.why();
+        EXPECT_FALSE(fs::exists(from)) << c.what;
+        EXPECT_TRUE(fs::exists(to)) << c.what;
+        std::size_t const renamed = trace.find(SyscallTrace::Kind::Rename, to.string());
+        ASSERT_LT(renamed, trace.calls().size()) << c.what;
+        EXPECT_EQ(trace.calls()[renamed].result, 0) << c.what;
+        for (fs::path const& side : {from.parent_path(), to.parent_path()})
+            EXPECT_LT(trace.find(SyscallTrace::Kind::Sync, realPath(side), renamed), trace.calls().size())
+                << c.what << ": " << side << " was not synced after the move";
+    }
+}
+
 // ---------------------------------------------------------------- removeAbandonedTemporaries
 
 namespace {
