@@ -55,7 +55,8 @@ public:
     // and a hand-over take these as workouts, whatever the import then finds in them).
     static bool hasWorkoutFileName(std::string const& path);
 
-    // Before the application ends: every modified document is saved.
+    // Before the application ends: every modified document is saved; a failure is logged, and
+    // told as the document closes.
     void reviewUnsavedDocuments();
 
 private:
