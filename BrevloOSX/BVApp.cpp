@@ -131,6 +131,7 @@ void BVApp::onReady()
         return;
     _ready = true;
     VXApp::onReady();
+    tellKeptAlerts();
 }
 
 float BVApp::standardWidgetHeight() const

@@ -2,6 +2,7 @@
 
 #include "app/VXApp.h"
 #include "setup/VXImportSource.h"
+#include "workout/VXSaveTelling.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -164,9 +165,8 @@ public:
     // A failure is logged, and shown unless the asker tells of it itself.
     bool performSaveDocument(DocumentBase* document, std::string* error = nullptr, bool shown = true);
     void performCloseDocument(DocumentBase* document);
-    // Log and alert (the alert on the main thread only, and never while the application quits:
-    // nobody may be there to close it).
-    void reportFailedSave(std::string const& path, std::string const& error);
+    // Logged, and told as VXSaveTelling decides.
+    void reportFailedSave(VXSaveTelling::Failed const& failed);
     // Set once the shut-down sequence has begun.
     void setQuitting() { _quitting = true; }
     bool isQuitting() const { return _quitting; }
@@ -199,6 +199,18 @@ public:
     using DialogAnswerer = std::function<int(std::string const& message, std::string const& informative,
                                              std::string const& buttons)>;
     void setDialogAnswerer(DialogAnswerer answerer) { _dialogAnswerer = std::move(answerer); }
+    // The boxes held by alert (asked for inside a close or under a lock, on a worker, or while
+    // the program quits): shown in order once no modal loop runs, and while the program quits,
+    // at its end. Any thread.
+    void holdAlert(std::string const& text);
+    // At the end of the quit (main thread): the held boxes are kept in a file for the next start,
+    // then shown when a person is there to answer them (the quit did not come from a signal);
+    // once they are answered the file goes.
+    void tellHeldAlertsAtTheEnd(bool personThere);
+    // What the last run could not show before it ended, shown now (once the window is up).
+    void tellKeptAlerts();
+    // The file that keeps them, beside the log.
+    std::string keptAlertsPath() const;
     // Posts a notification to the desktop; logged where there is none.
     void notify(std::string const& text) const;
     // Display-sleep requests still held.
@@ -258,6 +270,9 @@ private:
     };
 
     void removeTimer(std::map<std::string, TimerInfo>::iterator it);
+    std::vector<std::string> takeHeldAlerts();
+    // Main thread, no modal loop: the held boxes, until the quit begins.
+    void showHeldAlerts();
     // Runs the saves that workers wait for (main thread).
     void serveWaitedSaves();
     void reapFinishedWorkers();
@@ -296,6 +311,7 @@ private:
 
     std::mutex _heldMutex;
     std::deque<std::function<void()>> _held;
+    std::vector<std::string> _heldAlerts;
 
     std::mutex _waitedSavesMutex;
     std::deque<std::function<void()>> _waitedSaves;

@@ -18,6 +18,7 @@
 #include "runtime/VXPoint.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXFileHelpers.h"
 #include "widgets/VXNativeWidgetBase.h"
 
 #include <QApplication>
@@ -27,11 +28,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QUrl>
+
+#include <utility>
 
 // --- Message boxes and pickers ---
 
@@ -76,25 +80,113 @@ int BVApp::messageBox(std::string const& message, std::string const& informative
 
 void BVApp::alert(std::string const& text) const
 {
-    // Once the quit has begun nobody may be there to close an alert, and the quit would wait on
-    // it: the log keeps what it says.
-    if (_quitting) {
-        const_cast<BVApp*>(this)->log("Not shown while quitting: %s", text.c_str());
-        return;
-    }
-    // Inside a close or under a lock the box's loop would run the next posted close, which waits
-    // on the lock this thread holds: it is shown once that has ended.
-    if (isMainThread() && nestedLoopForbidden() && _dispatcher) {
-        const_cast<BVApp*>(this)->log("Shown once the close or the locked work has ended: %s", text.c_str());
-        const_cast<BVApp*>(this)->postWhenNotModal([this, text] {
-            if (_quitting)
-                const_cast<BVApp*>(this)->log("Not shown while quitting: %s", text.c_str());
-            else
-                messageBox(text, std::string(), std::string());
-        });
+    // The one deferral of boxes. Inside a close or under a lock the box's loop would run the next
+    // posted close, which waits on the lock this thread holds; a worker has no box of its own;
+    // once the quit has begun, a box would hold it up: held, the box comes once that has ended,
+    // or at the end of the quit.
+    bool const now = !_quitting && (!_dispatcher || (isMainThread() && !nestedLoopForbidden()));
+    if (!now) {
+        const_cast<BVApp*>(this)->holdAlert(text);
         return;
     }
     messageBox(text, std::string(), std::string());
+}
+
+void BVApp::holdAlert(std::string const& text)
+{
+    log("Shown once the close, the locked work or the quit has ended: %s", text.c_str());
+    {
+        std::lock_guard<std::mutex> guard(_heldMutex);
+        _heldAlerts.push_back(text);
+    }
+    if (!_quitting)
+        postWhenNotModal([this] { showHeldAlerts(); });
+}
+
+std::vector<std::string> BVApp::takeHeldAlerts()
+{
+    std::lock_guard<std::mutex> guard(_heldMutex);
+    return std::exchange(_heldAlerts, {});
+}
+
+void BVApp::showHeldAlerts()
+{
+    // What is held when the quit begins waits for its end.
+    while (!_quitting) {
+        std::string text;
+        {
+            std::lock_guard<std::mutex> guard(_heldMutex);
+            if (_heldAlerts.empty())
+                return;
+            text = std::move(_heldAlerts.front());
+            _heldAlerts.erase(_heldAlerts.begin());
+        }
+        messageBox(text, std::string(), std::string());
+    }
+}
+
+namespace {
+
+// What a run could not show before it ended: each text ends with a NUL.
+constexpr char keptAlertsFile[] = "zyl4.untold";
+// A start reads no more than this of it: the file is ours, but a damaged one must not flood.
+constexpr std::size_t keptAlertsLimit = 64 * 1024;
+constexpr std::size_t keptAlertsMost = 16;
+
+} // namespace
+
+std::string BVApp::keptAlertsPath() const
+{
+    return appendToPath(logsPath(), keptAlertsFile);
+}
+
+void BVApp::tellHeldAlertsAtTheEnd(bool personThere)
+{
+    std::vector<std::string> const texts = takeHeldAlerts();
+    if (texts.empty())
+        return;
+    // Kept first: the quit's bound may end the program while a box shows.
+    std::string kept;
+    for (std::string const& text : texts)
+        kept += text + '\0';
+    std::string error;
+    if (!stringToFile(keptAlertsPath(), kept, error))
+        log("ERROR: What the quit could not show is not kept for the next start: %s", error.c_str());
+    bool const canShow = _dialogAnswerer || qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!personThere || !canShow || !isMainThread() || nestedLoopForbidden()) {
+        log("Left for the next start: %u message(s).", static_cast<unsigned int>(texts.size()));
+        return;
+    }
+    for (std::string const& text : texts)
+        messageBox(text, std::string(), std::string());
+    std::string ignored;
+    deleteFile(keptAlertsPath(), ignored);
+}
+
+void BVApp::tellKeptAlerts()
+{
+    std::string const path = keptAlertsPath();
+    QFile file(QString::fromStdString(path));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray const bytes = file.read(qint64(keptAlertsLimit));
+    file.close();
+    std::string ignored;
+    deleteFile(path, ignored);
+    std::vector<std::string> texts;
+    std::string const all(bytes.constData(), size_t(bytes.size()));
+    for (std::size_t at = 0; at < all.size() && texts.size() < keptAlertsMost;) {
+        std::size_t const end = all.find('\0', at);
+        if (end == std::string::npos)
+            break;
+        if (end > at)
+            texts.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    for (std::string const& text : texts) {
+        log("Told at this start, from the end of the last run: %s", text.c_str());
+        holdAlert(stringFormat(translate("When ZYL4 last ended: %s"), text.c_str()));
+    }
 }
 
 namespace {

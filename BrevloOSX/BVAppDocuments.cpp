@@ -319,7 +319,7 @@ void BVApp::handOverClose(DocumentBase* document)
 bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure, bool shown)
 {
     std::string error;
-    std::string path;
+    VXSaveTelling::Failed failed;
     bool saved = true;
     {
         VXLock lock("performSaveDocument", documentMutex());
@@ -329,13 +329,14 @@ bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure, bo
                 *failure = translate("The document was closed before it could be saved.");
             return false;
         }
-        path = document->filePath();
         saved = document->vxdoc()->saveDocument(error);
+        if (!saved)
+            failed = VXSaveTelling::of(*document->vxdoc(), error);
     }
     if (!saved && shown)
-        reportFailedSave(path, error);
+        reportFailedSave(failed);
     else if (!saved)
-        log("[DOCUMENT] Saving %s failed: %s", path.c_str(), error.c_str());
+        log("[DOCUMENT] Saving %s failed: %s", failed.file.c_str(), error.c_str());
     if (failure)
         *failure = error;
     return saved;
@@ -348,11 +349,10 @@ void BVApp::performCloseDocument(DocumentBase* document)
         document->vxdoc()->unsafeCloseDocument();
 }
 
-void BVApp::reportFailedSave(std::string const& path, std::string const& error)
+void BVApp::reportFailedSave(VXSaveTelling::Failed const& failed)
 {
-    log("[DOCUMENT] Saving %s failed: %s", path.c_str(), error.c_str());
-    if (isMainThread() && !_quitting)
-        alert(std::string(translate("The document could not be saved:")) + "\n" + path + "\n" + error);
+    log("[DOCUMENT] Saving %s failed: %s", failed.file.c_str(), failed.error.c_str());
+    VXSaveTelling::tell(failed, false);
 }
 
 void BVApp::documentStateChanged(DocumentBase* document)

@@ -208,8 +208,10 @@ void BVDocumentController::reviewUnsavedDocuments(Review review)
         VXDocumentBase* core = document->vxdoc();
         if (core && core->documentModified()) {
             std::string error;
+            // Only logged: the document closes before the program ends, and its close tells what
+            // goes with it.
             if (!core->saveDocument(error))
-                theApp()->reportFailedSave(document->filePath(), error);
+                theApp()->log("[DOCUMENT] Saving %s failed: %s", document->filePath().c_str(), error.c_str());
         }
     }
 }

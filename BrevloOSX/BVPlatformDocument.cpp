@@ -65,13 +65,3 @@ bool saveHostedDocumentAs(VXDocumentBase& core, DocumentBase* handle, std::strin
     handle->setFilePath(previousPath);
     return false;
 }
-
-void reportLostChanges(std::string const& path)
-{
-    BVApp* app = theApp();
-    app->log("[DOCUMENT] The changes of %s could not be saved while it closed; they are lost.", path.c_str());
-    // Always inside a close, under the document mutex: the alert is posted and shows once the close
-    // has ended, or its loop would run the next posted close, which waits on that mutex.
-    if (app->isMainThread() && !app->isQuitting())
-        app->alert(std::string(translate("The changes to this document could not be saved and are lost:")) + "\n" + path);
-}

@@ -20,9 +20,6 @@ bool saveHostedDocument(VXDocumentBase& core, DocumentBase* handle, SaveHandOver
                         std::string const& wrongTypeText, std::string& error);
 // Sets the path and type and saves; the previous path and type come back when the save fails.
 bool saveHostedDocumentAs(VXDocumentBase& core, DocumentBase* handle, std::string const& path, std::string& error);
-// Tells the user that the changes of the document at the path could not be saved while it
-// closed, before its content goes.
-void reportLostChanges(std::string const& path);
 
 // The host operations of a core document kind over its platform document: the platform
 // document's file path, edited state, save and close. Without a platform document (made by
@@ -52,20 +49,11 @@ public:
     void setDocumentModified(bool modified) override
     {
         if (_handle && !this->isReadOnly()) {
-            this->noteDocumentModified();
+            this->noteDocumentModified(modified);
             _handle->updateChangeCount(modified);
         }
     }
     std::string absolutePath() const override { return _handle ? _handle->filePath() : std::string(); }
-    void documentClosing() override
-    {
-        Core::documentClosing();
-        // Still modified: the closing save failed, and the edits go with the document. Changes
-        // the program made of itself (a cache, marks, figures, window state) are not lost: it
-        // makes them again at the next start.
-        if (documentModified() && !this->changesAreTheProgramsOnly())
-            reportLostChanges(absolutePath());
-    }
 
 protected:
     virtual SaveHandOver handOver() const { return SaveHandOver::Queued; }

@@ -681,6 +681,9 @@ void BrevloApplication::performTerminate()
     // Nothing more goes into the store: a new start takes it over at once, also while this process
     // still winds down, which on a loaded machine takes seconds.
     BVStoreLock::release();
+    // The boxes the closes held (edits lost, saves that failed): shown now when the quit is the
+    // person's, and kept for the next start in any case until answered.
+    app->tellHeldAlertsAtTheEnd(quitSignals.load() == 0);
     app->log("App is shut down.");
     emit terminated();
     // Not quit(): Qt lets any window still there (a dialog on its way out refuses to close by

@@ -16,7 +16,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
-#include "workout/VXSaveFailures.h"
+#include "workout/VXSaveTelling.h"
 
 #include <QFile>
 
@@ -141,7 +141,7 @@ bool DocumentBase::writeToFile(std::string const& path, std::string& error)
         _vxdoc->setWriteFailure(cause);
     // A later failure of the file is news again.
     if (written)
-        VXSaveFailures::saved(path);
+        VXSaveTelling::saved(path);
     return written;
 }
 
@@ -160,6 +160,9 @@ bool DocumentBase::saveInPlace(std::string& error)
             error = translate("The document could not be written.");
         return false;
     }
+    // Saved: no change waits, whoever made it.
+    if (_vxdoc)
+        _vxdoc->noteDocumentModified(false);
     updateChangeCount(false);
     return true;
 }

@@ -119,9 +119,9 @@ public:
     void workoutWritten(VXWorkoutDocument& workout);
     // One of the athlete's workouts closes with changes that could not be saved (the error says
     // why): its cache entry is marked to be made again, so that the refresh of the next start
-    // that can write it brings its file in step. Figures the program brought are told once in the
-    // run (tell); the person's edits are told by the box of lost changes. No cache lock held.
-    void workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error, bool tell);
+    // that can write it brings its file in step. The telling is the workout close's. No cache lock
+    // held.
+    void workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error);
     // Platform makers of child documents; the core has none.
     virtual VXExprCacheDocument* newExprCacheDocument();
 
@@ -355,10 +355,12 @@ public:
     std::string chartDirectory(std::string const& level, std::string const& subFolder);
     // Copies the library chart of the level (and the charts it links) into the athlete's chart
     // folder where missing, and links it when it is not yet linked (the athlete is then saved);
-    // a chart that is in neither folder is not linked. True when anything changed.
-    bool checkoutChartTop(std::string const& level, std::string const& subFolder, std::string const& name);
+    // a chart that is in neither folder is not linked. True when anything changed. byProgram: the
+    // program checks it out of itself, and the link is its change, not the person's.
+    bool checkoutChartTop(std::string const& level, std::string const& subFolder, std::string const& name,
+                          bool byProgram = false);
     // Checks out the home document's default athlete-level charts of the sport and, for a sport,
-    // its default workout-level charts.
+    // its default workout-level charts: the program's change.
     void checkoutDefaultCharts(std::string const& sport);
     // The open chart document of the athlete's chart folder for the level and sport folder with
     // that file name, opened on first use and kept open while the athlete is; its reference
@@ -380,8 +382,6 @@ public:
                               VXPanelConfig const* config, VXChartDocument const* after);
     // Gives back the open chart documents; the athlete is closing.
     void documentClosing() override;
-    // Entries, marks and totals: told once for their cause, and made again by the next refresh.
-    void programChangesLeftUnsaved(std::string const& error) override;
 
     void onBurgermenuClicked(std::string const& extra);
 

@@ -10,6 +10,7 @@
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
+#include "workout/VXSaveTelling.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
@@ -197,7 +198,7 @@ void VXAthleteDocument::reportUnsavedWorkouts()
     // already (another window, the athlete opened anew) only goes to the log.
     app->log("[ATHLETE] %s", failures.text().c_str());
     if (app->isMainThread()) {
-        failures.tellUntold();
+        VXSaveTelling::tell(failures);
         return;
     }
     UnsavedWorkouts& unsaved = unsavedOfThisThread;
@@ -328,17 +329,12 @@ void VXAthleteDocument::workoutWritten(VXWorkoutDocument& workout)
         postUpdateWidgets(checkoutChartsOfNewSports(*this, sportsBefore), new VXDocumentWrapper(this));
 }
 
-void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error, bool tell)
+void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::string const& error)
 {
     VXDocumentHost* app = theDocumentHost();
     if (!app || workout.parentDocument() != this)
         return;
     std::string const path = workout.absolutePath();
-    if (tell) {
-        VXSaveFailures unsaved;
-        unsaved.add(path, error);
-        unsaved.tellUntold();
-    }
     std::string const relative = workout.relativePath();
     {
         VXLock lock("workout cache", _cache.mutex());
@@ -348,16 +344,11 @@ void VXAthleteDocument::workoutLeftUnsaved(VXWorkoutDocument& workout, std::stri
         // As a refresh marks a workout it could not save: the mark is stored with the cache.
         item->setCalculationVersion(0);
     }
-    app->log("[ATHLETE] The workout %s keeps the figures of its last save; the next refresh that can write it "
-             "brings it in step.",
-             path.c_str());
+    app->log("[ATHLETE] The workout %s keeps the figures of its last save (%s); the next refresh that can write "
+             "it brings it in step.",
+             path.c_str(), error.c_str());
     // The program's own mark: an athlete whose file cannot take it loses nothing of the person's.
     setModifiedByProgram();
-}
-
-void VXAthleteDocument::programChangesLeftUnsaved(std::string const& error)
-{
-    VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
 }
 
 // --- New workouts ---

@@ -40,7 +40,7 @@ bool copyMissingChart(VXDocumentHost* app, std::string const& library, std::stri
 } // namespace
 
 bool VXAthleteDocument::checkoutChartTop(std::string const& level, std::string const& subFolder,
-                                         std::string const& name)
+                                         std::string const& name, bool byProgram)
 {
     VXDocumentHost* app = theDocumentHost();
     VXHomeDocument* home = app ? app->homeDocument() : nullptr;
@@ -72,8 +72,14 @@ bool VXAthleteDocument::checkoutChartTop(std::string const& level, std::string c
 
     if (!isChartLinked(level, subFolder, name)) {
         addChart(level, subFolder, name, "");
-        setDocumentModified(true);
-        saveDocument(error);
+        // The charts of a new sport are the program's catch-up: a file that cannot take them
+        // loses nothing of the person's.
+        if (byProgram)
+            setModifiedByProgram();
+        else
+            setDocumentModified(true);
+        if (!saveDocument(error))
+            app->log("[ATHLETE] Cannot save %s: %s", absolutePath().c_str(), error.c_str());
         changed = true;
     }
     return changed;
@@ -88,14 +94,14 @@ void VXAthleteDocument::checkoutDefaultCharts(std::string const& sport)
     std::vector<std::string> names;
     home->defaultCharts(names, xATHLETELEVEL, sport);
     for (std::string const& name : names)
-        checkoutChartTop(xATHLETELEVEL, sport, name);
+        checkoutChartTop(xATHLETELEVEL, sport, name, true);
     if (sport.empty())
         return;
     // defaultCharts only appends.
     names.clear();
     home->defaultCharts(names, xWORKOUTLEVEL, sport);
     for (std::string const& name : names)
-        checkoutChartTop(xWORKOUTLEVEL, sport, name);
+        checkoutChartTop(xWORKOUTLEVEL, sport, name, true);
 }
 
 VXChartDocument* VXAthleteDocument::findChart(std::string const& level, std::string const& subFolder,

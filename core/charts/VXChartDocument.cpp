@@ -149,5 +149,5 @@ void VXChartDocument::refreshUsageRecord()
     if (same)
         return;
     record.setTags(tags);
-    home->setDocumentModified(true);
+    home->setModifiedByProgram();
 }

@@ -83,13 +83,6 @@ void VXExprCacheDocument::releaseItems()
     _items.clear();
 }
 
-void VXExprCacheDocument::programChangesLeftUnsaved(std::string const& error)
-{
-    if (VXPlatform* app = theVXPlatform())
-        app->log("[CACHE] %s is not written (%s); the next start that can write it makes it again.",
-                 absolutePath().c_str(), error.c_str());
-}
-
 void VXExprCacheDocument::clearDocument()
 {
     VXDocumentBase::clearDocument();

@@ -29,7 +29,6 @@ public:
     bool writeDocument(VXWriter* writer) override;
     // Every result is made again from the workouts: a cache that cannot be written loses nothing.
     bool holdsOnlyWhatTheProgramMakes() const override { return true; }
-    void programChangesLeftUnsaved(std::string const& error) override;
 
     void setExpr(std::string const& expression) { _expression = expression; }
     void setCalculationVersion(unsigned int version) { _calculationVersion = version; }

@@ -140,7 +140,7 @@ void VXExplorerWidget::onFilterCompleted(std::string const&)
         std::string& stored = home->widgetState(tag())[filterKey()];
         if (stored != text) {
             stored = text;
-            home->setModifiedByProgram();
+            home->setModifiedByWindowSettings();
         }
     }
     updateListX();

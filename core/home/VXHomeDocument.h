@@ -68,8 +68,6 @@ public:
     bool writeDocument(VXWriter* writer) override;
     void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
     void safeUpdateFromChildDocument(VXDocumentBase* child) override;
-    // Window state, marks and the athletes' entries: told once for their cause, and made again.
-    void programChangesLeftUnsaved(std::string const& error) override;
     VXUnits const* unitsForVariable(std::string const& name) const override;
     VXUnits const* unitsWithTag(std::string const& tag) override;
     bool serviceUserIdForUserName(std::string const& userName, int& userId) const override;

@@ -8,7 +8,6 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
-#include "workout/VXSaveFailures.h"
 
 #include <map>
 
@@ -271,9 +270,4 @@ bool VXHomeDocument::updateAthleteCache()
         setModifiedByProgram();
     }
     return changed;
-}
-
-void VXHomeDocument::programChangesLeftUnsaved(std::string const& error)
-{
-    VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
 }

@@ -27,7 +27,7 @@
 #include "workout/VXDocumentBase.h"
 #include "workout/VXDocumentWrapper.h"
 #include "workout/VXRangeItemBase.h"
-#include "workout/VXSaveFailures.h"
+#include "workout/VXSaveTelling.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <cfloat>
@@ -45,55 +45,16 @@ bool VXRootWidget::action(std::string const& sender, std::string const& message,
     return handled;
 }
 
-namespace {
-
-// The failure last told for the home document's save as a window let it go. The home document
-// takes the window's own state at every click, so on a store that takes no write each click would
-// fail the same way again: that is told once, until a save passes. A document with the person's
-// own edits is told at each failure. Main thread only, as the windows are.
-std::map<std::string, std::string>& toldHomeSaveFailures()
-{
-    static std::map<std::string, std::string> told;
-    return told;
-}
-
-} // namespace
-
 void VXRootWidget::saveModified(VXDocumentBase* document)
 {
     if (!document || !document->documentModified())
         return;
     std::string error;
-    std::string const path = document->absolutePath();
-    bool const home = dynamic_cast<VXHomeDocument*>(document) != nullptr;
-    if (document->saveDocument(error)) {
-        if (home)
-            toldHomeSaveFailures().erase(path);
+    if (document->saveDocument(error))
         return;
-    }
     // The window lets the document go next: its unsaved changes must not vanish unnoticed.
-    VXAppHost* app = theAppHost();
-    app->log("[WINDOW] Saving %s failed: %s", path.c_str(), error.c_str());
-    if (home) {
-        auto const [told, added] = toldHomeSaveFailures().try_emplace(path, error);
-        if (!added && told->second == error)
-            return;
-        told->second = error;
-    }
-    // Figures the program brought (an athlete value, a calculation), its marks and the window's
-    // state are not the person's: they are told as a refresh tells them, once in the run, and the
-    // program makes them again.
-    if (document->changesAreTheProgramsOnly()) {
-        if (dynamic_cast<VXWorkoutDocument*>(document)) {
-            VXSaveFailures unsaved;
-            unsaved.add(path, error);
-            unsaved.tellUntold();
-        } else {
-            VXSaveFailures::tellProgramChangesUnsaved(path, error);
-        }
-        return;
-    }
-    app->alert(stringFormat(translate("Unable to save %s. %s"), document->documentTitle().c_str(), error.c_str()));
+    theAppHost()->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
+    VXSaveTelling::tell(VXSaveTelling::of(*document, error), false);
 }
 
 void VXRootWidget::deleteViews()

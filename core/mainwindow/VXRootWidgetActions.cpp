@@ -8,7 +8,7 @@
 #include "runtime/VXHints.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
-#include "workout/VXSaveFailures.h"
+#include "workout/VXSaveTelling.h"
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXDateTime.h"
 #include "vocabulary/VXGlobals.h"
@@ -194,7 +194,7 @@ void VXRootWidget::onQuenlorThreadFinished(std::string const&)
 {
     threadFinished(true);
     // The saves the pass could not make reach the person in a box, once.
-    VXSaveFailures::tellLeft();
+    VXSaveTelling::tellLeft();
 }
 
 void VXRootWidget::onImportThreadFinished(std::string const&)

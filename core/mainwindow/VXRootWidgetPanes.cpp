@@ -39,7 +39,7 @@ void storePaneWidth(std::string const& split, float width)
     char text[64];
     auto const written = std::to_chars(text, text + sizeof text, static_cast<double>(width), std::chars_format::fixed, 6);
     home->widgetState(split)["split"] = std::string(text, written.ptr);
-    home->setModifiedByProgram();
+    home->setModifiedByWindowSettings();
 }
 
 } // namespace

@@ -76,13 +76,13 @@ void VXViewWidget::onGraphmenuClicked(std::string const& extra)
         std::string const item = fields[1] + "|" + fields[2];
         std::string& track = home->widgetState(config->tag())["track"];
         track = track == item ? std::string() : item;
-        home->setModifiedByProgram();
+        home->setModifiedByWindowSettings();
     } else if (extra == "hideitem") {
         if (!legend || !home)
             return;
         std::string& hidden = home->widgetState(stringFormat("%s:%s", config->tag().c_str(), fields[1].c_str()))["hidden"];
         hidden = std::atoi(hidden.c_str()) == 0 ? "1" : "0";
-        home->setModifiedByProgram();
+        home->setModifiedByWindowSettings();
     } else if (isStyleEntry(extra, "lineweight") || isStyleEntry(extra, "linestyle") ||
                isStyleEntry(extra, "symbolsize") || isStyleEntry(extra, "symbolstyle")) {
         std::string seriesTag;

@@ -12,6 +12,8 @@
 #include "runtime/VXTranslate.h"
 #include "widgets/VXMenubarWidget.h"
 
+#include <memory>
+
 VXCustomWidget* VXViewWidget::createPanelForFilename(VXCustomWidget*, std::string const& name)
 {
     if (VXCustomWidget* panel = panelForFilename(name))
@@ -23,14 +25,21 @@ VXCustomWidget* VXViewWidget::createPanelForFilename(VXCustomWidget*, std::strin
     if (!chart || !chart->config())
         return nullptr;
     if (VXDocumentBase* shown = window->document()) {
+        // The chart takes the channels of the workout it shows: the program's change, made to
+        // the copy it is compared with as well, so that a chart nobody edited stays as it was.
         bool const wasModified = chart->isDifferent();
+        std::unique_ptr<VXPanelConfig> const before(chart->config()->clone());
         chart->config()->updateFromDocument(shown);
-        bool const modified = chart->isDifferent();
-        if (modified != wasModified) {
-            if (_tabBar)
-                _tabBar->setTitleForTag(name, formatChartTitle(modified, chart->documentTitle()));
-            chart->setDocumentModified(true);
+        if (VXPanelConfig const* original = chart->originalConfig()) {
+            std::unique_ptr<VXPanelConfig> const updated(original->clone());
+            updated->updateFromDocument(shown);
+            chart->setOriginalConfig(updated.get());
         }
+        if (!(*before == *chart->config()))
+            chart->setModifiedByProgram();
+        bool const modified = chart->isDifferent();
+        if (modified != wasModified && _tabBar)
+            _tabBar->setTitleForTag(name, formatChartTitle(modified, chart->documentTitle()));
     }
     VXCustomWidget* panel = chart->config()->createWidget(this);
     if (!panel)

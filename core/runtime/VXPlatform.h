@@ -161,6 +161,9 @@ public:
     virtual void launchBrowser(std::string const& address) const = 0;
     virtual void launchSendrel() const = 0;
     virtual void checkForUpdates() const = 0;
+    // A box with the text. Any thread: one asked for where a box cannot run now (inside a
+    // document's close, under a lock, on a worker, during the quit) is held by the platform and
+    // shown once that has ended.
     virtual void alert(std::string const& text) const = 0;
     virtual void updateColors() const = 0;
     virtual VXPoint mousePosition(VXWidgetBase* widget) const = 0;

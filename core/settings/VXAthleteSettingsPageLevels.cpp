@@ -36,7 +36,7 @@ void VXAthleteSettingsPage::onZonesChanged(std::string const& extra)
     if (!athleteDocument || !homeDocument)
         return;
     homeDocument->widgetState("zonesgroup")[stateKey("zones")] = extra;
-    homeDocument->setModifiedByProgram();
+    homeDocument->setModifiedByWindowSettings();
     updateLevels();
 }
 

@@ -165,7 +165,7 @@ void VXWorkoutSettingsPage::onZonesChanged(std::string const& choice)
         return;
     if (!choice.empty()) {
         home->widgetState("zonesgroup")[zonesKey()] = choice;
-        home->setModifiedByProgram();
+        home->setModifiedByWindowSettings();
     }
     updateLevels();
     showZones(true);

@@ -82,7 +82,7 @@ bool VXExportPage::run(VXCustomWidget* parent, std::string const& title, std::st
         return false;
     if (VXHomeDocument* home = app->homeDocument()) {
         home->widgetState(kExportState)[kPathKey] = app->removeLastPathComponent(page->path());
-        home->setModifiedByProgram();
+        home->setModifiedByWindowSettings();
     }
     path = page->path();
     type = page->type();

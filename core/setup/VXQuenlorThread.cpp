@@ -4,6 +4,7 @@
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
 #include "workout/VXDocumentHost.h"
+#include "workout/VXSaveTelling.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXHints.h"
 #include "service/Quenlor.h"
@@ -94,10 +95,10 @@ unsigned int VXQuenlorThread::thread()
     takeRefreshFailures();
     if (!passSaves.failures.empty()) {
         app->log("[SYNC]%s The next sync brings them again.", passSaves.failures.text().c_str());
-        VXSaveFailures const untold = passSaves.failures.untold();
+        VXSaveFailures const untold = VXSaveTelling::untold(passSaves.failures);
         if (!untold.empty())
             error = untold.text();
-        untold.leaveForTelling();
+        VXSaveTelling::tell(passSaves.failures);
         ok = false;
     } else if (passSaves.refused) {
         ok = false;

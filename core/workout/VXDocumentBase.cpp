@@ -10,6 +10,7 @@
 #include "vocabulary/VXUnits.h"
 #include "workout/VXChartListLock.h"
 #include "workout/VXRangeItemBase.h"
+#include "workout/VXSaveTelling.h"
 
 #include <algorithm>
 #include <atomic>
@@ -139,10 +140,12 @@ void VXDocumentBase::documentClosing()
         std::string error;
         if (!saveDocument(error)) {
             app->log("[DOCUMENT] Saving %s while closing failed: %s", absolutePath().c_str(), error.c_str());
-            if (changesAreTheProgramsOnly())
-                programChangesLeftUnsaved(error);
-            else
+            VXSaveTelling::Failed const failed = VXSaveTelling::of(*this, error);
+            if (failed.whose == Whose::Person)
                 personsChangesLost(error);
+            else
+                programChangesLeftUnsaved(error);
+            VXSaveTelling::tell(failed, true);
         }
     }
     app->onUpdateWidgets(HINT_DOCUMENTCLOSING, this);
@@ -152,11 +155,61 @@ void VXDocumentBase::programChangesLeftUnsaved(std::string const&) {}
 
 void VXDocumentBase::personsChangesLost(std::string const&) {}
 
+namespace {
+
+// Set while the program marks a document on this thread: the platform's setDocumentModified then
+// notes the change as that kind rather than as the person's.
+thread_local VXDocumentBase::Whose markingAs = VXDocumentBase::Whose::Person;
+
+class MarkingAs {
+public:
+    explicit MarkingAs(VXDocumentBase::Whose whose) : _before(std::exchange(markingAs, whose)) {}
+    ~MarkingAs() { markingAs = _before; }
+    MarkingAs(MarkingAs const&) = delete;
+    MarkingAs& operator=(MarkingAs const&) = delete;
+
+private:
+    VXDocumentBase::Whose _before;
+};
+
+} // namespace
+
+void VXDocumentBase::raiseWhose(Whose whose)
+{
+    int const wanted = static_cast<int>(whose);
+    int seen = _whose.load();
+    while (seen < wanted && !_whose.compare_exchange_weak(seen, wanted)) {
+    }
+}
+
+VXDocumentBase::Whose VXDocumentBase::whoseChanges() const
+{
+    if (!documentModified())
+        return Whose::Nobody;
+    if (holdsOnlyWhatTheProgramMakes())
+        return Whose::Program;
+    int const whose = _whose.load();
+    return whose == static_cast<int>(Whose::Nobody) ? Whose::Person : static_cast<Whose>(whose);
+}
+
+void VXDocumentBase::noteDocumentModified(bool modified)
+{
+    if (modified)
+        raiseWhose(markingAs);
+    else
+        _whose.store(static_cast<int>(Whose::Nobody));
+}
+
 void VXDocumentBase::setModifiedByProgram()
 {
-    bool const programs = !documentModified() || _programChangesOnly.load();
+    MarkingAs const marking(Whose::Program);
     setDocumentModified(true);
-    _programChangesOnly.store(programs && documentModified());
+}
+
+void VXDocumentBase::setModifiedByWindowSettings()
+{
+    MarkingAs const marking(Whose::WindowSettings);
+    setDocumentModified(true);
 }
 
 void VXDocumentBase::postOpenDocument() {}

@@ -73,13 +73,14 @@ public:
         ClosingScope(ClosingScope const&) = delete;
         ClosingScope& operator=(ClosingScope const&) = delete;
     };
-    // The document closes with changes of the program's own that it could not save (the error
-    // says why): nothing of the person's goes with them, and the document sees that the program
-    // makes them again. Nothing by default.
+    // The document closes with changes of the program's own (or window settings) that it could
+    // not save (the error says why): nothing of the person's edits goes with them, and the
+    // document sees that the program makes again what it can. Nothing by default; the telling is
+    // VXSaveTelling's.
     virtual void programChangesLeftUnsaved(std::string const& error);
-    // The document closes with changes of the person's that it could not save: the platform side
-    // tells that they are lost; the document sees that what the program keeps of it (an entry, a
-    // mark) follows its file, not what went. Nothing by default.
+    // The document closes with changes of the person's that it could not save: they are told
+    // lost; the document sees that what the program keeps of it (an entry, a mark) follows its
+    // file, not what went. Nothing by default.
     virtual void personsChangesLost(std::string const& error);
     virtual void postOpenDocument();
     virtual void updateDocument() = 0;
@@ -171,22 +172,38 @@ public:
     VXMutex* updateMutex() const { return _updateMutex; }
 
     // --- Whose changes wait to be saved ---
-    // True while every unsaved change is one the program made of itself (figures an update
-    // brought in step with the athlete, a calculation), none the person's: a document left with
-    // them unsaved loses nothing of theirs, as the program makes them again.
-    bool changesAreTheProgramsOnly() const
-    {
-        return (holdsOnlyWhatTheProgramMakes() || _programChangesOnly.load()) && documentModified();
-    }
+    // Whose are the unsaved changes, from the least to the most of the person's: a change raises
+    // it, a save (setDocumentModified(false)) clears it.
+    enum class Whose : int {
+        // Nothing unsaved, or nothing known of whose.
+        Nobody = 0,
+        // Only what the program made of itself (figures an update brought in step, marks, its own
+        // records): it makes them again, and nothing of the person's goes with them.
+        Program = 1,
+        // Also window settings the person chose (a hidden legend item, pane widths, a filter), which
+        // nothing makes again: not edits, but not kept when they cannot be saved.
+        WindowSettings = 2,
+        // Edits of the person's.
+        Person = 3,
+    };
+    // Whose the unsaved changes are; Person for a modified document whose changes were never
+    // marked (a change made around the marks counts as the person's). Any thread.
+    Whose whoseChanges() const;
+    // True while every unsaved change is one the program made of itself, none the person's: a
+    // document left with them unsaved loses nothing of theirs, as the program makes them again.
+    bool changesAreTheProgramsOnly() const { return whoseChanges() == Whose::Program; }
     // A cache: everything it holds the program makes again from other files, so no change of it
     // is ever the person's.
     virtual bool holdsOnlyWhatTheProgramMakes() const { return false; }
-    // Marks the document modified by the program's own update; changes the person made before
-    // keep it theirs.
+    // Marks the document modified by the program's own update; changes the person made before or
+    // meanwhile, on any thread, keep it theirs.
     void setModifiedByProgram();
-    // The platform side's setDocumentModified tells of each setting here: any change but the
-    // program's own update is the person's, and a document that is saved has no changes left.
-    void noteDocumentModified() { _programChangesOnly.store(false); }
+    // Marks the document modified by a window setting the person chose; the person's edits keep
+    // it theirs.
+    void setModifiedByWindowSettings();
+    // The platform side's setDocumentModified tells of each setting here: any change but those
+    // marked above is the person's, and a document that is saved has no changes left.
+    void noteDocumentModified(bool modified);
 
     // --- Linked charts ---
     // A copy taken under the chart-list lock; empty when the document keeps no such list.
@@ -214,5 +231,9 @@ private:
     bool _readOnly = false;
     VXMutex* _updateMutex = nullptr;
     std::atomic<int> _writeFailure{0};
-    std::atomic<bool> _programChangesOnly{false};
+    // Whose the unsaved changes are (Whose): raised by one compare-exchange, so that a mark of the
+    // program's never lowers what a person's edit on another thread set meanwhile.
+    std::atomic<int> _whose{0};
+    // Raises the mark to at least that.
+    void raiseWhose(Whose whose);
 };

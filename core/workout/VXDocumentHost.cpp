@@ -1,5 +1,7 @@
 #include "workout/VXDocumentHost.h"
 
+#include "workout/VXSaveTelling.h"
+
 #include "runtime/VXClass.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
@@ -59,8 +61,12 @@ void VXDocumentHost::setSettingsDocument(VXSettingsDocument* document)
 
 void VXDocumentHost::setHomeDocument(VXHomeDocument* document)
 {
-    if (!document || !_homeDocument)
+    if (!document || !_homeDocument) {
+        // A data store opened: what was told of the files of another tells nothing of its own.
+        if (document && document != _homeDocument)
+            VXSaveTelling::storeOpened();
         _homeDocument = document;
+    }
 }
 
 VXUnits const* VXDocumentHost::unitsWithTag(std::string const& tag)

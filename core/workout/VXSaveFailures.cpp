@@ -2,77 +2,38 @@
 
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
-#include "runtime/VXActionTarget.h"
-#include "workout/VXDocumentBase.h"
-#include "workout/VXDocumentHost.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
-#include <mutex>
-#include <set>
 #include <system_error>
-#include <utility>
 #include <vector>
 
-namespace {
-
-// The files whose failed save this run has told of, whichever thread, window or document told;
-// what workers left for the main thread to tell; and the causes told of documents that hold only
-// the program's changes, each with the files that still fail so.
-struct ToldFiles {
-    std::mutex mutex;
-    std::set<std::string> files;
-    VXSaveFailures left;
-    std::map<std::string, std::set<std::string>> programCauses;
-    // Documents of the program's changes met while a close ran: file and failure.
-    std::vector<VXSaveFailures::Failure> programLeft;
-};
-
-ToldFiles& told()
-{
-    // Never destroyed: a document may close and save during the end of the process.
-    static ToldFiles* const files = new ToldFiles;
-    return *files;
-}
-
-// Tells what was left once the event loop runs again: a close holds the document mutex, and a box
-// there would run a nested loop under it.
-class LaterTelling : public VXActionTarget {
-public:
-    bool action(std::string const&, std::string const&, std::string const&) override
-    {
-        VXSaveFailures::tellLeft();
-        return true;
-    }
-};
-
-void tellLater(VXDocumentHost* app)
-{
-    // Never destroyed: the timer may fire as the process ends.
-    static LaterTelling* const telling = new LaterTelling;
-    app->scheduleTimer("tellsavefailures", telling, 0.0f, false);
-}
-
-// The failure with the file it befell: the writer's texts name their file; others ("could not
-// be read completely") do not.
-std::string namedFailure(VXSaveFailures::Failure const& failure)
+std::string VXSaveFailures::named(Failure const& failure)
 {
     if (failure.file.empty() || failure.error.find(failure.file) != std::string::npos)
         return failure.error;
     return "\"" + failure.file + "\": " + failure.error;
 }
 
-} // namespace
-
 std::string VXSaveFailures::causeOf(std::string const& file, std::string const& error)
 {
     std::string cause = error;
-    if (file.empty())
-        return cause;
-    for (std::size_t at = cause.find(file); at != std::string::npos; at = cause.find(file, at + 1))
-        cause.replace(at, file.size(), std::string(1, '\0'));
-    return cause;
+    if (!file.empty())
+        for (std::size_t at = cause.find(file); at != std::string::npos; at = cause.find(file, at + 1))
+            cause.replace(at, file.size(), std::string(1, '\0'));
+    // The names a text quotes (the file, its folder) are left out: a folder that takes no new
+    // file is one cause in every folder.
+    std::string unnamed;
+    unnamed.reserve(cause.size());
+    bool quoted = false;
+    for (char const c : cause) {
+        if (c == '"') {
+            quoted = !quoted;
+            unnamed += c;
+        } else if (!quoted) {
+            unnamed += c;
+        }
+    }
+    return quoted ? cause : unnamed;
 }
 
 bool VXSaveFailures::add(Failure const& failure, std::string const& cause)
@@ -140,10 +101,10 @@ std::string VXSaveFailures::text() const
     auto const total = static_cast<unsigned int>(_failures.size());
     std::string told;
     if (reasons.size() == 1) {
-        told = namedFailure(*reasons.front().first);
+        told = named(*reasons.front().first);
     } else {
         for (std::size_t i = 0; i < reasons.size(); ++i) {
-            std::string failure = namedFailure(*reasons[i].first);
+            std::string failure = named(*reasons[i].first);
             // The parts are joined into one sentence.
             if (i + 1 < reasons.size() && !failure.empty() && failure.back() == '.')
                 failure.pop_back();
@@ -156,127 +117,4 @@ std::string VXSaveFailures::text() const
     }
     return total == 1 ? stringFormat(translate("1 workout could not be saved: %s"), told.c_str())
                       : stringFormat(translate("%u workouts could not be saved: %s"), total, told.c_str());
-}
-
-VXSaveFailures VXSaveFailures::untoldOf(bool take) const
-{
-    VXSaveFailures untold;
-    ToldFiles& record = told();
-    std::lock_guard<std::mutex> guard(record.mutex);
-    for (std::size_t i = 0; i < _failures.size(); ++i) {
-        std::string const& file = _failures[i].file;
-        bool const news = file.empty() || (take ? record.files.insert(file).second : record.files.count(file) == 0);
-        if (news)
-            untold.add(_failures[i], _causes[i]);
-    }
-    return untold;
-}
-
-VXSaveFailures VXSaveFailures::takeUntold() const
-{
-    return untoldOf(true);
-}
-
-VXSaveFailures VXSaveFailures::untold() const
-{
-    return untoldOf(false);
-}
-
-void VXSaveFailures::tellUntold() const
-{
-    VXDocumentHost* app = theDocumentHost();
-    if (!app)
-        return;
-    if (!app->isMainThread() || VXDocumentBase::closingOnThisThread()) {
-        leaveForTelling();
-        if (app->isMainThread())
-            tellLater(app);
-        return;
-    }
-    VXSaveFailures all;
-    {
-        ToldFiles& record = told();
-        std::lock_guard<std::mutex> guard(record.mutex);
-        all = std::exchange(record.left, VXSaveFailures());
-    }
-    all.add(*this);
-    VXSaveFailures const untold = all.takeUntold();
-    if (!untold.empty())
-        app->alert(untold.text());
-}
-
-void VXSaveFailures::leaveForTelling() const
-{
-    ToldFiles& record = told();
-    std::lock_guard<std::mutex> guard(record.mutex);
-    record.left.add(*this);
-}
-
-void VXSaveFailures::tellLeft()
-{
-    VXDocumentHost* app = theDocumentHost();
-    if (app && app->isMainThread() && !VXDocumentBase::closingOnThisThread()) {
-        std::vector<Failure> programs;
-        {
-            ToldFiles& record = told();
-            std::lock_guard<std::mutex> guard(record.mutex);
-            programs.swap(record.programLeft);
-        }
-        for (Failure const& failure : programs)
-            tellProgramChangesNow(failure.file, failure.error);
-    }
-    VXSaveFailures().tellUntold();
-}
-
-void VXSaveFailures::saved(std::string const& file)
-{
-    ToldFiles& record = told();
-    std::lock_guard<std::mutex> guard(record.mutex);
-    record.files.erase(file);
-    record.left.forget(file);
-    for (auto cause = record.programCauses.begin(); cause != record.programCauses.end();) {
-        cause->second.erase(file);
-        cause = cause->second.empty() ? record.programCauses.erase(cause) : std::next(cause);
-    }
-}
-
-void VXSaveFailures::tellProgramChangesUnsaved(std::string const& file, std::string const& error)
-{
-    VXDocumentHost* app = theDocumentHost();
-    if (!app)
-        return;
-    app->log("[DOCUMENT] The changes the program made to %s could not be saved; it makes them again: %s", file.c_str(),
-             error.c_str());
-    if (!app->isMainThread())
-        return;
-    if (VXDocumentBase::closingOnThisThread()) {
-        {
-            ToldFiles& record = told();
-            std::lock_guard<std::mutex> guard(record.mutex);
-            if (std::none_of(record.programLeft.begin(), record.programLeft.end(),
-                             [&file](Failure const& left) { return left.file == file; }))
-                record.programLeft.push_back(Failure{file, error});
-        }
-        tellLater(app);
-        return;
-    }
-    tellProgramChangesNow(file, error);
-}
-
-void VXSaveFailures::tellProgramChangesNow(std::string const& file, std::string const& error)
-{
-    VXDocumentHost* app = theDocumentHost();
-    {
-        ToldFiles& record = told();
-        std::lock_guard<std::mutex> guard(record.mutex);
-        std::set<std::string>& failing = record.programCauses[causeOf(file, error)];
-        bool const toldAlready = !failing.empty();
-        failing.insert(file);
-        if (toldAlready)
-            return;
-    }
-    std::string const named = namedFailure(Failure{file, error});
-    app->alert(stringFormat(translate("What ZYL4 brought up to date itself could not be saved; nothing of yours goes "
-                                      "with it, and ZYL4 makes it again once the file can be written. %s"),
-                            named.c_str()));
 }

@@ -6,11 +6,8 @@
 #include <vector>
 
 // The workouts that one batch of saves (a refresh, a sync pass, a window let go) left unsaved,
-// each once with the failure it met, in the order they failed; and what this run has told the
-// person of such failures. A failed save is told once in a run: whatever shows the athlete again
-// (a window, a list, the athlete document opened anew) tells nothing more while the same files
-// fail, and the log keeps what it would have said. A file whose save passes is told again when
-// it fails later.
+// each once with the failure it met and its cause, in the order they failed, and the one text
+// that tells of them. What is told, and when, VXSaveTelling decides.
 class VXSaveFailures {
 public:
     struct Failure {
@@ -31,41 +28,23 @@ public:
     // unless the failure's text names it). Failures for different reasons are counted by reason,
     // each with its first file.
     std::string text() const;
+    // The failure with the file it befell: the writer's texts name their file; others ("could not
+    // be read completely") do not.
+    static std::string named(Failure const& failure);
 
-    // Those of them that nothing in this run has told of yet, noted as told now. Any thread.
-    VXSaveFailures takeUntold() const;
-    // Those of them not told yet, noting nothing. Any thread.
-    VXSaveFailures untold() const;
-    // On the main thread, tells the person in one alert of those not told yet, with any that a
-    // worker left (leaveForTelling); elsewhere they are left for the main thread's next telling.
-    // Within a document's close the alert waits for the event loop. Only an alert counts as told:
-    // a status line may be seen by nobody.
-    void tellUntold() const;
-    // A worker's failures, for the main thread to tell with its next telling or tellLeft.
-    void leaveForTelling() const;
-    // On the main thread, outside a close, tells what workers and closes left. Any thread may call
-    // it; elsewhere it keeps them.
-    static void tellLeft();
-    // The file was saved: a later failure of it is told again. Any thread.
-    static void saved(std::string const& file);
-
-    // A document that holds only the program's own changes (marks, figures brought up to date,
-    // window state) could not save them: nothing of the person's goes, and the program makes them
-    // again. Told on the main thread, once in the run for each cause, whichever document meets
-    // it while one file still fails so (within a close, once the event loop runs again);
-    // elsewhere only logged.
-    static void tellProgramChangesUnsaved(std::string const& file, std::string const& error);
-    // What a failure says apart from the file it names: the same for every file it befalls.
+    // What a failure says apart from the files and folders it names: failures of one cause (a
+    // read-only store, a full disk, a folder that takes no new file, a size limit) have one, in
+    // whichever folder they befall.
     static std::string causeOf(std::string const& file, std::string const& error);
-
-private:
-    bool add(Failure const& failure, std::string const& cause);
-    // The failures not yet told of this run; taking them counts them as told.
-    VXSaveFailures untoldOf(bool take) const;
-    static void tellProgramChangesNow(std::string const& file, std::string const& error);
+    // The cause of each failure, in the order of failures().
+    std::vector<std::string> const& causes() const { return _causes; }
     // The file is listed no more.
     void forget(std::string const& file);
 
+    // Lists the failure under the cause given; false when the file is listed already.
+    bool add(Failure const& failure, std::string const& cause);
+
+private:
     std::vector<Failure> _failures;
     // Each failure's cause: failures of one cause are counted as one.
     std::vector<std::string> _causes;

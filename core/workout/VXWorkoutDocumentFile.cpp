@@ -11,7 +11,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
-#include "workout/VXSaveFailures.h"
+#include "workout/VXSaveTelling.h"
 
 #include <cstdint>
 #include <cstring>
@@ -310,7 +310,7 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
     setWriteFailure(cause);
     if (!written)
         return false;
-    VXSaveFailures::saved(path);
+    VXSaveTelling::saved(path);
     // The athlete's entry follows each of our writes at once: two of them within one tick of the
     // file clock leave stamps that its refresh cannot tell apart.
     if (VXAthleteDocument* athlete = athleteDocument(); athlete && path == absolutePath())
@@ -321,12 +321,12 @@ bool VXWorkoutDocument::writeDocumentToFile(std::string const& path, std::string
 void VXWorkoutDocument::programChangesLeftUnsaved(std::string const& error)
 {
     if (VXAthleteDocument* athlete = athleteDocument())
-        athlete->workoutLeftUnsaved(*this, error, true);
+        athlete->workoutLeftUnsaved(*this, error);
 }
 
 void VXWorkoutDocument::personsChangesLost(std::string const& error)
 {
     // Its file keeps the figures of its last save: they follow the athlete at the next refresh.
     if (VXAthleteDocument* athlete = athleteDocument())
-        athlete->workoutLeftUnsaved(*this, error, false);
+        athlete->workoutLeftUnsaved(*this, error);
 }

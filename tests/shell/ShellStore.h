@@ -11,7 +11,7 @@
 #include "home/VXSettingsDocument.h"
 #include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentBase.h"
-#include "workout/VXSaveFailures.h"
+#include "workout/VXSaveTelling.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -91,7 +91,7 @@ protected:
         // What a failed test left open goes, so the next one starts clean; failed saves a worker
         // left for the main thread to tell are told to this test's answerer.
         app->documentController().discardAll();
-        VXSaveFailures::tellLeft();
+        VXSaveTelling::tellLeft();
         // Boxes told after the closes are answered here, not shown in the next test.
         deliverHeldWork();
         app->setDialogAnswerer(nullptr);

@@ -688,16 +688,30 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     VXDocumentBase* unsaveable = app->safeOpenDocument(chart, error);
     ASSERT_NE(unsaveable, nullptr) << error;
     unsaveable->setDocumentModified(true);
+    // Another, with the person's edits, that goes as the last window closes (as the athlete behind
+    // a shown workout does): its box is held for after the close, and the close starts the quit.
+    std::string const closing = folder.filePath("Closing.zyl4chart").toStdString();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(chart), QString::fromStdString(closing)));
+    VXDocumentBase* closesWithTheWindow = app->safeOpenDocument(closing, error);
+    ASSERT_NE(closesWithTheWindow, nullptr) << error;
+    closesWithTheWindow->setDocumentModified(true);
+    QFile::remove(QString::fromStdString(app->keptAlertsPath()));
     // The store held, as a program holds its own; the sequence's end lets go of it, not the
     // process's, which may take a while longer.
     std::string const store = folder.filePath("Store").toStdString();
     std::filesystem::create_directories(store);
     ASSERT_TRUE(BVStoreLock::acquire(store, error)) << error;
+    // The boxes shown, each once the sequence had let go of the store, and kept meanwhile for the
+    // next start.
     int modals = 0;
+    int modalsAtTheEnd = 0;
+    int keptWhileShown = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ++modals;
+            modalsAtTheEnd += BVStoreLock::heldFolder().empty() ? 1 : 0;
+            keptWhileShown += QFile::exists(QString::fromStdString(app->keptAlertsPath())) ? 1 : 0;
             modal->close();
         }
     });
@@ -752,7 +766,10 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     QEventLoop loop;
     QObject::connect(application, &BrevloApplication::terminated, &loop, [&] { loop.exit(0); });
     // Qt announces the last window only from its own exec(); the signal is what the shell hears.
-    QTimer::singleShot(0, application, [application] { emit application->lastWindowClosed(); });
+    QTimer::singleShot(0, application, [application, closesWithTheWindow] {
+        closesWithTheWindow->safeCloseDocument();
+        emit application->lastWindowClosed();
+    });
     // A guard against a hang, far beyond the one-second polling.
     QTimer::singleShot(30000, &loop, [&] { loop.exit(2); });
     int const result = loop.exec();
@@ -773,12 +790,20 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
             ::close(other);
     }
     EXPECT_EQ(app->runningWorkerCount(), 0u);
-    EXPECT_EQ(modals, 0) << "the sequence showed a modal alert";
+    // Both lost edits are told in a box, once the sequence has saved what it could and let go of
+    // the store: none held it up.
+    EXPECT_EQ(modals, 2) << "the lost edits were not told";
+    EXPECT_EQ(modalsAtTheEnd, modals) << "a box held up the sequence";
+    EXPECT_EQ(keptWhileShown, modals) << "a box was not kept for the next start while it showed";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(app->keptAlertsPath()))) << "answered boxes are kept";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     QByteArray const logged = log.readAll();
     EXPECT_TRUE(logged.contains(QByteArray("Saving ") + chart.c_str() + " failed")) << "the failure is logged";
-    EXPECT_TRUE(logged.contains(QByteArray("The changes of ") + chart.c_str() + " could not be saved"));
+    for (std::string const& lost : {chart, closing})
+        EXPECT_TRUE(logged.contains(QByteArray("Message: The changes to this document could not be saved and are lost:\n") +
+                                    lost.c_str()))
+            << lost;
     // Nothing is left for the application object's end, after Qt's.
     EXPECT_TRUE(app->documentController().documents().empty());
     app->forgetImportFilesThread();

@@ -5,18 +5,23 @@
 #include "BVNativeRootWidget.h"
 #include "HangGuard.h"
 #include "ShellStore.h"
+#include "TestData.h"
 #include "UnwritableFile.h"
+#include "UnwritableTree.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteRangeItem.h"
 #include "data/VXDataFrame.h"
 #include "evaluators/VXAthleteExpressionParser.h"
 #include "evaluators/VXExprCacheDocument.h"
+#include "charts/VXChartDocument.h"
 #include "mainwindow/VXRootWidget.h"
+#include "mainwindow/VXViewWidget.h"
 #include "runtime/VXDate.h"
 #include "runtime/VXDateTime.h"
 #include "runtime/VXLock.h"
 #include "vocabulary/VXGlobals.h"
+#include "widgets/VXMenubarWidget.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <QCoreApplication>
@@ -35,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+std::string const kRide = "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit";
 
 class WorkoutSaveFailures : public ShellDocuments {
 protected:
@@ -71,6 +78,105 @@ protected:
         athlete->safeCloseDocument();
         home->updateDocument();
         ASSERT_TRUE(messages.empty()) << messages.front();
+    }
+
+    // Workouts as an import leaves them, before their first full update, one in each year from
+    // 2013; the athlete is saved and closed.
+    void storeUnshownWorkouts(int count)
+    {
+        VXAthleteDocument* athlete = newAthlete();
+        ASSERT_NE(athlete, nullptr);
+        athletePath = athlete->absolutePath();
+        std::string error;
+        for (int i = 0; i < count; ++i) {
+            VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2013 + i, 5, 1, 8, 0, 0, 0));
+            ASSERT_NE(workout, nullptr);
+            paths.push_back(workout->absolutePath());
+            workout->fastUpdateDocument();
+            EXPECT_TRUE(workout->saveDocument(error)) << error;
+            workout->safeCloseDocument();
+        }
+        athlete->setDocumentModified(true);
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        athlete->safeCloseDocument();
+        home->updateDocument();
+    }
+
+    // The device file stored in the athlete's folder as an import leaves it, before its first
+    // full update; taken in by the athlete (with the charts of its sport) or not yet.
+    void storeRide(std::string const& source, bool takenIn)
+    {
+        VXAthleteDocument* athlete = newAthlete();
+        ASSERT_NE(athlete, nullptr);
+        athletePath = athlete->absolutePath();
+        std::string const folder = app->removeLastPathComponent(athletePath);
+        std::string error;
+        auto* ride = dynamic_cast<VXWorkoutDocument*>(open(source, &error));
+        ASSERT_NE(ride, nullptr) << error;
+        std::filesystem::create_directories(folder + "/2019");
+        paths.push_back(folder + "/2019/ride.zyl4");
+        ride->fastUpdateDocument();
+        EXPECT_TRUE(ride->saveDocumentAs(paths.back(), error)) << error;
+        ride->safeCloseDocument();
+        if (takenIn)
+            athlete->updateDocument();
+        athlete->setDocumentModified(true);
+        EXPECT_TRUE(athlete->saveDocument(error)) << error;
+        athlete->safeCloseDocument();
+        home->updateDocument();
+    }
+
+    // Each workout shown and left for the athlete's list in turn, as a person steps through it.
+    void stepThroughTheWorkouts()
+    {
+        for (std::string const& path : paths) {
+            SCOPED_TRACE(path);
+            VXDocumentBase* shown = show(path);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->absolutePath(), path);
+            EXPECT_TRUE(shown->documentModified()) << "the first showing brings the workout up to date";
+            ASSERT_NE(show(athletePath), nullptr);
+            processUntil([&] { return !isOpen(path); });
+            deliverHeldWork();
+        }
+    }
+
+    // The store's window on the athlete's list; then the store takes no write (every folder of
+    // it takes no new file, as a store mounted read-only), the home file's box perhaps tells of it
+    // first, and each workout is shown and left in turn: one box in all, for their cause.
+    void stepThroughOnAStoreThatTakesNoWrite(bool homeFirst)
+    {
+        std::string const homePath = home->absolutePath();
+        root = showHomeWindow();
+        ASSERT_NE(root, nullptr);
+        processUntil([this] { return app->stopBackgroundThreads(); });
+        VXDocumentBase* athlete = show(athletePath);
+        ASSERT_NE(athlete, nullptr);
+        std::string error;
+        ASSERT_TRUE(athlete->saveDocument(error)) << error;
+        ASSERT_TRUE(home->saveDocument(error)) << error;
+        UnwritableTree const readOnly(store);
+        if (!readOnly.holds())
+            GTEST_SKIP() << "the store cannot be made to take no write here (" << readOnly.how() << ")";
+        if (homeFirst) {
+            // The window's own state, which the home file keeps: its save fails as the window goes
+            // on.
+            home->widgetState("test")["split"] = "0.25";
+            home->setModifiedByProgram();
+            ASSERT_NE(show(homePath), nullptr);
+            ASSERT_NE(show(athletePath), nullptr);
+            deliverHeldWork();
+            ASSERT_EQ(messages.size(), 1u) << allMessages();
+            EXPECT_NE(messages.front().find(homePath), std::string::npos) << messages.front();
+        }
+        ASSERT_NO_FATAL_FAILURE(stepThroughTheWorkouts());
+        ASSERT_EQ(messages.size(), 1u) << allMessages();
+        EXPECT_NE(messages.front().find("takes no new file"), std::string::npos) << messages.front();
+        closeWindows();
+        processUntil([this] { return !isOpen(athletePath); });
+        deliverHeldWork();
+        EXPECT_EQ(messages.size(), 1u) << allMessages();
+        EXPECT_EQ(countMessages("lost"), 0u) << allMessages();
     }
 
     VXAthleteDocument* openAthlete()
@@ -300,8 +406,9 @@ TEST_F(WorkoutSaveFailures, AWorkoutWithThePersonsEditsIsStillToldAsItIsLeft)
     processUntil([this] { return !isOpen(paths[0]); });
     deliverHeldWork();
     EXPECT_EQ(countMessages("Unable to save "), 1u) << allMessages();
-    EXPECT_EQ(countMessages("takes no new file"), 1u) << allMessages();
     EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
+    // Each names why.
+    EXPECT_EQ(countMessages("takes no new file"), 2u) << allMessages();
 }
 
 // Two last closes handed to the main thread, as a worker lets go of its documents: the first is of
@@ -530,5 +637,102 @@ TEST_F(WorkoutSaveFailures, AnAthleteNobodyEditedIsNotLostOnAStoreThatTakesNoWri
         // The home's window state is the program's: told at most once, for its cause.
         EXPECT_LE(messages.size(), 1u) << allMessages();
         EXPECT_EQ(*withinClose, 0u) << allMessages();
+    }
+}
+
+// A store that takes no write (every folder of it takes no new file, as a store mounted
+// read-only): seven workouts never shown since their import, each shown and left in turn. Every
+// one fails for the same cause, which is told once, in one box.
+TEST_F(WorkoutSaveFailures, OnAStoreThatTakesNoWriteWorkoutsShownForTheFirstTimeBringOneBox)
+{
+    ASSERT_NO_FATAL_FAILURE(storeUnshownWorkouts(7));
+    ASSERT_NO_FATAL_FAILURE(stepThroughOnAStoreThatTakesNoWrite(false));
+}
+
+// The same, after the home file's box told the cause: it counts as having told it, and the
+// workouts bring no box at all.
+TEST_F(WorkoutSaveFailures, OnAStoreThatTakesNoWriteTheHomeFilesBoxToldTheWorkoutsCause)
+{
+    ASSERT_NO_FATAL_FAILURE(storeUnshownWorkouts(7));
+    ASSERT_NO_FATAL_FAILURE(stepThroughOnAStoreThatTakesNoWrite(true));
+}
+
+// The same store with a real ride: its workout charts shown for the first time take the ride's
+// channels, the program's change. A chart nobody edited shows no unsaved mark, and leaving the
+// list tells of nothing lost.
+TEST_F(WorkoutSaveFailures, ChartsShownForTheFirstTimeOnAStoreThatTakesNoWriteAreNotLost)
+{
+    ZYL4_REQUIRE_DATA(source, kRide);
+    ASSERT_NO_FATAL_FAILURE(storeRide(source, true));
+    std::string const homePath = home->absolutePath();
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    ASSERT_NE(show(athletePath), nullptr);
+    std::string error;
+    ASSERT_TRUE(home->saveDocument(error)) << error;
+    {
+        UnwritableTree const readOnly(store);
+        if (!readOnly.holds())
+            GTEST_SKIP() << "the store cannot be made to take no write here (" << readOnly.how() << ")";
+        ASSERT_NE(show(paths[0]), nullptr);
+        VXViewWidget* view = root->topView();
+        VXMenubarWidget* tabs = view ? view->tabBar() : nullptr;
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_GE(tabs->itemCount(), 2u) << "the ride's sport brought its workout charts";
+        for (unsigned int i = 0; i < tabs->itemCount(); ++i) {
+            std::string const tag = tabs->tagForIndex(i);
+            SCOPED_TRACE(tag);
+            EXPECT_TRUE(view->selectChart(tag));
+            processUntil([this] { return app->runningWorkerCount() == 0; });
+            std::string const title = tabs->titleForTag(tag);
+            EXPECT_NE(title.rfind(xBULLET, 0), 0u) << "a chart nobody edited is marked: " << title;
+            VXChartDocument* chart = view->findChart(tag);
+            ASSERT_NE(chart, nullptr);
+            EXPECT_FALSE(chart->isDifferent());
+            EXPECT_TRUE(!chart->documentModified() || chart->changesAreTheProgramsOnly());
+        }
+        // Back to the list of workouts, then of athletes: the athlete goes, and its charts.
+        ASSERT_NE(show(athletePath), nullptr);
+        ASSERT_NE(show(homePath), nullptr);
+        processUntil([this] { return !isOpen(athletePath); });
+        deliverHeldWork();
+        closeWindows();
+        deliverHeldWork();
+        EXPECT_EQ(countMessages("lost"), 0u) << allMessages();
+        EXPECT_LE(messages.size(), 1u) << allMessages();
+    }
+}
+
+// An athlete whose own file takes no write while its "Charts" folder does, and a ride of a sport
+// she had no chart for: showing it checks out that sport's charts and links them in her file,
+// the program's catch-up. Closing her tells of nothing lost.
+TEST_F(WorkoutSaveFailures, ChartsCheckedOutForANewSportAreNotThePersonsEdit)
+{
+    ZYL4_REQUIRE_DATA(source, kRide);
+    ASSERT_NO_FATAL_FAILURE(storeRide(source, false));
+    std::string const charts = app->removeLastPathComponent(athletePath) + "/Charts";
+    {
+        UnwritableFile const athleteFile(athletePath);
+        if (!athleteFile.holds())
+            GTEST_SKIP() << "the athlete's file cannot be made to take no write here (" << athleteFile.how() << ")";
+        root = showHomeWindow();
+        ASSERT_NE(root, nullptr);
+        processUntil([this] { return app->stopBackgroundThreads(); });
+        ASSERT_NE(show(paths[0]), nullptr);
+        ASSERT_NE(show(athletePath), nullptr);
+        deliverHeldWork();
+        size_t checkedOut = 0;
+        std::error_code ignored;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(charts + "/Workout", ignored))
+            checkedOut += entry.path().extension() == ".zyl4chart" ? 1 : 0;
+        EXPECT_GT(checkedOut, 0u) << "the ride's sport brought no workout chart";
+        closeWindows();
+        processUntil([this] { return !isOpen(athletePath); });
+        deliverHeldWork();
+        ASSERT_FALSE(isOpen(athletePath));
+        EXPECT_EQ(countMessages("lost"), 0u) << allMessages();
+        EXPECT_EQ(countMessages("Unable to save"), 0u) << allMessages();
+        EXPECT_LE(messages.size(), 1u) << allMessages();
     }
 }

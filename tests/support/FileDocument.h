@@ -7,6 +7,7 @@
 #include "evaluators/VXExprCacheDocument.h"
 #include "home/VXHomeDocument.h"
 #include "runtime/VXFileReader.h"
+#include "workout/VXSaveTelling.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <atomic>
@@ -69,8 +70,11 @@ public:
             saved = this->writeDocumentToFile(_path, error);
         else
             saved = writeDocumentFile(*this, _path, error);
-        if (saved)
+        if (saved) {
+            this->noteDocumentModified(false);
             _modified = false;
+            VXSaveTelling::saved(_path);
+        }
         return saved;
     }
     void unsafeCloseDocument() override
@@ -84,7 +88,7 @@ public:
     bool documentModified() const override { return _modified; }
     void setDocumentModified(bool modified) override
     {
-        this->noteDocumentModified();
+        this->noteDocumentModified(modified);
         _modified = modified;
     }
     std::string absolutePath() const override { return _path; }

@@ -140,6 +140,7 @@ bool TestDocument::saveDocument(std::string& error)
         error = _failSave;
         return false;
     }
+    noteDocumentModified(false);
     _modified = false;
     return true;
 }
@@ -153,7 +154,7 @@ void TestDocument::setDocumentModified(bool modified)
 {
     if (isReadOnly())
         return;
-    noteDocumentModified();
+    noteDocumentModified(modified);
     _modified = modified;
 }
 

@@ -17,6 +17,7 @@ public:
     }
     bool saveDocument(std::string&) override
     {
+        this->noteDocumentModified(false);
         _modified = false;
         return true;
     }
@@ -27,7 +28,7 @@ public:
     bool documentModified() const override { return _modified; }
     void setDocumentModified(bool modified) override
     {
-        this->noteDocumentModified();
+        this->noteDocumentModified(modified);
         _modified = modified;
     }
     std::string absolutePath() const override { return _path; }

@@ -15,7 +15,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXTranslate.h"
-#include "workout/VXSaveFailures.h"
+#include "workout/VXSaveTelling.h"
 #include "workout/VXWorkoutDocument.h"
 
 #include <algorithm>
@@ -665,14 +665,10 @@ TEST_P(FullDiskPass, EndsAtItsFirstSaveAndTheNextPassCatchesUp)
             std::lock_guard<std::mutex> guard(mutex);
             told = progressErrors.empty() ? std::string() : progressErrors[0];
         }
-        std::string::size_type const open = told.find('"');
-        std::string::size_type const close = open == std::string::npos ? open : told.find('"', open + 1);
-        ASSERT_NE(close, std::string::npos) << told;
-        VXSaveFailures again;
-        again.add(told.substr(open + 1, close - open - 1), "refused");
-        again.tellUntold();
+        VXSaveTelling::tellLeft();
         ASSERT_EQ(app.alerts().size(), alertsBefore + 1) << told;
-        again.tellUntold();
+        EXPECT_EQ(app.alerts().back(), told);
+        VXSaveTelling::tellLeft();
         EXPECT_EQ(app.alerts().size(), alertsBefore + 1);
     }
     // Nothing moved after the save that could not land.

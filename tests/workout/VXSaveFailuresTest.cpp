@@ -1,26 +1,16 @@
-// The workouts a batch of saves left unsaved: the one text that tells of them, what a run has told
-// already, and whose changes a document that could not be saved holds.
+// The workouts a batch of saves left unsaved: the one text that tells of them; and whose changes
+// a document that could not be saved holds.
 #include "TestDocument.h"
 
 #include "workout/VXSaveFailures.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
-
-// Paths no other test of the process tells of: what a run has told is kept for the whole process.
-std::string uniquePath(std::string const& name)
-{
-    static std::atomic<unsigned> counter{0};
-    return "/store/told-" + std::to_string(counter.fetch_add(1)) + "/" + name;
-}
 
 std::string cannotWrite(std::string const& path, std::string const& reason)
 {
@@ -81,6 +71,34 @@ TEST(SaveFailuresText, OneReasonIsToldAsBeforeAndDifferentReasonsAreCounted)
         EXPECT_EQ(failures.text(), c.expected);
     }
     EXPECT_EQ(VXSaveFailures().text(), "");
+}
+
+// One cause, whichever file or folder it befalls: the names a text quotes are left out, and the
+// rest of the text (the system's reason, what was refused) tells causes apart.
+TEST(SaveFailuresText, ACauseIsTheTextWithoutTheNamesItQuotes)
+{
+    struct Case {
+        char const* name;
+        VXSaveFailures::Failure a, b;
+        bool same;
+    };
+    Case const cases[] = {
+        {"one reason in two folders", {"/s/2018/a.zyl4", "The folder \"/s/2018\" takes no new file: Read-only file system."},
+         {"/s/Ria.zyl4athlete", "The folder \"/s\" takes no new file: Read-only file system."}, true},
+        {"one reason for two files", {"/s/a.zyl4", cannotWrite("/s/a.zyl4", "File too large")},
+         {"/t/b.zyl4home", cannotWrite("/t/b.zyl4home", "File too large")}, true},
+        {"a file that names itself unquoted", {"/s/a.zyl4", "/s/a.zyl4 is locked."}, {"/s/b.zyl4", "/s/b.zyl4 is locked."},
+         true},
+        {"another system reason", {"/s/a.zyl4", cannotWrite("/s/a.zyl4", "File too large")},
+         {"/s/b.zyl4", cannotWrite("/s/b.zyl4", "No space left on device")}, false},
+        {"the same reason of a file and of a folder",
+         {"/s/a.zyl4", cannotWrite("/s/a.zyl4", "Operation not permitted")},
+         {"/s/b.zyl4", "The folder \"/s\" takes no new file: Operation not permitted."}, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VXSaveFailures::causeOf(c.a.file, c.a.error) == VXSaveFailures::causeOf(c.b.file, c.b.error), c.same);
+    }
 }
 
 // A batch merged into another keeps the order the files failed in and each file's first failure.
@@ -152,175 +170,34 @@ TEST(SaveFailuresText, AStoreThatRefusedAWriteIsOneCauseAndNoFileNamesAnother)
     EXPECT_EQ(bare.text(), "1 workout could not be saved: \"/s/2017/a.zyl4\": Not tried after the store refused a write.");
 }
 
-class SaveFailuresTold : public ::testing::Test {
-protected:
-    DocumentTestApp app;
-};
-
-// What the run told is told no more, whichever batch tells it; a file that newly fails is told
-// with the count of the new ones; a file saved since is told again.
-TEST_F(SaveFailuresTold, EachFileIsToldOnceUntilItIsSaved)
-{
-    std::string const a = uniquePath("a.zyl4"), b = uniquePath("b.zyl4"), c = uniquePath("c.zyl4");
-    VXSaveFailures first;
-    first.add(a, "refused");
-    first.add(b, "refused");
-    first.tellUntold();
-    ASSERT_EQ(app.alerts().size(), 1u);
-    EXPECT_EQ(app.alerts().back().rfind("2 workouts could not be saved: ", 0), 0u) << app.alerts().back();
-
-    // Another batch (another window, the athlete opened anew) meets the same failures.
-    VXSaveFailures again;
-    again.add(b, "refused");
-    again.add(a, "refused");
-    again.tellUntold();
-    EXPECT_EQ(app.alerts().size(), 1u);
-
-    // One more fails: only it is told.
-    VXSaveFailures more;
-    more.add(a, "refused");
-    more.add(c, "refused");
-    more.add(b, "refused");
-    more.tellUntold();
-    ASSERT_EQ(app.alerts().size(), 2u);
-    EXPECT_EQ(app.alerts().back(), "1 workout could not be saved: \"" + c + "\": refused");
-
-    // A save of a passes: its next failure is told again, the others' are not.
-    VXSaveFailures::saved(a);
-    more.tellUntold();
-    ASSERT_EQ(app.alerts().size(), 3u);
-    EXPECT_EQ(app.alerts().back(), "1 workout could not be saved: \"" + a + "\": refused");
-}
-
-// A worker has nobody to tell: it notes nothing, so the main thread tells of the files later.
-TEST_F(SaveFailuresTold, AWorkerTellsNothingAndNotesNothing)
-{
-    VXSaveFailures failures;
-    failures.add(uniquePath("a.zyl4"), "refused");
-    std::thread([&failures] { failures.tellUntold(); }).join();
-    EXPECT_TRUE(app.alerts().empty());
-    failures.tellUntold();
-    EXPECT_EQ(app.alerts().size(), 1u);
-}
-
-// A sync pass shows its failures on a status line that nobody may see: they count as told only
-// once the main thread's box shows them, whether at the pass's end or at the next telling.
-TEST_F(SaveFailuresTold, WhatAWorkerLeavesIsToldOnlyByTheMainThreadsBox)
-{
-    std::string const a = uniquePath("a.zyl4"), b = uniquePath("b.zyl4");
-    VXSaveFailures pass;
-    pass.add(a, "refused");
-    std::thread([&pass] {
-        VXSaveFailures const untold = pass.untold();
-        EXPECT_EQ(untold.count(), 1u);
-        untold.leaveForTelling();
-    }).join();
-    // Peeking noted nothing: a refresh on the main thread still tells the file, with its own.
-    EXPECT_EQ(pass.untold().count(), 1u);
-    VXSaveFailures refresh;
-    refresh.add(b, "refused");
-    refresh.tellUntold();
-    ASSERT_EQ(app.alerts().size(), 1u);
-    EXPECT_EQ(app.alerts().back().rfind("2 workouts could not be saved: ", 0), 0u) << app.alerts().back();
-    // The pass's end tells nothing more.
-    VXSaveFailures::tellLeft();
-    EXPECT_EQ(app.alerts().size(), 1u);
-
-    // Left by a worker and told at the pass's end alone.
-    std::string const c = uniquePath("c.zyl4");
-    std::thread([&c] {
-        VXSaveFailures left;
-        left.add(c, "refused");
-        left.leaveForTelling();
-        VXSaveFailures::tellLeft();
-    }).join();
-    EXPECT_EQ(app.alerts().size(), 1u) << "a worker has no box to show";
-    VXSaveFailures::tellLeft();
-    ASSERT_EQ(app.alerts().size(), 2u);
-    EXPECT_EQ(app.alerts().back(), "1 workout could not be saved: \"" + c + "\": refused");
-}
-
-// A document holding only the program's changes (an athlete's entries, the home's window state)
-// that cannot be saved says nothing is lost, once for each cause, whichever document meets it;
-// once a file that failed so is saved, the cause is news again.
-TEST_F(SaveFailuresTold, TheProgramsOwnChangesAreToldOnceForEachCause)
-{
-    std::string const home = uniquePath("ZYL4.zyl4home"), athlete = uniquePath("Ria.zyl4athlete");
-    auto const readOnly = [](std::string const& file) { return cannotWrite(file, "Read-only file system"); };
-    VXSaveFailures::tellProgramChangesUnsaved(home, readOnly(home));
-    ASSERT_EQ(app.alerts().size(), 1u);
-    std::string const told = app.alerts().back();
-    EXPECT_EQ(told.find("lost"), std::string::npos) << told;
-    EXPECT_NE(told.find("nothing of yours goes with it"), std::string::npos) << told;
-    EXPECT_NE(told.find(readOnly(home)), std::string::npos) << told;
-    VXSaveFailures::tellProgramChangesUnsaved(athlete, readOnly(athlete));
-    VXSaveFailures::tellProgramChangesUnsaved(home, readOnly(home));
-    EXPECT_EQ(app.alerts().size(), 1u);
-    // Another cause is told.
-    VXSaveFailures::tellProgramChangesUnsaved(athlete, "The folder \"/store/x\" takes no new file: Operation not permitted.");
-    ASSERT_EQ(app.alerts().size(), 2u);
-    EXPECT_NE(app.alerts().back().find("\"" + athlete + "\": The folder"), std::string::npos) << app.alerts().back();
-    // Nothing is told from a worker, and nothing noted.
-    std::string const other = uniquePath("Alex.zyl4athlete");
-    std::thread([&other] {
-        VXSaveFailures::tellProgramChangesUnsaved(other, "The file is locked.");
-    }).join();
-    EXPECT_EQ(app.alerts().size(), 2u);
-    // Saved, both read-only failures end; the cause is news when it comes back.
-    VXSaveFailures::saved(home);
-    VXSaveFailures::tellProgramChangesUnsaved(home, readOnly(home));
-    EXPECT_EQ(app.alerts().size(), 2u) << "the athlete still fails so";
-    VXSaveFailures::saved(athlete);
-    VXSaveFailures::saved(home);
-    VXSaveFailures::tellProgramChangesUnsaved(athlete, readOnly(athlete));
-    EXPECT_EQ(app.alerts().size(), 3u);
-}
-
-// The refreshes of the main, import and sync threads take the same files at once: each file is
-// taken as untold by exactly one of them.
-TEST_F(SaveFailuresTold, ThreadsTakingTheSameFilesAtOnceTakeEachOnce)
-{
-    VXSaveFailures failures;
-    for (int i = 0; i < 200; ++i)
-        failures.add(uniquePath("w" + std::to_string(i) + ".zyl4"), "refused");
-    constexpr int threads = 4;
-    std::vector<VXSaveFailures> taken(threads);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&failures, &taken, t] { taken[size_t(t)] = failures.takeUntold(); });
-    for (std::thread& worker : workers)
-        worker.join();
-    VXSaveFailures all;
-    size_t total = 0;
-    for (VXSaveFailures const& one : taken) {
-        total += one.count();
-        all.add(one);
-    }
-    EXPECT_EQ(total, failures.count());
-    EXPECT_EQ(all.count(), failures.count());
-}
-
 // Whose changes wait: the program's own update marks a clean document as holding the program's
-// changes only; a change of the person's, before or after, makes them the person's; a save ends
-// them.
+// changes only; a window setting the person chose raises that, and a change of the person's,
+// before or after, makes them the person's; a save ends them.
 TEST(ProgramsChanges, OnlyTheProgramsOwnUpdateOfACleanDocumentCounts)
 {
+    using Whose = VXDocumentBase::Whose;
     struct Step {
         char const* name;
         void (*run)(TestDocument& document);
         bool modified;
-        bool programsOnly;
+        Whose whose;
     };
     auto const program = [](TestDocument& document) { document.setModifiedByProgram(); };
+    auto const setting = [](TestDocument& document) { document.setModifiedByWindowSettings(); };
     auto const person = [](TestDocument& document) { document.setDocumentModified(true); };
     auto const saved = [](TestDocument& document) { document.setDocumentModified(false); };
     std::vector<std::vector<Step>> const sequences = {
-        {{"the program's update", program, true, true}, {"another update", program, true, true}},
-        {{"the program's update", program, true, true}, {"then an edit", person, true, false},
-         {"then another update", program, true, false}},
-        {{"an edit", person, true, false}, {"then the program's update", program, true, false}},
-        {{"an edit", person, true, false}, {"saved", saved, false, false},
-         {"then the program's update", program, true, true}},
+        {{"the program's update", program, true, Whose::Program}, {"another update", program, true, Whose::Program}},
+        {{"the program's update", program, true, Whose::Program}, {"then an edit", person, true, Whose::Person},
+         {"then another update", program, true, Whose::Person}},
+        {{"an edit", person, true, Whose::Person}, {"then the program's update", program, true, Whose::Person}},
+        {{"an edit", person, true, Whose::Person}, {"saved", saved, false, Whose::Nobody},
+         {"then the program's update", program, true, Whose::Program}},
+        {{"the program's update", program, true, Whose::Program},
+         {"then a window setting", setting, true, Whose::WindowSettings},
+         {"then another update", program, true, Whose::WindowSettings}, {"then an edit", person, true, Whose::Person},
+         {"then a window setting", setting, true, Whose::Person}},
+        {{"a window setting", setting, true, Whose::WindowSettings}, {"saved", saved, false, Whose::Nobody}},
     };
     for (std::vector<Step> const& sequence : sequences) {
         TestDocument document("/store/a/2018/w.zyl4", "workoutdocument");
@@ -328,7 +205,8 @@ TEST(ProgramsChanges, OnlyTheProgramsOwnUpdateOfACleanDocumentCounts)
             SCOPED_TRACE(step.name);
             step.run(document);
             EXPECT_EQ(document.documentModified(), step.modified);
-            EXPECT_EQ(document.changesAreTheProgramsOnly(), step.programsOnly);
+            EXPECT_EQ(document.whoseChanges(), step.whose);
+            EXPECT_EQ(document.changesAreTheProgramsOnly(), step.whose == Whose::Program);
         }
     }
     // A read-only document takes no change, not even the program's.
@@ -376,45 +254,6 @@ TEST(ProgramsChanges, ACacheThatCannotBeSavedLosesNothingOfThePersons)
     // A clean cache has no changes at all.
     ClosingCache clean("/store/a/Cache/Y.zyl4cache", "cachedocument");
     EXPECT_FALSE(clean.changesAreTheProgramsOnly());
-}
-
-// A close holds the document mutex: what a closing document tells of a failed save (its own
-// program's changes, a workout it leaves) waits for the event loop, and is told then, once.
-class TellingDocument : public TestDocument {
-public:
-    using TestDocument::TestDocument;
-    void programChangesLeftUnsaved(std::string const& error) override
-    {
-        *toldWithinClose = closingOnThisThread();
-        VXSaveFailures::tellProgramChangesUnsaved(absolutePath(), error);
-        VXSaveFailures workouts;
-        workouts.add(absolutePath() + ".zyl4", error);
-        workouts.tellUntold();
-    }
-    bool* toldWithinClose = nullptr;
-};
-
-TEST(ProgramsChanges, WhatACloseTellsWaitsForTheEventLoop)
-{
-    DocumentTestApp app;
-    std::string const path = uniquePath("Closing.zyl4athlete");
-    bool toldWithinClose = false;
-    auto* document = new TellingDocument(path, "athletedocument");
-    document->toldWithinClose = &toldWithinClose;
-    document->incrementReference();
-    document->setModifiedByProgram();
-    // A cause of its own: what the process told before of another cause stays told.
-    document->setFailSave("The file \"" + path + "\" cannot be written: Stale file handle.");
-    document->unsafeCloseDocument();
-    EXPECT_TRUE(toldWithinClose);
-    EXPECT_FALSE(VXDocumentBase::closingOnThisThread());
-    EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
-    app.fireTimer("tellsavefailures", nullptr);
-    ASSERT_EQ(app.alerts().size(), 2u);
-    EXPECT_NE(app.alerts()[0].find("nothing of yours goes with it"), std::string::npos) << app.alerts()[0];
-    EXPECT_EQ(app.alerts()[1].rfind("1 workout could not be saved: ", 0), 0u) << app.alerts()[1];
-    app.fireTimer("tellsavefailures", nullptr);
-    EXPECT_EQ(app.alerts().size(), 2u);
 }
 
 TEST(ProgramsChanges, AClosingSaveThatFailsHandsOnlyTheProgramsChangesOn)
