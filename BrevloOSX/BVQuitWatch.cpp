@@ -169,7 +169,8 @@ void BVQuitWatch::watch()
     // The bound runs from the signal, and stands still while a save is under way.
     long const bound = long(boundSeconds) * 1'000'000'000L;
     long counted = 0;
-    long last = monotonicNanoseconds();
+    long const signalled = monotonicNanoseconds();
+    long last = signalled;
     bool toldOfSave = false;
     for (;;) {
         timespec until {};
@@ -185,7 +186,7 @@ void BVQuitWatch::watch()
         }
         long const now = monotonicNanoseconds();
         if (saveUnderWay()) {
-            if (counted + (now - last) >= bound && !toldOfSave) {
+            if (now - signalled >= bound && !toldOfSave) {
                 toldOfSave = true;
                 tell("The quit's bound has passed while a save is under way: the program ends once no save is.");
             }

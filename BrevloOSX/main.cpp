@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,9 +73,13 @@ int main(int argc, char** argv)
         application.startUp();
 #ifdef ZYL4_TEST_SETTINGS
         // For the tests of the quit's watch: a main thread that serves nothing any more, as one
-        // waiting on a lock it holds.
+        // waiting on a lock it holds, or one whose save never ends ("save").
         if (qEnvironmentVariableIsSet("ZYL4_TEST_STALL_MAIN_THREAD")) {
-            theApp()->log("The main thread stalls, as the test asked.");
+            bool const inSave = qEnvironmentVariable("ZYL4_TEST_STALL_MAIN_THREAD") == "save";
+            std::optional<BVQuitWatch::SaveUnderWay> saving;
+            if (inSave)
+                saving.emplace();
+            theApp()->log("The main thread stalls, as the test asked%s.", inSave ? ", in a save" : "");
             for (;;)
                 std::this_thread::sleep_for(std::chrono::hours(1));
         }

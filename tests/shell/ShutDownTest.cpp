@@ -569,14 +569,19 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
 // A main thread that serves nothing any more (as one waiting on a lock it holds) never reads the
 // signal: the program still ends on it, after the bound the quit has, or at once on a second one.
 // Either way it ends as a signal's end, not as a quit that went through. The watch that ends it
-// waits on nothing, also when its standard error is a full pipe that nobody drains.
+// waits on nothing, also when its standard error is a full pipe that nobody drains. The bound
+// never cuts a save under way: only a second signal ends a main thread stuck in one.
 TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
 {
     struct Case {
         char const* what;
         char const* boundSeconds;
+        // "1", or "save" for a main thread stuck in a save.
+        char const* stall;
         int signal;
         int sent;
+        // Logged before the second signal goes.
+        char const* secondAfter;
         ProgramRuns::Output output;
         char const* endText;
         // Whether the next start is tried too (the sweep of a cut save's temporary).
@@ -584,14 +589,16 @@ TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
     };
     // The second signal's case has a bound far beyond the wait here: only that signal can end it.
     std::vector<Case> const cases = {
-        {"one signal", "2", SIGTERM, 1, ProgramRuns::Output::File,
+        {"one signal", "2", "1", SIGTERM, 1, "", ProgramRuns::Output::File,
          "The quit did not end within 2 s of the signal: the program ends now", true},
-        {"two signals", "3600", SIGTERM, 2, ProgramRuns::Output::File,
+        {"two signals", "3600", "1", SIGTERM, 2, "A quit signal came", ProgramRuns::Output::File,
          "A second quit signal came: the program ends now", true},
-        {"a closed terminal's signal", "2", SIGHUP, 1, ProgramRuns::Output::File,
+        {"a closed terminal's signal", "2", "1", SIGHUP, 1, "", ProgramRuns::Output::File,
          "The quit did not end within 2 s of the signal: the program ends now", false},
-        {"one signal, the standard error a full pipe", "2", SIGTERM, 1, ProgramRuns::Output::Undrained,
+        {"one signal, the standard error a full pipe", "2", "1", SIGTERM, 1, "", ProgramRuns::Output::Undrained,
          "The quit did not end within 2 s of the signal: the program ends now", false},
+        {"a save under way past the bound", "1", "save", SIGTERM, 2, "while a save is under way",
+         ProgramRuns::Output::File, "A second quit signal came: the program ends now", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -601,7 +608,7 @@ TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
         ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
 
         pid_t const pid = runs.start({}, RLIM_INFINITY,
-                                     {{"ZYL4_QUIT_BOUND_SECONDS", c.boundSeconds}, {"ZYL4_TEST_STALL_MAIN_THREAD", "1"}},
+                                     {{"ZYL4_QUIT_BOUND_SECONDS", c.boundSeconds}, {"ZYL4_TEST_STALL_MAIN_THREAD", c.stall}},
                                      c.output);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(runs.waitForLog(pid, "The main thread stalls")) << runs.report(pid, 0);
@@ -610,7 +617,8 @@ TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
         ::kill(pid, c.signal);
         if (c.sent > 1) {
             // Signals of one kind that wait together are one: the second goes once the first came.
-            ASSERT_TRUE(runs.waitForLog(pid, "A quit signal came")) << runs.report(pid, 0);
+            ASSERT_TRUE(runs.waitForLog(pid, c.secondAfter)) << runs.report(pid, 0);
+            ASSERT_FALSE(runs.ended(pid, std::chrono::milliseconds(0))) << "the bound cut a save under way";
             ::kill(pid, c.signal);
         }
         int status = 0;
