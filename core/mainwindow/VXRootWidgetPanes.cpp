@@ -38,7 +38,12 @@ void storePaneWidth(std::string const& split, float width)
     // Read back with atof: six decimals and a point in every locale.
     char text[64];
     auto const written = std::to_chars(text, text + sizeof text, static_cast<double>(width), std::chars_format::fixed, 6);
-    home->widgetState(split)["split"] = std::string(text, written.ptr);
+    std::string& stored = home->widgetState(split)["split"];
+    std::string const now(text, written.ptr);
+    // A window that lays itself out as it was left (at every start) changes nothing.
+    if (stored == now)
+        return;
+    stored = now;
     home->setModifiedByWindowSettings();
 }
 

@@ -41,6 +41,9 @@ public:
 
 class VXRootWidgetServicesTest : public MainWindowTest {};
 
+// The person's edits that cannot be saved as the window lets their document go are told; the
+// same failure as the window lets it go again only goes to the log, as the document still holds
+// them; another cause is told anew.
 TEST_F(VXRootWidgetServicesTest, FailedSaveOnASwitchIsShownNotDropped)
 {
     RecordingDocument shown("/nowhere/Edited.zyl4", xWORKOUTLEVEL);
@@ -54,9 +57,15 @@ TEST_F(VXRootWidgetServicesTest, FailedSaveOnASwitchIsShownNotDropped)
 
     root->setDocumentX(&shown);
     root->closeDocument();
-    EXPECT_EQ(app.alerts().size(), 2u);
+    EXPECT_EQ(app.alerts().size(), 1u);
     EXPECT_EQ(root->document(), nullptr);
     EXPECT_EQ(root->topView(), nullptr);
+
+    root->setDocumentX(&shown);
+    shown.setFailSave("The disk is on fire.");
+    root->closeDocument();
+    ASSERT_EQ(app.alerts().size(), 2u);
+    EXPECT_NE(app.alerts()[1].find("The disk is on fire."), std::string::npos) << app.alerts()[1];
 }
 
 TEST_F(VXRootWidgetServicesTest, ActionsReachTheRootTheDocumentAndTheApplication)

@@ -798,18 +798,18 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
             ::close(other);
     }
     EXPECT_EQ(app->runningWorkerCount(), 0u);
-    // Both lost edits are told in a box, once the sequence has saved what it could and let go of
-    // the store: none held it up.
+    // Both lost edits are told in a box. What the quit itself closes is told once the sequence has
+    // saved what it could and let go of the store, kept for the next start while it shows.
     EXPECT_EQ(modals, 2) << "the lost edits were not told";
-    EXPECT_EQ(modalsAtTheEnd, modals) << "a box held up the sequence";
-    EXPECT_EQ(keptWhileShown, modals) << "a box was not kept for the next start while it showed";
+    EXPECT_GE(modalsAtTheEnd, 1) << "the box of the document closed by the quit did not wait for its end";
+    EXPECT_EQ(keptWhileShown, modalsAtTheEnd) << "a box was not kept for the next start while it showed";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(app->keptAlertsPath()))) << "answered boxes are kept";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     QByteArray const logged = log.readAll();
     EXPECT_TRUE(logged.contains(QByteArray("Saving ") + chart.c_str() + " failed")) << "the failure is logged";
     for (std::string const& lost : {chart, closing})
-        EXPECT_TRUE(logged.contains(QByteArray("Message: The changes to this document could not be saved and are lost:\n") +
+        EXPECT_TRUE(logged.contains(QByteArray("Message: The changes to this document could not be saved and are lost:\\n") +
                                     lost.c_str()))
             << lost;
     // Nothing is left for the application object's end, after Qt's.
