@@ -119,24 +119,24 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
 } // namespace
 
 VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep)
-    : _stamps(stamps), _count(count), _clockStep(clockStep), _stepsBefore(count), _stepsAfter(count)
+    : _stamps(stamps), _count(count), _clockStep(clockStep)
 {
-    // The three longest of the steps from .. to - 1 (a step back counted as none), and how many.
-    auto const longest = [&](size_t from, size_t to) {
-        Steps three;
-        for (size_t t = from; t < to; ++t) {
-            uint32_t step = stamps[t + 1] > stamps[t] ? stamps[t + 1] - stamps[t] : 0;
-            for (uint32_t& kept : three.longest)
-                if (step > kept)
-                    std::swap(step, kept);
-            ++three.count;
-        }
-        return three;
-    };
-    for (size_t i = 0; i < count; ++i) {
-        _stepsBefore[i] = longest(i > kSteps ? i - kSteps : 0, i);
-        _stepsAfter[i] = longest(i, std::min(i + kSteps, count - 1));
+}
+
+// The three longest of the kSteps steps up to the stamp or from it on (a step back counted as
+// none), and how many there are.
+VXOutOfLineRuns::Stamps::Steps VXOutOfLineRuns::Stamps::steps(size_t i, bool after) const
+{
+    Steps three;
+    size_t const from = after ? i : (i > kSteps ? i - kSteps : 0), to = after ? std::min(i + kSteps, _count - 1) : i;
+    for (size_t t = from; t < to; ++t) {
+        uint32_t step = _stamps[t + 1] > _stamps[t] ? _stamps[t + 1] - _stamps[t] : 0;
+        for (uint32_t& longest : three.longest)
+            if (step > longest)
+                std::swap(step, longest);
+        ++three.count;
     }
+    return three;
 }
 
 bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
@@ -163,16 +163,18 @@ bool VXOutOfLineRuns::Stamps::keepsTheFirst(size_t line, size_t first) const
 
 bool VXOutOfLineRuns::Stamps::within(size_t a, size_t b, int64_t times) const
 {
+    int64_t const apart = int64_t(_stamps[b]) - int64_t(_stamps[a]), clock = _clockStep;
+    if (apart < -clock || apart <= clock)
+        return apart >= -clock;
     // The ride's longest step around the two, the two longest of all left aside (pauses) where
     // there are more.
-    Steps const& before = _stepsBefore[a];
-    Steps const& after = _stepsAfter[b];
-    std::array<uint32_t, 6> steps = {before.longest[0], before.longest[1], before.longest[2],
-                                     after.longest[0],  after.longest[1],  after.longest[2]};
-    std::sort(steps.begin(), steps.end(), std::greater<>());
-    int64_t const step = steps[std::min<size_t>(2, before.count + after.count - std::min<size_t>(before.count + after.count, 1))];
-    int64_t const apart = int64_t(_stamps[b]) - int64_t(_stamps[a]);
-    return apart >= -int64_t(_clockStep) && apart <= times * int64_t(b - a) * step + _clockStep;
+    Steps const before = steps(a, false), after = steps(b, true);
+    std::array<uint32_t, 6> longest = {before.longest[0], before.longest[1], before.longest[2],
+                                       after.longest[0],  after.longest[1],  after.longest[2]};
+    std::sort(longest.begin(), longest.end(), std::greater<>());
+    size_t const known = before.count + after.count;
+    int64_t const step = longest[known > 2 ? 2 : known > 0 ? known - 1 : 0];
+    return apart <= times * int64_t(b - a) * step + clock;
 }
 
 bool VXOutOfLineRuns::Stamps::fallsAround(size_t a, size_t first, size_t last, size_t b) const

@@ -89,7 +89,8 @@ public:
             uint32_t longest[3] = {};
             size_t count = 0;
         };
-        std::vector<Steps> _stepsBefore, _stepsAfter;
+        // Made when asked for: most stamps are judged by their own step alone.
+        Steps steps(size_t i, bool after) const;
     };
 
     // Samples a distance apart, each with its time stamp: two disagree when nothing that carries

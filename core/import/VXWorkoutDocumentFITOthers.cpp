@@ -215,7 +215,8 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
             at.push_back(i);
             stamps.push_back(entries[i].record.timestamp);
         }
-    std::vector<size_t> const out = VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), kClockStep));
+    std::vector<size_t> const out =
+        VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), kClockStep));
     for (size_t s : out)
         entries[at[s]].record.timestamp = kFitDateTimeInvalid;
     return out.size();

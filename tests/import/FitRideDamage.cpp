@@ -18,12 +18,6 @@ namespace {
 constexpr uint32_t kNoStamp = 0xFFFFFFFFu;
 constexpr uint32_t kNoFix = 0x7FFFFFFFu;
 
-// Where the kinds of a file may put a record's four bytes in a value's place.
-bool valid(uint32_t value, uint32_t invalid)
-{
-    return value != invalid;
-}
-
 // How many samples the note says were left out; SIZE_MAX where it says something else.
 size_t countInNote(std::string const& note)
 {
@@ -108,7 +102,8 @@ Ride::Ride(std::string p) : path(std::move(p)), bytes(fittest::readFile(path)), 
         if (m.global != FIT_MESG_NUM_RECORD)
             continue;
         size_t const stamp = m.place4(253), lat = m.place4(0), lon = m.place4(1);
-        bool const timed = m.compressedTime || (stamp != m.kAbsent && valid(fittest::get32(bytes, stamp, m.bigEndian), kNoStamp));
+        bool const timed =
+            m.compressedTime || (stamp != m.kAbsent && fittest::get32(bytes, stamp, m.bigEndian) != kNoStamp);
         bool const fix = lat != m.kAbsent && lon != m.kAbsent;
         records.push_back({i, timed, fix});
     }
@@ -147,8 +142,8 @@ void Ride::setFix(std::vector<uint8_t>& in, size_t record, uint32_t latitude, ui
 bool Ride::hasFix(std::vector<uint8_t> const& in, size_t record) const
 {
     fittest::MessageLayout const& m = messages[records[record].message];
-    return records[record].fix && valid(fittest::get32(in, m.place4(0), m.bigEndian), kNoFix) &&
-           valid(fittest::get32(in, m.place4(1), m.bigEndian), kNoFix);
+    return records[record].fix && fittest::get32(in, m.place4(0), m.bigEndian) != kNoFix &&
+           fittest::get32(in, m.place4(1), m.bigEndian) != kNoFix;
 }
 
 bool Ride::atZeroZero(std::vector<uint8_t> const& in, size_t record) const
@@ -271,7 +266,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
                 lost.push_back(i);
             if (kind == 9)
                 for (int64_t f = uniform(1, 3); f > 0; --f) {
-                    int64_t const flicker = uniform(0, 1) ? int64_t(at) - uniform(2, 8) : int64_t(at + length) + uniform(1, 8);
+                    int64_t const flicker =
+                        uniform(0, 1) ? int64_t(at) - uniform(2, 8) : int64_t(at + length) + uniform(1, 8);
                     for (int64_t i = flicker, end = flicker + uniform(1, 2); i < end; ++i)
                         if (i >= 0 && size_t(i) < fixes.size())
                             lost.push_back(size_t(i));
@@ -342,9 +338,12 @@ std::string checkVariant(Ride const& ride, Variant const& v)
         std::set<size_t> likeliest(v.must.begin(), v.must.end());
         for (size_t r : others) {
             size_t p = r, q = r + 1;
-            while (p > 0 && (!ride.records[p - 1].timed || std::count(v.thrown.begin(), v.thrown.end(), p - 1)))
+            auto const kept = [&](size_t i) {
+                return ride.records[i].timed && !std::count(v.thrown.begin(), v.thrown.end(), i);
+            };
+            while (p > 0 && !kept(p - 1))
                 --p;
-            while (q < ride.records.size() && (!ride.records[q].timed || std::count(v.thrown.begin(), v.thrown.end(), q)))
+            while (q < ride.records.size() && !kept(q))
                 ++q;
             int64_t const s = ride.stamp(v.sound, r);
             bool const back = p > 0 && s < int64_t(ride.stamp(v.sound, p - 1)) - 1;
