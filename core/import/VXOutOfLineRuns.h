@@ -5,96 +5,97 @@
 #include <vector>
 
 // Finds the samples of one kind that no device could have recorded, in a file known to be
-// damaged (its checksum failed): each run of up to kLongestRun samples that is out of line with
-// the samples on both sides of it, where those two agree with each other. At an end of the
-// samples, where there is one side only, the reference is the pair of samples kept nearest the
-// end, once the nearer of them agrees with more samples than two runs could span.
+// damaged (its checksum failed): a sample, or a run of up to kLongestRun samples, that leaves the
+// line of the samples around it and comes back to it. Whatever else a device records (a pause, a
+// clock set back, a tunnel, a fix held) is kept as it is, for a file whose checksum holds is read
+// the same way.
 //
-// The judging starts from what most of the samples agree with: a sample of the longest chain of
-// samples that each agree with the next, which itself agrees with every sample within two runs
-// of it (else, in a short or badly damaged file, one of those that disagree with the fewest).
-// It goes from there to both ends, so that a sample is never left out for disagreeing with one
-// that is wrong itself. Longer runs can't be told from what a device records (a stale fix held,
-// a tunnel) and are kept; but such a run is no reference for the samples beside it: the stretch
-// after it is judged from a sample of its own, one that disagrees with the run, as the judging of
-// all the samples starts, on to the end and back to the run, which ends that stretch as the ends
-// of the samples do. A next long run like it (a second tunnel a few samples on) is no anchor of
-// the stretch, so what the stretch keeps does not hang on how near that run lies.
-//
-// Of two samples that agree with the samples around them and disagree with each other only, the
-// kind tells which is wrong (outOfStep).
+// The judging goes from a sample that agrees with every sample within kSpan of it (else, in a
+// short or badly damaged file, the one that disagrees with the fewest) to both ends, one sample
+// after the other: each is in line with the line, the last sample kept that is one; or it starts
+// a run whose samples are out of line with the line and with the sample after the run, which is
+// in line with the line: that run goes. At an end, where there is one side only, a run goes when
+// the kind can tell it from what a device records there (outAtEnd). Any other sample is kept.
+// Whether it is the line from there on depends on the kind: a clock goes on from where the device
+// set it, but a tunnel or a fix held is no line for the fixes after it.
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
     static constexpr size_t kSpan = 2 * kLongestRun + 1;
 
-    // One kind of sample in file order. inLine(a, b) tells whether two samples agree, and
-    // outOfLine(s, a, b) whether s is out of line with the two references a and b; either takes
-    // its samples in any order.
+    // One kind of sample in file order.
     class Samples {
     public:
         virtual ~Samples() = default;
         virtual size_t size() const = 0;
+        // Whether two samples agree, a before b.
         virtual bool inLine(size_t a, size_t b) const = 0;
-        virtual bool outOfLine(size_t s, size_t a, size_t b) const = 0;
-        // False when s can't be out of line with any pair of references that holds a: a kind
-        // that can tell from one reference saves the judging of most samples.
-        virtual bool mayBeOutOfLine(size_t /*s*/, size_t /*a*/) const { return true; }
-        // Of two samples between a and c that agree with both and disagree with each other only,
-        // whether x rather than y is the one that is wrong.
-        virtual bool outOfStep(size_t /*x*/, size_t /*y*/, size_t /*a*/, size_t /*c*/) const { return true; }
+        // Whether b lies back from a where the line falls and goes on, as a clock set back does,
+        // and the run first .. last between them leaves a one way and comes back to b the other:
+        // the samples around a run may lie so.
+        virtual bool fallsAround(size_t /*a*/, size_t /*first*/, size_t /*last*/, size_t /*b*/) const { return false; }
+        // Whether a sample at an end of the samples, out of line with the line next to it, is no
+        // record of a device.
+        virtual bool outAtEnd(size_t /*s*/, size_t /*line*/) const { return true; }
+        // Whether the sample may be the line that others are judged against.
+        virtual bool mayBeLine(size_t /*i*/) const { return true; }
+        // Whether a sample kept out of line with the line, a run longer than kLongestRun, is the
+        // line from there on; else the samples after such a run are judged on their own.
+        virtual bool goesOnFromRuns() const { return false; }
+        // Whether s, which lies between a and b, lies out of their order: a run leaves the line
+        // to one side and comes back from it.
+        virtual bool outOfOrder(size_t /*a*/, size_t /*s*/, size_t /*b*/) const { return true; }
+        // Whether the samples before and after a run, a before b, agree as the line goes on.
+        virtual bool comesBack(size_t a, size_t b) const { return inLine(a, b); }
+        // Whether, where a run from first, which follows line, and a run back from first after it
+        // could each go, first is kept: a sound file is read so.
+        virtual bool keepsTheFirst(size_t /*line*/, size_t /*first*/) const { return false; }
     };
 
-    // Time stamps in seconds. Time never runs back: a stamp is out of line when it runs back from
-    // either reference beyond a step of the device's clock, which devices take now and then.
-    //
-    // A device also sets its clock back now and then, and goes on from there: every stamp after
-    // it falls back by the same seconds. Such a set-back is judged as if the clock had not been
-    // set, so that none of the stamps around it is left out; the stamps after it that run back
-    // are the device's own. A stamp thrown beside it, or a short run of them, hides no set-back:
-    // the falls are told as if those held the time around them.
+    // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
+    // by no more than a step of the device's clock and leads it by no more than the ride's steps
+    // around them would take. A fall of the stamps that the stamps after it go on from is the
+    // device setting its clock back, a leap they go on from a pause: both are the device's own.
     class Stamps final : public Samples {
     public:
-        // The most a device sets its clock back: GPS time runs 18 s ahead of UTC, and a device
-        // that took one for the other sets its clock back by that, and by a second or two it
-        // drifted besides. A stamp thrown back further is damage whatever follows it.
-        static constexpr uint32_t kLongestSetBack = 20;
-        // Where the clock was set back: the first stamp after it, the stamp it fell from (the last
-        // before it that is no damage), and how far the stamps fell.
-        struct SetBack {
-            size_t at;
-            uint32_t before;
-            uint32_t seconds;
-        };
+        // The most a device sets its clock back. At an end, where no stamp after a fall tells, a
+        // stamp further than that on the wrong side of the one next to it is damage; and so is a
+        // run that leaves the line further than that where the line falls beside it.
+        static constexpr uint32_t kLongestSetBack = 60;
 
         Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep);
         Stamps(Stamps const&) = delete;
         Stamps& operator=(Stamps const&) = delete;
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
-        bool outOfLine(size_t s, size_t a, size_t b) const override;
-        bool mayBeOutOfLine(size_t s, size_t a) const override { return _unordered[s] || back(s, a); }
-        // The stamp that makes the shorter step to the stamps around the two.
-        bool outOfStep(size_t x, size_t y, size_t a, size_t c) const override;
-        // In file order.
-        std::vector<SetBack> const& setBacks() const { return _setBacks; }
+        bool fallsAround(size_t a, size_t first, size_t last, size_t b) const override;
+        bool outAtEnd(size_t s, size_t line) const override;
+        bool outOfOrder(size_t a, size_t s, size_t b) const override;
+        bool comesBack(size_t a, size_t b) const override;
+        bool goesOnFromRuns() const override { return true; }
+        // A stamp ahead of the line.
+        bool keepsTheFirst(size_t line, size_t first) const override;
 
     private:
-        bool back(size_t i, size_t j) const;
-        // The stamps as if the clock had never been set back: those given, or _unset.
+        // Whether b runs back from a by no more than a step of the clock and leads it by no more
+        // than times the ride's steps around them would take.
+        bool within(size_t a, size_t b, int64_t times) const;
         uint32_t const* _stamps;
         size_t _count;
         uint32_t _clockStep;
-        std::vector<SetBack> _setBacks;
-        std::vector<uint32_t> _unset;
-        // Whether some stamp runs back from the stamp, or it from some stamp (0 or 1): only such a
-        // stamp can be out of line with a reference it does not run back from.
-        std::vector<uint8_t> _unordered;
+        // The three longest of the kSteps steps up to each stamp and from it on, and how many.
+        static constexpr size_t kSteps = 2 * kLongestRun;
+        struct Steps {
+            uint32_t longest[3] = {};
+            size_t count = 0;
+        };
+        // Made when asked for: most stamps are judged by their own step alone.
+        Steps steps(size_t i, bool after) const;
     };
 
     // Samples a distance apart, each with its time stamp: two disagree when nothing that carries
     // a device moves that far in the time between them (kFastest), beyond what a satellite fix
-    // wanders (kWander). A sample is out of line when it disagrees with both references.
+    // wanders (kWander).
     class Reach : public Samples {
     public:
         static constexpr double kFastest = 100.0; // m/s
@@ -102,13 +103,10 @@ public:
 
         Reach(uint32_t const* stamps, size_t count) : _stamps(stamps), _count(count) {}
         size_t size() const final { return _count; }
-        bool inLine(size_t a, size_t b) const final { return !far(a, b); }
-        bool outOfLine(size_t s, size_t a, size_t b) const final { return far(s, a) && far(s, b); }
-        bool mayBeOutOfLine(size_t s, size_t a) const final { return far(s, a); }
+        bool inLine(size_t a, size_t b) const final;
         virtual double metresApart(size_t a, size_t b) const = 0;
 
     private:
-        bool far(size_t a, size_t b) const;
         uint32_t const* _stamps;
         size_t _count;
     };
@@ -131,6 +129,8 @@ public:
         {
         }
         double metresApart(size_t a, size_t b) const override;
+        // A fix lost to 0,0 is no line, however long it is held.
+        bool mayBeLine(size_t i) const override { return _latitudes[i] != 0 || _longitudes[i] != 0; }
 
     private:
         int32_t const* _latitudes;

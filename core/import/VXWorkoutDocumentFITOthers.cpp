@@ -202,82 +202,34 @@ private:
 // device's own, and the builder drops it as it drops it from a sound file.
 constexpr uint32_t kClockStep = 1;
 
-// Where the device set its clock back: the first entry after it, the stamp before it, and how
-// far the stamps fell from there.
-struct SetBack {
-    size_t entry;
-    uint32_t before, seconds;
-};
-
-// Records and events whose time stamp runs back from the ones before or leaps ahead of the ones
-// after, whatever the size of the leap: time never runs back, and a stamp ahead would hide every
-// record up to it. The device setting its clock back is none of these: it is told in setBacks.
-// Returns how many records were left out.
-size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at,
-                           std::vector<SetBack>& setBacks)
+// Records whose time stamp leaves the line of the stamps around them and comes back to it: a stamp
+// thrown back would be dropped, a stamp thrown ahead would hide every record up to it. Every other
+// step, the device setting its clock back or pausing, is read as from a sound file. Returns how
+// many records were left out.
+size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at)
 {
     at.clear();
     std::vector<uint32_t> stamps;
     for (size_t i = 0; i < entries.size(); ++i)
-        if (uint32_t const ts = entries[i].timestamp(); ts != kFitDateTimeInvalid) {
+        if (entries[i].mesgNum == FIT_MESG_NUM_RECORD && entries[i].record.timestamp != kFitDateTimeInvalid) {
             at.push_back(i);
-            stamps.push_back(ts);
+            stamps.push_back(entries[i].record.timestamp);
         }
-    VXOutOfLineRuns::Stamps const judged(stamps.data(), stamps.size(), kClockStep);
-    for (VXOutOfLineRuns::Stamps::SetBack const& setBack : judged.setBacks())
-        setBacks.push_back({at[setBack.at], setBack.before, setBack.seconds});
-    size_t left = 0;
-    for (size_t s : VXOutOfLineRuns::leftOut(judged)) {
-        VXRecordsAndEvents& entry = entries[at[s]];
-        if (entry.mesgNum == FIT_MESG_NUM_RECORD) {
-            entry.record.timestamp = kFitDateTimeInvalid;
-            ++left;
-        } else {
-            entry.event.timestamp = kFitDateTimeInvalid;
-        }
-    }
-    return left;
-}
-
-// Where the device set its clock back, the records after it run back from the ones before by no
-// more than the clock was set back, until they reach them: they are the device's own, and the
-// main pass drops them as from a sound file.
-class SetBacksMet {
-public:
-    SetBacksMet(std::vector<SetBack> const& setBacks, std::vector<VXRecordsAndEvents> const& entries)
-        : _setBacks(setBacks), _entries(entries)
-    {
-    }
-    // Whether the entry, which the pass meets in order as it runs back to t from the last time
-    // taken, is one of them.
-    bool behind(VXRecordsAndEvents const& entry, double last, double t);
-
-private:
-    std::vector<SetBack> const& _setBacks;
-    std::vector<VXRecordsAndEvents> const& _entries;
-    size_t _next = 0;
-};
-
-// Kept out of the main pass, which calls it seldom and runs faster without it.
-[[gnu::noinline]] bool SetBacksMet::behind(VXRecordsAndEvents const& entry, double last, double t)
-{
-    size_t const index = size_t(&entry - _entries.data());
-    while (_next < _setBacks.size() && _setBacks[_next].entry <= index)
-        ++_next;
-    if (_next == 0)
-        return false;
-    SetBack const& setBack = _setBacks[_next - 1];
-    return last <= setBack.before && t >= double(setBack.before) - setBack.seconds;
+    std::vector<size_t> const out =
+        VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), kClockStep));
+    for (size_t s : out)
+        entries[at[s]].record.timestamp = kFitDateTimeInvalid;
+    return out.size();
 }
 
 // In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
 // position or elevation that no device could record is left out, so that the channel goes on
 // from the records around it. Returns how many samples were left out.
-size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries, std::vector<SetBack>& setBacks)
+size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
 {
     std::vector<size_t> at;
     at.reserve(entries.size());
-    size_t left = leaveOutLeapsInTime(entries, at, setBacks);
+    size_t left = leaveOutLeapsInTime(entries, at);
     // Records whose stamp was left out are left out whole: no sample of theirs is judged or judges.
     std::vector<uint32_t> stamps;
     auto const gather = [&](auto has) {
@@ -355,9 +307,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     }
     // Only a failed checksum tells that a value may be no record of the device: a sound file
     // keeps every sample as the device wrote it.
-    std::vector<SetBack> setBacks;
     if (store.checksumFailed)
-        store.samplesLeftOut = leaveOutImpossibleSamples(entries, setBacks);
+        store.samplesLeftOut = leaveOutImpossibleSamples(entries);
 
     // Start: the session's, else the first valid record time stamp.
     uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
@@ -434,8 +385,6 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     bool sessionBegun = false;
     double distanceOffset = 0, lastDeviceDistance = NA;
 
-    SetBacksMet setBacksMet(setBacks, entries);
-
     // Main pass over the entries in order.
     double L = 0, D = 0;
     long r = -1;
@@ -448,14 +397,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         double t = ts;
         if (E != NA)
             t = std::min(t, E);
-        if (t < L) [[unlikely]] {
-            // A record the checks left running back, beyond a step of the clock and not after the
-            // device set its clock back, is no record of the device either.
-            if (store.checksumFailed && e.mesgNum == FIT_MESG_NUM_RECORD && L - t > kClockStep &&
-                !setBacksMet.behind(e, L, t))
-                ++store.samplesLeftOut;
+        if (t < L) [[unlikely]]
             continue;
-        }
 
         if (e.mesgNum == FIT_MESG_NUM_EVENT) {
             double const kind = convertFitEvent(e.event);

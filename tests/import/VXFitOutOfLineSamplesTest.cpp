@@ -6,6 +6,7 @@
 
 #include "FitActivityWriter.h"
 #include "FitImportTestSupport.h"
+#include "FitRideDamage.h"
 #include "FitTestSupport.h"
 #include "TestData.h"
 
@@ -413,25 +414,7 @@ TEST(FitOutOfLineSamples, AStaleFixHeldLongerThanARunLeavesTheFixesNearAnEndAlon
 
 // --- Real rides with one flipped bit in a record's time stamp ---
 
-// The rides of one file each that decode to their end without damage, with many records, pool
-// swims (built from their lengths) apart; decoded once for all the tests that damage them.
-std::vector<std::string> const& realRides(std::string const& folder)
-{
-    static std::map<std::string, std::vector<std::string>> found;
-    if (auto const it = found.find(folder); it != found.end())
-        return it->second;
-    std::vector<std::string>& paths = found[folder];
-    for (std::string const& path : fitimport::fitFilesIn(folder)) {
-        std::vector<uint8_t> const bytes = fittest::readFile(path);
-        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
-        if (decoded.last != VXFitDecoder::kEndOfFile || decoded.files != 1 || decoded.records.size() < 100 ||
-            std::any_of(decoded.sessions.begin(), decoded.sessions.end(),
-                        [](FIT_SESSION_MESG const& s) { return s.sport == 5 && s.sub_sport == 17; }))
-            continue;
-        paths.push_back(path);
-    }
-    return paths;
-}
+using fitdamage::realRides;
 
 // A copy whose only change is the bit of one record's time stamp, set (when set is true) or
 // cleared, at the first of the records given where that changes the stamp and can be told apart

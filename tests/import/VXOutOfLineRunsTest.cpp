@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -272,60 +273,52 @@ TEST(OutOfLineRuns, PositionsOnTheGlobe)
               (std::vector<size_t>{0, 100, 101}));
 }
 
-// A fall of the stamps is the device setting its clock back when the stamps on both sides run on
-// over the time both cover, as far as the ride's steps tell; a stamp thrown back or ahead, or a
-// short run of them, leaps back onto the ride's time and is damage.
+// A fall of the stamps that the stamps after it go on from is the device setting its clock back,
+// however far; a stamp thrown back or ahead, or a short run of them, leaves the ride's time and
+// comes back to it, and is damage.
 TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
 {
-    // Where the stamps fell, and by how many seconds.
-    struct SetBackCase {
-        char const* what;
-        std::function<Line()> line;
-        std::vector<std::pair<size_t, uint32_t>> setBacks;
-    } const cases[] = {
-        {"set back 3 s", [] { return Line(600, 1, 5).setBack(300, 3); }, {{300, 2}}},
-        {"set back 10 s", [] { return Line(600, 1, 5).setBack(300, 10); }, {{300, 9}}},
-        {"set back 18 s", [] { return Line(600, 1, 5).setBack(300, 18); }, {{300, 17}}},
-        {"set back 22 s: a fall of 21 s, further than a device sets it",
-         [] { return Line(600, 1, 5).setBack(300, 22); },
+    Case const cases[] = {
+        {"set back 3 s", [] { return Line(600, 1, 5).setBack(300, 3); }, {}},
+        {"set back 10 s", [] { return Line(600, 1, 5).setBack(300, 10); }, {}},
+        {"set back 18 s", [] { return Line(600, 1, 5).setBack(300, 18); }, {}},
+        {"set back 22 s", [] { return Line(600, 1, 5).setBack(300, 22); }, {}},
+        {"set back 30 s at a fifth", [] { return Line(600, 1, 5).setBack(120, 30); }, {}},
+        {"set back 60 s", [] { return Line(600, 1, 5).setBack(300, 60); }, {}},
+        {"every 5 s, set back 10 s", [] { return Line(200, 5, 5).setBack(100, 10); }, {}},
+        {"every 5 s, set back 18 s", [] { return Line(200, 5, 5).setBack(100, 18); }, {}},
+        {"every 5 s, set back 3 s", [] { return Line(200, 5, 5).setBack(100, 3); }, {}},
+        {"set back 10 s, then 18 s", [] { return Line(600, 1, 5).setBack(200, 10).setBack(400, 18); }, {}},
+        {"set back 10 s, then 20 s three records on", [] { return Line(600, 1, 5).setBack(300, 10).setBack(303, 20); },
          {}},
-        {"every 5 s, set back 10 s", [] { return Line(200, 5, 5).setBack(100, 10); }, {{100, 5}}},
-        {"every 5 s, set back 18 s", [] { return Line(200, 5, 5).setBack(100, 18); }, {{100, 13}}},
-        {"every 5 s, set back 3 s: no stamp runs back", [] { return Line(200, 5, 5).setBack(100, 3); }, {}},
-        {"set back 10 s, then 18 s", [] { return Line(600, 1, 5).setBack(200, 10).setBack(400, 18); },
-         {{200, 9}, {400, 17}}},
-        {"set back 10 s after a pause", [] { return Line(600, 1, 5).shift(290, 600, 0).setBack(300, 10); }, {{300, 9}}},
-        {"set back 10 s nine records from the end", [] { return Line(600, 1, 5).setBack(591, 10); }, {{591, 9}}},
-        {"set back 10 s eight records from the end: too few after it to tell",
-         [] { return Line(600, 1, 5).setBack(592, 10); },
-         {}},
-        {"a stamp 4 s back", [] { return Line(600, 1, 5).stamp(300, -4); }, {}},
-        {"a stamp 8 s back", [] { return Line(600, 1, 5).stamp(300, -8); }, {}},
-        {"a stamp 4 s ahead", [] { return Line(600, 1, 5).stamp(300, 4); }, {}},
-        {"a stamp 18 s ahead", [] { return Line(600, 1, 5).stamp(300, 18); }, {}},
+        {"set back 10 s after a pause", [] { return Line(600, 1, 5).shift(290, 600, 0).setBack(300, 10); }, {}},
+        {"a pause of 60 s three records before a set-back of 10 s",
+         [] { return Line(600, 1, 5).shift(297, 60, 0).setBack(300, 10); }, {}},
+        {"a set-back of 10 s three records before a pause of 60 s",
+         [] { return Line(600, 1, 5).setBack(297, 10).shift(300, 60, 0); }, {}},
+        {"set back 10 s nine records from the end", [] { return Line(600, 1, 5).setBack(591, 10); }, {}},
+        {"set back 10 s two records from the end", [] { return Line(600, 1, 5).setBack(598, 10); }, {}},
+        {"set back 10 s after the second record", [] { return Line(600, 1, 5).setBack(2, 10); }, {}},
+        {"a stamp 4 s back", [] { return Line(600, 1, 5).stamp(300, -4); }, {300}},
+        {"a stamp 8 s back", [] { return Line(600, 1, 5).stamp(300, -8); }, {300}},
+        {"a stamp 4 s ahead", [] { return Line(600, 1, 5).stamp(300, 4); }, {300}},
+        {"a stamp 18 s ahead", [] { return Line(600, 1, 5).stamp(300, 18); }, {300}},
         {"three stamps thrown back 10 s",
-         [] { return Line(600, 1, 5).stamp(300, -10).stamp(301, -10).stamp(302, -10); },
-         {}},
-        {"every 6 s, a stamp 16 s back", [] { return Line(200, 6, 5).stamp(100, -16); }, {}},
-        {"the clock a second back", [] {
-             Line line(600, 1, 5);
-             std::swap(line.stamps[300], line.stamps[301]);
+         [] { return Line(600, 1, 5).stamp(300, -10).stamp(301, -10).stamp(302, -10); }, {300, 301, 302}},
+        {"every 6 s, a stamp 16 s back", [] { return Line(200, 6, 5).stamp(100, -16); }, {100}},
+        {"set back 10 s, a stamp thrown back 12 s two records before",
+         [] { return Line(600, 1, 5).setBack(300, 10).stamp(298, -12); }, {298}},
+        {"set back 10 s, a stamp thrown back 12 s two records after",
+         [] { return Line(600, 1, 5).setBack(300, 10).stamp(302, -12); }, {302}},
+        // Read as a sound file reads it: the stamp that runs back goes.
+        {"every 5 s, a swapped pair", [] {
+             Line line(200, 5, 5);
+             std::swap(line.stamps[100], line.stamps[101]);
              return line;
          },
-         {}},
-        {"set back 10 s, the stamps after it falling again",
-         [] { return Line(600, 1, 5).setBack(300, 10).stamp(304, -5); },
-         {}},
+         {101}},
     };
-    for (SetBackCase const& c : cases) {
-        SCOPED_TRACE(c.what);
-        Line const line = c.line();
-        VXOutOfLineRuns::Stamps const stamps(line.stamps.data(), line.size(), 1);
-        std::vector<std::pair<size_t, uint32_t>> found;
-        for (auto const& setBack : stamps.setBacks())
-            found.emplace_back(setBack.at, setBack.seconds);
-        EXPECT_EQ(found, c.setBacks);
-    }
+    expectLeftOut(cases, stampsLeftOut);
 }
 
 // A run longer than eight that the judging keeps, a tunnel or a fix held, is no reference for the
@@ -439,9 +432,10 @@ TEST(OutOfLineRuns, TwoTunnelsCloseTogetherKeepTheGoodSamplesBetweenThem)
     }
 }
 
-// A clock set back beside a stamp thrown back or ahead further than a device sets its clock: the
-// set-back stays one, and the stamp thrown is all that goes, however near the fall it lies, before
-// or after it.
+// A clock set back beside a stamp thrown back or ahead: the set-back stays one, and the stamp
+// thrown is all that goes, however near the fall it lies, before or after it. Right before the fall
+// of a ride recorded every second, a stamp thrown 30 s reads as the clock set back beside a pause
+// as well, and is read as a sound file reads it.
 TEST(OutOfLineRuns, AClockSetBackBesideAStampThrown)
 {
     for (uint32_t step : {1u, 5u}) {
@@ -453,17 +447,9 @@ TEST(OutOfLineRuns, AClockSetBackBesideAStampThrown)
                     SCOPED_TRACE("every " + std::to_string(step) + " s, set back at " + std::to_string(at) + ", a stamp " +
                                  std::to_string(near) + " records from it thrown by " + std::to_string(by) + " s");
                     size_t const thrown = size_t(long(at) + near);
-                    Line const line = Line(600, step, 5).setBack(at, 10).stamp(thrown, by);
-                    VXOutOfLineRuns::Stamps const stamps(line.stamps.data(), line.size(), 1);
-                    EXPECT_EQ(VXOutOfLineRuns::leftOut(stamps), std::vector<size_t>{thrown});
-                    // Every 5 s, without the stamp just before it the fall does not show.
-                    size_t const before = thrown == at - 1 ? at - 2 : at - 1;
-                    std::vector<size_t> setBacks, expected;
-                    for (auto const& setBack : stamps.setBacks())
-                        setBacks.push_back(setBack.at);
-                    if (line.stamps[at] + 1 < line.stamps[before])
-                        expected.push_back(at);
-                    EXPECT_EQ(setBacks, expected);
+                    bool const asSound = step == 1 && near == -1 && std::abs(by) < 60;
+                    EXPECT_EQ(stampsLeftOut(Line(600, step, 5).setBack(at, 10).stamp(thrown, by)),
+                              asSound ? std::vector<size_t>{} : std::vector<size_t>{thrown});
                 }
             }
         }

@@ -1,0 +1,397 @@
+#include "FitRideDamage.h"
+
+#include "FitImportTestSupport.h"
+
+#include "import/VXFitMessages.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+
+namespace fitdamage {
+
+namespace {
+
+constexpr uint32_t kNoStamp = 0xFFFFFFFFu;
+constexpr uint32_t kNoFix = 0x7FFFFFFFu;
+
+// How many samples the note says were left out; SIZE_MAX where it says something else.
+size_t countInNote(std::string const& note)
+{
+    std::string const plain = "Its checksum does not match.", counted = "Its checksum does not match: ";
+    if (note == plain)
+        return 0;
+    if (note.rfind(counted, 0) != 0)
+        return SIZE_MAX;
+    return size_t(std::strtoull(note.c_str() + counted.size(), nullptr, 10));
+}
+
+// The records whose fix a run of no more than a run's length at 0,0 is: their fixes go. The
+// fixes are those of the records that keep their stamp.
+std::vector<size_t> shortRunsAtZeroZero(Ride const& ride, std::vector<uint8_t> const& bytes,
+                                        std::set<size_t> const& leftOut)
+{
+    std::vector<size_t> out, run;
+    auto const endRun = [&] {
+        if (run.size() <= 8)
+            out.insert(out.end(), run.begin(), run.end());
+        run.clear();
+    };
+    for (size_t r = 0; r < ride.records.size(); ++r) {
+        if (!ride.records[r].timed || leftOut.count(r) || !ride.hasFix(bytes, r))
+            continue;
+        if (ride.atZeroZero(bytes, r))
+            run.push_back(r);
+        else
+            endRun();
+    }
+    endRun();
+    return out;
+}
+
+std::vector<std::string> const kChannels = {kTIME, kDISTANCE, kLATITUDE, kLONGITUDE};
+
+// Where two readings differ first, or empty.
+std::string firstDifference(fitimport::Imported const& read, fitimport::Imported const& expected)
+{
+    for (std::string const& name : kChannels) {
+        std::vector<double> const a = fitimport::channel(read.workout, name);
+        std::vector<double> const b = fitimport::channel(expected.workout, name);
+        if (a == b)
+            continue;
+        size_t row = 0;
+        while (row < a.size() && row < b.size() && a[row] == b[row])
+            ++row;
+        std::string text = name + ": " + std::to_string(a.size()) + " rows, expected " + std::to_string(b.size()) +
+                           "; first differing row " + std::to_string(row);
+        if (row < a.size() && row < b.size())
+            text += " (" + std::to_string(a[row]) + ", expected " + std::to_string(b[row]) + ")";
+        return text;
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> const& realRides(std::string const& folder)
+{
+    static std::map<std::string, std::vector<std::string>> found;
+    if (auto const it = found.find(folder); it != found.end())
+        return it->second;
+    std::vector<std::string>& paths = found[folder];
+    for (std::string const& path : fitimport::fitFilesIn(folder)) {
+        std::vector<uint8_t> const bytes = fittest::readFile(path);
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        if (decoded.last != VXFitDecoder::kEndOfFile || decoded.files != 1 || decoded.records.size() < 100 ||
+            std::any_of(decoded.sessions.begin(), decoded.sessions.end(),
+                        [](FIT_SESSION_MESG const& s) { return s.sport == 5 && s.sub_sport == 17; }))
+            continue;
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+Ride::Ride(std::string p) : path(std::move(p)), bytes(fittest::readFile(path)), messages(fittest::layOut(bytes))
+{
+    for (size_t i = 0; i < messages.size(); ++i) {
+        fittest::MessageLayout const& m = messages[i];
+        stampsInBodies = stampsInBodies && !m.compressedTime;
+        if (m.global != FIT_MESG_NUM_RECORD)
+            continue;
+        size_t const stamp = m.place4(253), lat = m.place4(0), lon = m.place4(1);
+        bool const timed =
+            m.compressedTime || (stamp != m.kAbsent && fittest::get32(bytes, stamp, m.bigEndian) != kNoStamp);
+        bool const fix = lat != m.kAbsent && lon != m.kAbsent;
+        records.push_back({i, timed, fix});
+    }
+}
+
+uint32_t Ride::stamp(std::vector<uint8_t> const& in, size_t record) const
+{
+    fittest::MessageLayout const& m = messages[records[record].message];
+    size_t const at = m.place4(253);
+    return at == m.kAbsent ? kNoStamp : fittest::get32(in, at, m.bigEndian);
+}
+
+void Ride::setStamp(std::vector<uint8_t>& in, size_t record, uint32_t value) const
+{
+    fittest::MessageLayout const& m = messages[records[record].message];
+    fittest::put32(in, m.place4(253), value, m.bigEndian);
+}
+
+void Ride::shiftFrom(std::vector<uint8_t>& in, size_t record, int64_t seconds) const
+{
+    for (size_t i = records[record].message; i < messages.size(); ++i)
+        if (size_t const at = messages[i].place4(253); at != messages[i].kAbsent) {
+            uint32_t const ts = fittest::get32(in, at, messages[i].bigEndian);
+            if (ts != kNoStamp)
+                fittest::put32(in, at, uint32_t(int64_t(ts) + seconds), messages[i].bigEndian);
+        }
+}
+
+void Ride::setFix(std::vector<uint8_t>& in, size_t record, uint32_t latitude, uint32_t longitude) const
+{
+    fittest::MessageLayout const& m = messages[records[record].message];
+    fittest::put32(in, m.place4(0), latitude, m.bigEndian);
+    fittest::put32(in, m.place4(1), longitude, m.bigEndian);
+}
+
+bool Ride::hasFix(std::vector<uint8_t> const& in, size_t record) const
+{
+    fittest::MessageLayout const& m = messages[records[record].message];
+    return records[record].fix && fittest::get32(in, m.place4(0), m.bigEndian) != kNoFix &&
+           fittest::get32(in, m.place4(1), m.bigEndian) != kNoFix;
+}
+
+bool Ride::atZeroZero(std::vector<uint8_t> const& in, size_t record) const
+{
+    fittest::MessageLayout const& m = messages[records[record].message];
+    return fittest::get32(in, m.place4(0), m.bigEndian) == 0 && fittest::get32(in, m.place4(1), m.bigEndian) == 0;
+}
+
+Variant drawVariant(Ride const& ride, uint64_t seed)
+{
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+    auto const uniform = [&](int64_t low, int64_t high) { return low + int64_t(rng() % uint64_t(high - low + 1)); };
+    Variant v;
+    v.sound = ride.bytes;
+    // The records whose stamps may move, and those with a fix that may be lost.
+    std::vector<size_t> timed, fixes;
+    for (size_t r = 0; r < ride.records.size(); ++r) {
+        if (ride.records[r].timed && ride.stampsInBodies)
+            timed.push_back(r);
+        if (ride.records[r].timed && ride.hasFix(ride.bytes, r))
+            fixes.push_back(r);
+    }
+    bool const stamps = timed.size() >= 40, places = fixes.size() >= 40;
+    if (!stamps && !places)
+        return v;
+    std::map<size_t, int64_t> thrownBy; // the records thrown, by how far (0 for a swapped pair)
+    size_t nearRecord = SIZE_MAX;       // the first damage's record
+    // A place among count samples: near the first damage, else in the first or last ten, else anywhere.
+    auto const place = [&](std::vector<size_t> const& among, size_t room) -> size_t {
+        size_t const count = among.size() - room;
+        if (nearRecord != SIZE_MAX) {
+            size_t const near = size_t(std::lower_bound(among.begin(), among.end(), nearRecord) - among.begin());
+            return size_t(std::clamp<int64_t>(int64_t(near) + uniform(-12, 12), 0, int64_t(count) - 1));
+        }
+        switch (uniform(0, 3)) {
+        case 0: return size_t(uniform(0, 9));
+        case 1: return count - 1 - size_t(uniform(0, 9));
+        default: return size_t(uniform(0, int64_t(count) - 1));
+        }
+    };
+    // The longest step of the stamps within twenty records of the one given.
+    auto const longestStep = [&](size_t at) {
+        int64_t longest = 1;
+        for (size_t i = at > 20 ? at - 20 : 0; i + 1 < timed.size() && i < at + 20; ++i)
+            longest = std::max(longest, std::abs(int64_t(ride.stamp(v.sound, timed[i + 1])) -
+                                                 int64_t(ride.stamp(v.sound, timed[i]))));
+        return longest;
+    };
+    // A set-back no longer than twice the ride's own steps around it reads as a stamp thrown beside a
+    // pause of the ride as well: the set-back is longer, or lies where the ride's steps are short.
+    auto const fallAt = [&](size_t at) -> std::pair<size_t, int64_t> {
+        for (int tries = 0; tries < 20; ++tries, at = size_t(uniform(0, int64_t(timed.size()) - 1)))
+            if (int64_t const least = 2 * longestStep(at) + 1; least <= 60)
+                return {at, uniform(std::max<int64_t>(2, least), 60)};
+        return {at, 0};
+    };
+    auto const setBack = [&](size_t at, int64_t seconds, std::string const& what) {
+        ride.shiftFrom(v.sound, timed[at], -seconds);
+        v.what += what + " " + std::to_string(std::abs(seconds)) + " s at record " + std::to_string(timed[at]) + "; ";
+    };
+    size_t const damages = size_t(uniform(1, 2));
+    for (size_t d = 0; d < damages; ++d) {
+        if (d == 1 && uniform(0, 1) == 0)
+            nearRecord = SIZE_MAX;
+        int64_t const kind = stamps && places ? uniform(0, 9) : stamps ? uniform(0, 7) : uniform(8, 9);
+        size_t record = 0;
+        if (kind <= 1) {
+            // Stamps thrown back or ahead, alone or in a run.
+            size_t const run = kind == 0 ? 1 : size_t(uniform(2, 8));
+            size_t const at = place(timed, run - 1);
+            int64_t const by = (uniform(0, 1) ? 1 : -1) * (int64_t(1) << uniform(2, 8));
+            for (size_t i = at; i < at + run; ++i) {
+                uint32_t const ts = ride.stamp(v.sound, timed[i]);
+                ride.setStamp(v.sound, timed[i], uint32_t(int64_t(ts) + (int64_t(ts) + by < 0 ? -by : by)));
+                thrownBy[timed[i]] = std::abs(by);
+            }
+            record = timed[at];
+            v.what += std::to_string(run) + " stamps thrown by " + std::to_string(by) + " s at record " +
+                      std::to_string(record) + "; ";
+        } else if (kind == 2) {
+            size_t const at = place(timed, 1);
+            uint32_t const first = ride.stamp(v.sound, timed[at]);
+            ride.setStamp(v.sound, timed[at], ride.stamp(v.sound, timed[at + 1]));
+            ride.setStamp(v.sound, timed[at + 1], first);
+            thrownBy[timed[at]] = thrownBy[timed[at + 1]] = 0;
+            record = timed[at];
+            v.what += "a swapped pair at record " + std::to_string(record) + "; ";
+        } else if (kind == 3) {
+            auto const [at, back] = fallAt(place(timed, 0));
+            setBack(at, back, "the clock set back");
+            record = timed[at];
+        } else if (kind == 4) {
+            size_t const at = place(timed, 0);
+            setBack(at, -uniform(5, 600), "a pause of");
+            record = timed[at];
+        } else if (kind == 5) {
+            auto const [at, back] = fallAt(place(timed, 3));
+            size_t const again = std::min(at + size_t(uniform(3, 20)), timed.size() - 1);
+            setBack(at, back, "the clock set back");
+            int64_t const least = 2 * longestStep(again) + 1;
+            setBack(again, least <= 60 ? uniform(std::max<int64_t>(2, least), 60) : 0, "and again");
+            record = timed[at];
+        } else if (kind == 6 || kind == 7) {
+            // A pause a few records before or after a set-back. Where the pause and the set-back
+            // nearly cancel out, the stamps between leave the line and come back to it, as a run
+            // thrown does: the pause is kept longer than that.
+            auto const [at, back] = fallAt(place(timed, 0));
+            size_t const apart = size_t(uniform(1, 8));
+            size_t const pause = kind == 6 ? (at > apart ? at - apart : 0) : std::min(at + apart, timed.size() - 1);
+            int64_t const least = std::max<int64_t>(5, back + 2 * int64_t(apart + 1) * longestStep(at) + 2);
+            setBack(pause, -uniform(least, std::max<int64_t>(least, 600)), "a pause of");
+            setBack(at, back, "the clock set back");
+            record = timed[at];
+        } else {
+            // A fix lost to 0,0 for a few records, or a tunnel with the fix flickering beside it.
+            size_t const length = kind == 8 ? size_t(uniform(1, 12)) : size_t(uniform(9, 12));
+            size_t const at = place(fixes, length - 1);
+            std::vector<size_t> lost;
+            for (size_t i = at; i < at + length; ++i)
+                lost.push_back(i);
+            if (kind == 9)
+                for (int64_t f = uniform(1, 3); f > 0; --f) {
+                    int64_t const flicker =
+                        uniform(0, 1) ? int64_t(at) - uniform(2, 8) : int64_t(at + length) + uniform(1, 8);
+                    for (int64_t i = flicker, end = flicker + uniform(1, 2); i < end; ++i)
+                        if (i >= 0 && size_t(i) < fixes.size())
+                            lost.push_back(size_t(i));
+                }
+            for (size_t i : lost)
+                ride.setFix(v.sound, fixes[i], 0, 0);
+            record = fixes[at];
+            v.what += (kind == 8 ? "0,0 for " + std::to_string(length) + " fixes"
+                                 : "a tunnel of " + std::to_string(length) + " fixes with flickers") +
+                      " at record " + std::to_string(record) + "; ";
+        }
+        if (d == 0)
+            nearRecord = record;
+    }
+    fittest::fixChecksum(v.sound);
+
+    // The thrown stamps that must go: out of order with the records around them, which keep their
+    // order, by far more than the steps of the ride around them.
+    for (auto const& [record, by] : thrownBy) {
+        v.thrown.push_back(record);
+        size_t const at = size_t(std::lower_bound(timed.begin(), timed.end(), record) - timed.begin());
+        std::vector<size_t> around; // the records kept nearest, up to ten on each side
+        for (size_t i = at, seen = 0; i-- > 0 && seen < 10;)
+            if (!thrownBy.count(timed[i])) {
+                around.insert(around.begin(), timed[i]);
+                ++seen;
+            }
+        size_t const before = around.size();
+        for (size_t i = at + 1, seen = 0; i < timed.size() && seen < 10; ++i)
+            if (!thrownBy.count(timed[i])) {
+                around.push_back(timed[i]);
+                ++seen;
+            }
+        if (by == 0 || before == 0 || before == around.size())
+            continue;
+        int64_t longest = 1;
+        for (size_t i = 1; i < around.size(); ++i)
+            longest = std::max(longest, std::abs(int64_t(ride.stamp(v.sound, around[i])) -
+                                                 int64_t(ride.stamp(v.sound, around[i - 1]))));
+        int64_t const p = ride.stamp(v.sound, around[before - 1]), q = ride.stamp(v.sound, around[before]);
+        int64_t const s = ride.stamp(v.sound, record);
+        if (q >= p && (s < p - 1 || s > q + 1) && by >= 4 * longest + 4)
+            v.must.push_back(record);
+    }
+    return v;
+}
+
+std::string checkVariant(Ride const& ride, Variant const& v)
+{
+    std::vector<uint8_t> damaged = v.sound;
+    damaged.back() ^= 0x01;
+    fitimport::Imported read;
+    fitimport::importFIT(read, damaged, ride.path);
+    if (!read.ok)
+        return "the damaged copy is not read: " + read.error;
+    size_t const counted = countInNote(read.workout.importNote());
+    if (counted == SIZE_MAX)
+        return "the note: " + read.workout.importNote();
+
+    // What the reading may have left out of the thrown stamps: all that must go, and any of the
+    // others. The likeliest first: those out of order with the stamps kept around them.
+    std::vector<size_t> others;
+    for (size_t r : v.thrown)
+        if (!std::count(v.must.begin(), v.must.end(), r))
+            others.push_back(r);
+    std::vector<std::set<size_t>> candidates;
+    {
+        std::set<size_t> likeliest(v.must.begin(), v.must.end());
+        for (size_t r : others) {
+            size_t p = r, q = r + 1;
+            auto const kept = [&](size_t i) {
+                return ride.records[i].timed && !std::count(v.thrown.begin(), v.thrown.end(), i);
+            };
+            while (p > 0 && !kept(p - 1))
+                --p;
+            while (q < ride.records.size() && !kept(q))
+                ++q;
+            int64_t const s = ride.stamp(v.sound, r);
+            bool const back = p > 0 && s < int64_t(ride.stamp(v.sound, p - 1)) - 1;
+            bool const ahead = q < ride.records.size() && s > int64_t(ride.stamp(v.sound, q)) + 1;
+            if (back || ahead)
+                likeliest.insert(r);
+        }
+        candidates.push_back(likeliest);
+    }
+    if (others.size() <= 10)
+        for (uint32_t mask = 0; mask < (1u << others.size()); ++mask) {
+            std::set<size_t> x(v.must.begin(), v.must.end());
+            for (size_t i = 0; i < others.size(); ++i)
+                if (mask & (1u << i))
+                    x.insert(others[i]);
+            if (x != candidates.front())
+                candidates.push_back(x);
+        }
+
+    std::string first;
+    size_t tries = 0;
+    for (std::set<size_t> const& x : candidates) {
+        std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
+        if (x.size() + fixes.size() != counted && !first.empty())
+            continue;
+        std::vector<uint8_t> expected = v.sound;
+        for (size_t r : x)
+            ride.setStamp(expected, r, kNoStamp);
+        for (size_t r : fixes)
+            ride.setFix(expected, r, kNoFix, kNoFix);
+        fittest::fixChecksum(expected);
+        fitimport::Imported kept;
+        fitimport::importFIT(kept, expected, ride.path);
+        if (!kept.ok)
+            return "the expected copy is not read: " + kept.error;
+        std::string const difference = firstDifference(read, kept);
+        if (difference.empty() && x.size() + fixes.size() == counted)
+            return {};
+        if (first.empty()) {
+            first = "the note counts " + std::to_string(counted) + "; " + std::to_string(v.must.size()) +
+                    " thrown stamps must go, " + std::to_string(x.size()) + " are likeliest to, and " +
+                    std::to_string(fixes.size()) + " fixes at 0,0" +
+                    (difference.empty() ? "; the rows are those expected" : "; " + difference);
+        }
+        if (++tries == 32)
+            break;
+    }
+    return first;
+}
+
+} // namespace fitdamage

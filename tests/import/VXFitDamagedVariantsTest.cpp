@@ -1,0 +1,59 @@
+// Every real ride with one or two damages drawn from a seed: stamps thrown back or ahead, alone or
+// in a run, a swapped pair, the clock set back, a pause, two set-backs close together, a pause
+// beside a set-back, fixes lost to 0,0 and a tunnel with the fix flickering beside it. Read with
+// its checksum failing, each variant gives the rows of the same bytes under a sound checksum less
+// what was left out, and the note counts that. A failure names its seed; ZYL4_DAMAGE_SEEDS
+// ("first:count") reads other seeds, as scripts/damaged-rides does.
+
+#include "FitImportTestSupport.h"
+#include "FitRideDamage.h"
+#include "TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fitvariants {
+
+std::vector<fitdamage::Ride> const& ridesIn(std::string const& folder)
+{
+    static std::vector<fitdamage::Ride> const rides = [&] {
+        std::vector<fitdamage::Ride> found;
+        for (std::string const& path : fitdamage::realRides(folder))
+            found.emplace_back(path);
+        return found;
+    }();
+    return rides;
+}
+
+TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<fitdamage::Ride> const& rides = ridesIn(folder);
+    ASSERT_GE(rides.size(), 10u);
+    // The seed's remainder by the number of rides picks the ride: by default two variants of each.
+    unsigned long long first = 0, count = 2 * rides.size();
+    if (char const* seeds = std::getenv("ZYL4_DAMAGE_SEEDS"))
+        ASSERT_EQ(std::sscanf(seeds, "%llu:%llu", &first, &count), 2) << "ZYL4_DAMAGE_SEEDS=first:count, not " << seeds;
+    size_t variants = 0, failures = 0;
+    for (unsigned long long seed = first; seed < first + count; ++seed) {
+        fitdamage::Ride const& ride = rides[seed % rides.size()];
+        fitdamage::Variant const variant = fitdamage::drawVariant(ride, seed);
+        if (variant.what.empty())
+            continue;
+        ++variants;
+        std::string const failure = fitdamage::checkVariant(ride, variant);
+        if (!failure.empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << seed << ", " << ride.path << ": " << variant.what << failure;
+        }
+    }
+    std::printf("damaged variants: %zu read, %zu failed\n", variants, failures);
+    EXPECT_GE(variants, count / 2);
+}
+
+} // namespace fitvariants
