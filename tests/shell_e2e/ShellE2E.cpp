@@ -8,6 +8,7 @@
 #include "BVDialogWindow.h"
 #include "BVEasyWeb.h"
 #include "BVMainWindow.h"
+#include "BVQuitWatch.h"
 #include "BVNativeRootWidget.h"
 #include "BVRootView.h"
 #include "BVView.h"
@@ -34,7 +35,7 @@ int runUpgrade(int argc, char** argv)
     int result = 1;
     {
         BrevloApplication application(argc, argv);
-        application.watchQuitSignals();
+        application.watchQuitSignals(BVQuitWatch::defaultBoundSeconds);
         E2EUpgrade upgrade(application, argv[2], argv[3]);
         QTimer::singleShot(0, &application, [&application, &upgrade] {
             application.startUp();
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     int result = 1;
     {
         BrevloApplication application(argc, argv);
-        application.watchQuitSignals();
+        application.watchQuitSignals(BVQuitWatch::defaultBoundSeconds);
         E2EDriver driver(application, rides, artifacts, cancel);
         QTimer::singleShot(0, &application, [&application, &driver] {
             application.startUp();
