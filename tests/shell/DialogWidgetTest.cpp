@@ -17,6 +17,23 @@
 
 namespace {
 
+class RecordingModelessDialog : public VXModelessDialog {
+public:
+    RecordingModelessDialog(std::string const& title, VXCustomWidget* parent, std::string& result)
+        : VXModelessDialog(title, parent), _result(result)
+    {
+    }
+    void endDialog(std::string const& result) override
+    {
+        if (!ended())
+            _result = result;
+        VXModelessDialog::endDialog(result);
+    }
+
+private:
+    std::string& _result;
+};
+
 BVButton* buttonTitled(QWidget* window, QString const& title)
 {
     if (!window)
@@ -135,7 +152,9 @@ TEST_F(DialogHost, ModalDialogIsCentredAtItsOwnSize)
 
 TEST_F(DialogHost, ModelessDialogShowsReturnsAndEndsThroughItsButtons)
 {
-    auto* dialog = new VXModelessDialog("Tool", &parent);
+    // The frame deletes itself on any turn after it ends: its result is kept as it ends.
+    std::string result;
+    auto* dialog = new RecordingModelessDialog("Tool", &parent, result);
     new VXAlertPage(dialog, "Working on it.", "close|Close|cancel|Cancel");
     auto* peer = dynamic_cast<BVNativeDialogWidget*>(dialog->nativeWidget());
     ASSERT_NE(peer, nullptr);
@@ -160,7 +179,7 @@ TEST_F(DialogHost, ModelessDialogShowsReturnsAndEndsThroughItsButtons)
     for (int turn = 0; turn < 20 && window && window->isVisible(); ++turn)
         QApplication::processEvents();
     ASSERT_TRUE(!window || !window->isVisible());
-    EXPECT_EQ(dialog->result(), "close");
+    EXPECT_EQ(result, "close");
     VXDeferredDeletion::flush();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window) << "the window goes with the frame";
