@@ -116,6 +116,8 @@ private:
     VXComboWidget* _filterCombo = nullptr;
     VXSportFilterWidget* _sportFilter = nullptr;
     std::string _lastFilterText;
+    // Set while the filter shows what was stored, or the default: that is not the person's choice.
+    bool _restoringFilter = false;
     VXExplorerListWidget* _currentList = nullptr;
     VXAthleteListWidget* _athleteList = nullptr;
     VXAthleteRangeListWidget* _athleteRangeList = nullptr;

@@ -121,9 +121,11 @@ void VXExplorerWidget::updateFilter()
         _lastFilterText = defaultText;
     std::string const restored = _lastFilterText;
     _lastFilterText += "\t";
+    _restoringFilter = true;
     if (_filterCombo->text() != _lastFilterText)
         _filterCombo->setText(_lastFilterText);
     _filterCombo->setText(restored);
+    _restoringFilter = false;
 }
 
 void VXExplorerWidget::onFilterCompleted(std::string const&)
@@ -140,7 +142,10 @@ void VXExplorerWidget::onFilterCompleted(std::string const&)
         std::string& stored = home->widgetState(tag())[filterKey()];
         if (stored != text) {
             stored = text;
-            home->setModifiedByWindowSettings();
+            if (_restoringFilter)
+                home->setModifiedByProgram();
+            else
+                home->setModifiedByWindowSettings();
         }
     }
     updateListX();

@@ -43,8 +43,13 @@ void storePaneWidth(std::string const& split, float width)
     // A window that lays itself out as it was left (at every start) changes nothing.
     if (stored == now)
         return;
+    // The first width is the window's own layout; later ones follow a drag or a resize.
+    bool const first = stored.empty();
     stored = now;
-    home->setModifiedByWindowSettings();
+    if (first)
+        home->setModifiedByProgram();
+    else
+        home->setModifiedByWindowSettings();
 }
 
 } // namespace

@@ -162,8 +162,10 @@ void VXAthleteSettingsPage::onInitialUpdate(std::string const&)
         // Without an athlete there is no state to read or write: the page stays empty.
         if (athleteDocument && home()) {
             std::string const remembered = home()->widgetState("zonesgroup")[stateKey("zones")];
+            _fillingZones = true;
             if (!pulldown->setSelectionByTag(remembered))
                 pulldown->setSelectionByIndex(0);
+            _fillingZones = false;
         }
     }
 

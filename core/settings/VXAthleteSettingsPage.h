@@ -70,4 +70,6 @@ private:
     // The grids refer to their data sources without owning them; the page keeps them alive
     // for as long as it may hold those grids.
     std::vector<std::unique_ptr<VXMetricGridDataSource>> _dataSources;
+    // The page shows the stored scheme, or stores the first when none is: the program's choice.
+    bool _fillingZones = false;
 };

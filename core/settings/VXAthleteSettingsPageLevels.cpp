@@ -35,8 +35,15 @@ void VXAthleteSettingsPage::onZonesChanged(std::string const& extra)
     VXHomeDocument* homeDocument = home();
     if (!athleteDocument || !homeDocument)
         return;
-    homeDocument->widgetState("zonesgroup")[stateKey("zones")] = extra;
-    homeDocument->setModifiedByWindowSettings();
+    // Filling the page picks the stored zones again: only a different choice is a change.
+    std::string& stored = homeDocument->widgetState("zonesgroup")[stateKey("zones")];
+    if (stored != extra) {
+        stored = extra;
+        if (_fillingZones)
+            homeDocument->setModifiedByProgram();
+        else
+            homeDocument->setModifiedByWindowSettings();
+    }
     updateLevels();
 }
 

@@ -164,8 +164,11 @@ void VXWorkoutSettingsPage::onZonesChanged(std::string const& choice)
     if (!athlete() || !home)
         return;
     if (!choice.empty()) {
-        home->widgetState("zonesgroup")[zonesKey()] = choice;
-        home->setModifiedByWindowSettings();
+        std::string& stored = home->widgetState("zonesgroup")[zonesKey()];
+        if (stored != choice) {
+            stored = choice;
+            home->setModifiedByWindowSettings();
+        }
     }
     updateLevels();
     showZones(true);

@@ -81,8 +81,12 @@ bool VXExportPage::run(VXCustomWidget* parent, std::string const& title, std::st
     if (dialog.showDialog() != "close")
         return false;
     if (VXHomeDocument* home = app->homeDocument()) {
-        home->widgetState(kExportState)[kPathKey] = app->removeLastPathComponent(page->path());
-        home->setModifiedByWindowSettings();
+        std::string& stored = home->widgetState(kExportState)[kPathKey];
+        std::string const folder = app->removeLastPathComponent(page->path());
+        if (stored != folder) {
+            stored = folder;
+            home->setModifiedByWindowSettings();
+        }
     }
     path = page->path();
     type = page->type();

@@ -106,6 +106,21 @@ TEST_F(AthleteSettingsTest, RememberedSectionsAndSchemeSurviveARebuild)
     EXPECT_EQ(state("zonesgroup", "zones"), "cogganhr");
 }
 
+TEST_F(AthleteSettingsTest, TheSchemeShownFirstIsTheProgramsChoiceAndAnotherPickedIsThePersons)
+{
+    using Whose = VXDocumentBase::Whose;
+    std::string error;
+    ASSERT_TRUE(app.home()->saveDocument(error)) << error;
+    makePanel();
+    EXPECT_EQ(state("zonesgroup", "zones"), "cogganhr");
+    EXPECT_EQ(app.home()->whoseChanges(), Whose::Program) << "nobody chose the first scheme";
+    page()->action("zonespulldown", "changed", "cogganhr");
+    EXPECT_EQ(app.home()->whoseChanges(), Whose::Program) << "the same scheme again changes nothing";
+    page()->action("zonespulldown", "changed", "frielhr");
+    EXPECT_EQ(state("zonesgroup", "zones"), "frielhr");
+    EXPECT_EQ(app.home()->whoseChanges(), Whose::WindowSettings);
+}
+
 TEST_F(AthleteSettingsTest, ProfileFieldsStoreOnlyRealChanges)
 {
     makePanel();
