@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -27,21 +27,25 @@ size_t disagreements(Samples const& samples, size_t i, size_t from, size_t to, s
     return count;
 }
 
-// Where the judging of the samples from .. to - 1 starts: the first that may be a line and agrees
-// with every sample of them within kSpan, else the one of those that may be a line that disagrees
-// with the fewest; to where none may be.
-size_t anchorOf(Samples const& samples, size_t from, size_t to)
+// Where the judging of the samples from .. to - 1 starts: of the first within samples of them that
+// may be a line, the first that agrees with every sample of them within kSpan, else the one that
+// disagrees with the fewest; where none within may be, the first that may; to where none may be.
+size_t anchorOf(Samples const& samples, size_t from, size_t to, size_t within)
 {
-    for (size_t i = from; i < to; ++i)
+    size_t const end = to - from > within ? from + within : to;
+    for (size_t i = from; i < end; ++i)
         if (samples.mayBeLine(i) && disagreements(samples, i, from, to, 1) == 0)
             return i;
     size_t best = to, fewest = SIZE_MAX;
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = from; i < end; ++i)
         if (samples.mayBeLine(i))
             if (size_t const d = disagreements(samples, i, from, to, fewest); d < fewest) {
                 fewest = d;
                 best = i;
             }
+    for (size_t i = end; i < to && best == to; ++i)
+        if (samples.mayBeLine(i))
+            best = i;
     return best;
 }
 
@@ -224,7 +228,7 @@ double VXOutOfLineRuns::Places::metresApart(size_t a, size_t b) const
 size_t VXOutOfLineRuns::anchor(Samples const& samples)
 {
     size_t const n = samples.size();
-    return n < 2 ? n : anchorOf(samples, 0, n);
+    return n < 2 ? n : anchorOf(samples, 0, n, n);
 }
 
 std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
@@ -233,11 +237,13 @@ std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
     size_t const n = samples.size();
     if (n < 3)
         return out;
+    // The whole ride looks for its anchor anywhere; a stretch after a long run near its start, so
+    // that hostile samples, a long run every few, cost a few comparisons a stretch.
     std::vector<Stretch> stretches{{0, n}};
     while (!stretches.empty()) {
         auto const [from, to] = stretches.back();
         stretches.pop_back();
-        size_t const a = anchorOf(samples, from, to);
+        size_t const a = anchorOf(samples, from, to, from == 0 && to == n ? n : 8 * kSpan);
         if (a == to)
             continue;
         judge(samples, to - a - 1, [a](size_t k) { return a + 1 + k; }, a, true, out, stretches);
