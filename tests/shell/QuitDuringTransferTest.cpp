@@ -23,8 +23,8 @@
 
 namespace {
 
-std::string const kUser = "rider@example.com";
-std::string const kPassword = "s3cret pass";
+std::string const kTransferUser = "rider@example.com";
+std::string const kTransferPassword = "s3cret pass";
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST(QuitDuringTransfer, ThePersonsEditIsSavedAndTheTransferEndsWithTheQuit)
     BVEasyWeb::setDefaultCertificateAuthorityFile(service.certificateFile());
     ::setenv("ZYL4_QUENLOR_API", service.apiBase().c_str(), 1);
     ::setenv("ZYL4_QUENLOR_TOKEN", service.tokenAddress().c_str(), 1);
-    service.addAccount(kUser, kPassword);
+    service.addAccount(kTransferUser, kTransferPassword);
     // The log-in is answered after ten minutes, or when the service stops at the test's end.
     service.failNext("POST", "/oauth/token", FakeQuenlorService::Reply{200, "", false, 600, true});
 
@@ -63,13 +63,13 @@ TEST(QuitDuringTransfer, ThePersonsEditIsSavedAndTheTransferEndsWithTheQuit)
     ASSERT_NE(home, nullptr) << error;
     app->setHomeDocument(home);
     VXQuenlorAccount account;
-    account.setUserName(kUser);
-    account.setPass(kPassword);
+    account.setUserName(kTransferUser);
+    account.setPass(kTransferPassword);
     home->setQuenlorAccount(account);
     home->setQuenlorFrequency("manualsync");
     VXAthleteDocument* athlete = home->newAthlete("Lee", "Ann");
     ASSERT_NE(athlete, nullptr);
-    athlete->setQlAccountUserName(kUser);
+    athlete->setQlAccountUserName(kTransferUser);
     athlete->setQlLinkedAthleteId(7);
     athlete->setQlLastFullSync(VXDateTime::currentDateTime());
     athlete->setDocumentModified(true);

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string const kRide = "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit";
+std::string const kWindowRide = "fit/2019-02-17-062644-ELEMNT-297E-195-0.fit";
 
 class WorkoutWindow : public ShellDocuments {
 protected:
@@ -100,7 +100,7 @@ protected:
 // Opening charts marks neither the workout nor the athlete.
 TEST_F(WorkoutWindow, OnlyTheFirstFullUpdateMarksAShownWorkoutNotItsCharts)
 {
-    ZYL4_REQUIRE_DATA(source, kRide);
+    ZYL4_REQUIRE_DATA(source, kWindowRide);
     ASSERT_NO_FATAL_FAILURE(storeRide(source));
     root = showHomeWindow();
     ASSERT_NE(root, nullptr);
@@ -136,7 +136,7 @@ TEST_F(WorkoutWindow, OnlyTheFirstFullUpdateMarksAShownWorkoutNotItsCharts)
 // already: refused with its name, as the chart export refuses, and the file keeps its bytes.
 TEST_F(WorkoutWindow, AnExportOfTheWorkoutNeverReplacesAFile)
 {
-    ZYL4_REQUIRE_DATA(source, kRide);
+    ZYL4_REQUIRE_DATA(source, kWindowRide);
     ASSERT_NO_FATAL_FAILURE(storeRide(source));
     root = showHomeWindow();
     ASSERT_NE(root, nullptr);

@@ -1,5 +1,6 @@
 // The workouts a batch of saves left unsaved: the one text that tells of them; and whose changes
 // a document that could not be saved holds.
+#include "SaveFailureTexts.h"
 #include "TestDocument.h"
 
 #include "workout/VXSaveFailures.h"
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string cannotWrite(std::string const& path, std::string const& reason)
-{
-    return "The file \"" + path + "\" cannot be written: " + reason + ".";
-}
 
 struct TextCase {
     char const* name;

@@ -1,6 +1,7 @@
 // How failed saves are told: one box for each cause in a run whichever documents meet it, the
 // person's edits always, workers' failures by the main thread; and whose the changes are when a
 // person's edit races the program's own mark.
+#include "SaveFailureTexts.h"
 #include "TestDocument.h"
 
 #include "workout/VXSaveTelling.h"
@@ -22,11 +23,6 @@ std::string uniqueReason()
 {
     static std::atomic<unsigned> counter{0};
     return "Reason " + std::to_string(counter.fetch_add(1)) + " of this test";
-}
-
-std::string cannotWrite(std::string const& path, std::string const& reason)
-{
-    return "The file \"" + path + "\" cannot be written: " + reason + ".";
 }
 
 VXSaveTelling::Failed failed(std::string const& file, std::string const& reason, Whose whose, bool workout = false)
