@@ -10,113 +10,98 @@ namespace {
 
 using Samples = VXOutOfLineRuns::Samples;
 constexpr size_t kLongestRun = VXOutOfLineRuns::kLongestRun;
-constexpr size_t kSpan = VXOutOfLineRuns::kSpan;
+// How far on each side the anchor agrees with the ride: further than a run.
+constexpr size_t kSpan = 2 * kLongestRun + 1;
 
+// The samples' own questions, whichever way the judging goes.
 bool inLine(Samples const& samples, size_t a, size_t b)
 {
     return a < b ? samples.inLine(a, b) : samples.inLine(b, a);
 }
 
-// How many samples of from .. to - 1 within kSpan of it the sample disagrees with, counted no
-// further than enough.
-size_t disagreements(Samples const& samples, size_t i, size_t from, size_t to, size_t enough)
+bool comesBack(Samples const& samples, size_t a, size_t b)
+{
+    return a < b ? samples.comesBack(a, b) : samples.comesBack(b, a);
+}
+
+bool outOfOrder(Samples const& samples, size_t a, size_t s, size_t b)
+{
+    return a < b ? samples.outOfOrder(a, s, b) : samples.outOfOrder(b, s, a);
+}
+
+// How many samples within kSpan of it the sample disagrees with, counted no further than enough.
+size_t disagreements(Samples const& samples, size_t i, size_t enough)
 {
     size_t count = 0;
-    for (size_t j = std::max(from, i > kSpan ? i - kSpan : 0); j < to && j <= i + kSpan && count < enough; ++j)
+    for (size_t j = i > kSpan ? i - kSpan : 0; j < samples.size() && j <= i + kSpan && count < enough; ++j)
         count += j != i && !inLine(samples, i, j);
     return count;
 }
 
-// Where the judging of the samples from .. to - 1 starts: of the first within samples of them that
-// may be a line, the first that agrees with every sample of them within kSpan, else the one that
-// disagrees with the fewest; where none within may be, the first that may; to where none may be.
-size_t anchorOf(Samples const& samples, size_t from, size_t to, size_t within)
-{
-    size_t const end = to - from > within ? from + within : to;
-    for (size_t i = from; i < end; ++i)
-        if (samples.mayBeLine(i) && disagreements(samples, i, from, to, 1) == 0)
-            return i;
-    size_t best = to, fewest = SIZE_MAX;
-    for (size_t i = from; i < end; ++i)
-        if (samples.mayBeLine(i))
-            if (size_t const d = disagreements(samples, i, from, to, fewest); d < fewest) {
-                fewest = d;
-                best = i;
-            }
-    for (size_t i = end; i < to && best == to; ++i)
-        if (samples.mayBeLine(i))
-            best = i;
-    return best;
-}
-
-struct Stretch {
-    size_t from, to;
-};
-
-// Judges count samples, at(0) .. at(count - 1) in that order, going on from the sample line, up to
-// the end of the stretch; appends what it leaves out to out. A run kept that is no line ends the
-// judging: the samples after it are a stretch of their own, added to stretches.
+// Judges count samples, at(0) .. at(count - 1) in that order away from the sample line, and
+// appends what it leaves out to out.
 template <class At>
-void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out,
-           std::vector<Stretch>& stretches)
+void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out)
 {
     // The length of the shortest run from at(k) that leaves the line and comes back to it, or
-    // ends the stretch where the kind tells (when ends count); 0 where there is none.
-    auto const runFrom = [&](size_t k, size_t from, bool ends) -> size_t {
+    // reaches the end where the kind tells it from a device's record there (when ends count); 0
+    // where there is none.
+    auto const runFrom = [&](size_t k, bool ends) -> size_t {
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             bool const end = k + length == count;
             if (end && !ends)
                 break;
             size_t const after = end ? 0 : at(k + length);
-            if (!end && !samples.comesBack(std::min(from, after), std::max(from, after)) &&
-                !samples.fallsAround(std::min(from, after), std::min(at(k), at(k + length - 1)),
-                                     std::max(at(k), at(k + length - 1)), std::max(from, after)))
+            if (!end && !(samples.mayBeLine(after) && comesBack(samples, line, after)))
                 continue;
             bool all = true;
-            for (size_t r = k; r < k + length && all; ++r)
-                all = !inLine(samples, from, at(r)) &&
-                      (end ? samples.outAtEnd(at(r), from)
-                           : !inLine(samples, at(r), after) &&
-                                 samples.outOfOrder(std::min(from, after), at(r), std::max(from, after)));
+            for (size_t r = k; r < k + length && all; ++r) {
+                size_t const s = at(r);
+                all = !inLine(samples, line, s) &&
+                      (end ? samples.outAtEnd(s, line)
+                           : !inLine(samples, s, after) && outOfOrder(samples, line, s, after));
+            }
             if (all)
                 return length;
         }
         return 0;
     };
-    // Whether the line agrees with the line before it: a line that a run left, a clock set back,
-    // tells no run at an end.
-    bool settled = true;
     for (size_t k = 0; k < count;) {
         size_t const i = at(k);
         if (inLine(samples, line, i)) {
-            if (samples.mayBeLine(i)) {
+            if (samples.mayBeLine(i))
                 line = i;
-                settled = true;
-            }
             ++k;
             continue;
         }
-        size_t run = runFrom(k, line, settled);
-        // Of a run ahead and a run back from it after it, the second goes, as a sound file reads them.
-        if (run > 0 && forward && samples.keepsTheFirst(line, i) && runFrom(k + 1, i, false) > 0)
-            run = 0;
+        size_t run = runFrom(k, true);
+        // Of a sample ahead of the line and a run back from it after it, the run goes: a sound
+        // file reads them so.
+        if (run > 0 && forward && samples.ahead(line, i)) {
+            size_t const before = line;
+            line = i;
+            if (runFrom(k + 1, false) > 0) {
+                ++k;
+                continue;
+            }
+            line = before;
+        }
         if (run > 0) {
             for (size_t end = k + run; k < end; ++k)
                 out.push_back(at(k));
             continue;
         }
-        if (samples.goesOnFromRuns()) {
-            line = i;
-            settled = false;
-            ++k;
-            continue;
-        }
-        // A longer run, kept: a tunnel, a fix held. What comes after it is judged on its own.
-        while (++k < count && inLine(samples, at(k - 1), at(k))) {
-        }
-        if (k < count)
-            stretches.push_back(forward ? Stretch{at(k), at(count - 1) + 1} : Stretch{at(count - 1), at(k) + 1});
-        return;
+        // The device's own, with the samples in line with it. The line goes on from them where
+        // the kind does so (a clock set back, a pause) or the samples after them do not come back
+        // to the line (else they were no line: a tunnel, a fix held).
+        size_t last = k;
+        while (last + 1 < count && inLine(samples, at(last), at(last + 1)))
+            ++last;
+        k = last + 1;
+        bool const noLine = !samples.mayBeLine(i) ||
+                            (!samples.goesOnFromRuns() && k < count && (comesBack(samples, line, at(k)) || runFrom(k, true) > 0));
+        if (!noLine)
+            line = at(last);
     }
 }
 
@@ -150,19 +135,27 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 
 bool VXOutOfLineRuns::Stamps::comesBack(size_t a, size_t b) const
 {
-    // Over a run the ride's steps vary: twice them.
-    return within(a, b, 2);
+    // Over a run the ride's steps vary: twice them. Or the clock was set back beside the run.
+    return within(a, b, 2) || fallsBack(a, b);
+}
+
+bool VXOutOfLineRuns::Stamps::fallsBack(size_t a, size_t b) const
+{
+    int64_t const fall = int64_t(_stamps[a]) - int64_t(_stamps[b]);
+    return fall > int64_t(_clockStep) && fall <= int64_t(kLongestSetBack);
 }
 
 bool VXOutOfLineRuns::Stamps::outOfOrder(size_t a, size_t s, size_t b) const
 {
-    int64_t const stamp = _stamps[s];
-    return stamp < int64_t(_stamps[a]) - _clockStep || stamp > int64_t(_stamps[b]) + _clockStep;
+    // Where the clock was set back between a and b, a stamp nearer than a set-back may be the
+    // device's: set back there, then paused.
+    int64_t const stamp = _stamps[s], far = fallsBack(a, b) ? kLongestSetBack : _clockStep;
+    return stamp < int64_t(_stamps[a]) - far || stamp > int64_t(_stamps[b]) + far;
 }
 
-bool VXOutOfLineRuns::Stamps::keepsTheFirst(size_t line, size_t first) const
+bool VXOutOfLineRuns::Stamps::ahead(size_t line, size_t s) const
 {
-    return int64_t(_stamps[first]) > int64_t(_stamps[line]) + _clockStep;
+    return int64_t(_stamps[s]) > int64_t(_stamps[line]) + _clockStep;
 }
 
 bool VXOutOfLineRuns::Stamps::within(size_t a, size_t b, int64_t times) const
@@ -179,18 +172,6 @@ bool VXOutOfLineRuns::Stamps::within(size_t a, size_t b, int64_t times) const
     size_t const known = before.count + after.count;
     int64_t const step = longest[known > 2 ? 2 : known > 0 ? known - 1 : 0];
     return apart <= times * int64_t(b - a) * step + clock;
-}
-
-bool VXOutOfLineRuns::Stamps::fallsAround(size_t a, size_t first, size_t last, size_t b) const
-{
-    // Further than a device sets its clock: else a set-back beside a pause, or a pause beside
-    // a set-back, reads the same.
-    int64_t const step = _clockStep, far = kLongestSetBack, before = _stamps[a], after = _stamps[b];
-    int64_t const leaving = _stamps[first], coming = _stamps[last];
-    // The line on both sides of the fall is one.
-    bool const lines = (a == 0 || inLine(a - 1, a)) && (b + 1 == _count || inLine(b, b + 1));
-    return after < before - step && lines &&
-           ((leaving < before - far && coming < after - step) || (leaving > before + step && coming > after + far));
 }
 
 bool VXOutOfLineRuns::Stamps::outAtEnd(size_t s, size_t line) const
@@ -227,28 +208,28 @@ double VXOutOfLineRuns::Places::metresApart(size_t a, size_t b) const
 
 size_t VXOutOfLineRuns::anchor(Samples const& samples)
 {
+    // The first sample that may be the line and agrees with every sample within kSpan of it; else,
+    // in a short or badly damaged file, the one that disagrees with the fewest.
     size_t const n = samples.size();
-    return n < 2 ? n : anchorOf(samples, 0, n, n);
+    size_t best = n, fewest = SIZE_MAX;
+    for (size_t i = 0; i < n && fewest > 0; ++i)
+        if (samples.mayBeLine(i))
+            if (size_t const d = disagreements(samples, i, fewest); d < fewest) {
+                fewest = d;
+                best = i;
+            }
+    return best;
 }
 
 std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
 {
     std::vector<size_t> out;
     size_t const n = samples.size();
-    if (n < 3)
+    size_t const a = n < 3 ? n : anchor(samples);
+    if (a == n)
         return out;
-    // The whole ride looks for its anchor anywhere; a stretch after a long run near its start, so
-    // that hostile samples, a long run every few, cost a few comparisons a stretch.
-    std::vector<Stretch> stretches{{0, n}};
-    while (!stretches.empty()) {
-        auto const [from, to] = stretches.back();
-        stretches.pop_back();
-        size_t const a = anchorOf(samples, from, to, from == 0 && to == n ? n : 8 * kSpan);
-        if (a == to)
-            continue;
-        judge(samples, to - a - 1, [a](size_t k) { return a + 1 + k; }, a, true, out, stretches);
-        judge(samples, a - from, [a](size_t k) { return a - 1 - k; }, a, false, out, stretches);
-    }
+    judge(samples, n - a - 1, [a](size_t k) { return a + 1 + k; }, a, true, out);
+    judge(samples, a, [a](size_t k) { return a - 1 - k; }, a, false, out);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -10,18 +10,15 @@
 // clock set back, a tunnel, a fix held) is kept as it is, for a file whose checksum holds is read
 // the same way.
 //
-// The judging goes from a sample that agrees with every sample within kSpan of it (else, in a
-// short or badly damaged file, the one that disagrees with the fewest) to both ends, one sample
-// after the other: each is in line with the line, the last sample kept that is one; or it starts
-// a run whose samples are out of line with the line and with the sample after the run, which is
-// in line with the line: that run goes. At an end, where there is one side only, a run goes when
-// the kind can tell it from what a device records there (outAtEnd). Any other sample is kept.
-// Whether it is the line from there on depends on the kind: a clock goes on from where the device
-// set it, but a tunnel or a fix held is no line for the fixes after it.
+// The judging starts from the first sample that begins kLongestRun steps in line, which no run
+// of damage does, and goes to both ends one sample after the other, each judged against the last
+// sample kept that may be the line: a sample in line is kept; a run out of line with the line and
+// with the sample after it, which is in line with the line again, goes; at an end, where there is
+// one side only, a run goes where the kind tells it from what a device records there
+// (outAtEnd). Any other sample is the device's own: it is kept and the line goes on from it.
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
-    static constexpr size_t kSpan = 2 * kLongestRun + 1;
 
     // One kind of sample in file order.
     class Samples {
@@ -30,26 +27,22 @@ public:
         virtual size_t size() const = 0;
         // Whether two samples agree, a before b.
         virtual bool inLine(size_t a, size_t b) const = 0;
-        // Whether b lies back from a where the line falls and goes on, as a clock set back does,
-        // and the run first .. last between them leaves a one way and comes back to b the other:
-        // the samples around a run may lie so.
-        virtual bool fallsAround(size_t /*a*/, size_t /*first*/, size_t /*last*/, size_t /*b*/) const { return false; }
+        // Whether b, after a run that follows a, is where the line from a goes on.
+        virtual bool comesBack(size_t a, size_t b) const { return inLine(a, b); }
+        // Whether s, which lies between a and b, lies outside them: a run leaves the line to one
+        // side and comes back from it.
+        virtual bool outOfOrder(size_t /*a*/, size_t /*s*/, size_t /*b*/) const { return true; }
         // Whether a sample at an end of the samples, out of line with the line next to it, is no
         // record of a device.
         virtual bool outAtEnd(size_t /*s*/, size_t /*line*/) const { return true; }
         // Whether the sample may be the line that others are judged against.
         virtual bool mayBeLine(size_t /*i*/) const { return true; }
-        // Whether a sample kept out of line with the line, a run longer than kLongestRun, is the
-        // line from there on; else the samples after such a run are judged on their own.
+        // Whether the line goes on from samples kept out of line with it, as a clock goes on from
+        // where it was set; else from those only that the samples after them do not come back from.
         virtual bool goesOnFromRuns() const { return false; }
-        // Whether s, which lies between a and b, lies out of their order: a run leaves the line
-        // to one side and comes back from it.
-        virtual bool outOfOrder(size_t /*a*/, size_t /*s*/, size_t /*b*/) const { return true; }
-        // Whether the samples before and after a run, a before b, agree as the line goes on.
-        virtual bool comesBack(size_t a, size_t b) const { return inLine(a, b); }
-        // Whether, where a run from first, which follows line, and a run back from first after it
-        // could each go, first is kept: a sound file is read so.
-        virtual bool keepsTheFirst(size_t /*line*/, size_t /*first*/) const { return false; }
+        // Whether s, after the line, lies ahead of it, where a sound file's reading hides what
+        // runs back from it.
+        virtual bool ahead(size_t /*line*/, size_t /*s*/) const { return false; }
     };
 
     // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
@@ -58,9 +51,8 @@ public:
     // device setting its clock back, a leap they go on from a pause: both are the device's own.
     class Stamps final : public Samples {
     public:
-        // The most a device sets its clock back. At an end, where no stamp after a fall tells, a
-        // stamp further than that on the wrong side of the one next to it is damage; and so is a
-        // run that leaves the line further than that where the line falls beside it.
+        // The most a device sets its clock back: at an end, where no stamp after a fall tells, a
+        // stamp further than that on the wrong side of the one next to it is damage.
         static constexpr uint32_t kLongestSetBack = 60;
 
         Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep);
@@ -68,18 +60,18 @@ public:
         Stamps& operator=(Stamps const&) = delete;
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
-        bool fallsAround(size_t a, size_t first, size_t last, size_t b) const override;
-        bool outAtEnd(size_t s, size_t line) const override;
-        bool outOfOrder(size_t a, size_t s, size_t b) const override;
         bool comesBack(size_t a, size_t b) const override;
+        bool outOfOrder(size_t a, size_t s, size_t b) const override;
+        bool outAtEnd(size_t s, size_t line) const override;
         bool goesOnFromRuns() const override { return true; }
-        // A stamp ahead of the line.
-        bool keepsTheFirst(size_t line, size_t first) const override;
+        bool ahead(size_t line, size_t s) const override;
 
     private:
         // Whether b runs back from a by no more than a step of the clock and leads it by no more
         // than times the ride's steps around them would take.
         bool within(size_t a, size_t b, int64_t times) const;
+        // Whether b lies back from a as far as a device sets its clock back.
+        bool fallsBack(size_t a, size_t b) const;
         uint32_t const* _stamps;
         size_t _count;
         uint32_t _clockStep;

@@ -184,24 +184,13 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
         default: return size_t(uniform(0, int64_t(count) - 1));
         }
     };
-    // The longest step of the stamps within twenty records of the one given.
-    auto const longestStep = [&](size_t at) {
-        int64_t longest = 1;
-        for (size_t i = at > 20 ? at - 20 : 0; i + 1 < timed.size() && i < at + 20; ++i)
-            longest = std::max(longest, std::abs(int64_t(ride.stamp(v.sound, timed[i + 1])) -
-                                                 int64_t(ride.stamp(v.sound, timed[i]))));
-        return longest;
-    };
-    // A set-back no longer than twice the ride's own steps around it reads as a stamp thrown beside a
-    // pause of the ride as well: the set-back is longer, or lies where the ride's steps are short.
-    auto const fallAt = [&](size_t at) -> std::pair<size_t, int64_t> {
-        for (int tries = 0; tries < 20; ++tries, at = size_t(uniform(0, int64_t(timed.size()) - 1)))
-            if (int64_t const least = 2 * longestStep(at) + 1; least <= 60)
-                return {at, uniform(std::max<int64_t>(2, least), 60)};
-        return {at, 0};
-    };
+    // The clock set back and the pauses, by timed record: where one of each lies within a run of
+    // the other, the records between leave the line and come back to it as a run thrown does, and
+    // no reading can tell the two apart.
+    std::vector<std::pair<size_t, int64_t>> changes;
     auto const setBack = [&](size_t at, int64_t seconds, std::string const& what) {
         ride.shiftFrom(v.sound, timed[at], -seconds);
+        changes.emplace_back(at, seconds);
         v.what += what + " " + std::to_string(std::abs(seconds)) + " s at record " + std::to_string(timed[at]) + "; ";
     };
     size_t const damages = size_t(uniform(1, 2));
@@ -232,30 +221,26 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
             record = timed[at];
             v.what += "a swapped pair at record " + std::to_string(record) + "; ";
         } else if (kind == 3) {
-            auto const [at, back] = fallAt(place(timed, 0));
-            setBack(at, back, "the clock set back");
+            size_t const at = place(timed, 0);
+            setBack(at, uniform(2, 60), "the clock set back");
             record = timed[at];
         } else if (kind == 4) {
             size_t const at = place(timed, 0);
             setBack(at, -uniform(5, 600), "a pause of");
             record = timed[at];
         } else if (kind == 5) {
-            auto const [at, back] = fallAt(place(timed, 3));
+            size_t const at = place(timed, 3);
             size_t const again = std::min(at + size_t(uniform(3, 20)), timed.size() - 1);
-            setBack(at, back, "the clock set back");
-            int64_t const least = 2 * longestStep(again) + 1;
-            setBack(again, least <= 60 ? uniform(std::max<int64_t>(2, least), 60) : 0, "and again");
+            setBack(at, uniform(2, 60), "the clock set back");
+            setBack(again, uniform(2, 60), "and again");
             record = timed[at];
         } else if (kind == 6 || kind == 7) {
-            // A pause a few records before or after a set-back. Where the pause and the set-back
-            // nearly cancel out, the stamps between leave the line and come back to it, as a run
-            // thrown does: the pause is kept longer than that.
-            auto const [at, back] = fallAt(place(timed, 0));
+            // A pause a few records before or after a set-back.
+            size_t const at = place(timed, 0);
             size_t const apart = size_t(uniform(1, 8));
             size_t const pause = kind == 6 ? (at > apart ? at - apart : 0) : std::min(at + apart, timed.size() - 1);
-            int64_t const least = std::max<int64_t>(5, back + 2 * int64_t(apart + 1) * longestStep(at) + 2);
-            setBack(pause, -uniform(least, std::max<int64_t>(least, 600)), "a pause of");
-            setBack(at, back, "the clock set back");
+            setBack(pause, -uniform(5, 600), "a pause of");
+            setBack(at, uniform(2, 60), "the clock set back");
             record = timed[at];
         } else {
             // A fix lost to 0,0 for a few records, or a tunnel with the fix flickering beside it.
@@ -284,6 +269,15 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
     }
     fittest::fixChecksum(v.sound);
 
+    for (auto const& [first, by] : changes)
+        for (auto const& [second, byAgain] : changes)
+            if (first < second && second - first <= 8 && (by > 0) != (byAgain > 0))
+                for (size_t i = first; i < second; ++i)
+                    if (!thrownBy.count(timed[i]))
+                        v.either.push_back(timed[i]);
+    std::sort(v.either.begin(), v.either.end());
+    v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
+
     // The thrown stamps that must go: out of order with the records around them, which keep their
     // order, by far more than the steps of the ride around them.
     for (auto const& [record, by] : thrownBy) {
@@ -301,7 +295,13 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
                 around.push_back(timed[i]);
                 ++seen;
             }
-        if (by == 0 || before == 0 || before == around.size())
+        // A run of thrown stamps longer than a run of damage is read as the device's own.
+        size_t first = at, last = at;
+        while (first > 0 && thrownBy.count(timed[first - 1]))
+            --first;
+        while (last + 1 < timed.size() && thrownBy.count(timed[last + 1]))
+            ++last;
+        if (by == 0 || before == 0 || before == around.size() || last - first + 1 > 8)
             continue;
         int64_t longest = 1;
         for (size_t i = 1; i < around.size(); ++i)
@@ -318,6 +318,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
 std::string checkVariant(Ride const& ride, Variant const& v)
 {
     std::vector<uint8_t> damaged = v.sound;
+    if (damaged.empty())
+        return "the variant has no bytes";
     damaged.back() ^= 0x01;
     fitimport::Imported read;
     fitimport::importFIT(read, damaged, ride.path);
@@ -327,16 +329,18 @@ std::string checkVariant(Ride const& ride, Variant const& v)
     if (counted == SIZE_MAX)
         return "the note: " + read.workout.importNote();
 
-    // What the reading may have left out of the thrown stamps: all that must go, and any of the
-    // others. The likeliest first: those out of order with the stamps kept around them.
-    std::vector<size_t> others;
+    // What the reading may have left out of the thrown stamps: all that must go, any of the
+    // others, and the records between a pause and a set-back as one. The likeliest first: those
+    // out of order with the stamps kept around them.
+    std::vector<std::vector<size_t>> units;
     for (size_t r : v.thrown)
         if (!std::count(v.must.begin(), v.must.end(), r))
-            others.push_back(r);
+            units.push_back({r});
     std::vector<std::set<size_t>> candidates;
     {
         std::set<size_t> likeliest(v.must.begin(), v.must.end());
-        for (size_t r : others) {
+        for (auto const& unit : units) {
+            size_t const r = unit.front();
             size_t p = r, q = r + 1;
             auto const kept = [&](size_t i) {
                 return ride.records[i].timed && !std::count(v.thrown.begin(), v.thrown.end(), i);
@@ -352,14 +356,19 @@ std::string checkVariant(Ride const& ride, Variant const& v)
                 likeliest.insert(r);
         }
         candidates.push_back(likeliest);
+        if (!v.either.empty()) {
+            units.push_back(v.either);
+            likeliest.insert(v.either.begin(), v.either.end());
+            candidates.push_back(likeliest);
+        }
     }
-    if (others.size() <= 10)
-        for (uint32_t mask = 0; mask < (1u << others.size()); ++mask) {
+    if (units.size() <= 10)
+        for (uint32_t mask = 0; mask < (1u << units.size()); ++mask) {
             std::set<size_t> x(v.must.begin(), v.must.end());
-            for (size_t i = 0; i < others.size(); ++i)
+            for (size_t i = 0; i < units.size(); ++i)
                 if (mask & (1u << i))
-                    x.insert(others[i]);
-            if (x != candidates.front())
+                    x.insert(units[i].begin(), units[i].end());
+            if (std::find(candidates.begin(), candidates.end(), x) == candidates.end())
                 candidates.push_back(x);
         }
 

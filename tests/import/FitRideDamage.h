@@ -46,6 +46,9 @@ struct Variant {
     std::vector<uint8_t> sound; // the changed bytes, with a checksum that holds
     std::vector<size_t> thrown; // the records whose stamp is damaged, ascending
     std::vector<size_t> must;   // of those, the ones thrown so far from a calm line that they must go
+    // Records between a pause and a set-back a run apart: the same bytes as a run thrown, so they
+    // may go as well.
+    std::vector<size_t> either;
     std::string what;
 };
 
