@@ -75,13 +75,16 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             continue;
         }
         size_t run = runFrom(k, true);
-        // Of a sample ahead of the line and a run back from it after it, the run goes: a sound
+        // Of a run ahead of the line and a run back from it after it, the run back goes: a sound
         // file reads them so.
         if (run > 0 && forward && samples.ahead(line, i)) {
             size_t const before = line;
-            line = i;
-            if (runFrom(k + 1, false) > 0) {
-                ++k;
+            bool chain = true;
+            for (size_t r = k + 1; r < k + run && chain; ++r)
+                chain = inLine(samples, at(r - 1), at(r));
+            line = at(k + run - 1);
+            if (chain && runFrom(k + run, false) > 0) {
+                k += run;
                 continue;
             }
             line = before;

@@ -3,6 +3,7 @@
 #include "FitImportTestSupport.h"
 
 #include "import/VXFitMessages.h"
+#include "import/VXOutOfLineRuns.h"
 #include "vocabulary/VXGlobals.h"
 
 #include <algorithm>
@@ -275,6 +276,25 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
                 for (size_t i = first; i < second; ++i)
                     if (!thrownBy.count(timed[i]))
                         v.either.push_back(timed[i]);
+    // So are the records between the ride's own pause, a step longer than the third longest of the
+    // eight on each side of it, and a set-back a run after it.
+    auto const step = [&](size_t i) {
+        return int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]));
+    };
+    auto const paused = [&](size_t i) {
+        std::vector<int64_t> around;
+        for (size_t k = i > 8 ? i - 8 : 1; k < timed.size() && k <= i + 8; ++k)
+            if (k != i)
+                around.push_back(step(k));
+        std::sort(around.begin(), around.end(), std::greater<>());
+        return around.size() >= 3 && step(i) > around[2] + 1;
+    };
+    for (auto const& [at, by] : changes)
+        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < at; ++i)
+            if (paused(i))
+                for (size_t r = i; r < at; ++r)
+                    if (!thrownBy.count(timed[r]))
+                        v.either.push_back(timed[r]);
     std::sort(v.either.begin(), v.either.end());
     v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
 
@@ -329,78 +349,80 @@ std::string checkVariant(Ride const& ride, Variant const& v)
     if (counted == SIZE_MAX)
         return "the note: " + read.workout.importNote();
 
-    // What the reading may have left out of the thrown stamps: all that must go, any of the
-    // others, and the records between a pause and a set-back as one. The likeliest first: those
-    // out of order with the stamps kept around them.
-    std::vector<std::vector<size_t>> units;
-    for (size_t r : v.thrown)
-        if (!std::count(v.must.begin(), v.must.end(), r))
-            units.push_back({r});
-    std::vector<std::set<size_t>> candidates;
-    {
-        std::set<size_t> likeliest(v.must.begin(), v.must.end());
-        for (auto const& unit : units) {
-            size_t const r = unit.front();
-            size_t p = r, q = r + 1;
-            auto const kept = [&](size_t i) {
-                return ride.records[i].timed && !std::count(v.thrown.begin(), v.thrown.end(), i);
-            };
-            while (p > 0 && !kept(p - 1))
-                --p;
-            while (q < ride.records.size() && !kept(q))
-                ++q;
-            int64_t const s = ride.stamp(v.sound, r);
-            bool const back = p > 0 && s < int64_t(ride.stamp(v.sound, p - 1)) - 1;
-            bool const ahead = q < ride.records.size() && s > int64_t(ride.stamp(v.sound, q)) + 1;
-            if (back || ahead)
-                likeliest.insert(r);
-        }
-        candidates.push_back(likeliest);
-        if (!v.either.empty()) {
-            units.push_back(v.either);
-            likeliest.insert(v.either.begin(), v.either.end());
-            candidates.push_back(likeliest);
-        }
-    }
-    if (units.size() <= 10)
-        for (uint32_t mask = 0; mask < (1u << units.size()); ++mask) {
-            std::set<size_t> x(v.must.begin(), v.must.end());
-            for (size_t i = 0; i < units.size(); ++i)
-                if (mask & (1u << i))
-                    x.insert(units[i].begin(), units[i].end());
-            if (std::find(candidates.begin(), candidates.end(), x) == candidates.end())
-                candidates.push_back(x);
-        }
-
-    std::string first;
-    size_t tries = 0;
-    for (std::set<size_t> const& x : candidates) {
-        std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
-        if (x.size() + fixes.size() != counted && !first.empty())
-            continue;
-        std::vector<uint8_t> expected = v.sound;
+    // What the reading left out of the stamps: the judging of the stamps as the reading has them.
+    // It takes in every stamp that must go, and no record that is neither thrown, nor between a
+    // pause and a set-back, nor left out by a sound reading too (its stamp behind one before it).
+    std::set<size_t> x;
+    if (ride.stampsInBodies) {
+        std::vector<uint32_t> stamps;
+        std::vector<size_t> records;
+        uint32_t latest = 0;
+        std::set<size_t> behind;
+        for (size_t r = 0; r < ride.records.size(); ++r)
+            if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp) {
+                stamps.push_back(s);
+                records.push_back(r);
+                if (s < latest)
+                    behind.insert(r);
+                latest = std::max(latest, s);
+            }
+        for (size_t i : VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1)))
+            x.insert(records[i]);
+        for (size_t r : v.must)
+            if (!x.count(r))
+                return "the stamp thrown at record " + std::to_string(r) + " is kept";
         for (size_t r : x)
-            ride.setStamp(expected, r, kNoStamp);
-        for (size_t r : fixes)
-            ride.setFix(expected, r, kNoFix, kNoFix);
-        fittest::fixChecksum(expected);
-        fitimport::Imported kept;
-        fitimport::importFIT(kept, expected, ride.path);
-        if (!kept.ok)
-            return "the expected copy is not read: " + kept.error;
-        std::string const difference = firstDifference(read, kept);
-        if (difference.empty() && x.size() + fixes.size() == counted)
-            return {};
-        if (first.empty()) {
-            first = "the note counts " + std::to_string(counted) + "; " + std::to_string(v.must.size()) +
-                    " thrown stamps must go, " + std::to_string(x.size()) + " are likeliest to, and " +
-                    std::to_string(fixes.size()) + " fixes at 0,0" +
-                    (difference.empty() ? "; the rows are those expected" : "; " + difference);
-        }
-        if (++tries == 32)
-            break;
+            if (!std::count(v.thrown.begin(), v.thrown.end(), r) && !std::count(v.either.begin(), v.either.end(), r) &&
+                !behind.count(r))
+                return "record " + std::to_string(r) + " is left out, though its stamp is sound";
     }
-    return first;
+    std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
+    std::vector<uint8_t> expected = v.sound;
+    for (size_t r : x)
+        ride.setStamp(expected, r, kNoStamp);
+    for (size_t r : fixes)
+        ride.setFix(expected, r, kNoFix, kNoFix);
+    fittest::fixChecksum(expected);
+    fitimport::Imported kept;
+    fitimport::importFIT(kept, expected, ride.path);
+    if (!kept.ok)
+        return "the expected copy is not read: " + kept.error;
+    std::string const difference = firstDifference(read, kept);
+    if (difference.empty() && x.size() + fixes.size() == counted)
+        return {};
+    return "the note counts " + std::to_string(counted) + "; " + std::to_string(x.size()) + " stamps and " +
+           std::to_string(fixes.size()) + " fixes at 0,0 were left out" +
+           (difference.empty() ? "; the rows are those expected" : "; " + difference);
 }
 
 } // namespace fitdamage
+
+// DEBUG
+#include "import/VXOutOfLineRuns.h"
+#include <cstdio>
+namespace fitdamage {
+void debugVariant(Ride const& ride, Variant const& v, size_t around)
+{
+    std::vector<uint32_t> stamps;
+    std::vector<size_t> recs;
+    for (size_t r = 0; r < ride.records.size(); ++r)
+        if (ride.records[r].timed) {
+            uint32_t const s = ride.stamp(v.sound, r);
+            if (s == 0xFFFFFFFFu) continue;
+            stamps.push_back(s);
+            recs.push_back(r);
+        }
+    std::vector<size_t> const out = VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1));
+    size_t const a = VXOutOfLineRuns::anchor(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1));
+    std::printf("anchor at timed %zu (record %zu); left out:", a, recs[a]);
+    for (size_t i : out) std::printf(" %zu", recs[i]);
+    std::printf("\n");
+    for (size_t i = 0; i < recs.size(); ++i)
+        if (recs[i] + 15 >= around && recs[i] <= around + 15) {
+            long long const orig = ride.stamp(ride.bytes, recs[i]);
+            std::printf("  rec %zu: %lld (orig %+lld)%s%s%s\n", recs[i], (long long)stamps[i] - (long long)stamps[0], (long long)stamps[i] - orig,
+                        std::count(out.begin(), out.end(), i) ? " OUT" : "", std::count(v.thrown.begin(), v.thrown.end(), recs[i]) ? " thrown" : "",
+                        std::count(v.either.begin(), v.either.end(), recs[i]) ? " either" : "");
+        }
+}
+}
