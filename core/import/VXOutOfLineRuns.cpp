@@ -24,9 +24,14 @@ bool comesBack(Samples const& samples, size_t a, size_t b)
     return a < b ? samples.comesBack(a, b) : samples.comesBack(b, a);
 }
 
-bool outOfOrder(Samples const& samples, size_t a, size_t s, size_t b)
+bool fallsBack(Samples const& samples, size_t a, size_t b)
 {
-    return a < b ? samples.outOfOrder(a, s, b) : samples.outOfOrder(b, s, a);
+    return a < b ? samples.fallsBack(a, b) : samples.fallsBack(b, a);
+}
+
+bool outOfOrder(Samples const& samples, size_t a, size_t s, size_t b, bool falls)
+{
+    return a < b ? samples.outOfOrder(a, s, b, falls) : samples.outOfOrder(b, s, a, falls);
 }
 
 // How many samples within kSpan of it the sample disagrees with, counted no further than enough.
@@ -44,22 +49,23 @@ template <class At>
 void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out)
 {
     // The length of the shortest run from at(k) that leaves the line and comes back to it, or
-    // reaches the end where the kind tells it from a device's record there (when ends count); 0
-    // where there is none.
-    auto const runFrom = [&](size_t k, bool ends) -> size_t {
+    // reaches the end where the kind tells it from a device's record there; 0 where there is none.
+    // Strictly, only a run the line comes back to in line, with no set-back beside it.
+    auto const runFrom = [&](size_t k, bool strictly) -> size_t {
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             bool const end = k + length == count;
-            if (end && !ends)
+            if (end && strictly)
                 break;
             size_t const after = end ? 0 : at(k + length);
-            if (!end && !(samples.mayBeLine(after) && comesBack(samples, line, after)))
+            bool const falls = !end && !strictly && !comesBack(samples, line, after) && fallsBack(samples, line, after);
+            if (!end && !(samples.mayBeLine(after) && (falls || comesBack(samples, line, after))))
                 continue;
             bool all = true;
             for (size_t r = k; r < k + length && all; ++r) {
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) &&
                       (end ? samples.outAtEnd(s, line)
-                           : !inLine(samples, s, after) && outOfOrder(samples, line, s, after));
+                           : !inLine(samples, s, after) && outOfOrder(samples, line, s, after, falls));
             }
             if (all)
                 return length;
@@ -74,16 +80,17 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             ++k;
             continue;
         }
-        size_t run = runFrom(k, true);
-        // Of a run ahead of the line and a run back from it after it, the run back goes: a sound
-        // file reads them so.
-        if (run > 0 && forward && samples.ahead(line, i)) {
+        size_t run = runFrom(k, false);
+        // Of a run ahead of the line and a run back from it after it, which a device may write
+        // (paused, then set back), the run back goes: a sound file reads them so.
+        if (run > 0 && forward && samples.ahead(line, i) && k + run < count &&
+            fallsBack(samples, at(k + run - 1), at(k + run))) {
             size_t const before = line;
             bool chain = true;
             for (size_t r = k + 1; r < k + run && chain; ++r)
                 chain = inLine(samples, at(r - 1), at(r));
             line = at(k + run - 1);
-            if (chain && runFrom(k + run, false) > 0) {
+            if (chain && runFrom(k + run, true) > 0) {
                 k += run;
                 continue;
             }
@@ -102,7 +109,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             ++last;
         k = last + 1;
         bool const noLine = !samples.mayBeLine(i) ||
-                            (!samples.goesOnFromRuns() && k < count && (comesBack(samples, line, at(k)) || runFrom(k, true) > 0));
+                            (!samples.goesOnFromRuns() && k < count && (comesBack(samples, line, at(k)) || runFrom(k, false) > 0));
         if (!noLine)
             line = at(last);
     }
@@ -138,8 +145,8 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 
 bool VXOutOfLineRuns::Stamps::comesBack(size_t a, size_t b) const
 {
-    // Over a run the ride's steps vary: twice them. Or the clock was set back beside the run.
-    return within(a, b, 2) || fallsBack(a, b);
+    // Over a run the ride's steps vary: twice them.
+    return within(a, b, 2);
 }
 
 bool VXOutOfLineRuns::Stamps::fallsBack(size_t a, size_t b) const
@@ -148,11 +155,11 @@ bool VXOutOfLineRuns::Stamps::fallsBack(size_t a, size_t b) const
     return fall > int64_t(_clockStep) && fall <= int64_t(kLongestSetBack);
 }
 
-bool VXOutOfLineRuns::Stamps::outOfOrder(size_t a, size_t s, size_t b) const
+bool VXOutOfLineRuns::Stamps::outOfOrder(size_t a, size_t s, size_t b, bool falls) const
 {
     // Where the clock was set back between a and b, a stamp nearer than a set-back may be the
     // device's: set back there, then paused.
-    int64_t const stamp = _stamps[s], far = fallsBack(a, b) ? kLongestSetBack : _clockStep;
+    int64_t const stamp = _stamps[s], far = falls ? kLongestSetBack : _clockStep;
     return stamp < int64_t(_stamps[a]) - far || stamp > int64_t(_stamps[b]) + far;
 }
 

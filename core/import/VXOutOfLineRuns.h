@@ -29,9 +29,11 @@ public:
         virtual bool inLine(size_t a, size_t b) const = 0;
         // Whether b, after a run that follows a, is where the line from a goes on.
         virtual bool comesBack(size_t a, size_t b) const { return inLine(a, b); }
+        // Whether b lies back from a where the line falls and goes on, as a clock set back does.
+        virtual bool fallsBack(size_t /*a*/, size_t /*b*/) const { return false; }
         // Whether s, which lies between a and b, lies outside them: a run leaves the line to one
-        // side and comes back from it.
-        virtual bool outOfOrder(size_t /*a*/, size_t /*s*/, size_t /*b*/) const { return true; }
+        // side and comes back from it, or, where the line falls between them, further than it may.
+        virtual bool outOfOrder(size_t /*a*/, size_t /*s*/, size_t /*b*/, bool /*falls*/) const { return true; }
         // Whether a sample at an end of the samples, out of line with the line next to it, is no
         // record of a device.
         virtual bool outAtEnd(size_t /*s*/, size_t /*line*/) const { return true; }
@@ -61,7 +63,8 @@ public:
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
         bool comesBack(size_t a, size_t b) const override;
-        bool outOfOrder(size_t a, size_t s, size_t b) const override;
+        bool fallsBack(size_t a, size_t b) const override;
+        bool outOfOrder(size_t a, size_t s, size_t b, bool falls) const override;
         bool outAtEnd(size_t s, size_t line) const override;
         bool goesOnFromRuns() const override { return true; }
         bool ahead(size_t line, size_t s) const override;
@@ -70,8 +73,6 @@ public:
         // Whether b runs back from a by no more than a step of the clock and leads it by no more
         // than times the ride's steps around them would take.
         bool within(size_t a, size_t b, int64_t times) const;
-        // Whether b lies back from a as far as a device sets its clock back.
-        bool fallsBack(size_t a, size_t b) const;
         uint32_t const* _stamps;
         size_t _count;
         uint32_t _clockStep;

@@ -295,6 +295,20 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
                 for (size_t r = i; r < at; ++r)
                     if (!thrownBy.count(timed[r]))
                         v.either.push_back(timed[r]);
+    // And at an end, where no stamp after a fall tells, the records further than a clock is set
+    // back ahead of the stamps after them, or behind those before them.
+    for (size_t i = 0; i < 8 && i + 1 < timed.size(); ++i) {
+        uint32_t lowest = UINT32_MAX, highest = 0;
+        for (size_t k = i + 1; k < timed.size() && k <= i + 9; ++k)
+            lowest = std::min(lowest, ride.stamp(v.sound, timed[k]));
+        if (int64_t(ride.stamp(v.sound, timed[i])) > int64_t(lowest) + 60 && !thrownBy.count(timed[i]))
+            v.either.push_back(timed[i]);
+        size_t const j = timed.size() - 1 - i;
+        for (size_t k = j > 9 ? j - 9 : 0; k < j; ++k)
+            highest = std::max(highest, ride.stamp(v.sound, timed[k]));
+        if (int64_t(ride.stamp(v.sound, timed[j])) + 60 < int64_t(highest) && !thrownBy.count(timed[j]))
+            v.either.push_back(timed[j]);
+    }
     std::sort(v.either.begin(), v.either.end());
     v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
 
@@ -323,13 +337,17 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
             ++last;
         if (by == 0 || before == 0 || before == around.size() || last - first + 1 > 8)
             continue;
-        int64_t longest = 1;
+        std::vector<int64_t> steps;
         for (size_t i = 1; i < around.size(); ++i)
-            longest = std::max(longest, std::abs(int64_t(ride.stamp(v.sound, around[i])) -
-                                                 int64_t(ride.stamp(v.sound, around[i - 1]))));
+            steps.push_back(std::abs(int64_t(ride.stamp(v.sound, around[i])) - int64_t(ride.stamp(v.sound, around[i - 1]))));
+        std::sort(steps.begin(), steps.end(), std::greater<>());
+        int64_t const longest = std::max<int64_t>(1, steps.front()), third = std::max<int64_t>(1, steps[std::min<size_t>(2, steps.size() - 1)]);
         int64_t const p = ride.stamp(v.sound, around[before - 1]), q = ride.stamp(v.sound, around[before]);
         int64_t const s = ride.stamp(v.sound, record);
-        if (q >= p && (s < p - 1 || s > q + 1) && by >= 4 * longest + 4)
+        // The records kept on both sides are in line at the ride's own steps (no pause between).
+        auto const position = [&](size_t r) { return int64_t(std::lower_bound(timed.begin(), timed.end(), r) - timed.begin()); };
+        int64_t const apart = position(around[before]) - position(around[before - 1]);
+        if (q >= p && q - p <= 2 * apart * third + 1 && (s < p - 1 || s > q + 1) && by >= 4 * longest + 4)
             v.must.push_back(record);
     }
     return v;
