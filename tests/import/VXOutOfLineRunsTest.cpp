@@ -266,11 +266,26 @@ TEST(OutOfLineRuns, PositionsOnTheGlobe)
     EXPECT_EQ(VXOutOfLineRuns::leftOut(
                   VXOutOfLineRuns::Places(stamps.data(), latitudes.data(), longitudes.data(), stamps.size())),
               std::vector<size_t>{});
+    std::vector<int32_t> const soundLatitudes = latitudes, soundLongitudes = longitudes;
     latitudes[0] = longitudes[0] = 0;
     latitudes[100] = longitudes[100] = latitudes[101] = longitudes[101] = 0;
     EXPECT_EQ(VXOutOfLineRuns::leftOut(
                   VXOutOfLineRuns::Places(stamps.data(), latitudes.data(), longitudes.data(), stamps.size())),
               (std::vector<size_t>{0, 100, 101}));
+
+    // Out of a garage into an underpass: ten 0,0 before the first fix, three good fixes, a tunnel
+    // of ten; and the same at the end. No 0,0 run is a line: the three good fixes stay.
+    for (bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "at the end" : "at the start");
+        std::vector<int32_t> lat = soundLatitudes, lon = soundLongitudes;
+        for (size_t i = 0; i < 23; ++i)
+            if (i < 10 || i >= 13) {
+                size_t const at = atEnd ? 199 - i : i;
+                lat[at] = lon[at] = 0;
+            }
+        EXPECT_EQ(VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Places(stamps.data(), lat.data(), lon.data(), stamps.size())),
+                  std::vector<size_t>{});
+    }
 }
 
 // A fall of the stamps that the stamps after it go on from is the device setting its clock back,
@@ -299,6 +314,15 @@ TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
         {"set back 10 s nine records from the end", [] { return Line(600, 1, 5).setBack(591, 10); }, {}},
         {"set back 10 s two records from the end", [] { return Line(600, 1, 5).setBack(598, 10); }, {}},
         {"set back 10 s after the second record", [] { return Line(600, 1, 5).setBack(2, 10); }, {}},
+        // Further back than the steps around it: every 1 to 8 s, set back 21 to 30 s.
+        {"every 1 to 8 s, set back 21 s at a fifth",
+         [] { return Line(600, std::vector<uint32_t>{1, 3, 8, 2, 5, 1, 4}, 5).setBack(120, 21); }, {}},
+        {"every 1 to 8 s, set back 30 s at a fifth",
+         [] { return Line(600, std::vector<uint32_t>{1, 3, 8, 2, 5, 1, 4}, 5).setBack(120, 30); }, {}},
+        {"a pause of 60 s five records before a set-back of 10 s",
+         [] { return Line(600, 1, 5).shift(295, 60, 0).setBack(300, 10); }, {}},
+        {"set back 10 s, then 12 s four records on", [] { return Line(600, 1, 5).setBack(296, 10).setBack(300, 12); },
+         {}},
         {"a stamp 4 s back", [] { return Line(600, 1, 5).stamp(300, -4); }, {300}},
         {"a stamp 8 s back", [] { return Line(600, 1, 5).stamp(300, -8); }, {300}},
         {"a stamp 4 s ahead", [] { return Line(600, 1, 5).stamp(300, 4); }, {300}},
