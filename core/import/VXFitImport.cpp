@@ -335,6 +335,11 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     store.checksumFailed = reading.checksumFailed;
     if (reading.misread)
         store.misreadDropped = dropMisreadTail(store.recordsAndEvents);
+    // Only a failed checksum tells that a value may be no record of the device (a sound file keeps
+    // every sample as the device wrote it); judged before anything, the start above all, is read
+    // from the records.
+    if (store.checksumFailed)
+        store.samplesLeftOut = fitLeaveOutImpossibleSamples(store.recordsAndEvents);
     // A file whose header is good gives what it holds before any damage; the builder decides
     // whether that makes a workout.
     if (!reading.headerAccepted) {

@@ -99,6 +99,9 @@ uint32_t fitStoreStart(VXRawFitData const& store);
 // bytes that cannot be a record: how many at the end were read out of step just before the damage
 // (a run of stamps that run backwards or leap a day or more from those before, and of no stamps).
 size_t fitMisreadTail(std::vector<uint32_t> const& stamps);
+// In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
+// position or elevation that no device could record is left out. Returns how many samples were.
+size_t fitLeaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries);
 
 // Timer meaning of an event: 1 start, 2 stop or stop_all, else not available.
 double convertFitEvent(FIT_EVENT_MESG const& event);

@@ -222,10 +222,12 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
     return out.size();
 }
 
+} // namespace
+
 // In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
 // position or elevation that no device could record is left out, so that the channel goes on
 // from the records around it. Returns how many samples were left out.
-size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
+size_t fitLeaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
 {
     std::vector<size_t> at;
     at.reserve(entries.size());
@@ -283,8 +285,6 @@ size_t leaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries)
     return left;
 }
 
-} // namespace
-
 std::string fitSessionSportType(FIT_SESSION_MESG const& session)
 {
     switch (session.sport) {
@@ -305,11 +305,6 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         error = translate("No records found in FIT file.");
         return false;
     }
-    // Only a failed checksum tells that a value may be no record of the device: a sound file
-    // keeps every sample as the device wrote it.
-    if (store.checksumFailed)
-        store.samplesLeftOut = leaveOutImpossibleSamples(entries);
-
     // Start: the session's, else the first valid record time stamp.
     uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
 
