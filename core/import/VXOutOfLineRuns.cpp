@@ -80,21 +80,22 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             ++k;
             continue;
         }
-        size_t run = runFrom(k, false);
-        // Of a run ahead of the line and a run back from it after it, which a device may write
-        // (paused, then set back), the run back goes: a sound file reads them so.
+        size_t const run = runFrom(k, false);
+        // A run ahead of the line that a device may have written (paused, then set back) stays
+        // where the samples after it lie back from it and the ride then goes on from it, not from
+        // the line: a sound file reads them so, and leaves those out.
         if (run > 0 && forward && samples.ahead(line, i) && k + run < count &&
             fallsBack(samples, at(k + run - 1), at(k + run))) {
-            size_t const before = line;
-            bool chain = true;
-            for (size_t r = k + 1; r < k + run && chain; ++r)
-                chain = inLine(samples, at(r - 1), at(r));
-            line = at(k + run - 1);
-            if (chain && runFrom(k + run, true) > 0) {
+            size_t const last = at(k + run - 1);
+            size_t back = 0;
+            while (back < kLongestRun && k + run + back < count && samples.ahead(at(k + run + back), last))
+                ++back;
+            if (size_t const next = k + run + back;
+                back > 0 && next < count && comesBack(samples, last, at(next)) && samples.goesOnFrom(line, last, at(next))) {
+                line = last;
                 k += run;
                 continue;
             }
-            line = before;
         }
         if (run > 0) {
             for (size_t end = k + run; k < end; ++k)
@@ -166,6 +167,23 @@ bool VXOutOfLineRuns::Stamps::outOfOrder(size_t a, size_t s, size_t b, bool fall
 bool VXOutOfLineRuns::Stamps::ahead(size_t line, size_t s) const
 {
     return int64_t(_stamps[s]) > int64_t(_stamps[line]) + _clockStep;
+}
+
+bool VXOutOfLineRuns::Stamps::goesOnFrom(size_t line, size_t run, size_t after) const
+{
+    // Where each would put it at the ride's usual step around them.
+    std::vector<int64_t> around;
+    for (size_t t = line > kSteps ? line - kSteps : 0; t < line; ++t)
+        around.push_back(int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
+    for (size_t t = after; t + 1 < _count && t < after + kSteps; ++t)
+        around.push_back(int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
+    if (around.empty())
+        return false;
+    std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2), around.end());
+    int64_t const step = std::max<int64_t>(around[around.size() / 2], 0), at = _stamps[after];
+    int64_t const fromLine = int64_t(_stamps[line]) + int64_t(after - line) * step;
+    int64_t const fromRun = int64_t(_stamps[run]) + int64_t(after - run) * step;
+    return std::abs(at - fromRun) < std::abs(at - fromLine);
 }
 
 bool VXOutOfLineRuns::Stamps::within(size_t a, size_t b, int64_t times) const

@@ -45,6 +45,9 @@ public:
         // Whether s, after the line, lies ahead of it, where a sound file's reading hides what
         // runs back from it.
         virtual bool ahead(size_t /*line*/, size_t /*s*/) const { return false; }
+        // Whether after, which follows a run out of line with the line, goes on from the run
+        // rather than from the line.
+        virtual bool goesOnFrom(size_t /*line*/, size_t /*run*/, size_t /*after*/) const { return false; }
     };
 
     // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
@@ -68,6 +71,7 @@ public:
         bool outAtEnd(size_t s, size_t line) const override;
         bool goesOnFromRuns() const override { return true; }
         bool ahead(size_t line, size_t s) const override;
+        bool goesOnFrom(size_t line, size_t run, size_t after) const override;
 
     private:
         // Whether b runs back from a by no more than a step of the clock and leads it by no more

@@ -211,6 +211,11 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
                 thrownBy[timed[i]] = std::abs(by);
             }
             record = timed[at];
+            // The run leaves the line where the stamps leap or fall, and comes back where they
+            // fall or leap again.
+            changes.emplace_back(at, -by);
+            if (at + run < timed.size())
+                changes.emplace_back(at + run, by);
             v.what += std::to_string(run) + " stamps thrown by " + std::to_string(by) + " s at record " +
                       std::to_string(record) + "; ";
         } else if (kind == 2) {

@@ -334,12 +334,16 @@ TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
          [] { return Line(600, 1, 5).setBack(300, 10).stamp(298, -12); }, {298}},
         {"set back 10 s, a stamp thrown back 12 s two records after",
          [] { return Line(600, 1, 5).setBack(300, 10).stamp(302, -12); }, {302}},
-        // Read as a sound file reads it: the stamp that runs back goes.
+        // The ride goes on from the stamps before the pair: the first, ahead of them, goes.
         {"every 5 s, a swapped pair", [] {
              Line line(200, 5, 5);
              std::swap(line.stamps[100], line.stamps[101]);
              return line;
          },
+         {100}},
+        // The ride goes on from the stamps after a pause: what runs back from them goes as a sound
+        // file leaves it out.
+        {"every 5 s, a pause of 20 s, then a stamp thrown back 8 s", [] { return Line(200, 5, 5).shift(100, 20, 0).stamp(101, -8); },
          {101}},
     };
     expectLeftOut(cases, stampsLeftOut);
