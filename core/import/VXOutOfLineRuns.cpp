@@ -171,11 +171,9 @@ bool VXOutOfLineRuns::Stamps::ahead(size_t line, size_t s) const
 
 bool VXOutOfLineRuns::Stamps::goesOnFrom(size_t line, size_t run, size_t after) const
 {
-    // Where each would put it at the ride's usual step around them.
+    // Where each would put it at the ride's usual step from the run on.
     std::vector<int64_t> around;
-    for (size_t t = line > kSteps ? line - kSteps : 0; t < line; ++t)
-        around.push_back(int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
-    for (size_t t = after; t + 1 < _count && t < after + kSteps; ++t)
+    for (size_t t = run + 1; t + 1 < _count && t < after + kSteps; ++t)
         around.push_back(int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
     if (around.empty())
         return false;
