@@ -82,16 +82,17 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
         }
         size_t const run = runFrom(k, false);
         // A run ahead of the line that a device may have written (paused, then set back) stays
-        // where the samples after it lie back from it and the ride then goes on from it, not from
-        // the line: a sound file reads them so, and leaves those out.
+        // where no more samples after it than it holds lie back from it and the ride then goes on
+        // from it, not from the line: a sound file reads them so, and leaves those out.
         if (run > 0 && forward && samples.ahead(line, i) && k + run < count &&
             fallsBack(samples, at(k + run - 1), at(k + run))) {
             size_t const last = at(k + run - 1);
             size_t back = 0;
-            while (back < kLongestRun && k + run + back < count && samples.ahead(at(k + run + back), last))
+            while (back <= run && k + run + back < count && samples.ahead(at(k + run + back), last))
                 ++back;
-            if (size_t const next = k + run + back;
-                back > 0 && next < count && comesBack(samples, last, at(next)) && samples.goesOnFrom(line, last, at(next))) {
+            if (size_t const next = k + run + back; back > 0 && back <= run && next < count &&
+                                                     comesBack(samples, last, at(next)) &&
+                                                     samples.goesOnFrom(line, last, at(next))) {
                 line = last;
                 k += run;
                 continue;
