@@ -207,10 +207,17 @@ bool VXOutOfLineRuns::Stamps::outAtEnd(size_t s, size_t line) const
     return int64_t(_stamps[before]) - int64_t(_stamps[after]) > int64_t(kLongestSetBack);
 }
 
+VXOutOfLineRuns::Reach::Reach(uint32_t const* stamps, size_t count) : _stamps(stamps), _count(count), _ridden(count)
+{
+    for (size_t i = 1; i < count; ++i)
+        _ridden[i] = _ridden[i - 1] + (stamps[i] > stamps[i - 1] ? stamps[i] - stamps[i - 1] : 0);
+}
+
 bool VXOutOfLineRuns::Reach::inLine(size_t a, size_t b) const
 {
     uint32_t const ta = _stamps[a], tb = _stamps[b];
-    double const seconds = ta > tb ? double(ta - tb) : double(tb - ta);
+    uint64_t const ridden = a < b ? _ridden[b] - _ridden[a] : _ridden[a] - _ridden[b];
+    double const seconds = std::max(ta > tb ? double(ta - tb) : double(tb - ta), double(ridden));
     return metresApart(a, b) <= kFastest * seconds + kWander;
 }
 

@@ -98,7 +98,7 @@ public:
         static constexpr double kFastest = 100.0; // m/s
         static constexpr double kWander = 100.0;  // m
 
-        Reach(uint32_t const* stamps, size_t count) : _stamps(stamps), _count(count) {}
+        Reach(uint32_t const* stamps, size_t count);
         size_t size() const final { return _count; }
         bool inLine(size_t a, size_t b) const final;
         virtual double metresApart(size_t a, size_t b) const = 0;
@@ -106,6 +106,9 @@ public:
     private:
         uint32_t const* _stamps;
         size_t _count;
+        // The seconds ridden up to each sample, its clock's steps ahead: a clock set back between
+        // two samples tells nothing of the time between them.
+        std::vector<uint64_t> _ridden;
     };
 
     // Values along one line, in metres: a distance ridden, an elevation.

@@ -420,32 +420,3 @@ std::string checkVariant(Ride const& ride, Variant const& v)
 }
 
 } // namespace fitdamage
-// DEBUG
-#include "import/VXOutOfLineRuns.h"
-#include <cstdio>
-namespace fitdamage {
-void debugVariant(Ride const& ride, Variant const& v, size_t around)
-{
-    std::vector<uint32_t> stamps;
-    std::vector<size_t> recs;
-    for (size_t r = 0; r < ride.records.size(); ++r)
-        if (ride.records[r].timed) {
-            uint32_t const s = ride.stamp(v.sound, r);
-            if (s == 0xFFFFFFFFu) continue;
-            stamps.push_back(s);
-            recs.push_back(r);
-        }
-    std::vector<size_t> const out = VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1));
-    size_t const a = VXOutOfLineRuns::anchor(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1));
-    std::printf("anchor at timed %zu (record %zu); left out:", a, recs[a]);
-    for (size_t i : out) std::printf(" %zu", recs[i]);
-    std::printf("\n");
-    for (size_t i = 0; i < recs.size(); ++i)
-        if (recs[i] + 15 >= around && recs[i] <= around + 15) {
-            long long const orig = ride.stamp(ride.bytes, recs[i]);
-            std::printf("  rec %zu: %lld (orig %+lld)%s%s%s\n", recs[i], (long long)stamps[i] - (long long)stamps[0], (long long)stamps[i] - orig,
-                        std::count(out.begin(), out.end(), i) ? " OUT" : "", std::count(v.thrown.begin(), v.thrown.end(), recs[i]) ? " thrown" : "",
-                        std::count(v.either.begin(), v.either.end(), recs[i]) ? " either" : "");
-        }
-}
-}

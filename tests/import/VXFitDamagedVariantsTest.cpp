@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace fitdamage { void debugVariant(Ride const& ride, Variant const& v, size_t around); }
 namespace fitvariants {
 
 std::vector<fitdamage::Ride> const& ridesIn(std::string const& folder)
@@ -51,8 +50,6 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
         if (!failure.empty()) {
             ++failures;
             ADD_FAILURE() << "seed " << seed << ", " << ride.path << ": " << variant.what << failure;
-            if (char const* d = std::getenv("ZYL4_DAMAGE_DEBUG"))
-                fitdamage::debugVariant(ride, variant, std::strtoull(d, nullptr, 10));
         }
     }
     std::printf("damaged variants: %zu read, %zu failed\n", variants, failures);

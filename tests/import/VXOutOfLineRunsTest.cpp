@@ -222,6 +222,9 @@ TEST(OutOfLineRuns, LengthsAlongALine)
         {"ten stale, then five sound to the end", [] { return Line(600, 1, 5).atRange(585, 595, -11000); }, {}},
         {"six sound, then ten stale", [] { return Line(600, 1, 5).atRange(6, 16, -11000); }, {}},
         {"one sound, then twelve stale", [] { return Line(600, 1, 5).atRange(1, 13, -11000); }, {}},
+        // The clock set back across a tunnel tells nothing of the time ridden through it.
+        {"every 10 s, the first sound, a tunnel, the clock set back twice in it",
+         [] { return Line(600, 10, 5).atRange(1, 11).setBack(2, 55).setBack(11, 55); }, {}},
         // The longest chain is the stale fix: the judging from it still leaves out the drop-outs.
         {"stale for thirty at the start, drop-outs after it", [] {
              Line line = Line(600, 1, 5).atRange(0, 30, -11000);
