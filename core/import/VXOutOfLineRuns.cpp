@@ -10,8 +10,7 @@ namespace {
 
 using Samples = VXOutOfLineRuns::Samples;
 constexpr size_t kLongestRun = VXOutOfLineRuns::kLongestRun;
-// How far on each side the anchor agrees with the ride: further than a run.
-constexpr size_t kSpan = 2 * kLongestRun + 1;
+constexpr size_t kSpan = VXOutOfLineRuns::kSpan;
 
 // The samples' own questions, whichever way the judging goes.
 bool inLine(Samples const& samples, size_t a, size_t b)
@@ -48,16 +47,14 @@ size_t disagreements(Samples const& samples, size_t i, size_t enough)
 template <class At>
 void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out)
 {
-    // The length of the shortest run from at(k) that leaves the line and comes back to it, or
-    // reaches the end where the kind tells it from a device's record there; 0 where there is none.
-    // Strictly, only a run the line comes back to in line, with no set-back beside it.
-    auto const runFrom = [&](size_t k, bool strictly) -> size_t {
+    // The length of the shortest run from at(k) that leaves the line and comes back to it, in line
+    // or where the line falls beside it, or reaches the end where the kind tells it from a device's
+    // record there; 0 where there is none.
+    auto const runFrom = [&](size_t k) -> size_t {
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             bool const end = k + length == count;
-            if (end && strictly)
-                break;
             size_t const after = end ? 0 : at(k + length);
-            bool const falls = !end && !strictly && !comesBack(samples, line, after) && fallsBack(samples, line, after);
+            bool const falls = !end && !comesBack(samples, line, after) && fallsBack(samples, line, after);
             if (!end && !(samples.mayBeLine(after) && (falls || comesBack(samples, line, after))))
                 continue;
             bool all = true;
@@ -80,7 +77,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             ++k;
             continue;
         }
-        size_t const run = runFrom(k, false);
+        size_t const run = runFrom(k);
         // A run ahead of the line that a device may have written (paused, then set back) stays
         // where no more samples after it than it holds lie back from it and the ride then goes on
         // from it, not from the line: a sound file reads them so, and leaves those out.
@@ -110,8 +107,9 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
         while (last + 1 < count && inLine(samples, at(last), at(last + 1)))
             ++last;
         k = last + 1;
-        bool const noLine = !samples.mayBeLine(i) ||
-                            (!samples.goesOnFromRuns() && k < count && (comesBack(samples, line, at(k)) || runFrom(k, false) > 0));
+        bool const noLine =
+            !samples.mayBeLine(i) ||
+            (!samples.goesOnFromRuns() && k < count && (comesBack(samples, line, at(k)) || runFrom(k) > 0));
         if (!noLine)
             line = at(last);
     }

@@ -10,15 +10,20 @@
 // clock set back, a tunnel, a fix held) is kept as it is, for a file whose checksum holds is read
 // the same way.
 //
-// The judging starts from the first sample that begins kLongestRun steps in line, which no run
-// of damage does, and goes to both ends one sample after the other, each judged against the last
-// sample kept that may be the line: a sample in line is kept; a run out of line with the line and
-// with the sample after it, which is in line with the line again, goes; at an end, where there is
-// one side only, a run goes where the kind tells it from what a device records there
-// (outAtEnd). Any other sample is the device's own: it is kept and the line goes on from it.
+// The judging starts from the first sample that agrees with every sample within kSpan of it
+// (else, in a short or badly damaged file, the one that disagrees with the fewest) and goes to
+// both ends one sample after the other, each judged against the last sample kept that may be the
+// line: a sample in line is kept; the shortest run out of line with the line and with the sample
+// after it, which comes back to the line (in line, or where the line falls as a clock set back,
+// further than a clock is set back), goes; at an end, where there is one side only, a run goes
+// where the kind tells it from what a device records there (outAtEnd). Any other sample is the
+// device's own and is kept, with the samples in line with it. Where two readings could differ, a
+// run ahead of the line or the samples after it that lie back from it, the sound file's reading
+// wins unless the ride goes on from the line.
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
+    static constexpr size_t kSpan = 2 * kLongestRun + 1;
 
     // One kind of sample in file order.
     class Samples {

@@ -344,16 +344,21 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
             continue;
         std::vector<int64_t> steps;
         for (size_t i = 1; i < around.size(); ++i)
-            steps.push_back(std::abs(int64_t(ride.stamp(v.sound, around[i])) - int64_t(ride.stamp(v.sound, around[i - 1]))));
+            steps.push_back(
+                std::abs(int64_t(ride.stamp(v.sound, around[i])) - int64_t(ride.stamp(v.sound, around[i - 1]))));
         std::sort(steps.begin(), steps.end(), std::greater<>());
-        int64_t const longest = std::max<int64_t>(1, steps.front()), third = std::max<int64_t>(1, steps[std::min<size_t>(2, steps.size() - 1)]);
+        int64_t const longest = std::max<int64_t>(1, steps.front());
+        int64_t const third = std::max<int64_t>(1, steps[std::min<size_t>(2, steps.size() - 1)]);
         int64_t const p = ride.stamp(v.sound, around[before - 1]), q = ride.stamp(v.sound, around[before]);
         int64_t const s = ride.stamp(v.sound, record);
         // The records kept on both sides are in line at the ride's own steps: no pause between, nor
         // a clock set back.
-        auto const position = [&](size_t r) { return int64_t(std::lower_bound(timed.begin(), timed.end(), r) - timed.begin()); };
+        auto const position = [&](size_t r) {
+            return int64_t(std::lower_bound(timed.begin(), timed.end(), r) - timed.begin());
+        };
         int64_t const apart = position(around[before]) - position(around[before - 1]);
-        if (q - p >= apart - 1 && q - p <= 2 * apart * third + 1 && (s < p - 1 || s > q + 1) && by >= 4 * longest + 4)
+        bool const calm = q - p >= apart - 1 && q - p <= 2 * apart * third + 1;
+        if (calm && (s < p - 1 || s > q + 1) && by >= 4 * longest + 4)
             v.must.push_back(record);
     }
     return v;

@@ -346,8 +346,8 @@ TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
          {100}},
         // The ride goes on from the stamps after a pause: what runs back from them goes as a sound
         // file leaves it out.
-        {"every 5 s, a pause of 20 s, then a stamp thrown back 8 s", [] { return Line(200, 5, 5).shift(100, 20, 0).stamp(101, -8); },
-         {101}},
+        {"every 5 s, a pause of 20 s, then a stamp thrown back 8 s",
+         [] { return Line(200, 5, 5).shift(100, 20, 0).stamp(101, -8); }, {101}},
     };
     expectLeftOut(cases, stampsLeftOut);
 }
