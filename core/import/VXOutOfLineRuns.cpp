@@ -170,17 +170,23 @@ bool VXOutOfLineRuns::Stamps::ahead(size_t line, size_t s) const
 
 bool VXOutOfLineRuns::Stamps::goesOnFrom(size_t line, size_t run, size_t after) const
 {
-    // Where each would put it at the ride's usual step from the run on.
+    // Where each would put the samples after at the ride's usual step from the run on.
     std::vector<int64_t> around;
     for (size_t t = run + 1; t + 1 < _count && t < after + kSteps; ++t)
         around.push_back(int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
     if (around.empty())
         return false;
     std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2), around.end());
-    int64_t const step = std::max<int64_t>(around[around.size() / 2], 0), at = _stamps[after];
-    int64_t const fromLine = int64_t(_stamps[line]) + int64_t(after - line) * step;
-    int64_t const fromRun = int64_t(_stamps[run]) + int64_t(after - run) * step;
-    return std::abs(at - fromRun) < std::abs(at - fromLine);
+    // The samples from after on, up to a run, each nearer the one or the other.
+    int64_t const step = std::max<int64_t>(around[around.size() / 2], 0);
+    int64_t votes = 0;
+    for (size_t t = after; t < _count && t < after + kLongestRun; ++t) {
+        int64_t const at = _stamps[t];
+        int64_t const fromLine = std::abs(at - (int64_t(_stamps[line]) + int64_t(t - line) * step));
+        int64_t const fromRun = std::abs(at - (int64_t(_stamps[run]) + int64_t(t - run) * step));
+        votes += fromRun < fromLine ? 1 : fromLine < fromRun ? -1 : 0;
+    }
+    return votes > 0;
 }
 
 bool VXOutOfLineRuns::Stamps::within(size_t a, size_t b, int64_t times) const

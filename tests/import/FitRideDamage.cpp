@@ -350,7 +350,6 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
         int64_t const longest = std::max<int64_t>(1, steps.front());
         int64_t const third = std::max<int64_t>(1, steps[std::min<size_t>(2, steps.size() - 1)]);
         int64_t const p = ride.stamp(v.sound, around[before - 1]), q = ride.stamp(v.sound, around[before]);
-        int64_t const s = ride.stamp(v.sound, record);
         // The records kept on both sides are in line at the ride's own steps: no pause between, nor
         // a clock set back.
         auto const position = [&](size_t r) {
@@ -358,7 +357,13 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
         };
         int64_t const apart = position(around[before]) - position(around[before - 1]);
         bool const calm = q - p >= apart - 1 && q - p <= 2 * apart * third + 1;
-        if (calm && (s < p - 1 || s > q + 1) && by >= 4 * longest + 4)
+        // Every record thrown beside it leaves the line too, else the run comes back within it.
+        bool leaves = true;
+        for (size_t i = first; i <= last && leaves; ++i) {
+            int64_t const t = ride.stamp(v.sound, timed[i]);
+            leaves = t < p - 1 || t > q + 1;
+        }
+        if (calm && leaves && by >= 4 * longest + 4)
             v.must.push_back(record);
     }
     return v;
