@@ -350,6 +350,10 @@ int format_print(char* buffer, int size, char const* format, va_list args)
                 ++f;
                 length = 2;
             }
+        } else if (*f == 'z') {
+            // A size: the compiler checks "%zu" as standard, so it must not print nothing here.
+            ++f;
+            length = sizeof(size_t) > sizeof(unsigned long) ? 2 : 1;
         }
         if (*f == 0)
             break;

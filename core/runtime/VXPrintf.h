@@ -8,7 +8,7 @@
 // always terminates what it writes into a buffer, and returns the length of the complete text,
 // also when the text was cut. Any thread may call it.
 //
-// Conversions: %d %u %x %X (with l and ll), %c, %s, %p, %f and %%. Flags (one only): '-' left
+// Conversions: %d %u %x %X (with l, ll and z), %c, %s, %p, %f and %%. Flags (one only): '-' left
 // aligns, '+' signs positive numbers, '\'' groups thousands in "%f"; any number of '0' pads with
 // zeros. Width and precision may be '*'. Without a precision "%f" shows six decimals with the
 // trailing zeros blanked: they vanish without a width and keep the decimal point's column with

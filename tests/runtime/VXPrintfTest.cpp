@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -62,6 +63,8 @@ Case const kCases[] = {
     PRINTF_CASE("%lld %llu", "-9223372036854775808 18446744073709551615", 41, LLONG_MIN, ULLONG_MAX),
     PRINTF_CASE("%lx %llX", "ffffffffffffffff FFFFFFFFFFFFFFFF", 33, ~0UL, ~0ULL),
     PRINTF_CASE("%x", "ffffffff", 8, -1),
+    PRINTF_CASE("%zu %zx %s", "3 ff left", 9, size_t{3}, size_t{255}, "left"),
+    PRINTF_CASE("%zd|%5zu", "-5|   42", 8, static_cast<std::ptrdiff_t>(-5), size_t{42}),
     PRINTF_CASE("%+u %+x", "5 a", 3, 5u, 10u),
     PRINTF_CASE("%05d %05u %-3d|", "00000 00000 0  |", 16, 0, 0u, 0),
     PRINTF_CASE("%p %p", "0x1f2e 0x0", 10, kPointer, static_cast<void*>(nullptr)),
@@ -146,7 +149,7 @@ TEST(VXPrintf, CutTextReportsCompleteLength)
 
 TEST(VXPrintf, FormatEndingInsideAConversionStopsThere)
 {
-    char const* formats[] = {"ab%", "ab%-", "ab%05", "ab%5.", "ab%.3", "ab%l", "ab%ll", "ab%'", "ab%y"};
+    char const* formats[] = {"ab%", "ab%-", "ab%05", "ab%5.", "ab%.3", "ab%l", "ab%ll", "ab%z", "ab%'", "ab%y"};
     for (char const* format : formats) {
         // Copy to an exact-size heap block: reading past the terminator would be caught.
         size_t n = std::strlen(format) + 1;
