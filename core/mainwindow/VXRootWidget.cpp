@@ -52,8 +52,19 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
     std::string error;
     if (document->saveDocument(error))
         return;
-    // The window lets the document go next: its unsaved changes must not vanish unnoticed.
+    // The window lets the document go next: its unsaved changes must not vanish unnoticed. When
+    // only this window holds it (its peer, and the explorers that explore it), the close that
+    // follows tells what goes with it; a box here too would tell the one cause twice. One that
+    // nothing holds stays as it is.
     theAppHost()->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
+    if (document == _document && document->referenceCount() > 0) {
+        unsigned int held = 1;
+        for (VXExplorerWidget const* explorer : {_leftExplorer, _filterExplorer})
+            if (explorer && explorer->document() == document)
+                ++held;
+        if (document->referenceCount() <= held)
+            return;
+    }
     VXSaveTelling::tell(VXSaveTelling::of(*document, error), false);
 }
 

@@ -385,8 +385,8 @@ TEST_F(WorkoutSaveFailures, AWorkoutEditedByNobodyIsNotLostAndIsCaughtUpAtTheNex
         EXPECT_TRUE(inStepOnDisk(path)) << path;
 }
 
-// A workout with the person's own edits that cannot be saved is told as before, as it is left and
-// as its edits go.
+// A workout with the person's own edits that cannot be saved is told as before as it is left: the
+// window held it alone, so it goes with its edits, and one box tells they are lost.
 TEST_F(WorkoutSaveFailures, AWorkoutWithThePersonsEditsIsStillToldAsItIsLeft)
 {
     ASSERT_NO_FATAL_FAILURE(storeWorkouts());
@@ -405,10 +405,47 @@ TEST_F(WorkoutSaveFailures, AWorkoutWithThePersonsEditsIsStillToldAsItIsLeft)
     ASSERT_NE(show(athletePath), nullptr);
     processUntil([this] { return !isOpen(paths[0]); });
     deliverHeldWork();
-    EXPECT_EQ(countMessages("Unable to save "), 1u) << allMessages();
+    EXPECT_EQ(countMessages("Unable to save "), 0u) << allMessages();
     EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
-    // Each names why.
-    EXPECT_EQ(countMessages("takes no new file"), 2u) << allMessages();
+    // It names why.
+    EXPECT_EQ(countMessages("takes no new file"), 1u) << allMessages();
+}
+
+// The person's edits of the athlete the window shows, in a folder that takes no new file: as the
+// window goes to another document, and as the last window closes, the athlete goes with them. One
+// box tells each time that they are lost, not a second one just before for the save that failed.
+TEST_F(WorkoutSaveFailures, AnAthleteLeftWithThePersonsEditsIsToldInOneBox)
+{
+    ASSERT_NO_FATAL_FAILURE(storeWorkouts());
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    std::string const athleteFolder = std::filesystem::path(athletePath).parent_path().string();
+    UnwritableFile const refusing(athleteFolder);
+    if (!refusing.holds())
+        GTEST_SKIP() << "the athlete's folder cannot be made to refuse new files here (" << refusing.how() << ")";
+    std::string const homePath = home->absolutePath();
+    auto const editAndLeave = [&](bool lastWindow) {
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(show(athletePath));
+        ASSERT_NE(athlete, nullptr);
+        athlete->setVariable(vSFTP, since, 330);
+        athlete->setDocumentModified(true);
+        ASSERT_FALSE(athlete->changesAreTheProgramsOnly());
+        if (lastWindow)
+            closeWindows();
+        else
+            ASSERT_NE(show(homePath), nullptr);
+        processUntil([this] { return !isOpen(athletePath); });
+        deliverHeldWork();
+        ASSERT_FALSE(isOpen(athletePath));
+    };
+    ASSERT_NO_FATAL_FAILURE(editAndLeave(false));
+    EXPECT_EQ(countMessages("could not be saved and are lost"), 1u) << allMessages();
+    EXPECT_EQ(messages.size(), 1u) << allMessages();
+    ASSERT_NO_FATAL_FAILURE(editAndLeave(true));
+    EXPECT_EQ(countMessages("could not be saved and are lost"), 2u) << allMessages();
+    EXPECT_EQ(messages.size(), 2u) << allMessages();
+    EXPECT_EQ(countMessages("Unable to save "), 0u) << allMessages();
 }
 
 // Two last closes handed to the main thread, as a worker lets go of its documents: the first is of
