@@ -57,12 +57,15 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
     // follows tells what goes with it; a box here too would tell the one cause twice. One that
     // nothing holds stays as it is.
     theAppHost()->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
-    if (document == _document && document->referenceCount() > 0) {
+    if (document == _document) {
         unsigned int held = 1;
         for (VXExplorerWidget const* explorer : {_leftExplorer, _filterExplorer})
             if (explorer && explorer->document() == document)
                 ++held;
-        if (document->referenceCount() <= held)
+        // A worker may take or give back a reference meanwhile.
+        VXLock lock("saveModified", theAppHost()->documentMutex());
+        unsigned int const references = document->referenceCount();
+        if (references > 0 && references <= held)
             return;
     }
     VXSaveTelling::tell(VXSaveTelling::of(*document, error), false);
