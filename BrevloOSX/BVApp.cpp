@@ -4,13 +4,16 @@
 #include "BVDocumentController.h"
 #include "BVHostWatcher.h"
 #include "BVImage.h"
+#include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
+#include "BVRootView.h"
 
 #include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentBase.h"
 
 #include "runtime/VXClass.h"
 #include "runtime/VXDateTime.h"
+#include "runtime/VXHints.h"
 #include "runtime/VXThread.h"
 #include "widgets/VXWidgetBase.h"
 
@@ -93,8 +96,16 @@ void BVApp::attachToApplication()
     // Documents reach the windows that show them through their root peers.
     VXDocumentBase::setViewHandlers(
         [](VXRootWidget* widget, unsigned int hints, VXObject* extra) {
-            if (widget)
-                widget->onUpdateWidgets(hints, extra);
+            if (!widget)
+                return;
+            widget->onUpdateWidgets(hints, extra);
+            // A renamed athlete renames the window: its title changes only with the edited mark
+            // otherwise, and that mark stays set while the person types the name.
+            if (hints & HINT_ATHLETECHANGED)
+                if (auto* peer = dynamic_cast<BVNativeRootWidget*>(widget->nativeWidget()))
+                    if (BVRootView* view = peer->rootView())
+                        if (BVMainWindow* window = view->mainWindow())
+                            window->updateTitle();
         },
         [](VXRootWidget* widget) {
             // The document is going while this window still shows it: the window's root ends.

@@ -29,6 +29,7 @@
 #include "explorer/VXExplorerWidget.h"
 #include "mainwindow/VXAthleteConsolePanel.h"
 #include "mainwindow/VXRootWidget.h"
+#include "runtime/VXHints.h"
 #include "runtime/VXZipFile.h"
 #include "ui/VXStaticWidget.h"
 #include "widgets/VXTwoUpWidget.h"
@@ -182,6 +183,29 @@ TEST_F(ShellWindows, ANewWindowShowsTheAthleteItsExplorerSelects)
     ASSERT_NE(root->document(), nullptr);
     EXPECT_EQ(root->document()->absolutePath(), path);
     EXPECT_NE(root->clientSplit()->second(), root->noDocumentText());
+}
+
+// The person renames the athlete the window shows, as the athlete page does at each key: the
+// window's title follows the name, also once the athlete is marked edited and stays so.
+TEST_F(ShellWindows, TheWindowTitleFollowsTheAthletesNameAsItIsTyped)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    athlete->safeCloseDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    auto* shown = dynamic_cast<VXAthleteDocument*>(root->document());
+    ASSERT_NE(shown, nullptr);
+    BVMainWindow* window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    for (std::string const first : {"C", "Ca", "Carl"}) {
+        shown->setFirstName(first);
+        shown->setDocumentModified(true);
+        shown->onUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
+        QString const name = QString::fromStdString(" - " + first + " Smith");
+        processUntil([&] { return window->windowTitle().contains(name); });
+        EXPECT_TRUE(window->windowTitle().contains(name)) << window->windowTitle().toStdString();
+    }
 }
 
 // A line entered in the expression console reaches the console itself, which answers it and
