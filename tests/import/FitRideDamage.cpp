@@ -340,7 +340,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
             --first;
         while (last + 1 < timed.size() && thrownBy.count(timed[last + 1]))
             ++last;
-        if (by == 0 || before == 0 || before == around.size() || last - first + 1 > 8)
+        // A line takes two records on each side.
+        if (by == 0 || before < 2 || around.size() - before < 2 || last - first + 1 > 8)
             continue;
         std::vector<int64_t> steps;
         for (size_t i = 1; i < around.size(); ++i)
