@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -715,8 +716,14 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     int modalsAtTheEnd = 0;
     int keptWhileShown = 0;
     QTimer closer;
+    // A box asked to close may still be the active one at the next look, on a loaded machine:
+    // each is counted once.
+    QPointer<QWidget> closed;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == closed.data())
+                return;
+            closed = modal;
             ++modals;
             modalsAtTheEnd += BVStoreLock::heldFolder().empty() ? 1 : 0;
             keptWhileShown += QFile::exists(QString::fromStdString(app->keptAlertsPath())) ? 1 : 0;
