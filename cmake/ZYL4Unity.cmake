@@ -2,7 +2,7 @@
 # batch, so the headers they share are parsed once per batch instead of once per file. Meant for
 # builds that start cold; the default build compiles file by file, which keeps every
 # file compiling on its own and the compiler cache hitting.
-option(ZYL4_UNITY "Compile the tests' sources in batches (cold builds)" OFF)
+option(ZYL4_UNITY "Compile the sources of the core's libraries and of the tests in batches (cold builds)" OFF)
 set(ZYL4_UNITY_BATCH 8 CACHE STRING "Sources per batch under ZYL4_UNITY")
 
 # Files of a batch share one scope, so their file-local names must differ. These files have
@@ -73,6 +73,89 @@ set(ZYL4_UNITY_APART
   tests/workout/VXWorkoutRangeItemTest.cpp
   tests/workout/VXWorkoutRangeListTest.cpp
   tests/workout/VXWorkoutUpdateCycleTest.cpp
+  # The core's files that share a file-local name with another file of their library (even as an
+  # overload, which a batch would resolve without a word), or define a macro or a pragma.
+  core/athlete/VXAthleteDocument.cpp
+  core/athlete/VXAthleteDocumentArchive.cpp
+  core/athlete/VXAthleteDocumentRanges.cpp
+  core/athlete/VXAthleteRangeItem.cpp
+  core/athlete/VXAthleteRangeMetrics.cpp
+  core/athlete/VXWorkoutCacheItem.cpp
+  core/athlete/VXWorkoutCacheItemArchive.cpp
+  core/calculations/VXCogganOptimizedPowerLevels.cpp
+  core/charts/VXChartDocumentArchive.cpp
+  core/charts/VXDataSeriesConfig.cpp
+  core/charts/VXPanelConfigArchive.cpp
+  core/chartviews/VXAthleteGraphWidget.cpp
+  core/chartviews/VXWorkoutGraphWidget.cpp
+  core/data/VXDataFramePowerDuration.cpp
+  core/data/VXDataFrameSlicing.cpp
+  core/data/VXFindIntervals.cpp
+  core/data/VXMeanMaxKernels.cpp
+  core/data/VXMeanMaxPrefix.cpp
+  core/data/VXMeanMaxSearch.cpp
+  core/data/VXVectorBlockPool.cpp
+  core/data/VXVectorOperators.cpp
+  core/data/VXVectorQueries.cpp
+  core/drawing/VXBarPlotContent.cpp
+  core/drawing/VXLinePlotContent.cpp
+  core/drawing/VXMapPanel.cpp
+  core/drawing/VXPlotContentSearch.cpp
+  core/drawing/VXPlotExtents.cpp
+  core/drawing/VXXAxisGraphContentLayout.cpp
+  core/drawing/VXYAxisGraphContent.cpp
+  core/drawing/VXYAxisGraphContentLayout.cpp
+  core/evaluators/VXExprCacheDocument.cpp
+  core/evaluators/VXExprCacheItem.cpp
+  core/evaluators/VXWorkoutExpressionParserValues.cpp
+  core/explorer/VXWorkoutListWidgetCards.cpp
+  core/explorer/VXWorkoutRangeListWidgetCards.cpp
+  core/expressions/VXExpressionParserAtoms.cpp
+  core/expressions/VXExpressionParserKernels.cpp
+  core/expressions/VXExpressionParserSmoothing.cpp
+  core/expressions/VXExpressionParserUnits.cpp
+  core/expressions/VXTokenizer.cpp
+  core/home/VXAthleteCacheItemArchive.cpp
+  core/home/VXChartLibraryItem.cpp
+  core/home/VXHomeDocumentArchive.cpp
+  core/home/VXSettingsDocument.cpp
+  core/homepages/VXAthleteInfoWidget.cpp
+  core/homepages/VXChartGridWidget.cpp
+  core/homepages/VXHomeSettingsDialog.cpp
+  core/import/VXFitProfile.cpp
+  core/import/VXWorkoutDocumentFITOthers.cpp
+  core/import/VXWorkoutDocumentFITSwim.cpp
+  core/import/VXWorkoutDocumentLOG.cpp
+  core/mainwindow/VXViewWidgetTabs.cpp
+  core/runtime/VXJSONReader.cpp
+  core/runtime/VXNumbers.cpp
+  core/runtime/VXPrintf.cpp
+  core/runtime/VXStringHelpers.cpp
+  core/service/QuenlorEndpoints.cpp
+  core/service/QuenlorTransfer.cpp
+  core/service/VXQuenlorDialog.cpp
+  core/settings/VXAthleteRangePage.cpp
+  core/settings/VXAthleteSettingsPage.cpp
+  core/settings/VXAthleteSettingsPageLevels.cpp
+  core/settings/VXAthleteSettingsPageMetrics.cpp
+  core/settings/VXWorkoutSettingsPage.cpp
+  core/setup/VXImportFilesThreadNames.cpp
+  core/setup/VXImportOutcome.cpp
+  core/setup/VXImportSource.cpp
+  core/setup/VXUpgradeZYL3Calendar.cpp
+  core/soap/Base64Encoder.cpp
+  core/soap/ConnectableSocket.cpp
+  core/soap/HTTPReply.cpp
+  core/soap/SOAPParserTags.cpp
+  core/soap/SOAPonHTTPReply.cpp
+  core/soap/VXWorkoutDocumentElevation.cpp
+  core/vocabulary/VXGlobals.cpp
+  core/workout/VXWorkoutDocumentDateProbe.cpp
+  core/workout/VXWorkoutDocumentFile.cpp
+  core/workout/VXWorkoutDocumentFormat.cpp
+  core/workout/VXWorkoutDocumentRepair.cpp
+  core/workout/VXWorkoutNote.cpp
+  core/workout/VXWorkoutRangeItemArchive.cpp
   # Defines a macro for the source file it includes, which must not reach the rest of a batch.
   tests/shell/LoopbackTileServer.cpp
 )
