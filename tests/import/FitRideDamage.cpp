@@ -282,7 +282,7 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
                     if (!thrownBy.count(timed[i]))
                         v.either.push_back(timed[i]);
     // So are the records between the ride's own pause, a step longer than the third longest of the
-    // eight on each side of it, and a set-back a run after it.
+    // eight on each side of it, and a set-back a run before or after it.
     auto const step = [&](size_t i) {
         return int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]));
     };
@@ -295,9 +295,9 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
         return around.size() >= 3 && step(i) > around[2] + 1;
     };
     for (auto const& [at, by] : changes)
-        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < at; ++i)
-            if (paused(i))
-                for (size_t r = i; r < at; ++r)
+        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < timed.size() && i <= at + 8; ++i)
+            if (i != at && paused(i))
+                for (size_t r = std::min(i, at); r < std::max(i, at); ++r)
                     if (!thrownBy.count(timed[r]))
                         v.either.push_back(timed[r]);
     // And at an end, where no stamp after a fall tells, the records further than a clock is set
@@ -385,21 +385,16 @@ std::string checkVariant(Ride const& ride, Variant const& v)
         return "the note: " + read.workout.importNote();
 
     // What the reading left out of the stamps: the judging of the stamps as the reading has them.
-    // It takes in every stamp that must go, and no record that is neither thrown, nor between a
-    // pause and a set-back, nor left out by a sound reading too (its stamp behind one before it).
+    // It takes in every stamp that must go, and no record that is neither thrown nor between a
+    // pause and a set-back.
     std::set<size_t> x;
     if (ride.stampsInBodies) {
         std::vector<uint32_t> stamps;
         std::vector<size_t> records;
-        uint32_t latest = 0;
-        std::set<size_t> behind;
         for (size_t r = 0; r < ride.records.size(); ++r)
             if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp) {
                 stamps.push_back(s);
                 records.push_back(r);
-                if (s < latest)
-                    behind.insert(r);
-                latest = std::max(latest, s);
             }
         for (size_t i : VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1)))
             x.insert(records[i]);
@@ -407,8 +402,7 @@ std::string checkVariant(Ride const& ride, Variant const& v)
             if (!x.count(r))
                 return "the stamp thrown at record " + std::to_string(r) + " is kept";
         for (size_t r : x)
-            if (!std::count(v.thrown.begin(), v.thrown.end(), r) && !std::count(v.either.begin(), v.either.end(), r) &&
-                !behind.count(r))
+            if (!std::count(v.thrown.begin(), v.thrown.end(), r) && !std::count(v.either.begin(), v.either.end(), r))
                 return "record " + std::to_string(r) + " is left out, though its stamp is sound";
     }
     std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
