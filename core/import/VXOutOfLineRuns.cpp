@@ -54,7 +54,9 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             bool const end = k + length == count;
             size_t const after = end ? 0 : at(k + length);
-            bool const falls = !end && !comesBack(samples, line, after) && fallsBack(samples, line, after);
+            // A fall is a clock set back only where the samples go on from it.
+            bool const falls = !end && !comesBack(samples, line, after) && fallsBack(samples, line, after) &&
+                               (k + length + 1 == count || inLine(samples, after, at(k + length + 1)));
             if (!end && !(samples.mayBeLine(after) && (falls || comesBack(samples, line, after))))
                 continue;
             bool all = true;

@@ -275,12 +275,48 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
     }
     fittest::fixChecksum(v.sound);
 
+    // Between a fall and a leap a run apart, the records that lie back from those before them come
+    // back to the line: the same bytes as a run thrown back, and a sound file's reading hides them
+    // too. Between a leap and a fall, they are a run thrown ahead only where the two cancel: the
+    // stamp after the fall lies in line with the line before the leap, at no more than twice the
+    // ride's longest step around them, or back from it by no more than a clock is set back. Else
+    // they are the ride's own and must stay.
+    std::set<size_t> either;
+    auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
+    auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
+    auto const between = [&](size_t first, size_t second, bool leapFirst) {
+        size_t line = first;
+        while (line > 0 && !kept(line - 1))
+            --line;
+        bool const ends = line-- == 0 || second >= timed.size();
+        if (leapFirst && !ends) {
+            // The longest step of the sixteen before the line and the sixteen after the fall.
+            int64_t step = 1;
+            for (size_t k = line > 15 ? line - 15 : 1; k < timed.size() && k <= second + 16; ++k)
+                if (k <= line || k > second)
+                    step = std::max(step, at(k) - at(k - 1));
+            // The line may be any record from the last kept one on: the thrown records and
+            // those that may go among them read as the device's own as well.
+            bool cancels = false;
+            for (size_t c = line; c < first && !cancels; ++c) {
+                int64_t const is = at(second) - at(c);
+                cancels = is >= -60 - 1 && is <= 2 * int64_t(second - c) * step + 1;
+            }
+            if (!cancels)
+                return;
+        }
+        int64_t highest = INT64_MIN;
+        for (size_t i = ends ? first : line; i < first; ++i)
+            highest = std::max(highest, at(i));
+        for (size_t i = first; i < second; ++i)
+            if (!thrownBy.count(timed[i]) && (leapFirst || ends || at(i) < highest))
+                either.insert(timed[i]);
+    };
+    std::sort(changes.begin(), changes.end());
     for (auto const& [first, by] : changes)
         for (auto const& [second, byAgain] : changes)
             if (first < second && second - first <= 8 && (by > 0) != (byAgain > 0))
-                for (size_t i = first; i < second; ++i)
-                    if (!thrownBy.count(timed[i]))
-                        v.either.push_back(timed[i]);
+                between(first, second, by < 0);
     // So are the records between the ride's own pause, a step longer than the third longest of the
     // eight on each side of it, and a set-back a run before or after it.
     auto const step = [&](size_t i) {
@@ -297,9 +333,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
     for (auto const& [at, by] : changes)
         for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < timed.size() && i <= at + 8; ++i)
             if (i != at && paused(i))
-                for (size_t r = std::min(i, at); r < std::max(i, at); ++r)
-                    if (!thrownBy.count(timed[r]))
-                        v.either.push_back(timed[r]);
+                between(std::min(i, at), std::max(i, at), i < at);
+    v.either.assign(either.begin(), either.end());
     // And at an end, where no stamp after a fall tells, the records further than a clock is set
     // back ahead of the stamps after them, or behind those before them.
     for (size_t i = 0; i < 8 && i + 1 < timed.size(); ++i) {

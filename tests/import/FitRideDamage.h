@@ -46,8 +46,9 @@ struct Variant {
     std::vector<uint8_t> sound; // the changed bytes, with a checksum that holds
     std::vector<size_t> thrown; // the records whose stamp is damaged, ascending
     std::vector<size_t> must;   // of those, the ones thrown so far from a calm line that they must go
-    // Records between a pause and a set-back a run apart: the same bytes as a run thrown, so they
-    // may go as well.
+    // Records between a set-back and a pause a run apart that lie back from the line, and those
+    // between a pause and a set-back that cancel it: the same bytes as a run thrown, so they may go
+    // as well. Good records between a pause and a set-back that leaves the ride ahead must stay.
     std::vector<size_t> either;
     std::string what;
 };

@@ -186,6 +186,10 @@ TEST(OutOfLineRuns, TimeStamps)
          {400}},
         {"the stamps falling 30 s, then one 4 s ahead",
          [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, 4); }, {400}},
+        // The stamp thrown back lies where the line would fall from the stamps set back before the
+        // pause, but the ride does not go on from it.
+        {"the clock set back 44 s, a pause of 93 s, then a stamp thrown back 128 s",
+         [] { return Line(600, 1, 5).setBack(300, 44).shift(302, 93, 0).stamp(303, -128); }, {303}},
         {"a ride shorter than two runs, the second thrown back", [] { return Line(10, 1, 5).stamp(1, -256); }, {1}},
         {"five stamps, the middle one ahead", [] { return Line(5, 1, 5).stamp(2, 256); }, {2}},
         {"three stamps, the last back", [] { return Line(3, 1, 5).stamp(2, -256); }, {2}},
