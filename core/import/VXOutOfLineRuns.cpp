@@ -100,6 +100,10 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
         if (run > 0) {
             for (size_t end = k + run; k < end; ++k)
                 out.push_back(at(k));
+            // The line goes on from the sample the run came back to: a second run is no longer
+            // judged against a line the first one left.
+            if (k < count && samples.mayBeLine(at(k)))
+                line = at(k);
             continue;
         }
         // The device's own, with the samples in line with it. The line goes on from them where

@@ -188,6 +188,10 @@ TEST(OutOfLineRuns, TimeStamps)
          [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, 4); }, {400}},
         // The stamp thrown back lies where the line would fall from the stamps set back before the
         // pause, but the ride does not go on from it.
+        // Once a run has gone, the line goes on from where it came back: the samples after are
+        // the device's own, set back again, not a second run ahead of the line before the first.
+        {"a pause of 30 s, the clock set back 24 s seven on and 10 s eight after that",
+         [] { return Line(600, 1, 5).shift(300, 30, 0).setBack(307, 24).setBack(315, 10); }, range(300, 307)},
         {"the clock set back 44 s, a pause of 93 s, then a stamp thrown back 128 s",
          [] { return Line(600, 1, 5).setBack(300, 44).shift(302, 93, 0).stamp(303, -128); }, {303}},
         {"a ride shorter than two runs, the second thrown back", [] { return Line(10, 1, 5).stamp(1, -256); }, {1}},
