@@ -5,6 +5,7 @@
 #include "runtime/VXDateTime.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
+#include "runtime/VXTranslate.h"
 #include "setup/VXImportSource.h"
 #include "vocabulary/VXFileHelpers.h"
 
@@ -24,7 +25,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -219,10 +222,49 @@ std::string BVApp::removeDirectoryFromPath(std::string const& path, std::string 
     return path;
 }
 
+namespace {
+
+// Why a folder could not be made, for the person: the deepest folder of its path that is there
+// refused the next one, or a file stands where a folder should.
+std::string folderRefusal(std::string const& path)
+{
+    std::filesystem::path const wanted = std::filesystem::path(path).lexically_normal();
+    std::filesystem::path there = wanted;
+    std::error_code ec;
+    // Bounded by the path's components.
+    while (!std::filesystem::exists(there, ec) && there.has_relative_path())
+        there = there.has_filename() ? there.parent_path() : there.parent_path().parent_path();
+    if (!std::filesystem::is_directory(there, ec))
+        return stringFormat(translate("\"%s\" is not a folder, so the folder \"%s\" cannot be made."),
+                            there.string().c_str(), path.c_str());
+    std::filesystem::path const relative = wanted.lexically_relative(there);
+    if (relative.empty() || relative.native() == ".")
+        return std::string();
+    std::filesystem::path const next = there / *relative.begin();
+    if (::mkdir(next.c_str(), 0777) == 0 || errno == EEXIST)
+        return std::string();
+    int const cause = errno;
+    return stringFormat(translate("The folder \"%s\" takes no new folder: %s."), there.string().c_str(),
+                        std::system_category().message(cause).c_str());
+}
+
+} // namespace
+
 bool BVApp::createDirectory(std::string const& path, std::string& error) const
 {
     error.clear();
-    return !path.empty() && QDir().mkpath(qstr(path));
+    if (path.empty())
+        return false;
+    if (QDir().mkpath(qstr(path)))
+        return true;
+    // The caller tells the person why; an empty reason reads as an unknown error.
+    error = folderRefusal(path);
+    // Made meanwhile (by the look itself, or another program) is made.
+    if (error.empty() && QFileInfo(qstr(path)).isDir())
+        return true;
+    if (error.empty())
+        error = stringFormat(translate("The folder \"%s\" cannot be made."), path.c_str());
+    return false;
 }
 
 bool BVApp::isFileInSubdirectory(std::string const& file, std::string const& folder) const

@@ -5,6 +5,7 @@
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
+#include "UnwritableFile.h"
 #include "WatchedPipe.h"
 
 #include "athlete/VXAthleteDocument.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -181,6 +184,44 @@ TEST_F(ShellImportOutcome, FilesLeftUnderTheFolderAnAthleteHadBeforeHerMoveAreSt
         stored += entry.path().extension() == ".zyl4" ? 1 : 0;
     EXPECT_EQ(stored, waiting.size());
     EXPECT_TRUE(messages.empty());
+}
+
+// An athlete's folder that takes no new folder: the ride's year folder cannot be made, and the
+// outcome says which folder refused it and why, not an unknown error.
+TEST_F(ShellImportOutcome, AYearFolderThatCannotBeMadeIsToldWithItsCause)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    std::string const uniqueName = athlete->uniqueName();
+    std::string const folder = app->removeLastPathComponent(athlete->absolutePath());
+    athlete->safeCloseDocument();
+    home->updateDocument();
+    VXRootWidget* root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    std::string copied;
+    std::string error;
+    ASSERT_TRUE(VXImportFilesThread::copyFileToImportDirectory(ride, uniqueName, copied, error)) << error;
+    UnwritableFile const closed(folder);
+    if (!closed.holds())
+        GTEST_SKIP() << "the athlete's folder cannot be closed to new folders here (" << closed.how() << ")";
+    app->startFileImportThread();
+    VXStatusWidget* status = root->statusWidget();
+    ASSERT_NE(status, nullptr);
+    processUntil([root, status] {
+        return root->statusVisible() && status->details().find("Imported 0 of 1") != std::string::npos;
+    });
+    processUntil([this] { return app->stopBackgroundThreads(); });
+
+    std::string const told = status->details();
+    EXPECT_EQ(told.find("Unspecified error"), std::string::npos) << told;
+    // Root meets the immutable flag, anyone else the permissions.
+    int const refusal = ::geteuid() == 0 ? EPERM : EACCES;
+    std::string const cause = "The folder \"" + folder + "\" takes no new folder: " + std::strerror(refusal) + ".";
+    EXPECT_NE(told.find(app->lastPathComponent(ride) + ": " + cause), std::string::npos) << told;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/2013"));
 }
 
 // What the import folder holds that no open may take (a pipe, a link to a device) or whose name
