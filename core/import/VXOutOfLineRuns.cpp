@@ -47,17 +47,26 @@ size_t disagreements(Samples const& samples, size_t i, size_t enough)
 template <class At>
 void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out)
 {
-    // The length of the shortest run from at(k) that leaves the line and comes back to it, in line
-    // or where the line falls beside it, or reaches the end where the kind tells it from a device's
-    // record there; 0 where there is none.
+    // Whether the samples go on from at(j) one after the other, n of them, or to the end: each
+    // within a run's wider bound of the one before, as the ride's steps vary.
+    auto const goesOn = [&](size_t j, size_t n) {
+        for (size_t t = j + 1; t < count && t < j + n; ++t)
+            if (!comesBack(samples, at(t - 1), at(t)))
+                return false;
+        return true;
+    };
+    // The length of the shortest run from at(k) that leaves the line and comes back to a sample the
+    // ride goes on from: in line, or within a run's wider bound where the next sample goes on from
+    // it, or where the line falls beside it and goes on for longer than a run; or that reaches the
+    // end where the kind tells it from a device's record there. 0 where there is none.
     auto const runFrom = [&](size_t k) -> size_t {
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             bool const end = k + length == count;
             size_t const after = end ? 0 : at(k + length);
-            // A fall is a clock set back only where the samples go on from it.
-            bool const falls = !end && !comesBack(samples, line, after) && fallsBack(samples, line, after) &&
-                               (k + length + 1 == count || inLine(samples, after, at(k + length + 1)));
-            if (!end && !(samples.mayBeLine(after) && (falls || comesBack(samples, line, after))))
+            bool const back = !end && comesBack(samples, line, after);
+            bool const falls = !end && !back && fallsBack(samples, line, after) && goesOn(k + length, kLongestRun + 1);
+            if (!end && !(samples.mayBeLine(after) &&
+                          (falls || (back && (inLine(samples, line, after) || goesOn(k + length, 2))))))
                 continue;
             bool all = true;
             for (size_t r = k; r < k + length && all; ++r) {

@@ -14,9 +14,10 @@
 // (else, in a short or badly damaged file, the one that disagrees with the fewest) and goes to
 // both ends one sample after the other, each judged against the last sample kept that may be the
 // line: a sample in line is kept; the shortest run out of line with the line and with the sample
-// after it, which comes back to the line (in line, or where the line falls as a clock set back,
-// further than a clock is set back), goes; at an end, where there is one side only, a run goes
-// where the kind tells it from what a device records there (outAtEnd). Any other sample is the
+// after it, which comes back to the line and the ride goes on from (in line; within a run's wider
+// bound, the next sample in line with it; or where the line falls as a clock set back, for longer
+// than a run), goes, and the line goes on from that sample; at an end, where there is one side
+// only, a run goes where the kind tells it from what a device records there (outAtEnd). Any other sample is the
 // device's own and is kept, with the samples in line with it. Where two readings could differ, a
 // run ahead of the line or the samples after it that lie back from it, the sound file's reading
 // wins unless the ride goes on from the line.

@@ -192,6 +192,14 @@ TEST(OutOfLineRuns, TimeStamps)
         // the device's own, set back again, not a second run ahead of the line before the first.
         {"a pause of 30 s, the clock set back 24 s seven on and 10 s eight after that",
          [] { return Line(600, 1, 5).shift(300, 30, 0).setBack(307, 24).setBack(315, 10); }, range(300, 307)},
+        // A run comes back only to a sample the ride goes on from.
+        {"the clock set back 25 s, a stamp thrown 32 s ahead seven on, set back 25 s again",
+         [] { return Line(600, 1, 5).setBack(300, 25).stamp(307, 32).setBack(311, 25); }, {307}},
+        {"three stamps thrown 256 s ahead, then two 32 s back",
+         [] {
+             return Line(600, 1, 5).stamp(300, 256).stamp(301, 256).stamp(302, 256).stamp(303, -32).stamp(304, -32);
+         },
+         range(300, 305)},
         {"the clock set back 44 s, a pause of 93 s, then a stamp thrown back 128 s",
          [] { return Line(600, 1, 5).setBack(300, 44).shift(302, 93, 0).stamp(303, -128); }, {303}},
         {"a ride shorter than two runs, the second thrown back", [] { return Line(10, 1, 5).stamp(1, -256); }, {1}},
