@@ -167,9 +167,9 @@ public:
     void performCloseDocument(DocumentBase* document);
     // Logged, and told as VXSaveTelling decides.
     void reportFailedSave(VXSaveTelling::Failed const& failed);
-    // Set once the shut-down sequence has begun.
+    // Set once the shut-down sequence is asked for, before it waits for a modal loop to return.
     void setQuitting() { _quitting = true; }
-    bool isQuitting() const { return _quitting; }
+    bool isQuitting() const override { return _quitting; }
     // Any thread: the windows showing the document update their title and edited mark.
     void documentStateChanged(DocumentBase* document);
     // True while the home document is being reloaded (its window closes and a new one opens).

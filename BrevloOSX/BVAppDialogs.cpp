@@ -122,6 +122,11 @@ void BVApp::showHeldAlerts()
             _heldAlerts.erase(_heldAlerts.begin());
         }
         messageBox(text, std::string(), std::string());
+        // The quit ended the box, not the person: it waits for the quit's end with the others.
+        if (_quitting) {
+            std::lock_guard<std::mutex> guard(_heldMutex);
+            _heldAlerts.insert(_heldAlerts.begin(), std::move(text));
+        }
     }
 }
 

@@ -202,7 +202,8 @@ void BVDocumentController::reviewUnsavedDocuments(Review review)
                     VXSyncClaims::isClaimed(core))
                     continue;
             }
-            app->performSaveDocument(document);
+            // Only logged, as below: a box here and the close's would tell one loss twice.
+            app->performSaveDocument(document, nullptr, false);
             continue;
         }
         VXDocumentBase* core = document->vxdoc();

@@ -55,8 +55,8 @@ public:
     // and a hand-over take these as workouts, whatever the import then finds in them).
     static bool hasWorkoutFileName(std::string const& path);
 
-    // Before the application ends: every modified document is saved; a failure is logged, and
-    // told as the document closes. While workers still run, only the documents the main thread
+    // Before the application ends: every modified document is saved; a failure is only logged,
+    // and told once, as the document closes. While workers still run, only the documents the main thread
     // holds, each under the document mutex as a window's save: a workout a worker alone opened,
     // or the sync claimed, is still being changed there.
     enum class Review { All, WhileWorkersRun };

@@ -591,11 +591,14 @@ void BrevloApplication::terminate()
     // A later start from now on is a program of its own: handed to this one, its files and links
     // would go to a program that is ending.
     releaseInstanceName();
+    // From now on a box is held for the quit's end: shown meanwhile, the wait below would close
+    // it before anybody read it.
+    BVApp* app = theApp();
+    app->setQuitting();
     // A modal dialog's loop runs on the stack of the code that showed it, often a window's own
     // handler, and the dialog may belong to a window: end the dialog first and quit once that
     // code has returned, so no window is deleted from under it. A closed dialog's loop returns
     // only when its caller runs again, which on a loaded machine may come after a while.
-    BVApp* app = theApp();
     if (QWidget* modal = activeModalWidget()) {
         if (auto* dialog = qobject_cast<BVDialogWindow*>(modal)) {
             if (dialog->closeButton())
@@ -613,7 +616,6 @@ void BrevloApplication::terminate()
         return;
     }
     _terminating = true;
-    app->setQuitting();
     app->log("Shutting down.");
     if (_volumeTimer)
         _volumeTimer->stop();

@@ -22,3 +22,8 @@ VXAppHost::~VXAppHost()
     if (gAppHost == this)
         gAppHost = nullptr;
 }
+
+bool VXAppHost::isQuitting() const
+{
+    return false;
+}

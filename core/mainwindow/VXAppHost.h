@@ -36,6 +36,9 @@ public:
     // The import once the running upgrade's thread has finished (main thread).
     virtual void startFileImportThreadAfterUpgrade() = 0;
     virtual void chartExchange() = 0;
+    // Once the quit has begun: every document still open closes before the program ends, and its
+    // close tells what goes with it.
+    virtual bool isQuitting() const;
 };
 
 // The one application host; null before its construction and after its destruction.

@@ -57,6 +57,9 @@ void VXRootWidget::saveModified(VXDocumentBase* document)
     // follows tells what goes with it; a box here too would tell the one cause twice. One that
     // nothing holds stays as it is.
     theAppHost()->log("[WINDOW] Saving %s failed: %s", document->absolutePath().c_str(), error.c_str());
+    // The quit closes every document before the program ends, and that close tells.
+    if (theAppHost()->isQuitting())
+        return;
     if (document == _document) {
         unsigned int held = 1;
         for (VXExplorerWidget const* explorer : {_leftExplorer, _filterExplorer})

@@ -319,6 +319,44 @@ TEST_F(VXRootWidgetTreeTest, ASaveThatFailsAgainAsTheWindowLetsGoIsToldOnce)
     }
 }
 
+// A window that lets go of a document it cannot save tells so in a box, but not once the quit has
+// begun: the quit closes every document before the program ends, and that close tells what goes
+// with it; a box from the window too would tell the one loss twice. The failure is logged either
+// way. The quit's case comes first: the record of what was told would hide a second box.
+TEST_F(VXRootWidgetTreeTest, AWindowTheQuitClosesLeavesTheTellingToTheDocumentsClose)
+{
+    struct Case {
+        char const* what;
+        bool quitting;
+        std::size_t boxes;
+    };
+    std::string const failed = "[WINDOW] Saving " + app.home()->absolutePath() + " failed";
+    auto const logged = [&] {
+        std::string const log = app.logText();
+        std::size_t found = 0;
+        for (std::size_t at = log.find(failed); at != std::string::npos; at = log.find(failed, at + 1))
+            ++found;
+        return found;
+    };
+    for (Case const& c : {Case{"during the quit", true, 0}, Case{"before the quit", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        std::size_t const boxesBefore = app.alerts().size();
+        std::size_t const loggedBefore = logged();
+        {
+            auto const window = std::make_unique<Window>();
+            window->root->setDocumentX(athlete);
+            FailingSaves const readOnly(EROFS, app.storeFolder());
+            app.home()->setDocumentModified(true);
+            app.setQuitting(c.quitting);
+            // As the shell's close of a window begins.
+            window->root->setDocumentX(nullptr);
+        }
+        app.setQuitting(false);
+        EXPECT_EQ(app.alerts().size() - boxesBefore, c.boxes);
+        EXPECT_EQ(logged() - loggedBefore, 1u);
+    }
+}
+
 TEST_F(VXRootWidgetTreeTest, ExploringAnAthleteListsItsWorkoutsAndIsRemembered)
 {
     // A new window lists the athletes; with a row listed, the start-up work waits for a document.

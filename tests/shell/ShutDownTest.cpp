@@ -12,6 +12,7 @@
 #include "workout/VXDocumentBase.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -30,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -673,7 +675,10 @@ TEST(ShutDown, EveryQuitSignalTakesTheOrderlyQuit)
     }
 }
 
-// Runs alone (see the CMakeLists): the sequence quits the application.
+// Runs alone (see the CMakeLists): the sequence quits the application. Each document's lost edits
+// are told in one box, once the sequence has saved what it could: also those of a document whose
+// save the sequence tried itself, and those whose box showed as the quit began (the quit ended
+// that box; nobody answered it).
 TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQuits)
 {
     auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
@@ -686,49 +691,85 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     app->setImportFilesThread(&import);
     import.run();
 
-    // A document with changes that cannot be saved (no data store is open): the sequence saves
-    // it, fails, and must not wait for anybody to close an alert.
+    // Documents with the person's changes, which cannot be saved (no data store is open).
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    std::string const chart = folder.filePath("Calendar.zyl4chart").toStdString();
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
-                            QString::fromStdString(chart)));
     std::string error;
-    VXDocumentBase* unsaveable = app->safeOpenDocument(chart, error);
-    ASSERT_NE(unsaveable, nullptr) << error;
-    unsaveable->setDocumentModified(true);
-    // Another, with the person's edits, that goes as the last window closes (as the athlete behind
-    // a shown workout does): its box is held for after the close, and the close starts the quit.
+    auto const openChanged = [&](char const* name, VXDocumentBase*& document) {
+        std::string const path = folder.filePath(name).toStdString();
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
+                                QString::fromStdString(path)));
+        document = app->safeOpenDocument(path, error);
+        ASSERT_NE(document, nullptr) << error;
+        document->setDocumentModified(true);
+    };
+    // One the sequence saves, fails, and closes: it must not wait for anybody to close an alert.
+    std::string const chart = folder.filePath("Calendar.zyl4chart").toStdString();
+    VXDocumentBase* unsaveable = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openChanged("Calendar.zyl4chart", unsaveable));
+    // One that went before the quit: its box shows as the quit begins.
+    std::string const shown = folder.filePath("Shown.zyl4chart").toStdString();
+    VXDocumentBase* closedBefore = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openChanged("Shown.zyl4chart", closedBefore));
+    // One that goes as the last window closes (as the athlete behind a shown workout does): its
+    // box is held for after the close, and the close starts the quit.
     std::string const closing = folder.filePath("Closing.zyl4chart").toStdString();
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(chart), QString::fromStdString(closing)));
-    VXDocumentBase* closesWithTheWindow = app->safeOpenDocument(closing, error);
-    ASSERT_NE(closesWithTheWindow, nullptr) << error;
-    closesWithTheWindow->setDocumentModified(true);
+    VXDocumentBase* closesWithTheWindow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openChanged("Closing.zyl4chart", closesWithTheWindow));
     QFile::remove(QString::fromStdString(app->keptAlertsPath()));
     // The store held, as a program holds its own; the sequence's end lets go of it, not the
     // process's, which may take a while longer.
     std::string const store = folder.filePath("Store").toStdString();
     std::filesystem::create_directories(store);
     ASSERT_TRUE(BVStoreLock::acquire(store, error)) << error;
-    // The boxes shown, each once the sequence had let go of the store, and kept meanwhile for the
-    // next start.
-    int modals = 0;
-    int modalsAtTheEnd = 0;
-    int keptWhileShown = 0;
-    QTimer closer;
+
+    // A modal loop still on the stack: its dialog has gone, but its exec has not yet returned to
+    // the code that showed it, as on a loaded machine. No window may close under that code, so the
+    // sequence begins only once the loop has returned.
+    bool beganDuringModalLoop = false;
+    int looksAtModalLoop = 0;
+    QTimer modalLoop;
+    QObject::connect(&modalLoop, &QTimer::timeout, [&] {
+        beganDuringModalLoop = beganDuringModalLoop || application->isTerminating();
+        // Well past the sequence's own look again for a modal loop.
+        if (++looksAtModalLoop < 10)
+            return;
+        modalLoop.stop();
+        app->endModal();
+    });
+
+    // The boxes shown: whether the sequence had let go of the store by then, and whether the box
+    // was kept meanwhile for the next start. The first box starts the quit, which ends it; every
+    // later one is answered.
+    struct Box {
+        std::string text;
+        bool atTheEnd = false;
+        bool kept = false;
+    };
+    std::vector<Box> boxes;
     // A box asked to close may still be the active one at the next look, on a loaded machine:
     // each is counted once.
-    QPointer<QWidget> closed;
+    QPointer<QWidget> seen;
+    QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (modal == closed.data())
-                return;
-            closed = modal;
-            ++modals;
-            modalsAtTheEnd += BVStoreLock::heldFolder().empty() ? 1 : 0;
-            keptWhileShown += QFile::exists(QString::fromStdString(app->keptAlertsPath())) ? 1 : 0;
+        QWidget* const modal = QApplication::activeModalWidget();
+        if (!modal || modal == seen.data())
+            return;
+        seen = modal;
+        auto const* box = qobject_cast<QMessageBox const*>(modal);
+        boxes.push_back({box ? box->text().toStdString() : std::string("(a window that is no box)"),
+                         BVStoreLock::heldFolder().empty(),
+                         QFile::exists(QString::fromStdString(app->keptAlertsPath()))});
+        if (boxes.size() > 1) {
             modal->close();
+            return;
         }
+        app->beginModal();
+        modalLoop.start(20);
+        // Qt announces the last window only from its own exec(); the signal is what the shell
+        // hears.
+        closesWithTheWindow->safeCloseDocument();
+        emit application->lastWindowClosed();
     });
     closer.start(20);
 
@@ -761,30 +802,11 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
     });
     looker.start(20);
 
-    // A modal loop still on the stack: its dialog has gone, but its exec has not yet returned to
-    // the code that showed it, as on a loaded machine. No window may close under that code, so the
-    // sequence begins only once the loop has returned.
-    app->beginModal();
-    bool beganDuringModalLoop = false;
-    int looksAtModalLoop = 0;
-    QTimer modalLoop;
-    QObject::connect(&modalLoop, &QTimer::timeout, [&] {
-        beganDuringModalLoop = beganDuringModalLoop || application->isTerminating();
-        // Well past the sequence's own look again for a modal loop.
-        if (++looksAtModalLoop < 10)
-            return;
-        modalLoop.stop();
-        app->endModal();
-    });
-    modalLoop.start(20);
-
     QEventLoop loop;
     QObject::connect(application, &BrevloApplication::terminated, &loop, [&] { loop.exit(0); });
-    // Qt announces the last window only from its own exec(); the signal is what the shell hears.
-    QTimer::singleShot(0, application, [application, closesWithTheWindow] {
-        closesWithTheWindow->safeCloseDocument();
-        emit application->lastWindowClosed();
-    });
+    // Its close holds its box until the close has ended; then, no modal loop running and no quit
+    // begun, the box shows.
+    QTimer::singleShot(0, application, [closedBefore] { closedBefore->safeCloseDocument(); });
     // A guard against a hang, far beyond the one-second polling.
     QTimer::singleShot(30000, &loop, [&] { loop.exit(2); });
     int const result = loop.exec();
@@ -805,17 +827,37 @@ TEST(ShutDown, ClosingTheLastWindowWaitsForModalLoopsAndBackgroundThreadsThenQui
             ::close(other);
     }
     EXPECT_EQ(app->runningWorkerCount(), 0u);
-    // Both lost edits are told in a box. What the quit itself closes is told once the sequence has
-    // saved what it could and let go of the store, kept for the next start while it shows.
-    EXPECT_EQ(modals, 2) << "the lost edits were not told";
-    EXPECT_GE(modalsAtTheEnd, 1) << "the box of the document closed by the quit did not wait for its end";
-    EXPECT_EQ(keptWhileShown, modalsAtTheEnd) << "a box was not kept for the next start while it showed";
+
+    // Which document a box tells of as lost; empty for any other box.
+    std::string const lostText = "The changes to this document could not be saved and are lost:\n";
+    auto const lostOf = [&](Box const& box) {
+        for (std::string const& path : {chart, shown, closing})
+            if (box.text.rfind(lostText + path + "\n", 0) == 0)
+                return path;
+        return std::string();
+    };
+    ASSERT_FALSE(boxes.empty()) << "no box showed";
+    EXPECT_EQ(lostOf(boxes.front()), shown) << boxes.front().text;
+    EXPECT_FALSE(boxes.front().atTheEnd);
+    // Each loss once, in one box, shown once the sequence had let go of the store and kept for the
+    // next start while it showed.
+    std::vector<std::string> told;
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        SCOPED_TRACE(boxes[i].text);
+        told.push_back(lostOf(boxes[i]));
+        EXPECT_TRUE(boxes[i].atTheEnd) << "a box did not wait for the sequence's end";
+        EXPECT_TRUE(boxes[i].kept) << "a box was not kept for the next start while it showed";
+    }
+    std::sort(told.begin(), told.end());
+    std::vector<std::string> expected{chart, shown, closing};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(told, expected) << "the boxes at the end were not one for each loss";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(app->keptAlertsPath()))) << "answered boxes are kept";
     QFile log(QString::fromStdString(app->logsPath() + "/zyl4.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     QByteArray const logged = log.readAll();
     EXPECT_TRUE(logged.contains(QByteArray("Saving ") + chart.c_str() + " failed")) << "the failure is logged";
-    for (std::string const& lost : {chart, closing})
+    for (std::string const& lost : {chart, shown, closing})
         EXPECT_TRUE(logged.contains(QByteArray("Message: The changes to this document could not be saved and are lost:\\n") +
                                     lost.c_str()))
             << lost;

@@ -28,6 +28,8 @@ public:
     void setSettingsPath(std::string const& path);
     void setResourceFolder(std::string const& path);
     void setInternetReachable(bool reachable);
+    // Whether the quit has begun, as the shell's sequence sets it (not until set).
+    void setQuitting(bool quitting) { _quitting = quitting; }
     // What attachedVolumes reports (nothing until set).
     void setAttachedVolumes(std::vector<std::string> const& volumes);
     // The application log: all of it, and its lines.
@@ -188,6 +190,7 @@ public:
     VXDialogFrameBase* findDialog(std::string const& tag) const override;
     VXPoint mousePosition(VXWidgetBase* widget) const override;
     bool isInternetReachable() override;
+    bool isQuitting() const override { return _quitting; }
 
     void onUpdateWidgets(unsigned int hints, VXObject* extra) override;
     void postUpdateWidgets(unsigned int hints, VXObject* extra) override;
@@ -231,6 +234,7 @@ private:
     int _sleepBlocks = 0;
     std::string _sleepAssertion;
     bool _internetReachable = false;
+    std::atomic<bool> _quitting{false};
     DocumentHost* _documentHost = nullptr;
     std::vector<std::string> _attachedVolumes;
     std::string _applicationVersion = "0.0-test";
