@@ -226,10 +226,9 @@ namespace {
 
 // Why a folder could not be made, for the person: the deepest folder of its path that is there
 // refused the next one, or a file stands where a folder should.
-std::string folderRefusal(std::string const& path)
+std::string folderRefusal(std::string const& path, std::error_code const& cause)
 {
-    std::filesystem::path const wanted = std::filesystem::path(path).lexically_normal();
-    std::filesystem::path there = wanted;
+    std::filesystem::path there = std::filesystem::path(path).lexically_normal();
     std::error_code ec;
     // Bounded by the path's components.
     while (!std::filesystem::exists(there, ec) && there.has_relative_path())
@@ -237,15 +236,8 @@ std::string folderRefusal(std::string const& path)
     if (!std::filesystem::is_directory(there, ec))
         return stringFormat(translate("\"%s\" is not a folder, so the folder \"%s\" cannot be made."),
                             there.string().c_str(), path.c_str());
-    std::filesystem::path const relative = wanted.lexically_relative(there);
-    if (relative.empty() || relative.native() == ".")
-        return std::string();
-    std::filesystem::path const next = there / *relative.begin();
-    if (::mkdir(next.c_str(), 0777) == 0 || errno == EEXIST)
-        return std::string();
-    int const cause = errno;
     return stringFormat(translate("The folder \"%s\" takes no new folder: %s."), there.string().c_str(),
-                        std::system_category().message(cause).c_str());
+                        cause.message().c_str());
 }
 
 } // namespace
@@ -255,15 +247,13 @@ bool BVApp::createDirectory(std::string const& path, std::string& error) const
     error.clear();
     if (path.empty())
         return false;
-    if (QDir().mkpath(qstr(path)))
+    std::error_code cause;
+    std::filesystem::create_directories(std::filesystem::path(path), cause);
+    // Made meanwhile by another program is made too.
+    if (!cause || QFileInfo(qstr(path)).isDir())
         return true;
     // The caller tells the person why; an empty reason reads as an unknown error.
-    error = folderRefusal(path);
-    // Made meanwhile (by the look itself, or another program) is made.
-    if (error.empty() && QFileInfo(qstr(path)).isDir())
-        return true;
-    if (error.empty())
-        error = stringFormat(translate("The folder \"%s\" cannot be made."), path.c_str());
+    error = folderRefusal(path, cause);
     return false;
 }
 
