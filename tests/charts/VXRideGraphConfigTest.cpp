@@ -137,7 +137,9 @@ TEST(VXRideGraphConfigTest, AReferenceTakesInWhatShowingsMadeButNoEditOfThePerso
     shown.updateFromDocument(&first);
     shown.updateFromDocument(&second);
 
+    // The library's chart: the preset's modes and name, no workout shown yet.
     VXWorkoutHorizontalPanelConfig reference;
+    reference.updateFromDocument(nullptr);
     reference.takeProgramsPartOf(shown);
     EXPECT_TRUE(reference == shown);
     shown.updateFromDocument(&third);
@@ -163,6 +165,7 @@ TEST(VXRideGraphConfigTest, AReferenceTakesInWhatShowingsMadeButNoEditOfThePerso
         VXWorkoutHorizontalPanelConfig edited(shown);
         edit.apply(edited);
         VXWorkoutHorizontalPanelConfig library;
+        library.updateFromDocument(nullptr);
         library.takeProgramsPartOf(edited);
         EXPECT_FALSE(library == edited);
     }
