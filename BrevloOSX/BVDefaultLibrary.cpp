@@ -9,8 +9,11 @@
 #include "charts/VXWorkoutSettingsPanelConfig.h"
 #include "runtime/VXColor.h"
 #include "runtime/VXMemoryWriter.h"
+#include "vocabulary/VXChannelHelpers.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXUnits.h"
+#include "workout/VXDocumentHost.h"
 
 #include <QImage>
 
@@ -28,6 +31,8 @@ struct Series {
     std::string unitsx;
     std::string unitsy;
     std::string color;
+    // A new y axis starts at zero, which would hide every value below it.
+    bool belowZero = false;
 };
 
 // Training load: fitness (chronic), fatigue (acute) and form, with the daily stress as bars. The
@@ -40,7 +45,8 @@ std::vector<Series> trainingLoadSeries(std::string const& sport)
         {"Stress", stress, "bar", "DATE", "TSS", "#9E9E9E"},
         {"Fitness", "tl(" + stress + ",42)", "line", "DATE", "TSSPERDAY", "#1E6FD9"},
         {"Fatigue", "tl(" + stress + ",7)", "line", "DATE", "TSSPERDAY", "#D81B60"},
-        {"Form", "tl(" + stress + ",42)-tl(" + stress + ",7)", "line", "DATE", "TSSPERDAY", "#F9A825"},
+        // Fitness less fatigue: below zero through most of a block of hard training.
+        {"Form", "tl(" + stress + ",42)-tl(" + stress + ",7)", "line", "DATE", "TSSPERDAY", "#F9A825", true},
     };
 }
 
@@ -57,8 +63,31 @@ std::unique_ptr<VXPanelConfig> athleteGraph(std::vector<Series> const& list)
         it->setUnitsyTag(s.unitsy);
         it->setColor(VXColor::colorWithString(s.color, 1.0f));
         it->setYaxisMatchesColor(false);
+        if (s.belowZero)
+            config->yAxisConfig(s.unitsy)->setMinScaleX(vxunits::kNA);
     }
     return config;
+}
+
+// The workout packs take their series from the channels of the workout shown, each on the axis of
+// its units, made then with its minimum at zero. The axes of the channels that can lie below zero
+// (a ride below sea level, a winter's temperature) are made here instead, in either units system,
+// with an automatic minimum and otherwise as the shown workout would make them.
+void axesOfChannelsBelowZero(VXGraphConfig& config)
+{
+    VXDocumentHost* host = theDocumentHost();
+    if (!host)
+        return;
+    for (std::string const& key : graphChannelsBelowZero())
+        for (UnitsSystem const system : {UnitsEnglish, UnitsMetric}) {
+            VXUnits const* units = host->unitsForVariable(key, system);
+            if (!units || units->tag().empty() || units->tag() == uNONE)
+                continue;
+            VXAxisConfig* axis = config.yAxisConfig(units->tag());
+            axis->setMinScaleX(vxunits::kNA);
+            axis->setDisplayLabel(false);
+            axis->setInvert(false);
+        }
 }
 
 } // namespace
@@ -113,6 +142,7 @@ std::unique_ptr<VXPanelConfig> BVDefaultLibrary::makeConfig(Chart const& chart)
         auto horizontal = std::make_unique<VXWorkoutHorizontalPanelConfig>();
         horizontal->setDataSeriesMode(VXGraphConfig::SeriesOverlap);
         horizontal->setRangesMode(VXGraphConfig::RangesHighlight);
+        axesOfChannelsBelowZero(*horizontal);
         config = std::move(horizontal);
     }
     if (config)

@@ -101,6 +101,10 @@ void VXChartDocument::retireConfig(VXPanelConfig* config)
 void VXChartDocument::setOriginalConfig(VXPanelConfig const* config)
 {
     VXPanelConfig* copy = config ? config->clone() : nullptr;
+    // What the program made in the chart as it showed workouts is no edit of the person's, even
+    // where the chart's file keeps it from an earlier showing.
+    if (VXPanelConfig const* shown = _config.load(); copy && shown)
+        copy->takeProgramsPartOf(*shown);
     delete _originalConfig;
     _originalConfig = copy;
 }

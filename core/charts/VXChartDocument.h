@@ -38,7 +38,8 @@ public:
     // thread holding the document may still be reading it (an import reads a chart's links).
     void setPanelConfig(VXPanelConfig* config);
     VXPanelConfig* originalConfig() const { return _originalConfig; }
-    // Keeps a clone of the given configuration as the reference copy.
+    // Keeps a clone of the given configuration as the reference copy, with the program's part of
+    // the configuration shown taken in (VXPanelConfig::takeProgramsPartOf).
     void setOriginalConfig(VXPanelConfig const* config);
     void setDocumentType(std::string const& type) { _documentType = type; }
     std::string filename() const;

@@ -49,6 +49,8 @@ public:
 
     DataSeries::iterator beginDataSeries() { return _dataSeries.begin(); }
     DataSeries::iterator endDataSeries() { return _dataSeries.end(); }
+    DataSeries::const_iterator beginDataSeries() const { return _dataSeries.begin(); }
+    DataSeries::const_iterator endDataSeries() const { return _dataSeries.end(); }
     unsigned int countDataSeries() const { return static_cast<unsigned int>(_dataSeries.size()); }
     // Appends a default series tagged "series" and the next free counter value.
     DataSeries::iterator newDataSeries();

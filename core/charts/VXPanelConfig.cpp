@@ -85,6 +85,8 @@ VXCustomWidget* VXPanelConfig::createWidget(VXCustomWidget*)
 
 void VXPanelConfig::updateFromDocument(VXDocumentBase*) {}
 
+void VXPanelConfig::takeProgramsPartOf(VXPanelConfig const&) {}
+
 VXObject* VXPanelConfig::createObject()
 {
     return new VXPanelConfig;

@@ -38,6 +38,9 @@ public:
     // The panel's widget as a child of parent; the base builds none.
     virtual VXCustomWidget* createWidget(VXCustomWidget* parent);
     virtual void updateFromDocument(VXDocumentBase* document);
+    // Takes in what updateFromDocument made in the shown configuration and this one lacks; the
+    // base made nothing.
+    virtual void takeProgramsPartOf(VXPanelConfig const& shown);
 
     static VXObject* createObject();
 

@@ -22,7 +22,41 @@ VXPanelConfig* VXRideGraphConfig::clone() const
 }
 
 namespace {
+
 std::string const defaultSeriesPrefix = "series@";
+
+bool isDefaultSeries(VXDataSeriesConfig const& series)
+{
+    return series.tag().compare(0, defaultSeriesPrefix.size(), defaultSeriesPrefix) == 0;
+}
+
+} // namespace
+
+VXGraphConfig::DataSeries::iterator VXRideGraphConfig::defaultSeries(std::string const& expression)
+{
+    std::string const seriesTag = defaultSeriesPrefix + expression;
+    auto series = findDataSeriesByTag(seriesTag);
+    if (series == endDataSeries()) {
+        series = newDataSeries();
+        series->setTag(seriesTag);
+        series->setTitle(displayNameFromVariableName(expression));
+        series->setColor(colorFromChannelName(expression));
+    }
+    series->setExpr(expression);
+    series->setChartType("line");
+    series->setYaxisMatchesColor(true);
+    return series;
+}
+
+void VXRideGraphConfig::defaultAxes(VXDataSeriesConfig const& series)
+{
+    if (!hasYAxisConfig(series.unitsyTag())) {
+        VXAxisConfig* axis = yAxisConfig(series.unitsyTag());
+        axis->setDisplayLabel(false);
+        axis->setInvert(false);
+    }
+    if (!hasXAxisConfig(series.unitsxTag()))
+        xAxisConfig(series.unitsxTag())->setDisplayLabel(false);
 }
 
 void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
@@ -33,7 +67,7 @@ void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
         return;
     xAxisConfig(uHHMMSS)->setMinScaleX(0.0);
     for (auto it = beginDataSeries(); it != endDataSeries(); ++it)
-        if (it->tag().compare(0, defaultSeriesPrefix.size(), defaultSeriesPrefix) == 0)
+        if (isDefaultSeries(*it))
             it->setEnabled(false);
 
     bool const isRun = subsportToSport(workout->sportType()) == xRUN;
@@ -48,18 +82,7 @@ void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
             expressions.insert(isRun && name == kSPEED ? std::string("60/speed") : name);
         }
         for (std::string const& expression : expressions) {
-            std::string const seriesTag = defaultSeriesPrefix + expression;
-            auto series = findDataSeriesByTag(seriesTag);
-            if (series == endDataSeries()) {
-                series = newDataSeries();
-                series->setTag(seriesTag);
-                series->setTitle(displayNameFromVariableName(expression));
-                series->setColor(colorFromChannelName(expression));
-            }
-            series->setExpr(expression);
-            series->setChartType("line");
-            series->setYaxisMatchesColor(true);
-
+            auto series = defaultSeries(expression);
             std::unique_ptr<VXExpressionParser> parser(newChartExpressionParser(workout));
             std::unique_ptr<VXDataFrame> result(
                 parser ? parser->validate(series->expr(), workout, workout->findRangeByTag(rALL), VXTagSet())
@@ -71,16 +94,30 @@ void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
                 VXVector const* unitsy = result->vectorByName("unitsy");
                 if (unitsy && unitsy->length() == 1) {
                     series->setUnitsyTag(unitsy->stringValue(0));
-                    if (!hasYAxisConfig(series->unitsyTag())) {
-                        VXAxisConfig* axis = yAxisConfig(series->unitsyTag());
-                        axis->setDisplayLabel(false);
-                        axis->setInvert(false);
-                    }
-                    if (!hasXAxisConfig(series->unitsxTag()))
-                        xAxisConfig(series->unitsxTag())->setDisplayLabel(false);
+                    defaultAxes(*series);
                 }
             }
             series->setEnabled(true);
         }
+    }
+}
+
+void VXRideGraphConfig::takeProgramsPartOf(VXPanelConfig const& shown)
+{
+    auto const* graph = dynamic_cast<VXGraphConfig const*>(&shown);
+    if (!graph || graph == this)
+        return;
+    if (graph->hasXAxisConfig(uHHMMSS) && !hasXAxisConfig(uHHMMSS))
+        xAxisConfig(uHHMMSS)->setMinScaleX(0.0);
+    for (auto it = graph->beginDataSeries(); it != graph->endDataSeries(); ++it) {
+        if (!isDefaultSeries(*it) || findDataSeriesByTag(it->tag()) != endDataSeries())
+            continue;
+        auto series = defaultSeries(it->tag().substr(defaultSeriesPrefix.size()));
+        // The program took the units from the workout; nobody edits them.
+        series->setUnitsxTag(it->unitsxTag());
+        series->setUnitsyTag(it->unitsyTag());
+        if (graph->hasYAxisConfig(it->unitsyTag()))
+            defaultAxes(*series);
+        series->setEnabled(it->enabled());
     }
 }

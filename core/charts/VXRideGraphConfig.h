@@ -14,4 +14,14 @@ public:
     VXPanelConfig* clone() const override;
 
     void updateFromDocument(VXDocumentBase* document) override;
+    // Makes the program's part of the shown chart that this copy lacks as updateFromDocument made
+    // it: the time axis and each series of a channel, with the axes of its units. A chart file
+    // keeps the series of every workout it was shown with, in the order they came.
+    void takeProgramsPartOf(VXPanelConfig const& shown) override;
+
+private:
+    // The series of the expression, appended as new when missing, set as the program sets it.
+    DataSeries::iterator defaultSeries(std::string const& expression);
+    // The axes of a default series' units, as a new axis of the program's is made.
+    void defaultAxes(VXDataSeriesConfig const& series);
 };

@@ -25,21 +25,22 @@ VXCustomWidget* VXViewWidget::createPanelForFilename(VXCustomWidget*, std::strin
     if (!chart || !chart->config())
         return nullptr;
     if (VXDocumentBase* shown = window->document()) {
-        // The chart takes the channels of the workout it shows: the program's change, made to
-        // the copy it is compared with as well, so that a chart nobody edited stays as it was.
+        // The chart takes the channels of the workout it shows, and so does the copy it is
+        // compared with: the program's part, made again at every showing, is no edit and is not
+        // saved for itself.
         bool const wasModified = chart->isDifferent();
-        std::unique_ptr<VXPanelConfig> const before(chart->config()->clone());
         chart->config()->updateFromDocument(shown);
         if (VXPanelConfig const* original = chart->originalConfig()) {
             std::unique_ptr<VXPanelConfig> const updated(original->clone());
             updated->updateFromDocument(shown);
             chart->setOriginalConfig(updated.get());
         }
-        if (!(*before == *chart->config()))
-            chart->setModifiedByProgram();
         bool const modified = chart->isDifferent();
-        if (modified != wasModified && _tabBar)
-            _tabBar->setTitleForTag(name, formatChartTitle(modified, chart->documentTitle()));
+        if (modified != wasModified) {
+            if (_tabBar)
+                _tabBar->setTitleForTag(name, formatChartTitle(modified, chart->documentTitle()));
+            chart->setModifiedByProgram();
+        }
     }
     VXCustomWidget* panel = chart->config()->createWidget(this);
     if (!panel)

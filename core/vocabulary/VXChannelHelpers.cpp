@@ -321,6 +321,15 @@ VXValidateChannel const* validateChannelRow(std::string const& key)
     return nullptr;
 }
 
+std::vector<std::string> graphChannelsBelowZero()
+{
+    std::vector<std::string> keys;
+    for (auto const& row : validateChannel())
+        if (row.minimum < 0 && isGraphChannel(row.key))
+            keys.push_back(row.key);
+    return keys;
+}
+
 double fixChannelValue(std::string const& key, double value)
 {
     // The table is built on the first call, whatever the value.

@@ -50,6 +50,10 @@ struct VXValidateChannel {
 // Look it up once per channel and clamp its samples through the row.
 VXValidateChannel const* validateChannelRow(std::string const& key);
 
+// The keys of the channels charts show as series whose samples may lie below zero (elevation,
+// temperature, the pedals' torques and forces), in table order.
+std::vector<std::string> graphChannelsBelowZero();
+
 // Clamps a sample into the row's range. The not-available value (the largest finite double) and
 // NaN pass unchanged, as does every value when there is no row.
 inline double fixChannelValue(VXValidateChannel const* row, double value)

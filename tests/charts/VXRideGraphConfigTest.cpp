@@ -1,12 +1,14 @@
 #include "ChartTestSupport.h"
 #include "TestWorkoutDocument.h"
 
+#include "charts/VXWorkoutHorizontalPanelConfig.h"
 #include "charts/VXWorkoutLanesPanelConfig.h"
 #include "charts/VXWorkoutStackedPanelConfig.h"
 #include "data/VXDataFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,4 +117,64 @@ TEST(VXRideGraphConfigTest, SeriesAreValidatedByTheWorkoutEvaluator)
     EXPECT_FALSE(power->unitsyTag().empty());
     EXPECT_FALSE(power->unitsxTag().empty());
     EXPECT_TRUE(graph.hasYAxisConfig(power->unitsyTag()));
+}
+
+// A chart file keeps the series of every workout it was shown with, in the order they came; its
+// reference copy (the library's chart) takes in that part of the program's, so that the two
+// compare equal, and stay so as both are shown the next workout. An edit of the person's still
+// tells them apart.
+TEST(VXRideGraphConfigTest, AReferenceTakesInWhatShowingsMadeButNoEditOfThePersons)
+{
+    TestApp app;
+    TestWorkoutDocument first, second, third;
+    for (auto& [workout, names] : std::vector<std::pair<TestWorkoutDocument*, std::vector<std::string>>>{
+             {&first, {"power", "heartrate"}}, {&second, {"cadence", "power", "elevation"}},
+             {&third, {"temperature", "power"}}}) {
+        workout->setSportType("Bike");
+        addChannels(*workout, names);
+    }
+    VXWorkoutHorizontalPanelConfig shown;
+    shown.updateFromDocument(&first);
+    shown.updateFromDocument(&second);
+
+    // The library's chart: the preset's modes and name, no workout shown yet.
+    VXWorkoutHorizontalPanelConfig reference;
+    reference.updateFromDocument(nullptr);
+    reference.takeProgramsPartOf(shown);
+    EXPECT_TRUE(reference == shown);
+    shown.updateFromDocument(&third);
+    reference.updateFromDocument(&third);
+    EXPECT_TRUE(reference == shown);
+    // Nothing is taken twice.
+    reference.takeProgramsPartOf(shown);
+    EXPECT_TRUE(reference == shown);
+
+    struct Edit {
+        char const* what;
+        void (*apply)(VXWorkoutHorizontalPanelConfig&);
+    };
+    for (Edit const& edit : std::vector<Edit>{
+             {"a series' title", [](VXWorkoutHorizontalPanelConfig& g) { g.findDataSeriesByTag("series@power")->setTitle("Watts"); }},
+             {"a series' colour", [](VXWorkoutHorizontalPanelConfig& g) { g.findDataSeriesByTag("series@cadence")->setColor(colorPower); }},
+             {"a series' line", [](VXWorkoutHorizontalPanelConfig& g) { g.findDataSeriesByTag("series@heartrate")->setLineWeight("thick"); }},
+             {"an axis of a series' units",
+              [](VXWorkoutHorizontalPanelConfig& g) { g.yAxisConfig(g.findDataSeriesByTag("series@elevation")->unitsyTag())->setGridlines(true); }},
+             {"the time axis", [](VXWorkoutHorizontalPanelConfig& g) { g.xAxisConfig("HHMMSS")->setMaxScaleX(600); }},
+             {"a series of the person's own", [](VXWorkoutHorizontalPanelConfig& g) { g.newDataSeries()->setExpr("power*2"); }}}) {
+        SCOPED_TRACE(edit.what);
+        VXWorkoutHorizontalPanelConfig edited(shown);
+        edit.apply(edited);
+        VXWorkoutHorizontalPanelConfig library;
+        library.updateFromDocument(nullptr);
+        library.takeProgramsPartOf(edited);
+        EXPECT_FALSE(library == edited);
+    }
+
+    // A library chart saved with the person's own title keeps it.
+    VXWorkoutHorizontalPanelConfig saved;
+    saved.updateFromDocument(&first);
+    saved.findDataSeriesByTag("series@power")->setTitle("Watts");
+    saved.takeProgramsPartOf(shown);
+    EXPECT_EQ(saved.findDataSeriesByTag("series@power")->title(), "Watts");
+    EXPECT_NE(saved.findDataSeriesByTag("series@elevation"), saved.endDataSeries());
 }

@@ -2,7 +2,7 @@
 #include "BVImage.h"
 #include "BVImportFilesThread.h"
 #include "TestData.h"
-#include "ShellStore.h"
+#include "ShellDefaultLibrary.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXAthleteRangeItem.h"
@@ -34,46 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string const library = ZYL4_DEFAULT_LIBRARY_DIR;
-
-// Points the application's resources at the built library while a test runs.
-class ShellDefaultLibrary : public ShellDocuments {
-protected:
-    void SetUp() override
-    {
-        char const* previous = std::getenv("ZYL4_RESOURCES");
-        _previous = previous ? previous : "";
-        _hadPrevious = previous != nullptr;
-        ::setenv("ZYL4_RESOURCES", fs::path(library).parent_path().c_str(), 1);
-        ShellDocuments::SetUp();
-    }
-    void TearDown() override
-    {
-        ShellDocuments::TearDown();
-        if (_hadPrevious)
-            ::setenv("ZYL4_RESOURCES", _previous.c_str(), 1);
-        else
-            ::unsetenv("ZYL4_RESOURCES");
-    }
-
-    // Every name the home document lists for a new athlete and for each sport, with its level.
-    std::set<std::pair<std::string, std::string>> listedCharts()
-    {
-        std::set<std::pair<std::string, std::string>> listed;
-        for (std::string const& sport : {std::string(), xBIKE, xRUN, xSWIM, xROW, xSKI, xOTHER})
-            for (std::string const& level : {xATHLETELEVEL, xWORKOUTLEVEL}) {
-                std::vector<std::string> names;
-                home->defaultCharts(names, level, sport);
-                for (std::string const& name : names)
-                    listed.insert({level, name});
-            }
-        return listed;
-    }
-
-private:
-    std::string _previous;
-    bool _hadPrevious = false;
-};
+std::string const library = defaultLibraryFolder();
 
 } // namespace
 
