@@ -230,13 +230,24 @@ bool VXHomeDocument::updateAthleteCache()
             // A file without an item.
             std::string const absolute = app->appendToPath(folder, file->path());
             std::string const name = app->removePathExtension(app->lastPathComponent(file->path()));
+            std::string const folderName = app->removeLastPathComponent(file->path());
             if (!trash.empty() && app->isFileInSubdirectory(absolute, trash)) {
                 // Discarded athletes stay out of the cache.
-            } else if (name == app->removeLastPathComponent(file->path())) {
+            } else if (bool const finished = name != folderName && finishCutMove(file->path());
+                       finished || name == folderName) {
+                // An athlete new to the cache, or one whose move to her new name a kill cut short
+                // (finished now): the names her folder had before stay hers.
                 changed = true;
-                VXDocumentBase* document = openAthlete(*file);
-                if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr)
+                std::string const path =
+                    finished ? app->appendToPath(app->appendToPath(folder, folderName),
+                                                 folderName + "." + VXAthleteDocument::defaultExtension())
+                             : absolute;
+                VXDocumentBase* document = openDocumentFile(path);
+                if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
                     addAthleteToCache(athlete);
+                    if (VXAthleteCacheItem* item = findAthleteByUniqueName(folderName))
+                        adoptFormerNames(item);
+                }
                 if (document)
                     document->safeCloseDocument();
             } else {
