@@ -665,9 +665,6 @@ bool stringToNewFile(std::string const& path, std::string_view contents, std::st
 
 namespace {
 
-// copyToFile, replacing the file at path or only where nothing has that name yet. A new file
-// takes the source's permissions; one not known to be on disk with its folder is removed again,
-// so that a caller never takes a failed copy for a taken name.
 // What a copy read: the source as it was opened, and whether it changed while it was read.
 struct CopiedSource {
     struct stat opened {};
@@ -681,6 +678,10 @@ bool sameUnchangedFile(struct stat const& a, struct stat const& b)
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// copyToFile, replacing the file at path or only where nothing has that name yet. A new file
+// takes the source's permissions; one not known to be on disk with its folder is removed again,
+// so that a caller never takes a failed copy for a taken name. With copiedSource, tells what
+// was read.
 bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace,
                        CopiedSource* copiedSource = nullptr)
 {
