@@ -69,7 +69,7 @@ void BVStandardError::write(char const* text, std::size_t length)
         [[maybe_unused]] ssize_t const sent = ::send(STDERR_FILENO, text, length, MSG_DONTWAIT | MSG_NOSIGNAL);
     } else {
         // A pipe, a terminal or a device, opened anew without waiting: only this way in waits
-        // for nothing. A pipe whose reader has gone cannot be opened so.
+        // for nothing.
         int const fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
             // A pipe whose reader goes meanwhile fails the write instead of ending the program:
