@@ -10,6 +10,8 @@
 #include "runtime/VXMutex.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 // --- The lock ---
 
@@ -213,6 +215,7 @@ bool VXHomeDocument::updateAthleteCache()
     // so every listed file meets the entry of its own path.
     auto file = listing.begin();
     auto entry = index.begin();
+    std::vector<std::string> newFolders;
     while (file != listing.end() || entry != index.end()) {
         int const order = file == listing.end()   ? 1
                           : entry == index.end() ? -1
@@ -245,8 +248,7 @@ bool VXHomeDocument::updateAthleteCache()
                 VXDocumentBase* document = openDocumentFile(path);
                 if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
                     addAthleteToCache(athlete);
-                    if (VXAthleteCacheItem* item = findAthleteByUniqueName(folderName))
-                        adoptFormerNames(item);
+                    newFolders.push_back(folderName);
                 }
                 if (document)
                     document->safeCloseDocument();
@@ -273,6 +275,10 @@ bool VXHomeDocument::updateAthleteCache()
         }
     }
     athletesChanged();
+    // Once the walk is done: the item of a folder's former name, whose file is gone, is gone too.
+    for (std::string const& name : newFolders)
+        if (VXAthleteCacheItem* item = findAthleteByUniqueName(name))
+            adoptFormerNames(item);
 
     if (fixAthletePaths())
         changed = true;
