@@ -7,6 +7,7 @@
 #include "BVMainWindow.h"
 #include "BVNativeRootWidget.h"
 #include "BVRootView.h"
+#include "BVStandardError.h"
 
 #include "mainwindow/VXRootWidget.h"
 #include "workout/VXDocumentBase.h"
@@ -47,6 +48,7 @@ BVApp::~BVApp()
     _timers.clear();
     delete _dispatcher;
     _dispatcher = nullptr;
+    BVStandardError::applicationEnds(this);
 }
 
 BVApp* theApp()

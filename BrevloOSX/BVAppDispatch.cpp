@@ -2,6 +2,7 @@
 
 #include "BVDispatcher.h"
 #include "BVMutex.h"
+#include "BVStandardError.h"
 
 #include "runtime/VXLock.h"
 #include "runtime/VXMutex.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -55,8 +55,8 @@ void BVApp::expectNoNestedLoop(char const* what) const
     const_cast<BVApp*>(this)->log("ERROR: %s", text.c_str());
 #ifndef NDEBUG
     // Found here rather than as a hang in a person's hands.
-    std::fprintf(stderr, "ERROR: %s\n", text.c_str());
-    std::fflush(stderr);
+    std::string const line = "ERROR: " + text + "\n";
+    BVStandardError::write(line.data(), line.size());
     std::abort();
 #endif
 }

@@ -1,10 +1,10 @@
 #include "BVQuitWatch.h"
 
+#include "BVStandardError.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -232,27 +232,5 @@ void BVQuitWatch::tell(char const* text)
     char plain[400];
     Line shown(plain, sizeof plain);
     shown.text("ZYL4: ").text(text).text("\n");
-    tellStandardError(plain, shown.length());
-}
-
-void BVQuitWatch::tellStandardError(char const* text, unsigned long length)
-{
-    struct stat status {};
-    if (::fstat(STDERR_FILENO, &status) != 0)
-        return;
-    if (S_ISREG(status.st_mode)) {
-        writeAll(STDERR_FILENO, text, length);
-        return;
-    }
-    if (S_ISSOCK(status.st_mode)) {
-        [[maybe_unused]] ssize_t const sent = ::send(STDERR_FILENO, text, length, MSG_DONTWAIT | MSG_NOSIGNAL);
-        return;
-    }
-    // A pipe or a terminal is opened anew without waiting, so a full one takes what fits and the
-    // rest is dropped: the shared descriptor's own mode stays as it is for its other writers.
-    int const fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    [[maybe_unused]] ssize_t const written = ::write(fd, text, length);
-    ::close(fd);
+    BVStandardError::write(plain, shown.length());
 }

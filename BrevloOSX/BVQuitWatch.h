@@ -35,5 +35,4 @@ private:
     static void watch();
     // One line, time-stamped in the log file and plain on stderr.
     static void tell(char const* text);
-    static void tellStandardError(char const* text, unsigned long length);
 };

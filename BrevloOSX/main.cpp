@@ -2,12 +2,12 @@
 #include "BVEasyWeb.h"
 #include "BrevloApplication.h"
 #include "BVQuitWatch.h"
+#include "BVStandardError.h"
 
 #include <QTimer>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // The application object exists before anything else.
     theApp();
+    // From the first of Qt's messages on, none waits on a standard error that nobody reads.
+    BVStandardError::takeQtMessages();
     // libcurl's global state is set up here, before any worker thread makes a web client.
     BVEasyWeb::startLibrary();
     BrevloApplication application(argc, argv);
@@ -64,7 +66,7 @@ int main(int argc, char** argv)
     if (!handedOver && !application.listenForLinks())
         handedOver = BrevloApplication::passToRunningInstance(links, files);
     if (handedOver) {
-        std::fprintf(stderr, "ZYL4 is running already; what this start was given went to it.\n");
+        BVStandardError::write("ZYL4 is running already; what this start was given went to it.\n");
         BVEasyWeb::stopLibrary();
         return 0;
     }

@@ -211,6 +211,12 @@ private:
     // Whether something in the data folder already has this name, ignoring letter case.
     bool nameTaken(std::string const& folder, std::string const& name) const;
     std::string fixedFolder(std::string const& name) const;
+    // Gives a new item the names its folder keeps of the folders it had before; the caller holds
+    // the athlete cache lock.
+    void adoptFormerNames(VXAthleteCacheItem* item);
+    // An athlete file that keeps a former name of its folder (relative to the data folder): a
+    // kill came between the folder's move and the file's. Takes the folder's name; true when done.
+    bool finishCutMove(std::string const& relative);
     VXDocumentBase* openDocumentFile(std::string const& path);
     // Refreshes the item of an athlete document; the caller holds the athlete cache lock.
     void refreshChildItem(VXAthleteDocument* athlete);

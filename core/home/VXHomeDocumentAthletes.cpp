@@ -2,6 +2,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXAthleteCacheItem.h"
+#include "home/VXFormerNames.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
@@ -129,6 +130,17 @@ bool VXHomeDocument::fixAthletePaths()
             std::string const oldFolder = app->appendToPath(folder, oldFolderPart);
             std::string const newFolder = app->appendToPath(folder, newName);
             std::string error;
+            // Her old folder's name goes with the folder before anything moves: a kill before the
+            // home file is saved leaves it where the next start finds it.
+            std::vector<std::string> former = item->previousNames();
+            std::erase(former, newName);
+            std::erase(former, oldFolderPart);
+            former.push_back(oldFolderPart);
+            if (!VXFormerNames::write(oldFolder, former, error)) {
+                app->log("The athlete folder %s is not moved to %s: %s", oldFolderPart.c_str(), newName.c_str(),
+                         error.c_str());
+                continue;
+            }
             if (!app->moveFile(oldFolder, newFolder, error))
                 continue;
             app->log("Renamed athlete folder from %s to %s.", current.c_str(), newName.c_str());
@@ -157,6 +169,45 @@ bool VXHomeDocument::fixAthletePaths()
     }
     sortAthletesByName();
     return changed;
+}
+
+void VXHomeDocument::adoptFormerNames(VXAthleteCacheItem* item)
+{
+    VXDocumentHost* app = theDocumentHost();
+    std::string const own = item->uniqueName();
+    if (!app || own.empty())
+        return;
+    for (std::string const& name : VXFormerNames::read(app->appendToPath(dataFolder(), own))) {
+        // A folder of that name now is another athlete's, and its waiting files are hers.
+        if (app->utf8CompareNoCase(name, own) == 0 || findAthleteByUniqueName(name))
+            continue;
+        std::lock_guard<std::mutex> guard(_listMutex);
+        for (VXAthleteCacheItem* other : _athletes)
+            if (other != item)
+                other->forgetPreviousName(name);
+        item->addPreviousName(name);
+    }
+}
+
+bool VXHomeDocument::finishCutMove(std::string const& relative)
+{
+    VXDocumentHost* app = theDocumentHost();
+    std::string const folderName = app->removeLastPathComponent(relative);
+    std::string const fileName = app->removePathExtension(app->lastPathComponent(relative));
+    std::vector<std::string> const former = VXFormerNames::read(app->appendToPath(dataFolder(), folderName));
+    if (std::find(former.begin(), former.end(), fileName) == former.end())
+        return false;
+    std::string const from = app->appendToPath(dataFolder(), relative);
+    std::string const to = app->appendToPath(
+        app->appendToPath(dataFolder(), folderName), folderName + "." + VXAthleteDocument::defaultExtension());
+    std::string error;
+    if (!app->moveFile(from, to, error)) {
+        app->log("The move of athlete folder %s to %s cannot be finished: %s", fileName.c_str(), folderName.c_str(),
+                 error.c_str());
+        return false;
+    }
+    app->log("Finished the move of athlete folder %s to %s.", fileName.c_str(), folderName.c_str());
+    return true;
 }
 
 VXAthleteCacheItem* VXHomeDocument::findAthleteByName(std::string const& lastName, std::string const& firstName)

@@ -10,6 +10,8 @@
 #include "runtime/VXMutex.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 // --- The lock ---
 
@@ -213,6 +215,7 @@ bool VXHomeDocument::updateAthleteCache()
     // so every listed file meets the entry of its own path.
     auto file = listing.begin();
     auto entry = index.begin();
+    std::vector<std::string> newFolders;
     while (file != listing.end() || entry != index.end()) {
         int const order = file == listing.end()   ? 1
                           : entry == index.end() ? -1
@@ -230,13 +233,23 @@ bool VXHomeDocument::updateAthleteCache()
             // A file without an item.
             std::string const absolute = app->appendToPath(folder, file->path());
             std::string const name = app->removePathExtension(app->lastPathComponent(file->path()));
+            std::string const folderName = app->removeLastPathComponent(file->path());
             if (!trash.empty() && app->isFileInSubdirectory(absolute, trash)) {
                 // Discarded athletes stay out of the cache.
-            } else if (name == app->removeLastPathComponent(file->path())) {
+            } else if (bool const finished = name != folderName && finishCutMove(file->path());
+                       finished || name == folderName) {
+                // An athlete new to the cache, or one whose move to her new name a kill cut short
+                // (finished now): the names her folder had before stay hers.
                 changed = true;
-                VXDocumentBase* document = openAthlete(*file);
-                if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr)
+                std::string const path =
+                    finished ? app->appendToPath(app->appendToPath(folder, folderName),
+                                                 folderName + "." + VXAthleteDocument::defaultExtension())
+                             : absolute;
+                VXDocumentBase* document = openDocumentFile(path);
+                if (VXAthleteDocument* athlete = document ? document->asAthleteDocument() : nullptr) {
                     addAthleteToCache(athlete);
+                    newFolders.push_back(folderName);
+                }
                 if (document)
                     document->safeCloseDocument();
             } else {
@@ -262,6 +275,10 @@ bool VXHomeDocument::updateAthleteCache()
         }
     }
     athletesChanged();
+    // Once the walk is done: the item of a folder's former name, whose file is gone, is gone too.
+    for (std::string const& name : newFolders)
+        if (VXAthleteCacheItem* item = findAthleteByUniqueName(name))
+            adoptFormerNames(item);
 
     if (fixAthletePaths())
         changed = true;

@@ -665,10 +665,25 @@ bool stringToNewFile(std::string const& path, std::string_view contents, std::st
 
 namespace {
 
+// What a copy read: the source as it was opened, and whether it changed while it was read.
+struct CopiedSource {
+    struct stat opened {};
+    bool changed = false;
+};
+
+// The same file, unchanged since it was looked at: a rename keeps all of this, a write does not.
+bool sameUnchangedFile(struct stat const& a, struct stat const& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 // copyToFile, replacing the file at path or only where nothing has that name yet. A new file
 // takes the source's permissions; one not known to be on disk with its folder is removed again,
-// so that a caller never takes a failed copy for a taken name.
-bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace)
+// so that a caller never takes a failed copy for a taken name. With copiedSource, tells what
+// was read.
+bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace,
+                       CopiedSource* copiedSource = nullptr)
 {
     error.clear();
     struct stat taken {};
@@ -728,6 +743,11 @@ bool copyThroughWriter(std::string const& source, std::string const& path, std::
             copied = false;
         }
     }
+    if (copied && copiedSource) {
+        copiedSource->opened = info;
+        struct stat after {};
+        copiedSource->changed = ::fstat(from, &after) != 0 || !sameUnchangedFile(info, after);
+    }
     ::close(from);
     if (!copied) {
         abandonFile(file);
@@ -753,6 +773,85 @@ bool copyToNewFile(std::string const& source, std::string const& path, std::stri
     return copyThroughWriter(source, path, error, false);
 }
 
+namespace {
+
+std::string cannotMove(std::string const& source, std::string const& path, std::string const& why)
+{
+    return stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(), why.c_str());
+}
+
+// Puts the file at path aside under a new name of its own in the same folder, in one rename;
+// 0 when done, else the system's cause.
+int renameAside(std::string const& path, std::string& aside)
+{
+    std::string const folder = folderOf(path) + "/";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside = folder + ".zyl4-moving-" + std::to_string(::getpid()) + "-" +
+                std::to_string(temporaryCounter.fetch_add(1));
+        int const failure = renameNoReplace(path, aside);
+        if (failure != EEXIST)
+            return failure;
+    }
+    return EEXIST;
+}
+
+// The last step of a move across file systems, once the copy is on disk: the source goes only
+// while its name still holds the file that was copied, unchanged. It is first put aside in one
+// rename and looked at under that name, where nobody puts another file: a file put at its name
+// meanwhile is never the one removed. That other file is left alone, and the copy stays as the
+// moved file's one place; a source written to meanwhile stays, and the stale copy goes.
+bool removeMovedSource(std::string const& source, std::string const& path, CopiedSource const& copied,
+                       std::string& error)
+{
+    std::string aside;
+    int const failure = renameAside(source, aside);
+    if (failure != 0) {
+        struct stat still {};
+        bool const looked = failure != ENOENT && ::lstat(source.c_str(), &still) == 0;
+        if (failure == ENOENT || (!looked && errno == ENOENT) ||
+            (looked && (still.st_dev != copied.opened.st_dev || still.st_ino != copied.opened.st_ino))) {
+            // Removed or replaced meanwhile by the person or another program: the copy is the
+            // moved file's one place now.
+            (void)syncFolderOf(source);
+            return true;
+        }
+        // The source is still there: it alone stays, rather than two files where one was moved.
+        // A source that cannot even be looked at keeps its copy, which may then be the only one.
+        if (looked)
+            ::unlink(path.c_str());
+        error = cannotMove(source, path, systemMessage(failure));
+        return false;
+    }
+    struct stat put {};
+    bool const looked = ::lstat(aside.c_str(), &put) == 0;
+    if (looked && !copied.changed && sameUnchangedFile(put, copied.opened) && ::unlink(aside.c_str()) == 0) {
+        // The removal reaches the disk too; were it lost, the file would only be found twice.
+        (void)syncFolderOf(source);
+        return true;
+    }
+    int const back = renameNoReplace(aside, source);
+    (void)syncFolderOf(source);
+    if (looked && (put.st_dev != copied.opened.st_dev || put.st_ino != copied.opened.st_ino)) {
+        // Another file took the name before the source went aside: it is back where it was put.
+        if (back != 0) {
+            error = cannotMove(aside, source, systemMessage(back));
+            return false;
+        }
+        return true;
+    }
+    if (back != 0) {
+        // A file took the name again meanwhile: both stay, the source under the name it has now.
+        error = cannotMove(aside, source, systemMessage(back));
+        return false;
+    }
+    ::unlink(path.c_str());
+    (void)syncFolderOf(path);
+    error = cannotMove(source, path, translate("it was changed while it was copied"));
+    return false;
+}
+
+} // namespace
+
 bool moveToNewPath(std::string const& source, std::string const& path, std::string& error)
 {
     error.clear();
@@ -772,35 +871,15 @@ bool moveToNewPath(std::string const& source, std::string const& path, std::stri
     struct stat info {};
     if (failure != EXDEV || ::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         // Across file systems only a file is copied: a folder or a link stays where it is.
-        error = stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(),
-                             systemMessage(failure).c_str());
+        error = cannotMove(source, path, systemMessage(failure));
         return false;
     }
     // Across file systems: the copy is on disk, and its name in its folder, before the source
     // goes, so that a power cut between the two leaves the file in both places, never in none.
-    if (!copyToNewFile(source, path, error))
+    CopiedSource copied;
+    if (!copyThroughWriter(source, path, error, false, &copied))
         return false;
-    if (::unlink(source.c_str()) != 0) {
-        failure = errno;
-        struct stat still {};
-        bool const sourceThere = failure != ENOENT && ::lstat(source.c_str(), &still) == 0;
-        bool const sourceGone = failure == ENOENT || (!sourceThere && errno == ENOENT);
-        // Removed meanwhile by the person or another program: the copy is the file's one place now.
-        if (sourceGone) {
-            (void)syncFolderOf(source);
-            return true;
-        }
-        // The source is still there: it alone stays, rather than two files where one was moved.
-        // A source that cannot even be looked at keeps its copy, which may then be the only one.
-        if (sourceThere)
-            ::unlink(path.c_str());
-        error = stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(),
-                             systemMessage(failure).c_str());
-        return false;
-    }
-    // The source's removal reaches the disk too; were it lost, the file would only be found twice.
-    (void)syncFolderOf(source);
-    return true;
+    return removeMovedSource(source, path, copied, error);
 }
 
 bool recursiveCopy(std::string const& source, std::string const& destination, std::string& error)

@@ -91,9 +91,10 @@ bool copyToNewFile(std::string const& source, std::string const& path, std::stri
 // Moves the file or folder to a path where nothing of that name exists, never replacing one.
 // Within a file system it is one rename, after which the folder it left and the folder it reached
 // are synced. Across file systems a file is copied (copyToNewFile: the copy and its folder on
-// disk) before the source is removed, and a failed copy leaves the source where it was; a source
-// removed meanwhile by another leaves the copy, and the move counts as made; a source that stays
-// takes the copy back. A folder or a link is not moved there.
+// disk) before the source is removed, and a failed copy leaves the source where it was. Only the
+// file copied is removed, unchanged: a source removed or replaced meanwhile by another leaves the
+// copy, the move counts as made, and a file put at the source's name stays; a source that stays,
+// or was written to meanwhile, takes the copy back. A folder or a link is not moved there.
 bool moveToNewPath(std::string const& source, std::string const& path, std::string& error);
 
 // Removes the temporary files that writers of processes no longer running left in the folder

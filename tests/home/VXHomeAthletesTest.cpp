@@ -1,4 +1,5 @@
 #include "HomeTestSupport.h"
+#include "SyscallTrace.h"
 
 #include "home/VXAthleteCacheItem.h"
 #include "runtime/VXHints.h"
@@ -293,6 +294,97 @@ TEST_F(VXHomeAthletesTest, AMovedAthleteKeepsHerOldFolderForTheImport)
     VXLock lock("athlete cache", home.athleteCacheMutex());
     EXPECT_TRUE(home.findAthleteByUniqueName("Term_Sig")->previousNames().empty());
     EXPECT_EQ(home.findAthleteByUniqueName("Doe_Jane")->previousNames(), std::vector<std::string>{"Athlete_New"});
+}
+
+// Start-up moves a renamed athlete's folder to her new name, and the home file that notes her old
+// folder's name for the files waiting in the import folder is saved later. A kill before and
+// after each rename of that move (the disk changes only there), then the next start, which
+// begins from the home file as it was before the move: her waiting files are still hers, and she
+// is in the list once, in the folder of her new name. Her new folder's name sorts after her old
+// one and before it (the next start meets her old folder's item before or after her new file).
+TEST_F(VXHomeAthletesTest, AKillAtAnyMomentOfAMoveKeepsHerOldFolderForTheImport)
+{
+    struct Case {
+        char const* oldFolder;
+        char const* oldLast;
+        char const* oldFirst;
+    };
+    Case const cases[] = {{"Athlete_New", "Athlete", "New"}, {"Zeta_Old", "Zeta", "Old"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.oldFolder);
+        std::string const oldFolder = c.oldFolder;
+        std::string const oldFile = oldFolder + "/" + oldFolder + ".zyl4athlete";
+        writeAthleteFile(data, oldFolder, oldFolder, c.oldLast, c.oldFirst);
+        ASSERT_TRUE(home.updateAthleteCache());
+        ASSERT_EQ(cachedPaths(), std::vector<std::string>{oldFile});
+        std::string const moved = at("Term_Sig/Term_Sig.zyl4athlete");
+        // The store as the start finds it: she was renamed in her file since the home was saved.
+        auto const renamedSinceTheSave = [&] {
+            std::error_code ec;
+            fs::remove_all(at(oldFolder), ec);
+            fs::remove_all(at("Term_Sig"), ec);
+            writeAthleteFile(data, oldFolder, oldFolder, "Term", "Sig");
+            touchLater(oldFile);
+        };
+        // The start, in a child of this process (whose home stays as saved), ended at that call.
+        auto const start = [&](SyscallTrace& trace, std::size_t kill) {
+            return trace.run(
+                [&](std::string&) {
+                    home.updateAthleteCache();
+                    return true;
+                },
+                [&, seen = std::size_t(0)](SyscallTrace::Call const&) mutable { return seen++ == kill; });
+        };
+
+        renamedSinceTheSave();
+        SyscallTrace whole;
+        if (!start(whole, std::size_t(-1)))
+            GTEST_SKIP() << whole.why();
+        ASSERT_TRUE(whole.succeeded()) << whole.why();
+        ASSERT_TRUE(fs::exists(moved));
+        // The renames of an athlete's folder and of what lies directly in it (not those of her
+        // document's own caches, which the refresh writes as ever).
+        std::vector<std::size_t> kills;
+        for (std::size_t i = 0; i < whole.calls().size(); ++i) {
+            SyscallTrace::Call const& call = whole.calls()[i];
+            fs::path const parent = fs::path(call.path).parent_path();
+            if (call.kind == SyscallTrace::Kind::Rename &&
+                (parent == fs::path(data) || parent.parent_path() == fs::path(data)))
+                kills.insert(kills.end(), {i, i + 1});
+        }
+        ASSERT_GE(kills.size(), 4u) << "the folder and its file were not renamed";
+
+        for (std::size_t const kill : kills) {
+            renamedSinceTheSave();
+            SyscallTrace cut;
+            ASSERT_TRUE(start(cut, kill)) << cut.why();
+            std::string renames;
+            for (SyscallTrace::Call const& call : cut.calls())
+                if (call.kind == SyscallTrace::Kind::Rename)
+                    renames += "\n  " + call.path + " -> " + call.target;
+            SCOPED_TRACE("killed at call " + std::to_string(kill) + (cut.killed() ? "" : " (not reached)") +
+                         ", after the renames:" + renames);
+
+            // The next start, from the home as it was saved.
+            SyscallTrace next;
+            ASSERT_TRUE(next.run([&](std::string& report) {
+                home.updateAthleteCache();
+                report = home.athletePathForImportName(oldFolder);
+                for (std::string const& path : cachedPaths())
+                    report += "|" + path;
+                return true;
+            })) << next.why();
+            ASSERT_TRUE(next.succeeded()) << next.why();
+            EXPECT_EQ(next.report(), moved + "|Term_Sig/Term_Sig.zyl4athlete");
+            EXPECT_TRUE(fs::exists(moved));
+        }
+        // The next case begins from a store without her.
+        std::error_code ec;
+        fs::remove_all(at(oldFolder), ec);
+        fs::remove_all(at("Term_Sig"), ec);
+        home.updateAthleteCache();
+        ASSERT_TRUE(cachedPaths().empty());
+    }
 }
 
 TEST_F(VXHomeAthletesTest, FilesThatBeginWithTheNameAndOpenAthletesStay)

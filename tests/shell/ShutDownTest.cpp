@@ -117,7 +117,9 @@ public:
     // The process, or -1 when it could not be started; with a limit, no file it writes may
     // grow past that many bytes (ulimit -f), and the signal of such a write is as the system
     // leaves it. The settings are added to its environment.
-    enum class Output { File, Undrained };
+    // Undrained: into a pipe that nobody reads (fillOutput fills it); Full: the same pipe, full
+    // before the program starts.
+    enum class Output { File, Undrained, Full };
     pid_t start(std::vector<std::string> const& arguments = {}, rlim_t fileSizeLimit = RLIM_INFINITY,
                 std::map<std::string, std::string> const& settings = {}, Output output = Output::File)
     {
@@ -155,12 +157,18 @@ public:
             argv.push_back(word.data());
         argv.push_back(nullptr);
         std::string const out = _root + "/out-" + std::to_string(_starts++) + ".txt";
-        if (fileSizeLimit != RLIM_INFINITY || output == Output::Undrained) {
+        bool const undrained = output == Output::Undrained || output == Output::Full;
+        if (fileSizeLimit != RLIM_INFINITY || undrained) {
             // What it writes goes through a pipe, which the limit does not cut: a sanitizer's
             // report comes whole.
             int channel[2];
             if (::pipe2(channel, O_CLOEXEC) != 0)
                 return -1;
+            if (output == Output::Full && !fill(channel[1])) {
+                ::close(channel[0]);
+                ::close(channel[1]);
+                return -1;
+            }
             // Only calls that are safe in the child of a process with threads, before the exec.
             pid_t const child = ::fork();
             if (child < 0) {
@@ -183,7 +191,7 @@ public:
                 ::_exit(127);
             }
             ::close(channel[1]);
-            if (output == Output::Undrained) {
+            if (undrained) {
                 remember(child);
                 _undrained[child] = channel[0];
                 return child;
@@ -305,6 +313,23 @@ public:
     }
 
 private:
+    // Fills the pipe through its writing end, which is left waiting as a launcher's is.
+    static bool fill(int writer)
+    {
+        int const flags = ::fcntl(writer, F_GETFL);
+        if (flags < 0 || ::fcntl(writer, F_SETFL, flags | O_NONBLOCK) != 0)
+            return false;
+        std::string const block(4096, 'x');
+        bool full = false;
+        for (int i = 0; i < 4096 && !full; ++i) {
+            ssize_t const written = ::write(writer, block.data(), block.size());
+            full = written < 0 && errno == EAGAIN;
+            if (written < 0 && !full)
+                break;
+        }
+        return ::fcntl(writer, F_SETFL, flags) == 0 && full;
+    }
+
     // A new process: what an ended one of the same number left (the system reuses numbers) is
     // not its own.
     void remember(pid_t pid)
@@ -644,6 +669,40 @@ TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
         expectANewStartRuns(runs, 1, "features are enabled", ProgramRuns::count(log, "features are enabled"));
         EXPECT_FALSE(std::filesystem::exists(left)) << "the next start left the cut save's temporary";
     }
+}
+
+// A launcher or a service that hands the program a pipe for its standard error and never reads
+// it: the pipe is full before the program starts. The program still comes up, a later start
+// still hands over to it and ends, and a log-out still ends it through the whole quit. (Qt says a
+// few things at start-up under the test's window system, and the hand-over says its line.)
+TEST(ShutDown, AStandardErrorThatNobodyReadsHoldsNothingUp)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ProgramRuns runs(folder.filePath("user").toStdString());
+    ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+
+    pid_t const pid = runs.start({}, RLIM_INFINITY, {}, ProgramRuns::Output::Full);
+    ASSERT_GT(pid, 0) << "the pipe of the standard error could not be filled";
+    ASSERT_TRUE(runs.waitForLog(pid, "features are enabled")) << runs.report(pid, 0);
+
+    pid_t const later = runs.start({"zyl4://example.com/charts/Short.zyl4chart"}, RLIM_INFINITY, {},
+                                   ProgramRuns::Output::Full);
+    ASSERT_GT(later, 0);
+    int status = 0;
+    ASSERT_TRUE(runs.ended(later, std::chrono::seconds(30), &status))
+        << "the later start did not end: " << runs.report(later, 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(later, 1);
+    ASSERT_TRUE(runs.waitForLog(pid, "Message: Import the chart")) << runs.report(pid, 0);
+
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(runs.ended(pid, quitBound, &status))
+        << "the program was still there " << quitBound.count() << " s after the signal: " << runs.report(pid, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(pid, 0);
+    std::string const log = runs.log();
+    EXPECT_NE(log.find("A quit signal came: the program ends within 15 s."), std::string::npos) << log;
+    EXPECT_NE(log.find("Shutting down."), std::string::npos) << log;
+    EXPECT_NE(log.find("App is shut down."), std::string::npos) << log;
 }
 
 // A closed terminal (SIGHUP) and SIGQUIT take the quit that SIGTERM takes: its line in the log,

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -98,9 +99,9 @@ void writeFile(fs::path const& path, std::string const& bytes)
 // A fresh folder below the temporary folder, removed with everything in it afterwards.
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(fs::path const& below = fs::temp_directory_path())
     {
-        std::string pattern = (fs::temp_directory_path() / "zyl4-filehelpers-XXXXXX").string();
+        std::string pattern = (below / "zyl4-filehelpers-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
         EXPECT_NE(made, nullptr);
         _path = pattern;
@@ -1158,6 +1159,22 @@ bool moveAcross(SyscallTrace& trace, fs::path const& source, fs::path const& tar
         SyscallTrace::Action::Fail, EXDEV);
 }
 
+// The first call from `from` on that takes the source's name away: its removal, or a rename of it
+// to anywhere but the target; calls().size() when there is none.
+std::size_t sourceLeaves(SyscallTrace const& trace, fs::path const& source, fs::path const& target,
+                         std::size_t from = 0)
+{
+    std::vector<SyscallTrace::Call> const& calls = trace.calls();
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        SyscallTrace::Call const& call = calls[i];
+        if (call.path == source.string() &&
+            (call.kind == SyscallTrace::Kind::Remove ||
+             (call.kind == SyscallTrace::Kind::Rename && call.target != target.string())))
+            return i;
+    }
+    return calls.size();
+}
+
 } // namespace
 
 // A new file's copy never takes the place of what has the name, a link included; it keeps the
@@ -1245,9 +1262,10 @@ TEST(MoveToNewPath, AcrossFileSystemsTheCopyAndItsFolderAreOnDiskBeforeTheSource
         << "the copy's bytes were not on disk when it took its name";
     std::size_t const folderSynced = trace.find(SyscallTrace::Kind::Sync, realPath(target.parent_path()), placed);
     ASSERT_LT(folderSynced, size) << "the copy's folder was not synced";
-    std::size_t const removed = trace.find(SyscallTrace::Kind::Remove, source.string());
+    std::size_t const removed = sourceLeaves(trace, source, target);
     ASSERT_LT(removed, size);
     EXPECT_GT(removed, folderSynced) << "the source went before its copy was on disk";
+    EXPECT_EQ(namesIn(source.parent_path()), std::vector<std::string>{"fail"});
 }
 
 // A move across file systems that cannot be made whole leaves the source where it was, and
@@ -1298,7 +1316,7 @@ TEST(MoveToNewPath, AFailedMoveAcrossFileSystemsLeavesTheSource)
             << c.what << ": " << trace.report();
         EXPECT_EQ(folder.names(), before) << c.what;
         EXPECT_TRUE(namesIn(folder.path() / "fail").empty()) << c.what;
-        EXPECT_EQ(trace.find(SyscallTrace::Kind::Remove, source.string()), trace.calls().size()) << c.what;
+        EXPECT_EQ(sourceLeaves(trace, source, target), trace.calls().size()) << c.what;
         fs::path const file = fs::is_directory(fs::symlink_status(source)) ? source / "inside" : source;
         EXPECT_EQ(readFile(file), bytes) << c.what;
     }
@@ -1342,22 +1360,117 @@ TEST(MoveToNewPath, AcrossFileSystemsTheCopyStaysWhenTheSourceIsGoneMeanwhile)
     SyscallTrace trace;
     bool const traced = trace.run(
         [&](std::string& report) { return moveToNewPath(source.string(), target.string(), report); },
-        [&](SyscallTrace::Call const& call) {
-            if (call.kind == SyscallTrace::Kind::Remove && call.path == source.string()) {
+        [&, refused = false](SyscallTrace::Call const& call) mutable {
+            bool const rename = call.kind == SyscallTrace::Kind::Rename && call.path == source.string();
+            bool const removal = call.kind == SyscallTrace::Kind::Remove && call.path == source.string();
+            if (refused && (removal || (rename && call.target != target.string()))) {
                 std::error_code ec;
                 fs::remove(source, ec);
             }
-            return call.kind == SyscallTrace::Kind::Rename && call.path == source.string();
+            bool const first = rename && !refused;
+            refused = refused || rename;
+            return first;
         },
         SyscallTrace::Action::Fail, EXDEV);
     if (!traced)
         GTEST_SKIP() << trace.why();
     EXPECT_TRUE(trace.succeeded()) << trace.report() << trace.why();
-    std::size_t const removed = trace.find(SyscallTrace::Kind::Remove, source.string());
+    std::size_t const removed = sourceLeaves(trace, source, target, 1);
     ASSERT_LT(removed, trace.calls().size());
     EXPECT_EQ(trace.calls()[removed].result, -ENOENT);
     EXPECT_EQ(readFile(target), bytes) << "the copy is the only one left";
     EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(namesIn(source.parent_path()), std::vector<std::string>{"fail"});
+}
+
+// Between the copy of a move across file systems and the source's removal, the person or the
+// import puts another file at the source's name, or writes to the source: only the file copied,
+// as it was copied, goes. Another file at the name stays, and the copy stays as the moved file's
+// one place; a source written to stays whole, and the copy, which lacks the new bytes, goes.
+TEST(MoveToNewPath, AcrossFileSystemsOnlyTheFileCopiedGoes)
+{
+    struct Case {
+        char const* what;
+        // The source on a file system of its own (/dev/shm) rather than a rename answered EXDEV.
+        bool realDevices;
+        // Done to the source once its copy is on disk, before the move goes on.
+        enum { Replaced, WrittenTo } meanwhile;
+    };
+    Case const cases[] = {
+        {"another file put at the source's name", false, Case::Replaced},
+        {"the source written to", false, Case::WrittenTo},
+        {"another file put at the source's name, across two real file systems", true, Case::Replaced},
+    };
+    std::string const bytes = randomBytes(70003, 9);
+    std::string const others = randomBytes(4099, 10);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::optional<TempFolder> apart;
+        if (c.realDevices) {
+            struct stat shm {};
+            struct stat here {};
+            if (::stat("/dev/shm", &shm) != 0 || ::stat(folder.path().c_str(), &here) != 0 ||
+                shm.st_dev == here.st_dev) {
+                std::cout << "/dev/shm is not a file system apart from " << folder.path()
+                          << ": the case of " << c.what << " is skipped\n";
+                continue;
+            }
+            apart.emplace("/dev/shm");
+        }
+        fs::path const sourceFolder = apart ? apart->path() : folder.path();
+        fs::path const source = sourceFolder / "ride.fit";
+        fs::path const target = folder.path() / "fail" / "ride.fit";
+        fs::create_directories(target.parent_path());
+        writeFile(source, bytes);
+        writeFile(sourceFolder / "other.fit", others);
+        std::string const targetFolder = realPath(target.parent_path());
+
+        SyscallTrace trace;
+        bool const traced = trace.run(
+            [&](std::string& report) { return moveToNewPath(source.string(), target.string(), report); },
+            [&, placed = false, done = false](SyscallTrace::Call const& call) mutable {
+                if (call.kind == SyscallTrace::Kind::Rename && call.target == target.string())
+                    placed = call.path != source.string();
+                // The copy has its name and its folder goes to disk: the source is still there.
+                if (placed && !done && call.kind == SyscallTrace::Kind::Sync && call.path == targetFolder) {
+                    done = true;
+                    if (c.meanwhile == Case::Replaced) {
+                        fs::rename(sourceFolder / "other.fit", source);
+                    } else {
+                        std::ofstream out(source, std::ios::binary | std::ios::app);
+                        out << "more";
+                    }
+                }
+                return !c.realDevices && call.kind == SyscallTrace::Kind::Rename && call.path == source.string() &&
+                       call.target == target.string();
+            },
+            SyscallTrace::Action::Fail, EXDEV);
+        if (!traced)
+            GTEST_SKIP() << trace.why();
+        if (!c.realDevices) {
+            std::size_t const refused = trace.find(SyscallTrace::Kind::Rename, target.string());
+            ASSERT_LT(refused, trace.calls().size());
+            ASSERT_EQ(trace.calls()[refused].result, -EXDEV);
+        }
+        if (c.meanwhile == Case::Replaced) {
+            EXPECT_TRUE(trace.succeeded()) << trace.report() << trace.why();
+            EXPECT_TRUE(readFile(source) == others) << "the file put at the source's name was not left alone";
+            EXPECT_TRUE(readFile(target) == bytes) << "the copy did not stay";
+        } else {
+            EXPECT_FALSE(trace.succeeded());
+            EXPECT_NE(trace.report().find(source.string()), std::string::npos) << trace.report();
+            EXPECT_TRUE(readFile(source) == bytes + "more") << "the source written to did not stay whole";
+            EXPECT_TRUE(namesIn(target.parent_path()).empty()) << "a stale copy stayed";
+        }
+        std::vector<std::string> expected = {"ride.fit"};
+        if (c.meanwhile == Case::WrittenTo)
+            expected.push_back("other.fit");
+        if (!apart)
+            expected.push_back("fail");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(sourceFolder), expected);
+    }
 }
 
 // Within one file system the folder a move left and the folder it reached are both on disk
