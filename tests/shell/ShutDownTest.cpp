@@ -657,25 +657,33 @@ TEST(ShutDown, OneSignalEndsTheProgramWhateverHoldsItsQuit)
         std::map<std::string, std::string> settings;
         char const* readyText;
         char const* endText;
+        bool store;
     };
     std::vector<Case> const cases = {
         {"a worker holds the document lock",
          {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "1"}},
          "A worker holds the document lock for good",
-         "The quit did not end within 2 s of the signal: the program ends now"},
+         "The quit did not end within 2 s of the signal: the program ends now", true},
+        // No store yet (the first-run wizard): no window closes under the lock, so the quit's first
+        // wait for it is its save pass's.
+        {"a worker holds the document lock while the first-run wizard shows",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "1"}},
+         "A worker holds the document lock for good",
+         "The quit did not end within 2 s of the signal: the program ends now", false},
         {"a worker holds the document lock in a write that never returns",
          {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_SAVE_BOUND_SECONDS", "2"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "save"}},
-         "A worker holds the document lock for good, in a save", "The quit's saves did not end within 2 s"},
+         "A worker holds the document lock for good, in a save", "The quit's saves did not end within 2 s", true},
         {"the main thread in a write that never returns",
          {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_SAVE_BOUND_SECONDS", "2"}, {"ZYL4_TEST_STALL_MAIN_THREAD", "save"}},
-         "The main thread stalls, as the test asked, in a save", "The quit's saves did not end within 2 s"},
+         "The main thread stalls, as the test asked, in a save", "The quit's saves did not end within 2 s", true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
-        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+        if (c.store)
+            ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
         pid_t const pid = runs.start({}, RLIM_INFINITY, c.settings);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(runs.waitForLog(pid, c.readyText)) << runs.report(pid, 0);
