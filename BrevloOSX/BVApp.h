@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BVKeptAlerts.h"
+
 #include "app/VXApp.h"
 #include "setup/VXImportSource.h"
 #include "workout/VXSaveTelling.h"
@@ -137,6 +139,7 @@ public:
     void launchSendrel() const override;
     void checkForUpdates() const override;
     void alert(std::string const& text) const override;
+    void alertAbout(std::string const& text, std::vector<std::string> const& files) const override;
     void updateColors() const override;
     VXRootWidget* activeRoot() const override;
     VXDialogFrameBase* findDialog(std::string const& tag) const override;
@@ -163,7 +166,9 @@ public:
     void handOverClose(DocumentBase* document);
     // Main thread: the save or close of a document that is still open; a failed save is reported.
     // A failure is logged, and shown unless the asker tells of it itself.
-    bool performSaveDocument(DocumentBase* document, std::string* error = nullptr, bool shown = true);
+    // The failure is given in *failedSave when asked for.
+    bool performSaveDocument(DocumentBase* document, std::string* error = nullptr, bool shown = true,
+                             VXSaveTelling::Failed* failedSave = nullptr);
     void performCloseDocument(DocumentBase* document);
     // Logged, and told as VXSaveTelling decides.
     void reportFailedSave(VXSaveTelling::Failed const& failed);
@@ -202,14 +207,19 @@ public:
     // The boxes held by alert (asked for inside a close or under a lock, on a worker, or while
     // the program quits): shown in order once no modal loop runs, and while the program quits,
     // at its end. Any thread.
-    void holdAlert(std::string const& text);
-    // At the end of the quit (main thread): the held boxes are kept in a file for the next start,
-    // then shown when a person is there to answer them (the quit did not come from a signal);
-    // once they are answered the file goes.
+    void holdAlert(std::string const& text, std::vector<std::string> const& files = {});
+    // The person's edits of the file could not be saved by the quit, which leaves the telling to
+    // the document's close: kept for the next start at once, in case the quit is cut before that.
+    void keepLossUntilTold(VXSaveTelling::Failed const& failed);
+    // A document was written to the file (any thread).
+    void fileWritten(std::string const& file);
+    // At the end of the quit (main thread): the held boxes, kept since they were held, are shown
+    // when a person is there to answer them (the quit did not come from a signal); each answered
+    // one is kept no longer.
     void tellHeldAlertsAtTheEnd(bool personThere);
-    // What the last run could not show before it ended, shown now (once the window is up).
+    // What the runs that have ended could not show, in one box now (once the window is up).
     void tellKeptAlerts();
-    // The file that keeps them, beside the log.
+    // This run's file of the boxes it keeps, beside the log.
     std::string keptAlertsPath() const;
     // Posts a notification to the desktop; logged where there is none.
     void notify(std::string const& text) const;
@@ -270,7 +280,17 @@ private:
     };
 
     void removeTimer(std::map<std::string, TimerInfo>::iterator it);
-    std::vector<std::string> takeHeldAlerts();
+    struct HeldAlert {
+        std::string text;
+        // Its number in this run's kept file, or the files of ended runs it tells.
+        std::uint64_t kept = 0;
+        std::shared_ptr<BVKeptAlerts::Ended> ended;
+    };
+    std::vector<HeldAlert> takeHeldAlerts();
+    void holdKept(HeldAlert held);
+    // The box has shown: it is kept no longer.
+    void alertShown(HeldAlert const& held);
+    BVKeptAlerts& keptAlerts() const;
     // Main thread, no modal loop: the held boxes, until the quit begins.
     void showHeldAlerts();
     // Runs the saves that workers wait for (main thread).
@@ -311,7 +331,9 @@ private:
 
     std::mutex _heldMutex;
     std::deque<std::function<void()>> _held;
-    std::vector<std::string> _heldAlerts;
+    std::vector<HeldAlert> _heldAlerts;
+    mutable std::once_flag _keptMade;
+    mutable std::unique_ptr<BVKeptAlerts> _kept;
 
     std::mutex _waitedSavesMutex;
     std::deque<std::function<void()>> _waitedSaves;

@@ -80,30 +80,74 @@ int BVApp::messageBox(std::string const& message, std::string const& informative
 
 void BVApp::alert(std::string const& text) const
 {
+    alertAbout(text, {});
+}
+
+void BVApp::alertAbout(std::string const& text, std::vector<std::string> const& files) const
+{
     // The one deferral of boxes. Inside a close or under a lock the box's loop would run the next
     // posted close, which waits on the lock this thread holds; a worker has no box of its own;
     // once the quit has begun, a box would hold it up: held, the box comes once that has ended,
     // or at the end of the quit.
     bool const now = !_quitting && (!_dispatcher || (isMainThread() && !nestedLoopForbidden()));
     if (!now) {
-        const_cast<BVApp*>(this)->holdAlert(text);
+        const_cast<BVApp*>(this)->holdAlert(text, files);
         return;
     }
     messageBox(text, std::string(), std::string());
+    // The quit ended the box, not the person: it waits for the quit's end with the others.
+    if (_quitting)
+        const_cast<BVApp*>(this)->holdAlert(text, files);
 }
 
-void BVApp::holdAlert(std::string const& text)
+BVKeptAlerts& BVApp::keptAlerts() const
+{
+    std::call_once(_keptMade, [this] { _kept = std::make_unique<BVKeptAlerts>(logsPath()); });
+    return *_kept;
+}
+
+std::string BVApp::keptAlertsPath() const
+{
+    return keptAlerts().path();
+}
+
+void BVApp::holdAlert(std::string const& text, std::vector<std::string> const& files)
 {
     log("Shown once the close, the locked work or the quit has ended: %s", text.c_str());
+    // On disk before anything waits: a quit cut short still tells it at the next start.
+    holdKept({text, keptAlerts().keep(text, files), nullptr});
+}
+
+void BVApp::holdKept(HeldAlert held)
+{
     {
         std::lock_guard<std::mutex> guard(_heldMutex);
-        _heldAlerts.push_back(text);
+        _heldAlerts.push_back(std::move(held));
     }
     if (!_quitting)
         postWhenNotModal([this] { showHeldAlerts(); });
 }
 
-std::vector<std::string> BVApp::takeHeldAlerts()
+void BVApp::keepLossUntilTold(VXSaveTelling::Failed const& failed)
+{
+    if (failed.whose != VXDocumentBase::Whose::Person || failed.cache)
+        return;
+    keptAlerts().keepUntilTold(failed.file, VXSaveTelling::lostText(failed));
+}
+
+void BVApp::fileWritten(std::string const& file)
+{
+    keptAlerts().written(file);
+}
+
+void BVApp::alertShown(HeldAlert const& held)
+{
+    keptAlerts().forget(held.kept);
+    if (held.ended)
+        held.ended->shown();
+}
+
+std::vector<BVApp::HeldAlert> BVApp::takeHeldAlerts()
 {
     std::lock_guard<std::mutex> guard(_heldMutex);
     return std::exchange(_heldAlerts, {});
@@ -113,85 +157,95 @@ void BVApp::showHeldAlerts()
 {
     // What is held when the quit begins waits for its end.
     while (!_quitting) {
-        std::string text;
+        HeldAlert held;
         {
             std::lock_guard<std::mutex> guard(_heldMutex);
             if (_heldAlerts.empty())
                 return;
-            text = std::move(_heldAlerts.front());
+            held = std::move(_heldAlerts.front());
             _heldAlerts.erase(_heldAlerts.begin());
         }
-        messageBox(text, std::string(), std::string());
+        messageBox(held.text, std::string(), std::string());
         // The quit ended the box, not the person: it waits for the quit's end with the others.
         if (_quitting) {
             std::lock_guard<std::mutex> guard(_heldMutex);
-            _heldAlerts.insert(_heldAlerts.begin(), std::move(text));
+            _heldAlerts.insert(_heldAlerts.begin(), std::move(held));
+            return;
         }
+        alertShown(held);
     }
 }
 
 namespace {
 
-// What a run could not show before it ended: each text ends with a NUL.
-constexpr char keptAlertsFile[] = "zyl4.untold";
-// A start reads no more than this of it: the file is ours, but a damaged one must not flood.
-constexpr std::size_t keptAlertsLimit = 64 * 1024;
-constexpr std::size_t keptAlertsMost = 16;
+// The start's one box shows this many of the texts kept; the rest are summed up in it and
+// written whole in the log.
+constexpr std::size_t keptTextsShown = 8;
+// A longer text is cut in the box (the log has it whole).
+constexpr std::size_t keptTextBytes = 2000;
+
+// At most that many bytes of the text, never inside a UTF-8 character.
+std::string shortened(std::string const& text, std::size_t most)
+{
+    if (text.size() <= most)
+        return text;
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "\u2026";
+}
 
 } // namespace
 
-std::string BVApp::keptAlertsPath() const
-{
-    return appendToPath(logsPath(), keptAlertsFile);
-}
-
 void BVApp::tellHeldAlertsAtTheEnd(bool personThere)
 {
-    std::vector<std::string> const texts = takeHeldAlerts();
-    if (texts.empty())
+    std::vector<HeldAlert> held = takeHeldAlerts();
+    if (held.empty())
         return;
-    // Kept first: the quit's bound may end the program while a box shows.
-    std::string kept;
-    for (std::string const& text : texts)
-        kept += text + '\0';
-    std::string error;
-    if (!stringToFile(keptAlertsPath(), kept, error))
-        log("ERROR: What the quit could not show is not kept for the next start: %s", error.c_str());
     bool const canShow = _dialogAnswerer || qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!personThere || !canShow || !isMainThread() || nestedLoopForbidden()) {
-        log("Left for the next start: %u message(s).", static_cast<unsigned int>(texts.size()));
+        // Each was kept as it was held: the next start shows it.
+        log("Left for the next start: %u message(s).", static_cast<unsigned int>(held.size()));
+        std::lock_guard<std::mutex> guard(_heldMutex);
+        _heldAlerts.insert(_heldAlerts.begin(), std::make_move_iterator(held.begin()),
+                           std::make_move_iterator(held.end()));
         return;
     }
-    for (std::string const& text : texts)
-        messageBox(text, std::string(), std::string());
-    std::string ignored;
-    deleteFile(keptAlertsPath(), ignored);
+    for (HeldAlert const& one : held) {
+        messageBox(one.text, std::string(), std::string());
+        alertShown(one);
+    }
 }
 
 void BVApp::tellKeptAlerts()
 {
-    std::string const path = keptAlertsPath();
-    QFile file(QString::fromStdString(path));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    std::shared_ptr<BVKeptAlerts::Ended> const ended = keptAlerts().takeEnded();
+    if (!ended)
         return;
-    QByteArray const bytes = file.read(qint64(keptAlertsLimit));
-    file.close();
-    std::string ignored;
-    deleteFile(path, ignored);
-    std::vector<std::string> texts;
-    std::string const all(bytes.constData(), size_t(bytes.size()));
-    for (std::size_t at = 0; at < all.size() && texts.size() < keptAlertsMost;) {
-        std::size_t const end = all.find('\0', at);
-        if (end == std::string::npos)
-            break;
-        if (end > at)
-            texts.push_back(all.substr(at, end - at));
-        at = end + 1;
+    if (ended->damaged() > 0)
+        log("ERROR: %u message(s) kept at the end of the last run could not be read whole.",
+            static_cast<unsigned int>(ended->damaged()));
+    std::vector<std::string> const& texts = ended->texts();
+    if (texts.empty()) {
+        ended->shown();
+        return;
     }
-    for (std::string const& text : texts) {
+    for (std::string const& text : texts)
         log("Told at this start, from the end of the last run: %s", text.c_str());
-        holdAlert(stringFormat(translate("When ZYL4 last ended: %s"), text.c_str()));
+    std::string box;
+    if (texts.size() == 1) {
+        box = stringFormat(translate("When ZYL4 last ended: %s"), shortened(texts.front(), keptTextBytes).c_str());
+    } else {
+        box = translate("When ZYL4 last ended:");
+        std::size_t const shown = texts.size() > keptTextsShown ? keptTextsShown - 1 : texts.size();
+        for (std::size_t i = 0; i < shown; ++i)
+            box += "\n\n" + shortened(texts[i], keptTextBytes);
+        if (shown < texts.size())
+            box += "\n\n" + stringFormat(translate("... and %u more, each written in full in the log (Help > Show "
+                                                     "Log File)."),
+                                          static_cast<unsigned int>(texts.size() - shown));
     }
+    holdKept({box, 0, ended});
 }
 
 namespace {

@@ -316,7 +316,8 @@ void BVApp::handOverClose(DocumentBase* document)
     postToMainThread([this, document] { performCloseDocument(document); });
 }
 
-bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure, bool shown)
+bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure, bool shown,
+                                VXSaveTelling::Failed* failedSave)
 {
     std::string error;
     VXSaveTelling::Failed failed;
@@ -339,6 +340,8 @@ bool BVApp::performSaveDocument(DocumentBase* document, std::string* failure, bo
         log("[DOCUMENT] Saving %s failed: %s", failed.file.c_str(), error.c_str());
     if (failure)
         *failure = error;
+    if (failedSave && !saved)
+        *failedSave = failed;
     return saved;
 }
 

@@ -202,8 +202,11 @@ void BVDocumentController::reviewUnsavedDocuments(Review review)
                     VXSyncClaims::isClaimed(core))
                     continue;
             }
-            // Only logged, as below: a box here and the close's would tell one loss twice.
-            app->performSaveDocument(document, nullptr, false);
+            // Only logged, as below: a box here and the close's would tell one loss twice. Kept
+            // for the next start meanwhile: the quit may be cut before the close tells it.
+            VXSaveTelling::Failed failed;
+            if (!app->performSaveDocument(document, nullptr, false, &failed))
+                app->keepLossUntilTold(failed);
             continue;
         }
         VXDocumentBase* core = document->vxdoc();
@@ -211,8 +214,10 @@ void BVDocumentController::reviewUnsavedDocuments(Review review)
             std::string error;
             // Only logged: the document closes before the program ends, and its close tells what
             // goes with it.
-            if (!core->saveDocument(error))
+            if (!core->saveDocument(error)) {
                 theApp()->log("[DOCUMENT] Saving %s failed: %s", document->filePath().c_str(), error.c_str());
+                app->keepLossUntilTold(VXSaveTelling::of(*core, error));
+            }
         }
     }
 }

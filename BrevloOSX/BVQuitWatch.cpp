@@ -28,9 +28,12 @@ std::atomic<bool> started{false};
 // texts and the offset of local time (localtime_r takes the time zone's lock).
 char logPath[4096];
 int boundSeconds = BVQuitWatch::defaultBoundSeconds;
+int saveBoundSeconds = BVQuitWatch::defaultSaveBoundSeconds;
 long localOffsetSeconds = 0;
 char firstText[160];
 char boundText[200];
+char savingText[200];
+char saveBoundText[200];
 
 constexpr long stepNanoseconds = 100'000'000;
 
@@ -110,13 +113,14 @@ long monotonicNanoseconds()
 
 } // namespace
 
-bool BVQuitWatch::start(std::string const& logFile, int bound)
+bool BVQuitWatch::start(std::string const& logFile, int bound, int saveBound)
 {
     if (started.exchange(true))
         return false;
     if (logFile.size() < sizeof logPath)
         std::memcpy(logPath, logFile.c_str(), logFile.size() + 1);
     boundSeconds = bound;
+    saveBoundSeconds = saveBound;
     time_t const now = ::time(nullptr);
     tm local {};
     if (::localtime_r(&now, &local))
@@ -126,6 +130,14 @@ bool BVQuitWatch::start(std::string const& logFile, int bound)
         .text("The quit did not end within ")
         .number(bound)
         .text(" s of the signal: the program ends now, without the rest of it.");
+    Line(savingText, sizeof savingText)
+        .text("The quit's bound has passed while a save is under way: the program ends once no save is, or after ")
+        .number(saveBound)
+        .text(" s of saves.");
+    Line(saveBoundText, sizeof saveBoundText)
+        .text("The quit's saves did not end within ")
+        .number(saveBound)
+        .text(" s: the program ends now, without the rest of it.");
     if (::sem_init(&wake, 0, 0) != 0)
         return false;
     // No signal is taken on the watch's thread: the handler runs elsewhere, and a write to a pipe
@@ -166,9 +178,12 @@ void BVQuitWatch::watch()
     while (::sem_wait(&wake) != 0) {
     }
     tell(firstText);
-    // The bound runs from the signal, and stands still while a save is under way.
+    // The bound runs from the signal, and stands still while a save is under way, which has a
+    // bound of its own.
     long const bound = long(boundSeconds) * 1'000'000'000L;
+    long const saveBound = long(saveBoundSeconds) * 1'000'000'000L;
     long counted = 0;
+    long saving = 0;
     long const signalled = monotonicNanoseconds();
     long last = signalled;
     bool toldOfSave = false;
@@ -186,14 +201,19 @@ void BVQuitWatch::watch()
         }
         long const now = monotonicNanoseconds();
         if (saveUnderWay()) {
+            saving += now - last;
             if (now - signalled >= bound && !toldOfSave) {
                 toldOfSave = true;
-                tell("The quit's bound has passed while a save is under way: the program ends once no save is.");
+                tell(savingText);
             }
         } else {
             counted += now - last;
         }
         last = now;
+        if (saving >= saveBound) {
+            tell(saveBoundText);
+            break;
+        }
         if (counted >= bound) {
             tell(boundText);
             break;

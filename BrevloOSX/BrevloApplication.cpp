@@ -105,12 +105,12 @@ BrevloApplication::BrevloApplication(int& argc, char** argv) : QApplication(with
 
 BrevloApplication::~BrevloApplication() = default;
 
-void BrevloApplication::watchQuitSignals(int boundSeconds)
+void BrevloApplication::watchQuitSignals(int boundSeconds, int saveBoundSeconds)
 {
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
-    BVQuitWatch::start(theApp()->appendToPath(theApp()->logsPath(), "zyl4.log"), boundSeconds);
+    BVQuitWatch::start(theApp()->appendToPath(theApp()->logsPath(), "zyl4.log"), boundSeconds, saveBoundSeconds);
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
@@ -638,7 +638,8 @@ void BrevloApplication::saveWhileWorkersStop()
     BVApp* app = theApp();
     BVEasyWeb::endTransfers();
     app->stopBackgroundThreads();
-    BVQuitWatch::SaveUnderWay const saving;
+    // Each write counts as a save for the quit's bound (DocumentBase::saveInPlace); the wait for
+    // the document lock, which a stuck worker may hold, does not.
     app->documentController().reviewUnsavedDocuments(BVDocumentController::Review::WhileWorkersRun);
 }
 
@@ -656,8 +657,7 @@ void BrevloApplication::performTerminate()
 {
     BVApp* app = theApp();
     {
-        // What the workers left, then the home and the settings: no bound cuts these saves.
-        BVQuitWatch::SaveUnderWay const saving;
+        // What the workers left, then the home and the settings: each write under the saves' bound.
         app->documentController().reviewUnsavedDocuments();
         if (VXHomeDocument* home = app->homeDocument()) {
             app->setHomeDocument(nullptr);

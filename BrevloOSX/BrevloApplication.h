@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BVQuitWatch.h"
+
 #include <QApplication>
 #include <QPointer>
 
@@ -89,8 +91,9 @@ signals:
 public:
     // SIGTERM, SIGINT, SIGHUP and SIGQUIT become an ordinary quit request (main thread). When
     // that quit has not ended within the bound (seconds from the signal, saves under way aside),
-    // the program ends anyway; a second signal ends it at once (BVQuitWatch).
-    void watchQuitSignals(int boundSeconds);
+    // or its saves within theirs, the program ends anyway; a second signal ends it at once
+    // (BVQuitWatch).
+    void watchQuitSignals(int boundSeconds, int saveBoundSeconds = BVQuitWatch::defaultSaveBoundSeconds);
 
 private:
     void showHomeDocument();

@@ -140,8 +140,10 @@ bool DocumentBase::writeToFile(std::string const& path, std::string& error)
     if (_vxdoc)
         _vxdoc->setWriteFailure(cause);
     // A later failure of the file is news again.
-    if (written)
+    if (written) {
         VXSaveTelling::saved(path);
+        theApp()->fileWritten(path);
+    }
     return written;
 }
 

@@ -4,11 +4,17 @@
 #include "BVQuitWatch.h"
 #include "BVStandardError.h"
 
+#include "runtime/VXMutex.h"
+#include "runtime/VXThread.h"
+#include "workout/VXDocumentBase.h"
+
 #include <QTimer>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,22 +23,95 @@
 namespace {
 
 #ifdef ZYL4_TEST_SETTINGS
-// The program the tests start, built only with them: its quit's bound is theirs to set.
-int quitBoundSeconds()
+// The program the tests start, built only with them: its quit's bounds are theirs to set.
+int secondsSetting(char const* name, int otherwise)
 {
-    char const* text = std::getenv("ZYL4_QUIT_BOUND_SECONDS");
+    char const* text = std::getenv(name);
     if (!text || !*text)
-        return BVQuitWatch::defaultBoundSeconds;
+        return otherwise;
     char* end = nullptr;
     long const seconds = std::strtol(text, &end, 10);
     if (*end != '\0' || seconds < 1 || seconds > 3600)
-        return BVQuitWatch::defaultBoundSeconds;
+        return otherwise;
     return int(seconds);
 }
+
+int quitBoundSeconds()
+{
+    return secondsSetting("ZYL4_QUIT_BOUND_SECONDS", BVQuitWatch::defaultBoundSeconds);
+}
+
+int saveBoundSeconds()
+{
+    return secondsSetting("ZYL4_SAVE_BOUND_SECONDS", BVQuitWatch::defaultSaveBoundSeconds);
+}
+
+// A worker that never returns and never looks at its quit, as an upgrade of the edition before
+// that checks none.
+class StuckWorker : public VXThread {
+public:
+    StuckWorker() : VXThread("upgrade") {}
+    unsigned int thread() override
+    {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+};
+
+// The test program's application object: what the tests of the quit set up through it.
+//   ZYL4_TEST_EDIT=<file>: the document is open with the person's edits;
+//   ZYL4_TEST_STUCK_WORKER=1: a worker that never stops;
+//   ZYL4_TEST_HOLD_DOCUMENT_LOCK=1 (or "save"): a worker takes the document lock and never lets
+//     it go (in a save that never ends);
+//   ZYL4_TEST_ANSWER_BOXES=1: every box is answered with its first button, as a person would.
+class TestProgramApp : public BVApp {
+public:
+    void afterStartUp()
+    {
+        if (qEnvironmentVariableIsSet("ZYL4_TEST_ANSWER_BOXES"))
+            setDialogAnswerer([](std::string const&, std::string const&, std::string const&) { return 0; });
+        if (qEnvironmentVariableIsSet("ZYL4_TEST_EDIT")) {
+            std::string error;
+            std::string const path = qEnvironmentVariable("ZYL4_TEST_EDIT").toStdString();
+            if (VXDocumentBase* document = safeOpenDocument(path, error)) {
+                document->setDocumentModified(true);
+                log("The test's edit waits in %s.", path.c_str());
+            } else {
+                log("ERROR: The test's document %s did not open: %s", path.c_str(), error.c_str());
+            }
+        }
+        if (qEnvironmentVariableIsSet("ZYL4_TEST_STUCK_WORKER")) {
+            _upgradeThread = new StuckWorker;
+            _upgradeThread->run();
+            log("A worker that never stops runs, as the test asked.");
+        }
+        if (qEnvironmentVariableIsSet("ZYL4_TEST_HOLD_DOCUMENT_LOCK")) {
+            bool const inSave = qEnvironmentVariable("ZYL4_TEST_HOLD_DOCUMENT_LOCK") == "save";
+            auto held = std::make_shared<std::promise<void>>();
+            std::future<void> taken = held->get_future();
+            std::thread([this, inSave, held] {
+                std::optional<BVQuitWatch::SaveUnderWay> saving;
+                if (inSave)
+                    saving.emplace();
+                documentMutex()->lock();
+                held->set_value();
+                for (;;)
+                    std::this_thread::sleep_for(std::chrono::hours(1));
+            }).detach();
+            taken.wait();
+            log("A worker holds the document lock for good%s, as the test asked.", inSave ? ", in a save" : "");
+        }
+    }
+};
 #else
 constexpr int quitBoundSeconds()
 {
     return BVQuitWatch::defaultBoundSeconds;
+}
+
+constexpr int saveBoundSeconds()
+{
+    return BVQuitWatch::defaultSaveBoundSeconds;
 }
 #endif
 
@@ -44,6 +123,9 @@ int main(int argc, char** argv)
     // rather than ending the program; the log at start is often the first such write.
     std::signal(SIGXFSZ, SIG_IGN);
     // The application object exists before anything else.
+#ifdef ZYL4_TEST_SETTINGS
+    static TestProgramApp testApp;
+#endif
     theApp();
     // From the first of Qt's messages on, none waits on a standard error that nobody reads.
     BVStandardError::takeQtMessages();
@@ -70,7 +152,7 @@ int main(int argc, char** argv)
         BVEasyWeb::stopLibrary();
         return 0;
     }
-    application.watchQuitSignals(quitBoundSeconds());
+    application.watchQuitSignals(quitBoundSeconds(), saveBoundSeconds());
     QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();
 #ifdef ZYL4_TEST_SETTINGS
@@ -85,6 +167,7 @@ int main(int argc, char** argv)
             for (;;)
                 std::this_thread::sleep_for(std::chrono::hours(1));
         }
+        testApp.afterStartUp();
 #endif
         std::vector<std::string> paths;
         for (QString const& file : files)

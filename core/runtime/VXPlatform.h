@@ -165,6 +165,13 @@ public:
     // document's close, under a lock, on a worker, during the quit) is held by the platform and
     // shown once that has ended.
     virtual void alert(std::string const& text) const = 0;
+    // The same for a box that tells of those files (a failed save): a platform that keeps a box
+    // past the run's end drops it once they have all been written since.
+    virtual void alertAbout(std::string const& text, std::vector<std::string> const& files) const
+    {
+        (void)files;
+        alert(text);
+    }
     virtual void updateColors() const = 0;
     virtual VXPoint mousePosition(VXWidgetBase* widget) const = 0;
     virtual bool isInternetReachable() = 0;

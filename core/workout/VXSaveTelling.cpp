@@ -40,8 +40,21 @@ bool causeTold(Record& told, std::string const& cause)
     return it != told.causes.end() && !it->second.empty();
 }
 
+// A box and the files it tells of.
+struct Box {
+    std::string text;
+    std::vector<std::string> files;
+};
+
+std::string decideText(Record& told, VXSaveTelling::Failed const& failed, bool closed);
+
 // The box for one failed save, or nothing when the record says it was told; notes it as told.
-std::string decide(Record& told, VXSaveTelling::Failed const& failed, bool closed)
+Box decide(Record& told, VXSaveTelling::Failed const& failed, bool closed)
+{
+    return {decideText(told, failed, closed), {failed.file}};
+}
+
+std::string decideText(Record& told, VXSaveTelling::Failed const& failed, bool closed)
 {
     std::string const cause = VXSaveFailures::causeOf(failed.file, failed.error);
     std::set<std::string>& files = told.causes[cause];
@@ -51,8 +64,7 @@ std::string decide(Record& told, VXSaveTelling::Failed const& failed, bool close
     if (failed.whose == Whose::Person) {
         if (closed) {
             told.persons.erase(failed.file);
-            return stringFormat(translate("The changes to this document could not be saved and are lost:\n%s\n%s"),
-                                failed.file.c_str(), failed.error.c_str());
+            return VXSaveTelling::lostText(failed);
         }
         // The home document takes the window's state at every click: one failure is told once.
         auto const [person, added] = told.persons.try_emplace(failed.file, cause);
@@ -80,24 +92,28 @@ std::string decide(Record& told, VXSaveTelling::Failed const& failed, bool close
 }
 
 // The box for the workouts of causes not told yet; notes them all as told.
-std::string decide(Record& told, VXSaveFailures const& workouts)
+Box decide(Record& told, VXSaveFailures const& workouts)
 {
     VXSaveFailures fresh;
+    Box box;
     for (std::size_t i = 0; i < workouts.count(); ++i) {
         std::string const& cause = workouts.causes()[i];
-        if (!causeTold(told, cause))
+        if (!causeTold(told, cause)) {
             fresh.add(workouts.failures()[i], cause);
+            box.files.push_back(workouts.failures()[i].file);
+        }
     }
     for (std::size_t i = 0; i < workouts.count(); ++i)
         told.causes[workouts.causes()[i]].insert(workouts.failures()[i].file);
-    return fresh.text();
+    box.text = fresh.text();
+    return box;
 }
 
 // On the main thread: what workers left and the failure given, decided and told.
 void tellOnMainThread(VXDocumentHost* app, VXSaveTelling::Failed const* failed, bool closed,
                       VXSaveFailures const* workouts)
 {
-    std::vector<std::string> boxes;
+    std::vector<Box> boxes;
     {
         Record& told = record();
         std::lock_guard<std::mutex> guard(told.mutex);
@@ -111,10 +127,10 @@ void tellOnMainThread(VXDocumentHost* app, VXSaveTelling::Failed const* failed, 
             leftWorkouts.add(*workouts);
         boxes.push_back(decide(told, leftWorkouts));
     }
-    for (std::string const& box : boxes) {
-        if (box.empty())
+    for (Box const& box : boxes) {
+        if (box.text.empty())
             continue;
-        app->alert(box);
+        app->alertAbout(box.text, box.files);
     }
 }
 
@@ -133,6 +149,12 @@ VXSaveTelling::Failed VXSaveTelling::of(VXDocumentBase const& document, std::str
         failed.whose = Whose::Program;
     failed.workout = document.documentLevel() == xWORKOUTLEVEL;
     return failed;
+}
+
+std::string VXSaveTelling::lostText(Failed const& failed)
+{
+    return stringFormat(translate("The changes to this document could not be saved and are lost:\n%s\n%s"),
+                        failed.file.c_str(), failed.error.c_str());
 }
 
 void VXSaveTelling::tell(Failed const& failed, bool closed)

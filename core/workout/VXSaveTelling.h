@@ -35,6 +35,8 @@ public:
     };
     static Failed of(VXDocumentBase const& document, std::string const& error);
 
+    // The box of the person's edits that went with a document's close.
+    static std::string lostText(Failed const& failed);
     // The save of a document failed; closed: the document went with what it held.
     static void tell(Failed const& failed, bool closed);
     // Workouts whose figures the program brought could not be saved (a refresh, a sync pass):

@@ -598,7 +598,8 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
 // signal: the program still ends on it, after the bound the quit has, or at once on a second one.
 // Either way it ends as a signal's end, not as a quit that went through. The watch that ends it
 // waits on nothing, also when its standard error is a full pipe that nobody drains. The bound
-// never cuts a save under way: only a second signal ends a main thread stuck in one.
+// never cuts a save under way: before the saves' own bound, only a second signal ends a main
+// thread stuck in one.
 TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
 {
     struct Case {
@@ -703,6 +704,116 @@ TEST(ShutDown, AStandardErrorThatNobodyReadsHoldsNothingUp)
     EXPECT_NE(log.find("A quit signal came: the program ends within 15 s."), std::string::npos) << log;
     EXPECT_NE(log.find("Shutting down."), std::string::npos) << log;
     EXPECT_NE(log.find("App is shut down."), std::string::npos) << log;
+}
+
+// One signal ends the program whatever holds its quit: a worker that holds the document lock for
+// good (the quit's wait for that lock is no save, so the bound goes on), the same worker in a write
+// that never returns, or the main thread in such a write (saves have a bound of their own).
+TEST(ShutDown, OneSignalEndsTheProgramWhateverHoldsItsQuit)
+{
+    struct Case {
+        char const* what;
+        std::map<std::string, std::string> settings;
+        char const* readyText;
+        char const* endText;
+        bool store;
+    };
+    std::vector<Case> const cases = {
+        {"a worker holds the document lock",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "1"}},
+         "A worker holds the document lock for good",
+         "The quit did not end within 2 s of the signal: the program ends now", true},
+        // No store yet (the first-run wizard): no window closes under the lock, so the quit's first
+        // wait for it is its save pass's.
+        {"a worker holds the document lock while the first-run wizard shows",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "1"}},
+         "A worker holds the document lock for good",
+         "The quit did not end within 2 s of the signal: the program ends now", false},
+        {"a worker holds the document lock in a write that never returns",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_SAVE_BOUND_SECONDS", "2"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "save"}},
+         "A worker holds the document lock for good, in a save", "The quit's saves did not end within 2 s", true},
+        {"the main thread in a write that never returns",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_SAVE_BOUND_SECONDS", "2"}, {"ZYL4_TEST_STALL_MAIN_THREAD", "save"}},
+         "The main thread stalls, as the test asked, in a save", "The quit's saves did not end within 2 s", true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
+        if (c.store)
+            ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+        pid_t const pid = runs.start({}, RLIM_INFINITY, c.settings);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(runs.waitForLog(pid, c.readyText)) << runs.report(pid, 0);
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(runs.ended(pid, quitBound, &status))
+            << "one signal did not end the program within " << quitBound.count() << " s: " << runs.report(pid, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(pid, 0);
+        std::string const log = runs.log();
+        EXPECT_NE(log.find(c.endText), std::string::npos) << runs.report(pid, 0);
+        EXPECT_EQ(log.find("A second quit signal came"), std::string::npos) << runs.report(pid, 0);
+    }
+}
+
+// A quit that its bound cuts after the quit's own save of the person's edits failed (a worker
+// that never stops holds it): the loss is kept as the save fails, and the next start shows it in
+// one box; once a person has answered it, the start after that shows nothing.
+TEST(ShutDown, AQuitCutByItsBoundAfterAFailedSaveIsToldAtTheNextStartOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
+    ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+    // The edited document lies in a folder of the store that takes no new file: its save fails.
+    std::string const charts = folder.filePath("Store/Charts").toStdString();
+    std::filesystem::create_directories(charts);
+    std::string const chart = charts + "/Edited.zyl4chart";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
+                            QString::fromStdString(chart)));
+    UnwritableFile const locked(charts);
+    if (!locked.holds())
+        GTEST_SKIP() << "the folder could not be made to take no new file (" << locked.how() << ")";
+
+    pid_t const cut = runs.start({}, RLIM_INFINITY,
+                                 {{"ZYL4_QUIT_BOUND_SECONDS", "2"},
+                                  {"ZYL4_TEST_EDIT", chart},
+                                  {"ZYL4_TEST_STUCK_WORKER", "1"}});
+    ASSERT_GT(cut, 0);
+    ASSERT_TRUE(runs.waitForLog(cut, "The test's edit waits")) << runs.report(cut, 0);
+    ASSERT_TRUE(runs.waitForLog(cut, "A worker that never stops runs")) << runs.report(cut, 0);
+    ::kill(cut, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(runs.ended(cut, quitBound, &status)) << runs.report(cut, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(cut, 0);
+    std::string log = runs.log();
+    ASSERT_NE(log.find("Saving " + chart + " failed"), std::string::npos) << runs.report(cut, 0);
+    ASSERT_NE(log.find("The quit did not end within 2 s"), std::string::npos) << runs.report(cut, 0);
+    ASSERT_EQ(log.find("App is shut down."), std::string::npos) << "the quit was not cut";
+
+    // The boxes of the next starts are answered as a person would; each start ends on a signal.
+    std::string const told = "Message: When ZYL4 last ended: The changes to this document could not be saved and "
+                             "are lost:\\n" + chart;
+    std::map<std::string, std::string> const person = {{"ZYL4_TEST_ANSWER_BOXES", "1"}};
+    pid_t const next = runs.start({}, RLIM_INFINITY, person);
+    ASSERT_GT(next, 0);
+    ASSERT_TRUE(runs.waitForLog(next, told)) << "the next start did not tell the loss: " << runs.report(next, 1);
+    ::kill(next, SIGTERM);
+    ASSERT_TRUE(runs.ended(next, quitBound, &status)) << runs.report(next, 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(next, 1);
+
+    // The start after that: its ready line, then the quit; the loss is not told again.
+    int const readyBefore = ProgramRuns::count(runs.log(), "features are enabled");
+    pid_t const third = runs.start({}, RLIM_INFINITY, person);
+    ASSERT_GT(third, 0);
+    ASSERT_TRUE(runs.waitForLog(third, "features are enabled", readyBefore + 1)) << runs.report(third, 2);
+    ::kill(third, SIGTERM);
+    ASSERT_TRUE(runs.ended(third, quitBound, &status)) << runs.report(third, 2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(third, 2);
+    log = runs.log();
+    EXPECT_EQ(ProgramRuns::count(log, told), 1) << runs.logTail(40);
+    EXPECT_NE(log.find("App is shut down."), std::string::npos);
 }
 
 // A closed terminal (SIGHUP) and SIGQUIT take the quit that SIGTERM takes: its line in the log,
