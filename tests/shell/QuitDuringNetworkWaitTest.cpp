@@ -81,12 +81,19 @@ protected:
         athlete->setDocumentModified(true);
         ASSERT_TRUE(athlete->saveDocument(error)) << error;
         athletePath = athlete->absolutePath();
-        // Opened again as a window opens it, once the home lists it.
+        // Closed until the test opens it, once the home lists it.
         athlete->safeCloseDocument();
+        athlete = nullptr;
         home->updateDocument();
+        application->watchQuitSignals(3600);
+    }
+
+    // The athlete open beside no window, as the sync opens it.
+    void openTheAthlete()
+    {
+        std::string error;
         athlete = dynamic_cast<VXAthleteDocument*>(app->safeOpenDocument(athletePath, error));
         ASSERT_NE(athlete, nullptr) << error;
-        application->watchQuitSignals(3600);
     }
 
     // The person's edit, which no window's close saves.
@@ -150,6 +157,8 @@ protected:
 // bound would have ended the program before any save.
 TEST_F(QuitDuringNetworkWait, ATransferTheMainThreadWaitsOnEndsWithTheSignal)
 {
+    openTheAthlete();
+    ASSERT_NE(athlete, nullptr);
     editTheAthlete();
     signalOnceConnected();
     std::string reply;
@@ -174,14 +183,16 @@ TEST_F(QuitDuringNetworkWait, ATransferTheMainThreadWaitsOnEndsWithTheSignal)
 // the edit is saved. Before, the dialog's close waited for the login's minute.
 TEST_F(QuitDuringNetworkWait, ALoginUnderWayLetsTheQuitSaveTheEdit)
 {
-    // The store's window, as the person has it when she links the athlete.
+    // The athlete's window, as the person has it when she links the athlete.
     auto* platform = platformOf(home);
     ASSERT_NE(platform, nullptr);
     platform->makeWindowControllers();
     platform->showWindows();
-    processUntil([this] { return app->activeRoot() && app->activeRoot()->document(); });
+    processUntil([this] { return app->activeRoot() && app->activeRoot()->athleteDocument(); });
     VXRootWidget* root = app->activeRoot();
     ASSERT_NE(root, nullptr);
+    athlete = root->athleteDocument();
+    ASSERT_NE(athlete, nullptr);
     editTheAthlete();
 
     std::string result = "not run";
