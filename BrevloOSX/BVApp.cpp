@@ -133,7 +133,8 @@ bool BVApp::stopBackgroundThreads()
         if (_runningThreads.count(thread))
             noneRunning = false;
     }
-    return stopTileDownloads() && noneRunning;
+    bool const detachedEnded = stopDetachedWork();
+    return stopTileDownloads() && detachedEnded && noneRunning;
 }
 
 void BVApp::onReady()

@@ -2,6 +2,7 @@
 
 #include "runtime/VXClass.h"
 #include "runtime/VXJSON.h"
+#include "runtime/VXThread.h"
 
 #include <curl/curl.h>
 
@@ -13,12 +14,14 @@
 
 namespace {
 
+// Set from a signal handler too: a plain store to a lock-free atomic is safe there.
 std::atomic<bool> transfersEndedFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Ends the transfer once the program quits.
-int endedTransferProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int transferProgress(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return transfersEndedFlag.load() ? 1 : 0;
+    auto const* web = static_cast<BVEasyWeb const*>(client);
+    return web && web->transferToEnd() ? 1 : 0;
 }
 
 VXObject* makeEasyWeb()
@@ -130,7 +133,8 @@ BVEasyWeb::BVEasyWeb()
     curl_easy_setopt(handle(_curl), CURLOPT_WRITEDATA, this);
     // Called at least about once a second, also while the peer sends nothing.
     curl_easy_setopt(handle(_curl), CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle(_curl), CURLOPT_XFERINFOFUNCTION, &endedTransferProgress);
+    curl_easy_setopt(handle(_curl), CURLOPT_XFERINFOFUNCTION, &transferProgress);
+    curl_easy_setopt(handle(_curl), CURLOPT_XFERINFODATA, this);
     setMaxResponseBytes(_maxResponseBytes);
     std::string const authority = defaultCertificateAuthorityFile();
     if (!authority.empty())
@@ -147,6 +151,12 @@ std::string defaultAuthority;
 void BVEasyWeb::endTransfers()
 {
     transfersEndedFlag.store(true);
+}
+
+bool BVEasyWeb::transferToEnd() const
+{
+    // The worker told to quit: its owner has gone (a closed dialog) or its work is stopped.
+    return transfersEndedFlag.load() || (_thread && _thread->isQuit());
 }
 
 bool BVEasyWeb::transfersEnded()
@@ -283,6 +293,9 @@ std::string BVEasyWeb::perform(Method method, std::string const& url, std::strin
         return failure(curl_easy_strerror(CURLE_FAILED_INIT));
     if (transfersEnded())
         return failure("the program is quitting");
+    _thread = VXThread::current();
+    if (_thread && _thread->isQuit())
+        return failure("the transfer was stopped");
     CURL* curl = handle(_curl);
 
     curl_slist* headers = nullptr;
@@ -341,7 +354,7 @@ std::string BVEasyWeb::perform(Method method, std::string const& url, std::strin
     if (_overflow || code == CURLE_FILESIZE_EXCEEDED)
         return failure("response too large");
     if (code == CURLE_ABORTED_BY_CALLBACK)
-        return failure("the program is quitting");
+        return failure(transfersEnded() ? "the program is quitting" : "the transfer was stopped");
     if (code != CURLE_OK)
         return failure(curl_easy_strerror(code));
     if (status >= 400) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class VXThread;
+
 // The host's HTTP client over libcurl's easy interface: one handle per client, kept for the
 // client's life so connections are reused. No Qt in here: the core's tests link it too.
 class BVEasyWeb : public VXEasyWeb {
@@ -20,7 +22,8 @@ public:
     static void stopLibrary();
 
     // The program quits: every transfer under way ends within about a second, and none starts
-    // from now on (any thread). A sync's request could otherwise hold the quit for a minute.
+    // from now on (any thread, and a signal handler: it only stores to a lock-free atomic). A
+    // sync's request could otherwise hold the quit for a minute.
     static void endTransfers();
     static bool transfersEnded();
 
@@ -40,6 +43,10 @@ public:
     void setUserAgent(std::string const& userAgent) override;
     bool lastRequestFailed() const override { return _failed; }
     long lastResponseCode() const override { return _responseCode; }
+
+    // Whether the transfer under way ends now: asked by libcurl's progress callback, about once a
+    // second also while the peer sends nothing (the transfer's own thread).
+    bool transferToEnd() const;
 
     // Limit of a whole transfer, connection included (60 s unless changed).
     void setTimeoutMilliseconds(long milliseconds);
@@ -68,4 +75,7 @@ private:
     bool _overflow = false;
     bool _failed = false;
     long _responseCode = 0;
+    // The worker the transfer under way runs on: a transfer made on a VXThread ends once that
+    // thread is asked to quit. Null on other threads.
+    VXThread* _thread = nullptr;
 };

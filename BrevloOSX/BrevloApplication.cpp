@@ -47,10 +47,12 @@ namespace {
 int signalPipe[2] = {-1, -1};
 std::atomic<int> quitSignals{0};
 
-// Only async-signal-safe work here: the event loop does the quit, the watch the rest.
+// Only async-signal-safe work here: the event loop does the quit, the watch the rest. Transfers
+// end here already, so a main thread that waits on one is free for the quit's saves.
 void onQuitSignal(int signal)
 {
     int const saved = errno;
+    BVEasyWeb::endTransfers();
     BVQuitWatch::signalled(signal);
     if (quitSignals.fetch_add(1) == 0) {
         char const byte = 1;

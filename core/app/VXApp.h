@@ -2,9 +2,11 @@
 
 #include "mainwindow/VXAppHost.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
+class VXChartLinkDownload;
 class VXEasyWeb;
 class VXFontFactory;
 class VXThread;
@@ -42,6 +44,7 @@ public:
     void startQuenlorAPIThread() override;
     bool startFileUpgradeThread(std::string const& folder) override;
     void startFileImportThreadAfterUpgrade() override;
+    void letGoOfThread(VXThread* thread) override;
     // The map tile downloads; they end with the background threads, until a home opens. Any thread.
     VXTileQueue* tileQueue() const { return _tileQueue; }
 
@@ -52,8 +55,13 @@ public:
     // HTTPS (plain http only to this machine), at most VXChartLink::maxDownloadBytes and without
     // following redirects. A chart file, or a chart pack (a zip, kept in the store's trash while
     // it is read), goes into the active window's chart library, and the chart of the link's name
-    // is checked out and shown. A failed download or a file of neither kind is alerted.
+    // is checked out and shown. A failed download or a file of neither kind is alerted. The
+    // download runs on a worker and the rest follows on the main thread once it has the answer;
+    // it stops with the background threads.
     void openURL(std::string const& url);
+    // Link downloads under way or not yet taken up (main thread).
+    size_t linkDownloads() const { return _linkDownloads.size(); }
+    void onLinkDownloaded(std::string const& extra);
     // The decoded file name at the end of a link, or "" when it could name anything but a file
     // in one folder (separators, "." and "..", control characters, empty).
     static std::string linkFileName(std::string const& link, VXEasyWeb& web);
@@ -73,6 +81,9 @@ protected:
     // Drops waiting tile downloads and tells running ones to quit; true when none runs. Part of
     // stopBackgroundThreads, for hosts that replace it.
     bool stopTileDownloads();
+    // Tells the link downloads and the threads let go of to quit and deletes those that have
+    // ended; true when none runs. Part of stopBackgroundThreads, for hosts that replace it.
+    bool stopDetachedWork();
     // The thread that upgrades the previous edition's store in that folder, not yet started.
     virtual VXThread* newUpgradeThread(std::string const& folder);
     // Imports a downloaded chart (its bytes) or chart pack (the path of its temporary file, with
@@ -87,6 +98,10 @@ protected:
     VXTileQueue* _tileQueue = nullptr;
 
 private:
+    // Main thread only.
+    std::vector<VXThread*> _letGoThreads;
+    std::map<std::string, VXChartLinkDownload*> _linkDownloads;
+
     bool anyBackgroundThreadRunning() const;
     void stopBackgroundThreadsNoWait();
     bool moveAsideUnreadable(std::string const& path);

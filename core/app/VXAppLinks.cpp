@@ -1,4 +1,5 @@
 #include "app/VXApp.h"
+#include "app/VXChartLinkDownload.h"
 
 #include "charts/VXChartDocument.h"
 #include "home/VXHomeDocument.h"
@@ -55,13 +56,26 @@ void VXApp::openURL(std::string const& url)
             alert(stringFormat(translate("Unable to import from this link. %s"), link.refusal.c_str()));
         return;
     }
+    // The host may take its time or never answer: the window goes on meanwhile.
+    auto* download = new VXChartLinkDownload(link);
+    _linkDownloads[download->id()] = download;
+    download->run();
+}
 
-    // The client stops a longer answer as it arrives, compressed or not.
-    web->setMaxResponseBytes(VXChartLink::maxDownloadBytes);
-    std::string const bytes = web->Get(link.address);
-    bool const failed = web->lastRequestFailed();
-    long const status = web->lastResponseCode();
-    object.reset();
+void VXApp::onLinkDownloaded(std::string const& extra)
+{
+    auto const found = _linkDownloads.find(extra);
+    if (found == _linkDownloads.end())
+        return;
+    // The worker reported just before it returns: this wait is that return, not the network.
+    std::unique_ptr<VXChartLinkDownload> download(found->second);
+    _linkDownloads.erase(found);
+    download->wait();
+    VXChartLink const link = download->link();
+    std::string const bytes = download->bytes();
+    bool const failed = download->failed();
+    long const status = download->status();
+    download.reset();
 
     VXRootWidget* root = activeRoot();
     if (!root)

@@ -1,4 +1,5 @@
 #include "app/VXApp.h"
+#include "app/VXChartLinkDownload.h"
 #include "drawing/VXTileQueue.h"
 
 #include "dialogs/VXAlertPage.h"
@@ -199,12 +200,48 @@ bool VXApp::stopBackgroundThreads()
             noneRunning = false;
         }
     }
-    return stopTileDownloads() && noneRunning;
+    bool const detachedEnded = stopDetachedWork();
+    return stopTileDownloads() && detachedEnded && noneRunning;
 }
 
 bool VXApp::stopTileDownloads()
 {
     return !_tileQueue || _tileQueue->stop();
+}
+
+void VXApp::letGoOfThread(VXThread* thread)
+{
+    if (!thread)
+        return;
+    thread->quitNoWait();
+    _letGoThreads.push_back(thread);
+    // Those let go of earlier that have ended go now.
+    stopDetachedWork();
+}
+
+bool VXApp::stopDetachedWork()
+{
+    bool noneRunning = true;
+    std::erase_if(_letGoThreads, [&noneRunning](VXThread* thread) {
+        thread->quitNoWait();
+        if (!thread->isFinished()) {
+            noneRunning = false;
+            return false;
+        }
+        delete thread;
+        return true;
+    });
+    // A stopped download is not taken up: its report, if one is on its way, finds nothing.
+    std::erase_if(_linkDownloads, [&noneRunning](auto const& entry) {
+        entry.second->quitNoWait();
+        if (!entry.second->isFinished()) {
+            noneRunning = false;
+            return false;
+        }
+        delete entry.second;
+        return true;
+    });
+    return noneRunning;
 }
 
 void VXApp::finishBackgroundThreads()
@@ -223,6 +260,13 @@ void VXApp::finishBackgroundThreads()
         delete *slot;
         *slot = nullptr;
     }
+    // Told to quit above, their transfers end within about a second.
+    for (VXThread* thread : _letGoThreads)
+        delete thread;
+    _letGoThreads.clear();
+    for (auto const& [id, download] : _linkDownloads)
+        delete download;
+    _linkDownloads.clear();
 }
 
 void VXApp::stopBackgroundThreadsNoWait()
@@ -230,4 +274,8 @@ void VXApp::stopBackgroundThreadsNoWait()
     for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread})
         if (thread)
             thread->quitNoWait();
+    for (VXThread* thread : _letGoThreads)
+        thread->quitNoWait();
+    for (auto const& [id, download] : _linkDownloads)
+        download->quitNoWait();
 }

@@ -6,6 +6,7 @@
 
 class VXDialogFrameBase;
 class VXRootWidget;
+class VXThread;
 
 // What windows, pages and the background work need of the application: its windows, the
 // start-up steps, the import, upgrade and sync threads, chart links. Declared with the windows
@@ -36,6 +37,10 @@ public:
     // The import once the running upgrade's thread has finished (main thread).
     virtual void startFileImportThreadAfterUpgrade() = 0;
     virtual void chartExchange() = 0;
+    // A worker whose owner goes before its work ends (a dialog closed while its check waits on
+    // the network): told to quit, kept until its work has ended and deleted then. The owner never
+    // waits for it. Main thread.
+    virtual void letGoOfThread(VXThread* thread) = 0;
     // Once the quit has begun: every document still open closes before the program ends, and its
     // close tells what goes with it.
     virtual bool isQuitting() const;

@@ -2,6 +2,24 @@
 
 #include "runtime/VXPlatform.h"
 
+namespace {
+
+thread_local VXThread* tlsCurrentThread = nullptr;
+
+// The work's thread is known to what it calls for as long as the work runs.
+class CurrentThread {
+public:
+    explicit CurrentThread(VXThread* thread) : _before(tlsCurrentThread) { tlsCurrentThread = thread; }
+    ~CurrentThread() { tlsCurrentThread = _before; }
+    CurrentThread(CurrentThread const&) = delete;
+    CurrentThread& operator=(CurrentThread const&) = delete;
+
+private:
+    VXThread* _before;
+};
+
+} // namespace
+
 VXThread::VXThread(std::string const& name, Worker worker) : VXObject(name), _worker(worker) {}
 
 VXThread::VXThread(std::string const& name) : VXObject(name) {}
@@ -62,6 +80,11 @@ unsigned int VXThread::result()
     return _result;
 }
 
+VXThread* VXThread::current()
+{
+    return tlsCurrentThread;
+}
+
 void VXThread::quitNoWait()
 {
     std::lock_guard<std::mutex> guard(_mutex);
@@ -79,7 +102,11 @@ unsigned int threadHelper(VXThread* thread)
 {
     if (!thread)
         return 0;
-    unsigned int result = thread->_worker ? thread->_worker(thread) : 0;
+    unsigned int result = 0;
+    {
+        CurrentThread const current(thread);
+        result = thread->_worker ? thread->_worker(thread) : 0;
+    }
     thread->finish(result);
     return 0;
 }
@@ -88,6 +115,11 @@ unsigned int startThreadHelper(VXThread* thread)
 {
     if (!thread)
         return 0;
-    thread->finish(thread->thread());
+    unsigned int result = 0;
+    {
+        CurrentThread const current(thread);
+        result = thread->thread();
+    }
+    thread->finish(result);
     return 0;
 }

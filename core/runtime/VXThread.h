@@ -37,6 +37,10 @@ public:
     // The value the work returned; meaningful once isFinished() is true.
     unsigned int result();
 
+    // The thread whose work runs on the calling thread, null elsewhere (the main thread, a pool).
+    // A web transfer made there ends once that thread is asked to quit.
+    static VXThread* current();
+
 private:
     friend unsigned int threadHelper(VXThread* thread);
     friend unsigned int startThreadHelper(VXThread* thread);

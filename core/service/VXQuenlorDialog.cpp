@@ -92,8 +92,15 @@ VXQuenlorDialog::VXQuenlorDialog(VXCustomWidget* parent, VXAthleteDocument* athl
 VXQuenlorDialog::~VXQuenlorDialog()
 {
     currentLoginId.clear();
+    // A check may wait on the service for a minute: the application ends it, the dialog goes now.
+    VXAppHost* app = theAppHost();
     for (auto& [id, thread] : loginThreads) {
-        if (thread) {
+        if (!thread)
+            continue;
+        thread->forgetOwner();
+        if (app) {
+            app->letGoOfThread(thread);
+        } else {
             thread->quitAndWait();
             delete thread;
         }

@@ -17,7 +17,7 @@ class VXQuenlorLoginThread;
 class VXQuenlorDialog : public VXDialogPageBase {
 public:
     VXQuenlorDialog(VXCustomWidget* parent, VXAthleteDocument* athlete);
-    // Quits and awaits the checks still running; their reports are dropped.
+    // Lets go of the checks still running (the application ends them); their reports are dropped.
     ~VXQuenlorDialog() override;
 
     VX_DECLARE_ACTIONMAP()

@@ -1,4 +1,5 @@
 #include "setup/VXSyncInstallDialog.h"
+#include "mainwindow/VXAppHost.h"
 
 #include "home/VXQuenlorAccount.h"
 #include "service/Quenlor.h"
@@ -31,9 +32,16 @@ VXSyncInstallDialog::~VXSyncInstallDialog()
 {
     // A check stopped here never reports; one already queued finds the page gone.
     currentLoginId.clear();
+    // A check may wait on the service for a minute: the application ends it, the page goes now.
+    VXAppHost* app = theAppHost();
     for (auto& [id, check] : loginThreads) {
-        check->quitAndWait();
-        delete check;
+        check->forgetOwner();
+        if (app) {
+            app->letGoOfThread(check);
+        } else {
+            check->quitAndWait();
+            delete check;
+        }
     }
     loginThreads.clear();
 }

@@ -78,9 +78,14 @@ unsigned int VXQuenlorLoginThread::thread()
         if (!_error.empty())
             _athletes.clear();
     }
-    if (isQuit())
-        return 0;
-    if (_owner)
+    std::lock_guard<std::mutex> guard(_ownerMutex);
+    if (_owner && !isQuit())
         _owner->dispatchGuiAction("QuenlorLogin", mCOMPLETED, _uniqueId);
     return 0;
+}
+
+void VXQuenlorLoginThread::forgetOwner()
+{
+    std::lock_guard<std::mutex> guard(_ownerMutex);
+    _owner = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "sync/VXQuenlorAthlete.h"
 
 #include <list>
+#include <mutex>
 #include <string>
 
 class VXCustomWidget;
@@ -13,6 +14,7 @@ class VXCustomWidget;
 // Checks a user name and password with the online service on a worker, reads the user record
 // into an account and lists the service athletes it may reach, then reports ("QuenlorLogin",
 // "completed", its unique id) to its owner on the main thread. Results are read after the report.
+// An owner that goes first forgets the check and lets the application end it (letGoOfThread).
 class VXQuenlorLoginThread : public VXThread {
 public:
     VXQuenlorLoginThread(VXCustomWidget* owner, std::string const& userName, std::string const& password);
@@ -20,6 +22,9 @@ public:
     ~VXQuenlorLoginThread() override;
 
     unsigned int thread() override;
+
+    // The owner goes: nothing is reported to it from now on (main thread).
+    void forgetOwner();
 
     std::string error() const { return _error; }
     VXQuenlorAccount const* account() const { return &_account; }
@@ -32,6 +37,8 @@ public:
 
 private:
     std::string _uniqueId;
+    // Guards the owner against its going while the report is made.
+    std::mutex _ownerMutex;
     VXCustomWidget* _owner;
     std::string _error;
     std::list<VXQuenlorAthlete> _athletes;

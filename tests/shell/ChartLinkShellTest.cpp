@@ -74,6 +74,8 @@ TEST_F(ShellChartLinks, TheQuestionNamesWhatIsImportedAndRefusedLinksSayWhy)
     // A sound link: the question names the file and the host, and that file is what arrives.
     messages.clear();
     application()->getUrl(link("/c/Shared.zyl4chart"));
+    // The download runs on a worker; the window takes it up when it has come.
+    processUntil([this] { return app->linkDownloads() == 0; });
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Import the chart \"Shared.zyl4chart\" from 127.0.0.1?");
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/c/Shared.zyl4chart"});

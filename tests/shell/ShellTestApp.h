@@ -3,6 +3,7 @@
 #include "BVApp.h"
 #include "runtime/VXThread.h"
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,10 @@ public:
         return (_upgradeThread && !_upgradeThread->isFinished()) ||
                (_importFilesThread && !_importFilesThread->isFinished());
     }
+    // The online service on this computer, as the host watcher finds a loopback service address
+    // (its address here is the one of the application's start, not the test's).
+    void setServiceOnThisComputer(bool here) { _serviceHere = here; }
+    bool isInternetReachable() override { return _serviceHere || BVApp::isInternetReachable(); }
     // A build number of the tests' choice ("" for the shell's own).
     void setVersion(std::string const& version) { _version = version; }
     std::string applicationVersion() const override { return _version.empty() ? BVApp::applicationVersion() : _version; }
@@ -69,4 +74,5 @@ private:
     std::string _version;
     std::vector<std::string> _volumes;
     bool _volumesGiven = false;
+    std::atomic<bool> _serviceHere{false};
 };

@@ -318,6 +318,19 @@ size_t TestApp::pumpMainQueue()
     return ran;
 }
 
+bool TestApp::pumpMainQueueUntil(std::function<bool()> const& done)
+{
+    auto const until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        pumpMainQueue();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 size_t TestApp::queuedMainWork() const
 {
     std::lock_guard<std::mutex> guard(_mutex);

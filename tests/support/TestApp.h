@@ -56,6 +56,9 @@ public:
     // Runs queued main-thread work, including work queued meanwhile, until the queue is empty.
     // Returns how many items ran. Call it on the main thread.
     size_t pumpMainQueue();
+    // Pumps it until the condition holds while workers post to it, for at most a minute; whether
+    // the condition held. Call it on the main thread.
+    bool pumpMainQueueUntil(std::function<bool()> const& done);
     size_t queuedMainWork() const;
 
     // Stands in for the active root widget, which receives dispatchGuiAction.

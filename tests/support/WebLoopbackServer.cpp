@@ -12,6 +12,8 @@
 using SSL_CTX = void;
 #endif
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -251,6 +253,12 @@ void WebLoopbackServer::acceptLoop()
 
 void WebLoopbackServer::serve(int socket)
 {
+    // A client that gave up (a stopped transfer) has closed its end: TLS writes to it fail here
+    // rather than end the test program with SIGPIPE, which then stays pending on this thread.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     Channel channel(socket, static_cast<SSL_CTX*>(_tlsContext));
     if (channel.broken())
         return;

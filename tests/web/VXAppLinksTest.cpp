@@ -33,6 +33,13 @@ public:
 
 class ChartLinks : public ::testing::Test {
 protected:
+    void SetUp() override { app.setGuiTarget(&app); }
+    // A link as the shell hands it on, followed until its download has been taken up.
+    void open(std::string const& url)
+    {
+        app.openURL(url);
+        EXPECT_TRUE(app.pumpMainQueueUntil([this] { return app.linkDownloads() == 0; })) << url;
+    }
     std::string link(std::string const& path) const
     {
         return "zyl4://127.0.0.1:" + std::to_string(server.port()) + path;
@@ -44,8 +51,8 @@ protected:
 
 TEST_F(ChartLinks, ChartIsImportedUnderItsDecodedName)
 {
-    app.openURL(link("/charts/name%20one.zyl4chart"));
-    app.openURL(link("/charts/UP.ZYL4CHART"));
+    open(link("/charts/name%20one.zyl4chart"));
+    open(link("/charts/UP.ZYL4CHART"));
     ASSERT_EQ(app.imports.size(), 2u);
     EXPECT_EQ(app.imports[0].name, "name one.zyl4chart");
     EXPECT_EQ(app.imports[0].data, std::string("zyl4chart\x1A", 10) + "chart body");
@@ -70,17 +77,17 @@ TEST_F(ChartLinks, NothingIsImportedFromFailuresOrOtherContent)
     };
     for (Case const& c : cases) {
         size_t const before = app.alerts().size();
-        app.openURL(link(c.path));
+        open(link(c.path));
         EXPECT_TRUE(app.imports.empty()) << c.path;
         ASSERT_EQ(app.alerts().size(), before + 1) << c.path;
         EXPECT_NE(app.alerts().back().find(c.told), std::string::npos) << app.alerts().back();
     }
     size_t const told = app.alerts().size();
     // Not the product's scheme: ignored without a word.
-    app.openURL("ZYL4://127.0.0.1:" + std::to_string(server.port()) + "/charts/UP.ZYL4CHART");
-    app.openURL(server.url("/charts/UP.ZYL4CHART"));
+    open("ZYL4://127.0.0.1:" + std::to_string(server.port()) + "/charts/UP.ZYL4CHART");
+    open(server.url("/charts/UP.ZYL4CHART"));
     app.hasWindow = false;
-    app.openURL(link("/charts/UP.ZYL4CHART"));
+    open(link("/charts/UP.ZYL4CHART"));
     EXPECT_TRUE(app.imports.empty());
     EXPECT_EQ(app.alerts().size(), told);
 }
@@ -90,7 +97,7 @@ TEST_F(ChartLinks, ARedirectIsNotFollowedAndTheUserIsTold)
     WebLoopbackServer moving([](WebLoopbackServer::Request const&) {
         return WebLoopbackServer::answer(302, "Found", std::string("zyl4chart\x1A", 10), "Location: /elsewhere\r\n");
     });
-    app.openURL("zyl4://127.0.0.1:" + std::to_string(moving.port()) + "/charts/Moved.zyl4chart");
+    open("zyl4://127.0.0.1:" + std::to_string(moving.port()) + "/charts/Moved.zyl4chart");
     EXPECT_TRUE(app.imports.empty());
     ASSERT_EQ(app.alerts().size(), 1u);
     EXPECT_NE(app.alerts()[0].find("Moved.zyl4chart"), std::string::npos) << app.alerts()[0];
@@ -101,7 +108,7 @@ TEST_F(ChartLinks, ARedirectIsNotFollowedAndTheUserIsTold)
 TEST_F(ChartLinks, TheDownloadStopsAtTheLinksLimitAsItArrives)
 {
     RecordingWebClients clients;
-    app.openURL(link("/charts/UP.ZYL4CHART"));
+    open(link("/charts/UP.ZYL4CHART"));
     ASSERT_EQ(clients.gets().size(), 1u);
     EXPECT_EQ(clients.gets()[0].url, server.url("/charts/UP.ZYL4CHART"));
     EXPECT_EQ(clients.gets()[0].limit, VXChartLink::maxDownloadBytes);
@@ -111,9 +118,9 @@ TEST_F(ChartLinks, TheDownloadStopsAtTheLinksLimitAsItArrives)
 TEST_F(ChartLinks, LinksAreFetchedOverHttpsUnlessFromThisMachine)
 {
     RecordingWebClients clients(true);
-    app.openURL("zyl4://charts.example.org/c/A%20B.zyl4chart");
-    app.openURL("zyl4://192.168.1.5:8080/Pack.zip");
-    app.openURL("zyl4://localhost:9/c/A.zyl4chart");
+    open("zyl4://charts.example.org/c/A%20B.zyl4chart");
+    open("zyl4://192.168.1.5:8080/Pack.zip");
+    open("zyl4://localhost:9/c/A.zyl4chart");
     ASSERT_EQ(clients.gets().size(), 3u);
     EXPECT_EQ(clients.gets()[0].url, "https://charts.example.org/c/A%20B.zyl4chart");
     EXPECT_EQ(clients.gets()[1].url, "https://192.168.1.5:8080/Pack.zip");
@@ -127,7 +134,7 @@ TEST_F(ChartLinks, PackNeedsAHomeDocument)
 {
     // The pack goes through a temporary file in the data store's trash: without a home document
     // nothing is written and nothing imported.
-    app.openURL(link("/charts/pack.zip"));
+    open(link("/charts/pack.zip"));
     EXPECT_TRUE(app.imports.empty());
 }
 

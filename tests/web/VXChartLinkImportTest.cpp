@@ -50,9 +50,11 @@ protected:
         app.window = new VXRootWidget(&peer);
         peer.create(app.window, nullptr);
         app.window->setDocumentX(athlete);
+        app.setGuiTarget(app.window);
     }
     void TearDown() override
     {
+        app.setGuiTarget(nullptr);
         peer.closeWindow(app.window);
         app.window = nullptr;
         if (athlete)
@@ -64,6 +66,12 @@ protected:
         return "zyl4://127.0.0.1:" + std::to_string(server.port()) + path;
     }
     std::string library() const { return app.home()->chartLibraryDirectory(xATHLETELEVEL); }
+    // A link as the shell hands it on, followed until its download has been taken up.
+    void open(std::string const& url)
+    {
+        app.openURL(url);
+        EXPECT_TRUE(app.pumpMainQueueUntil([this] { return app.linkDownloads() == 0; })) << url;
+    }
 
     WebLoopbackServer server;
     WindowStoreApp app;
@@ -75,7 +83,7 @@ TEST_F(ChartLinkImport, LinkedChartIsImportedAndCheckedOut)
 {
     std::string const bytes = chartBytes("Power.zyl4chart");
     server.serve("/c/Power.zyl4chart", bytes);
-    app.openURL(link("/c/Power.zyl4chart"));
+    open(link("/c/Power.zyl4chart"));
     EXPECT_EQ(readFileBytes(library() + "/Power.zyl4chart"), bytes);
     EXPECT_TRUE(athlete->isChartLinked(xATHLETELEVEL, "", "Power.zyl4chart"));
     EXPECT_EQ(app.window->selectedChart(), "Power.zyl4chart");
@@ -94,7 +102,7 @@ TEST_F(ChartLinkImport, LinkedPackIsImportedAndItsMainChartCheckedOut)
         ASSERT_TRUE(zip.close());
     }
     server.serve("/c/Pack.zip", readFileBytes(packPath));
-    app.openURL(link("/c/Pack.zip"));
+    open(link("/c/Pack.zip"));
     EXPECT_EQ(readFileBytes(library() + "/Pack.zyl4chart"), main);
     EXPECT_EQ(readFileBytes(library() + "/Other.zyl4chart"), other);
     EXPECT_TRUE(athlete->isChartLinked(xATHLETELEVEL, "", "Pack.zyl4chart"));
@@ -109,7 +117,7 @@ TEST_F(ChartLinkImport, LinkedPackIsImportedAndItsMainChartCheckedOut)
 TEST_F(ChartLinkImport, DamagedChartFromALinkIsReportedAndNotStored)
 {
     server.serve("/c/Bad.zyl4chart", std::string("zyl4chart\x1A", 10) + "garbage");
-    app.openURL(link("/c/Bad.zyl4chart"));
+    open(link("/c/Bad.zyl4chart"));
     EXPECT_EQ(app.alerts().size(), 1u);
     EXPECT_FALSE(fs::exists(library() + "/Bad.zyl4chart"));
     EXPECT_TRUE(app.window->selectedChart().empty());
@@ -128,7 +136,7 @@ TEST_F(ChartLinkImport, OlderGraphChartFromALinkIsImportedAsTheKindOfItsLevel)
                               std::string(reinterpret_cast<char const*>(writer.data()), writer.size()) +
                               std::string("\xA4\xB2\x02\x00", 4);
     server.serve("/c/Old%20Graph.zyl4chart", bytes);
-    app.openURL(link("/c/Old%20Graph.zyl4chart"));
+    open(link("/c/Old%20Graph.zyl4chart"));
     EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
     EXPECT_EQ(readFileBytes(library() + "/Old Graph.zyl4chart"), bytes);
     EXPECT_TRUE(athlete->isChartLinked(xATHLETELEVEL, "", "Old Graph.zyl4chart"));
@@ -147,7 +155,7 @@ TEST_F(ChartLinkImport, OversizedPackFromALinkIsRefusedWithAnAlert)
         ASSERT_TRUE(zip.close());
     }
     server.serve("/c/Many.zip", readFileBytes(packPath));
-    app.openURL(link("/c/Many.zip"));
+    open(link("/c/Many.zip"));
     ASSERT_EQ(app.alerts().size(), 1u);
     EXPECT_EQ(app.alerts()[0], "Unable to import the chart pack. It holds more than 256 files.");
     EXPECT_FALSE(fs::exists(library() + "/C0.zyl4chart"));
