@@ -279,9 +279,9 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
 
     // Between a leap of the stamps and a fall a run after it that brings them back in line with
     // the stamps before the leap, the records are exactly a run thrown ahead: the same bytes as a
-    // pause and a set-back that cancel, so they may go. In line: the stamp after the fall lies
-    // within the ride's longest step around them for each record from the line, and no more than
-    // a clock step back from it. Every other pause and set-back is read as a sound file reads it.
+    // pause and a set-back that cancel, so they may go. In line: the stamp after the fall leads
+    // the line by no more than the ride's longest step around them for each record between, and
+    // by no less than its shortest. Every other pause and set-back is read as a sound file reads it.
     std::set<size_t> either;
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
@@ -291,22 +291,26 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             --line;
         if (line-- == 0 || fall >= timed.size())
             return;
-        // The longest step of the sixteen before the line and the sixteen after the fall.
-        int64_t step = 1;
+        // The longest and the shortest step of the sixteen before the line and the sixteen after
+        // the fall (a step back counted as none).
+        int64_t step = 1, shortest = INT64_MAX;
         for (size_t k = line > 15 ? line - 15 : 1; k < timed.size() && k <= fall + 16; ++k)
-            if (k <= line || k > fall)
+            if (k <= line || k > fall) {
                 step = std::max(step, at(k) - at(k - 1));
-        // The line may be any record from the last kept one on: the thrown records and those
-        // that may go among them read as the device's own as well.
-        bool cancels = false;
-        for (size_t c = line; c < leap && !cancels; ++c) {
-            int64_t const is = at(fall) - at(c);
-            cancels = is >= -1 && is <= int64_t(fall - c) * step + 1;
+                shortest = std::min(shortest, std::max<int64_t>(0, at(k) - at(k - 1)));
+            }
+        // The line may be any record from the last kept one on, up to the fall: the thrown records
+        // and those that may go among them read as the device's own as well, and so do the first
+        // records after the leap. The records from the line to the fall are then a run thrown.
+        for (size_t c = line; c + 1 < fall; ++c) {
+            int64_t const is = at(fall) - at(c), steps = int64_t(fall - c);
+            if (is >= (steps - 1) * shortest - 1 && is <= steps * step + 1) {
+                for (size_t i = std::max(c + 1, leap); i < fall; ++i)
+                    if (!thrownBy.count(timed[i]))
+                        either.insert(timed[i]);
+                return;
+            }
         }
-        if (cancels)
-            for (size_t i = leap; i < fall; ++i)
-                if (!thrownBy.count(timed[i]))
-                    either.insert(timed[i]);
     };
     std::sort(changes.begin(), changes.end());
     for (auto const& [first, by] : changes)
