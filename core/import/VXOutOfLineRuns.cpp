@@ -20,9 +20,9 @@ bool inLine(Samples const& samples, size_t a, size_t b)
     return a < b ? samples.inLine(a, b) : samples.inLine(b, a);
 }
 
-bool noDeviceWrites(Samples const& samples, size_t line, size_t s, size_t after)
+bool thrown(Samples const& samples, size_t line, size_t s, size_t after, bool back)
 {
-    return line < s ? samples.noDeviceWrites(line, s, after) : samples.noDeviceWrites(after, s, line);
+    return line < s ? samples.thrown(line, s, after, back) : samples.thrown(after, s, line, back);
 }
 
 // How many samples within kSpan of it the sample disagrees with, counted no further than enough.
@@ -40,8 +40,8 @@ template <class At>
 void judge(Samples const& samples, size_t count, At at, size_t line, std::vector<size_t>& out)
 {
     // The length of the shortest run from at(k) that goes: each of its samples out of line with
-    // the line and with the sample after the run, which is back in line, or no device's record
-    // between the two. 0 where there is none.
+    // the line and with the sample after the run, and thrown between the two, whether that sample
+    // is back in line or not. 0 where there is none.
     auto const runFrom = [&](size_t k) -> size_t {
         for (size_t length = 1; length <= kLongestRun && k + length <= count; ++length) {
             size_t const next = k + length, after = next < count ? at(next) : kNone;
@@ -57,7 +57,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
-                      (back || noDeviceWrites(samples, line, s, after));
+                      thrown(samples, line, s, after, back);
             }
             if (all)
                 return length;
@@ -136,9 +136,11 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
         return true;
     // The ride's steps around the two, the two longest and the two shortest of all left aside
     // (pauses, a stamp written twice) where there are more: b leads a by no more than as many of
-    // the longest, and by no less than the steps between them take of the shortest.
+    // the longest, and by no less than the steps between them take of the shortest. Over more
+    // than one step the ride's steps vary: only the longest of all is left aside.
     Steps const before = steps(a, false), after = steps(b, true);
     size_t const known = before.count + after.count, third = known > 2 ? 2 : known > 0 ? known - 1 : 0;
+    size_t const second = n > 1 && third > 1 ? 1 : third;
     std::array<uint32_t, 6> longest = {before.longest[0], before.longest[1], before.longest[2],
                                        after.longest[0],  after.longest[1],  after.longest[2]};
     std::array<uint32_t, 6> shortest = {before.shortest[0], before.shortest[1], before.shortest[2],
@@ -146,12 +148,15 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     std::sort(longest.begin(), longest.end(), std::greater<>());
     std::sort(shortest.begin(), shortest.end());
     int64_t const low = known > 0 ? int64_t(shortest[third]) : 0;
-    return apart <= n * int64_t(longest[third]) + clock && apart >= (n - 1) * low - clock;
+    return apart <= n * int64_t(longest[second]) + clock && apart >= (n - 1) * low - clock;
 }
 
-bool VXOutOfLineRuns::Stamps::noDeviceWrites(size_t a, size_t s, size_t b) const
+bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const
 {
-    int64_t const far = kLongestSetBack, stamp = _stamps[s];
+    int64_t const stamp = _stamps[s];
+    if (back)
+        return stamp < int64_t(_stamps[a]) - int64_t(_clockStep) || stamp > int64_t(_stamps[b]) + int64_t(_clockStep);
+    int64_t const far = kLongestSetBack;
     if (a == kNone)
         return stamp > int64_t(_stamps[b]) + far;
     if (b == kNone)

@@ -8,9 +8,9 @@
 // damaged (its checksum failed). The rule:
 // - A run is one sample, or up to kLongestRun samples, out of line with the line before it and with
 //   the sample after it.
-// - The run goes when the sample after it is back in line, or when no device could have written
-//   the run there (a stamp further off than a clock is ever set back). At an end, where there is
-//   one side only, only the latter holds.
+// - The run goes when the sample after it is back in line and the run lies outside the two, or
+//   when no device could have written the run there (a stamp further off than a clock is ever set
+//   back). At an end, where there is one side only, only the latter holds.
 // - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,
 //   as a file whose checksum holds reads it.
 // - The line is the last sample kept. A sample kept out of line becomes the line only where the
@@ -30,9 +30,14 @@ public:
         virtual size_t size() const = 0;
         // Whether two samples agree, a before b.
         virtual bool inLine(size_t a, size_t b) const = 0;
-        // Whether no device writes s between a and b, a before s before b; either is kNone at an
-        // end of the samples. By default only at an end: in the middle a run must come back in line.
-        virtual bool noDeviceWrites(size_t a, size_t /*s*/, size_t b) const { return a == kNone || b == kNone; }
+        // Whether s, out of line with a and b (a before s before b), is thrown between them: where b
+        // is back in line with a, or else where no device writes s there. Either is kNone at an end
+        // of the samples. By default anything out of line is thrown where it comes back, and at an
+        // end.
+        virtual bool thrown(size_t a, size_t /*s*/, size_t b, bool back) const
+        {
+            return back || a == kNone || b == kNone;
+        }
         // Whether the sample may be the line that others are judged against.
         virtual bool mayBeLine(size_t /*i*/) const { return true; }
         // Whether the samples go on from a sample kept out of line, as a clock goes on from where it
@@ -53,10 +58,10 @@ public:
         Stamps& operator=(Stamps const&) = delete;
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
-        // Further than a set-back outside the two, where the later lies back from the earlier by
-        // no more than a set-back; at an end, further than a set-back on the wrong side of the one
-        // there is.
-        bool noDeviceWrites(size_t a, size_t s, size_t b) const override;
+        // Back in line: outside the two, by more than a clock step. Else further than a set-back
+        // outside the two, where the later lies back from the earlier by no more than a set-back;
+        // at an end, further than a set-back on the wrong side of the one there is.
+        bool thrown(size_t a, size_t s, size_t b, bool back) const override;
         bool goesOnFromItsOwn() const override { return true; }
 
     private:

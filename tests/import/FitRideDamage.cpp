@@ -190,6 +190,13 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     // no reading can tell the two apart.
     std::vector<std::pair<size_t, int64_t>> changes;
     auto const setBack = [&](size_t at, int64_t seconds, std::string const& what) {
+        // A device sets its clock once at a record: a second change there goes one on, or one
+        // back at the last record.
+        auto const taken = [&](size_t i) {
+            return std::any_of(changes.begin(), changes.end(), [&](auto const& change) { return change.first == i; });
+        };
+        for (int64_t way = at + 1 < timed.size() ? 1 : -1; taken(at) && at + way < timed.size();)
+            at = size_t(int64_t(at) + way);
         ride.shiftFrom(v.sound, timed[at], -seconds);
         changes.emplace_back(at, seconds);
         v.what += what + " " + std::to_string(std::abs(seconds)) + " s at record " + std::to_string(timed[at]) + "; ";
@@ -277,15 +284,24 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     }
     fittest::fixChecksum(v.sound);
 
-    // Between a leap of the stamps and a fall a run after it that brings them back in line with
-    // the stamps before the leap, the records are exactly a run thrown ahead: the same bytes as a
-    // pause and a set-back that cancel, so they may go. In line: the stamp after the fall leads
+    // Between a leap of the stamps and a fall a run apart, in either order, that bring them back in
+    // line with the stamps before the first, the records are exactly a run thrown: the same bytes as
+    // a pause and a set-back that cancel, so they may go. In line: the stamp after the second leads
     // the line by no more than the ride's longest step around them for each record between, and
     // by no less than its shortest. Every other pause and set-back is read as a sound file reads it.
     std::set<size_t> either;
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
-    auto const cancel = [&](size_t leap, size_t fall) {
+    auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
+        // The changes just before the pair leave the line with it.
+        for (bool earlier = true; earlier;) {
+            earlier = false;
+            for (auto const& change : changes)
+                if (change.first < leap && change.first + 8 >= leap) {
+                    leap = change.first;
+                    earlier = true;
+                }
+        }
         size_t line = leap;
         while (line > 0 && !kept(line - 1))
             --line;
@@ -315,10 +331,10 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     std::sort(changes.begin(), changes.end());
     for (auto const& [first, by] : changes)
         for (auto const& [second, byAgain] : changes)
-            if (first < second && second - first <= 8 && by < 0 && byAgain > 0)
+            if (first < second && second - first <= 8 && (by < 0) != (byAgain < 0))
                 cancel(first, second);
     // So are the records between the ride's own pause, a step longer than the third longest of the
-    // eight on each side of it, and a set-back a run after it.
+    // eight on each side of it, and a set-back a run before or after it.
     auto const step = [&](size_t i) {
         return int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]));
     };
@@ -331,9 +347,9 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         return around.size() >= 3 && step(i) > around[2] + 1;
     };
     for (auto const& [at, by] : changes)
-        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < at; ++i)
-            if (paused(i))
-                cancel(i, at);
+        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < timed.size() && i <= at + 8; ++i)
+            if (i != at && paused(i))
+                cancel(std::min(i, at), std::max(i, at));
     v.either.assign(either.begin(), either.end());
     // And at the start, where no stamp before tells, the records further ahead of the stamps after
     // them than a clock is set back: exactly a run thrown ahead.
