@@ -36,7 +36,7 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     std::vector<fitdamage::Ride> const& rides = ridesIn(folder);
     ASSERT_GE(rides.size(), 10u);
     // The seed's remainder by the number of rides picks the ride. By default every shape alone at
-    // both ends, each on another ride, and one variant of each ride drawn at large.
+    // both ends, each on another ride, one variant of each ride drawn at large, and the seeds below.
     unsigned long long first = 0, count = rides.size();
     bool const chosen = std::getenv("ZYL4_DAMAGE_SEEDS") != nullptr;
     if (chosen)
@@ -66,6 +66,11 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
         }
     for (unsigned long long seed = first; seed < first + count; ++seed)
         check(seed, -1);
+    // Seeds that drew a pause beside a set-back, or a damage among the first ten records, that an
+    // earlier judging read wrong: good records went as a run thrown.
+    if (!chosen)
+        for (unsigned long long seed : {787ull, 863ull, 1488ull, 1749ull, 2098ull, 2255ull, 2265ull, 2466ull, 3549ull})
+            check(seed, -1);
     std::printf("damaged variants: %zu read, %zu failed\n", variants, failures);
     EXPECT_GE(variants, count / 2);
 }
