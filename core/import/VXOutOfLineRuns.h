@@ -5,22 +5,18 @@
 #include <vector>
 
 // Finds the samples of one kind that no device could have recorded, in a file known to be
-// damaged (its checksum failed): a sample, or a run of up to kLongestRun samples, that leaves the
-// line of the samples around it and comes back to it. Whatever else a device records (a pause, a
-// clock set back, a tunnel, a fix held) is kept as it is, for a file whose checksum holds is read
-// the same way.
-//
-// The judging starts from the first sample that agrees with every sample within kSpan of it
-// (else, in a short or badly damaged file, the one that disagrees with the fewest) and goes to
-// both ends one sample after the other, each judged against the last sample kept that may be the
-// line: a sample in line is kept; the shortest run out of line with the line and with the sample
-// after it, which comes back to the line and the ride goes on from (in line; within a run's wider
-// bound, the next sample in line with it; or where the line falls as a clock set back, for longer
-// than a run), goes, and the line goes on from that sample; at an end, where there is one side
-// only, a run goes where the kind tells it from what a device records there (outAtEnd). Any other sample is the
-// device's own and is kept, with the samples in line with it. Where two readings could differ, a
-// run ahead of the line or the samples after it that lie back from it, the sound file's reading
-// wins unless the ride goes on from the line.
+// damaged (its checksum failed). The rule:
+// - A run is one sample, or up to kLongestRun samples, out of line with the line before it and with
+//   the sample after it.
+// - The run goes when the sample after it is back in line and the run lies outside the two, or
+//   when no device could have written the run there (a stamp further off than a clock is ever set
+//   back). At an end, where there is one side only, only the latter holds.
+// - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,
+//   as a file whose checksum holds reads it.
+// - The line is the last sample kept. A sample kept out of line becomes the line only where the
+//   samples after it go on from it; a lone one never does.
+// The judging starts from the first sample that agrees with every sample within kSpan of it (else,
+// in a short or badly damaged file, the one that disagrees with the fewest) and goes to both ends.
 class VXOutOfLineRuns {
 public:
     static constexpr size_t kLongestRun = 8;
@@ -29,41 +25,32 @@ public:
     // One kind of sample in file order.
     class Samples {
     public:
+        static constexpr size_t kNone = SIZE_MAX;
         virtual ~Samples() = default;
         virtual size_t size() const = 0;
         // Whether two samples agree, a before b.
         virtual bool inLine(size_t a, size_t b) const = 0;
-        // Whether b, after a run that follows a, is where the line from a goes on.
-        virtual bool comesBack(size_t a, size_t b) const { return inLine(a, b); }
-        // Whether b lies back from a where the line falls and goes on, as a clock set back does.
-        virtual bool fallsBack(size_t /*a*/, size_t /*b*/) const { return false; }
-        // Whether s, which lies between a and b, lies outside them: a run leaves the line to one
-        // side and comes back from it, or, where the line falls between them, further than it may.
-        virtual bool outOfOrder(size_t /*a*/, size_t /*s*/, size_t /*b*/, bool /*falls*/) const { return true; }
-        // Whether a sample at an end of the samples, out of line with the line next to it, is no
-        // record of a device.
-        virtual bool outAtEnd(size_t /*s*/, size_t /*line*/) const { return true; }
+        // Whether s, out of line with a and b (a before s before b), is thrown between them: where b
+        // is back in line with a, or else where no device writes s there. Either is kNone at an end
+        // of the samples. By default anything out of line is thrown where it comes back, and at an
+        // end.
+        virtual bool thrown(size_t a, size_t /*s*/, size_t b, bool back) const
+        {
+            return back || a == kNone || b == kNone;
+        }
         // Whether the sample may be the line that others are judged against.
         virtual bool mayBeLine(size_t /*i*/) const { return true; }
-        // Whether the line goes on from samples kept out of line with it, as a clock goes on from
-        // where it was set; else from those only that the samples after them do not come back from.
-        virtual bool goesOnFromRuns() const { return false; }
-        // Whether s, after the line, lies ahead of it, where a sound file's reading hides what
-        // runs back from it.
-        virtual bool ahead(size_t /*line*/, size_t /*s*/) const { return false; }
-        // Whether after, which follows a run out of line with the line, goes on from the run
-        // rather than from the line.
-        virtual bool goesOnFrom(size_t /*line*/, size_t /*run*/, size_t /*after*/) const { return false; }
+        // Whether the samples go on from a sample kept out of line, as a clock goes on from where it
+        // was set; else only where the samples after it do not come back to the line.
+        virtual bool goesOnFromItsOwn() const { return false; }
     };
 
     // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
     // by no more than a step of the device's clock and leads it by no more than the ride's steps
-    // around them would take. A fall of the stamps that the stamps after it go on from is the
-    // device setting its clock back, a leap they go on from a pause: both are the device's own.
+    // around them would take. A device pauses for any time, and sets its clock back by no more
+    // than kLongestSetBack.
     class Stamps final : public Samples {
     public:
-        // The most a device sets its clock back: at an end, where no stamp after a fall tells, a
-        // stamp further than that on the wrong side of the one next to it is damage.
         static constexpr uint32_t kLongestSetBack = 60;
 
         Stamps(uint32_t const* stamps, size_t count, uint32_t clockStep);
@@ -71,25 +58,22 @@ public:
         Stamps& operator=(Stamps const&) = delete;
         size_t size() const override { return _count; }
         bool inLine(size_t a, size_t b) const override;
-        bool comesBack(size_t a, size_t b) const override;
-        bool fallsBack(size_t a, size_t b) const override;
-        bool outOfOrder(size_t a, size_t s, size_t b, bool falls) const override;
-        bool outAtEnd(size_t s, size_t line) const override;
-        bool goesOnFromRuns() const override { return true; }
-        bool ahead(size_t line, size_t s) const override;
-        bool goesOnFrom(size_t line, size_t run, size_t after) const override;
+        // Back in line: outside the two, by more than a clock step. Else further than a set-back
+        // outside the two, where the later lies back from the earlier by no more than a set-back;
+        // at an end, further than a set-back on the wrong side of the one there is.
+        bool thrown(size_t a, size_t s, size_t b, bool back) const override;
+        bool goesOnFromItsOwn() const override { return true; }
 
     private:
-        // Whether b runs back from a by no more than a step of the clock and leads it by no more
-        // than times the ride's steps around them would take.
-        bool within(size_t a, size_t b, int64_t times) const;
         uint32_t const* _stamps;
         size_t _count;
         uint32_t _clockStep;
-        // The three longest of the kSteps steps up to each stamp and from it on, and how many.
+        // The three longest and shortest of the kSteps steps before a stamp or after it, leaving
+        // out the stamp's own steps, and how many there are.
         static constexpr size_t kSteps = 2 * kLongestRun;
         struct Steps {
             uint32_t longest[3] = {};
+            uint32_t shortest[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
             size_t count = 0;
         };
         // Made when asked for: most stamps are judged by their own step alone.

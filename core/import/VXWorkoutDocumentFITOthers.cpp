@@ -308,13 +308,29 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     // Start: the session's, else the first valid record time stamp.
     uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
 
-    // End: the last valid record time stamp of the file.
+    // End: the last valid record time stamp of the file that does not go back from the rows
+    // before it (a stamp thrown back, a clock set back at the end), which would end the ride
+    // before it starts. A record goes back when its stamp lies more than a clock step behind a
+    // stamp before it that the record after that one went on from: a lone stamp thrown ahead
+    // beyond the end moves no end.
     double E = NA;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (it->mesgNum == FIT_MESG_NUM_RECORD && it->record.timestamp != kFitDateTimeInvalid) {
-            E = it->record.timestamp;
-            break;
+    {
+        bool haveTop = false, havePrevious = false;
+        uint32_t top = 0, previous = 0;
+        for (VXRecordsAndEvents const& e : entries) {
+            if (e.mesgNum != FIT_MESG_NUM_RECORD || e.record.timestamp == kFitDateTimeInvalid)
+                continue;
+            uint32_t const ts = e.record.timestamp;
+            if (havePrevious && ts >= previous && (!haveTop || previous > top)) {
+                top = previous;
+                haveTop = true;
+            }
+            if (!haveTop || uint64_t(ts) + kClockStep >= top)
+                E = ts;
+            previous = ts;
+            havePrevious = true;
         }
+    }
     auto const beforeEnd = [&](uint32_t ts) { return E == NA || double(ts) < E; };
 
     // Sample interval and channels.

@@ -153,7 +153,7 @@ bool Ride::atZeroZero(std::vector<uint8_t> const& in, size_t record) const
     return fittest::get32(in, m.place4(0), m.bigEndian) == 0 && fittest::get32(in, m.place4(1), m.bigEndian) == 0;
 }
 
-Variant drawVariant(Ride const& ride, uint64_t seed)
+Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
 {
     std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
     auto const uniform = [&](int64_t low, int64_t high) { return low + int64_t(rng() % uint64_t(high - low + 1)); };
@@ -179,7 +179,7 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
             size_t const near = size_t(std::lower_bound(among.begin(), among.end(), nearRecord) - among.begin());
             return size_t(std::clamp<int64_t>(int64_t(near) + uniform(-12, 12), 0, int64_t(count) - 1));
         }
-        switch (uniform(0, 3)) {
+        switch (shape >= 0 ? shape / 10 : uniform(0, 3)) {
         case 0: return size_t(uniform(0, 9));
         case 1: return count - 1 - size_t(uniform(0, 9));
         default: return size_t(uniform(0, int64_t(count) - 1));
@@ -190,15 +190,24 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
     // no reading can tell the two apart.
     std::vector<std::pair<size_t, int64_t>> changes;
     auto const setBack = [&](size_t at, int64_t seconds, std::string const& what) {
+        // A device sets its clock once at a record: a second change there goes one on, or one
+        // back at the last record.
+        auto const taken = [&](size_t i) {
+            return std::any_of(changes.begin(), changes.end(), [&](auto const& change) { return change.first == i; });
+        };
+        for (int64_t way = at + 1 < timed.size() ? 1 : -1; taken(at) && at + way < timed.size();)
+            at = size_t(int64_t(at) + way);
         ride.shiftFrom(v.sound, timed[at], -seconds);
         changes.emplace_back(at, seconds);
         v.what += what + " " + std::to_string(std::abs(seconds)) + " s at record " + std::to_string(timed[at]) + "; ";
     };
-    size_t const damages = size_t(uniform(1, 2));
+    size_t const damages = shape >= 0 ? 1 : size_t(uniform(1, 2));
     for (size_t d = 0; d < damages; ++d) {
         if (d == 1 && uniform(0, 1) == 0)
             nearRecord = SIZE_MAX;
-        int64_t const kind = stamps && places ? uniform(0, 9) : stamps ? uniform(0, 7) : uniform(8, 9);
+        int64_t const kind = shape >= 0 ? shape % 10 : stamps && places ? uniform(0, 9) : stamps ? uniform(0, 7) : uniform(8, 9);
+        if (kind <= 7 ? !stamps : !places)
+            return v;
         size_t record = 0;
         if (kind <= 1) {
             // Stamps thrown back or ahead, alone or in a run.
@@ -275,48 +284,55 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
     }
     fittest::fixChecksum(v.sound);
 
-    // Between a fall and a leap a run apart, the records that lie back from those before them come
-    // back to the line: the same bytes as a run thrown back, and a sound file's reading hides them
-    // too. Between a leap and a fall, they are a run thrown ahead only where the two cancel: the
-    // stamp after the fall lies in line with the line before the leap, at no more than twice the
-    // ride's longest step around them, or back from it by no more than a clock is set back. Else
-    // they are the ride's own and must stay.
+    // Between a leap of the stamps and a fall a run apart, in either order, that bring them back in
+    // line with the stamps before the first, the records are exactly a run thrown: the same bytes as
+    // a pause and a set-back that cancel, so they may go. In line: the stamp after the second leads
+    // the line by no more than the ride's longest step around them for each record between, and
+    // by no less than its shortest. Every other pause and set-back is read as a sound file reads it.
     std::set<size_t> either;
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
-    auto const between = [&](size_t first, size_t second, bool leapFirst) {
-        size_t line = first;
+    auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
+        // The changes just before the pair leave the line with it.
+        for (bool earlier = true; earlier;) {
+            earlier = false;
+            for (auto const& change : changes)
+                if (change.first < leap && change.first + 8 >= leap) {
+                    leap = change.first;
+                    earlier = true;
+                }
+        }
+        size_t line = leap;
         while (line > 0 && !kept(line - 1))
             --line;
-        bool const ends = line-- == 0 || second >= timed.size();
-        if (leapFirst && !ends) {
-            // The longest step of the sixteen before the line and the sixteen after the fall.
-            int64_t step = 1;
-            for (size_t k = line > 15 ? line - 15 : 1; k < timed.size() && k <= second + 16; ++k)
-                if (k <= line || k > second)
-                    step = std::max(step, at(k) - at(k - 1));
-            // The line may be any record from the last kept one on: the thrown records and
-            // those that may go among them read as the device's own as well.
-            bool cancels = false;
-            for (size_t c = line; c < first && !cancels; ++c) {
-                int64_t const is = at(second) - at(c);
-                cancels = is >= -60 - 1 && is <= 2 * int64_t(second - c) * step + 1;
+        if (line-- == 0 || fall >= timed.size())
+            return;
+        // The longest and the shortest step of the sixteen before the line and the sixteen after
+        // the fall (a step back counted as none).
+        int64_t step = 1, shortest = INT64_MAX;
+        for (size_t k = line > 15 ? line - 15 : 1; k < timed.size() && k <= fall + 16; ++k)
+            if (k <= line || k > fall) {
+                step = std::max(step, at(k) - at(k - 1));
+                shortest = std::min(shortest, std::max<int64_t>(0, at(k) - at(k - 1)));
             }
-            if (!cancels)
+        // The line may be any record from the last kept one on, up to the fall: the thrown records
+        // and those that may go among them read as the device's own as well, and so do the first
+        // records after the leap. The records from the line to the fall are then a run thrown.
+        for (size_t c = line; c + 1 < fall; ++c) {
+            int64_t const is = at(fall) - at(c), steps = int64_t(fall - c);
+            if (is >= (steps - 1) * shortest - 1 && is <= steps * step + 1) {
+                for (size_t i = std::max(c + 1, leap); i < fall; ++i)
+                    if (!thrownBy.count(timed[i]))
+                        either.insert(timed[i]);
                 return;
+            }
         }
-        int64_t highest = INT64_MIN;
-        for (size_t i = ends ? first : line; i < first; ++i)
-            highest = std::max(highest, at(i));
-        for (size_t i = first; i < second; ++i)
-            if (!thrownBy.count(timed[i]) && (leapFirst || ends || at(i) < highest))
-                either.insert(timed[i]);
     };
     std::sort(changes.begin(), changes.end());
     for (auto const& [first, by] : changes)
         for (auto const& [second, byAgain] : changes)
-            if (first < second && second - first <= 8 && (by > 0) != (byAgain > 0))
-                between(first, second, by < 0);
+            if (first < second && second - first <= 8 && (by < 0) != (byAgain < 0))
+                cancel(first, second);
     // So are the records between the ride's own pause, a step longer than the third longest of the
     // eight on each side of it, and a set-back a run before or after it.
     auto const step = [&](size_t i) {
@@ -333,21 +349,16 @@ Variant drawVariant(Ride const& ride, uint64_t seed)
     for (auto const& [at, by] : changes)
         for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < timed.size() && i <= at + 8; ++i)
             if (i != at && paused(i))
-                between(std::min(i, at), std::max(i, at), i < at);
+                cancel(std::min(i, at), std::max(i, at));
     v.either.assign(either.begin(), either.end());
-    // And at an end, where no stamp after a fall tells, the records further than a clock is set
-    // back ahead of the stamps after them, or behind those before them.
+    // And at the start, where no stamp before tells, the records further ahead of the stamps after
+    // them than a clock is set back: exactly a run thrown ahead.
     for (size_t i = 0; i < 8 && i + 1 < timed.size(); ++i) {
-        uint32_t lowest = UINT32_MAX, highest = 0;
+        uint32_t lowest = UINT32_MAX;
         for (size_t k = i + 1; k < timed.size() && k <= i + 9; ++k)
             lowest = std::min(lowest, ride.stamp(v.sound, timed[k]));
         if (int64_t(ride.stamp(v.sound, timed[i])) > int64_t(lowest) + 60 && !thrownBy.count(timed[i]))
             v.either.push_back(timed[i]);
-        size_t const j = timed.size() - 1 - i;
-        for (size_t k = j > 9 ? j - 9 : 0; k < j; ++k)
-            highest = std::max(highest, ride.stamp(v.sound, timed[k]));
-        if (int64_t(ride.stamp(v.sound, timed[j])) + 60 < int64_t(highest) && !thrownBy.count(timed[j]))
-            v.either.push_back(timed[j]);
     }
     std::sort(v.either.begin(), v.either.end());
     v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
@@ -419,10 +430,10 @@ std::string checkVariant(Ride const& ride, Variant const& v)
     if (counted == SIZE_MAX)
         return "the note: " + read.workout.importNote();
 
-    // What the reading left out of the stamps: the judging of the stamps as the reading has them.
-    // It takes in every stamp that must go, and no record that is neither thrown nor between a
-    // pause and a set-back.
-    std::set<size_t> x;
+    // What the reading left out of the stamps. Of those, only the thrown records, and those that
+    // are exactly a run thrown, leave the expected rows: a good record left out must be one that
+    // the sound reading of the same bytes hides too, else the rows differ.
+    std::set<size_t> x, expectedOut;
     if (ride.stampsInBodies) {
         std::vector<uint32_t> stamps;
         std::vector<size_t> records;
@@ -437,12 +448,16 @@ std::string checkVariant(Ride const& ride, Variant const& v)
             if (!x.count(r))
                 return "the stamp thrown at record " + std::to_string(r) + " is kept";
         for (size_t r : x)
-            if (!std::count(v.thrown.begin(), v.thrown.end(), r) && !std::count(v.either.begin(), v.either.end(), r))
-                return "record " + std::to_string(r) + " is left out, though its stamp is sound";
+            if (std::count(v.thrown.begin(), v.thrown.end(), r) || std::count(v.either.begin(), v.either.end(), r))
+                expectedOut.insert(r);
     }
+    std::string good;
+    for (size_t r : x)
+        if (!expectedOut.count(r))
+            good += (good.empty() ? "" : ", ") + std::to_string(r);
     std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
     std::vector<uint8_t> expected = v.sound;
-    for (size_t r : x)
+    for (size_t r : expectedOut)
         ride.setStamp(expected, r, kNoStamp);
     for (size_t r : fixes)
         ride.setFix(expected, r, kNoFix, kNoFix);
@@ -456,6 +471,7 @@ std::string checkVariant(Ride const& ride, Variant const& v)
         return {};
     return "the note counts " + std::to_string(counted) + "; " + std::to_string(x.size()) + " stamps and " +
            std::to_string(fixes.size()) + " fixes at 0,0 were left out" +
+           (good.empty() ? "" : "; good records left out: " + good) +
            (difference.empty() ? "; the rows are those expected" : "; " + difference);
 }
 

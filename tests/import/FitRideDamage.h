@@ -46,19 +46,25 @@ struct Variant {
     std::vector<uint8_t> sound; // the changed bytes, with a checksum that holds
     std::vector<size_t> thrown; // the records whose stamp is damaged, ascending
     std::vector<size_t> must;   // of those, the ones thrown so far from a calm line that they must go
-    // Records between a set-back and a pause a run apart that lie back from the line, and those
-    // between a pause and a set-back that cancel it: the same bytes as a run thrown, so they may go
-    // as well. Good records between a pause and a set-back that leaves the ride ahead must stay.
+    // Good records whose bytes are exactly a run thrown: between a pause and a set-back a run after
+    // it that brings the stamps back in line, and at the start ahead of the stamps after them by
+    // more than a clock is set back. They may go; every other good record must stay.
     std::vector<size_t> either;
     std::string what;
 };
 
-Variant drawVariant(Ride const& ride, uint64_t seed);
+// The number of shapes drawVariant can be held to: each kind of damage alone, in the first ten
+// records or in the last ten.
+constexpr int kShapes = 20;
+
+// With a shape from 0 to kShapes - 1 the seed draws only that shape's sizes and places.
+Variant drawVariant(Ride const& ride, uint64_t seed, int shape = -1);
 
 // Reads the variant with its checksum failing and compares it with the same bytes under a sound
-// checksum, less what may go: the records of thrown stamps that the reading left out, and the
-// fixes of 0,0 runs no longer than a run. The rows must be equal in time, distance and position,
-// and the note must count what was left out. Empty when it holds, else what differs.
+// checksum, less only the thrown records that the reading left out (and those exactly a run
+// thrown), and the fixes of 0,0 runs no longer than a run: a good record may be missing only where
+// the sound reading hides it too. The rows must be equal in time, distance and position, and the
+// note must count what was left out. Empty when it holds, else what differs.
 std::string checkVariant(Ride const& ride, Variant const& variant);
 
 } // namespace fitdamage

@@ -35,23 +35,42 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     ZYL4_REQUIRE_DATA(folder, "fit");
     std::vector<fitdamage::Ride> const& rides = ridesIn(folder);
     ASSERT_GE(rides.size(), 10u);
-    // The seed's remainder by the number of rides picks the ride: by default two variants of each.
-    unsigned long long first = 0, count = 2 * rides.size();
-    if (char const* seeds = std::getenv("ZYL4_DAMAGE_SEEDS"))
-        ASSERT_EQ(std::sscanf(seeds, "%llu:%llu", &first, &count), 2) << "ZYL4_DAMAGE_SEEDS=first:count, not " << seeds;
+    // The seed's remainder by the number of rides picks the ride. By default every shape alone at
+    // both ends, each on another ride, one variant of each ride drawn at large, and the seeds below.
+    unsigned long long first = 0, count = rides.size();
+    bool const chosen = std::getenv("ZYL4_DAMAGE_SEEDS") != nullptr;
+    if (chosen)
+        ASSERT_EQ(std::sscanf(std::getenv("ZYL4_DAMAGE_SEEDS"), "%llu:%llu", &first, &count), 2)
+            << "ZYL4_DAMAGE_SEEDS=first:count, not " << std::getenv("ZYL4_DAMAGE_SEEDS");
     size_t variants = 0, failures = 0;
-    for (unsigned long long seed = first; seed < first + count; ++seed) {
+    auto const check = [&](unsigned long long seed, int shape) {
         fitdamage::Ride const& ride = rides[seed % rides.size()];
-        fitdamage::Variant const variant = fitdamage::drawVariant(ride, seed);
+        fitdamage::Variant const variant = fitdamage::drawVariant(ride, seed, shape);
         if (variant.what.empty())
-            continue;
+            return;
         ++variants;
         std::string const failure = fitdamage::checkVariant(ride, variant);
         if (!failure.empty()) {
             ++failures;
-            ADD_FAILURE() << "seed " << seed << ", " << ride.path << ": " << variant.what << failure;
+            ADD_FAILURE() << "seed " << seed << (shape >= 0 ? ", shape " + std::to_string(shape) : std::string()) << ", "
+                          << ride.path << ": " << variant.what << failure;
         }
-    }
+    };
+    if (!chosen)
+        for (int shape = 0; shape < fitdamage::kShapes; ++shape) {
+            // The next ride on whose records the shape can be drawn.
+            size_t const before = variants;
+            for (unsigned long long seed = (unsigned long long)shape; variants == before && seed < (unsigned long long)shape + rides.size(); ++seed)
+                check(seed, shape);
+            EXPECT_GT(variants, before) << "no ride takes shape " << shape;
+        }
+    for (unsigned long long seed = first; seed < first + count; ++seed)
+        check(seed, -1);
+    // Seeds that drew a pause beside a set-back, or a damage among the first ten records, that an
+    // earlier judging read wrong: good records went as a run thrown.
+    if (!chosen)
+        for (unsigned long long seed : {787ull, 863ull, 1488ull, 1749ull, 2098ull, 2255ull, 2265ull, 2466ull, 3549ull})
+            check(seed, -1);
     std::printf("damaged variants: %zu read, %zu failed\n", variants, failures);
     EXPECT_GE(variants, count / 2);
 }

@@ -912,4 +912,37 @@ TEST(FitOutOfLineSamples, ARealRideWithAStampThrownBackAFewSecondsLosesThatRecor
     EXPECT_GE(rides, 10u);
 }
 
+// The last stamps of a file go back, thrown back or set back past the rows before them: with its
+// checksum sound or failing, the ride keeps every row but theirs and ends at the last record
+// before them, never before it starts.
+TEST(FitOutOfLineSamples, ARideWhoseLastStampsGoBackEndsAtTheRecordBeforeThem)
+{
+    fitimport::ImportTestApp app;
+    struct EndCase {
+        char const* what;
+        size_t from;     // the first record that goes back
+        uint32_t back;   // how far its stamp goes back, and those after it
+    } const cases[] = {
+        {"the last stamp thrown back 256 s", 599, 256},
+        {"the last stamp thrown back 3,600 s", 599, 3600},
+        {"the last three set back 1,348 s", 597, 1348},
+    };
+    for (EndCase const& c : cases)
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            Ride damaged = ride(600, 1, 5);
+            damaged.setBack(c.from, c.back);
+            Imported read, expected;
+            importFIT(read, damaged.file(checksumFails));
+            importFIT(expected, ride(c.from, 1, 5).file(false));
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(expected.ok) << expected.error;
+            expectSameRows(read, expected);
+            std::vector<double> const time = fitimport::channel(read.workout, kTIME);
+            ASSERT_FALSE(time.empty());
+            // The ride lasts as long as its records before the fall: one a second from the start.
+            EXPECT_EQ(time.back(), double(c.from - 1));
+        }
+}
+
 } // namespace fitoutofline

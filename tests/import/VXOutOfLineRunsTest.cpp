@@ -186,12 +186,9 @@ TEST(OutOfLineRuns, TimeStamps)
          {400}},
         {"the stamps falling 30 s, then one 4 s ahead",
          [] { return Line(600, 1, 5).setBack(300, 30).stamp(400, 4); }, {400}},
-        // The stamp thrown back lies where the line would fall from the stamps set back before the
-        // pause, but the ride does not go on from it.
-        // Once a run has gone, the line goes on from where it came back: the samples after are
-        // the device's own, set back again, not a second run ahead of the line before the first.
+        // A pause and a set-back that do not cancel are the device's own.
         {"a pause of 30 s, the clock set back 24 s seven on and 10 s eight after that",
-         [] { return Line(600, 1, 5).shift(300, 30, 0).setBack(307, 24).setBack(315, 10); }, range(300, 307)},
+         [] { return Line(600, 1, 5).shift(300, 30, 0).setBack(307, 24).setBack(315, 10); }, {}},
         // A run comes back only to a sample the ride goes on from.
         {"the clock set back 25 s, a stamp thrown 32 s ahead seven on, set back 25 s again",
          [] { return Line(600, 1, 5).setBack(300, 25).stamp(307, 32).setBack(311, 25); }, {307}},
@@ -368,6 +365,55 @@ TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
     expectLeftOut(cases, stampsLeftOut);
 }
 
+// A ride's ends are judged as its middle, and a pause beside a set-back as a sound file reads it:
+// only stamps go, never the good records beside them. A pause and a set-back that cancel are the
+// same bytes as a run thrown ahead, and go as one.
+TEST(OutOfLineRuns, NoGoodStampGoesAtAnEndOrBetweenAPauseAndASetBack)
+{
+    // Waiting for its fix, a device writes its first two records with one stamp and the third 9 s on.
+    auto const waitingForItsFix = [] {
+        Line line(600, 1, 5);
+        line.stamps[1] = line.stamps[0];
+        return line.shift(2, 7, 0);
+    };
+    auto const stoppingAtTheEnd = [] {
+        Line line = Line(600, 1, 5).shift(598, 8, 0);
+        line.stamps[599] = line.stamps[598];
+        return line;
+    };
+    Case const cases[] = {
+        {"the first two with one stamp, the third 9 s on thrown back 256 s",
+         [&] { return waitingForItsFix().stamp(2, -256); }, {2}},
+        {"the first two with one stamp, the third 9 s on thrown ahead 256 s",
+         [&] { return waitingForItsFix().stamp(2, 256); }, {2}},
+        {"the last two with one stamp 9 s on, the third from the end thrown ahead 256 s",
+         [&] { return stoppingAtTheEnd().stamp(597, 256); }, {597}},
+        {"the last two with one stamp 9 s on, the third from the end thrown back 256 s",
+         [&] { return stoppingAtTheEnd().stamp(597, -256); }, {597}},
+        {"every second, the sixth thrown back 128 s", [] { return Line(600, 1, 5).stamp(5, -128); }, {5}},
+        {"every second, the sixth thrown ahead 128 s", [] { return Line(600, 1, 5).stamp(5, 128); }, {5}},
+        {"every second, the sixth from the end thrown back 128 s", [] { return Line(600, 1, 5).stamp(594, -128); },
+         {594}},
+        {"the clock set back 12 s at the fifth", [] { return Line(600, 1, 5).setBack(4, 12); }, {}},
+        {"the clock set back 12 s at the fifth from the end", [] { return Line(600, 1, 5).setBack(595, 12); }, {}},
+        {"the clock set back 40 s and 40 s again at the second and fifth",
+         [] { return Line(600, 1, 5).setBack(1, 40).setBack(4, 40); }, {}},
+        {"a pause of 107 s, the clock set back 56 s five records on",
+         [] { return Line(600, 1, 5).shift(300, 107, 0).setBack(305, 56); }, {}},
+        {"every 5 s, a pause of 107 s, the clock set back 56 s five records on",
+         [] { return Line(600, 5, 5).shift(300, 107, 0).setBack(305, 56); }, {}},
+        {"a pause of 31 s, the clock set back 40 s eight records on",
+         [] { return Line(600, 1, 5).shift(300, 31, 0).setBack(308, 40); }, {}},
+        {"a pause of 600 s, the clock set back 60 s three records on",
+         [] { return Line(600, 1, 5).shift(300, 600, 0).setBack(303, 60); }, {}},
+        {"a pause of 30 s at the third, the clock set back 30 s six records on",
+         [] { return Line(600, 1, 5).shift(2, 30, 0).setBack(8, 30); }, range(2, 8)},
+        {"a pause of 30 s, the clock set back 30 s six records on: six stamps thrown 30 s ahead",
+         [] { return Line(600, 1, 5).shift(300, 30, 0).setBack(306, 30); }, range(300, 306)},
+    };
+    expectLeftOut(cases, stampsLeftOut);
+}
+
 // A run longer than eight that the judging keeps, a tunnel or a fix held, is no reference for the
 // samples beside it: the stretch after it is judged from what that stretch agrees with, so the
 // fix flickering back beside it goes and the good fixes between the flickers stay.
@@ -480,9 +526,9 @@ TEST(OutOfLineRuns, TwoTunnelsCloseTogetherKeepTheGoodSamplesBetweenThem)
 }
 
 // A clock set back beside a stamp thrown back or ahead: the set-back stays one, and the stamp
-// thrown is all that goes, however near the fall it lies, before or after it. Right before the fall
-// of a ride recorded every second, a stamp thrown 30 s reads as the clock set back beside a pause
-// as well, and is read as a sound file reads it.
+// thrown is all that goes, however near the fall it lies, before or after it. Right before the
+// fall, a stamp thrown 30 s reads as a pause and a set-back as well, and is read as a sound file
+// reads it.
 TEST(OutOfLineRuns, AClockSetBackBesideAStampThrown)
 {
     for (uint32_t step : {1u, 5u}) {
@@ -494,7 +540,7 @@ TEST(OutOfLineRuns, AClockSetBackBesideAStampThrown)
                     SCOPED_TRACE("every " + std::to_string(step) + " s, set back at " + std::to_string(at) + ", a stamp " +
                                  std::to_string(near) + " records from it thrown by " + std::to_string(by) + " s");
                     size_t const thrown = size_t(long(at) + near);
-                    bool const asSound = step == 1 && near == -1 && std::abs(by) < 60;
+                    bool const asSound = near == -1 && std::abs(by) < 60;
                     EXPECT_EQ(stampsLeftOut(Line(600, step, 5).setBack(at, 10).stamp(thrown, by)),
                               asSound ? std::vector<size_t>{} : std::vector<size_t>{thrown});
                 }
