@@ -277,9 +277,18 @@ TEST(Files, AMoveAcrossFileSystemsDeletesItsSourceOnlyOnceTheCopyIsOnDisk)
         << "the copy's bytes were not on disk when it took its name";
     std::size_t const synced = trace.find(SyscallTrace::Kind::Sync, real(root + "/Import/fail"), placed);
     ASSERT_LT(synced, size) << "the fail folder was not synced";
-    std::size_t const removed = trace.find(SyscallTrace::Kind::Remove, source);
+    // The source's name goes by its removal or by a rename of it anywhere but to the target.
+    std::size_t removed = size;
+    for (std::size_t i = 0; i < size && removed == size; ++i) {
+        SyscallTrace::Call const& call = trace.calls()[i];
+        if (call.path == source && (call.kind == SyscallTrace::Kind::Remove ||
+                                    (call.kind == SyscallTrace::Kind::Rename && call.target != target)))
+            removed = i;
+    }
     ASSERT_LT(removed, size);
     EXPECT_GT(removed, synced) << "the source went before its copy was on disk";
+    EXPECT_EQ(QDir(dir.path() + "/Import").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"fail"});
 }
 
 // A fresh home has no desktop folder: what an export proposes lies in the home folder then, and
