@@ -325,7 +325,9 @@ std::uint64_t BVKeptAlerts::keep(std::string const& text, std::vector<std::strin
         return kept.untilTold && std::find(files.begin(), files.end(), kept.stamped.front()) != files.end();
     });
     _entries.push_back(std::move(entry));
-    return writeLocked() ? number : 0;
+    // Kept in memory whatever the write did: the next write that works takes it along.
+    writeLocked();
+    return number;
 }
 
 void BVKeptAlerts::keepUntilTold(std::string const& file, std::string const& text)

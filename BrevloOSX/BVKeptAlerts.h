@@ -54,8 +54,8 @@ public:
     BVKeptAlerts(BVKeptAlerts const&) = delete;
     BVKeptAlerts& operator=(BVKeptAlerts const&) = delete;
 
-    // Keeps the box about those files; its number, never 0, or 0 when it could not be kept (logged).
-    // A loss kept until told of the same files goes with it.
+    // Keeps the box about those files; its number, never 0. A failed write is logged, and the box
+    // goes into the next write that works. A loss kept until told of the same files goes with it.
     std::uint64_t keep(std::string const& text, std::vector<std::string> const& files);
     // Keeps a loss that nothing has told yet (the quit's own save failed, and the document's close
     // tells it later): it goes once a box about the file is kept, or the file is written.

@@ -25,6 +25,10 @@ protected:
     void SetUp() override
     {
         ShellDocuments::SetUp();
+        // Boxes an earlier test left held are answered first: this run's file is the tests' own.
+        app->tellHeldAlertsAtTheEnd(true);
+        messages.clear();
+        ASSERT_FALSE(keptFileExists()) << keptFile();
         removeKeptFiles();
     }
     void TearDown() override
