@@ -37,7 +37,7 @@ std::string const kHungPassword = "s3cret pass";
 // Far below the client's own minute, far above a quit that goes on.
 constexpr std::chrono::seconds kQuitBound{30};
 
-std::string fileBytes(std::string const& path)
+std::string savedFileBytes(std::string const& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -127,7 +127,7 @@ protected:
     {
         EXPECT_TRUE(application->isTerminating()) << "the signal began no quit";
         // What the sequence left on disk (it has let go of every document): the edit.
-        EXPECT_NE(fileBytes(athletePath).find("QuitSavesThis"), std::string::npos) << "the person's edit was not saved";
+        EXPECT_NE(savedFileBytes(athletePath).find("QuitSavesThis"), std::string::npos) << "the person's edit was not saved";
         EXPECT_TRUE(app->documentController().documents().empty());
     }
 

@@ -42,9 +42,9 @@ bool waitFor(std::function<bool()> const& done)
 }
 
 // A host that records the pages it was asked to show.
-class LinkApp : public TestApp {
+class TransferLinkApp : public TestApp {
 public:
-    ~LinkApp() override { joinWorkers(); }
+    ~TransferLinkApp() override { joinWorkers(); }
     VXRootWidget* activeRoot() const override { return reinterpret_cast<VXRootWidget*>(0x1000); }
     bool importChartDownload(VXRootWidget*, std::string const&, std::string const&, bool) override
     {
@@ -63,7 +63,7 @@ TEST(WebTransferEnds, ATransferOnAWorkerEndsWhenItsThreadIsToldToQuit)
 {
     SilentServer server;
     ASSERT_TRUE(server.ready());
-    LinkApp app;
+    TransferLinkApp app;
     GetOnWorker work(server.url("http", "/slow"));
     work.run();
     ASSERT_TRUE(waitFor([&] { return server.accepted() > 0; })) << "the transfer never reached the host";
@@ -92,7 +92,7 @@ TEST(WebTransferEnds, AChartLinkToAHostThatNeverAnswersLeavesTheMainThreadFree)
 {
     SilentServer server;
     ASSERT_TRUE(server.ready());
-    LinkApp app;
+    TransferLinkApp app;
     app.setGuiTarget(&app);
     app.openURL("zyl4://127.0.0.1:" + std::to_string(server.port()) + "/c/Power.zyl4chart");
     EXPECT_EQ(app.linkDownloads(), 1u);
