@@ -77,19 +77,6 @@ private:
     unsigned long _length = 0;
 };
 
-void writeAll(int fd, char const* data, unsigned long size)
-{
-    while (size > 0) {
-        ssize_t const written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= static_cast<unsigned long>(written);
-    }
-}
-
 // The civil date of a count of days since 1970-01-01.
 void civilDate(long days, long& year, long& month, long& day)
 {
@@ -245,7 +232,7 @@ void BVQuitWatch::tell(char const* text)
     if (logPath[0]) {
         int const fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
         if (fd >= 0) {
-            writeAll(fd, buffer, line.length());
+            BVStandardError::writeAll(fd, buffer, line.length());
             ::close(fd);
         }
     }

@@ -23,19 +23,6 @@ namespace {
 // ends, since Qt may still say something while the program's statics go.
 std::atomic<BVApp*> logger{nullptr};
 
-void writeAll(int fd, char const* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t const written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
 char const* typeName(QtMsgType type)
 {
     switch (type) {
@@ -64,7 +51,7 @@ void BVStandardError::write(char const* text, std::size_t length)
         return;
     }
     if (S_ISREG(status.st_mode)) {
-        writeAll(STDERR_FILENO, text, length);
+        BVStandardError::writeAll(STDERR_FILENO, text, length);
     } else if (S_ISSOCK(status.st_mode)) {
         [[maybe_unused]] ssize_t const sent = ::send(STDERR_FILENO, text, length, MSG_DONTWAIT | MSG_NOSIGNAL);
     } else {
@@ -94,6 +81,19 @@ void BVStandardError::write(char const* text, std::size_t length)
         }
     }
     errno = saved;
+}
+
+void BVStandardError::writeAll(int fd, char const* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
 }
 
 void BVStandardError::write(char const* text)

@@ -18,6 +18,9 @@ public:
     // Takes no lock and allocates nothing (no stdio): the quit's watch writes with it too.
     static void write(char const* text, std::size_t length);
     static void write(char const* text);
+    // All of it to the descriptor, going on after a signal; stops at the first failure. Safe in
+    // a signal handler.
+    static void writeAll(int fd, char const* data, std::size_t size);
 
     // Qt's own messages go to the application's log, and to the standard error as above.
     static void takeQtMessages();
