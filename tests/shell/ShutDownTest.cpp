@@ -141,6 +141,10 @@ public:
         variables.erase("DBUS_SESSION_BUS_ADDRESS");
         // What Qt leaves for good at exit is not this test's subject.
         variables["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+        // A quit its bound cuts ends the process without joining its workers, on purpose; races
+        // are still reported.
+        if (auto const tsan = variables.find("TSAN_OPTIONS"); tsan != variables.end())
+            tsan->second += ":report_thread_leaks=0";
         for (auto const& [name, value] : settings)
             variables[name] = value;
         std::vector<std::string> texts;
