@@ -63,16 +63,15 @@ std::string VXQuenlorLoginThread::readUserRecord(json::Value const& user, VXQuen
 unsigned int VXQuenlorLoginThread::thread()
 {
     VXPlatform* app = theVXPlatform();
-    // Its start and end in the log, so that a service that never answers shows there; neither the
-    // user name nor anything of the password or the token.
-    std::string const domain = Quenlor::webDomain();
-    if (app)
-        app->log("[SYNC]A login to %s begins.", domain.c_str());
     if (_account.userName().empty() || _account.pass().empty()) {
         _error = translate("Username and password are required.");
     } else if (!app || !app->isInternetReachable()) {
         _error = Quenlor::connectionFailureMessage();
     } else {
+        // Its start and end in the log, so that a service that never answers shows there; neither
+        // the user name nor anything of the password or the token.
+        std::string const domain = Quenlor::webDomain();
+        app->log("[SYNC]A login to %s begins.", domain.c_str());
         // The client is made here, on the worker that uses it.
         Quenlor service;
         std::string failure;
@@ -82,8 +81,6 @@ unsigned int VXQuenlorLoginThread::thread()
             _error = readUserRecord(service.getUser(), _account, _athletes);
         if (!_error.empty())
             _athletes.clear();
-    }
-    if (app) {
         if (isQuit())
             app->log("[SYNC]The login to %s was given up: it was told to stop.", domain.c_str());
         else if (_error.empty())

@@ -116,9 +116,9 @@ TEST_F(LoginCheckTest, AQuitCheckSendsNoReport)
     EXPECT_TRUE(owner.reports().empty());
 }
 
-// Each login leaves a line in the log as it begins and one as it ends, also one that a service
-// holds without an answer until it is told to stop; no line names the user or holds the password
-// or the token.
+// Each login sent to the service leaves a line in the log as it begins and one as it ends, also
+// one that the service holds without an answer until it is told to stop; no line names the user or
+// holds the password or the token. A check that sends nothing (no password yet) leaves none.
 TEST_F(LoginCheckTest, EveryLoginIsLoggedAsItBeginsAndEndsWithoutItsSecrets)
 {
     std::string const domain = Quenlor::webDomain();
@@ -129,12 +129,14 @@ TEST_F(LoginCheckTest, EveryLoginIsLoggedAsItBeginsAndEndsWithoutItsSecrets)
         std::string password;
         Reply userReply;
         bool stopped;
+        // Empty: no line at all.
         std::string end;
     };
     std::vector<Case> const cases = {
         {"accepted", "s3cret pass", Reply{200, answer}, false, "[SYNC]The login to " + domain + " succeeded."},
         {"refused", "wrong pass", Reply{200, answer}, false,
          "[SYNC]The login to " + domain + " failed: Unable to log in. Check the username and password."},
+        {"no password yet", "", Reply{200, answer}, false, ""},
         {"told to stop while the service says nothing", "s3cret pass", Reply{200, answer, false, 60}, true,
          "[SYNC]The login to " + domain + " was given up: it was told to stop."},
     };
@@ -155,6 +157,10 @@ TEST_F(LoginCheckTest, EveryLoginIsLoggedAsItBeginsAndEndsWithoutItsSecrets)
         }
         std::string const logged = app.logText().substr(before);
         std::string const begins = "[SYNC]A login to " + domain + " begins.";
+        if (c.end.empty()) {
+            EXPECT_EQ(logged.find("login"), std::string::npos) << logged;
+            continue;
+        }
         ASSERT_NE(logged.find(begins), std::string::npos) << logged;
         EXPECT_GT(logged.find(c.end), logged.find(begins)) << logged;
         EXPECT_NE(logged.find(c.end), std::string::npos) << logged;
