@@ -248,6 +248,10 @@ public:
     void beginModal();
     void endModal();
     bool isModal() const;
+    // A window holds its screen updates while it changes what it shows (main thread): a box
+    // asked for meanwhile would run over a window that cannot paint, and hold its change half
+    // done, so it is held until the change has ended.
+    void windowFrozen(bool frozen);
     // True while the calling thread holds one of the core's locks or closes a document: a nested
     // event loop started now would run posted work (another close, a save) that waits on that
     // lock for good, or reaches a document half closed.
@@ -328,6 +332,7 @@ private:
     // Main windows, front to back: the order in which the user last activated them.
     std::vector<BVMainWindow*> _windowOrder;
     int _modalDepth = 0;
+    int _frozenWindows = 0;
 
     std::mutex _heldMutex;
     std::deque<std::function<void()>> _held;

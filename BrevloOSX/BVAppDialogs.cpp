@@ -87,9 +87,11 @@ void BVApp::alertAbout(std::string const& text, std::vector<std::string> const& 
 {
     // The one deferral of boxes. Inside a close or under a lock the box's loop would run the next
     // posted close, which waits on the lock this thread holds; a worker has no box of its own;
-    // once the quit has begun, a box would hold it up: held, the box comes once that has ended,
-    // or at the end of the quit.
-    bool const now = !_quitting && (!_dispatcher || (isMainThread() && !nestedLoopForbidden()));
+    // once the quit has begun, a box would hold it up; over a window that changes what it shows,
+    // the box would stay in front of a window that cannot paint: held, the box comes once that
+    // has ended, or at the end of the quit.
+    bool const now = !_quitting &&
+                     (!_dispatcher || (isMainThread() && !nestedLoopForbidden() && _frozenWindows == 0));
     if (!now) {
         const_cast<BVApp*>(this)->holdAlert(text, files);
         return;

@@ -61,6 +61,13 @@ void BVApp::expectNoNestedLoop(char const* what) const
 #endif
 }
 
+void BVApp::windowFrozen(bool frozen)
+{
+    _frozenWindows += frozen ? 1 : -1;
+    if (_frozenWindows < 0)
+        _frozenWindows = 0;
+}
+
 void BVApp::beginModal()
 {
     expectNoNestedLoop("A modal dialog or menu");

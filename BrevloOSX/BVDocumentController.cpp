@@ -15,6 +15,7 @@
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXSaveTelling.h"
 #include "workout/VXSyncClaims.h"
 
 #include <algorithm>
@@ -188,6 +189,25 @@ bool BVDocumentController::hasWorkoutFileName(std::string const& path)
     std::string const extension = theApp()->pathExtension(path);
     return std::any_of(workoutExtensions.begin(), workoutExtensions.end(),
                        [&extension](char const* known) { return asciiEqualNoCase(extension, known); });
+}
+
+void BVDocumentController::keepUnsavedEdits()
+{
+    // Read without the document lock, which a stuck worker may hold for good: a document the main
+    // thread holds is changed on this thread alone and deleted here only; its edited mark and
+    // whose the changes are are atomic, and its path has a lock of its own.
+    BVApp* app = theApp();
+    for (DocumentBase* document : documents()) {
+        VXDocumentBase* core = document->heldByMainThread() ? document->vxdoc() : nullptr;
+        if (!core || !document->isDocumentEdited())
+            continue;
+        VXSaveTelling::Failed failed;
+        failed.file = document->filePath();
+        failed.error = translate("ZYL4 ended before it could save them.");
+        failed.whose = core->whoseChanges();
+        failed.cache = core->holdsOnlyWhatTheProgramMakes();
+        app->keepLossUntilTold(failed);
+    }
 }
 
 void BVDocumentController::reviewUnsavedDocuments(Review review)

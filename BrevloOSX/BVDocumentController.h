@@ -55,6 +55,10 @@ public:
     // and a hand-over take these as workouts, whatever the import then finds in them).
     static bool hasWorkoutFileName(std::string const& path);
 
+    // At the quit's start, before anything waits (main thread): the person's unsaved edits of each
+    // document the main thread holds are kept for the next start, until their save or the close
+    // that tells of them, so that a quit cut before its save pass reached them still tells them.
+    void keepUnsavedEdits();
     // Before the application ends: every modified document is saved; a failure is only logged,
     // and told once, as the document closes. While workers still run, only the documents the main thread
     // holds, each under the document mutex as a window's save: a workout a worker alone opened,

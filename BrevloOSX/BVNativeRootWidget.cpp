@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 BVNativeRootWidget::BVNativeRootWidget(BVRootView* rootView) : _rootView(rootView)
 {
     // The view first: the root builds its tree in its constructor, and each child's view joins
@@ -38,6 +40,8 @@ void BVNativeRootWidget::disableScreenUpdates()
     _heldWindow = _rootView->window();
     if (_heldWindow)
         _heldWindow->setUpdatesEnabled(false);
+    _holdsBoxes = true;
+    theApp()->windowFrozen(true);
 }
 
 void BVNativeRootWidget::enableScreenUpdates()
@@ -55,6 +59,8 @@ void BVNativeRootWidget::releaseScreenUpdates()
     if (QWidget* window = _heldWindow.data())
         window->setUpdatesEnabled(true);
     _heldWindow.clear();
+    if (std::exchange(_holdsBoxes, false))
+        theApp()->windowFrozen(false);
 }
 
 void BVNativeRootWidget::closeRootWidget()

@@ -64,6 +64,8 @@ private:
     QPointer<BVRootView> _rootView;
     VXDocumentBase* _document = nullptr;
     int _screenHolds = 0;
+    // This window counts among the frozen ones, whose boxes wait.
+    bool _holdsBoxes = false;
     // The widget whose updates are held: the window as it was when the hold began.
     QPointer<QWidget> _heldWindow;
 };

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -597,6 +598,12 @@ void BrevloApplication::terminate()
     // it before anybody read it.
     BVApp* app = theApp();
     app->setQuitting();
+    // Before anything waits (a modal loop's end, a window's close or a save under the document
+    // lock): the bound may cut the quit before its saves reach an edit.
+    if (!std::exchange(_editsKept, true)) {
+        app->documentController().keepUnsavedEdits();
+        emit quitBegun();
+    }
     // A modal dialog's loop runs on the stack of the code that showed it, often a window's own
     // handler, and the dialog may belong to a window: end the dialog first and quit once that
     // code has returned, so no window is deleted from under it. A closed dialog's loop returns

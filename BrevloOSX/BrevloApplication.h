@@ -85,6 +85,8 @@ public:
     void checkVolumes();
 
 signals:
+    // The quit has begun and kept the person's unsaved edits; nothing has waited yet.
+    void quitBegun();
     // The sequence has ended; the event loop quits next.
     void terminated();
 
@@ -107,6 +109,8 @@ private:
     static QByteArray fileRequest(QString const& path);
 
     bool _terminating = false;
+    // The person's unsaved edits were kept for the next start as the quit began.
+    bool _editsKept = false;
     bool _watchingVolumes = false;
     std::set<std::string> _volumes;
     QTimer* _volumeTimer = nullptr;

@@ -62,7 +62,7 @@ public:
 //   ZYL4_TEST_EDIT=<file>: the document is open with the person's edits;
 //   ZYL4_TEST_STUCK_WORKER=1: a worker that never stops;
 //   ZYL4_TEST_HOLD_DOCUMENT_LOCK=1 (or "save"): a worker takes the document lock and never lets
-//     it go (in a save that never ends);
+//     it go (in a save that never ends); "quit": the same as the quit begins, before it waits;
 //   ZYL4_TEST_ANSWER_BOXES=1: every box is answered with its first button, as a person would.
 class TestProgramApp : public BVApp {
 public:
@@ -85,22 +85,33 @@ public:
             _upgradeThread->run();
             log("A worker that never stops runs, as the test asked.");
         }
-        if (qEnvironmentVariableIsSet("ZYL4_TEST_HOLD_DOCUMENT_LOCK")) {
-            bool const inSave = qEnvironmentVariable("ZYL4_TEST_HOLD_DOCUMENT_LOCK") == "save";
-            auto held = std::make_shared<std::promise<void>>();
-            std::future<void> taken = held->get_future();
-            std::thread([this, inSave, held] {
-                std::optional<BVQuitWatch::SaveUnderWay> saving;
-                if (inSave)
-                    saving.emplace();
-                documentMutex()->lock();
-                held->set_value();
-                for (;;)
-                    std::this_thread::sleep_for(std::chrono::hours(1));
-            }).detach();
-            taken.wait();
-            log("A worker holds the document lock for good%s, as the test asked.", inSave ? ", in a save" : "");
-        }
+        QString const hold = qEnvironmentVariable("ZYL4_TEST_HOLD_DOCUMENT_LOCK");
+        if (!hold.isEmpty() && hold != "quit")
+            holdDocumentLock(hold == "save");
+    }
+
+    void quitBegun()
+    {
+        if (qEnvironmentVariable("ZYL4_TEST_HOLD_DOCUMENT_LOCK") == "quit")
+            holdDocumentLock(false);
+    }
+
+private:
+    void holdDocumentLock(bool inSave)
+    {
+        auto held = std::make_shared<std::promise<void>>();
+        std::future<void> taken = held->get_future();
+        std::thread([this, inSave, held] {
+            std::optional<BVQuitWatch::SaveUnderWay> saving;
+            if (inSave)
+                saving.emplace();
+            documentMutex()->lock();
+            held->set_value();
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        }).detach();
+        taken.wait();
+        log("A worker holds the document lock for good%s, as the test asked.", inSave ? ", in a save" : "");
     }
 };
 #else
@@ -153,6 +164,9 @@ int main(int argc, char** argv)
         return 0;
     }
     application.watchQuitSignals(quitBoundSeconds(), saveBoundSeconds());
+#ifdef ZYL4_TEST_SETTINGS
+    QObject::connect(&application, &BrevloApplication::quitBegun, [] { testApp.quitBegun(); });
+#endif
     QTimer::singleShot(0, &application, [&application, links, files] {
         application.startUp();
 #ifdef ZYL4_TEST_SETTINGS

@@ -68,6 +68,10 @@ unsigned int VXQuenlorLoginThread::thread()
     } else if (!app || !app->isInternetReachable()) {
         _error = Quenlor::connectionFailureMessage();
     } else {
+        // Its start and end in the log, so that a service that never answers shows there; neither
+        // the user name nor anything of the password or the token.
+        std::string const domain = Quenlor::webDomain();
+        app->log("[SYNC]A login to %s begins.", domain.c_str());
         // The client is made here, on the worker that uses it.
         Quenlor service;
         std::string failure;
@@ -77,6 +81,12 @@ unsigned int VXQuenlorLoginThread::thread()
             _error = readUserRecord(service.getUser(), _account, _athletes);
         if (!_error.empty())
             _athletes.clear();
+        if (isQuit())
+            app->log("[SYNC]The login to %s was given up: it was told to stop.", domain.c_str());
+        else if (_error.empty())
+            app->log("[SYNC]The login to %s succeeded.", domain.c_str());
+        else
+            app->log("[SYNC]The login to %s failed: %s", domain.c_str(), _error.c_str());
     }
     std::lock_guard<std::mutex> guard(_ownerMutex);
     if (_owner && !isQuit())

@@ -167,7 +167,8 @@ TEST_F(NetworkWait, AChartLinkToAHostThatNeverAnswersLeavesTheWindowFree)
     EXPECT_EQ(server.closedByClient(), 0);
     EXPECT_EQ(app->linkDownloads(), 1u);
 
-    processUntil([this] { return app->stopBackgroundThreads(); });
+    // The host's own thread sees the close a moment after the download has ended.
+    processUntil([this] { return app->stopBackgroundThreads() && server.closedByClient() > 0; });
     EXPECT_TRUE(app->stopBackgroundThreads()) << "the download still runs";
     EXPECT_EQ(server.closedByClient(), 1);
     // A download stopped so tells nothing.

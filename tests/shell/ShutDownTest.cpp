@@ -141,6 +141,10 @@ public:
         variables.erase("DBUS_SESSION_BUS_ADDRESS");
         // What Qt leaves for good at exit is not this test's subject.
         variables["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+        // A quit its bound cuts ends the process without joining its workers, on purpose; races
+        // are still reported.
+        if (auto const tsan = variables.find("TSAN_OPTIONS"); tsan != variables.end())
+            tsan->second += ":report_thread_leaks=0";
         for (auto const& [name, value] : settings)
             variables[name] = value;
         std::vector<std::string> texts;
@@ -814,6 +818,86 @@ TEST(ShutDown, AQuitCutByItsBoundAfterAFailedSaveIsToldAtTheNextStartOnce)
     log = runs.log();
     EXPECT_EQ(ProgramRuns::count(log, told), 1) << runs.logTail(40);
     EXPECT_NE(log.find("App is shut down."), std::string::npos);
+}
+
+// An edit whose save the quit never tried, as its bound cut the quit while it waited (a worker
+// holds the document lock for good), is kept as the quit begins: the next start tells it once,
+// the start after that not again. An edit the quit did save is not told, whether the bound cut
+// the quit afterwards (a worker that never stops) or the quit ended by itself.
+TEST(ShutDown, AnEditTheQuitNeverSavedIsToldAtTheNextStartOnceAndASavedOneNever)
+{
+    struct Case {
+        char const* what;
+        std::map<std::string, std::string> settings;
+        char const* readyText;
+        bool cut;
+        bool told;
+    };
+    std::vector<Case> const cases = {
+        {"a worker takes the document lock for good as the quit begins",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "quit"}},
+         "The test's edit waits", true, true},
+        {"the edit saved, then a worker that never stops",
+         {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_TEST_STUCK_WORKER", "1"}},
+         "A worker that never stops runs", true, false},
+        {"the edit saved, and the quit ends by itself", {}, "The test's edit waits", false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+        std::string const charts = folder.filePath("Store/Charts").toStdString();
+        std::filesystem::create_directories(charts);
+        std::string const chart = charts + "/Edited.zyl4chart";
+        ASSERT_TRUE(QFile::copy(
+            QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
+            QString::fromStdString(chart)));
+        std::map<std::string, std::string> settings = c.settings;
+        settings["ZYL4_TEST_EDIT"] = chart;
+        struct stat before {};
+        ASSERT_EQ(::stat(chart.c_str(), &before), 0);
+
+        pid_t const quit = runs.start({}, RLIM_INFINITY, settings);
+        ASSERT_GT(quit, 0);
+        ASSERT_TRUE(runs.waitForLog(quit, "The test's edit waits")) << runs.report(quit, 0);
+        ASSERT_TRUE(runs.waitForLog(quit, c.readyText)) << runs.report(quit, 0);
+        ::kill(quit, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(runs.ended(quit, quitBound, &status)) << runs.report(quit, 0);
+        int const expected = c.cut ? 128 + SIGTERM : 0;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected) << runs.report(quit, 0);
+        std::string log = runs.log();
+        ASSERT_NE(log.find("Shutting down."), std::string::npos) << "the quit did not begin: " << runs.report(quit, 0);
+        ASSERT_EQ(log.find("The quit did not end within 2 s") != std::string::npos, c.cut) << runs.report(quit, 0);
+        if (c.settings.contains("ZYL4_TEST_HOLD_DOCUMENT_LOCK"))
+            ASSERT_NE(log.find("A worker holds the document lock for good"), std::string::npos) << runs.report(quit, 0);
+        // Every save puts a new file in the old one's place.
+        struct stat after {};
+        ASSERT_EQ(::stat(chart.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, !c.told) << "whether the quit saved the edit\n" << runs.report(quit, 0);
+
+        // The boxes of the next starts are answered as a person would; each start ends on a signal.
+        std::string const told = "Message: When ZYL4 last ended: The changes to this document could not be "
+                                 "saved and are lost:\\n" + chart;
+        std::map<std::string, std::string> const person = {{"ZYL4_TEST_ANSWER_BOXES", "1"}};
+        for (int start = 1; start <= 2; ++start) {
+            int const readyBefore = ProgramRuns::count(runs.log(), "features are enabled");
+            pid_t const next = runs.start({}, RLIM_INFINITY, person);
+            ASSERT_GT(next, 0);
+            ASSERT_TRUE(runs.waitForLog(next, "features are enabled", readyBefore + 1)) << runs.report(next, start);
+            if (c.told && start == 1)
+                EXPECT_TRUE(runs.waitForLog(next, told)) << "the next start did not tell the edit: "
+                                                        << runs.report(next, start);
+            ::kill(next, SIGTERM);
+            ASSERT_TRUE(runs.ended(next, quitBound, &status)) << runs.report(next, start);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(next, start);
+        }
+        log = runs.log();
+        EXPECT_EQ(ProgramRuns::count(log, told), c.told ? 1 : 0) << runs.logTail(40);
+        EXPECT_EQ(ProgramRuns::count(log, "Told at this start"), c.told ? 1 : 0) << runs.logTail(40);
+    }
 }
 
 // A closed terminal (SIGHUP) and SIGQUIT take the quit that SIGTERM takes: its line in the log,

@@ -9,6 +9,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <chrono>
 
 namespace {
 
@@ -112,6 +114,59 @@ TEST_F(LoginCheckTest, AQuitCheckSendsNoReport)
     VXQuenlorLoginThread thread(&owner, "rider@example.com", "s3cret pass");
     thread.quitAndWait();
     EXPECT_TRUE(owner.reports().empty());
+}
+
+// Each login sent to the service leaves a line in the log as it begins and one as it ends, also
+// one that the service holds without an answer until it is told to stop; no line names the user or
+// holds the password or the token. A check that sends nothing (no password yet) leaves none.
+TEST_F(LoginCheckTest, EveryLoginIsLoggedAsItBeginsAndEndsWithoutItsSecrets)
+{
+    std::string const domain = Quenlor::webDomain();
+    std::string const user = "rider@example.com";
+    std::string const answer = R"({"userId":1,"athletes":[]})";
+    struct Case {
+        char const* what;
+        std::string password;
+        Reply userReply;
+        bool stopped;
+        // Empty: no line at all.
+        std::string end;
+    };
+    std::vector<Case> const cases = {
+        {"accepted", "s3cret pass", Reply{200, answer}, false, "[SYNC]The login to " + domain + " succeeded."},
+        {"refused", "wrong pass", Reply{200, answer}, false,
+         "[SYNC]The login to " + domain + " failed: Unable to log in. Check the username and password."},
+        {"no password yet", "", Reply{200, answer}, false, ""},
+        {"told to stop while the service says nothing", "s3cret pass", Reply{200, answer, false, 60}, true,
+         "[SYNC]The login to " + domain + " was given up: it was told to stop."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearHits();
+        service.setReply("GET", "users/v1/user", c.userReply);
+        std::size_t const before = app.logText().size();
+        VXQuenlorLoginThread thread(&owner, user, c.password);
+        if (c.stopped) {
+            // Stopped once the service holds the user request.
+            for (int i = 0; i < 3000 && service.hits().size() < 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(service.hits().size(), 2u) << "the login did not reach the user request";
+            thread.quitAndWait();
+        } else {
+            thread.wait();
+        }
+        std::string const logged = app.logText().substr(before);
+        std::string const begins = "[SYNC]A login to " + domain + " begins.";
+        if (c.end.empty()) {
+            EXPECT_EQ(logged.find("login"), std::string::npos) << logged;
+            continue;
+        }
+        ASSERT_NE(logged.find(begins), std::string::npos) << logged;
+        EXPECT_GT(logged.find(c.end), logged.find(begins)) << logged;
+        EXPECT_NE(logged.find(c.end), std::string::npos) << logged;
+        for (std::string const& secret : {user, c.password, std::string("token-")})
+            EXPECT_EQ(logged.find(secret), std::string::npos) << secret << " in " << logged;
+    }
 }
 
 TEST(QuenlorAthlete, AccessorsReadDefensively)
