@@ -293,18 +293,25 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
     auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
-        // The changes just before the pair leave the line with it.
+        // The changes just before the pair leave the line with it, where a kept record lies before
+        // them (one at the first record moves no step); else the line lies before the pair.
+        size_t const pair = leap;
         for (bool earlier = true; earlier;) {
             earlier = false;
             for (auto const& change : changes)
-                if (change.first < leap && change.first + 8 >= leap) {
+                if (change.first > 0 && change.first < leap && change.first + 8 >= leap) {
                     leap = change.first;
                     earlier = true;
                 }
         }
-        size_t line = leap;
-        while (line > 0 && !kept(line - 1))
-            --line;
+        auto const lineBefore = [&](size_t first) {
+            while (first > 0 && !kept(first - 1))
+                --first;
+            return first;
+        };
+        size_t line = lineBefore(leap);
+        if (line == 0)
+            line = lineBefore(leap = pair);
         if (line-- == 0 || fall >= timed.size())
             return;
         // The longest and the shortest step of the sixteen before the line and the sixteen after
