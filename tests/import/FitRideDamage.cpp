@@ -393,6 +393,20 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             --first;
         while (last + 1 < timed.size() && thrownBy.count(timed[last + 1]))
             ++last;
+        // A run thrown ahead that no more than a run of records follows to the end, each further
+        // behind it than a clock is set back, is the same bytes as a pause and those records thrown
+        // back at the end: either may go.
+        if (size_t const tail = timed.size() - 1 - last; first > 0 && tail > 0 && tail <= 8) {
+            bool pause = ride.stamp(v.sound, timed[first]) > ride.stamp(v.sound, timed[first - 1]);
+            for (size_t i = last + 1; i < timed.size() && pause; ++i)
+                pause = !thrownBy.count(timed[i]) &&
+                        int64_t(ride.stamp(v.sound, timed[i])) < int64_t(ride.stamp(v.sound, timed[last])) - 60;
+            if (pause) {
+                for (size_t i = last + 1; i < timed.size(); ++i)
+                    v.either.push_back(timed[i]);
+                continue;
+            }
+        }
         // A line takes two records on each side.
         if (by == 0 || before < 2 || around.size() - before < 2 || last - first + 1 > 8)
             continue;
@@ -420,10 +434,12 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         if (calm && leaves && by >= 4 * longest + 4)
             v.must.push_back(record);
     }
+    std::sort(v.either.begin(), v.either.end());
+    v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
     return v;
 }
 
-std::string checkVariant(Ride const& ride, Variant const& v)
+std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
 {
     std::vector<uint8_t> damaged = v.sound;
     if (damaged.empty())
@@ -457,6 +473,10 @@ std::string checkVariant(Ride const& ride, Variant const& v)
         for (size_t r : x)
             if (std::count(v.thrown.begin(), v.thrown.end(), r) || std::count(v.either.begin(), v.either.end(), r))
                 expectedOut.insert(r);
+        if (ambiguous)
+            *ambiguous = std::any_of(x.begin(), x.end(), [&](size_t r) {
+                return std::count(v.either.begin(), v.either.end(), r) > 0;
+            });
     }
     std::string good;
     for (size_t r : x)

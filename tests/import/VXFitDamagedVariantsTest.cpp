@@ -42,14 +42,16 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     if (chosen)
         ASSERT_EQ(std::sscanf(std::getenv("ZYL4_DAMAGE_SEEDS"), "%llu:%llu", &first, &count), 2)
             << "ZYL4_DAMAGE_SEEDS=first:count, not " << std::getenv("ZYL4_DAMAGE_SEEDS");
-    size_t variants = 0, failures = 0;
+    size_t variants = 0, failures = 0, ambiguities = 0;
     auto const check = [&](unsigned long long seed, int shape) {
         fitdamage::Ride const& ride = rides[seed % rides.size()];
         fitdamage::Variant const variant = fitdamage::drawVariant(ride, seed, shape);
         if (variant.what.empty())
             return;
         ++variants;
-        std::string const failure = fitdamage::checkVariant(ride, variant);
+        bool ambiguous = false;
+        std::string const failure = fitdamage::checkVariant(ride, variant, &ambiguous);
+        ambiguities += ambiguous && failure.empty();
         if (!failure.empty()) {
             ++failures;
             ADD_FAILURE() << "seed " << seed << (shape >= 0 ? ", shape " + std::to_string(shape) : std::string()) << ", "
@@ -71,7 +73,8 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     if (!chosen)
         for (unsigned long long seed : {787ull, 863ull, 1488ull, 1749ull, 2098ull, 2255ull, 2265ull, 2466ull, 3549ull})
             check(seed, -1);
-    std::printf("damaged variants: %zu read, %zu failed\n", variants, failures);
+    std::printf("damaged variants: %zu read, %zu failed, %zu taken as an exact ambiguity\n", variants, failures,
+                ambiguities);
     EXPECT_GE(variants, count / 2);
 }
 
