@@ -294,7 +294,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
     auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
         // The changes just before the pair leave the line with it, where a kept record lies before
-        // them (one at the first record moves no step); else the line lies before the pair.
+        // them (one at the first record moves no step); else the line lies before the pair, at the
+        // first record where none is kept before it.
         size_t const pair = leap;
         for (bool earlier = true; earlier;) {
             earlier = false;
@@ -312,8 +313,9 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         size_t line = lineBefore(leap);
         if (line == 0)
             line = lineBefore(leap = pair);
-        if (line-- == 0 || fall >= timed.size())
+        if (leap == 0 || fall >= timed.size())
             return;
+        line = line > 0 ? line - 1 : 0;
         // The longest and the shortest step of the sixteen before the line and the sixteen after
         // the fall (a step back counted as none).
         int64_t step = 1, shortest = INT64_MAX;
