@@ -51,22 +51,19 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
             // Where no device writes the run, the sample after it is a return only where the ride
             // goes on from it for as long as the run, and where the first break within a run after
             // it does not come back to the run (that sample thrown between the two): else it may
-            // be thrown itself. So may the samples from it to the end where they are no more than
-            // a run, unless no device writes the run after the line whatever follows.
-            bool goesOn = true;
+            // be thrown itself. The last sample goes on to nothing.
+            bool goesOn = next + 1 != count;
             for (size_t t = next + 1; t < count && t <= next + kLongestRun; ++t)
                 if (!inLine(samples, at(t - 1), at(t))) {
-                    goesOn = t > next + length &&
+                    goesOn = goesOn && t > next + length &&
                              !thrown(samples, at(next - 1), after, at(t), inLine(samples, at(next - 1), at(t)));
                     break;
                 }
-            bool const toTheEnd = next < count && count - next <= kLongestRun;
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
-                      thrown(samples, line, s, after, back) &&
-                      (back || !toTheEnd || thrown(samples, line, s, kNone, false));
+                      thrown(samples, line, s, after, back);
             }
             if (all)
                 return length;

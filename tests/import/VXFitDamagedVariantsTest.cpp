@@ -68,10 +68,15 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
         }
     for (unsigned long long seed = first; seed < first + count; ++seed)
         check(seed, -1);
-    // Seeds that drew a pause beside a set-back, or a damage among the first ten records, that an
-    // earlier judging read wrong: good records went as a run thrown.
+    // Seeds that an earlier judging read wrong: a pause beside a set-back, or a damage among the
+    // first ten records, where good records went as a run thrown; a set-back among a ride's uneven
+    // first steps (45889, 45473, 23169); runs thrown near the end among uneven steps (1423, 79199,
+    // 106031); a pause, a set-back and a run thrown beside them (13827, 15828, 74562, 33552, 16880,
+    // 11142); two runs thrown one after the other (54874).
     if (!chosen)
-        for (unsigned long long seed : {787ull, 863ull, 1488ull, 1749ull, 2098ull, 2255ull, 2265ull, 2466ull, 3549ull})
+        for (unsigned long long seed : {787ull,   863ull,    1488ull,  1749ull,  2098ull,  2255ull,  2265ull,  2466ull,
+                                        3549ull,  45889ull,  45473ull, 23169ull, 1423ull,  79199ull, 106031ull,
+                                        13827ull, 15828ull,  74562ull, 33552ull, 16880ull, 11142ull, 54874ull})
             check(seed, -1);
     std::printf("damaged variants: %zu read, %zu failed, %zu taken as an exact ambiguity\n", variants, failures,
                 ambiguities);
