@@ -39,6 +39,8 @@ size_t disagreements(Samples const& samples, size_t i, size_t enough)
 template <class At>
 void judge(Samples const& samples, size_t count, At at, size_t line, std::vector<size_t>& out)
 {
+    // The sample kept last: the device wrote the next one after it, whether it is the line or not.
+    size_t kept = line;
     // The length of the shortest run from at(k) that goes: each of its samples out of line with
     // the line and with the sample after the run, and thrown between the two, whether that sample
     // is back in line or not. 0 where there is none.
@@ -63,7 +65,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
-                      thrown(samples, line, s, after, back);
+                      thrown(samples, line, s, after, back) && (back || thrown(samples, kept, s, after, back));
             }
             if (all)
                 return length;
@@ -75,6 +77,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
         if (inLine(samples, line, i)) {
             if (samples.mayBeLine(i))
                 line = i;
+            kept = i;
             ++k;
             continue;
         }
@@ -95,6 +98,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
         for (size_t t = last + 2; lone && t < count && t <= last + 1 + kLongestRun; ++t)
             lone = !inLine(samples, at(last), at(t));
         k = last + 1;
+        kept = at(last);
         if (samples.mayBeLine(i) && !lone &&
             (samples.goesOnFromItsOwn() || k == count || !(inLine(samples, line, at(k)) || runFrom(k) > 0)))
             line = at(last);

@@ -10,7 +10,8 @@
 //   the sample after it.
 // - The run goes when the sample after it is back in line and the run lies outside the two, or
 //   when no device could have written the run there (a stamp further off than a clock is ever set
-//   back). At an end, where there is one side only, only the latter holds.
+//   back from the line, and from the sample kept just before the run, even a lone one: the device
+//   wrote the run after it). At an end, where there is one side only, only the latter holds.
 // - In the latter, the sample after the run must be one the ride goes on from, not the last one,
 //   and not one a break soon after it comes back to the run from: else it may be the one thrown.
 // - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,

@@ -409,6 +409,22 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
                 continue;
             }
         }
+        // Records after a pause, no more than a run of them, that a run thrown back to the end falls
+        // from by more than a clock is set back, are the same bytes as a run thrown ahead with the
+        // ride going on behind it where the stamps after a pause or a set-back would: each of them
+        // further ahead than a set-back of the record before them and of the run, and the run
+        // behind that record by no more than a set-back. Either may go.
+        if (last + 1 == timed.size() && by > 0)
+            for (size_t p = first; p-- > 1 && first - p <= 8 && !thrownBy.count(timed[p]);) {
+                auto const stampAt = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
+                int64_t const line = stampAt(p - 1), fall = stampAt(first);
+                bool ahead = !thrownBy.count(timed[p - 1]) && fall >= line - 60;
+                for (size_t i = p; i < first && ahead; ++i)
+                    ahead = stampAt(i) > line + 60 && stampAt(i) > fall + 60;
+                if (ahead)
+                    for (size_t i = p; i < first; ++i)
+                        v.either.push_back(timed[i]);
+            }
         // A line takes two records on each side.
         if (by == 0 || before < 2 || around.size() - before < 2 || last - first + 1 > 8)
             continue;

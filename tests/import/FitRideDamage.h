@@ -48,8 +48,9 @@ struct Variant {
     std::vector<size_t> must;   // of those, the ones thrown so far from a calm line that they must go
     // Good records whose bytes are exactly a run thrown: between a pause and a set-back a run after
     // it that brings the stamps back in line, at the start ahead of the stamps after them by more
-    // than a clock is set back, and at the end behind a run thrown ahead (a pause) by more than
-    // that. They may go; every other good record must stay.
+    // than a clock is set back, at the end behind a run thrown ahead (a pause) by more than that,
+    // and after a pause ahead of a run thrown back to the end by more than that. They may go;
+    // every other good record must stay.
     std::vector<size_t> either;
     std::string what;
 };
