@@ -39,6 +39,8 @@ size_t disagreements(Samples const& samples, size_t i, size_t enough)
 template <class At>
 void judge(Samples const& samples, size_t count, At at, size_t line, std::vector<size_t>& out)
 {
+    // The sample kept last: the device wrote the next one after it, whether it is the line or not.
+    size_t kept = line;
     // The length of the shortest run from at(k) that goes: each of its samples out of line with
     // the line and with the sample after the run, and thrown between the two, whether that sample
     // is back in line or not. 0 where there is none.
@@ -49,15 +51,21 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
                 continue;
             bool const back = after != kNone && inLine(samples, line, after);
             // Where no device writes the run, the sample after it is a return only where the ride
-            // goes on from it for as long as the run: else it may be thrown itself.
-            bool goesOn = true;
-            for (size_t t = next + 1; t < count && t <= next + length && goesOn; ++t)
-                goesOn = inLine(samples, at(t - 1), at(t));
+            // goes on from it for as long as the run, and where the first break within a run after
+            // it does not come back to the run (that sample thrown between the two): else it may
+            // be thrown itself. The last sample goes on to nothing.
+            bool goesOn = next + 1 != count;
+            for (size_t t = next + 1; t < count && t <= next + kLongestRun; ++t)
+                if (!inLine(samples, at(t - 1), at(t))) {
+                    goesOn = goesOn && t > next + length &&
+                             !thrown(samples, at(next - 1), after, at(t), inLine(samples, at(next - 1), at(t)));
+                    break;
+                }
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
-                      thrown(samples, line, s, after, back);
+                      thrown(samples, line, s, after, back) && (back || thrown(samples, kept, s, after, back));
             }
             if (all)
                 return length;
@@ -69,15 +77,13 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
         if (inLine(samples, line, i)) {
             if (samples.mayBeLine(i))
                 line = i;
+            kept = i;
             ++k;
             continue;
         }
         if (size_t const run = runFrom(k); run > 0) {
             for (size_t end = k + run; k < end; ++k)
                 out.push_back(at(k));
-            // The line goes on from the sample the run came back to.
-            if (k < count && samples.mayBeLine(at(k)))
-                line = at(k);
             continue;
         }
         // The device's own, with the samples in line with it. The line goes on from them where
@@ -92,6 +98,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
         for (size_t t = last + 2; lone && t < count && t <= last + 1 + kLongestRun; ++t)
             lone = !inLine(samples, at(last), at(t));
         k = last + 1;
+        kept = at(last);
         if (samples.mayBeLine(i) && !lone &&
             (samples.goesOnFromItsOwn() || k == count || !(inLine(samples, line, at(k)) || runFrom(k) > 0)))
             line = at(last);
@@ -148,7 +155,14 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     std::sort(longest.begin(), longest.end(), std::greater<>());
     std::sort(shortest.begin(), shortest.end());
     int64_t const low = known > 0 ? int64_t(shortest[third]) : 0;
-    return apart <= n * int64_t(longest[second]) + clock && apart >= (n - 1) * low - clock;
+    // Of those, a step is left aside as a pause only where it is twice the ride's or more: a stamp
+    // out of step between two good ones makes one such. Over more than one step the ride's steps
+    // vary by that much, and only a longer one is a pause.
+    size_t step = 0;
+    int64_t const pause = 2 * int64_t(longest[second]) + (n > 1 ? clock + 1 : 0);
+    while (step < second && int64_t(longest[step]) >= pause)
+        ++step;
+    return apart <= n * int64_t(longest[step]) + clock && apart >= (n - 1) * low - clock;
 }
 
 bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const

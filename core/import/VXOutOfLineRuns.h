@@ -10,11 +10,15 @@
 //   the sample after it.
 // - The run goes when the sample after it is back in line and the run lies outside the two, or
 //   when no device could have written the run there (a stamp further off than a clock is ever set
-//   back). At an end, where there is one side only, only the latter holds.
+//   back from the line, and from the sample kept just before the run, even a lone one: the device
+//   wrote the run after it). At an end, where there is one side only, only the latter holds.
+// - In the latter, the sample after the run must be one the ride goes on from, not the last one,
+//   and not one a break soon after it comes back to the run from: else it may be the one thrown.
 // - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,
 //   as a file whose checksum holds reads it.
 // - The line is the last sample kept. A sample kept out of line becomes the line only where the
-//   samples after it go on from it; a lone one never does.
+//   samples after it go on from it; a lone one never does. The sample after a run that goes is
+//   judged as any other.
 // The judging starts from the first sample that agrees with every sample within kSpan of it (else,
 // in a short or badly damaged file, the one that disagrees with the fewest) and goes to both ends.
 class VXOutOfLineRuns {
@@ -47,7 +51,7 @@ public:
 
     // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
     // by no more than a step of the device's clock and leads it by no more than the ride's steps
-    // around them would take. A device pauses for any time, and sets its clock back by no more
+    // around them would take (a step twice the others or more left aside as a pause). A device pauses for any time, and sets its clock back by no more
     // than kLongestSetBack.
     class Stamps final : public Samples {
     public:

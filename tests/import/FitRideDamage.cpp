@@ -293,20 +293,29 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
     auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
-        // The changes just before the pair leave the line with it.
+        // The changes just before the pair leave the line with it, where a kept record lies before
+        // them (one at the first record moves no step); else the line lies before the pair, at the
+        // first record where none is kept before it.
+        size_t const pair = leap;
         for (bool earlier = true; earlier;) {
             earlier = false;
             for (auto const& change : changes)
-                if (change.first < leap && change.first + 8 >= leap) {
+                if (change.first > 0 && change.first < leap && change.first + 8 >= leap) {
                     leap = change.first;
                     earlier = true;
                 }
         }
-        size_t line = leap;
-        while (line > 0 && !kept(line - 1))
-            --line;
-        if (line-- == 0 || fall >= timed.size())
+        auto const lineBefore = [&](size_t first) {
+            while (first > 0 && !kept(first - 1))
+                --first;
+            return first;
+        };
+        size_t line = lineBefore(leap);
+        if (line == 0)
+            line = lineBefore(leap = pair);
+        if (leap == 0 || fall >= timed.size())
             return;
+        line = line > 0 ? line - 1 : 0;
         // The longest and the shortest step of the sixteen before the line and the sixteen after
         // the fall (a step back counted as none).
         int64_t step = 1, shortest = INT64_MAX;
@@ -386,6 +395,36 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             --first;
         while (last + 1 < timed.size() && thrownBy.count(timed[last + 1]))
             ++last;
+        // A run thrown ahead that no more than a run of records follows to the end, each further
+        // behind it than a clock is set back, is the same bytes as a pause and those records thrown
+        // back at the end: either may go.
+        if (size_t const tail = timed.size() - 1 - last; first > 0 && tail > 0 && tail <= 8) {
+            bool pause = ride.stamp(v.sound, timed[first]) > ride.stamp(v.sound, timed[first - 1]);
+            for (size_t i = last + 1; i < timed.size() && pause; ++i)
+                pause = !thrownBy.count(timed[i]) &&
+                        int64_t(ride.stamp(v.sound, timed[i])) < int64_t(ride.stamp(v.sound, timed[last])) - 60;
+            if (pause) {
+                for (size_t i = last + 1; i < timed.size(); ++i)
+                    v.either.push_back(timed[i]);
+                continue;
+            }
+        }
+        // Records after a pause, no more than a run of them, that a run thrown back to the end falls
+        // from by more than a clock is set back, are the same bytes as a run thrown ahead with the
+        // ride going on behind it where the stamps after a pause or a set-back would: each of them
+        // further ahead than a set-back of the record before them and of the run, and the run
+        // behind that record by no more than a set-back. Either may go.
+        if (last + 1 == timed.size() && by > 0)
+            for (size_t p = first; p-- > 1 && first - p <= 8 && !thrownBy.count(timed[p]);) {
+                auto const stampAt = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
+                int64_t const line = stampAt(p - 1), fall = stampAt(first);
+                bool ahead = !thrownBy.count(timed[p - 1]) && fall >= line - 60;
+                for (size_t i = p; i < first && ahead; ++i)
+                    ahead = stampAt(i) > line + 60 && stampAt(i) > fall + 60;
+                if (ahead)
+                    for (size_t i = p; i < first; ++i)
+                        v.either.push_back(timed[i]);
+            }
         // A line takes two records on each side.
         if (by == 0 || before < 2 || around.size() - before < 2 || last - first + 1 > 8)
             continue;
@@ -413,10 +452,12 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         if (calm && leaves && by >= 4 * longest + 4)
             v.must.push_back(record);
     }
+    std::sort(v.either.begin(), v.either.end());
+    v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
     return v;
 }
 
-std::string checkVariant(Ride const& ride, Variant const& v)
+std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
 {
     std::vector<uint8_t> damaged = v.sound;
     if (damaged.empty())
@@ -450,6 +491,10 @@ std::string checkVariant(Ride const& ride, Variant const& v)
         for (size_t r : x)
             if (std::count(v.thrown.begin(), v.thrown.end(), r) || std::count(v.either.begin(), v.either.end(), r))
                 expectedOut.insert(r);
+        if (ambiguous)
+            *ambiguous = std::any_of(x.begin(), x.end(), [&](size_t r) {
+                return std::count(v.either.begin(), v.either.end(), r) > 0;
+            });
     }
     std::string good;
     for (size_t r : x)

@@ -47,8 +47,10 @@ struct Variant {
     std::vector<size_t> thrown; // the records whose stamp is damaged, ascending
     std::vector<size_t> must;   // of those, the ones thrown so far from a calm line that they must go
     // Good records whose bytes are exactly a run thrown: between a pause and a set-back a run after
-    // it that brings the stamps back in line, and at the start ahead of the stamps after them by
-    // more than a clock is set back. They may go; every other good record must stay.
+    // it that brings the stamps back in line, at the start ahead of the stamps after them by more
+    // than a clock is set back, at the end behind a run thrown ahead (a pause) by more than that,
+    // and after a pause ahead of a run thrown back to the end by more than that. They may go;
+    // every other good record must stay.
     std::vector<size_t> either;
     std::string what;
 };
@@ -64,7 +66,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape = -1);
 // checksum, less only the thrown records that the reading left out (and those exactly a run
 // thrown), and the fixes of 0,0 runs no longer than a run: a good record may be missing only where
 // the sound reading hides it too. The rows must be equal in time, distance and position, and the
-// note must count what was left out. Empty when it holds, else what differs.
-std::string checkVariant(Ride const& ride, Variant const& variant);
+// note must count what was left out. Empty when it holds, else what differs. Where given, ambiguous
+// tells whether the reading left out a good record that is exactly a run thrown.
+std::string checkVariant(Ride const& ride, Variant const& variant, bool* ambiguous = nullptr);
 
 } // namespace fitdamage

@@ -42,14 +42,16 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     if (chosen)
         ASSERT_EQ(std::sscanf(std::getenv("ZYL4_DAMAGE_SEEDS"), "%llu:%llu", &first, &count), 2)
             << "ZYL4_DAMAGE_SEEDS=first:count, not " << std::getenv("ZYL4_DAMAGE_SEEDS");
-    size_t variants = 0, failures = 0;
+    size_t variants = 0, failures = 0, ambiguities = 0;
     auto const check = [&](unsigned long long seed, int shape) {
         fitdamage::Ride const& ride = rides[seed % rides.size()];
         fitdamage::Variant const variant = fitdamage::drawVariant(ride, seed, shape);
         if (variant.what.empty())
             return;
         ++variants;
-        std::string const failure = fitdamage::checkVariant(ride, variant);
+        bool ambiguous = false;
+        std::string const failure = fitdamage::checkVariant(ride, variant, &ambiguous);
+        ambiguities += ambiguous && failure.empty();
         if (!failure.empty()) {
             ++failures;
             ADD_FAILURE() << "seed " << seed << (shape >= 0 ? ", shape " + std::to_string(shape) : std::string()) << ", "
@@ -66,12 +68,20 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
         }
     for (unsigned long long seed = first; seed < first + count; ++seed)
         check(seed, -1);
-    // Seeds that drew a pause beside a set-back, or a damage among the first ten records, that an
-    // earlier judging read wrong: good records went as a run thrown.
+    // Seeds that an earlier judging read wrong: a pause beside a set-back, or a damage among the
+    // first ten records, where good records went as a run thrown; a set-back among a ride's uneven
+    // first steps (45889, 45473, 23169); runs thrown near the end among uneven steps (1423, 79199,
+    // 106031); a pause, a set-back and a run thrown beside them (13827, 15828, 74562, 33552, 16880,
+    // 11142); two runs thrown one after the other (54874); two set-backs just after a pause
+    // (54397); a pause just before a run thrown back to the end (55740).
     if (!chosen)
-        for (unsigned long long seed : {787ull, 863ull, 1488ull, 1749ull, 2098ull, 2255ull, 2265ull, 2466ull, 3549ull})
+        for (unsigned long long seed : {787ull,   863ull,    1488ull,  1749ull,  2098ull,  2255ull,  2265ull,  2466ull,
+                                        3549ull,  45889ull,  45473ull, 23169ull, 1423ull,  79199ull, 106031ull,
+                                        13827ull, 15828ull,  74562ull, 33552ull, 16880ull, 11142ull, 54874ull,
+                                        54397ull, 55740ull})
             check(seed, -1);
-    std::printf("damaged variants: %zu read, %zu failed\n", variants, failures);
+    std::printf("damaged variants: %zu read, %zu failed, %zu taken as an exact ambiguity\n", variants, failures,
+                ambiguities);
     EXPECT_GE(variants, count / 2);
 }
 

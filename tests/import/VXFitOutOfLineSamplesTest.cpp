@@ -802,8 +802,9 @@ void moveStamp(std::vector<uint8_t>& bytes, fittest::MessageLayout const& m, int
 
 // The device's clock set back 10 s at the middle record, and the stamp of a record 1 to 8 records
 // before or after it thrown back 256 s, in a file whose checksum fails: the set-back is the
-// device's own, and the record thrown back is all that goes. The rows are those of the same bytes
-// with a sound checksum and that record's stamp missing.
+// device's own, and the record thrown back is all that goes, counted. The rows are those of the
+// same bytes with a sound checksum and that record's stamp missing. Behind a pause longer than
+// that the stamp would stay in order and be read as the device's own, as from a sound file.
 TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackBesideAStampThrownBackLosesThatRecordOnly)
 {
     fitimport::ImportTestApp app;
@@ -824,10 +825,17 @@ TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackBesideAStampThrownBackLose
             if (near == 0)
                 continue;
             SCOPED_TRACE(path + " thrown back " + std::to_string(near) + " records from the set-back");
-            fittest::MessageLayout const& thrown = found.messages[found.records[size_t(long(middle) + near)]];
+            size_t const record = size_t(long(middle) + near);
+            fittest::MessageLayout const& thrown = found.messages[found.records[record]];
+            fittest::MessageLayout const& before = found.messages[found.records[record - 1]];
             std::vector<uint8_t> damaged = setBack, expected = setBack;
             moveStamp(damaged, thrown, -256);
-            moveStamp(expected, thrown, 0, true);
+            bool const outOfOrder = fittest::get32(damaged, thrown.place4(253), thrown.bigEndian) <
+                                    fittest::get32(damaged, before.place4(253), before.bigEndian);
+            if (outOfOrder)
+                moveStamp(expected, thrown, 0, true);
+            else
+                expected = damaged;
             fittest::fixChecksum(damaged);
             fittest::fixChecksum(expected);
             damaged.back() ^= 0x01;
@@ -836,10 +844,7 @@ TEST(FitOutOfLineSamples, ARealRideWhoseClockIsSetBackBesideAStampThrownBackLose
             importFIT(kept, expected, path);
             ASSERT_TRUE(read.ok) << read.error;
             ASSERT_TRUE(kept.ok) << kept.error;
-            // Among uneven steps and pauses of the ride's own, the stamp thrown back may read as
-            // no run that leaves the line: it is dropped as from a sound file all the same.
-            std::string const note = read.workout.importNote();
-            EXPECT_TRUE(note == checksumNote(1) || note == checksumNote(0)) << note;
+            EXPECT_EQ(read.workout.importNote(), checksumNote(outOfOrder ? 1 : 0));
             expectSameRows(read, kept);
         }
     }

@@ -66,6 +66,12 @@ struct Line {
         stamps[i] = uint32_t(int64_t(stamps[i]) + by);
         return *this;
     }
+    Line& stampsFrom(size_t from, size_t to, int64_t by)
+    {
+        for (size_t i = from; i < to; ++i)
+            stamp(i, by);
+        return *this;
+    }
     // The device's clock set back by the seconds at the index: every stamp from there on earlier.
     Line& setBack(size_t from, uint32_t seconds)
     {
@@ -406,10 +412,58 @@ TEST(OutOfLineRuns, NoGoodStampGoesAtAnEndOrBetweenAPauseAndASetBack)
          [] { return Line(600, 1, 5).shift(300, 31, 0).setBack(308, 40); }, {}},
         {"a pause of 600 s, the clock set back 60 s three records on",
          [] { return Line(600, 1, 5).shift(300, 600, 0).setBack(303, 60); }, {}},
+        {"the clock set back 33 s at the ninth, a pause of 579 s at the 18th, set back 44 s and 32 s at the two after it",
+         [] { return Line(600, 1, 5).setBack(8, 33).shift(17, 579, 0).setBack(18, 44).setBack(19, 32); }, {}},
+        {"the clock set back 40 s at the fifth, a pause of 110 s at the eighth, set back 34 s and 46 s two on",
+         [] { return Line(600, 1, 5).setBack(4, 40).shift(7, 110, 0).setBack(9, 34).setBack(10, 46); }, {}},
         {"a pause of 30 s at the third, the clock set back 30 s six records on",
          [] { return Line(600, 1, 5).shift(2, 30, 0).setBack(8, 30); }, range(2, 8)},
         {"a pause of 30 s, the clock set back 30 s six records on: six stamps thrown 30 s ahead",
          [] { return Line(600, 1, 5).shift(300, 30, 0).setBack(306, 30); }, range(300, 306)},
+    };
+    expectLeftOut(cases, stampsLeftOut);
+}
+
+// Real rides step unevenly: a device waiting for its fix at the start, one slowing down at the end.
+// A clock set back among such steps stays the device's own, and a run thrown there goes whole. A
+// pause, a set-back and a run thrown beside them read as the device wrote them: only the thrown
+// stamps go, and so do two runs thrown one after the other, however differently.
+TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
+{
+    // The steps of a real ride's first records, then every 10 s.
+    std::vector<uint32_t> waitingForItsFix = {4, 6, 23, 4, 2, 19, 7, 4, 9, 4, 11};
+    waitingForItsFix.resize(200, 10);
+    // Every 1 to 3 s, then slowing to 4 to 6 s over the last ten records.
+    std::vector<uint32_t> slowing;
+    std::vector<uint32_t> const steady = {2, 1, 1, 2, 1, 1, 2, 2, 1, 2, 1, 1, 1, 1, 3, 1};
+    for (size_t i = 0; i < 590; ++i)
+        slowing.push_back(steady[i % steady.size()]);
+    slowing.insert(slowing.end(), {5, 3, 4, 4, 4, 1, 4, 4, 6, 1});
+    Case const cases[] = {
+        {"uneven first steps, the clock set back 35 s at the sixth",
+         [&] { return Line(200, waitingForItsFix, 5).setBack(5, 35); }, {}},
+        {"uneven first steps, the clock set back 31 s at the sixth",
+         [&] { return Line(200, waitingForItsFix, 5).setBack(5, 31); }, {}},
+        {"uneven first steps, the clock set back 28 s at the sixth",
+         [&] { return Line(200, waitingForItsFix, 5).setBack(5, 28); }, {}},
+        {"uneven first steps, the clock set back 36 s at the sixth and 16 s at the 26th",
+         [&] { return Line(200, waitingForItsFix, 5).setBack(5, 36).setBack(25, 16); }, {}},
+        {"slowing at the end, six stamps thrown back 256 s, two good ones after",
+         [&] { return Line(600, slowing, 5).stampsFrom(592, 598, -256); }, range(592, 598)},
+        {"slowing at the end, four stamps thrown back 256 s, two good ones after",
+         [&] { return Line(600, slowing, 5).stampsFrom(594, 598, -256); }, range(594, 598)},
+        {"slowing at the end, six stamps thrown ahead 128 s, three good ones after",
+         [&] { return Line(600, slowing, 5).stampsFrom(591, 597, 128); }, range(591, 597)},
+        {"a pause of 456 s, the clock set back 43 s four records on, five stamps from there thrown back 64 s",
+         [] { return Line(600, 1, 5).shift(300, 456, 0).setBack(304, 43).stampsFrom(304, 309, -64); }, range(304, 309)},
+        {"a pause of 208 s, five stamps three records on thrown back 256 s",
+         [] { return Line(600, 1, 5).shift(300, 208, 0).stampsFrom(303, 308, -256); }, range(303, 308)},
+        {"a pause of 229 s, four stamps thrown back 64 s after it, the clock set back 22 s six on",
+         [] { return Line(600, 1, 5).shift(300, 229, 0).stampsFrom(301, 305, -64).setBack(306, 22); }, range(301, 305)},
+        {"a pause of 525 s nine from the end, the clock set back 30 s four on, the last stamp thrown back 256 s",
+         [] { return Line(600, 1, 5).shift(591, 525, 0).setBack(595, 30).stamp(599, -256); }, {599}},
+        {"a stamp thrown back 256 s, the five after it thrown ahead 256 s",
+         [] { return Line(600, 1, 5).stamp(300, -256).stampsFrom(301, 306, 256); }, range(300, 306)},
     };
     expectLeftOut(cases, stampsLeftOut);
 }
