@@ -35,6 +35,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 // --- Message boxes and pickers ---
@@ -210,8 +211,11 @@ void BVApp::tellHeldAlertsAtTheEnd(bool personThere)
         return;
     bool const canShow = _dialogAnswerer || qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!personThere || !canShow || !isMainThread() || nestedLoopForbidden()) {
-        // Each was kept as it was held: the next start shows it.
-        log("Left for the next start: %u message(s).", static_cast<unsigned int>(held.size()));
+        // Each was kept as it was held, but those about what the program makes again: the next
+        // start shows it.
+        auto const left =
+            std::count_if(held.begin(), held.end(), [](HeldAlert const& one) { return one.kept != 0 || one.ended; });
+        log("Left for the next start: %u message(s).", static_cast<unsigned int>(left));
         std::lock_guard<std::mutex> guard(_heldMutex);
         _heldAlerts.insert(_heldAlerts.begin(), std::make_move_iterator(held.begin()),
                            std::make_move_iterator(held.end()));
