@@ -139,7 +139,7 @@ public:
     void launchSendrel() const override;
     void checkForUpdates() const override;
     void alert(std::string const& text) const override;
-    void alertAbout(std::string const& text, std::vector<std::string> const& files) const override;
+    void alertAbout(std::string const& text, std::vector<std::string> const& files, AlertKept kept) const override;
     void updateColors() const override;
     VXRootWidget* activeRoot() const override;
     VXDialogFrameBase* findDialog(std::string const& tag) const override;
@@ -207,7 +207,8 @@ public:
     // The boxes held by alert (asked for inside a close or under a lock, on a worker, or while
     // the program quits): shown in order once no modal loop runs, and while the program quits,
     // at its end. Any thread.
-    void holdAlert(std::string const& text, std::vector<std::string> const& files = {});
+    void holdAlert(std::string const& text, std::vector<std::string> const& files = {},
+                   AlertKept kept = AlertKept::PastTheRun);
     // The person's edits of the file could not be saved by the quit, which leaves the telling to
     // the document's close: kept for the next start at once, in case the quit is cut before that.
     void keepLossUntilTold(VXSaveTelling::Failed const& failed);

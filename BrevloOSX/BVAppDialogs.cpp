@@ -35,6 +35,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 // --- Message boxes and pickers ---
@@ -80,10 +81,10 @@ int BVApp::messageBox(std::string const& message, std::string const& informative
 
 void BVApp::alert(std::string const& text) const
 {
-    alertAbout(text, {});
+    alertAbout(text, {}, AlertKept::PastTheRun);
 }
 
-void BVApp::alertAbout(std::string const& text, std::vector<std::string> const& files) const
+void BVApp::alertAbout(std::string const& text, std::vector<std::string> const& files, AlertKept kept) const
 {
     // The one deferral of boxes. Inside a close or under a lock the box's loop would run the next
     // posted close, which waits on the lock this thread holds; a worker has no box of its own;
@@ -93,13 +94,13 @@ void BVApp::alertAbout(std::string const& text, std::vector<std::string> const& 
     bool const now = !_quitting &&
                      (!_dispatcher || (isMainThread() && !nestedLoopForbidden() && _frozenWindows == 0));
     if (!now) {
-        const_cast<BVApp*>(this)->holdAlert(text, files);
+        const_cast<BVApp*>(this)->holdAlert(text, files, kept);
         return;
     }
     messageBox(text, std::string(), std::string());
     // The quit ended the box, not the person: it waits for the quit's end with the others.
     if (_quitting)
-        const_cast<BVApp*>(this)->holdAlert(text, files);
+        const_cast<BVApp*>(this)->holdAlert(text, files, kept);
 }
 
 BVKeptAlerts& BVApp::keptAlerts() const
@@ -113,9 +114,13 @@ std::string BVApp::keptAlertsPath() const
     return keptAlerts().path();
 }
 
-void BVApp::holdAlert(std::string const& text, std::vector<std::string> const& files)
+void BVApp::holdAlert(std::string const& text, std::vector<std::string> const& files, AlertKept kept)
 {
     log("Shown once the close, the locked work or the quit has ended: %s", text.c_str());
+    if (kept == AlertKept::ThisRunOnly) {
+        holdKept({text, 0, nullptr});
+        return;
+    }
     // On disk before anything waits: a quit cut short still tells it at the next start.
     holdKept({text, keptAlerts().keep(text, files), nullptr});
 }
@@ -206,8 +211,11 @@ void BVApp::tellHeldAlertsAtTheEnd(bool personThere)
         return;
     bool const canShow = _dialogAnswerer || qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!personThere || !canShow || !isMainThread() || nestedLoopForbidden()) {
-        // Each was kept as it was held: the next start shows it.
-        log("Left for the next start: %u message(s).", static_cast<unsigned int>(held.size()));
+        // Each was kept as it was held, but those about what the program makes again: the next
+        // start shows it.
+        auto const left =
+            std::count_if(held.begin(), held.end(), [](HeldAlert const& one) { return one.kept != 0 || one.ended; });
+        log("Left for the next start: %u message(s).", static_cast<unsigned int>(left));
         std::lock_guard<std::mutex> guard(_heldMutex);
         _heldAlerts.insert(_heldAlerts.begin(), std::make_move_iterator(held.begin()),
                            std::make_move_iterator(held.end()));

@@ -165,11 +165,15 @@ public:
     // document's close, under a lock, on a worker, during the quit) is held by the platform and
     // shown once that has ended.
     virtual void alert(std::string const& text) const = 0;
+    // Whether a box not shown by the run's end is told at the next start. One about what the
+    // program makes again by itself is not: the next start, or its own failure, brings it anew.
+    enum class AlertKept : int { PastTheRun, ThisRunOnly };
     // The same for a box that tells of those files (a failed save): a platform that keeps a box
     // past the run's end drops it once they have all been written since.
-    virtual void alertAbout(std::string const& text, std::vector<std::string> const& files) const
+    virtual void alertAbout(std::string const& text, std::vector<std::string> const& files, AlertKept kept) const
     {
         (void)files;
+        (void)kept;
         alert(text);
     }
     virtual void updateColors() const = 0;

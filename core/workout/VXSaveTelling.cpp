@@ -40,10 +40,11 @@ bool causeTold(Record& told, std::string const& cause)
     return it != told.causes.end() && !it->second.empty();
 }
 
-// A box and the files it tells of.
+// A box, the files it tells of, and whether it tells of anything the program cannot make again.
 struct Box {
     std::string text;
     std::vector<std::string> files;
+    VXPlatform::AlertKept kept = VXPlatform::AlertKept::PastTheRun;
 };
 
 std::string decideText(Record& told, VXSaveTelling::Failed const& failed, bool closed);
@@ -51,7 +52,10 @@ std::string decideText(Record& told, VXSaveTelling::Failed const& failed, bool c
 // The box for one failed save, or nothing when the record says it was told; notes it as told.
 Box decide(Record& told, VXSaveTelling::Failed const& failed, bool closed)
 {
-    return {decideText(told, failed, closed), {failed.file}};
+    // Only the program's own changes are made again; the window settings the person chose are
+    // lost for good, and their box outlives the run as the person's edits do.
+    return {decideText(told, failed, closed), {failed.file},
+            failed.whose == Whose::Program ? VXPlatform::AlertKept::ThisRunOnly : VXPlatform::AlertKept::PastTheRun};
 }
 
 std::string decideText(Record& told, VXSaveTelling::Failed const& failed, bool closed)
@@ -106,6 +110,8 @@ Box decide(Record& told, VXSaveFailures const& workouts)
     for (std::size_t i = 0; i < workouts.count(); ++i)
         told.causes[workouts.causes()[i]].insert(workouts.failures()[i].file);
     box.text = fresh.text();
+    // Figures the program brought: it brings them again.
+    box.kept = VXPlatform::AlertKept::ThisRunOnly;
     return box;
 }
 
@@ -130,7 +136,7 @@ void tellOnMainThread(VXDocumentHost* app, VXSaveTelling::Failed const* failed, 
     for (Box const& box : boxes) {
         if (box.text.empty())
             continue;
-        app->alertAbout(box.text, box.files);
+        app->alertAbout(box.text, box.files, box.kept);
     }
 }
 

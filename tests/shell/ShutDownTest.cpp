@@ -820,6 +820,57 @@ TEST(ShutDown, AQuitCutByItsBoundAfterAFailedSaveIsToldAtTheNextStartOnce)
     EXPECT_NE(log.find("App is shut down."), std::string::npos);
 }
 
+// A cut quit that could save neither the home file, which holds only what the program brought up
+// to date itself, nor the person's edit: the next start tells the lost edit once, and nothing of
+// the home file, which the program makes again (the next start meets the same failure itself).
+TEST(ShutDown, ACutQuitLeavesTheNextStartOnlyThePersonsLoss)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
+    std::string const home = makeStore(runs, folder.filePath("Store").toStdString());
+    ASSERT_FALSE(home.empty());
+    std::string const charts = folder.filePath("Store/Charts").toStdString();
+    std::filesystem::create_directories(charts);
+    std::string const chart = charts + "/Edited.zyl4chart";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
+                            QString::fromStdString(chart)));
+    UnwritableFile const lockedHome(home);
+    UnwritableFile const lockedCharts(charts);
+    if (!lockedHome.holds() || !lockedCharts.holds())
+        GTEST_SKIP() << "the files could not be made unwritable (" << lockedHome.how() << ")";
+
+    pid_t const cut = runs.start({}, RLIM_INFINITY,
+                                 {{"ZYL4_QUIT_BOUND_SECONDS", "2"},
+                                  {"ZYL4_TEST_EDIT", chart},
+                                  {"ZYL4_TEST_STUCK_WORKER", "1"}});
+    ASSERT_GT(cut, 0);
+    ASSERT_TRUE(runs.waitForLog(cut, "Saving " + home + " failed")) << runs.report(cut, 0);
+    ASSERT_TRUE(runs.waitForLog(cut, "The test's edit waits")) << runs.report(cut, 0);
+    ASSERT_TRUE(runs.waitForLog(cut, "A worker that never stops runs")) << runs.report(cut, 0);
+    ::kill(cut, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(runs.ended(cut, quitBound, &status)) << runs.report(cut, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(cut, 0);
+    std::string log = runs.log();
+    ASSERT_NE(log.find("Saving " + chart + " failed"), std::string::npos) << runs.report(cut, 0);
+    ASSERT_NE(log.find("The quit did not end within 2 s"), std::string::npos) << runs.report(cut, 0);
+    std::string const programs = "What ZYL4 brought up to date itself could not be saved";
+    ASSERT_NE(log.find(programs), std::string::npos) << "the run told nothing of the home file\n"
+                                                      << runs.report(cut, 0);
+
+    std::string const fromLastRun = "Told at this start, from the end of the last run: ";
+    std::string const lost = fromLastRun + "The changes to this document could not be saved and are lost:\\n" + chart;
+    pid_t const next = runs.start({}, RLIM_INFINITY, {{"ZYL4_TEST_ANSWER_BOXES", "1"}});
+    ASSERT_GT(next, 0);
+    ASSERT_TRUE(runs.waitForLog(next, lost)) << "the next start did not tell the loss: " << runs.report(next, 1);
+    ::kill(next, SIGTERM);
+    ASSERT_TRUE(runs.ended(next, quitBound, &status)) << runs.report(next, 1);
+    log = runs.log();
+    EXPECT_EQ(ProgramRuns::count(log, lost), 1) << runs.logTail(40);
+    EXPECT_EQ(ProgramRuns::count(log, fromLastRun + programs), 0) << runs.logTail(40);
+}
+
 // An edit whose save the quit never tried, as its bound cut the quit while it waited (a worker
 // holds the document lock for good), is kept as the quit begins: the next start tells it once,
 // the start after that not again. An edit the quit did save is not told, whether the bound cut

@@ -418,6 +418,12 @@ std::vector<std::string> TestApp::alerts() const
     return _alerts;
 }
 
+std::vector<std::string> TestApp::alertsForThisRunOnly() const
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _alertsForThisRunOnly;
+}
+
 std::vector<std::string> TestApp::launchedAddresses() const
 {
     std::lock_guard<std::mutex> guard(_mutex);
@@ -1241,6 +1247,16 @@ void TestApp::alert(std::string const& text) const
 {
     std::lock_guard<std::mutex> guard(_mutex);
     _alerts.push_back(text);
+}
+
+void TestApp::alertAbout(std::string const& text, std::vector<std::string> const& files, AlertKept kept) const
+{
+    (void)files;
+    if (kept == AlertKept::ThisRunOnly) {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _alertsForThisRunOnly.push_back(text);
+    }
+    alert(text);
 }
 
 void TestApp::updateColors() const

@@ -95,6 +95,8 @@ public:
     void scriptMessageBoxAnswer(int answer);
     std::vector<MessageBoxCall> messageBoxes() const;
     std::vector<std::string> alerts() const;
+    // The texts of the alerts that are not to outlive the run.
+    std::vector<std::string> alertsForThisRunOnly() const;
     std::vector<std::string> launchedAddresses() const;
     std::string clipboard() const;
     int sleepBlockCount() const;
@@ -188,6 +190,7 @@ public:
     void launchSendrel() const override;
     void checkForUpdates() const override;
     void alert(std::string const& text) const override;
+    void alertAbout(std::string const& text, std::vector<std::string> const& files, AlertKept kept) const override;
     void updateColors() const override;
     VXRootWidget* activeRoot() const override;
     VXDialogFrameBase* findDialog(std::string const& tag) const override;
@@ -232,6 +235,7 @@ private:
     mutable std::deque<int> _messageBoxAnswers;
     mutable std::vector<MessageBoxCall> _messageBoxes;
     mutable std::vector<std::string> _alerts;
+    mutable std::vector<std::string> _alertsForThisRunOnly;
     mutable std::vector<std::string> _launched;
     mutable std::string _clipboard;
     int _sleepBlocks = 0;

@@ -130,6 +130,48 @@ TEST_F(SaveTelling, WindowSettingsAreToldAsNotKept)
     EXPECT_NE(app.alerts().back().find("makes it again"), std::string::npos) << app.alerts().back();
 }
 
+// A box not shown by the run's end outlives it unless all it tells of is what the program makes
+// again by itself: the person's edits and the window settings she chose go nowhere else.
+TEST_F(SaveTelling, OnlyABoxAboutWhatTheProgramMakesAgainEndsWithTheRun)
+{
+    struct Case {
+        char const* file;
+        Whose whose;
+        bool workout;
+        bool closed;
+        bool batch; // the figures of workouts a refresh brought
+    };
+    Case const cases[] = {
+        {"/store/kept/ZYL4.zyl4home", Whose::Program, false, false, false},
+        {"/store/kept/ZYL4.zyl4home", Whose::WindowSettings, false, false, false},
+        {"/store/kept/Ria.zyl4athlete", Whose::Person, false, false, false},
+        {"/store/kept/Ria.zyl4athlete", Whose::Person, false, true, false},
+        {"/store/kept/Week.zyl4chart", Whose::Program, false, true, false},
+        {"/store/kept/2018/a.zyl4", Whose::Program, true, false, false},
+        {"/store/kept/2018/b.zyl4", Whose::Person, true, false, false},
+        {"/store/kept/2018/c.zyl4", Whose::Program, true, false, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " whose " + std::to_string(int(c.whose)) + (c.closed ? " closed" : "") +
+                     (c.batch ? " in a batch" : ""));
+        std::string const reason = uniqueReason();
+        size_t const before = app.alerts().size(), droppedBefore = app.alertsForThisRunOnly().size();
+        if (c.batch) {
+            VXSaveFailures batch;
+            batch.add(c.file, cannotWrite(c.file, reason));
+            VXSaveTelling::tell(batch);
+        } else {
+            VXSaveTelling::tell(failed(c.file, reason, c.whose, c.workout), c.closed);
+        }
+        std::vector<std::string> const alerts = app.alerts(), dropped = app.alertsForThisRunOnly();
+        ASSERT_EQ(alerts.size(), before + 1);
+        bool const remade = c.whose == Whose::Program;
+        ASSERT_EQ(dropped.size(), droppedBefore + (remade ? 1 : 0)) << alerts.back();
+        if (remade)
+            EXPECT_EQ(dropped.back(), alerts.back());
+    }
+}
+
 // The person's edits: while the document stays open (a window lets it go at every click), told
 // once for the file and its cause; when it closes with them, told lost every time, also of a
 // cause told before. Their box tells the cause to the program's changes as well.
