@@ -112,26 +112,16 @@ VXOutOfLineRuns::Stamps::Stamps(uint32_t const* stamps, size_t count, uint32_t c
 {
 }
 
-// The three longest and three shortest of the kSteps steps before the stamp or after it (a step
-// back counted as none), and how many there are. The stamp's own steps are left out: a damaged stamp never
-// widens the bound it is judged by.
+// The kSteps steps before the stamp or after it (a step back counted as none). The stamp's own steps
+// are left out: a damaged stamp never widens the bound it is judged by.
 VXOutOfLineRuns::Stamps::Steps VXOutOfLineRuns::Stamps::steps(size_t i, bool after) const
 {
-    Steps three;
+    Steps around;
     size_t const from = after ? i + 1 : (i > kSteps + 1 ? i - kSteps - 1 : 0);
     size_t const to = after ? std::min(i + 1 + kSteps, _count - 1) : (i > 0 ? i - 1 : 0);
-    for (size_t t = from; t < to; ++t) {
-        uint32_t const step = _stamps[t + 1] > _stamps[t] ? _stamps[t + 1] - _stamps[t] : 0;
-        uint32_t longer = step, shorter = step;
-        for (uint32_t& longest : three.longest)
-            if (longer > longest)
-                std::swap(longer, longest);
-        for (uint32_t& shortest : three.shortest)
-            if (shorter < shortest)
-                std::swap(shorter, shortest);
-        ++three.count;
-    }
-    return three;
+    for (size_t t = from; t < to; ++t)
+        around.step[around.count++] = _stamps[t + 1] > _stamps[t] ? _stamps[t + 1] - _stamps[t] : 0;
+    return around;
 }
 
 bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
@@ -141,28 +131,49 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
         return false;
     if (n == 1 && apart <= clock)
         return true;
-    // The ride's steps around the two, the two longest and the two shortest of all left aside
-    // (pauses, a stamp written twice) where there are more: b leads a by no more than as many of
-    // the longest, and by no less than the steps between them take of the shortest. Over more
-    // than one step the ride's steps vary: only the longest of all is left aside.
-    Steps const before = steps(a, false), after = steps(b, true);
-    size_t const known = before.count + after.count, third = known > 2 ? 2 : known > 0 ? known - 1 : 0;
+    // The ride's steps around the two, longest first. The two longest and the two shortest of all
+    // are left aside (pauses, a stamp written twice) where there are more: b leads a by no more
+    // than the n longest of the rest on one side of the two take (a ride slows down or speeds up),
+    // and by no less than the steps between them take of the shortest. One long step among many
+    // never widens the bound over many steps.
+    Steps before = steps(a, false), after = steps(b, true);
+    std::sort(before.step, before.step + before.count, std::greater<>());
+    std::sort(after.step, after.step + after.count, std::greater<>());
+    std::array<uint32_t, 2 * kSteps> around{};
+    size_t const known = before.count + after.count;
+    std::merge(before.step, before.step + before.count, after.step, after.step + after.count, around.begin(),
+               std::greater<>());
+    size_t const third = known > 2 ? 2 : known > 0 ? known - 1 : 0;
     size_t const second = n > 1 && third > 1 ? 1 : third;
-    std::array<uint32_t, 6> longest = {before.longest[0], before.longest[1], before.longest[2],
-                                       after.longest[0],  after.longest[1],  after.longest[2]};
-    std::array<uint32_t, 6> shortest = {before.shortest[0], before.shortest[1], before.shortest[2],
-                                        after.shortest[0],  after.shortest[1],  after.shortest[2]};
-    std::sort(longest.begin(), longest.end(), std::greater<>());
-    std::sort(shortest.begin(), shortest.end());
-    int64_t const low = known > 0 ? int64_t(shortest[third]) : 0;
+    int64_t const low = known > 0 ? int64_t(around[known - 1 - third]) : 0;
     // Of those, a step is left aside as a pause only where it is twice the ride's or more: a stamp
     // out of step between two good ones makes one such. Over more than one step the ride's steps
     // vary by that much, and only a longer one is a pause.
     size_t step = 0;
-    int64_t const pause = 2 * int64_t(longest[second]) + (n > 1 ? clock + 1 : 0);
-    while (step < second && int64_t(longest[step]) >= pause)
+    int64_t const pause = 2 * int64_t(around[second]) + (n > 1 ? clock + 1 : 0);
+    while (step < second && int64_t(around[step]) >= pause)
         ++step;
-    return apart <= n * int64_t(longest[step]) + clock && apart >= (n - 1) * low - clock;
+    // The pauses left aside come off the side they lie on.
+    size_t aside[2] = {0, 0};
+    for (size_t p = 0; p < step; ++p)
+        ++aside[aside[0] < before.count && before.step[aside[0]] == around[p] ? 0 : 1];
+    // Each of a side's longest steps may come twice among the n; past the steps it knows (a step
+    // back tells none), each further one is taken as the longest of its rest.
+    int64_t lead = n * int64_t(around[step]);
+    bool first = true;
+    for (Steps const* side : {&before, &after}) {
+        size_t const skip = aside[side == &after];
+        size_t const forward = size_t(std::find(side->step, side->step + side->count, 0u) - side->step);
+        if (skip >= forward)
+            continue;
+        size_t const counted = std::min(size_t(n), 2 * (forward - skip));
+        int64_t sum = (n - int64_t(counted)) * int64_t(side->step[skip]);
+        for (size_t j = 0; j < counted; ++j)
+            sum += side->step[skip + j / 2];
+        lead = first ? sum : std::max(lead, sum);
+        first = false;
+    }
+    return apart <= lead + clock && apart >= (n - 1) * low - clock;
 }
 
 bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const

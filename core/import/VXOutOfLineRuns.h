@@ -50,9 +50,9 @@ public:
     };
 
     // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
-    // by no more than a step of the device's clock and leads it by no more than the ride's steps
-    // around them would take (a step twice the others or more left aside as a pause). A device pauses for any time, and sets its clock back by no more
-    // than kLongestSetBack.
+    // by no more than a step of the device's clock and leads it by no more than as many of the
+    // ride's longest steps on one side of them would take, each at most twice (a step twice the
+    // others or more left aside as a pause). A device pauses for any time, and sets its clock back by no more than kLongestSetBack.
     class Stamps final : public Samples {
     public:
         static constexpr uint32_t kLongestSetBack = 60;
@@ -72,12 +72,10 @@ public:
         uint32_t const* _stamps;
         size_t _count;
         uint32_t _clockStep;
-        // The three longest and shortest of the kSteps steps before a stamp or after it, leaving
-        // out the stamp's own steps, and how many there are.
+        // The kSteps steps before a stamp or after it, leaving out the stamp's own steps.
         static constexpr size_t kSteps = 2 * kLongestRun;
         struct Steps {
-            uint32_t longest[3] = {};
-            uint32_t shortest[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+            uint32_t step[kSteps] = {};
             size_t count = 0;
         };
         // Made when asked for: most stamps are judged by their own step alone.

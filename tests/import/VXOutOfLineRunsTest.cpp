@@ -427,7 +427,8 @@ TEST(OutOfLineRuns, NoGoodStampGoesAtAnEndOrBetweenAPauseAndASetBack)
 // Real rides step unevenly: a device waiting for its fix at the start, one slowing down at the end.
 // A clock set back among such steps stays the device's own, and a run thrown there goes whole. A
 // pause, a set-back and a run thrown beside them read as the device wrote them: only the thrown
-// stamps go, and so do two runs thrown one after the other, however differently.
+// stamps go, and so do two runs thrown one after the other, however differently. One long step
+// among the ride's steps does not make a run of many in line.
 TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
 {
     // The steps of a real ride's first records, then every 10 s.
@@ -439,6 +440,13 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     for (size_t i = 0; i < 590; ++i)
         slowing.push_back(steady[i % steady.size()]);
     slowing.insert(slowing.end(), {5, 3, 4, 4, 4, 1, 4, 4, 6, 1});
+    // The same, with a pause and a 5 s step just after it near the end, then another pause.
+    std::vector<uint32_t> pausing;
+    for (size_t i = 0; i < 588; ++i)
+        pausing.push_back(steady[i % steady.size()]);
+    pausing.insert(pausing.end(), {295, 1, 5, 3, 62, 4, 4, 1, 4, 4, 6, 1});
+    // Every 3 to 6 s.
+    std::vector<uint32_t> const walking = {5, 4, 6, 4, 5, 6, 4, 5, 3, 4, 6, 5, 4};
     Case const cases[] = {
         {"uneven first steps, the clock set back 35 s at the sixth",
          [&] { return Line(200, waitingForItsFix, 5).setBack(5, 35); }, {}},
@@ -448,6 +456,14 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
          [&] { return Line(200, waitingForItsFix, 5).setBack(5, 28); }, {}},
         {"uneven first steps, the clock set back 36 s at the sixth and 16 s at the 26th",
          [&] { return Line(200, waitingForItsFix, 5).setBack(5, 36).setBack(25, 16); }, {}},
+        {"a pause, a 5 s step, a pause of 62 s, the clock set back 25 s two on and 25 s at the end",
+         [&] { return Line(600, pausing, 5).setBack(594, 25).setBack(599, 25); }, {}},
+        {"steps of 3 to 6 s, a pause then a 15 s step, the clock set back 28 s, a pause of 101 s, set back 37 s",
+         [&] { return Line(200, walking, 5).shift(100, 34, 0).shift(102, 10, 0).setBack(108, 28).shift(112, 101, 0).setBack(113, 37); },
+         {}},
+        {"every second, five stamps thrown back 8 s, five more thrown back 32 s three on, a 4 s step later",
+         [] { return Line(300, 1, 5).shift(227, 3, 0).shift(228, 1, 0).stampsFrom(203, 208, -8).stampsFrom(211, 216, -32); },
+         {203, 204, 205, 206, 207, 211, 212, 213, 214, 215}},
         {"slowing at the end, six stamps thrown back 256 s, two good ones after",
          [&] { return Line(600, slowing, 5).stampsFrom(592, 598, -256); }, range(592, 598)},
         {"slowing at the end, four stamps thrown back 256 s, two good ones after",
