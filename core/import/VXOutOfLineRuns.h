@@ -52,7 +52,8 @@ public:
     // Time stamps in seconds. Two stamps are in line when the later runs back from the earlier
     // by no more than a step of the device's clock and leads it by no more than as many of the
     // ride's longest steps on one side of them would take, each at most twice (a step twice the
-    // others or more left aside as a pause). A device pauses for any time, and sets its clock back by no more than kLongestSetBack.
+    // others or more left aside as a pause). A device pauses for any time, and sets its clock
+    // back by no more than kLongestSetBack.
     class Stamps final : public Samples {
     public:
         static constexpr uint32_t kLongestSetBack = 60;
