@@ -212,13 +212,15 @@ public:
     // The person's edits of the file could not be saved by the quit, which leaves the telling to
     // the document's close: kept for the next start at once, in case the quit is cut before that.
     void keepLossUntilTold(VXSaveTelling::Failed const& failed);
-    // A document was written to the file (any thread).
-    void fileWritten(std::string const& file);
+    // A document was saved to the file, carrying the unsaved changes of whose they were (any
+    // thread): a save of the person's edits ends the loss kept of them.
+    void fileWritten(std::string const& file, VXDocumentBase::Whose whose);
     // At the end of the quit (main thread): the held boxes, kept since they were held, are shown
     // when a person is there to answer them (the quit did not come from a signal); each answered
     // one is kept no longer.
     void tellHeldAlertsAtTheEnd(bool personThere);
-    // What the runs that have ended could not show, in one box now (once the window is up).
+    // What the runs that have ended could not show, in one box now (once the window is up); what
+    // a cut write of their files left beside them goes.
     void tellKeptAlerts();
     // This run's file of the boxes it keeps, beside the log.
     std::string keptAlertsPath() const;

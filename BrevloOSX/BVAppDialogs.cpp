@@ -142,9 +142,11 @@ void BVApp::keepLossUntilTold(VXSaveTelling::Failed const& failed)
     keptAlerts().keepUntilTold(failed.file, VXSaveTelling::lostText(failed));
 }
 
-void BVApp::fileWritten(std::string const& file)
+void BVApp::fileWritten(std::string const& file, VXDocumentBase::Whose whose)
 {
-    keptAlerts().written(file);
+    // What the program wrote of itself carries no edit that was lost.
+    if (whose == VXDocumentBase::Whose::Person)
+        keptAlerts().editsSaved(file);
 }
 
 void BVApp::alertShown(HeldAlert const& held)
@@ -229,6 +231,10 @@ void BVApp::tellHeldAlertsAtTheEnd(bool personThere)
 
 void BVApp::tellKeptAlerts()
 {
+    // A run cut while it wrote its kept boxes left the write's temporary in the folder.
+    if (std::size_t const removed = removeAbandonedTemporaries(logsPath()))
+        log("Removed %lu temporary files that ended runs left in the state folder.",
+            static_cast<unsigned long>(removed));
     std::shared_ptr<BVKeptAlerts::Ended> const ended = keptAlerts().takeEnded();
     if (!ended)
         return;

@@ -63,8 +63,9 @@ bool unescaped(std::string_view text, std::string& out)
     return true;
 }
 
-// What the file is now: any write of ours puts a new file in its place, so the device, inode,
-// size and time together tell a write since. "0" for no file.
+// What the file was when the box was kept (device, inode, size and time; "0" for no file). An
+// edition before this one dropped a box once its files had changed: what they are now tells
+// nothing of whose write changed them, so this one reads the stamp only as part of the line.
 std::string stampOf(std::string const& path)
 {
     struct stat status {};
@@ -108,9 +109,9 @@ struct Read {
     std::size_t damaged = 0;
 };
 
-// The boxes of a run's file worth telling: each whole one whose files were not all written since.
-// What is not whole (a line of another form, a box without its text, the file's cut end) is
-// counted as damage and left out; the boxes after it are read.
+// The boxes of a run's file: each whole one, whatever became of its files since. What is not
+// whole (a line of another form, a box without its text, the file's cut end) is counted as damage
+// and left out; the boxes after it are read.
 Read parse(std::string const& bytes, bool cut)
 {
     Read read;
@@ -135,15 +136,11 @@ Read parse(std::string const& bytes, bool cut)
         return read;
     }
     bool inBox = false;
-    bool anyFile = false;
-    bool allWritten = true;
     while (nextLine(line)) {
         if (line == "B") {
             if (inBox)
                 ++read.damaged;
             inBox = true;
-            anyFile = false;
-            allWritten = true;
             continue;
         }
         bool const whole = inBox && line.size() >= 2 && line[1] == ' ';
@@ -151,17 +148,13 @@ Read parse(std::string const& bytes, bool cut)
         if (whole && line[0] == 'F') {
             std::string stamp;
             std::string path;
-            if (splitFileLine(rest, stamp, path)) {
-                anyFile = true;
-                allWritten = allWritten && stampOf(path) != stamp;
+            if (splitFileLine(rest, stamp, path))
                 continue;
-            }
         } else if (whole && line[0] == 'T') {
             std::string text;
             if (unescaped(rest, text) && !text.empty()) {
                 inBox = false;
-                if (!anyFile || !allWritten)
-                    read.texts.push_back(std::move(text));
+                read.texts.push_back(std::move(text));
                 continue;
             }
         }
@@ -317,6 +310,7 @@ std::uint64_t BVKeptAlerts::keep(std::string const& text, std::vector<std::strin
         entry.stamped.push_back(file);
         entry.stamped.push_back(stampOf(file));
     }
+    entry.unsaved = files;
     std::lock_guard<std::mutex> guard(_mutex);
     entry.number = _next++;
     std::uint64_t const number = entry.number;
@@ -337,6 +331,7 @@ void BVKeptAlerts::keepUntilTold(std::string const& file, std::string const& tex
     Entry entry;
     entry.text = text;
     entry.stamped = {file, stampOf(file)};
+    entry.unsaved = {file};
     entry.untilTold = true;
     std::lock_guard<std::mutex> guard(_mutex);
     entry.number = _next++;
@@ -354,10 +349,14 @@ void BVKeptAlerts::forget(std::uint64_t number)
         writeLocked();
 }
 
-void BVKeptAlerts::written(std::string const& file)
+void BVKeptAlerts::editsSaved(std::string const& file)
 {
     std::lock_guard<std::mutex> guard(_mutex);
-    if (std::erase_if(_entries, [&](Entry const& kept) { return kept.untilTold && kept.stamped.front() == file; }) > 0)
+    // A box about no file tells of no edit a save could carry.
+    auto const saved = [&](Entry& kept) {
+        return std::erase(kept.unsaved, file) > 0 && kept.unsaved.empty();
+    };
+    if (std::erase_if(_entries, saved) > 0)
         writeLocked();
 }
 
@@ -429,7 +428,7 @@ std::shared_ptr<BVKeptAlerts::Ended> BVKeptAlerts::takeEnded()
             read = parse(bytes, cut);
         ended->_damaged += read.damaged;
         if (read.texts.empty()) {
-            // Nothing to tell (its boxes were shown, or their files written since): it goes now.
+            // Nothing to tell (its boxes were answered, or saved after all while it ran): it goes now.
             ::unlink(file.kept.c_str());
             ::unlink(file.lock.c_str());
             ::close(file.descriptor);

@@ -15,8 +15,11 @@
 // of runs that have ended, so one that comes while another still quits leaves that one's alone.
 // A file read at a start stays, locked by the run that read it, until its boxes have shown.
 //
-// A box names the files it tells of, with what each file was when the box was kept: a box whose
-// files have all been written since (saved after all, by the quit or a later run) is not shown.
+// A box names the files it tells of. It stays until a person has answered it, or, while its run
+// lives, until the person's edits of each of its files were saved after all (by the quit or
+// later): what else writes those files (the program bringing its figures in step, a later run's
+// own edit) or moves them saves nothing that was lost, so a box of a run that ended is told
+// whatever became of its files.
 //
 // Any thread; the lock inside is a leaf.
 class BVKeptAlerts {
@@ -58,17 +61,19 @@ public:
     // goes into the next write that works. A loss kept until told of the same files goes with it.
     std::uint64_t keep(std::string const& text, std::vector<std::string> const& files);
     // Keeps a loss that nothing has told yet (the quit's own save failed, and the document's close
-    // tells it later): it goes once a box about the file is kept, or the file is written.
+    // tells it later): it goes once a box about the file is kept, or the person's edits of the
+    // file are saved.
     void keepUntilTold(std::string const& file, std::string const& text);
     // The box has shown.
     void forget(std::uint64_t number);
-    // The file was written: a loss of it kept until told goes.
-    void written(std::string const& file);
+    // A save of the person's edits of the file went through: a box of this run goes once each of
+    // its files has had one since it was kept.
+    void editsSaved(std::string const& file);
     // This run's file (there only while it keeps something).
     std::string path() const;
 
-    // What the runs that ended kept, less the boxes whose files were written since; null when there
-    // is nothing to tell. Their files are deleted at once when nothing in them is worth telling.
+    // What the runs that ended kept and nobody answered; null when there is nothing to tell. Their
+    // files are deleted at once when nothing in them is worth telling.
     // The file of the edition before, one for all runs, is read as one of an ended run.
     std::shared_ptr<Ended> takeEnded();
 
@@ -91,6 +96,8 @@ private:
         std::string text;
         // The file, then what it was when kept.
         std::vector<std::string> stamped;
+        // Its files whose person's edits no save has carried since it was kept.
+        std::vector<std::string> unsaved;
         // Told by no box yet: about this one file.
         bool untilTold = false;
     };

@@ -140,10 +140,8 @@ bool DocumentBase::writeToFile(std::string const& path, std::string& error)
     if (_vxdoc)
         _vxdoc->setWriteFailure(cause);
     // A later failure of the file is news again.
-    if (written) {
+    if (written)
         VXSaveTelling::saved(path);
-        theApp()->fileWritten(path);
-    }
     return written;
 }
 
@@ -157,11 +155,14 @@ bool DocumentBase::saveInPlace(std::string& error)
     error.clear();
     // A quit's bound waits for a save under way.
     BVQuitWatch::SaveUnderWay const saving;
+    // Whose changes the write carries: those made later are not in it.
+    VXDocumentBase::Whose const whose = _vxdoc ? _vxdoc->whoseChanges() : VXDocumentBase::Whose::Nobody;
     if (!writeToFile(path, error)) {
         if (error.empty())
             error = translate("The document could not be written.");
         return false;
     }
+    theApp()->fileWritten(path, whose);
     // Saved: no change waits, whoever made it.
     if (_vxdoc)
         _vxdoc->noteDocumentModified(false);

@@ -63,7 +63,9 @@ public:
 //   ZYL4_TEST_STUCK_WORKER=1: a worker that never stops;
 //   ZYL4_TEST_HOLD_DOCUMENT_LOCK=1 (or "save"): a worker takes the document lock and never lets
 //     it go (in a save that never ends); "quit": the same as the quit begins, before it waits;
-//   ZYL4_TEST_ANSWER_BOXES=1: every box is answered with its first button, as a person would.
+//   ZYL4_TEST_ANSWER_BOXES=1: every box is answered with its first button, as a person would;
+//   ZYL4_TEST_PROGRAM_WRITE=<file>: the program saves the document with changes of its own (as
+//     figures brought in step), none of the person's.
 class TestProgramApp : public BVApp {
 public:
     void afterStartUp()
@@ -79,6 +81,19 @@ public:
             } else {
                 log("ERROR: The test's document %s did not open: %s", path.c_str(), error.c_str());
             }
+        }
+        if (qEnvironmentVariableIsSet("ZYL4_TEST_PROGRAM_WRITE")) {
+            std::string error;
+            std::string const path = qEnvironmentVariable("ZYL4_TEST_PROGRAM_WRITE").toStdString();
+            VXDocumentBase* document = safeOpenDocument(path, error);
+            if (document) {
+                document->setModifiedByProgram();
+                if (document->saveDocument(error))
+                    log("The program wrote %s itself, as the test asked.", path.c_str());
+                document->safeCloseDocument();
+            }
+            if (!error.empty())
+                log("ERROR: The program's own write of %s failed: %s", path.c_str(), error.c_str());
         }
         if (qEnvironmentVariableIsSet("ZYL4_TEST_STUCK_WORKER")) {
             _upgradeThread = new StuckWorker;

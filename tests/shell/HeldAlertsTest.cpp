@@ -1,19 +1,28 @@
 // Boxes held for after a close, a lock or the quit: each is kept on disk from the moment it is
-// held until it has shown, in a file of its run's own; the next start shows what runs that ended
-// kept, once, in one box, without a box whose files were saved since, and a damaged file of them
-// floods nothing.
+// held until it has shown, in a file of its run's own, or until a save carried the person's edits
+// it tells of; the next start shows what runs that ended kept, once, in one box, and a damaged
+// file of them floods nothing.
 #include "ShellStore.h"
 
 #include "BVKeptAlerts.h"
 
+#include "athlete/VXAthleteDocument.h"
+#include "runtime/VXDateTime.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXSaveTelling.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,54 +195,137 @@ TEST_F(HeldAlerts, TwoRunsKeptFilesDoNotMixAndAnEndedRunIsToldOnce)
     EXPECT_TRUE(tellKept().empty()) << "a box was told at a second start";
 }
 
-// A kept box goes at the next start without showing once every file it tells of has been written
-// since (saved after all, by the quit's end or by a later run); one whose file still is as it was
-// shows.
-TEST_F(HeldAlerts, AKeptBoxWhoseFileHasBeenSavedSinceIsNotShown)
+// A box of a run that ended is shown at the next start whatever became of its files since:
+// written anew (the program bringing its figures in step, as a later run does, saves nothing that
+// was lost), made, or moved away with their folder. Once answered it goes.
+TEST_F(HeldAlerts, AKeptBoxOfAnEndedRunIsShownWhateverBecameOfItsFiles)
 {
-    std::string const saved = folder.filePath("saved.zyl4chart").toStdString();
-    std::string const unsaved = folder.filePath("unsaved.zyl4chart").toStdString();
+    std::string const written = folder.filePath("written.zyl4").toStdString();
+    std::string const untouched = folder.filePath("untouched.zyl4chart").toStdString();
     std::string const made = folder.filePath("made.zyl4chart").toStdString();
+    QDir(folder.path()).mkpath("Moved");
+    std::string const moved = folder.filePath("Moved/moved.zyl4").toStdString();
     std::string error;
-    ASSERT_TRUE(stringToFile(saved, "before", error)) << error;
-    ASSERT_TRUE(stringToFile(unsaved, "before", error)) << error;
+    for (std::string const& file : {written, untouched, moved})
+        ASSERT_TRUE(stringToFile(file, "before", error)) << error;
     QFile::remove(QString::fromStdString(made));
     struct Case {
         char const* what;
         std::vector<std::string> files;
-        bool shown;
     };
     std::vector<Case> const cases = {
-        {"its file saved since", {saved}, false},
-        {"its file as it was", {unsaved}, true},
-        {"its file made since (new when the box was kept)", {made}, false},
-        {"two files, one saved since", {saved, unsaved}, true},
-        {"no file", {}, true},
+        {"its file written since", {written}},
+        {"its file as it was", {untouched}},
+        {"its file made since (new when the box was kept)", {made}},
+        {"its file moved away with its folder", {moved}},
+        {"two files, both changed since", {written, made}},
+        {"no file", {}},
     };
     {
         BVKeptAlerts ended(app->logsPath());
         for (Case const& c : cases)
             ASSERT_NE(ended.keep(c.what, c.files), 0u);
     }
-    // The same bytes written anew, as a save writes them: a new file in the old one's place.
-    ASSERT_TRUE(stringToFile(saved, "before", error)) << error;
+    // New bytes in a new file in the old one's place, as a save writes them.
+    ASSERT_TRUE(stringToFile(written, "after, and longer", error)) << error;
     ASSERT_TRUE(stringToFile(made, "now", error)) << error;
+    ASSERT_TRUE(QDir(folder.path()).rename("Moved", "Elsewhere"));
     std::vector<std::string> const boxes = tellKept();
     ASSERT_EQ(boxes.size(), 1u);
+    for (Case const& c : cases)
+        EXPECT_NE(boxes.front().find(c.what), std::string::npos) << c.what << "\n" << boxes.front();
+    EXPECT_TRUE(otherKeptFiles().empty());
+    EXPECT_TRUE(tellKept().empty()) << "an answered box was told again";
+}
+
+// While its run lives, a loss kept of a file goes once a save carries the person's edits of it:
+// through the shell's own save of a workout (which writes itself) and of a chart. A save of what
+// the program changed of itself keeps it, and a box of two files stays until both were saved.
+TEST_F(HeldAlerts, AKeptLossGoesWithASaveOfThePersonsEditsAlone)
+{
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    VXWorkoutDocument* workout = athlete->addWorkout(VXDateTime(2013, 5, 1, 8, 0, 0, 0));
+    ASSERT_NE(workout, nullptr);
+    std::string const chartPath = store + "/Charts/Edited.zyl4chart";
+    QDir().mkpath(QString::fromStdString(store + "/Charts"));
+    std::string const calendar = std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(calendar), QString::fromStdString(chartPath)));
+    std::string error;
+    VXDocumentBase* chart = open(chartPath, &error);
+    ASSERT_NE(chart, nullptr) << error;
+    std::string const other = folder.filePath("other.zyl4").toStdString();
+
+    enum class Kept { UntilTold, HeldBox };
+    struct Case {
+        char const* what;
+        VXDocumentBase* document;
+        Kept kept;
+        bool withOther;
+    };
+    std::vector<Case> const cases = {
+        {"the workout, its loss kept until told", workout, Kept::UntilTold, false},
+        {"the workout, a held box", workout, Kept::HeldBox, false},
+        {"the chart, its loss kept until told", chart, Kept::UntilTold, false},
+        {"the chart, a held box of it and another file", chart, Kept::HeldBox, true},
+    };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(boxes.front().find(c.what) != std::string::npos, c.shown) << boxes.front();
-    }
-    EXPECT_TRUE(otherKeptFiles().empty());
+        std::string const file = c.document->absolutePath();
+        std::string const text = std::string("lost: ") + c.what;
+        if (c.kept == Kept::UntilTold) {
+            VXSaveTelling::Failed failed;
+            failed.file = file;
+            failed.error = text;
+            app->keepLossUntilTold(failed);
+        } else {
+            VXDocumentBase::ClosingScope const closing;
+            app->alertAbout(text, c.withOther ? std::vector<std::string>{file, other} : std::vector<std::string>{file},
+                            VXPlatform::AlertKept::PastTheRun);
+        }
+        ASSERT_NE(keptFile().find(text), std::string::npos) << keptFile();
 
-    // When every box's file was saved since, the start shows nothing and the file goes.
-    {
-        BVKeptAlerts ended(app->logsPath());
-        ASSERT_NE(ended.keep("only the saved one", {saved}), 0u);
+        c.document->setModifiedByProgram();
+        ASSERT_TRUE(c.document->saveDocument(error)) << error;
+        EXPECT_NE(keptFile().find(text), std::string::npos) << "the program's own save dropped the loss";
+
+        c.document->setDocumentModified(true);
+        ASSERT_TRUE(c.document->saveDocument(error)) << error;
+        EXPECT_EQ(keptFile().find(text) == std::string::npos, !c.withOther) << keptFile();
+        if (c.withOther) {
+            app->fileWritten(other, VXDocumentBase::Whose::Person);
+            EXPECT_EQ(keptFile().find(text), std::string::npos) << keptFile();
+        }
+        // The held box still shows in this run; answered, it is kept no longer.
+        app->tellHeldAlertsAtTheEnd(true);
+        EXPECT_FALSE(keptFileExists()) << keptFile();
     }
-    ASSERT_TRUE(stringToFile(saved, "again", error)) << error;
+    chart->safeCloseDocument();
+    workout->safeCloseDocument();
+    athlete->safeCloseDocument();
+}
+
+// A run cut while it wrote its kept boxes leaves the write's temporary in the state folder: the
+// next start removes it, as the data store's own are, and leaves those of a run that still lives.
+TEST_F(HeldAlerts, TheNextStartSweepsACutWriteOfAKeptFile)
+{
+    pid_t const child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_NE(::kill(child, 0), 0) << "the ended process still runs";
+    std::string const cut = app->logsPath() + "/.zyl4-" + std::to_string(child) + "-3.tmp";
+    std::string const living = app->logsPath() + "/.zyl4-" + std::to_string(::getpid()) + "-999999.tmp";
+    {
+        std::ofstream(cut) << "ZYL4 untold 1\nB\nT half";
+        std::ofstream(living) << "ZYL4 untold 1\n";
+    }
     EXPECT_TRUE(tellKept().empty());
-    EXPECT_TRUE(otherKeptFiles().empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cut))) << "the cut write's temporary stayed";
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(living))) << "a living run's temporary went";
+    QFile::remove(QString::fromStdString(living));
+    EXPECT_NE(logText().find("Removed 1 temporary files that ended runs left in the state folder."), std::string::npos);
 }
 
 // More boxes than fit in one: the start's box shows the first and sums up the rest, and the log

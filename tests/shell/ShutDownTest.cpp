@@ -8,8 +8,10 @@
 #include "athlete/VXAthleteDocument.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
+#include "runtime/VXDateTime.h"
 #include "runtime/VXThread.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXWorkoutDocument.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,6 +45,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -368,8 +371,9 @@ private:
 constexpr std::chrono::seconds quitBound{60};
 
 // The settings of those user folders and a data store named by them, made through this process's
-// application object as start-up makes them; the store's home path.
-std::string makeStore(ProgramRuns const& runs, std::string const& store)
+// application object as start-up makes them; the store's home path. Asked for, the athlete has a
+// workout, whose path it gives.
+std::string makeStore(ProgramRuns const& runs, std::string const& store, std::string* workout = nullptr)
 {
     BVApp* app = theApp();
     std::string error;
@@ -388,7 +392,18 @@ std::string makeStore(ProgramRuns const& runs, std::string const& store)
     if (home) {
         // An athlete not yet seen: the window that lists it marks it seen, so the home document
         // has changes to save when the program quits.
-        home->newAthlete("Smith", "John")->safeCloseDocument();
+        VXAthleteDocument* athlete = home->newAthlete("Smith", "John");
+        if (workout) {
+            VXWorkoutDocument* added = athlete->addWorkout(VXDateTime(2013, 5, 1, 8, 0, 0, 0));
+            EXPECT_NE(added, nullptr);
+            if (added) {
+                *workout = added->absolutePath();
+                added->safeCloseDocument();
+            }
+            athlete->setDocumentModified(true);
+            EXPECT_TRUE(athlete->saveDocument(error)) << error;
+        }
+        athlete->safeCloseDocument();
         home->safeCloseDocument();
     }
     app->setSettingsDocument(nullptr);
@@ -948,6 +963,140 @@ TEST(ShutDown, AnEditTheQuitNeverSavedIsToldAtTheNextStartOnceAndASavedOneNever)
         log = runs.log();
         EXPECT_EQ(ProgramRuns::count(log, told), c.told ? 1 : 0) << runs.logTail(40);
         EXPECT_EQ(ProgramRuns::count(log, "Told at this start"), c.told ? 1 : 0) << runs.logTail(40);
+    }
+}
+
+namespace {
+
+// The files of kept boxes in the state folder of those user folders.
+std::vector<std::string> keptFilesIn(std::string const& state)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto const& entry : std::filesystem::directory_iterator(state, ec))
+        if (entry.path().filename().string().starts_with("zyl4.untold"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// An edit of a workout that cannot be written, and a quit its bound cuts: the next start tells the
+// loss. That start brings the workout's file up to date itself and is ended with the box
+// unanswered (by a quit signal, which closes the box, or a kill): the start after tells it again,
+// and once a person has answered it, it is never told again. A cut write of the kept boxes left
+// its temporary in the state folder: a start removes it.
+TEST(ShutDown, ALostEditIsToldUntilAnsweredWhateverTheProgramWroteSince)
+{
+    for (int const signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(::sigabbrev_np(signal));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
+        std::string workout;
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString(), &workout).empty());
+        ASSERT_FALSE(workout.empty());
+        std::optional<UnwritableFile> locked(std::in_place, workout);
+        if (!locked->holds())
+            GTEST_SKIP() << "the workout could not be made unwritable (" << locked->how() << ")";
+
+        pid_t const cut = runs.start({}, RLIM_INFINITY,
+                                     {{"ZYL4_QUIT_BOUND_SECONDS", "2"},
+                                      {"ZYL4_TEST_EDIT", workout},
+                                      {"ZYL4_TEST_STUCK_WORKER", "1"}});
+        ASSERT_GT(cut, 0);
+        ASSERT_TRUE(runs.waitForLog(cut, "The test's edit waits")) << runs.report(cut, 0);
+        ASSERT_TRUE(runs.waitForLog(cut, "A worker that never stops runs")) << runs.report(cut, 0);
+        ::kill(cut, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(runs.ended(cut, quitBound, &status)) << runs.report(cut, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(cut, 0);
+        ASSERT_NE(runs.log().find("Saving " + workout + " failed"), std::string::npos) << runs.report(cut, 0);
+        locked.reset();
+        struct stat before {};
+        ASSERT_EQ(::stat(workout.c_str(), &before), 0);
+
+        std::string const told = "Message: When ZYL4 last ended: The changes to this document could not be saved "
+                                 "and are lost:\\n" + workout;
+        pid_t const unanswered = runs.start({}, RLIM_INFINITY, {{"ZYL4_TEST_PROGRAM_WRITE", workout}});
+        ASSERT_GT(unanswered, 0);
+        ASSERT_TRUE(runs.waitForLog(unanswered, told)) << "the next start did not tell the loss: "
+                                                       << runs.report(unanswered, 1);
+        ASSERT_TRUE(runs.waitForLog(unanswered, "The program wrote " + workout + " itself"))
+            << runs.report(unanswered, 1);
+        struct stat after {};
+        ASSERT_EQ(::stat(workout.c_str(), &after), 0);
+        ASSERT_NE(after.st_ino, before.st_ino) << "the program did not write the workout";
+        ::kill(unanswered, signal);
+        ASSERT_TRUE(runs.ended(unanswered, quitBound, &status)) << runs.report(unanswered, 1);
+        if (signal == SIGTERM)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(unanswered, 1);
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << runs.report(unanswered, 1);
+
+        // As a write of the kept boxes leaves it when its run is cut (the first run has ended).
+        std::string const state = folder.filePath("user/home/.local/state/ZYL4").toStdString();
+        std::string const temporary = state + "/.zyl4-" + std::to_string(cut) + "-0.tmp";
+        std::ofstream(temporary) << "ZYL4 untold 1\nB\nT ha";
+        ASSERT_TRUE(std::filesystem::exists(temporary));
+
+        std::map<std::string, std::string> const person = {{"ZYL4_TEST_ANSWER_BOXES", "1"}};
+        pid_t const answered = runs.start({}, RLIM_INFINITY, person);
+        ASSERT_GT(answered, 0);
+        ASSERT_TRUE(runs.waitForLog(answered, told, 2)) << "the loss was not told again: " << runs.report(answered, 2);
+        ::kill(answered, SIGTERM);
+        ASSERT_TRUE(runs.ended(answered, quitBound, &status)) << runs.report(answered, 2);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(answered, 2);
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << "the cut write's temporary stayed";
+
+        int const readyBefore = ProgramRuns::count(runs.log(), "features are enabled");
+        pid_t const last = runs.start({}, RLIM_INFINITY, person);
+        ASSERT_GT(last, 0);
+        ASSERT_TRUE(runs.waitForLog(last, "features are enabled", readyBefore + 1)) << runs.report(last, 3);
+        ::kill(last, SIGTERM);
+        ASSERT_TRUE(runs.ended(last, quitBound, &status)) << runs.report(last, 3);
+        std::string const log = runs.log();
+        EXPECT_EQ(ProgramRuns::count(log, told), 2) << runs.logTail(40);
+        EXPECT_EQ(ProgramRuns::count(log, "Told at this start"), 2) << runs.logTail(40);
+        EXPECT_TRUE(keptFilesIn(state).empty()) << keptFilesIn(state).front();
+    }
+}
+
+// A quit signal with the person's edit of a workout or a chart waiting: the quit saves it and
+// ends by itself, and leaves no kept box in the state folder.
+TEST(ShutDown, AnOrderlyQuitThatSavedTheEditLeavesNothingKept)
+{
+    for (bool const ofWorkout : {true, false}) {
+        SCOPED_TRACE(ofWorkout ? "a workout" : "a chart");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
+        std::string edited;
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString(), &edited).empty());
+        if (!ofWorkout) {
+            std::string const charts = folder.filePath("Store/Charts").toStdString();
+            std::filesystem::create_directories(charts);
+            edited = charts + "/Edited.zyl4chart";
+            ASSERT_TRUE(QFile::copy(
+                QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
+                QString::fromStdString(edited)));
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(edited.c_str(), &before), 0);
+
+        pid_t const quit = runs.start({}, RLIM_INFINITY, {{"ZYL4_TEST_EDIT", edited}});
+        ASSERT_GT(quit, 0);
+        ASSERT_TRUE(runs.waitForLog(quit, "The test's edit waits")) << runs.report(quit, 0);
+        ::kill(quit, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(runs.ended(quit, quitBound, &status)) << runs.report(quit, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(quit, 0);
+        EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.report(quit, 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(edited.c_str(), &after), 0);
+        ASSERT_NE(after.st_ino, before.st_ino) << "the quit did not save the edit\n" << runs.report(quit, 0);
+        std::vector<std::string> const kept = keptFilesIn(folder.filePath("user/home/.local/state/ZYL4").toStdString());
+        EXPECT_TRUE(kept.empty()) << kept.front() << " stayed\n" << runs.logTail(30);
     }
 }
 
