@@ -637,7 +637,8 @@ TEST(ShutDown, AStartIsNeverHandedToAnotherUsersSocket)
         ASSERT_TRUE(listener.listening());
         pid_t const later = runs.start({"zyl4://example.com/charts/Mine.zyl4chart", ride});
         ASSERT_GT(later, 0);
-        bool const started = runs.waitForLog(later, "features are enabled", 2);
+        // It starts up as the program itself.
+        bool const started = runs.waitForLog(later, "Starting up ZYL4", 2) && !runs.ended(later, std::chrono::seconds(2));
         listener.stop();
         EXPECT_EQ(listener.bytes(), 0) << "the other user was sent the start's link and file";
         EXPECT_EQ(runs.output(1).find("running already"), std::string::npos) << runs.report(later, 1);
