@@ -122,7 +122,7 @@ void BVApp::attachToApplication()
 
 // --- Start-up and shut-down ---
 
-bool BVApp::stopBackgroundThreads()
+bool BVApp::stopWorkers()
 {
     bool noneRunning = true;
     for (VXThread* thread : {_importFilesThread, _upgradeThread, _quenlorThread}) {

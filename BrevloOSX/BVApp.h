@@ -42,7 +42,7 @@ public:
     static void applyStartupLocale();
 
     // --- Start-up and shut-down ---
-    bool stopBackgroundThreads() override;
+    bool stopWorkers() override;
     // Once per run, whichever window's root first shows a document.
     void onReady() override;
     bool isReady() const { return _ready; }

@@ -2,6 +2,7 @@
 
 #include "BVApp.h"
 #include "BVFileManager.h"
+#include "BVInstanceFolder.h"
 #include "BVDialogWindow.h"
 #include "BVDocumentController.h"
 #include "BVEasyWeb.h"
@@ -412,10 +413,31 @@ void BrevloApplication::getUrl(std::string const& url)
 QString BrevloApplication::instanceServerName()
 {
     // One instance per user and settings (which name the data store): a run with other settings
-    // folders, as a test's, is a program of its own.
+    // folders, as a test's, is a program of its own. The folder is one only this user reaches.
+    std::string const folder = BVInstanceFolder::path();
+    if (folder.empty())
+        return QString();
     QByteArray const settings = QByteArray::fromStdString(theApp()->settingsPath());
     QByteArray const digest = QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(12);
-    return QStringLiteral("ZYL4-links-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+    return QStringLiteral("%1/ZYL4-links-%2-%3")
+        .arg(QString::fromStdString(folder))
+        .arg(::getuid())
+        .arg(QString::fromLatin1(digest));
+}
+
+bool BrevloApplication::connectToOwnInstance(QLocalSocket& socket)
+{
+    QString const name = instanceServerName();
+    if (name.isEmpty() || !BVInstanceFolder::isOwnSocket(name.toStdString()))
+        return false;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(1000))
+        return false;
+    // Whoever else listens there is never told anything, and does not hold this start.
+    if (BVInstanceFolder::peerIsOwnUser(socket.socketDescriptor()))
+        return true;
+    socket.abort();
+    return false;
 }
 
 QByteArray BrevloApplication::fileRequest(QString const& path)
@@ -427,8 +449,7 @@ QByteArray BrevloApplication::fileRequest(QString const& path)
 bool BrevloApplication::passToRunningInstance(QStringList const& links, QStringList const& files)
 {
     QLocalSocket socket;
-    socket.connectToServer(instanceServerName());
-    if (!socket.waitForConnected(1000))
+    if (!connectToOwnInstance(socket))
         return false;
     for (QString const& link : links)
         socket.write(link.toUtf8() + '\n');
@@ -449,23 +470,30 @@ bool BrevloApplication::listenForLinks()
 {
     if (_linkServer)
         return true;
+    std::string why;
+    if (BVInstanceFolder::path(&why).empty()) {
+        // No place of the user's own: this start runs alone, and later ones too.
+        theApp()->log("[LINK] Links and files of later starts cannot be received: %s", why.c_str());
+        return true;
+    }
+    QString const name = instanceServerName();
     _linkServer = new QLocalServer(this);
     _linkServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(_linkServer, &QLocalServer::newConnection, this, &BrevloApplication::acceptLinkConnection);
-    if (_linkServer->listen(instanceServerName()))
+    if (_linkServer->listen(name))
         return true;
-    // The name is taken. Only a socket that no one answers on is left over from a crashed run;
-    // one that answers belongs to a running instance, which must keep it.
+    // The name is taken. Only a socket of this user's that answers belongs to a running instance,
+    // which must keep it; one that no one answers on is left over from a crashed run, and one of
+    // another user's is never trusted.
     QLocalSocket probe;
-    probe.connectToServer(instanceServerName());
-    if (probe.waitForConnected(1000)) {
+    if (connectToOwnInstance(probe)) {
         probe.abort();
         delete _linkServer;
         _linkServer = nullptr;
         return false;
     }
-    QLocalServer::removeServer(instanceServerName());
-    if (!_linkServer->listen(instanceServerName()))
+    QLocalServer::removeServer(name);
+    if (!_linkServer->listen(name))
         theApp()->log("[LINK] Links of later starts cannot be received: %s",
                       _linkServer->errorString().toUtf8().constData());
     return true;
@@ -498,6 +526,13 @@ void BrevloApplication::acceptLinkConnection()
         std::vector<std::string> files;
     };
     while (QLocalSocket* socket = _linkServer->nextPendingConnection()) {
+        // Nothing of another user's is taken, nor does it raise the window.
+        if (!BVInstanceFolder::peerIsOwnUser(socket->socketDescriptor())) {
+            theApp()->log("[LINK] Refused a connection of another user to the socket of later starts.");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // A later start: the user wanted the program, which is this one.
         bringMainWindowToFront();
         // What a sender may pile up unread is bounded here; the rest waits in the socket.

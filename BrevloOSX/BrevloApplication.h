@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLocalServer;
+class QLocalSocket;
 class QTimer;
 
 // The Qt application of the shell: start-up, the menu commands, "zyl4://" links, removable
@@ -68,7 +69,8 @@ public:
     // --- Links of the application's own scheme ---
     // A "zyl4://" link: after the user confirms, the chart it names is fetched and imported.
     void getUrl(std::string const& url);
-    // The name under which the running instance listens for links of later starts.
+    // The path at which the running instance listens for links of later starts, in a folder of
+    // this user's alone (BVInstanceFolder); empty when there is none.
     static QString instanceServerName();
     // Hands the links and files to a running instance; true when one took them (the later start
     // then ends).
@@ -107,6 +109,9 @@ private:
     // over it.
     static void bringMainWindowToFront();
     static QByteArray fileRequest(QString const& path);
+    // Connects to the running instance of this user: the socket at the name must be the user's
+    // own and so must the process that answers. False otherwise, and nothing was sent.
+    static bool connectToOwnInstance(QLocalSocket& socket);
 
     bool _terminating = false;
     // The person's unsaved edits were kept for the next start as the quit began.

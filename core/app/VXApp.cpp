@@ -80,6 +80,7 @@ VX_BEGIN_ACTIONMAP(VXApp, VXActionTarget)
     VX_ACTION("tagshelp", "clicked", onTagHelpClicked)
     VX_ACTION("qlhelp", "clicked", onQuenlorHelpClicked)
     VX_ACTION("chartlink", "completed", onLinkDownloaded)
+    VX_ACTION("chartlink", "givenup", onLinkGivenUp)
 VX_END_ACTIONMAP()
 
 void VXApp::onTagHelpClicked(std::string const&)

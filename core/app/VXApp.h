@@ -29,7 +29,8 @@ public:
 
     // --- Start-up and shut-down ---
     void onReady() override;
-    bool stopBackgroundThreads() override;
+    bool stopBackgroundThreads() final;
+    void cancelBackgroundWork() final;
 
     // --- Fonts, from the widgets' font factory ---
     VXFont* font(float size, bool bold, bool italic, bool fixedPitch) override;
@@ -57,11 +58,15 @@ public:
     // it is read), goes into the active window's chart library, and the chart of the link's name
     // is checked out and shown. A failed download or a file of neither kind is alerted. The
     // download runs on a worker and the rest follows on the main thread once it has the answer;
-    // it stops with the background threads.
+    // it stops only with the data store's switch or the quit (stopBackgroundThreads), which log
+    // and tell it.
     void openURL(std::string const& url);
     // Link downloads under way or not yet taken up (main thread).
     size_t linkDownloads() const { return _linkDownloads.size(); }
     void onLinkDownloaded(std::string const& extra);
+    // Tells that a download was given up (the text); posted, as the switch that gave it up may
+    // not run a box.
+    void onLinkGivenUp(std::string const& extra);
     // The decoded file name at the end of a link, or "" when it could name anything but a file
     // in one folder (separators, "." and "..", control characters, empty).
     static std::string linkFileName(std::string const& link, VXEasyWeb& web);
@@ -78,11 +83,15 @@ protected:
     // this too, but a host whose workers call back into it calls it first in its own destructor,
     // while it is still whole.
     void finishBackgroundThreads();
+    // The import, upgrade and sync threads, the threads let go of and the tile downloads are told
+    // to quit; true when none runs. Part of stopBackgroundThreads and cancelBackgroundWork; a host
+    // that counts its running workers itself replaces it.
+    virtual bool stopWorkers();
     // Drops waiting tile downloads and tells running ones to quit; true when none runs. Part of
-    // stopBackgroundThreads, for hosts that replace it.
+    // stopWorkers, for hosts that replace it.
     bool stopTileDownloads();
-    // Tells the link downloads and the threads let go of to quit and deletes those that have
-    // ended; true when none runs. Part of stopBackgroundThreads, for hosts that replace it.
+    // Tells the threads let go of to quit and deletes those that have ended; true when none runs.
+    // Part of stopWorkers, for hosts that replace it.
     bool stopDetachedWork();
     // The thread that upgrades the previous edition's store in that folder, not yet started.
     virtual VXThread* newUpgradeThread(std::string const& folder);
@@ -104,6 +113,9 @@ private:
 
     bool anyBackgroundThreadRunning() const;
     void stopBackgroundThreadsNoWait();
+    // Tells the chart links' downloads to quit, each logged and told once as given up, and
+    // deletes those that have ended; true when none runs.
+    bool stopLinkDownloads();
     bool moveAsideUnreadable(std::string const& path);
 };
 

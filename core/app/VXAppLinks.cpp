@@ -65,7 +65,8 @@ void VXApp::openURL(std::string const& url)
 void VXApp::onLinkDownloaded(std::string const& extra)
 {
     auto const found = _linkDownloads.find(extra);
-    if (found == _linkDownloads.end())
+    // One given up (and told so) is not taken up; the stop that gave it up deletes it.
+    if (found == _linkDownloads.end() || found->second->isQuit())
         return;
     // The worker reported just before it returns: this wait is that return, not the network.
     std::unique_ptr<VXChartLinkDownload> download(found->second);
@@ -112,6 +113,11 @@ void VXApp::onLinkDownloaded(std::string const& extra)
     }
     importChartDownload(root, removePathExtension(link.name) + "." + kChartExtension, temporary, true);
     deleteFile(temporary, error);
+}
+
+void VXApp::onLinkGivenUp(std::string const& extra)
+{
+    alert(extra);
 }
 
 bool VXApp::importChartDownload(VXRootWidget* root, std::string const& name, std::string const& data, bool pack)

@@ -8,6 +8,7 @@
 #include "runtime/VXClass.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXThread.h"
+#include "runtime/VXTranslate.h"
 #include "setup/VXImportFilesThread.h"
 #include "setup/VXQuenlorThread.h"
 #include "workout/VXDocumentBase.h"
@@ -193,6 +194,19 @@ void VXApp::startFileImportThreadAfterUpgrade()
 
 bool VXApp::stopBackgroundThreads()
 {
+    // Both are told before either is waited for.
+    bool const workersEnded = stopWorkers();
+    bool const linksEnded = stopLinkDownloads();
+    return workersEnded && linksEnded;
+}
+
+void VXApp::cancelBackgroundWork()
+{
+    stopWorkers();
+}
+
+bool VXApp::stopWorkers()
+{
     bool noneRunning = true;
     for (VXThread* thread : {_upgradeThread, _importFilesThread, _quenlorThread}) {
         if (isRunning(thread)) {
@@ -231,14 +245,40 @@ bool VXApp::stopDetachedWork()
         delete thread;
         return true;
     });
-    // A stopped download is not taken up: its report, if one is on its way, finds nothing.
-    std::erase_if(_linkDownloads, [&noneRunning](auto const& entry) {
-        entry.second->quitNoWait();
-        if (!entry.second->isFinished()) {
+    return noneRunning;
+}
+
+bool VXApp::stopLinkDownloads()
+{
+    bool noneRunning = true;
+    // A stopped download is not taken up: its report, if one is on its way, finds it told to
+    // quit, or nothing.
+    std::erase_if(_linkDownloads, [this, &noneRunning](auto const& entry) {
+        VXChartLinkDownload* download = entry.second;
+        if (!download->isQuit()) {
+            download->quitNoWait();
+            VXChartLink const& link = download->link();
+            std::string const text =
+                isQuitting()
+                    ? stringFormat(translate("The chart \"%s\" from %s was not imported: ZYL4 quit before its "
+                                             "download had ended."),
+                                   link.name.c_str(), link.host.c_str())
+                    : stringFormat(translate("The chart \"%s\" from %s was not imported: the data store was "
+                                             "switched before its download had ended."),
+                                   link.name.c_str(), link.host.c_str());
+            log("[LINK] %s", text.c_str());
+            // The quit holds its boxes for its end itself; a switch polls from a timer, where a
+            // box's loop would run the next poll inside this one.
+            if (isQuitting())
+                alert(text);
+            else
+                dispatchGuiAction("chartlink", "givenup", text);
+        }
+        if (!download->isFinished()) {
             noneRunning = false;
             return false;
         }
-        delete entry.second;
+        delete download;
         return true;
     });
     return noneRunning;

@@ -17,7 +17,13 @@ public:
     ~VXAppHost() override;
 
     virtual void onReady() = 0;
+    // Everything at work stops, as the data store switches or the program quits: the import,
+    // upgrade and sync threads, the threads let go of, the tile downloads, and the chart links'
+    // downloads, each of which is logged and told as given up. True when none runs any more.
     virtual bool stopBackgroundThreads() = 0;
+    // The status area's Cancel: the import, upgrade or sync it shows stops, with the rest of
+    // stopBackgroundThreads but the chart links' downloads, which the person agreed to apart.
+    virtual void cancelBackgroundWork() = 0;
     virtual void reloadHomeDocument() = 0;
     virtual void newWindow() = 0;
     virtual void postReloadHomeDocument() = 0;

@@ -168,7 +168,7 @@ void VXRootWidget::onBurgermenuClicked(std::string const& extra)
 void VXRootWidget::onStatusCancelClicked(std::string const&)
 {
     if (VXAppHost* app = theAppHost()) {
-        app->stopBackgroundThreads();
+        app->cancelBackgroundWork();
         app->postUpdateWidgets(HINT_PROGRESS, nullptr);
     }
 }

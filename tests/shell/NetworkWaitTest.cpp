@@ -148,7 +148,8 @@ TEST_F(NetworkWait, ClosingTheLinkDialogDuringItsLoginLeavesAtOnceAndEndsTheLogi
 
 // A chart link the person agreed to import, from a host that never answers: the question's
 // answer returns to the window at once, the window serves events while the download waits, and
-// the download ends when the background work stops. Before, the download ran on the main thread.
+// the download ends when all the background work stops (the data store switches), which says so.
+// Before, the download ran on the main thread.
 TEST_F(NetworkWait, AChartLinkToAHostThatNeverAnswersLeavesTheWindowFree)
 {
     auto* application = qobject_cast<BrevloApplication*>(QCoreApplication::instance());
@@ -171,8 +172,10 @@ TEST_F(NetworkWait, AChartLinkToAHostThatNeverAnswersLeavesTheWindowFree)
     processUntil([this] { return app->stopBackgroundThreads() && server.closedByClient() > 0; });
     EXPECT_TRUE(app->stopBackgroundThreads()) << "the download still runs";
     EXPECT_EQ(server.closedByClient(), 1);
-    // A download stopped so tells nothing.
+    // The chart the person agreed to never comes: that is told.
     deliverHeldWork();
-    EXPECT_EQ(messages.size(), 1u) << messages.back();
+    ASSERT_EQ(messages.size(), 2u) << messages.back();
+    EXPECT_EQ(messages[1], "The chart \"Power.zyl4chart\" from 127.0.0.1 was not imported: the data store was "
+                           "switched before its download had ended.");
     closeWindows();
 }

@@ -1,6 +1,7 @@
 #include "BrevloApplication.h"
 #include "BVDocumentController.h"
 #include "BVStoreLock.h"
+#include "ForeignListener.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
 #include "UnwritableFile.h"
@@ -619,6 +620,49 @@ TEST(ShutDown, TheProgramEndsOnTheSignalDuringAModalDialog)
 // waits on nothing, also when its standard error is a full pipe that nobody drains. The bound
 // never cuts a save under way: before the saves' own bound, only a second signal ends a main
 // thread stuck in one.
+// Another local user listens at the program's socket for later starts, where the program's own
+// run left it, or at the name it had in the shared temporary folder: a start given a link and a
+// file sends that listener nothing, is not ended by it, and runs as the program.
+TEST(ShutDown, AStartIsNeverHandedToAnotherUsersSocket)
+{
+    std::string const ride = "/nonexistent/ride.fit";
+    for (bool const atTheOldName : {false, true}) {
+        SCOPED_TRACE(atTheOldName ? "at the name in the temporary folder" : "at the program's own name");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        std::string const user = folder.filePath("user").toStdString();
+        ProgramRuns runs(user);
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+
+        // The program's own run shows where it listens.
+        pid_t const first = runs.start();
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(runs.waitForLog(first, "features are enabled")) << runs.report(first, 0);
+        std::string socketName;
+        for (auto const& entry : std::filesystem::directory_iterator(user + "/runtime"))
+            if (entry.is_socket() && entry.path().filename().string().starts_with("ZYL4-links-"))
+                socketName = entry.path().filename().string();
+        ASSERT_FALSE(socketName.empty()) << "the program listens outside its runtime folder";
+        ::kill(first, SIGTERM);
+        ASSERT_TRUE(runs.ended(first, quitBound)) << runs.report(first, 0);
+
+        std::string const taken = user + (atTheOldName ? "/tmp/" : "/runtime/") + socketName;
+        std::filesystem::remove(taken);
+        ForeignListener listener(taken, true, true);
+        ASSERT_TRUE(listener.listening());
+        pid_t const later = runs.start({"zyl4://example.com/charts/Mine.zyl4chart", ride});
+        ASSERT_GT(later, 0);
+        // It starts up as the program itself.
+        bool const started = runs.waitForLog(later, "Starting up ZYL4", 2) && !runs.ended(later, std::chrono::seconds(2));
+        listener.stop();
+        EXPECT_EQ(listener.bytes(), 0) << "the other user was sent the start's link and file";
+        EXPECT_EQ(runs.output(1).find("running already"), std::string::npos) << runs.report(later, 1);
+        ASSERT_TRUE(started) << "the start did not open its own window: " << runs.report(later, 1);
+        ::kill(later, SIGTERM);
+        EXPECT_TRUE(runs.ended(later, quitBound)) << runs.report(later, 1);
+    }
+}
+
 TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST(WebTransferEnds, ATransferOnAWorkerEndsWhenItsThreadIsToldToQuit)
 }
 
 // A link the person agreed to: openURL returns while the host holds the download's connection,
-// the download waits on a worker, and stopping the background work ends it without a word.
+// and the download waits on a worker. The status area's Cancel leaves it to its host; stopping
+// all the background work (a switch of the data store) ends it, and it is logged and told.
 TEST(WebTransferEnds, AChartLinkToAHostThatNeverAnswersLeavesTheMainThreadFree)
 {
     SilentServer server;
@@ -98,11 +100,22 @@ TEST(WebTransferEnds, AChartLinkToAHostThatNeverAnswersLeavesTheMainThreadFree)
     EXPECT_EQ(app.linkDownloads(), 1u);
     ASSERT_TRUE(waitFor([&] { return server.accepted() > 0; })) << "the download never reached the host";
     EXPECT_EQ(server.closedByClient(), 0);
+
+    app.cancelBackgroundWork();
+    app.pumpMainQueue();
+    EXPECT_EQ(app.linkDownloads(), 1u) << "the Cancel of a sync or import stopped the download";
+    EXPECT_EQ(server.closedByClient(), 0);
+    EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
+
     EXPECT_FALSE(app.stopBackgroundThreads()) << "the download was not counted as background work";
     EXPECT_TRUE(app.pumpMainQueueUntil([&] { return app.stopBackgroundThreads(); })) << "the download still runs";
     EXPECT_EQ(app.linkDownloads(), 0u);
     EXPECT_TRUE(waitFor([&] { return server.closedByClient() > 0; }));
     app.pumpMainQueue();
     EXPECT_EQ(app.imports, 0);
-    EXPECT_TRUE(app.alerts().empty()) << app.alerts().front();
+    std::string const told =
+        "The chart \"Power.zyl4chart\" from 127.0.0.1 was not imported: the data store was switched before its "
+        "download had ended.";
+    EXPECT_EQ(app.alerts(), std::vector<std::string>{told});
+    EXPECT_NE(app.logText().find("[LINK] " + told), std::string::npos) << "not logged";
 }
