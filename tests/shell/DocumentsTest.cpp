@@ -10,7 +10,6 @@
 #include "DocumentBase.h"
 #include "ShellStore.h"
 #include "TestData.h"
-#include "TestFiles.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "charts/VXChartDocument.h"
@@ -36,6 +35,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <thread>
 
@@ -73,6 +73,13 @@ TEST_F(ShellDocuments, OpeningTheStorePutsBackWhatACutMoveLeftAside)
         ::_exit(0);
     ASSERT_GT(ended, 0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    auto const writeFileBytes = [](std::string const& file, std::string const& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    auto const readFileBytes = [](std::string const& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
     std::string const moving = ".zyl4-moving-" + std::to_string(ended) + "-";
     fs::path const import = fs::path(store) / "Import";
     fs::create_directories(import / "fail");
