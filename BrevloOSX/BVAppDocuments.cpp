@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <future>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -49,11 +51,26 @@ bool lockDataStoreOf(BVApp& app, std::string const& homePath, std::string& error
     std::string const folder = app.removeLastPathComponent(homePath);
     bool const taken = BVStoreLock::heldFolder() != folder;
     if (BVStoreLock::acquire(folder, error)) {
-        // What saves of a killed run left beside their targets goes once the store is ours.
+        // What saves of a killed run left beside their targets goes once the store is ours, and
+        // what its moves put aside goes back to its name.
         if (taken) {
-            if (std::size_t const removed = removeAbandonedTemporaries(folder))
+            std::vector<VXCutMove> cutMoves;
+            if (std::size_t const removed = removeAbandonedTemporaries(folder, &cutMoves))
                 app.log("Removed %lu temporary files that ended runs left in the data store.",
                         static_cast<unsigned long>(removed));
+            for (VXCutMove const& move : cutMoves) {
+                if (move.putBack)
+                    app.log("Put %s back as %s: a move that an ended run had begun left it there.",
+                            move.aside.c_str(), move.name.c_str());
+                else if (move.name.empty())
+                    app.log("A move that an ended run had begun left %s, whose name before the move is not known: "
+                            "it stays there.",
+                            move.aside.c_str());
+                else
+                    app.log("A move that an ended run had begun left %s, which stays there: it cannot go back to %s: %s.",
+                            move.aside.c_str(), move.name.c_str(),
+                            std::system_category().message(move.failure).c_str());
+            }
         }
         return true;
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +48,48 @@ std::string readingNote(VXRawFitData const& store, std::string const& bytes)
     if (store.damage.empty())
         return std::string();
     return cut ? store.damage + " " + translate("What follows is left out.") : store.damage;
+}
+
+// Whether the text opens as a TCX document: a UTF-8 byte order mark, declarations, comments and
+// a document type may come first, then the root element, which must be TrainingCenterDatabase (in
+// a namespace of any prefix). The rest is not looked at, so a file cut short is still one.
+bool opensAsTrainingCenterDatabase(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    constexpr std::size_t none = std::string_view::npos;
+    for (;;) {
+        std::size_t const start = text.find_first_not_of(" \t\r\n");
+        if (start == none || text[start] != '<')
+            return false;
+        text.remove_prefix(start);
+        std::size_t end = none;
+        if (text.starts_with("<?")) {
+            end = text.find("?>", 2);
+            end = end == none ? none : end + 2;
+        } else if (text.starts_with("<!--")) {
+            end = text.find("-->", 4);
+            end = end == none ? none : end + 3;
+        } else if (text.starts_with("<!DOCTYPE")) {
+            // An internal subset in brackets may hold '>' of its own.
+            std::size_t const bracket = text.find('[');
+            end = text.find('>');
+            if (bracket < end) {
+                std::size_t const closing = text.find(']', bracket);
+                end = closing == none ? none : text.find('>', closing);
+            }
+            end = end == none ? none : end + 1;
+        } else {
+            break;
+        }
+        if (end == none)
+            return false;
+        text.remove_prefix(end);
+    }
+    std::string_view name = text.substr(1, text.find_first_of(" \t\r\n/>") - 1);
+    if (std::size_t const colon = name.rfind(':'); colon != std::string_view::npos)
+        name.remove_prefix(colon + 1);
+    return name == "TrainingCenterDatabase";
 }
 
 } // namespace
@@ -134,6 +177,11 @@ bool VXWorkoutDocument::loadDocumentTCX(VXReader* reader, std::string& error)
     // by its side file or its import name, never at the import.
     if (bytes.empty()) {
         error = translate("File is empty.");
+        return false;
+    }
+    // Only a TCX document is kept so: other bytes would be stored as a workout with no sample.
+    if (!opensAsTrainingCenterDatabase(bytes)) {
+        error = translate("Contents of file not recognized.");
         return false;
     }
     setOriginalFile("tcx", bytes);

@@ -351,6 +351,55 @@ long temporaryOwner(std::string_view name)
     return value;
 }
 
+constexpr std::string_view movingPrefix = ".zyl4-moving-";
+
+// The process number in a name a move across file systems puts its source aside under,
+// ".zyl4-moving-<pid>-<n>-<name>", and the source's own name (empty in the form without it,
+// ".zyl4-moving-<pid>-<n>"); 0 for any other name.
+long movingAsideOwner(std::string_view name, std::string_view& original)
+{
+    original = {};
+    if (name.size() <= movingPrefix.size() || name.substr(0, movingPrefix.size()) != movingPrefix)
+        return 0;
+    std::string_view rest = name.substr(movingPrefix.size());
+    std::size_t const dash = rest.find('-');
+    if (dash == std::string_view::npos)
+        return 0;
+    std::string_view const pid = rest.substr(0, dash);
+    rest = rest.substr(dash + 1);
+    std::size_t const next = rest.find('-');
+    std::string_view const count = rest.substr(0, next);
+    auto const digits = [](std::string_view text, std::size_t most) {
+        return !text.empty() && text.size() <= most &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pid, 9) || !digits(count, 10) || pid[0] == '0' || (count[0] == '0' && count.size() > 1))
+        return 0;
+    if (next != std::string_view::npos) {
+        original = rest.substr(next + 1);
+        if (original.empty() || original == "." || original == "..")
+            return 0;
+    }
+    long value = 0;
+    for (char c : pid)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// renameNoReplace within one folder given by its descriptor.
+int renameNoReplaceIn(int folder, char const* from, char const* to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    int const failure = errno;
+    if (failure != EINVAL && failure != ENOSYS && failure != EOPNOTSUPP)
+        return failure;
+    struct stat taken {};
+    if (::fstatat(folder, to, &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+}
+
 // A process runs unless the system says there is none of that number: one of another user
 // answers EPERM.
 bool processRuns(long pid)
@@ -363,12 +412,15 @@ struct TemporarySweep {
     static constexpr std::size_t maxEntries = 200000;
     std::size_t entries = 0;
     std::size_t removed = 0;
+    // Where set, the sources that cut moves put aside are put back, and told here.
+    std::vector<VXCutMove>* cutMoves = nullptr;
 
-    // Takes the folder's descriptor over.
-    void sweep(int folder, int depth)
+    // Takes the folder's descriptor over; path names it in what is told.
+    void sweep(int folder, int depth, std::string const& path)
     {
         std::vector<std::string> folders;
         std::vector<std::string> candidates;
+        std::vector<std::string> asides;
         int const listed = ::dup(folder);
         DIR* const listing = listed < 0 ? nullptr : ::fdopendir(listed);
         if (!listing) {
@@ -381,10 +433,13 @@ struct TemporarySweep {
             if (++entries > maxEntries)
                 break;
             std::string_view const name = entry->d_name;
+            std::string_view original;
             if (name == "." || name == "..")
                 continue;
             if (temporaryOwner(name) > 0)
                 candidates.emplace_back(name);
+            else if (cutMoves && movingAsideOwner(name, original) > 0)
+                asides.emplace_back(name);
             else if (depth < maxDepth && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))
                 folders.emplace_back(name);
         }
@@ -396,15 +451,46 @@ struct TemporarySweep {
             if (!processRuns(temporaryOwner(name)) && ::unlinkat(folder, name.c_str(), 0) == 0)
                 ++removed;
         }
+        putBack(folder, path, asides);
         for (std::string const& name : folders) {
             if (entries > maxEntries)
                 break;
             // A link is not entered, so the walk stays inside the folder it was given.
             int const below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (below >= 0)
-                sweep(below, depth + 1);
+                sweep(below, depth + 1, path + "/" + name);
         }
         ::close(folder);
+    }
+
+    // A source put aside by a move whose run ended before it removed it or took it back: the
+    // file may be the only one of its bytes, so it goes back to its name where that is free and
+    // otherwise stays, told either way. Never removed here: whether its copy reached the target
+    // is not known.
+    void putBack(int folder, std::string const& path, std::vector<std::string> const& asides)
+    {
+        bool renamed = false;
+        for (std::string const& name : asides) {
+            std::string_view original;
+            long const owner = movingAsideOwner(name, original);
+            struct stat status {};
+            if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+                processRuns(owner))
+                continue;
+            VXCutMove move;
+            move.aside = path + "/" + name;
+            if (!original.empty()) {
+                move.name = path + "/" + std::string(original);
+                move.failure = renameNoReplaceIn(folder, name.c_str(), std::string(original).c_str());
+                move.putBack = move.failure == 0;
+                renamed = renamed || move.putBack;
+            }
+            cutMoves->push_back(std::move(move));
+        }
+        // The file is back under its name once that reaches the disk; were it lost, the sweep of
+        // the next start would put it back again.
+        if (renamed)
+            (void)::fsync(folder);
     }
 };
 
@@ -561,13 +647,14 @@ bool commitFile(VXUnsyncedFile& file, std::string& error)
     return commitPlacing(file, error, true, placed);
 }
 
-std::size_t removeAbandonedTemporaries(std::string const& folder)
+std::size_t removeAbandonedTemporaries(std::string const& folder, std::vector<VXCutMove>* cutMoves)
 {
     int const top = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (top < 0)
         return 0;
     TemporarySweep walk;
-    walk.sweep(top, 0);
+    walk.cutMoves = cutMoves;
+    walk.sweep(top, 0, folder);
     return walk.removed;
 }
 
@@ -781,14 +868,25 @@ std::string cannotMove(std::string const& source, std::string const& path, std::
 }
 
 // Puts the file at path aside under a new name of its own in the same folder, in one rename;
-// 0 when done, else the system's cause.
+// 0 when done, else the system's cause. The new name ends in the file's own, so that a start
+// after a run cut before the move ended can put it back (removeAbandonedTemporaries); where the
+// file system takes no name that long, it has the number alone.
 int renameAside(std::string const& path, std::string& aside)
 {
     std::string const folder = folderOf(path) + "/";
+    std::string const name = path.substr(path.rfind('/') + 1);
+    bool named = true;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        aside = folder + ".zyl4-moving-" + std::to_string(::getpid()) + "-" +
+        aside = std::string(movingPrefix) + std::to_string(::getpid()) + "-" +
                 std::to_string(temporaryCounter.fetch_add(1));
+        if (named)
+            aside += "-" + name;
+        aside.insert(0, folder);
         int const failure = renameNoReplace(path, aside);
+        if (failure == ENAMETOOLONG && named) {
+            named = false;
+            continue;
+        }
         if (failure != EEXIST)
             return failure;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Largest output gzuncompress accepts unless the caller asks for another bound. Compressed
 // data come from the network and from documents, so inflating is always bounded.
@@ -94,15 +95,34 @@ bool copyToNewFile(std::string const& source, std::string const& path, std::stri
 // disk) before the source is removed, and a failed copy leaves the source where it was. Only the
 // file copied is removed, unchanged: a source removed or replaced meanwhile by another leaves the
 // copy, the move counts as made, and a file put at the source's name stays; a source that stays,
-// or was written to meanwhile, takes the copy back. A folder or a link is not moved there.
+// or was written to meanwhile, takes the copy back. A folder or a link is not moved there. The
+// source is put aside under a hidden name while it is looked at: a run cut there leaves it so
+// until removeAbandonedTemporaries puts it back.
 bool moveToNewPath(std::string const& source, std::string const& path, std::string& error);
+
+// A source that a move across file systems put aside under a hidden name in its folder
+// (".zyl4-moving-<pid>-<n>-<name>") and that a run cut before the move ended left there.
+struct VXCutMove {
+    // The path it was found under.
+    std::string aside;
+    // The path of its own name; empty where the hidden name does not hold it (a name too long).
+    std::string name;
+    // Back under its name; else it stays where it was found.
+    bool putBack = false;
+    // Why it could not go back (an errno value, EEXIST for a name taken meanwhile); 0 when it
+    // went back or its name is not known.
+    int failure = 0;
+};
 
 // Removes the temporary files that writers of processes no longer running left in the folder
 // and in its folders below, as a run killed in the middle of a save or a copy leaves them
 // (".zyl4-<pid>-<n>.tmp", ".zyl4-copy-<pid>-XXXXXX"). Files of a
 // running process stay (it may still put them in place), as does every other name. Links are
 // not followed and the walk is bounded in depth and entries. Returns how many were removed.
-std::size_t removeAbandonedTemporaries(std::string const& folder);
+// With cutMoves, the sources that moves of processes no longer running put aside go back to
+// their names where those are free and otherwise stay; each is added to cutMoves. None is ever
+// removed: it may be the only copy of its bytes.
+std::size_t removeAbandonedTemporaries(std::string const& folder, std::vector<VXCutMove>* cutMoves = nullptr);
 
 // Asks that the next stringToFile to exactly this path only keep its bytes for the asker,
 // whichever thread writes it (a document's save may run on another thread): the asker takes them

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,50 @@ TEST_F(WorkoutLoading, TcxFilesAreKeptAsOriginalFiles)
     TestWorkoutDocument empty;
     EXPECT_FALSE(fitimport::load(empty, {}, "empty.tcx", error, "tcx"));
     EXPECT_EQ(error, "File is empty.");
+}
+
+// Only a TCX document is kept as one, also one cut short; other bytes are no workout.
+TEST_F(WorkoutLoading, OnlyTextThatOpensAsATcxDocumentIsKeptAsOne)
+{
+    struct Case {
+        char const* what;
+        std::string text;
+        bool kept;
+    };
+    std::string random(4096, '\0');
+    std::mt19937 generator(98);
+    for (char& c : random)
+        c = static_cast<char>(generator() & 0xFF);
+    Case const cases[] = {
+        {"a declaration, a comment and a document type first",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- exported -->\n"
+         "<!DOCTYPE TrainingCenterDatabase [<!ENTITY a \"<b>\">]>\n"
+         "<TrainingCenterDatabase xmlns=\"http://www.example.com/tcx/v2\"><Activities/></TrainingCenterDatabase>",
+         true},
+        {"a prefixed root element", "<tcx:TrainingCenterDatabase xmlns:tcx=\"x\"/>", true},
+        {"cut short", "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase>\n<Activities><Activity Sport=\"Biking\">",
+         true},
+        {"random bytes", random, false},
+        {"another document", "<?xml version=\"1.0\"?><gpx version=\"1.1\"></gpx>", false},
+        {"a longer root name", "<TrainingCenterDatabases/>", false},
+        {"text", "TrainingCenterDatabase", false},
+        {"a declaration that does not end", "<?xml version=\"1.0\" <TrainingCenterDatabase/>", false},
+        {"a comment that does not end", "<!-- <TrainingCenterDatabase/>", false},
+        {"a declaration alone", "<?xml version=\"1.0\"?>", false},
+        {"an opening bracket alone", "<", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> const bytes(c.text.begin(), c.text.end());
+        TestWorkoutDocument workout;
+        std::string error;
+        EXPECT_EQ(fitimport::load(workout, bytes, "ride.tcx", error, "tcx"), c.kept) << error;
+        if (c.kept) {
+            EXPECT_TRUE(workout.originalFileContents() == c.text);
+        } else {
+            EXPECT_EQ(error, "Contents of file not recognized.");
+        }
+    }
 }
 
 // A workout with one frame of the given channels, repaired.

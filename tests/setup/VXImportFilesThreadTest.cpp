@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 
 using namespace importtest;
 
@@ -343,6 +345,40 @@ TEST_F(ImportFiles, DamagedFilesMoveToFailWithTheirSideFilesAndNothingIsStored)
     EXPECT_TRUE(app.logContains("IMPORT:     Imported 0 of 2 files for John Smith"));
     // The failed file is moved as it came: no workout was written over it.
     EXPECT_EQ(readFileBytes(app.appendToPath(fail, "Smith_John_2016_01_02_03_04_05.fit")).substr(2, 7), "garbage");
+}
+
+// Bytes that are no file of the format their name gives: each goes to "fail" as it came, and no
+// workout without a sample is stored from it, whichever extension the import reads.
+TEST_F(ImportFiles, RandomBytesOfEveryExtensionGoToFailUnchanged)
+{
+    char const* const extensions[] = {"fit", "FIT", "tcx", "TCX", "srm", "zrm", "json", "log", "zyl", "zyl4"};
+    std::mt19937 random(98);
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+    unsigned second = 0;
+    for (char const* extension : extensions) {
+        // Three files of each, of several sizes.
+        for (std::size_t size : {std::size_t(1), std::size_t(700), std::size_t(70001)}) {
+            std::string bytes(size, '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(random() & 0xFF);
+            std::string const name = stringFormat("Smith_John_2011_04_05_06_07_%02u.%s", second++, extension);
+            writeFileBytes(importPath(name), bytes);
+            names.push_back(name);
+            contents.push_back(bytes);
+        }
+    }
+    runImport();
+
+    EXPECT_TRUE(storedWorkouts(athleteFolder).empty()) << storedWorkouts(athleteFolder).front();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(failed, names.size()) << told;
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(filesIn(fail), sorted);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(readFileBytes(app.appendToPath(fail, names[i])) == contents[i]) << names[i] << " was changed";
 }
 
 TEST_F(ImportFiles, RealDamagedFitFilesAreEitherStoredOrKeptInFail)

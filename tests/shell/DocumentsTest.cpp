@@ -5,6 +5,7 @@
 #include "BVExprCacheDocument.h"
 #include "BVHomeDocument.h"
 #include "BVSettingsDocument.h"
+#include "BVStoreLock.h"
 #include "BVWorkoutDocument.h"
 #include "DocumentBase.h"
 #include "ShellStore.h"
@@ -27,10 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <thread>
 
@@ -50,6 +55,56 @@ TEST_F(ShellDocuments, AHomeFileTheShellWritesOpensAgain)
     ASSERT_NE(again, nullptr) << "the data store this shell made could not be opened again";
     EXPECT_GE(std::stoi(again->createdByBuild()), 19);
     EXPECT_EQ(again->absolutePath(), path);
+}
+
+// A start that takes the store puts back what a killed run's move had put aside: the source under
+// its own name where that is free, told in the log; one whose name a newer file took stays, told.
+TEST_F(ShellDocuments, OpeningTheStorePutsBackWhatACutMoveLeftAside)
+{
+    std::string const path = home->absolutePath();
+    app->setHomeDocument(nullptr);
+    home->safeCloseDocument();
+    processUntil([this] { return app->documentController().documents().size() == 1; });
+    // Given up as the run that moved ended: the next open takes the store anew.
+    BVStoreLock::release();
+
+    pid_t const ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    auto const writeFileBytes = [](std::string const& file, std::string const& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    auto const readFileBytes = [](std::string const& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string const moving = ".zyl4-moving-" + std::to_string(ended) + "-";
+    fs::path const import = fs::path(store) / "Import";
+    fs::create_directories(import / "fail");
+    std::string const ride = "Smith_John_2011_03_04_05_06_07.fit";
+    std::string const newer = "Smith_John_2011_03_04_05_06_08.fit";
+    writeFileBytes((import / (moving + "3-" + ride)).string(), "the ride");
+    writeFileBytes((import / "fail" / ride).string(), "the ride");
+    writeFileBytes((import / (moving + "4-" + newer)).string(), "the ride, written to");
+    writeFileBytes((import / newer).string(), "a newer file");
+
+    VXHomeDocument* again = app->VXApp::openHomeDocument();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->absolutePath(), path);
+    EXPECT_EQ(readFileBytes((import / ride).string()), "the ride");
+    EXPECT_FALSE(fs::exists(import / (moving + "3-" + ride)));
+    EXPECT_EQ(readFileBytes((import / newer).string()), "a newer file");
+    EXPECT_EQ(readFileBytes((import / (moving + "4-" + newer)).string()), "the ride, written to");
+    std::string const log = readFileBytes(app->logsPath() + "/zyl4.log");
+    EXPECT_NE(log.find("Put " + (import / (moving + "3-" + ride)).string() + " back as " + (import / ride).string()),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find((import / (moving + "4-" + newer)).string() + ", which stays there: it cannot go back to " +
+                       (import / newer).string()),
+              std::string::npos)
+        << log;
 }
 
 // The home file holds the service passwords: a save through the shell leaves it its owner's,

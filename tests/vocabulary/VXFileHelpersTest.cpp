@@ -1630,6 +1630,227 @@ TEST(AbandonedTemporaries, TheWalkIsBoundedInDepth)
     EXPECT_TRUE(fs::exists(deep / temporaryName(dead, 2)));
 }
 
+namespace {
+
+std::string movingName(long pid, unsigned n, std::string const& name)
+{
+    return ".zyl4-moving-" + std::to_string(pid) + "-" + std::to_string(n) + (name.empty() ? "" : "-" + name);
+}
+
+std::vector<std::string> hiddenMovesIn(fs::path const& folder)
+{
+    std::vector<std::string> names;
+    for (std::string const& name : namesIn(folder))
+        if (name.starts_with(".zyl4-moving-"))
+            names.push_back(name);
+    return names;
+}
+
+} // namespace
+
+// What a cut move left in a store, as the start finds it: a source of an ended run goes back to
+// its name where that is free, else stays; every one is told. A running process's stays untold,
+// and no name that is not exactly a move's is touched.
+TEST(AbandonedTemporaries, SourcesThatCutMovesPutAsideGoBackToTheirNames)
+{
+    TempFolder store;
+    long const dead = endedProcess();
+    long const live = ::getpid();
+    ASSERT_NE(::kill(pid_t(dead), 0), 0) << "the ended process still runs";
+    std::string const d = std::to_string(dead);
+
+    struct Case {
+        std::string aside; // below the store
+        std::string name;  // the name it goes back to, or "" where it stays
+        bool told;
+    };
+    std::vector<Case> const cases = {
+        {"Import/" + movingName(dead, 7, "Smith_John_2011_03_04_05_06_07.fit"), "Import/Smith_John_2011_03_04_05_06_07.fit",
+         true},
+        {"Import/" + movingName(dead, 0, "a-b-c.fit"), "Import/a-b-c.fit", true},
+        {"Smith_John/2026/" + movingName(dead, 4294967295u, "ride.zyl4"), "Smith_John/2026/ride.zyl4", true},
+        // Its name was taken meanwhile (a newer file of the person's), or is not in the hidden name.
+        {"Import/" + movingName(dead, 8, "taken.fit"), "", true},
+        {"Import/" + movingName(dead, 9, ""), "", true},
+        // This process is moving it still.
+        {"Import/" + movingName(live, 1, "mine.fit"), "", false},
+        // Names that are not exactly a move's.
+        {"Import/.zyl4-moving-" + d + "-01-x.fit", "", false},
+        {"Import/.zyl4-moving-0" + d + "-1-x.fit", "", false},
+        {"Import/.zyl4-moving--1-x.fit", "", false},
+        {"Import/.zyl4-moving-" + d + "-1-", "", false},
+        {"Import/.zyl4-moving-" + d + "-1-..", "", false},
+        {"Import/.zyl4-moving-" + d, "", false},
+        {"Import/.zyl4-moving-" + d + "-x-y.fit", "", false},
+        {"Import/.ZYL4-moving-" + d + "-1-y.fit", "", false},
+    };
+    fs::create_directories(store.path() / "Import");
+    fs::create_directories(store.path() / "Smith_John" / "2026");
+    writeFile(store.path() / "Import" / "taken.fit", "newer");
+    for (Case const& c : cases)
+        writeFile(store.path() / c.aside, c.aside);
+    // A folder and a link of a move's name are no file of one.
+    fs::create_directories(store.path() / "Import" / movingName(dead, 20, "folder.fit"));
+    fs::create_symlink(store.path() / "Import" / "taken.fit", store.path() / "Import" / movingName(dead, 21, "link.fit"));
+
+    std::vector<VXCutMove> moves;
+    EXPECT_EQ(removeAbandonedTemporaries(store.path().string(), &moves), 0u);
+    std::size_t told = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.aside);
+        if (!c.name.empty()) {
+            EXPECT_FALSE(fs::exists(store.path() / c.aside));
+            EXPECT_EQ(readFile(store.path() / c.name), c.aside);
+        } else {
+            EXPECT_EQ(readFile(store.path() / c.aside), c.aside);
+        }
+        auto const it = std::find_if(moves.begin(), moves.end(), [&](VXCutMove const& move) {
+            return move.aside == (store.path() / c.aside).string();
+        });
+        ASSERT_EQ(it != moves.end(), c.told);
+        if (!c.told)
+            continue;
+        ++told;
+        EXPECT_EQ(it->putBack, !c.name.empty());
+        if (!c.name.empty())
+            EXPECT_EQ(it->name, (store.path() / c.name).string());
+    }
+    EXPECT_EQ(moves.size(), told);
+    EXPECT_EQ(readFile(store.path() / "Import" / "taken.fit"), "newer");
+    auto const taken = std::find_if(moves.begin(), moves.end(), [](VXCutMove const& move) {
+        return move.aside.ends_with("taken.fit");
+    });
+    ASSERT_NE(taken, moves.end());
+    EXPECT_EQ(taken->name, (store.path() / "Import" / "taken.fit").string());
+    EXPECT_EQ(taken->failure, EEXIST);
+    EXPECT_TRUE(fs::is_directory(store.path() / "Import" / movingName(dead, 20, "folder.fit")));
+    EXPECT_TRUE(fs::is_symlink(store.path() / "Import" / movingName(dead, 21, "link.fit")));
+
+    // Without the list, as for a folder with no moves of the store, the sources stay.
+    writeFile(store.path() / "Import" / movingName(dead, 30, "later.fit"), "later");
+    EXPECT_EQ(removeAbandonedTemporaries(store.path().string()), 0u);
+    EXPECT_EQ(readFile(store.path() / "Import" / movingName(dead, 30, "later.fit")), "later");
+}
+
+// A run killed between a move's putting its source aside and removing it, as a `kill -9` cuts
+// it: the copy is at the target and the source under the hidden name. The next start's sweep puts
+// the source back under its name and leaves no hidden copy. A source written to during the copy,
+// whose name a newer file took before it could go back, stays and is told.
+TEST(MoveToNewPath, ASourceThatAKilledMoveLeftAsideGoesBackAtTheNextSweep)
+{
+    struct Case {
+        char const* what;
+        std::string name;
+        enum { Killed, WrittenToAndReplaced } cut;
+        bool putBack;
+    };
+    Case const cases[] = {
+        {"killed before the removal", "Smith_John_2011_03_04_05_06_07.fit", Case::Killed, true},
+        // A name that the hidden name cannot hold as well: the move is made all the same.
+        {"killed before the removal, a name too long to carry", std::string(240, 'r') + ".fit", Case::Killed, false},
+        {"written to, and a newer file at its name", "Smith_John_2011_03_04_05_06_08.fit",
+         Case::WrittenToAndReplaced, false},
+    };
+    std::string const bytes = randomBytes(70011, 21);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        // A kill ends the traced run, so no rename is refused there: the source is on a file
+        // system of its own (/dev/shm).
+        std::optional<TempFolder> apart;
+        if (c.cut == Case::Killed) {
+            struct stat shm {};
+            struct stat here {};
+            if (::stat("/dev/shm", &shm) != 0 || ::stat(folder.path().c_str(), &here) != 0 ||
+                shm.st_dev == here.st_dev) {
+                std::cout << "/dev/shm is not a file system apart from " << folder.path() << ": the case "
+                          << c.what << " is skipped\n";
+                continue;
+            }
+            apart.emplace("/dev/shm");
+        }
+        fs::path const store = apart ? apart->path() : folder.path();
+        fs::path const import = store / "Import";
+        fs::create_directories(import);
+        fs::create_directories(folder.path() / "fail");
+        fs::path const source = import / c.name;
+        fs::path const target = folder.path() / "fail" / c.name;
+        writeFile(source, bytes);
+        std::string const targetFolder = realPath(target.parent_path());
+
+        SyscallTrace trace;
+        bool const traced = trace.run(
+            [&](std::string& report) { return moveToNewPath(source.string(), target.string(), report); },
+            [&, placed = false, written = false](SyscallTrace::Call const& call) mutable {
+                bool const asideCall = call.path.find("/.zyl4-moving-") != std::string::npos;
+                if (c.cut == Case::Killed)
+                    return call.kind == SyscallTrace::Kind::Remove && asideCall;
+                if (call.kind == SyscallTrace::Kind::Rename && call.target == target.string())
+                    placed = call.path != source.string();
+                if (placed && !written && call.kind == SyscallTrace::Kind::Sync && call.path == targetFolder) {
+                    written = true;
+                    std::ofstream out(source, std::ios::binary | std::ios::app);
+                    out << "more";
+                }
+                // The person saves a newer file under the name while the source is aside.
+                if (call.kind == SyscallTrace::Kind::Rename && asideCall && call.target == source.string())
+                    writeFile(source, "newer");
+                return call.kind == SyscallTrace::Kind::Rename && call.path == source.string() &&
+                       call.target == target.string();
+            },
+            c.cut == Case::Killed ? SyscallTrace::Action::Kill : SyscallTrace::Action::Fail, EXDEV);
+        if (!traced)
+            GTEST_SKIP() << trace.why();
+        if (c.cut == Case::Killed) {
+            ASSERT_TRUE(trace.killed()) << trace.report() << trace.why();
+            EXPECT_EQ(readFile(target), bytes);
+        } else {
+            EXPECT_FALSE(trace.succeeded());
+        }
+        std::vector<std::string> const left = hiddenMovesIn(import);
+        ASSERT_EQ(left.size(), 1u) << "the cut move left no hidden source";
+        if (c.cut == Case::Killed)
+            EXPECT_FALSE(fs::exists(source));
+
+        std::vector<VXCutMove> moves;
+        removeAbandonedTemporaries(store.string(), &moves);
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].aside, (import / left[0]).string());
+        EXPECT_EQ(moves[0].putBack, c.putBack);
+        if (c.putBack) {
+            EXPECT_EQ(moves[0].name, source.string());
+            EXPECT_TRUE(readFile(source) == bytes) << "the source did not go back whole";
+            EXPECT_TRUE(hiddenMovesIn(import).empty());
+        } else if (c.cut == Case::Killed) {
+            EXPECT_EQ(moves[0].name, "");
+            EXPECT_TRUE(readFile(import / left[0]) == bytes);
+        } else {
+            EXPECT_EQ(moves[0].name, source.string());
+            EXPECT_EQ(moves[0].failure, EEXIST);
+            EXPECT_EQ(readFile(source), "newer");
+            EXPECT_TRUE(readFile(import / left[0]) == bytes + "more") << "the person's written source was lost";
+        }
+    }
+}
+
+// A long name the hidden name cannot carry does not keep a move across file systems from being made.
+TEST(MoveToNewPath, AcrossFileSystemsAFileWithTheLongestNameMoves)
+{
+    TempFolder folder;
+    fs::create_directories(folder.path() / "Import" / "fail");
+    std::string const name = std::string(251, 'r') + ".fit";
+    fs::path const source = folder.path() / "Import" / name;
+    fs::path const target = folder.path() / "Import" / "fail" / name;
+    std::string const bytes = randomBytes(5003, 22);
+    writeFile(source, bytes);
+    SyscallTrace trace;
+    if (!moveAcross(trace, source, target))
+        GTEST_SKIP() << trace.why();
+    EXPECT_TRUE(trace.succeeded()) << trace.report() << trace.why();
+    EXPECT_TRUE(readFile(target) == bytes);
+    EXPECT_EQ(namesIn(source.parent_path()), std::vector<std::string>{"fail"});
+}
+
 // ---------------------------------------------------------------- recursiveCopy
 
 // Lists a real folder the way the platform does (relative paths, folders before their contents)
