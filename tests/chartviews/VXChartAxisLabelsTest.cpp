@@ -174,8 +174,9 @@ TEST_F(RideChartLabels, EveryLabelOfARideBelowSeaLevelIsItsValueOnEitherSide)
                 EXPECT_LE(axis->minScale(), -27.0);
                 EXPECT_GE(axis->maxScale(), 9.0);
                 EXPECT_TRUE(zero) << "the elevation axis labels zero";
-                if (elevationLast)
+                if (elevationLast) {
                     EXPECT_EQ(axis->align(), VXYAxisGraphContent::AlignRight);
+                }
             }
             EXPECT_TRUE(sawElevation);
             EXPECT_TRUE(sawRight);
