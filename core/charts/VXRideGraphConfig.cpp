@@ -84,8 +84,7 @@ void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
             it->setEnabled(false);
 
     bool const isRun = subsportToSport(workout->sportType()) == xRUN;
-    // The channels of every frame together: a workout's frames are split one way as imported and
-    // another as read back from its file.
+    // The channels of every frame together: one order however the workout's frames split them.
     VXTagSet expressions;
     for (auto frame = workout->beginFrame(); frame != workout->endFrame(); ++frame) {
         if (!*frame)
