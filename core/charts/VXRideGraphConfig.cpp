@@ -8,6 +8,8 @@
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXWorkoutDocument.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 VXRideGraphConfig::VXRideGraphConfig() = default;
@@ -41,6 +43,17 @@ VXGraphConfig::DataSeries::iterator VXRideGraphConfig::defaultSeries(std::string
         series->setTag(seriesTag);
         series->setTitle(displayNameFromVariableName(expression));
         series->setColor(colorFromChannelName(expression));
+        // Among the program's series in the order of their channels, wherever in the chart's
+        // life (whichever workouts it showed before) the channel first came: the chart keeps one
+        // order, and its axes their sides, at every showing and after a start.
+        InsensitiveCompare const before;
+        auto const follows = [&](VXDataSeriesConfig const& other) {
+            return isDefaultSeries(other) && before(expression, other.tag().substr(defaultSeriesPrefix.size()));
+        };
+        auto const position = std::find_if(beginDataSeries(), series, follows);
+        for (auto steps = std::distance(position, series); steps > 0; --steps)
+            moveDataSeriesUpByTag(seriesTag);
+        series = findDataSeriesByTag(seriesTag);
     }
     series->setExpr(expression);
     series->setChartType("line");
@@ -71,34 +84,35 @@ void VXRideGraphConfig::updateFromDocument(VXDocumentBase* document)
             it->setEnabled(false);
 
     bool const isRun = subsportToSport(workout->sportType()) == xRUN;
+    // The channels of every frame together: one order however the workout's frames split them.
+    VXTagSet expressions;
     for (auto frame = workout->beginFrame(); frame != workout->endFrame(); ++frame) {
         if (!*frame)
             continue;
-        VXTagSet expressions;
         for (auto v = (*frame)->beginVector(); v != (*frame)->endVector(); ++v) {
             std::string const& name = v->first;
             if (!isGraphChannel(name))
                 continue;
             expressions.insert(isRun && name == kSPEED ? std::string("60/speed") : name);
         }
-        for (std::string const& expression : expressions) {
-            auto series = defaultSeries(expression);
-            std::unique_ptr<VXExpressionParser> parser(newChartExpressionParser(workout));
-            std::unique_ptr<VXDataFrame> result(
-                parser ? parser->validate(series->expr(), workout, workout->findRangeByTag(rALL), VXTagSet())
-                       : nullptr);
-            if (result) {
-                VXVector const* unitsx = result->vectorByName("unitsx");
-                if (unitsx && unitsx->length() == 1)
-                    series->setUnitsxTag(unitsx->stringValue(0));
-                VXVector const* unitsy = result->vectorByName("unitsy");
-                if (unitsy && unitsy->length() == 1) {
-                    series->setUnitsyTag(unitsy->stringValue(0));
-                    defaultAxes(*series);
-                }
+    }
+    for (std::string const& expression : expressions) {
+        auto series = defaultSeries(expression);
+        std::unique_ptr<VXExpressionParser> parser(newChartExpressionParser(workout));
+        std::unique_ptr<VXDataFrame> result(
+            parser ? parser->validate(series->expr(), workout, workout->findRangeByTag(rALL), VXTagSet())
+                   : nullptr);
+        if (result) {
+            VXVector const* unitsx = result->vectorByName("unitsx");
+            if (unitsx && unitsx->length() == 1)
+                series->setUnitsxTag(unitsx->stringValue(0));
+            VXVector const* unitsy = result->vectorByName("unitsy");
+            if (unitsy && unitsy->length() == 1) {
+                series->setUnitsyTag(unitsy->stringValue(0));
+                defaultAxes(*series);
             }
-            series->setEnabled(true);
         }
+        series->setEnabled(true);
     }
 }
 

@@ -16,7 +16,8 @@ public:
     void updateFromDocument(VXDocumentBase* document) override;
     // Makes the program's part of the shown chart that this copy lacks as updateFromDocument made
     // it: the time axis and each series of a channel, with the axes of its units. A chart file
-    // keeps the series of every workout it was shown with, in the order they came.
+    // keeps the series of every workout it was shown with, each new one placed among the
+    // program's series in the order of their channels.
     void takeProgramsPartOf(VXPanelConfig const& shown) override;
 
 private:

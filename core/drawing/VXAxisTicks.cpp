@@ -7,6 +7,13 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__APPLE__)
+#include <xlocale.h>
+#else
+#include <langinfo.h>
+#endif
+#include <locale.h>
+
 namespace {
 
 constexpr double kNA = DBL_MAX;
@@ -88,13 +95,41 @@ std::vector<double> VXAxisTicks::multipleTicks(double minimum, double maximum, d
     std::vector<double> ticks;
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || !(step > 0))
         return ticks;
-    double const first = std::ceil(minimum / step) * step;
-    double const count = std::floor((maximum - first) / step) + 1;
+    // Each tick is its own multiple of the step, so zero is exactly zero and no sum drifts; an
+    // end a rounding error away from a multiple (1.0 / 0.1) still counts as one.
+    constexpr double slack = 1e-9;
+    double const firstMultiple = std::ceil(minimum / step - slack);
+    double const count = std::floor(maximum / step + slack) - firstMultiple + 1;
     if (!(count >= 1))
         return ticks;
     size_t const n = count < static_cast<double>(maxTicks) ? static_cast<size_t>(count) : maxTicks;
     ticks.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        ticks.push_back(first + static_cast<double>(i) * step);
+    for (size_t i = 0; i < n; ++i) {
+        double const v = (firstMultiple + static_cast<double>(i)) * step;
+        ticks.push_back(v == 0 ? 0.0 : v); // never -0
+    }
     return ticks;
+}
+
+std::string VXAxisTicks::trimDecimalZeros(std::string const& label)
+{
+#if defined(__APPLE__)
+    struct lconv const* lc = localeconv_l(uselocale(nullptr));
+    char const* radix = lc ? lc->decimal_point : nullptr;
+#else
+    char const* radix = nl_langinfo(RADIXCHAR); // the thread's locale, as the units format
+#endif
+    std::string const point = radix && *radix ? radix : ".";
+    size_t const at = label.rfind(point);
+    if (at == std::string::npos)
+        return label;
+    size_t const fraction = at + point.size();
+    // Only digits after the point are decimals.
+    for (size_t i = fraction; i < label.size(); ++i)
+        if (label[i] < '0' || label[i] > '9')
+            return label;
+    size_t end = label.size();
+    while (end > fraction && label[end - 1] == '0')
+        --end;
+    return label.substr(0, end == fraction ? at : end);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // The arithmetic of axis ticks, shared by the axes' layouts: round steps for value axes,
@@ -28,6 +29,11 @@ public:
 
     // The multiples of step from the first at or above minimum up to maximum.
     static std::vector<double> multipleTicks(double minimum, double maximum, double step);
+
+    // A label as the units format it, without the zeros that end its decimals and without the
+    // decimal point when none remain: "12,50" -> "12,5" where the point is a comma. The calling
+    // thread's locale gives the point, so a thousands separator ("1.000" in German) stays.
+    static std::string trimDecimalZeros(std::string const& label);
 
     // Durations in seconds for logarithmic duration axes, densest first; each table ends with
     // the not-available value.

@@ -11,15 +11,20 @@ VXTickContent::VXTickContent(VXContent* parent, TickAlign align, std::string con
     setText(text, 0);
     setVertAlign(VertAlignMiddle);
     VXFont const* f = font();
-    float const pad = roundToFloat(0.75f * (f ? f->averageWidth() : 0.0f), 0);
+    float const average = f ? f->averageWidth() : 0.0f;
+    float const pad = roundToFloat(0.75f * average, 0);
+    _markLength = pad;
+    // Beside a value label the mark stands a character's width away from it: closer, it reads as
+    // a minus sign before the number or a dash after it.
+    float const side = pad + roundToFloat(average, 0);
     switch (align) {
     case TickRight:
         setHorzAlign(HorzAlignRight);
-        setPadding(0, 0, pad, 0);
+        setPadding(0, 0, side, 0);
         break;
     case TickLeft:
         setHorzAlign(HorzAlignLeft);
-        setPadding(pad, 0, 0, 0);
+        setPadding(side, 0, 0, 0);
         break;
     case TickTop:
         setHorzAlign(HorzAlignCenter);
@@ -47,13 +52,13 @@ void VXTickContent::draw(VXDrawingContext* dc)
     switch (_tickAlign) {
     case TickRight:
         p2 = VXPoint(x + w - 1, y + h / 2);
-        p1 = VXPoint(p2.x() - padding(Right) + 2, p2.y());
+        p1 = VXPoint(p2.x() - _markLength + 2, p2.y());
         box.setX(x - padding(Right));
         box.setWidth(w + padding(Right));
         break;
     case TickLeft:
         p1 = VXPoint(x, y + h / 2);
-        p2 = VXPoint(x + padding(Left) - 2, p1.y());
+        p2 = VXPoint(x + _markLength - 2, p1.y());
         box.setWidth(w + padding(Left));
         break;
     case TickTop:

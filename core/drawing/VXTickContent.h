@@ -5,8 +5,9 @@
 
 #include <string>
 
-// One axis tick: a short mark on one edge of the node and the tick's label beside it. A tick
-// with a background colour is drawn as a highlighted value label (the axes' cursor markers).
+// One axis tick: a short mark on one edge of the node and the tick's label beside it, on a value
+// axis a character's width away from the mark. A tick with a background colour is drawn as a
+// highlighted value label (the axes' cursor markers).
 class VXTickContent : public VXContent {
 public:
     enum TickAlign : int {
@@ -25,5 +26,6 @@ public:
 
 private:
     TickAlign _tickAlign;
-    VXColor _color; // clear: the application's axis colour
+    VXColor _color;        // clear: the application's axis colour
+    float _markLength = 0; // of the padding on the marked side; the rest is the gap to the label
 };

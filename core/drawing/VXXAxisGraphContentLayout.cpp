@@ -137,7 +137,7 @@ void VXXAxisGraphContent::layoutLinear()
         unsigned int const index = roundToUnsigned(v);
         std::string const text = !_labels.empty() && index < _labels.size()
                                      ? _labels[index]
-                                     : trimTrailingZeros(u->format(v, VXUnits::kUnitsRounding));
+                                     : VXAxisTicks::trimDecimalZeros(u->format(v, VXUnits::kUnitsRounding));
         VXTickContent* tick = new VXTickContent(this, VXTickContent::TickTop, text);
         tick->setFont(font());
         height = std::max(height, box.height() + tick->padding(Top) + tick->padding(Bottom));
@@ -191,7 +191,7 @@ void VXXAxisGraphContent::layoutLogDuration()
         bool hasPrevious = false;
         for (double const* e = tables[pass]; *e != kNA && *e <= hi; ++e) {
             VXTickContent* tick = new VXTickContent(
-                this, VXTickContent::TickTop, trimTrailingZeros(u->format(*e, VXUnits::kUnitsRounding)));
+                this, VXTickContent::TickTop, VXAxisTicks::trimDecimalZeros(u->format(*e, VXUnits::kUnitsRounding)));
             tick->setFont(font());
             height = std::max(height, box.height() + tick->padding(Top) + tick->padding(Bottom));
             float const x = scale(u->unscale(*e));
@@ -240,7 +240,7 @@ void VXXAxisGraphContent::layoutLogGeneric()
         for (int e = lo; e <= top || almostEqual(e, top); e += k) {
             double const v = std::pow(10.0, e);
             std::string const label = u->format(v, VXUnits::kUnitsRounding);
-            VXTickContent* tick = new VXTickContent(this, VXTickContent::TickTop, trimTrailingZeros(label));
+            VXTickContent* tick = new VXTickContent(this, VXTickContent::TickTop, VXAxisTicks::trimDecimalZeros(label));
             VXRect box = labelBounds(label);
             widest = std::max(widest, box.width());
             box.setWidth(box.width() * 1.1f);

@@ -2,12 +2,12 @@
 #include "drawing/VXTickContent.h"
 #include "drawing/VXYAxisGraphContent.h"
 #include "runtime/VXNumbers.h"
-#include "runtime/VXStringHelpers.h"
 #include "vocabulary/VXUnits.h"
 #include "widgets/VXFont.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -51,9 +51,13 @@ void VXYAxisGraphContent::layoutContent()
             _align == AlignRight ? VXTickContent::TickLeft : VXTickContent::TickRight;
         VXRect box(0, 0, rect().width(), lineHeight);
         float widest = 0;
-        for (double v : VXAxisTicks::valueTicks(_minimum, _maximum, step)) {
+        // Where only two labels fit they are the ends; otherwise the multiples of the step, so an
+        // axis across zero labels zero.
+        std::vector<double> const values = step >= range ? VXAxisTicks::valueTicks(_minimum, _maximum, step)
+                                                         : VXAxisTicks::multipleTicks(_minimum, _maximum, step);
+        for (double v : values) {
             VXTickContent* tick =
-                new VXTickContent(this, tickAlign, trimTrailingZeros(u->format(v, VXUnits::kUnitsRounding)));
+                new VXTickContent(this, tickAlign, VXAxisTicks::trimDecimalZeros(u->format(v, VXUnits::kUnitsRounding)));
             tick->setFont(font());
             float const labelWidth = roundToFloat(tick->textBounds(maxSize).width(), 0) +
                                      tick->padding(Left) + tick->padding(Right);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -177,4 +178,82 @@ TEST(VXRideGraphConfigTest, AReferenceTakesInWhatShowingsMadeButNoEditOfThePerso
     saved.takeProgramsPartOf(shown);
     EXPECT_EQ(saved.findDataSeriesByTag("series@power")->title(), "Watts");
     EXPECT_NE(saved.findDataSeriesByTag("series@elevation"), saved.endDataSeries());
+}
+
+namespace {
+
+std::vector<std::string> enabledTags(VXGraphConfig& graph)
+{
+    std::vector<std::string> tags;
+    for (Listed const& series : listed(graph))
+        if (series.enabled)
+            tags.push_back(series.tag);
+    return tags;
+}
+
+} // namespace
+
+// The series of a workout's channels come in one order, whichever way its frames are split (a
+// workout as imported and as read back from its file) and whichever workouts the chart showed
+// before; series the chart already lists keep their places.
+TEST(VXRideGraphConfigTest, TheWorkoutsChannelsComeInOneOrderAtEveryShowing)
+{
+    TestApp app;
+    std::vector<std::string> const all{"power", "heartrate", "cadence", "speed", "elevation", "temperature", "balance"};
+    std::vector<std::string> const inOrder{"series@balance",   "series@cadence", "series@elevation",
+                                           "series@heartrate", "series@power",   "series@speed",
+                                           "series@temperature"};
+    TestWorkoutDocument whole;
+    whole.setSportType("Bike");
+    addChannels(whole, all);
+    {
+        VXWorkoutHorizontalPanelConfig graph;
+        graph.updateFromDocument(&whole);
+        EXPECT_EQ(enabledTags(graph), inOrder);
+    }
+
+    TestWorkoutDocument split;
+    split.setSportType("Bike");
+    addChannels(split, {"heartrate", "temperature"});
+    addChannels(split, {"power", "cadence", "speed", "elevation", "balance"});
+    TestWorkoutDocument earlier;
+    earlier.setSportType("Bike");
+    addChannels(earlier, {"temperature", "heartrate", "speed"});
+
+    struct Case {
+        char const* what;
+        std::vector<TestWorkoutDocument*> shown;
+    };
+    for (Case const& c : std::vector<Case>{{"frames split", {&split}},
+                                           {"another workout first", {&earlier, &whole}},
+                                           {"another workout first, frames split", {&earlier, &split}},
+                                           {"the split one first", {&split, &whole}}}) {
+        SCOPED_TRACE(c.what);
+        VXWorkoutHorizontalPanelConfig graph;
+        for (TestWorkoutDocument* workout : c.shown)
+            graph.updateFromDocument(workout);
+        EXPECT_EQ(enabledTags(graph), inOrder);
+        // The library's copy, taking in what the showings made, lists them alike.
+        VXWorkoutHorizontalPanelConfig reference;
+        reference.updateFromDocument(nullptr);
+        reference.takeProgramsPartOf(graph);
+        EXPECT_TRUE(reference == graph);
+    }
+
+    // A chart that lists its series in an order of the person's keeps it; the channels it lacks
+    // come among them in their order.
+    VXWorkoutHorizontalPanelConfig listing;
+    listing.updateFromDocument(&earlier);
+    listing.moveDataSeriesUpByTag("series@temperature");
+    listing.moveDataSeriesUpByTag("series@temperature");
+    ASSERT_EQ(enabledTags(listing), (std::vector<std::string>{"series@temperature", "series@heartrate", "series@speed"}));
+    listing.updateFromDocument(&whole);
+    std::vector<std::string> const tags = enabledTags(listing);
+    auto const at = [&tags](char const* tag) { return std::find(tags.begin(), tags.end(), tag) - tags.begin(); };
+    EXPECT_EQ(tags.size(), inOrder.size());
+    EXPECT_LT(at("series@temperature"), at("series@heartrate"));
+    EXPECT_LT(at("series@heartrate"), at("series@speed"));
+    EXPECT_LT(at("series@balance"), at("series@cadence"));
+    EXPECT_LT(at("series@cadence"), at("series@elevation"));
+    EXPECT_LT(at("series@power"), at("series@speed"));
 }

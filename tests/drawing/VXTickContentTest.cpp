@@ -10,7 +10,7 @@
 
 namespace {
 
-// Average width 8: ticks get a padding of 6 on their marked side.
+// Average width 8: marks 6 long, and a value label a character's width beyond its mark.
 class TickTest : public DrawingTest {
 protected:
     TickTest() : DrawingTest(12, 8, 9) {}
@@ -23,7 +23,7 @@ protected:
 TEST_F(TickTest, ConstructorAlignsAndPads)
 {
     VXTickContent right(nullptr, VXTickContent::TickRight, "10");
-    EXPECT_EQ(right.padding(VXContent::Right), 6);
+    EXPECT_EQ(right.padding(VXContent::Right), 6 + 8);
     EXPECT_EQ(right.padding(VXContent::Left), 0);
     EXPECT_EQ(right.horzAlign(), HorzAlignRight);
     EXPECT_EQ(right.vertAlign(), VertAlignMiddle);
@@ -31,7 +31,7 @@ TEST_F(TickTest, ConstructorAlignsAndPads)
     EXPECT_FALSE(right.textColor() != theVXApp()->color(VXApp::ColorAxis));
 
     VXTickContent left(nullptr, VXTickContent::TickLeft, "");
-    EXPECT_EQ(left.padding(VXContent::Left), 6);
+    EXPECT_EQ(left.padding(VXContent::Left), 6 + 8);
     EXPECT_EQ(left.horzAlign(), HorzAlignLeft);
     VXTickContent top(nullptr, VXTickContent::TickTop, "");
     EXPECT_EQ(top.padding(VXContent::Top), 6);

@@ -5,10 +5,15 @@
 #include "AxisTestHelpers.h"
 #include "DrawingTestApp.h"
 #include "DrawingTestHelpers.h"
+#include "../vocabulary/UnitsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using drawingtest::markerOf;
 using drawingtest::NA;
@@ -132,11 +137,12 @@ TEST_F(YAxisTest, FittedLeftAxisWithCaption)
 {
     VXYAxisGraphContent* a = axis(watts, 0, 1000, 201);
     a->layoutContent();
-    // Widest label "1000" (40) plus the tick's right padding (8), plus a caption line and 1.
-    EXPECT_EQ(a->rect().width(), 59);
+    // Widest label "1000" (40) plus the tick's right padding (a mark of 8 and a character's
+    // width, 10), plus a caption line and 1.
+    EXPECT_EQ(a->rect().width(), 69);
     for (VXTickContent* tick : ticksOf(a)) {
         EXPECT_EQ(tick->rect().x(), 11);
-        EXPECT_EQ(tick->rect().width(), 48);
+        EXPECT_EQ(tick->rect().width(), 58);
         EXPECT_EQ(tick->tickAlign(), VXTickContent::TickRight);
     }
     VXContent* caption = nullptr;
@@ -208,4 +214,88 @@ TEST_F(YAxisTest, VisibleDataSeriesAndProxy)
     EXPECT_FLOAT_EQ(proxy.scale(500), 100);
     EXPECT_DOUBLE_EQ(proxy.unscale(100), 500);
     EXPECT_EQ(proxy.units(), &watts);
+}
+
+namespace {
+
+// The fixture's standard font: every character 10 wide.
+constexpr float kAverageWidth = 10;
+
+// Where the ink of a drawn text runs across, by the recording context's rule of one average
+// width per character.
+std::pair<float, float> inkOf(RecordingDrawingContext::Op const& text, float averageWidth)
+{
+    float const width = static_cast<float>(RecordingDrawingContext::characterCount(text.text)) * averageWidth;
+    float left = text.rect.x();
+    if (text.horzAlign == HorzAlignRight)
+        left = text.rect.x() + text.rect.width() - width;
+    else if (text.horzAlign == HorzAlignCenter)
+        left = text.rect.x() + (text.rect.width() - width) / 2;
+    return {left, left + width};
+}
+
+} // namespace
+
+// Axes on either side over ranges across zero and beyond a thousand, in the three locales: every
+// label reads, in the locale, as the value at the height of its tick, zero is labelled where the
+// range crosses it, and each tick's mark stands at least a character's width from its label, so
+// that it reads as no minus sign or dash.
+TEST_F(YAxisTest, EveryLabelIsItsValueOnEitherSideInEveryLocale)
+{
+    VXUnits const tenths("TESTTENTHS", -1, "", 1);
+    struct Case {
+        VXUnits const* units;
+        double minimum, maximum;
+        float height;
+    } const cases[] = {
+        {&unnamed, -62, 68, 300},    // form of a training-load chart
+        {&unnamed, -27.2, 9.1, 200}, // a ride below sea level
+        {&watts, 0, 2500, 300},      // labels with a thousands separator
+        {&tenths, -1.35, 2.75, 400}, // decimals
+        {&unnamed, -5000, -1000, 300},
+    };
+    RecordingDrawingContext dc(VXRect(-1000, -1000, 3000, 3000), VXRect(-1000, -1000, 3000, 3000));
+    for (char const* locale : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        ScopedThreadLocale scoped(locale);
+        ASSERT_TRUE(scoped.ok()) << "locale " << locale << " is not installed";
+        for (Case const& c : cases) {
+            for (auto align : {VXYAxisGraphContent::AlignLeft, VXYAxisGraphContent::AlignRight}) {
+                SCOPED_TRACE(std::string(locale) + " " + std::to_string(c.minimum) + " to " +
+                             std::to_string(c.maximum) + (align == VXYAxisGraphContent::AlignLeft ? " left" : " right"));
+                VXYAxisGraphContent* a = axis(*c.units, c.minimum, c.maximum, c.height);
+                a->setAlign(align);
+                a->layoutContent();
+                std::vector<VXTickContent*> const ticks = ticksOf(a);
+                ASSERT_GE(ticks.size(), 3u);
+                // A pixel's worth of value: the labels' boxes sit on whole pixels.
+                double const pixel = (c.maximum - c.minimum) / c.height;
+                bool zero = false;
+                for (VXTickContent* tick : ticks) {
+                    double value = 0;
+                    ASSERT_TRUE(VXUnits::parseLocaleNumber(tick->text(), value)) << tick->text();
+                    double const atTick = a->unscale(tick->rect().y() + tick->rect().height() / 2);
+                    EXPECT_NEAR(value, atTick, pixel) << tick->text();
+                    EXPECT_GE(value, c.minimum - pixel) << tick->text();
+                    EXPECT_LE(value, c.maximum + pixel) << tick->text();
+                    if (tick->text() == "0")
+                        zero = true;
+
+                    dc.clear();
+                    tick->draw(&dc);
+                    std::vector<RecordingDrawingContext::Op> const lines = dc.opsOfKind(RecordingDrawingContext::Line);
+                    RecordingDrawingContext::Op const* text = dc.findText(tick->text());
+                    ASSERT_EQ(lines.size(), 1u);
+                    ASSERT_NE(text, nullptr);
+                    auto const [inkLeft, inkRight] = inkOf(*text, kAverageWidth);
+                    float const markLeft = std::min(lines[0].points[0].x(), lines[0].points[1].x());
+                    float const markRight = std::max(lines[0].points[0].x(), lines[0].points[1].x());
+                    if (align == VXYAxisGraphContent::AlignLeft)
+                        EXPECT_GE(markLeft - inkRight, kAverageWidth) << tick->text() << " and its mark";
+                    else
+                        EXPECT_GE(inkLeft - markRight, kAverageWidth) << tick->text() << " and its mark";
+                }
+                EXPECT_EQ(zero, c.minimum <= 0 && c.maximum >= 0) << "zero is labelled where the axis takes it in";
+            }
+        }
+    }
 }

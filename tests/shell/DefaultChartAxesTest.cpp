@@ -11,11 +11,13 @@
 #include "chartviews/VXWorkoutChartThread.h"
 #include "charts/VXChartDocument.h"
 #include "charts/VXGraphConfig.h"
+#include "chartviews/VXGraphWidget.h"
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
 #include "drawing/VXFacetContent.h"
 #include "drawing/VXGraphContent.h"
 #include "drawing/VXGridlinePlotContent.h"
+#include "drawing/VXLegendGraphContent.h"
 #include "drawing/VXPlotContent.h"
 #include "drawing/VXYAxisGraphContent.h"
 #include "evaluators/VXAthleteExpressionParser.h"
@@ -502,4 +504,135 @@ TEST_F(DefaultChartMarks, AChartPackSavedWithTheChannelsOfAnEarlierShowingIsNotM
     deliverHeldWork();
     EXPECT_TRUE(stamps()[packPath] == before.at(packPath)) << "the chart was saved";
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+namespace {
+
+// How a person sees a built workout chart: the legend's series in order, then each y axis's units
+// with its side, left to right.
+std::string layoutOf(VXGraphContent* chart)
+{
+    std::string seen;
+    if (!chart)
+        return seen;
+    for (auto f = chart->firstChild(); f != chart->lastChild(); ++f) {
+        auto* facet = dynamic_cast<VXFacetContent*>(*f);
+        if (!facet)
+            continue;
+        if (VXLegendGraphContent const* legend = facet->legend())
+            for (VXLegendGraphContent::VXLegendSeries const& series : legend->series())
+                seen += series.title + ", ";
+        std::vector<std::pair<float, std::string>> axes;
+        for (auto a = facet->beginFacetYAxis(); a != facet->endFacetYAxis(); ++a)
+            if ((*a)->visible() && !(*a)->delegate())
+                axes.emplace_back((*a)->rect().x(), (*a)->units()->tag() +
+                                                        ((*a)->align() == VXYAxisGraphContent::AlignLeft ? " left"
+                                                                                                         : " right"));
+        std::sort(axes.begin(), axes.end());
+        seen += "|";
+        for (auto const& axis : axes)
+            seen += " " + axis.second;
+        seen += "\n";
+    }
+    return seen;
+}
+
+class DefaultChartShowings : public DefaultChartMarks {
+protected:
+    // The ride's default cycling chart drawn in its tab: what the person sees and the order of the
+    // series in the chart file.
+    struct Showing {
+        std::string layout;
+        std::string fileOrder;
+    };
+    Showing showCyclingChart(std::string const& workout)
+    {
+        Showing result;
+        EXPECT_NE(show(workout), nullptr);
+        VXViewWidget* view = root->topView();
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return result;
+        std::string const tag = "Horizontal Cycling Workout Pack DEFAULT.zyl4chart";
+        EXPECT_TRUE(view->selectChart(tag));
+        processUntil([this] { return app->runningWorkerCount() == 0; });
+        auto* widget = dynamic_cast<VXGraphWidget*>(view->panelForFilename(tag));
+        EXPECT_NE(widget, nullptr);
+        if (!widget)
+            return result;
+        processUntil([&] { return widget->graph() != nullptr && !widget->updatePending(); });
+        result.layout = layoutOf(widget->graph());
+        if (VXChartDocument* chart = view->findChart(tag)) {
+            if (auto const* config = dynamic_cast<VXGraphConfig const*>(chart->config()))
+                for (auto it = config->beginDataSeries(); it != config->endDataSeries(); ++it)
+                    if (it->enabled())
+                        result.fileOrder += it->title() + ", ";
+        }
+        return result;
+    }
+};
+
+} // namespace
+
+// A ride's default workout chart shown after another ride, left for the athlete's list and shown
+// again, then again after the windows and documents went as at a quit and came back as at the
+// next start: the legend keeps its series' order and each axis its side at every showing.
+TEST_F(DefaultChartShowings, AWorkoutChartKeepsItsSeriesOrderAndAxisSidesAtEveryShowing)
+{
+    ZYL4_REQUIRE_DATA(source, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    // Heart rate, speed, elevation and temperature, no power: looked at first.
+    ZYL4_REQUIRE_DATA(earlier, "fit/garmin-fenix-5-bike.fit");
+    VXAthleteDocument* athlete = newAthlete();
+    ASSERT_NE(athlete, nullptr);
+    athletePath = athlete->absolutePath();
+    home->updateDocument();
+    ASSERT_NO_FATAL_FAILURE(importRides(athlete, {earlier}));
+    ASSERT_EQ(athlete->workoutCache().count(), 1u);
+    std::string const other =
+        app->appendToPath(athlete->absoluteDirectory(), (*athlete->workoutCache().begin())->relativePath());
+    ASSERT_NO_FATAL_FAILURE(importRides(athlete, {source}));
+    ASSERT_EQ(athlete->workoutCache().count(), 2u);
+    std::string ride;
+    for (auto it = athlete->workoutCache().begin(); it != athlete->workoutCache().end(); ++it) {
+        std::string const path = app->appendToPath(athlete->absoluteDirectory(), (*it)->relativePath());
+        if (path != other)
+            ride = path;
+    }
+    ASSERT_FALSE(ride.empty());
+    athlete->safeCloseDocument();
+    home->updateDocument();
+
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    ASSERT_NE(show(athletePath), nullptr);
+
+    ASSERT_FALSE(showCyclingChart(other).layout.empty());
+    ASSERT_NO_FATAL_FAILURE(leave(other));
+    Showing const first = showCyclingChart(ride);
+    ASSERT_FALSE(first.layout.empty());
+    for (char const* title : {"Heart Rate", "Power", "Cadence", "Speed", "Elevation", "Temperature"})
+        EXPECT_NE(first.layout.find(std::string(title) + ", "), std::string::npos) << title << " in\n" << first.layout;
+    ASSERT_NO_FATAL_FAILURE(leave(ride));
+
+    Showing const again = showCyclingChart(ride);
+    EXPECT_EQ(again.layout, first.layout) << "shown again";
+    EXPECT_EQ(again.fileOrder, first.fileOrder);
+    ASSERT_NO_FATAL_FAILURE(leave(ride));
+
+    // As at a quit and the next start: the chart is read again from its file.
+    closeWindows();
+    processUntil([this] { return !isOpen(athletePath); });
+    deliverHeldWork();
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    ASSERT_NE(show(athletePath), nullptr);
+    Showing const restarted = showCyclingChart(ride);
+    EXPECT_EQ(restarted.layout, first.layout) << "shown after the next start";
+    EXPECT_EQ(restarted.fileOrder, first.fileOrder);
+    ASSERT_NO_FATAL_FAILURE(leave(ride));
+    closeWindows();
+    processUntil([this] { return !isOpen(athletePath); });
+    deliverHeldWork();
 }
