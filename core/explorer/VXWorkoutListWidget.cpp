@@ -97,8 +97,8 @@ void VXWorkoutListWidget::updateList(VXAthleteDocument* athlete, std::string con
 
 bool VXWorkoutListWidget::workoutMatchesFilter(VXWorkoutCacheItem const* workout) const
 {
-    VXAthleteRangeItem const* range = _document ? _document->findRangeByTitle(_filterText) : nullptr;
-    return matches(workout, range);
+    std::unique_ptr<VXAthleteRangeItem> const range = _document ? _document->copyRangeByTitle(_filterText) : nullptr;
+    return matches(workout, range.get());
 }
 
 bool VXWorkoutListWidget::matches(VXWorkoutCacheItem const* workout, VXAthleteRangeItem const* range) const
@@ -169,7 +169,8 @@ void VXWorkoutListWidget::clear()
 float VXWorkoutListWidget::listMatchingWorkouts(float width)
 {
     VXLock lock("workout cache", _document->workoutCacheMutex());
-    VXAthleteRangeItem const* range = _document->findRangeByTitle(_filterText);
+    std::unique_ptr<VXAthleteRangeItem> const copy = _document->copyRangeByTitle(_filterText);
+    VXAthleteRangeItem const* range = copy.get();
     std::vector<std::string> shapes;
     std::vector<std::pair<VXWorkoutListItem*, VXWorkoutCacheItem const*>> laidOut;
     float height = 0;
