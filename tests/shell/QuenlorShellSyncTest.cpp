@@ -376,7 +376,8 @@ TEST_F(ShellSync, AWindowRebuildsTheRangesAndSavesTheHomeAllThroughAPass)
         explorer->updateExplorer();
         std::string error;
         home->setDocumentModified(true);
-        ASSERT_TRUE(home->saveDocument(error)) << error;
+        // Not an ASSERT: the pass waits for every round of the window.
+        EXPECT_TRUE(home->saveDocument(error)) << error;
         ++windowRounds;
         pass->windowRoundDone();
         QCoreApplication::processEvents();
