@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -229,13 +230,20 @@ public:
                                     std::string& error);
     bool permanentlyDeleteWorkout(std::string const& relativePath, std::string& error);
 
-    // --- Ranges (owned, main thread; other threads use copyRangeByTag) ---
+    // --- Ranges (owned; the sync's update of the document changes them on its thread) ---
+    // The iterators are for the thread that changes the list (the update, a test); the window
+    // reads copies taken under the ranges' lock.
     std::vector<VXAthleteRangeItem*>::iterator beginRange() { return _ranges.begin(); }
     std::vector<VXAthleteRangeItem*>::iterator endRange() { return _ranges.end(); }
     std::vector<VXAthleteRangeItem*>::const_iterator beginRange() const { return _ranges.begin(); }
     std::vector<VXAthleteRangeItem*>::const_iterator endRange() const { return _ranges.end(); }
+    // Copies of every listed range, in list order, and of the transient range, each taken in
+    // one hold of the ranges' lock.
+    std::vector<std::unique_ptr<VXAthleteRangeItem>> rangesCopy() const;
+    VXAthleteRangeItem transientRangeCopy() const;
     VXTagSet rangeTags() const;
-    VXAthleteRangeItem const* findRangeByTitle(std::string const& title) const;
+    // A copy of the range of that title (ignoring letter case); null when none.
+    std::unique_ptr<VXAthleteRangeItem> copyRangeByTitle(std::string const& title) const;
     // "range%u" from the stored counter (skipping tags in use); marks the document modified.
     std::string uniqueRangeTag();
     // Takes ownership unless it refuses (an empty or used tag): then the caller keeps it.

@@ -52,13 +52,17 @@ VXAthleteRangeItem* VXAthleteDocument::findRange(std::string const& tag) const
     return nullptr;
 }
 
+// The walk holds the ranges' lock, as the sync may add a range meanwhile; the range found stays
+// until the document's own thread deletes it or the next rebuild drops a year without workouts.
 VXRangeItemBase* VXAthleteDocument::findRangeByTag(std::string const& tag)
 {
+    std::lock_guard<std::mutex> guard(_rangesMutex);
     return findRange(tag);
 }
 
 VXRangeItemBase const* VXAthleteDocument::findRangeByTag(std::string const& tag) const
 {
+    std::lock_guard<std::mutex> guard(_rangesMutex);
     return findRange(tag);
 }
 
@@ -96,20 +100,38 @@ void VXAthleteDocument::setTransientRange(double from, double length)
     _transientRange.setNeedsUpdate(true);
 }
 
+std::vector<std::unique_ptr<VXAthleteRangeItem>> VXAthleteDocument::rangesCopy() const
+{
+    std::lock_guard<std::mutex> guard(_rangesMutex);
+    std::vector<std::unique_ptr<VXAthleteRangeItem>> copies;
+    copies.reserve(_ranges.size());
+    for (VXAthleteRangeItem const* range : _ranges)
+        copies.push_back(std::make_unique<VXAthleteRangeItem>(*range));
+    return copies;
+}
+
+VXAthleteRangeItem VXAthleteDocument::transientRangeCopy() const
+{
+    std::lock_guard<std::mutex> guard(_rangesMutex);
+    return _transientRange;
+}
+
 VXTagSet VXAthleteDocument::rangeTags() const
 {
+    std::lock_guard<std::mutex> guard(_rangesMutex);
     VXTagSet tags;
     for (VXAthleteRangeItem const* range : _ranges)
         tags.insert(range->beginTag(), range->endTag());
     return tags;
 }
 
-VXAthleteRangeItem const* VXAthleteDocument::findRangeByTitle(std::string const& title) const
+std::unique_ptr<VXAthleteRangeItem> VXAthleteDocument::copyRangeByTitle(std::string const& title) const
 {
     VXDocumentHost* app = theDocumentHost();
+    std::lock_guard<std::mutex> guard(_rangesMutex);
     for (VXAthleteRangeItem const* range : _ranges)
         if (app ? app->utf8CompareNoCase(range->displayName(), title) == 0 : asciiEqualNoCase(range->displayName(), title))
-            return range;
+            return std::make_unique<VXAthleteRangeItem>(*range);
     return nullptr;
 }
 

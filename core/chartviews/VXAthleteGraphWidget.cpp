@@ -21,6 +21,7 @@
 #include "vocabulary/VXUnits.h"
 
 #include <cfloat>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -96,7 +97,8 @@ void VXAthleteGraphWidget::updateHighlightWithRanges()
     if (!config || config->rangesMode() != VXGraphConfig::RangesHighlight || !d)
         return;
     for (std::string const& tag : tags) {
-        VXRangeItemBase* range = d->findRangeByTag(tag);
+        // A copy: a sync moves the athlete's standard ranges on its own thread.
+        std::unique_ptr<VXRangeItemBase> const range(d->copyRangeByTag(tag));
         if (!range || range->tag() == rALL)
             continue;
         setRangeHighlight(range->tag(), uDATE, range->from(), range->from() + range->length(), range->displayName(),

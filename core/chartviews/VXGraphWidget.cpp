@@ -567,7 +567,7 @@ void VXGraphWidget::onZoomRange()
     std::vector<std::string> parts;
     if (_clickedContent && splitString(_clickedContent->tag(), '|', parts) == 2)
         tag = parts[1];
-    VXRangeItemBase* range = _document ? _document->findRangeByTag(tag) : nullptr;
+    std::unique_ptr<VXRangeItemBase> const range(_document ? _document->copyRangeByTag(tag) : nullptr);
     if (!range)
         return;
     ZoomState state;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 
 void VXGraphWidget::layoutThis()
 {
@@ -132,7 +133,8 @@ void VXGraphWidget::layoutChart(VXGraphContent* chart)
                 auto* plot = dynamic_cast<VXPlotContent*>(*c);
                 if (!plot || !plot->visible())
                     continue;
-                VXRangeItemBase const* range = _document->findRangeByTag(plot->rangeTag());
+                // A copy: a sync moves the athlete's standard ranges on its own thread.
+                std::unique_ptr<VXRangeItemBase> const range(_document->copyRangeByTag(plot->rangeTag()));
                 if (!range)
                     continue;
                 if (start == DBL_MAX)

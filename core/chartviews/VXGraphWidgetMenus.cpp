@@ -18,6 +18,7 @@
 #include "workout/VXRangeItemBase.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -55,7 +56,7 @@ void VXGraphWidget::onClickedRange(VXPoint const&)
     std::vector<std::string> parts;
     if (!_clickedContent || !_document || splitString(_clickedContent->tag(), '|', parts) != 2)
         return;
-    VXRangeItemBase* range = _document->findRangeByTag(parts[1]);
+    std::unique_ptr<VXRangeItemBase> const range(_document->copyRangeByTag(parts[1]));
     if (!range)
         return;
     std::string const name = range->displayName();

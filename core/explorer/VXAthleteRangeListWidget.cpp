@@ -73,14 +73,15 @@ void VXAthleteRangeListWidget::updateList()
     beginRebuild(saved);
     clearList();
 
-    auto const* transient = dynamic_cast<VXAthleteRangeItem const*>(_document->transientRange());
-    if (transient && transient->from() != DBL_MAX && transient->length() != DBL_MAX) {
-        _items.push_back(new VXAthleteRangeListItem(*transient, _sports));
+    // A sync updates the athlete's ranges on its own thread: the rows are made from copies.
+    VXAthleteRangeItem const transient = _document->transientRangeCopy();
+    if (transient.from() != DBL_MAX && transient.length() != DBL_MAX) {
+        _items.push_back(new VXAthleteRangeListItem(transient, _sports));
         saved.insert(rTRANSIENT);
     }
-    for (auto it = _document->beginRange(); it != _document->endRange(); ++it) {
-        if (listed(*it))
-            _items.push_back(new VXAthleteRangeListItem(**it, _sports));
+    for (auto const& range : _document->rangesCopy()) {
+        if (listed(range.get()))
+            _items.push_back(new VXAthleteRangeListItem(*range, _sports));
     }
     float height = 0;
     for (VXAthleteRangeListItem* item : _items)

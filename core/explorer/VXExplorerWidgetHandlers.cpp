@@ -86,8 +86,8 @@ void VXExplorerWidget::updateFilter()
             VXTagSet chosen;
             sports(chosen);
             std::vector<std::unique_ptr<VXAthleteRangeListItem>> rows;
-            for (auto it = athlete->beginRange(); it != athlete->endRange(); ++it)
-                rows.push_back(std::make_unique<VXAthleteRangeListItem>(**it, chosen));
+            for (auto const& range : athlete->rangesCopy())
+                rows.push_back(std::make_unique<VXAthleteRangeListItem>(*range, chosen));
             std::sort(rows.begin(), rows.end(),
                       [](auto const& a, auto const& b) { return sortAthleteRanges(a.get(), b.get()); });
             bool found = false;
@@ -297,7 +297,8 @@ void VXExplorerWidget::announceRanges()
     // must see its new extent.
     RangeExtents ranges;
     for (std::string const& rangeTag : selected) {
-        VXRangeItemBase const* range = _document ? _document->findRangeByTag(rangeTag) : nullptr;
+        // A copy: a sync moves the athlete's standard ranges on its own thread.
+        std::unique_ptr<VXRangeItemBase> const range(_document ? _document->copyRangeByTag(rangeTag) : nullptr);
         ranges.emplace_back(rangeTag, range ? range->from() : DBL_MAX, range ? range->length() : DBL_MAX);
     }
     if (_announcedRanges && *_announcedRanges == ranges)

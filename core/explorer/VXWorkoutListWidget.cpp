@@ -97,8 +97,8 @@ void VXWorkoutListWidget::updateList(VXAthleteDocument* athlete, std::string con
 
 bool VXWorkoutListWidget::workoutMatchesFilter(VXWorkoutCacheItem const* workout) const
 {
-    VXAthleteRangeItem const* range = _document ? _document->findRangeByTitle(_filterText) : nullptr;
-    return matches(workout, range);
+    std::unique_ptr<VXAthleteRangeItem> const range = _document ? _document->copyRangeByTitle(_filterText) : nullptr;
+    return matches(workout, range.get());
 }
 
 bool VXWorkoutListWidget::matches(VXWorkoutCacheItem const* workout, VXAthleteRangeItem const* range) const
@@ -121,13 +121,17 @@ bool VXWorkoutListWidget::matches(VXWorkoutCacheItem const* workout, VXAthleteRa
 void VXWorkoutListWidget::expressionPass()
 {
     _expressionMatches.clear();
-    if (_filterText.empty() || !_document->findRangeByTag(rALL))
+    if (_filterText.empty())
+        return;
+    // A copy: a sync moves the athlete's standard ranges on its own thread while this evaluates.
+    std::unique_ptr<VXRangeItemBase> const all(_document->copyRangeByTag(rALL));
+    if (!all)
         return;
     VXAthleteExpressionParser parser(nullptr);
     // The filter text is the pattern's argument only: it cannot change the pattern around it.
     std::string const expression = stringFormat("if((%s)=1,filepath)", _filterText.c_str());
     std::unique_ptr<VXDataFrame> result(
-        parser.evaluate(expression, _document, _document->findRangeByTag(rALL), VXTagSet()));
+        parser.evaluate(expression, _document, all.get(), VXTagSet()));
     if (!result || !parser.error().empty())
         return;
     VXVector const* y = result->vectorByName("y");
@@ -169,7 +173,8 @@ void VXWorkoutListWidget::clear()
 float VXWorkoutListWidget::listMatchingWorkouts(float width)
 {
     VXLock lock("workout cache", _document->workoutCacheMutex());
-    VXAthleteRangeItem const* range = _document->findRangeByTitle(_filterText);
+    std::unique_ptr<VXAthleteRangeItem> const copy = _document->copyRangeByTitle(_filterText);
+    VXAthleteRangeItem const* range = copy.get();
     std::vector<std::string> shapes;
     std::vector<std::pair<VXWorkoutListItem*, VXWorkoutCacheItem const*>> laidOut;
     float height = 0;

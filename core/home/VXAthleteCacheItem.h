@@ -86,7 +86,9 @@ public:
 
     // Refreshes the item from an open athlete document and the athlete file's time. The
     // athlete's workout-cache lock is taken around the walk of its workouts unless the caller
-    // already holds it (the lock is not re-entrant). Callers hold the athlete-cache lock first.
+    // already holds it (the lock is not re-entrant). Callers hold the athlete-cache lock first;
+    // an item of the home's list is refilled through VXHomeDocument::refillItem, as the home
+    // file's write reads the items under the list's own lock.
     void updateFromDocument(VXAthleteDocument* athlete, VXDateTime const& lastModified,
                             bool workoutCacheLocked = false);
 

@@ -162,6 +162,10 @@ public:
     AthleteList::const_iterator endAthlete() const { return _athletes.end(); }
     // The caller holds the athlete cache lock.
     void addAthleteToCache(VXAthleteDocument* athlete);
+    // Refills an item from an athlete document: the new contents are made aside and then put
+    // in place under the list lock, which the home file's write holds. The caller holds the
+    // athlete cache lock.
+    void refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXFileStamp const& file);
     // Takes the athlete cache lock.
     VXTagSet athleteTags() const;
     // The caller holds the athlete cache lock (or no other thread sees the document yet).
@@ -227,9 +231,6 @@ private:
     void athletesChanged();
     // Deletes every item and empties the list.
     void deleteAthletes();
-    // Refills an item from an athlete document: the new contents are made aside and then put
-    // in place under the list lock.
-    void refillItem(VXAthleteCacheItem* item, VXAthleteDocument* athlete, VXFileStamp const& file);
 
     std::atomic<unsigned int> _defaultUnitsSystem{UnitsMetric};
     std::atomic<unsigned int> _dayOfWeekStart{0};

@@ -208,9 +208,18 @@ void VXRootWidget::setDocumentX(VXDocumentBase* document)
         _viewSplit->setFirst(_topView);
         auto* athlete = dynamic_cast<VXAthleteDocument*>(_document->parentDocument());
         if (athlete && dynamic_cast<VXWorkoutDocument*>(_document)) {
-            VXWorkoutCacheItem* item = athlete->findWorkoutByRelativePath(_document->relativePath());
-            if (item && !item->documentViewed()) {
-                item->setDocumentViewed(true);
+            // The import and the sync replace cache items on their threads: the item is read and
+            // marked in one hold of the cache lock.
+            bool marked = false;
+            {
+                VXLock lock("workout cache", athlete->workoutCacheMutex());
+                VXWorkoutCacheItem* item = athlete->workoutCache().findByRelativePath(_document->relativePath());
+                if (item && !item->documentViewed()) {
+                    item->setDocumentViewed(true);
+                    marked = true;
+                }
+            }
+            if (marked) {
                 athlete->setModifiedByProgram();
                 VXDocumentWrapper wrapper(athlete);
                 athlete->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);

@@ -138,7 +138,8 @@ void VXQuenlorThread::refreshCacheItem(VXAthleteDocument* athlete)
         VXFileAttributes attributes;
         if (!item || !app->fileAttributes(athlete->absolutePath(), attributes))
             return;
-        item->updateFromDocument(athlete, attributes.lastModified());
+        // The window may be writing the home file meanwhile: the item changes in one step.
+        home->refillItem(item, athlete, VXFileStamp(attributes.lastModified()));
         home->sortAthletesByName();
     }
     // The home document is marked and saved by the main thread when the pass completes.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <atomic>
@@ -348,7 +349,9 @@ TEST_F(VXAthleteDocumentTest, RefreshBuildsTheCacheFromTheFolder)
     ASSERT_NE(year, nullptr);
     EXPECT_EQ(year->metricsBySportType("Road Bike").duration, 3600);
     EXPECT_NE(athlete->findRangeByTag("year2013"), nullptr);
-    EXPECT_NE(athlete->findRangeByTitle("last 30 days"), nullptr);
+    std::unique_ptr<VXAthleteRangeItem> const last30 = athlete->copyRangeByTitle("last 30 days");
+    ASSERT_NE(last30, nullptr);
+    EXPECT_EQ(last30->tag(), rLAST30DAYS);
     for (std::string const& tag : {rTHISWEEK, rLASTWEEK, rTHISNEXTWEEK, rLAST90DAYS, rPAST, rFUTURE})
         EXPECT_NE(athlete->findRangeByTag(tag), nullptr) << tag;
 
@@ -479,7 +482,10 @@ TEST_F(VXAthleteDocumentTest, TransientAndUserRanges)
     user->addTag(rUSER);
     EXPECT_TRUE(athlete.addAthleteRange(user));
     EXPECT_EQ(athlete.rangeTags(), (VXTagSet{rUSER}));
-    EXPECT_EQ(athlete.findRangeByTitle("BLOCK"), user);
+    std::unique_ptr<VXAthleteRangeItem> const block = athlete.copyRangeByTitle("BLOCK");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->tag(), first);
+    EXPECT_EQ(block->dateRange(), user->dateRange());
     EXPECT_EQ(VXAthleteDocument::athleteTagToTitle(rUSER), "User Ranges");
     EXPECT_EQ(VXAthleteDocument::athleteTagToTitle("race"), "race");
 

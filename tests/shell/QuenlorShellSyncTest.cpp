@@ -12,6 +12,8 @@
 #include "TestData.h"
 
 #include "athlete/VXAthleteDocument.h"
+#include "explorer/VXAthleteRangeListWidget.h"
+#include "explorer/VXExplorerWidget.h"
 #include "home/VXHomeDocument.h"
 #include "home/VXQuenlorAccount.h"
 #include "mainwindow/VXRootWidget.h"
@@ -37,6 +39,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -90,6 +93,60 @@ private:
     std::mutex _mutex;
     std::condition_variable _done;
     bool _hooked = false;
+};
+
+// The shell's sync thread that, at the first workout it syncs, runs the athlete's own steps of a
+// pass over and over: her update, which renames and moves her standard ranges, and her profile
+// step, which refreshes her item in the home's athlete list. Each round waits until the window has
+// done one more round of its own since the last, so that the two go on side by side throughout.
+class RepeatingQuenlorThread : public BVQuenlorThread {
+public:
+    bool syncWorkout(VXWorkoutDocument* workout, json::Object& remote, std::string& error) override
+    {
+        VXDocumentBase* parent = workout->parentDocument();
+        VXAthleteDocument* athlete = parent ? parent->asAthleteDocument() : nullptr;
+        if (athlete && !_repeated) {
+            _repeated = true;
+            for (int round = 0; round < rounds && !isQuit(); ++round) {
+                {
+                    std::unique_lock<std::mutex> lock(_mutex);
+                    _windowMoved.wait(lock, [&] { return _windowRounds > round; });
+                }
+                athlete->updateDocument();
+                std::string failure;
+                if (!syncAthleteInfo(athlete, failure))
+                    failures.push_back(failure);
+                std::lock_guard<std::mutex> guard(_mutex);
+                _roundsDone = round + 1;
+            }
+        }
+        return BVQuenlorThread::syncWorkout(workout, remote, error);
+    }
+
+    // Called by the window's side after each of its rounds.
+    void windowRoundDone()
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        ++_windowRounds;
+        _windowMoved.notify_all();
+    }
+
+    // Read once the pass has ended.
+    int roundsDone()
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _roundsDone;
+    }
+
+    int rounds = 300;
+    std::vector<std::string> failures;
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _windowMoved;
+    int _windowRounds = 0;
+    int _roundsDone = 0;
+    bool _repeated = false;
 };
 
 // A data store with one athlete linked to the fake service's athlete 7, its window shown.
@@ -290,6 +347,62 @@ TEST_F(ShellSync, ThePassBringsBothSidesInStepAndTheWindowSavesTheHome)
     ASSERT_NE(root->statusWidget(), nullptr);
     EXPECT_EQ(root->statusWidget()->title()->text(), "Syncing with " + Quenlor::webDomain());
     EXPECT_EQ(root->statusWidget()->message()->text(), "Ann Lee...updating");
+}
+
+// A window shows the athlete while a pass updates her ranges and her item in the home's list many
+// times: the window rebuilds her range list and saves the home file all along, and neither reads
+// what the pass is changing (the race checker sees every access), nor does the file lose her.
+TEST_F(ShellSync, AWindowRebuildsTheRangesAndSavesTheHomeAllThroughAPass)
+{
+    ZYL4_REQUIRE_DATA(ride, kRide);
+    ASSERT_NO_FATAL_FAILURE(showWindowOverRide(ride));
+    std::string const folderName = app->lastPathComponent(athleteFolder);
+    std::string const athletePath = home->athletePathFromUniqueName(folderName);
+    ASSERT_FALSE(athletePath.empty());
+    native->doNavigateNow(athletePath);
+    ASSERT_NE(root->document(), nullptr);
+    ASSERT_EQ(root->document()->absolutePath(), athletePath);
+    VXExplorerWidget* explorer = root->filterExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_EQ(explorer->currentList(), explorer->athleteRangeList());
+    // The home file names the athlete file by its place in the store.
+    std::string const relative = folderName + "/" + app->lastPathComponent(athletePath);
+
+    auto* pass = new RepeatingQuenlorThread;
+    testApp->setQuenlorThread(pass);
+    pass->run();
+    int windowRounds = 0;
+    while (!pass->isFinished()) {
+        explorer->updateExplorer();
+        std::string error;
+        home->setDocumentModified(true);
+        // Not an ASSERT: the pass waits for every round of the window.
+        EXPECT_TRUE(home->saveDocument(error)) << error;
+        ++windowRounds;
+        pass->windowRoundDone();
+        QCoreApplication::processEvents();
+    }
+    finishPass();
+
+    EXPECT_EQ(pass->roundsDone(), pass->rounds);
+    EXPECT_GE(windowRounds, pass->rounds);
+    EXPECT_TRUE(pass->failures.empty()) << pass->failures.front();
+    // The standard ranges are listed by their names: the whole history, the periods and the
+    // ride's year.
+    explorer->updateExplorer();
+    auto* athlete = dynamic_cast<VXAthleteDocument*>(root->document());
+    ASSERT_NE(athlete, nullptr);
+    std::set<std::string> names;
+    for (auto it = athlete->beginRange(); it != athlete->endRange(); ++it)
+        names.insert((*it)->displayName());
+    for (char const* name : {"All Workouts", "This Week", "Last Week", "Last 30 Days", "Past", "Future"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(explorer->athleteRangeList()->itemCount(), names.size());
+    std::string error;
+    home->setDocumentModified(true);
+    ASSERT_TRUE(home->saveDocument(error)) << error;
+    EXPECT_NE(fileBytes(home->absolutePath()).find(relative), std::string::npos);
+    EXPECT_EQ(home->athletePathFromUniqueName(folderName), athletePath);
 }
 
 TEST_F(ShellSync, AWindowOpeningAWorkoutTheSyncWorksOnShowsItOnceSaved)
