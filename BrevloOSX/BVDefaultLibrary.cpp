@@ -40,7 +40,7 @@ struct Series {
 // of one day's workouts would cover one another).
 std::string dailyTotal(std::string const& perWorkout)
 {
-    return "sum(" + perWorkout + ",day)";
+    return "sum(" + perWorkout + ",\"day\")";
 }
 
 // Training load: fitness (chronic), fatigue (acute) and form, with the daily stress as bars. The

@@ -171,6 +171,10 @@ TEST_F(ChartReading, TheLegendOnARideDayReadsTheTrainingLoadTheChartDraws)
     VXDate const day = VXDate::currentDate() - 10;
     VXDateTime const ride(day, VXTime(8, 0, 0, 0));
     ASSERT_NO_FATAL_FAILURE(addStress(athlete, ride, xBIKE, 420));
+    // A later workout, without stress, keeps the days after the ride on the chart.
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day + 3, VXTime(8, 0, 0, 0)), xBIKE, 0));
+    // A workout entered by hand brings its sport's charts as an import does.
+    athlete->checkoutDefaultCharts(xBIKE);
     athlete->updateDocument();
     athlete->safeCloseDocument();
     home->updateDocument();
@@ -189,7 +193,7 @@ TEST_F(ChartReading, TheLegendOnARideDayReadsTheTrainingLoadTheChartDraws)
     } const cases[] = {
         {"the ride's moment", ride.serial(),
          {{"Stress", "420"}, {"Fitness", whole(fitness)}, {"Fatigue", whole(fatigue)}, {"Form", whole(fitness - fatigue)}}},
-        {"the ride's day, in the evening", day.serial() + 0.8,
+        {"the ride's day, in the early afternoon", day.serial() + 0.45,
          {{"Stress", "420"}, {"Fitness", whole(fitness)}, {"Fatigue", whole(fatigue)}, {"Form", whole(fitness - fatigue)}}},
         {"the day after",
          day.serial() + 1.0,
@@ -222,6 +226,9 @@ TEST_F(ChartReading, TheCalendarDrawsAndReadsEachDaysTotalStress)
     for (auto const& [when, stress] : rides)
         ASSERT_NO_FATAL_FAILURE(addStress(athlete, when, xBIKE, stress));
     ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day - 1, VXTime(17, 0, 0, 0)), xRUN, 12));
+    // Days on either side keep the day inside the chart.
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day - 3, VXTime(12, 0, 0, 0)), xRUN, 5));
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day + 2, VXTime(12, 0, 0, 0)), xRUN, 5));
     athlete->updateDocument();
     athlete->safeCloseDocument();
     home->updateDocument();
@@ -246,7 +253,11 @@ TEST_F(ChartReading, TheCalendarDrawsAndReadsEachDaysTotalStress)
         if (r.x() + r.width() > left + 0.01f && r.x() < right - 0.01f)
             over.push_back(r);
     }
-    ASSERT_EQ(over.size(), 1u) << "one bar for the day";
+    std::string all;
+    for (auto it = bars->firstChild(); it != bars->lastChild(); ++it)
+        all += " [" + std::to_string((*it)->rect().x()) + "," + std::to_string((*it)->rect().width()) + "]";
+    ASSERT_EQ(over.size(), 1u) << "one bar for the day " << left << ".." << right << " of " << xAxis->minScale()
+                               << ".." << xAxis->maxScale() << ":" << all;
     VXRect const bar = over.front();
     EXPECT_NEAR(bar.x() + bar.width() / 2, xAxis->scale(day.serial()), 0.5) << "centred on the day";
     EXPECT_GE(bar.width(), dayWidth * 0.8f - 1) << "a day wide";
