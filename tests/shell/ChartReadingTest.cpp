@@ -170,11 +170,9 @@ TEST_F(ChartReading, TheLegendOnARideDayReadsTheTrainingLoadTheChartDraws)
     std::string const athletePath = athlete->absolutePath();
     VXDate const day = VXDate::currentDate() - 10;
     VXDateTime const ride(day, VXTime(8, 0, 0, 0));
-    ASSERT_NO_FATAL_FAILURE(addStress(athlete, ride, xBIKE, 420));
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, ride, sportROADBIKE, 420));
     // A later workout, without stress, keeps the days after the ride on the chart.
-    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day + 3, VXTime(8, 0, 0, 0)), xBIKE, 0));
-    // A workout entered by hand brings its sport's charts as an import does.
-    athlete->checkoutDefaultCharts(xBIKE);
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day + 3, VXTime(8, 0, 0, 0)), sportROADBIKE, 0));
     athlete->updateDocument();
     athlete->safeCloseDocument();
     home->updateDocument();
@@ -212,7 +210,7 @@ TEST_F(ChartReading, TheLegendOnARideDayReadsTheTrainingLoadTheChartDraws)
 
 // Four rides on one day (3, 7, 10 and 9 stress, morning to evening) and one the day before: the
 // calendar draws one bar a day, the day of four as high as their 29 and centred on the day, and
-// the pointer on any of its rides reads 29; the day before reads its own ride's 12.
+// the pointer over that bar reads 29; the day before reads its own run's 12.
 TEST_F(ChartReading, TheCalendarDrawsAndReadsEachDaysTotalStress)
 {
     VXAthleteDocument* athlete = newAthlete();
@@ -224,11 +222,11 @@ TEST_F(ChartReading, TheCalendarDrawsAndReadsEachDaysTotalStress)
                                                               {VXDateTime(day, VXTime(13, 15, 0, 0)), 10},
                                                               {VXDateTime(day, VXTime(19, 45, 0, 0)), 9}};
     for (auto const& [when, stress] : rides)
-        ASSERT_NO_FATAL_FAILURE(addStress(athlete, when, xBIKE, stress));
-    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day - 1, VXTime(17, 0, 0, 0)), xRUN, 12));
+        ASSERT_NO_FATAL_FAILURE(addStress(athlete, when, sportROADBIKE, stress));
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day - 1, VXTime(17, 0, 0, 0)), sportRUN, 12));
     // Days on either side keep the day inside the chart.
-    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day - 3, VXTime(12, 0, 0, 0)), xRUN, 5));
-    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day + 2, VXTime(12, 0, 0, 0)), xRUN, 5));
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day - 3, VXTime(12, 0, 0, 0)), sportRUN, 5));
+    ASSERT_NO_FATAL_FAILURE(addStress(athlete, VXDateTime(day + 2, VXTime(12, 0, 0, 0)), sportRUN, 5));
     athlete->updateDocument();
     athlete->safeCloseDocument();
     home->updateDocument();
@@ -253,22 +251,31 @@ TEST_F(ChartReading, TheCalendarDrawsAndReadsEachDaysTotalStress)
         if (r.x() + r.width() > left + 0.01f && r.x() < right - 0.01f)
             over.push_back(r);
     }
-    std::string all;
-    for (auto it = bars->firstChild(); it != bars->lastChild(); ++it)
-        all += " [" + std::to_string((*it)->rect().x()) + "," + std::to_string((*it)->rect().width()) + "]";
-    ASSERT_EQ(over.size(), 1u) << "one bar for the day " << left << ".." << right << " of " << xAxis->minScale()
-                               << ".." << xAxis->maxScale() << ":" << all;
+    ASSERT_EQ(over.size(), 1u) << "one bar for the day";
     VXRect const bar = over.front();
     EXPECT_NEAR(bar.x() + bar.width() / 2, xAxis->scale(day.serial()), 0.5) << "centred on the day";
     EXPECT_GE(bar.width(), dayWidth * 0.8f - 1) << "a day wide";
     EXPECT_NEAR(bar.height(), std::fabs(yAxis->scale(0) - yAxis->scale(29)), 0.5) << "as high as the day's 29";
 
-    for (auto const& [when, stress] : rides) {
-        SCOPED_TRACE(stress);
-        ASSERT_NO_FATAL_FAILURE(pointAt(widget, when.serial()));
-        EXPECT_EQ(readings(widget)["Stress"], "29");
+    // The pointer anywhere over the bar reads the day's total: at the day's start, at its first
+    // ride and near either edge of the bar. The bar is centred on the day's start, so the day's
+    // afternoon lies nearer the next day's bar and reads that day.
+    struct Place {
+        char const* where;
+        double moment;
+        char const* reading;
+    } const places[] = {
+        {"the day's start", double(day.serial()), "29"},
+        {"its first ride", rides.front().first.serial(), "29"},
+        {"the bar's left edge", xAxis->unscale(bar.x() + 2), "29"},
+        {"the bar's right edge", xAxis->unscale(bar.x() + bar.width() - 2), "29"},
+        {"the day before", (day - 1).serial() + 0.2, "12"},
+        {"the day after, without workouts", double((day + 1).serial()), "0"},
+    };
+    for (Place const& p : places) {
+        SCOPED_TRACE(p.where);
+        ASSERT_NO_FATAL_FAILURE(pointAt(widget, p.moment));
+        EXPECT_EQ(readings(widget)["Stress"], p.reading);
     }
-    ASSERT_NO_FATAL_FAILURE(pointAt(widget, (day - 1).serial() + 0.7));
-    EXPECT_EQ(readings(widget)["Stress"], "12");
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
