@@ -35,6 +35,14 @@ struct Series {
     bool belowZero = false;
 };
 
+// A value of each workout summed over each day: one bar a day, whose reading is the day's total
+// however many workouts it holds (a workout's own value would lie at its start time, and the bars
+// of one day's workouts would cover one another).
+std::string dailyTotal(std::string const& perWorkout)
+{
+    return "sum(" + perWorkout + ",\"day\")";
+}
+
 // Training load: fitness (chronic), fatigue (acute) and form, with the daily stress as bars. The
 // classic time constants of 42 and 7 days are written out: a new athlete has none of its own.
 // With a sport, only that sport's workouts carry stress: every workout of another sport adds 0.
@@ -42,7 +50,7 @@ std::vector<Series> trainingLoadSeries(std::string const& sport)
 {
     std::string const stress = sport.empty() ? std::string("tss") : "(tss*(sport==\"" + sport + "\"))";
     return {
-        {"Stress", stress, "bar", "DATE", "TSS", "#9E9E9E"},
+        {"Stress", dailyTotal(stress), "bar", "DATE", "TSS", "#9E9E9E"},
         {"Fitness", "tl(" + stress + ",42)", "line", "DATE", "TSSPERDAY", "#1E6FD9"},
         {"Fatigue", "tl(" + stress + ",7)", "line", "DATE", "TSSPERDAY", "#D81B60"},
         // Fitness less fatigue: below zero through most of a block of hard training.
@@ -119,7 +127,7 @@ std::unique_ptr<VXPanelConfig> BVDefaultLibrary::makeConfig(Chart const& chart)
     } else if (name == "Workout Details.zyl4chart") {
         config = std::make_unique<VXWorkoutSettingsPanelConfig>();
     } else if (name == "Calendar.zyl4chart") {
-        config = athleteGraph({{"Stress", "tss", "bar", "DATE", "TSS", "#1E6FD9"}});
+        config = athleteGraph({{"Stress", dailyTotal("tss"), "bar", "DATE", "TSS", "#1E6FD9"}});
     } else if (name == "ZYL3 Classic Chart PMC Run Pack DEFAULT.zyl4chart") {
         config = athleteGraph(trainingLoadSeries(xRUN));
     } else if (name == "PMC Swim Chart DEFAULT.zyl4chart") {

@@ -33,6 +33,7 @@ public:
     // Values in data units of the named units, without the shift.
     virtual unsigned int indexClosestToValue(double x, std::string const& xUnitsTag, double y,
                                              std::string const& yUnitsTag) const;
+    // The sample at x; on a date axis, failing that, the first sample of x's day.
     virtual unsigned int indexMatchingValue(double x, std::string const& xUnitsTag, double y,
                                             std::string const& yUnitsTag) const;
 
@@ -80,6 +81,8 @@ private:
     void computeYExtents();
     unsigned int scatterClosestToPoint(VXPoint const& point, double& distance) const;
     unsigned int lineClosestToPoint(VXPoint const& point, unsigned int hint, double& distance) const;
+    // The first sample whose date lies on the day (a whole day number).
+    unsigned int indexOnDay(double day) const;
 
     std::string _seriesTag;
     std::string _rangeTag;

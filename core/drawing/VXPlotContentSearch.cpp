@@ -199,20 +199,45 @@ unsigned int VXPlotContent::indexMatchingValue(double x, std::string const& xTag
     if (!hasUsableAxes() || x == kNA || xTag != xUnitsTag())
         return notFound;
 
+    unsigned int index = notFound;
     if (_extents.xAscending) {
         if (_x.hasNumbers())
-            return _x.findEqualTo(x);
-        if (_x.hasStrings()) {
-            unsigned int const index = roundToUnsigned(x);
-            return index < _x.length() ? index : notFound;
+            index = _x.findEqualTo(x);
+        else if (_x.hasStrings())
+            return roundToUnsigned(x) < _x.length() ? roundToUnsigned(x) : notFound;
+    } else {
+        std::vector<double> const xs = positionsOf(_x, _x.length());
+        for (unsigned int i = 0; i < xs.size() && index == notFound; ++i) {
+            if (xs[i] != kNA && almostEqual(xs[i], x))
+                index = i;
         }
-        return notFound;
     }
+    // On a date axis a sample stands for its day: a workout lies at its start time, a daily value
+    // at the day's start, and both are that day's values.
+    if (index == notFound && xTag == uDATE && _x.hasNumbers())
+        index = indexOnDay(std::floor(x));
+    return index;
+}
 
-    std::vector<double> const xs = positionsOf(_x, _x.length());
-    for (unsigned int i = 0; i < xs.size(); ++i) {
-        if (xs[i] != kNA && almostEqual(xs[i], x))
-            return i;
+unsigned int VXPlotContent::indexOnDay(double day) const
+{
+    unsigned int const n = _x.length();
+    auto onDay = [day](double v) { return v != kNA && v >= day && v < day + 1; };
+    if (_extents.xAscending) {
+        // The first sample not before the day.
+        unsigned int lo = 0, hi = n;
+        while (lo < hi) {
+            unsigned int const mid = lo + (hi - lo) / 2;
+            if (_x.value(mid) < day)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < n && onDay(_x.value(lo)) ? lo : notFound;
     }
+    std::vector<double> const xs = positionsOf(_x, n);
+    for (unsigned int i = 0; i < n; ++i)
+        if (onDay(xs[i]))
+            return i;
     return notFound;
 }

@@ -246,6 +246,58 @@ TEST_F(PlotSearchTest, ClosestToValueStaysInsideTheSamples)
     EXPECT_EQ(p->indexMatchingValue(20, "TESTWATTS", 0, ""), none);
 }
 
+// A chart of days holds daily values at each day's start and workouts at their start times. The
+// legend asks every plot for the sample at the cursor's x: on a date axis a moment finds its day's
+// sample (its own when it has one), never a neighbouring day's; on other axes x stays exact.
+TEST_F(PlotSearchTest, OnADateAxisAMomentFindsTheSampleOfItsDay)
+{
+    VXUnits const days{uDATE, 0, "", 1};
+    auto* dateAxis = new VXXAxisGraphContent(facet.get(), days);
+    dateAxis->setMinScale(99);
+    dateAxis->setMaxScale(105);
+    auto dated = [&](VXVector const& x, VXVector const& y) {
+        auto* p = new VXPlotContent(facet.get(), "load", "all", colorBlack, x, y, nullPoint);
+        dateAxis->addPlot(p);
+        yAxis->addPlot(p);
+        return p;
+    };
+    VXPlotContent* daily = dated(num({100, 101, 102, 103}), num({10, 11, 12, 13}));
+    // Two workouts on day 102 (07:00 and 18:00) and one on day 100 at 06:00.
+    VXPlotContent* workouts = dated(num({100.25, 102.291666, 102.75}), num({50, 60, 70}));
+    VXPlotContent* unordered = dated(num({102.75, 100.25, 102.291666}), num({70, 50, 60}));
+    ASSERT_FALSE(daily->isScatter());
+    ASSERT_FALSE(workouts->isScatter());
+    ASSERT_TRUE(unordered->isScatter());
+    struct Case {
+        VXPlotContent* plot;
+        double x;
+        unsigned int index;
+    } const cases[] = {
+        {daily, 102.75, 2},    // a workout's moment: that day's value
+        {daily, 102.999, 2},   // up to the day's end
+        {daily, 103, 3},       // the next day is its own
+        {daily, 100.25, 0},
+        {daily, 104.5, none},  // past the last day
+        {daily, 99.5, none},   // before the first
+        {workouts, 102, 1},    // the day's start: its first workout
+        {workouts, 102.75, 2}, // a workout's own moment: that workout
+        {workouts, 101, none}, // a rest day has no workout
+        {workouts, 101.99, none},
+        {workouts, 103, none},
+        {unordered, 102, 0},   // the first of the day in stored order
+        {unordered, 102.291666, 2},
+        {unordered, 101, none},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.plot->indexMatchingValue(c.x, uDATE, 0, "TESTWATTS"), c.index) << c.x;
+    EXPECT_EQ(daily->indexMatchingValue(102.5, "TESTSECONDS", 0, "TESTWATTS"), none) << "another axis' units";
+
+    // Seconds are no days: there only the exact x matches.
+    VXPlotContent* timed = plot(num({100, 101, 102}), num({1, 2, 3}));
+    EXPECT_EQ(timed->indexMatchingValue(101.5, "TESTSECONDS", 0, "TESTWATTS"), none);
+    EXPECT_EQ(timed->indexMatchingValue(101, "TESTSECONDS", 0, "TESTWATTS"), 1u);
+}
+
 TEST_F(PlotSearchTest, LongSeriesSearches)
 {
     std::vector<double> xs(36000), ys(36000);
