@@ -31,9 +31,11 @@ bool BVSettingsDocument::saveDocument(std::string& error)
     }
     if (handle->fileType() != SettingsDocument::documentType())
         return false;
+    // The mark is cleared before the write, so a change made during it marks the file again.
+    Whose const whose = whoseChanges();
     setDocumentModified(false);
     std::string failure;
-    if (!handle->saveInPlace(failure)) {
+    if (!handle->saveInPlace(failure, whose)) {
         app->log("[DOCUMENT] The settings file %s could not be written: %s", absolutePath().c_str(), failure.c_str());
         setDocumentModified(true);
     }

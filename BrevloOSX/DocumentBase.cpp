@@ -147,6 +147,12 @@ bool DocumentBase::writeToFile(std::string const& path, std::string& error)
 
 bool DocumentBase::saveInPlace(std::string& error)
 {
+    // Whose changes the write carries: those made later are not in it.
+    return saveInPlace(error, _vxdoc ? _vxdoc->whoseChanges() : VXDocumentBase::Whose::Nobody);
+}
+
+bool DocumentBase::saveInPlace(std::string& error, VXDocumentBase::Whose whose)
+{
     std::string const path = filePath();
     if (path.empty()) {
         error = translate("The document has no file.");
@@ -155,8 +161,6 @@ bool DocumentBase::saveInPlace(std::string& error)
     error.clear();
     // A quit's bound waits for a save under way.
     BVQuitWatch::SaveUnderWay const saving;
-    // Whose changes the write carries: those made later are not in it.
-    VXDocumentBase::Whose const whose = _vxdoc ? _vxdoc->whoseChanges() : VXDocumentBase::Whose::Nobody;
     if (!writeToFile(path, error)) {
         if (error.empty())
             error = translate("The document could not be written.");

@@ -8,9 +8,10 @@
 
 #include <QPointer>
 
+#include "workout/VXDocumentBase.h"
+
 class BVMainWindow;
 class BVRootView;
-class VXDocumentBase;
 class QRect;
 
 // The platform side of one open document: owns the core document, reads and writes its file,
@@ -49,6 +50,8 @@ public:
     virtual bool dataOfType(std::string const& type, std::string& bytes, std::string& error);
     // Saves in place: the bytes go to a temporary file and replace the file by a rename.
     bool saveInPlace(std::string& error);
+    // The same, for a caller that cleared the edited mark before the write: whose changes it carries.
+    bool saveInPlace(std::string& error, VXDocumentBase::Whose whose);
 
     // The window title's document part; "<unknown>" for the base.
     virtual std::string title() const;

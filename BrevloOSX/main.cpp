@@ -6,6 +6,7 @@
 
 #include "runtime/VXMutex.h"
 #include "runtime/VXThread.h"
+#include "home/VXSettingsDocument.h"
 #include "workout/VXDocumentBase.h"
 
 #include <QTimer>
@@ -74,8 +75,15 @@ public:
             setDialogAnswerer([](std::string const&, std::string const&, std::string const&) { return 0; });
         if (qEnvironmentVariableIsSet("ZYL4_TEST_EDIT")) {
             std::string error;
-            std::string const path = qEnvironmentVariable("ZYL4_TEST_EDIT").toStdString();
-            if (VXDocumentBase* document = safeOpenDocument(path, error)) {
+            std::string path = qEnvironmentVariable("ZYL4_TEST_EDIT").toStdString();
+            VXDocumentBase* document = nullptr;
+            if (path == "settings") {
+                document = settingsDocument();
+                path = document ? document->absolutePath() : path;
+            } else {
+                document = safeOpenDocument(path, error);
+            }
+            if (document) {
                 document->setDocumentModified(true);
                 log("The test's edit waits in %s.", path.c_str());
             } else {

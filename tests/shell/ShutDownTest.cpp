@@ -1110,14 +1110,18 @@ TEST(ShutDown, ALostEditIsToldUntilAnsweredWhateverTheProgramWroteSince)
 // ends by itself, and leaves no kept box in the state folder.
 TEST(ShutDown, AnOrderlyQuitThatSavedTheEditLeavesNothingKept)
 {
-    for (bool const ofWorkout : {true, false}) {
-        SCOPED_TRACE(ofWorkout ? "a workout" : "a chart");
+    // The settings clear their edited mark before they write: the save still carries the edits.
+    enum class Edited { Workout, Chart, Settings };
+    for (Edited const which : {Edited::Workout, Edited::Chart, Edited::Settings}) {
+        SCOPED_TRACE(which == Edited::Workout ? "a workout" : which == Edited::Chart ? "a chart" : "the settings");
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
         std::string edited;
         ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString(), &edited).empty());
-        if (!ofWorkout) {
+        if (which == Edited::Settings)
+            edited = folder.filePath("user/home/.config/ZYL4/ZYL4.zyl4settings").toStdString();
+        if (which == Edited::Chart) {
             std::string const charts = folder.filePath("Store/Charts").toStdString();
             std::filesystem::create_directories(charts);
             edited = charts + "/Edited.zyl4chart";
@@ -1128,7 +1132,8 @@ TEST(ShutDown, AnOrderlyQuitThatSavedTheEditLeavesNothingKept)
         struct stat before {};
         ASSERT_EQ(::stat(edited.c_str(), &before), 0);
 
-        pid_t const quit = runs.start({}, RLIM_INFINITY, {{"ZYL4_TEST_EDIT", edited}});
+        std::string const editing = which == Edited::Settings ? "settings" : edited;
+        pid_t const quit = runs.start({}, RLIM_INFINITY, {{"ZYL4_TEST_EDIT", editing}});
         ASSERT_GT(quit, 0);
         ASSERT_TRUE(runs.waitForLog(quit, "The test's edit waits")) << runs.report(quit, 0);
         ::kill(quit, SIGTERM);
