@@ -37,7 +37,7 @@ size_t disagreements(Samples const& samples, size_t i, size_t enough)
 // Judges count samples, at(0) .. at(count - 1) in that order away from the sample line, and
 // appends what it leaves out to out.
 template <class At>
-void judge(Samples const& samples, size_t count, At at, size_t line, std::vector<size_t>& out)
+void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out)
 {
     // The sample kept last: the device wrote the next one after it, whether it is the line or not.
     size_t kept = line;
@@ -66,6 +66,17 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
                       thrown(samples, line, s, after, back) && (back || thrown(samples, kept, s, after, back));
+            }
+            if (all && !back && after != kNone && forward && samples.goesOnFromItsOwn() && count - next <= length) {
+                // A run ahead that no device writes there, followed to the end by no more samples
+                // than the run's, each of which the run's last sample would throw: the same samples
+                // are a pause and a tail thrown, which leaves out no more. Devices pause far more
+                // often than they set their clock back: the tail goes.
+                bool tail = true;
+                for (size_t t = next; t < count && tail; ++t)
+                    tail = !inLine(samples, at(next - 1), at(t)) && thrown(samples, at(next - 1), at(t), kNone, false);
+                if (tail)
+                    return 0;
             }
             if (all)
                 return length;
@@ -245,8 +256,8 @@ std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
     size_t const a = n < 3 ? n : anchor(samples);
     if (a == n)
         return out;
-    judge(samples, n - a - 1, [a](size_t k) { return a + 1 + k; }, a, out);
-    judge(samples, a, [a](size_t k) { return a - 1 - k; }, a, out);
+    judge(samples, n - a - 1, [a](size_t k) { return a + 1 + k; }, a, true, out);
+    judge(samples, a, [a](size_t k) { return a - 1 - k; }, a, false, out);
     std::sort(out.begin(), out.end());
     return out;
 }

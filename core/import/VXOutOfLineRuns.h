@@ -14,6 +14,9 @@
 //   wrote the run after it). At an end, where there is one side only, only the latter holds.
 // - In the latter, the sample after the run must be one the ride goes on from, not the last one,
 //   and not one a break soon after it comes back to the run from: else it may be the one thrown.
+// - Towards the end, a run ahead that no device writes there stays where the samples after it, to
+//   the end and no more than the run's, would be thrown from it: the same samples are a pause and
+//   a tail thrown, and devices pause far more often than they set their clock back.
 // - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,
 //   as a file whose checksum holds reads it.
 // - The line is the last sample kept. A sample kept out of line becomes the line only where the

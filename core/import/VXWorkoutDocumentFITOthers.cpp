@@ -222,6 +222,62 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
     return out.size();
 }
 
+// The latest time the file's own figures give its activity: its sessions' ends (stamped, and
+// started plus elapsed), its laps' and its activity's stamps. kFitDateTimeInvalid where it gives
+// none.
+uint32_t fitSpanEnd(VXRawFitData const& store)
+{
+    uint64_t end = 0;
+    bool told = false;
+    auto const take = [&](uint64_t stamp) {
+        end = std::max(end, stamp);
+        told = true;
+    };
+    for (FIT_SESSION_MESG const& session : store.sessions) {
+        if (session.timestamp != kFitDateTimeInvalid)
+            take(session.timestamp);
+        if (session.start_time != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid)
+            take(uint64_t(session.start_time) + (session.total_elapsed_time + 999u) / 1000u);
+    }
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+        if (entry.mesgNum == FIT_MESG_NUM_LAP && entry.lap.timestamp != kFitDateTimeInvalid)
+            take(entry.lap.timestamp);
+    if (store.activity.timestamp != kFitDateTimeInvalid)
+        take(store.activity.timestamp);
+    return told ? uint32_t(std::min<uint64_t>(end, kFitDateTimeInvalid - 1)) : kFitDateTimeInvalid;
+}
+
+// The top of the longest chain of record stamps, in file order, that never goes back; of chains
+// as long, the one whose top is lowest. A stamp further beyond the file's end (the span's, else its
+// last record's) than the ride from its start to there, and than a day, is none of the ride's.
+// NA without stamps.
+double fitRideEnd(std::vector<VXRecordsAndEvents> const& entries, uint32_t spanEnd, uint32_t start)
+{
+    uint32_t end = spanEnd;
+    if (end == kFitDateTimeInvalid)
+        for (auto it = entries.rbegin(); it != entries.rend() && end == kFitDateTimeInvalid; ++it)
+            if (it->mesgNum == FIT_MESG_NUM_RECORD)
+                end = it->record.timestamp;
+    constexpr uint64_t kDay = 86400;
+    uint64_t const ride = start != kFitDateTimeInvalid && end > start ? uint64_t(end - start) : 0;
+    uint64_t const beyond = end == kFitDateTimeInvalid ? UINT64_MAX : uint64_t(end) + std::max(ride, kDay);
+    // tops[k]: the lowest top of a chain of k + 1 stamps so far.
+    std::vector<uint32_t> tops;
+    for (VXRecordsAndEvents const& e : entries) {
+        if (e.mesgNum != FIT_MESG_NUM_RECORD || e.record.timestamp == kFitDateTimeInvalid)
+            continue;
+        uint32_t const ts = e.record.timestamp;
+        if (ts > beyond)
+            continue;
+        auto const at = std::upper_bound(tops.begin(), tops.end(), ts);
+        if (at == tops.end())
+            tops.push_back(ts);
+        else
+            *at = ts;
+    }
+    return tops.empty() ? NA : double(tops.back());
+}
+
 } // namespace
 
 // In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
@@ -308,29 +364,11 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     // Start: the session's, else the first valid record time stamp.
     uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
 
-    // End: the last valid record time stamp of the file that does not go back from the rows
-    // before it (a stamp thrown back, a clock set back at the end), which would end the ride
-    // before it starts. A record goes back when its stamp lies more than a clock step behind a
-    // stamp before it that the record after that one went on from: a lone stamp thrown ahead
-    // beyond the end moves no end.
-    double E = NA;
-    {
-        bool haveTop = false, havePrevious = false;
-        uint32_t top = 0, previous = 0;
-        for (VXRecordsAndEvents const& e : entries) {
-            if (e.mesgNum != FIT_MESG_NUM_RECORD || e.record.timestamp == kFitDateTimeInvalid)
-                continue;
-            uint32_t const ts = e.record.timestamp;
-            if (havePrevious && ts >= previous && (!haveTop || previous > top)) {
-                top = previous;
-                haveTop = true;
-            }
-            if (!haveTop || uint64_t(ts) + kClockStep >= top)
-                E = ts;
-            previous = ts;
-            havePrevious = true;
-        }
-    }
+    // End: where the ride's records end, the top of the longest chain of record stamps that never
+    // goes back, of those within reach of the file's own end. A stamp thrown ahead, alone or in a
+    // run, anywhere in the ride, lies out of reach or off the chain and moves no end; a last stamp
+    // that goes back (thrown back, a clock set back at the end) ends nothing before it.
+    double E = fitRideEnd(entries, fitSpanEnd(store), S);
     auto const beforeEnd = [&](uint32_t ts) { return E == NA || double(ts) < E; };
 
     // Sample interval and channels.
