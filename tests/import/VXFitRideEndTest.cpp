@@ -67,8 +67,6 @@ TEST(FitRideEnd, ARunOfStampsThrownFarAheadKeepsTheRestOfTheRideItsLengthAndDist
         double const distance = lastAvailable(fitimport::channel(whole.workout, kDISTANCE));
         for (Case const& c : cases)
             for (bool checksumFails : {false, true}) {
-                if (checksumFails && c.nearEnd && c.run > 8)
-                    continue;
                 size_t const first = c.nearEnd ? timed.size() - 2 - c.run : timed.size() / 3;
                 SCOPED_TRACE(path + ": " + std::to_string(c.run) + " stamps " + std::to_string(c.ahead) +
                              " s ahead at record " + std::to_string(timed[first]) +
