@@ -49,7 +49,11 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             size_t const next = k + length, after = next < count ? at(next) : kNone;
             if (after != kNone && !samples.mayBeLine(after))
                 continue;
-            bool const back = after != kNone && inLine(samples, line, after);
+            // Back in line, the run is thrown only where it leaves the line and comes back to it by
+            // the same; else the samples are the device's own pause and set-back.
+            bool const back = after != kNone && inLine(samples, line, after) &&
+                              samples.cancels(std::min(line, after), std::min(at(k), at(next - 1)),
+                                              std::max(at(k), at(next - 1)), std::max(line, after));
             // Where no device writes the run, the sample after it is a return only where the ride
             // goes on from it for as long as the run, and where the first break within a run after
             // it does not come back to the run (that sample thrown between the two): else it may
@@ -185,6 +189,38 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
         first = false;
     }
     return apart <= lead + clock && apart >= (n - 1) * low - clock;
+}
+
+bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, size_t after) const
+{
+    // A lone stamp out of line is thrown: no device pauses and sets its clock back at the next
+    // record. Nor is a step back further than a clock is ever set back a device's own.
+    int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
+    int64_t const outOf = int64_t(_stamps[after]) - int64_t(_stamps[last]);
+    int64_t const far = int64_t(kLongestSetBack) + int64_t(_clockStep);
+    if (first == last || into < -far || outOf < -far)
+        return true;
+    // Nor do the records between a pause and a set-back go back among themselves: a run that
+    // moves in more than one piece was thrown.
+    for (size_t i = first; i < last; ++i)
+        if (int64_t(_stamps[i + 1]) + int64_t(_clockStep) < int64_t(_stamps[i]))
+            return true;
+    // The steps into the run and out of it make two of the ride's own steps, within a clock step,
+    // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
+    // where the ride's own steps (the two longest and two shortest around left aside, where there
+    // are more) keep within a clock step of each other can the bytes tell that much: among uneven
+    // steps the two are the device's own, as a sound file reads them.
+    Steps a = steps(before, false), b = steps(after, true);
+    std::array<uint32_t, 2 * kSteps> around{};
+    size_t const known = a.count + b.count;
+    std::copy(a.step, a.step + a.count, around.begin());
+    std::copy(b.step, b.step + b.count, around.begin() + a.count);
+    if (known == 0)
+        return true;
+    std::sort(around.begin(), around.begin() + known);
+    size_t const aside = known > 4 ? 2 : 0;
+    int64_t const shortest = around[aside], longest = around[known - 1 - aside], clock = _clockStep;
+    return longest - shortest <= clock && into + outOf >= 2 * shortest - clock && into + outOf <= 2 * longest + clock;
 }
 
 bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const
