@@ -207,8 +207,8 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
             return true;
     // The steps into the run and out of it make two of the ride's own steps, within a clock step,
     // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
-    // where the ride's own steps (the two longest and two shortest around left aside, where there
-    // are more) keep within a clock step of each other can the bytes tell that much: among uneven
+    // where the ride's steps (the two longest and two shortest around left aside, where there are
+    // more) keep within a clock step of each other can the bytes tell that much: among uneven
     // steps the two are the device's own, as a sound file reads them.
     Steps a = steps(before, false), b = steps(after, true);
     std::array<uint32_t, 2 * kSteps> around{};
@@ -220,7 +220,7 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     std::sort(around.begin(), around.begin() + known);
     size_t const aside = known > 4 ? 2 : 0;
     int64_t const shortest = around[aside], longest = around[known - 1 - aside], clock = _clockStep;
-    return longest - shortest <= clock && into + outOf >= 2 * shortest - clock && into + outOf <= 2 * longest + clock;
+    return longest - shortest <= clock && std::abs(into + outOf - shortest - longest) <= clock;
 }
 
 bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const
