@@ -194,22 +194,16 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, size_t after) const
 {
     // A lone stamp out of line is thrown: no device pauses and sets its clock back at the next
-    // record. Nor is a step back further than a clock is ever set back a device's own.
-    int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
-    int64_t const outOf = int64_t(_stamps[after]) - int64_t(_stamps[last]);
-    int64_t const far = int64_t(kLongestSetBack) + int64_t(_clockStep);
-    if (first == last || into < -far || outOf < -far)
+    // record. Nor do the records between a pause and a set-back go back among themselves: a run
+    // that moves in more than one piece was thrown.
+    if (first == last)
         return true;
-    // Nor do the records between a pause and a set-back go back among themselves: a run that
-    // moves in more than one piece was thrown.
+    int64_t const clock = _clockStep;
     for (size_t i = first; i < last; ++i)
-        if (int64_t(_stamps[i + 1]) + int64_t(_clockStep) < int64_t(_stamps[i]))
+        if (int64_t(_stamps[i + 1]) + clock < int64_t(_stamps[i]))
             return true;
-    // The steps into the run and out of it make two of the ride's own steps, within a clock step,
-    // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
-    // where the ride's steps (the two longest and two shortest around left aside, where there are
-    // more) keep within a clock step of each other can the bytes tell that much: among uneven
-    // steps the two are the device's own, as a sound file reads them.
+    // The ride's own steps around the two, the two longest and two shortest left aside where there
+    // are more.
     Steps a = steps(before, false), b = steps(after, true);
     std::array<uint32_t, 2 * kSteps> around{};
     size_t const known = a.count + b.count;
@@ -219,7 +213,18 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
         return true;
     std::sort(around.begin(), around.begin() + known);
     size_t const aside = known > 4 ? 2 : 0;
-    int64_t const shortest = around[aside], longest = around[known - 1 - aside], clock = _clockStep;
+    int64_t const shortest = around[aside], longest = around[known - 1 - aside];
+    // Nor is a step back that would set the clock back further than it ever is, after the shortest
+    // of those steps, a device's own.
+    int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
+    int64_t const outOf = int64_t(_stamps[after]) - int64_t(_stamps[last]);
+    int64_t const far = kLongestSetBack;
+    if (shortest - into > far || shortest - outOf > far)
+        return true;
+    // The steps into the run and out of it make two of the ride's own steps, within a clock step,
+    // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
+    // where the ride's steps keep within a clock step of each other can the bytes tell that much:
+    // among uneven steps the two are the device's own, as a sound file reads them.
     return longest - shortest <= clock && std::abs(into + outOf - shortest - longest) <= clock;
 }
 

@@ -404,7 +404,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
         if (e.mesgNum != FIT_MESG_NUM_RECORD)
             continue;
         FIT_RECORD_MESG const& r = e.record;
-        if (r.timestamp != p) {
+        // A record without a stamp, or stamped beyond the end, takes no step of the ride's.
+        if (r.timestamp != p && r.timestamp != kFitDateTimeInvalid && (E == NA || double(r.timestamp) <= E)) {
             ++n;
             ++steps[r.timestamp - p];
             p = r.timestamp;
