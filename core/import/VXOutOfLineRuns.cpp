@@ -194,14 +194,10 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, size_t after) const
 {
     // A lone stamp out of line is thrown: no device pauses and sets its clock back at the next
-    // record. Nor do the records between a pause and a set-back go back among themselves: a run
-    // that moves in more than one piece was thrown.
+    // record.
     if (first == last)
         return true;
     int64_t const clock = _clockStep;
-    for (size_t i = first; i < last; ++i)
-        if (int64_t(_stamps[i + 1]) + clock < int64_t(_stamps[i]))
-            return true;
     // The ride's own steps around the two, the two longest and two shortest left aside where there
     // are more.
     Steps a = steps(before, false), b = steps(after, true);
@@ -221,6 +217,18 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     int64_t const far = kLongestSetBack;
     if (shortest - into > far || shortest - outOf > far)
         return true;
+    // Within the run, a step back further than that is a run moving in more than one piece:
+    // thrown. A clock set back within it is the device's own, and so are the pause and set-back
+    // around it.
+    bool within = false;
+    for (size_t i = first; i < last; ++i) {
+        int64_t const step = int64_t(_stamps[i + 1]) - int64_t(_stamps[i]);
+        if (shortest - step > far)
+            return true;
+        within = within || step < -clock;
+    }
+    if (within)
+        return false;
     // The steps into the run and out of it make two of the ride's own steps, within a clock step,
     // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
     // where the ride's steps keep within a clock step of each other can the bytes tell that much:

@@ -468,9 +468,19 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             int64_t const t = ride.stamp(v.sound, timed[i]);
             leaves = t < p - 1 || t > q + 1;
         }
-        // A run thrown no further than a clock is set back is the same bytes as a pause and a
-        // set-back that cancel: it may stay.
-        bool const pair = last > first && by <= 60;
+        // A run thrown no further than a clock is set back after the shortest of the ride's own
+        // steps around it is the same bytes as a pause and a set-back that cancel: it may stay.
+        int64_t shortestAround = INT64_MAX;
+        for (size_t k = first > 16 ? first - 16 : 1; k < timed.size() && k <= last + 17; ++k)
+            if (k < first || k > last + 1) {
+                int64_t const step = int64_t(ride.stamp(ride.bytes, timed[k])) - int64_t(ride.stamp(ride.bytes, timed[k - 1]));
+                shortestAround = std::min(shortestAround, std::max<int64_t>(0, step));
+            }
+        auto const soundStep = [&](size_t i) {
+            return int64_t(ride.stamp(ride.bytes, timed[i])) - int64_t(ride.stamp(ride.bytes, timed[i - 1]));
+        };
+        int64_t const own = first > 0 && last + 1 < timed.size() ? std::min(soundStep(first), soundStep(last + 1)) : 0;
+        bool const pair = last > first && shortestAround != INT64_MAX && by - own + shortestAround <= 60;
         if (calm && leaves && by >= 4 * longest + 4 && !pair)
             v.must.push_back(record);
     }
