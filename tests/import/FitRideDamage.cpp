@@ -479,7 +479,14 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         auto const soundStep = [&](size_t i) {
             return int64_t(ride.stamp(ride.bytes, timed[i])) - int64_t(ride.stamp(ride.bytes, timed[i - 1]));
         };
-        int64_t const own = first > 0 && last + 1 < timed.size() ? std::min(soundStep(first), soundStep(last + 1)) : 0;
+        // The ride's own step where a set-back would bring the run back: out of a run thrown ahead,
+        // into one thrown back.
+        int64_t own = 0;
+        if (first > 0 && last + 1 < timed.size()) {
+            bool const ahead = int64_t(ride.stamp(v.sound, timed[first])) - int64_t(ride.stamp(v.sound, timed[first - 1])) >
+                               soundStep(first);
+            own = ahead ? soundStep(last + 1) : soundStep(first);
+        }
         bool const pair = last > first && shortestAround != INT64_MAX && by - own + shortestAround <= 60;
         if (calm && leaves && by >= 4 * longest + 4 && !pair)
             v.must.push_back(record);
