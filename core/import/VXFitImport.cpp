@@ -339,7 +339,7 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     // every sample as the device wrote it); judged before anything, the start above all, is read
     // from the records.
     if (store.checksumFailed)
-        store.samplesLeftOut = fitLeaveOutImpossibleSamples(store.recordsAndEvents);
+        store.samplesLeftOut = fitLeaveOutImpossibleSamples(store);
     // A file whose header is good gives what it holds before any damage; the builder decides
     // whether that makes a workout.
     if (!reading.headerAccepted) {

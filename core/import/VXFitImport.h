@@ -101,7 +101,7 @@ uint32_t fitStoreStart(VXRawFitData const& store);
 size_t fitMisreadTail(std::vector<uint32_t> const& stamps);
 // In a file whose checksum failed, a byte of some record is wrong: its time stamp, distance,
 // position or elevation that no device could record is left out. Returns how many samples were.
-size_t fitLeaveOutImpossibleSamples(std::vector<VXRecordsAndEvents>& entries);
+size_t fitLeaveOutImpossibleSamples(VXRawFitData& store);
 
 // Timer meaning of an event: 1 start, 2 stop or stop_all, else not available.
 double convertFitEvent(FIT_EVENT_MESG const& event);

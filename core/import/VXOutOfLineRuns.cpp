@@ -37,7 +37,7 @@ size_t disagreements(Samples const& samples, size_t i, size_t enough)
 // Judges count samples, at(0) .. at(count - 1) in that order away from the sample line, and
 // appends what it leaves out to out.
 template <class At>
-void judge(Samples const& samples, size_t count, At at, size_t line, std::vector<size_t>& out)
+void judge(Samples const& samples, size_t count, At at, size_t line, bool forward, std::vector<size_t>& out)
 {
     // The sample kept last: the device wrote the next one after it, whether it is the line or not.
     size_t kept = line;
@@ -49,7 +49,11 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
             size_t const next = k + length, after = next < count ? at(next) : kNone;
             if (after != kNone && !samples.mayBeLine(after))
                 continue;
-            bool const back = after != kNone && inLine(samples, line, after);
+            // Back in line, the run is thrown only where it leaves the line and comes back to it by
+            // the same; else the samples are the device's own pause and set-back.
+            bool const back = after != kNone && inLine(samples, line, after) &&
+                              samples.cancels(std::min(line, after), std::min(at(k), at(next - 1)),
+                                              std::max(at(k), at(next - 1)), std::max(line, after));
             // Where no device writes the run, the sample after it is a return only where the ride
             // goes on from it for as long as the run, and where the first break within a run after
             // it does not come back to the run (that sample thrown between the two): else it may
@@ -66,6 +70,17 @@ void judge(Samples const& samples, size_t count, At at, size_t line, std::vector
                 size_t const s = at(r);
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
                       thrown(samples, line, s, after, back) && (back || thrown(samples, kept, s, after, back));
+            }
+            if (all && !back && after != kNone && forward && samples.goesOnFromItsOwn() && count - next <= length) {
+                // A run ahead that no device writes there, followed to the end by no more samples
+                // than the run's, each of which the run's last sample would throw: the same samples
+                // are a pause and a tail thrown, which leaves out no more. Devices pause far more
+                // often than they set their clock back: the tail goes.
+                bool tail = true;
+                for (size_t t = next; t < count && tail; ++t)
+                    tail = !inLine(samples, at(next - 1), at(t)) && thrown(samples, at(next - 1), at(t), kNone, false);
+                if (tail)
+                    return 0;
             }
             if (all)
                 return length;
@@ -176,6 +191,51 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     return apart <= lead + clock && apart >= (n - 1) * low - clock;
 }
 
+bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, size_t after) const
+{
+    // A lone stamp out of line is thrown: no device pauses and sets its clock back at the next
+    // record.
+    if (first == last)
+        return true;
+    int64_t const clock = _clockStep;
+    // The ride's own steps around the two, the two longest and two shortest left aside where there
+    // are more.
+    Steps a = steps(before, false), b = steps(after, true);
+    std::array<uint32_t, 2 * kSteps> around{};
+    size_t const known = a.count + b.count;
+    std::copy(a.step, a.step + a.count, around.begin());
+    std::copy(b.step, b.step + b.count, around.begin() + a.count);
+    if (known == 0)
+        return true;
+    std::sort(around.begin(), around.begin() + known);
+    size_t const aside = known > 4 ? 2 : 0;
+    int64_t const shortest = around[aside], longest = around[known - 1 - aside];
+    // Nor is a step back that would set the clock back further than it ever is, after the shortest
+    // of those steps, a device's own.
+    int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
+    int64_t const outOf = int64_t(_stamps[after]) - int64_t(_stamps[last]);
+    int64_t const far = kLongestSetBack;
+    if (shortest - into > far || shortest - outOf > far)
+        return true;
+    // Within the run, a step back further than that is a run moving in more than one piece:
+    // thrown. A clock set back within it is the device's own, and so are the pause and set-back
+    // around it.
+    bool within = false;
+    for (size_t i = first; i < last; ++i) {
+        int64_t const step = int64_t(_stamps[i + 1]) - int64_t(_stamps[i]);
+        if (shortest - step > far)
+            return true;
+        within = within || step < -clock;
+    }
+    if (within)
+        return false;
+    // The steps into the run and out of it make two of the ride's own steps, within a clock step,
+    // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
+    // where the ride's steps keep within a clock step of each other can the bytes tell that much:
+    // among uneven steps the two are the device's own, as a sound file reads them.
+    return longest - shortest <= clock && std::abs(into + outOf - shortest - longest) <= clock;
+}
+
 bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const
 {
     int64_t const stamp = _stamps[s];
@@ -245,8 +305,8 @@ std::vector<size_t> VXOutOfLineRuns::leftOut(Samples const& samples)
     size_t const a = n < 3 ? n : anchor(samples);
     if (a == n)
         return out;
-    judge(samples, n - a - 1, [a](size_t k) { return a + 1 + k; }, a, out);
-    judge(samples, a, [a](size_t k) { return a - 1 - k; }, a, out);
+    judge(samples, n - a - 1, [a](size_t k) { return a + 1 + k; }, a, true, out);
+    judge(samples, a, [a](size_t k) { return a - 1 - k; }, a, false, out);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -14,6 +14,9 @@
 //   wrote the run after it). At an end, where there is one side only, only the latter holds.
 // - In the latter, the sample after the run must be one the ride goes on from, not the last one,
 //   and not one a break soon after it comes back to the run from: else it may be the one thrown.
+// - Towards the end, a run ahead that no device writes there stays where the samples after it, to
+//   the end and no more than the run's, would be thrown from it: the same samples are a pause and
+//   a tail thrown, and devices pause far more often than they set their clock back.
 // - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,
 //   as a file whose checksum holds reads it.
 // - The line is the last sample kept. A sample kept out of line becomes the line only where the
@@ -42,6 +45,13 @@ public:
         {
             return back || a == kNone || b == kNone;
         }
+        // Whether a run from first to last between two samples in line (before and after it, in
+        // file order) leaves them and comes back by the same, as a run thrown does. By default any
+        // run between two samples in line does.
+        virtual bool cancels(size_t /*before*/, size_t /*first*/, size_t /*last*/, size_t /*after*/) const
+        {
+            return true;
+        }
         // Whether the sample may be the line that others are judged against.
         virtual bool mayBeLine(size_t /*i*/) const { return true; }
         // Whether the samples go on from a sample kept out of line, as a clock goes on from where it
@@ -68,6 +78,11 @@ public:
         // at an end, further than a set-back on the wrong side of the one there is.
         bool thrown(size_t a, size_t s, size_t b, bool back) const override;
         bool goesOnFromItsOwn() const override { return true; }
+        // A lone stamp, a run going back within, or a step back further than a clock is set back:
+        // thrown.
+        // Else the steps into the run and out of it make two of the ride's own steps, within a
+        // clock step, where those around keep within a clock step of each other.
+        bool cancels(size_t before, size_t first, size_t last, size_t after) const override;
 
     private:
         uint32_t const* _stamps;

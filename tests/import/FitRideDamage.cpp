@@ -201,7 +201,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         changes.emplace_back(at, seconds);
         v.what += what + " " + std::to_string(std::abs(seconds)) + " s at record " + std::to_string(timed[at]) + "; ";
     };
-    size_t const damages = shape >= 0 ? 1 : size_t(uniform(1, 2));
+    bool const beyondShape = shape >= kShapes - 2;
+    size_t const damages = beyondShape ? 0 : shape >= 0 ? 1 : size_t(uniform(1, 2));
     for (size_t d = 0; d < damages; ++d) {
         if (d == 1 && uniform(0, 1) == 0)
             nearRecord = SIZE_MAX;
@@ -282,16 +283,34 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         if (d == 0)
             nearRecord = record;
     }
+    // A run of stamps thrown beyond the ride, years ahead, in mid-ride or near its end: drawn apart,
+    // so that a seed's other damages stay as they were.
+    std::mt19937_64 far(seed ^ 0xA0761D6478BD642Full);
+    if (stamps && (beyondShape || (shape < 0 && far() % 8 == 0))) {
+        size_t const run = 1 + size_t(far() % std::min<uint64_t>(20, timed.size() / 4));
+        size_t const at = shape == kShapes - 2 ? timed.size() / 3
+                          : shape == kShapes - 1 ? timed.size() - run - 1 - size_t(far() % 8)
+                                                 : size_t(far() % (timed.size() - run));
+        uint32_t const by = far() % 2 ? 1u << 26 : 791u * 86400u;
+        for (size_t i = at; i < at + run; ++i)
+            if (uint32_t const ts = ride.stamp(v.sound, timed[i]); !thrownBy.count(timed[i]) && ts < 0xF0000000u) {
+                ride.setStamp(v.sound, timed[i], ts + by);
+                v.beyond.push_back(timed[i]);
+            }
+        v.what += std::to_string(run) + " stamps thrown " + std::to_string(by) + " s ahead at record " +
+                  std::to_string(timed[at]) + "; ";
+    }
     fittest::fixChecksum(v.sound);
 
-    // Between a leap of the stamps and a fall a run apart, in either order, that bring them back in
-    // line with the stamps before the first, the records are exactly a run thrown: the same bytes as
-    // a pause and a set-back that cancel, so they may go. In line: the stamp after the second leads
-    // the line by no more than the ride's longest step around them for each record between, and
-    // by no less than its shortest. Every other pause and set-back is read as a sound file reads it.
+    // Between a leap of the stamps and a fall a run apart, in either order, the records are exactly
+    // a run thrown where the bytes are those of the records thrown by some time with the ride's own
+    // steps into the run and out of it, within a clock step: the same bytes as a pause and a
+    // set-back that cancel, so they may go. The ride's own steps are the sound ride's around the
+    // two. Every other pause and set-back is read as a sound file reads it.
     std::set<size_t> either;
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
+    auto const soundAt = [&](size_t i) { return int64_t(ride.stamp(ride.bytes, timed[i])); };
     auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
         // The changes just before the pair leave the line with it, where a kept record lies before
         // them (one at the first record moves no step); else the line lies before the pair, at the
@@ -316,26 +335,25 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         if (leap == 0 || fall >= timed.size())
             return;
         line = line > 0 ? line - 1 : 0;
-        // The longest and the shortest step of the sixteen before the line and the sixteen after
-        // the fall (a step back counted as none).
-        int64_t step = 1, shortest = INT64_MAX;
-        for (size_t k = line > 15 ? line - 15 : 1; k < timed.size() && k <= fall + 16; ++k)
-            if (k <= line || k > fall) {
-                step = std::max(step, at(k) - at(k - 1));
-                shortest = std::min(shortest, std::max<int64_t>(0, at(k) - at(k - 1)));
-            }
         // The line may be any record from the last kept one on, up to the fall: the thrown records
         // and those that may go among them read as the device's own as well, and so do the first
         // records after the leap. The records from the line to the fall are then a run thrown.
-        for (size_t c = line; c + 1 < fall; ++c) {
-            int64_t const is = at(fall) - at(c), steps = int64_t(fall - c);
-            if (is >= (steps - 1) * shortest - 1 && is <= steps * step + 1) {
+        int64_t shortest = INT64_MAX, longest = 0;
+        for (size_t k = line > 7 ? line - 7 : 1; k < timed.size() && k <= fall + 8; ++k)
+            if (k <= line || k > fall) {
+                shortest = std::min(shortest, std::max<int64_t>(0, soundAt(k) - soundAt(k - 1)));
+                longest = std::max(longest, soundAt(k) - soundAt(k - 1));
+            }
+        if (shortest == INT64_MAX)
+            return;
+        for (size_t c = line; c + 1 < fall; ++c)
+            if (int64_t const steps = at(c + 1) - at(c) + at(fall) - at(fall - 1);
+                steps >= 2 * shortest - 2 && steps <= 2 * longest + 2) {
                 for (size_t i = std::max(c + 1, leap); i < fall; ++i)
                     if (!thrownBy.count(timed[i]))
                         either.insert(timed[i]);
                 return;
             }
-        }
     };
     std::sort(changes.begin(), changes.end());
     for (auto const& [first, by] : changes)
@@ -409,13 +427,14 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
                 continue;
             }
         }
-        // Records after a pause, no more than a run of them, that a run thrown back to the end falls
-        // from by more than a clock is set back, are the same bytes as a run thrown ahead with the
-        // ride going on behind it where the stamps after a pause or a set-back would: each of them
+        // Records after a pause, fewer than a run thrown back to the end that falls from them by
+        // more than a clock is set back, are the same bytes as a run thrown ahead with the ride
+        // going on behind it where the stamps after a pause or a set-back would: each of them
         // further ahead than a set-back of the record before them and of the run, and the run
-        // behind that record by no more than a set-back. Either may go.
+        // behind that record by no more than a set-back. Either may go; as many as the run are a
+        // tie, which goes to the pause: they stay.
         if (last + 1 == timed.size() && by > 0)
-            for (size_t p = first; p-- > 1 && first - p <= 8 && !thrownBy.count(timed[p]);) {
+            for (size_t p = first; p-- > 1 && first - p <= 8 && first - p < last - first + 1 && !thrownBy.count(timed[p]);) {
                 auto const stampAt = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
                 int64_t const line = stampAt(p - 1), fall = stampAt(first);
                 bool ahead = !thrownBy.count(timed[p - 1]) && fall >= line - 60;
@@ -449,7 +468,27 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             int64_t const t = ride.stamp(v.sound, timed[i]);
             leaves = t < p - 1 || t > q + 1;
         }
-        if (calm && leaves && by >= 4 * longest + 4)
+        // A run thrown no further than a clock is set back after the shortest of the ride's own
+        // steps around it is the same bytes as a pause and a set-back that cancel: it may stay.
+        int64_t shortestAround = INT64_MAX;
+        for (size_t k = first > 16 ? first - 16 : 1; k < timed.size() && k <= last + 17; ++k)
+            if (k < first || k > last + 1) {
+                int64_t const step = int64_t(ride.stamp(ride.bytes, timed[k])) - int64_t(ride.stamp(ride.bytes, timed[k - 1]));
+                shortestAround = std::min(shortestAround, std::max<int64_t>(0, step));
+            }
+        auto const soundStep = [&](size_t i) {
+            return int64_t(ride.stamp(ride.bytes, timed[i])) - int64_t(ride.stamp(ride.bytes, timed[i - 1]));
+        };
+        // The ride's own step where a set-back would bring the run back: out of a run thrown ahead,
+        // into one thrown back.
+        int64_t own = 0;
+        if (first > 0 && last + 1 < timed.size()) {
+            bool const ahead = int64_t(ride.stamp(v.sound, timed[first])) - int64_t(ride.stamp(v.sound, timed[first - 1])) >
+                               soundStep(first);
+            own = ahead ? soundStep(last + 1) : soundStep(first);
+        }
+        bool const pair = last > first && shortestAround != INT64_MAX && by - own + shortestAround <= 60;
+        if (calm && leaves && by >= 4 * longest + 4 && !pair)
             v.must.push_back(record);
     }
     std::sort(v.either.begin(), v.either.end());
@@ -462,6 +501,35 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
     std::vector<uint8_t> damaged = v.sound;
     if (damaged.empty())
         return "the variant has no bytes";
+    // The records beyond the ride: stamped further past the sound ride's last record than the ride
+    // from its first, and than a day.
+    std::set<size_t> beyond;
+    if (ride.stampsInBodies) {
+        uint32_t first = kNoStamp, last = 0;
+        for (size_t r = 0; r < ride.records.size(); ++r)
+            if (uint32_t const s = ride.stamp(ride.bytes, r); ride.records[r].timed && s != kNoStamp) {
+                first = std::min(first, s);
+                last = std::max(last, s);
+            }
+        int64_t const reach = int64_t(last) + std::max<int64_t>(int64_t(last) - int64_t(first), 86400);
+        for (size_t r = 0; r < ride.records.size(); ++r)
+            if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp && s > reach)
+                beyond.insert(r);
+    }
+    if (!beyond.empty()) {
+        // With a sound checksum, the ride reads as without those records.
+        std::vector<uint8_t> without = v.sound;
+        for (size_t r : beyond)
+            ride.setStamp(without, r, kNoStamp);
+        fittest::fixChecksum(without);
+        fitimport::Imported sound, expected;
+        fitimport::importFIT(sound, v.sound, ride.path);
+        fitimport::importFIT(expected, without, ride.path);
+        if (!sound.ok || !expected.ok)
+            return "the sound copy is not read: " + sound.error + expected.error;
+        if (std::string const difference = firstDifference(sound, expected); !difference.empty())
+            return "with a sound checksum, " + difference;
+    }
     damaged.back() ^= 0x01;
     fitimport::Imported read;
     fitimport::importFIT(read, damaged, ride.path);
@@ -474,12 +542,12 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
     // What the reading left out of the stamps. Of those, only the thrown records, and those that
     // are exactly a run thrown, leave the expected rows: a good record left out must be one that
     // the sound reading of the same bytes hides too, else the rows differ.
-    std::set<size_t> x, expectedOut;
+    std::set<size_t> x = beyond, expectedOut = beyond;
     if (ride.stampsInBodies) {
         std::vector<uint32_t> stamps;
         std::vector<size_t> records;
         for (size_t r = 0; r < ride.records.size(); ++r)
-            if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp) {
+            if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp && !beyond.count(r)) {
                 stamps.push_back(s);
                 records.push_back(r);
             }

@@ -52,12 +52,15 @@ struct Variant {
     // and after a pause ahead of a run thrown back to the end by more than that. They may go;
     // every other good record must stay.
     std::vector<size_t> either;
+    // Records whose stamps were thrown beyond the ride, years ahead: none of the ride's, with a
+    // sound checksum or not.
+    std::vector<size_t> beyond;
     std::string what;
 };
 
 // The number of shapes drawVariant can be held to: each kind of damage alone, in the first ten
-// records or in the last ten.
-constexpr int kShapes = 20;
+// records or in the last ten; and a run thrown beyond the ride at a third of it or near its end.
+constexpr int kShapes = 22;
 
 // With a shape from 0 to kShapes - 1 the seed draws only that shape's sizes and places.
 Variant drawVariant(Ride const& ride, uint64_t seed, int shape = -1);
@@ -66,7 +69,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape = -1);
 // checksum, less only the thrown records that the reading left out (and those exactly a run
 // thrown), and the fixes of 0,0 runs no longer than a run: a good record may be missing only where
 // the sound reading hides it too. The rows must be equal in time, distance and position, and the
-// note must count what was left out. Empty when it holds, else what differs. Where given, ambiguous
+// note must count what was left out. A run thrown beyond the ride is none of its records with a
+// sound checksum too. Empty when it holds, else what differs. Where given, ambiguous
 // tells whether the reading left out a good record that is exactly a run thrown.
 std::string checkVariant(Ride const& ride, Variant const& variant, bool* ambiguous = nullptr);
 

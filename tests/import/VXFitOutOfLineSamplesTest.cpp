@@ -55,6 +55,8 @@ struct Ride {
         uint8_t type; // 0 start, 4 stop
     };
     std::vector<Event> events;
+    // Where the timer stops and the session ends; the last record's stamp where 0.
+    uint32_t end = 0;
 
     // Shifts the records from the index on by seconds and metres to the north.
     void shift(size_t from, uint32_t seconds, double metres)
@@ -94,7 +96,7 @@ struct Ride {
             w.data(1, fittest::cat({fittest::u32(s.ts), fittest::u32(uint32_t(s.lat)), fittest::u32(uint32_t(s.lon)),
                                     fittest::u32(s.distance), fittest::u16(s.altitude), fittest::u16(s.power)}));
         }
-        uint32_t const end = samples.back().ts;
+        uint32_t const end = this->end != 0 ? this->end : samples.back().ts;
         w.data(2, fittest::cat({fittest::u32(end), {0}, {4}}));
         w.data(3, fittest::cat({fittest::u32(end), fittest::u32(kStart), fittest::u32((end - kStart) * 1000), {2}}));
         std::vector<uint8_t> bytes = w.file();
@@ -948,6 +950,38 @@ TEST(FitOutOfLineSamples, ARideWhoseLastStampsGoBackEndsAtTheRecordBeforeThem)
             // The ride lasts as long as its records before the fall: one a second from the start.
             EXPECT_EQ(time.back(), double(c.from - 1));
         }
+}
+
+// A ride of a record a second pauses for 90 s near its end, and its last four stamps are thrown
+// back 128 s, behind the records before the pause: the same bytes as four records thrown ahead and
+// a clock set back. Devices pause far more often than they set their clock back: the records
+// after the pause stay, the ride ends with them, and the thrown four alone go and are counted.
+TEST(FitOutOfLineSamples, APauseBeforeATailThrownBackKeepsItsRecordsAndItsStop)
+{
+    fitimport::ImportTestApp app;
+    Ride damaged = ride(200, 1, 5);
+    damaged.shift(192, 90, 0);
+    Ride expected = damaged;
+    for (size_t i = 196; i < 200; ++i) {
+        damaged.samples[i].ts -= 128;
+        expected.samples[i].ts = 0xFFFFFFFFu;
+    }
+    expected.end = damaged.end = damaged.samples.back().ts;
+    Imported read, kept;
+    importFIT(read, damaged.file(true));
+    importFIT(kept, expected.file(false));
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(kept.ok) << kept.error;
+    EXPECT_EQ(read.workout.importNote(), checksumNote(4));
+    expectSameRows(read, kept);
+    std::vector<double> const power = fitimport::channel(read.workout, kPOWER);
+    // The rows run to the last record kept, whose stamp ends the last of them.
+    for (uint16_t watts = 100 + 192; watts < 100 + 195; ++watts)
+        EXPECT_LT(rowOf(power, watts), power.size()) << "record " << watts - 100;
+    std::vector<double> const time = fitimport::channel(read.workout, kTIME);
+    ASSERT_FALSE(time.empty());
+    // That is record 195: 195 s and the pause of 90 s from the start.
+    EXPECT_EQ(time.back(), 195.0 + 90.0);
 }
 
 } // namespace fitoutofline

@@ -631,4 +631,53 @@ TEST(OutOfLineRuns, OfASwappedPairTheStampOutOfStepGoes)
     }
 }
 
+
+// A pause and a set-back a few records on are the bytes of a run thrown only where the two agree
+// within a clock step and the ride steps evenly enough to tell it; every other pair, at any step
+// size, is the device's own and keeps its records.
+TEST(OutOfLineRuns, APauseAndASetBackOfAnotherSizeKeepTheRecordsBetween)
+{
+    std::vector<uint32_t> const fourToSix = {4, 5, 6, 5, 4, 6, 5, 4, 5, 6};
+    struct Pair {
+        char const* ride;
+        std::vector<uint32_t> steps;
+        uint32_t pause;
+        size_t on;
+        uint32_t fewest, most;
+    } const pairs[] = {
+        {"every 4 to 6 s", fourToSix, 45, 7, 36, 60},
+        {"every 4 to 6 s", fourToSix, 30, 4, 24, 42},
+        {"every second", {1}, 45, 7, 36, 60},
+        {"every second", {1}, 31, 8, 24, 42},
+    };
+    for (Pair const& pair : pairs)
+        for (uint32_t back = pair.fewest; back <= pair.most; ++back) {
+            SCOPED_TRACE(std::string(pair.ride) + ", a pause of " + std::to_string(pair.pause) +
+                         " s, the clock set back " + std::to_string(back) + " s " + std::to_string(pair.on) +
+                         " records on");
+            std::vector<size_t> const out =
+                stampsLeftOut(Line(200, pair.steps, 5).shift(100, pair.pause, 0).setBack(100 + pair.on, back));
+            bool const exact = back + 1 >= pair.pause && back <= pair.pause + 1 && pair.steps.size() == 1;
+            EXPECT_EQ(out, exact ? range(100, 100 + pair.on) : std::vector<size_t>{});
+        }
+    // Far beyond a set-back, the pause stays as well.
+    EXPECT_EQ(stampsLeftOut(Line(600, 2, 5).shift(300, 483, 0).setBack(304, 11)), std::vector<size_t>{});
+}
+
+
+// Three steps of 3 s in a ride of a record a second, and a stamp a few records after them thrown
+// back: the steps are the device's own, and the thrown stamp alone goes, in mid-ride or near the end.
+TEST(OutOfLineRuns, AfterAFewLongStepsOnlyTheStampThrownBackGoes)
+{
+    for (size_t from : {300u, 590u})
+        for (size_t after = 1; after <= 4; ++after)
+            for (int by : {8, 16, 32}) {
+                SCOPED_TRACE("three steps of 3 s at " + std::to_string(from) + ", the stamp " + std::to_string(after) +
+                             " records after them thrown back " + std::to_string(by) + " s");
+                Line line(600, 1, 5);
+                line.shift(from, 2, 0).shift(from + 1, 2, 0).shift(from + 2, 2, 0).stamp(from + 2 + after, -by);
+                EXPECT_EQ(stampsLeftOut(line), std::vector<size_t>{from + 2 + after});
+            }
+}
+
 } // namespace outoflineruns
