@@ -25,6 +25,11 @@ bool thrown(Samples const& samples, size_t line, size_t s, size_t after, bool ba
     return line < s ? samples.thrown(line, s, after, back) : samples.thrown(after, s, line, back);
 }
 
+bool setBack(Samples const& samples, size_t a, size_t b)
+{
+    return a < b ? samples.setBack(a, b) : samples.setBack(b, a);
+}
+
 // How many samples within kSpan of it the sample disagrees with, counted no further than enough.
 size_t disagreements(Samples const& samples, size_t i, size_t enough)
 {
@@ -49,27 +54,39 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             size_t const next = k + length, after = next < count ? at(next) : kNone;
             if (after != kNone && !samples.mayBeLine(after))
                 continue;
-            // Back in line, the run is thrown only where it leaves the line and comes back to it by
-            // the same; else the samples are the device's own pause and set-back.
-            bool const back = after != kNone && inLine(samples, line, after) &&
-                              samples.cancels(std::min(line, after), std::min(at(k), at(next - 1)),
-                                              std::max(at(k), at(next - 1)), std::max(line, after));
             // Where no device writes the run, the sample after it is a return only where the ride
             // goes on from it for as long as the run, and where the first break within a run after
             // it does not come back to the run (that sample thrown between the two): else it may
-            // be thrown itself. The last sample goes on to nothing.
-            bool goesOn = next + 1 != count;
+            // be thrown itself. The last sample goes on to nothing. Where the break comes back no
+            // more samples on than the run's, a run back in line (more than a lone stamp) that the
+            // ride's steps do not bring back may be the device's own (a pause, where its device
+            // could step into it) with the samples before the break thrown: a tie goes to the pause.
+            bool goesOn = next + 1 != count, comesBack = false;
             for (size_t t = next + 1; t < count && t <= next + kLongestRun; ++t)
                 if (!inLine(samples, at(t - 1), at(t))) {
-                    goesOn = goesOn && t > next + length &&
-                             !thrown(samples, at(next - 1), after, at(t), inLine(samples, at(next - 1), at(t)));
-                    break;
+                    bool const returns =
+                        thrown(samples, at(next - 1), after, at(t), inLine(samples, at(next - 1), at(t)));
+                    comesBack = returns && length > 1 && t - next <= length && !thrown(samples, kept, at(k), kNone, false);
+                    goesOn = goesOn && t > next + length && !returns;
+                    // A clock set back is the ride going on: the break after it tells.
+                    if (!goesOn || !setBack(samples, at(t - 1), at(t)))
+                        break;
                 }
+            // Back in line, the run is thrown only where it leaves the line and comes back to it by
+            // the same; else the samples are the device's own pause and set-back.
+            size_t const first = std::min(at(k), at(next - 1)), last = std::max(at(k), at(next - 1));
+            bool const back = after != kNone && inLine(samples, line, after) &&
+                              samples.cancels(std::min(line, after), first, last, std::max(line, after)) &&
+                              !(comesBack && samples.goesOnFromItsOwn() &&
+                                !samples.near(std::min(line, after), first, last, std::max(line, after)));
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);
+                // Where a sample kept out of line lies before the run, the ride may have gone on from
+                // it (a pause) with the run thrown behind both it and the sample after.
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
-                      thrown(samples, line, s, after, back) && (back || thrown(samples, kept, s, after, back));
+                      (back ? thrown(samples, line, s, after, back)
+                            : thrown(samples, kept, s, after, back) && (kept != line || thrown(samples, line, s, after, back)));
             }
             if (all && !back && after != kNone && forward && samples.goesOnFromItsOwn() && count - next <= length) {
                 // A run ahead that no device writes there, followed to the end by no more samples
@@ -198,18 +215,10 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     if (first == last)
         return true;
     int64_t const clock = _clockStep;
-    // The ride's own steps around the two, the two longest and two shortest left aside where there
-    // are more.
-    Steps a = steps(before, false), b = steps(after, true);
-    std::array<uint32_t, 2 * kSteps> around{};
-    size_t const known = a.count + b.count;
-    std::copy(a.step, a.step + a.count, around.begin());
-    std::copy(b.step, b.step + b.count, around.begin() + a.count);
-    if (known == 0)
+    // The ride's own steps around the two.
+    int64_t shortest = 0, longest = 0;
+    if (!span(before, after, shortest, longest))
         return true;
-    std::sort(around.begin(), around.begin() + known);
-    size_t const aside = known > 4 ? 2 : 0;
-    int64_t const shortest = around[aside], longest = around[known - 1 - aside];
     // Nor is a step back that would set the clock back further than it ever is, after the shortest
     // of those steps, a device's own.
     int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
@@ -217,6 +226,7 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     int64_t const far = kLongestSetBack;
     if (shortest - into > far || shortest - outOf > far)
         return true;
+    int64_t const between = int64_t(first - before + after - last);
     // Within the run, a step back further than that is a run moving in more than one piece:
     // thrown. A clock set back within it is the device's own, and so are the pause and set-back
     // around it.
@@ -229,11 +239,43 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     }
     if (within)
         return false;
-    // The steps into the run and out of it make two of the ride's own steps, within a clock step,
-    // where the run was thrown; a pause and a set-back of other sizes leave the difference. Only
-    // where the ride's steps keep within a clock step of each other can the bytes tell that much:
-    // among uneven steps the two are the device's own, as a sound file reads them.
-    return longest - shortest <= clock && std::abs(into + outOf - shortest - longest) <= clock;
+    // The steps into the run and out of it make as many of the ride's own steps as lie between the
+    // two and the run (a sample kept out of line may lie between), within a clock step, where the
+    // run was thrown; a pause and a set-back of other sizes leave the difference. Only where the
+    // ride's steps keep within a clock step of each other can the bytes tell that much: among
+    // uneven steps the two are the device's own, as a sound file reads them.
+    return longest - shortest <= clock && std::abs(2 * (into + outOf) - between * (shortest + longest)) <= 2 * clock;
+}
+
+bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_t& longest) const
+{
+    Steps before = steps(a, false), after = steps(b, true);
+    std::array<uint32_t, 2 * kSteps> around{};
+    size_t const known = before.count + after.count;
+    if (known == 0)
+        return false;
+    std::copy(before.step, before.step + before.count, around.begin());
+    std::copy(after.step, after.step + after.count, around.begin() + before.count);
+    std::sort(around.begin(), around.begin() + known);
+    size_t const aside = known > 4 ? 2 : 0;
+    shortest = around[aside];
+    longest = around[known - 1 - aside];
+    return true;
+}
+
+bool VXOutOfLineRuns::Stamps::near(size_t before, size_t first, size_t last, size_t after) const
+{
+    int64_t shortest = 0, longest = 0;
+    if (!span(before, after, shortest, longest))
+        return true;
+    int64_t const clock = _clockStep, between = int64_t(first - before + after - last);
+    int64_t const steps = int64_t(_stamps[first]) - int64_t(_stamps[before]) + int64_t(_stamps[after]) - int64_t(_stamps[last]);
+    return steps >= between * shortest - clock && steps <= between * longest + clock;
+}
+
+bool VXOutOfLineRuns::Stamps::setBack(size_t a, size_t b) const
+{
+    return _stamps[b] < _stamps[a] && int64_t(_stamps[b]) + int64_t(kLongestSetBack) >= int64_t(_stamps[a]);
 }
 
 bool VXOutOfLineRuns::Stamps::thrown(size_t a, size_t s, size_t b, bool back) const

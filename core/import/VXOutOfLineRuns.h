@@ -52,6 +52,14 @@ public:
         {
             return true;
         }
+        // Whether a run between two samples in line leaves them and comes back by about what the
+        // samples around take over the steps between, as a run thrown does. By default any does.
+        virtual bool near(size_t /*before*/, size_t /*first*/, size_t /*last*/, size_t /*after*/) const
+        {
+            return true;
+        }
+        // Whether b, out of line with a (a before b), is where the device set its clock back.
+        virtual bool setBack(size_t /*a*/, size_t /*b*/) const { return false; }
         // Whether the sample may be the line that others are judged against.
         virtual bool mayBeLine(size_t /*i*/) const { return true; }
         // Whether the samples go on from a sample kept out of line, as a clock goes on from where it
@@ -78,10 +86,15 @@ public:
         // at an end, further than a set-back on the wrong side of the one there is.
         bool thrown(size_t a, size_t s, size_t b, bool back) const override;
         bool goesOnFromItsOwn() const override { return true; }
+        // Behind a, by no more than a clock is set back.
+        bool setBack(size_t a, size_t b) const override;
+        // The steps into the run and out of it make the steps between, each within the shortest
+        // and longest of the ride's steps around, give or take a clock step.
+        bool near(size_t before, size_t first, size_t last, size_t after) const override;
         // A lone stamp, a run going back within, or a step back further than a clock is set back:
         // thrown.
-        // Else the steps into the run and out of it make two of the ride's own steps, within a
-        // clock step, where those around keep within a clock step of each other.
+        // Else the steps into the run and out of it make the ride's own steps between the two,
+        // within a clock step, where those around keep within a clock step of each other.
         bool cancels(size_t before, size_t first, size_t last, size_t after) const override;
 
     private:
@@ -96,6 +109,9 @@ public:
         };
         // Made when asked for: most stamps are judged by their own step alone.
         Steps steps(size_t i, bool after) const;
+        // The shortest and longest of the ride's steps before a and after b, the two longest and
+        // two shortest left aside where there are more; false where none is known.
+        bool span(size_t a, size_t b, int64_t& shortest, int64_t& longest) const;
     };
 
     // Samples a distance apart, each with its time stamp: two disagree when nothing that carries

@@ -190,13 +190,18 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     // no reading can tell the two apart.
     std::vector<std::pair<size_t, int64_t>> changes;
     auto const setBack = [&](size_t at, int64_t seconds, std::string const& what) {
-        // A device sets its clock once at a record: a second change there goes one on, or one
-        // back at the last record.
+        // A device sets its clock once at a record: a second change there goes on to the next
+        // record free, or back to one at the end of the ride.
         auto const taken = [&](size_t i) {
             return std::any_of(changes.begin(), changes.end(), [&](auto const& change) { return change.first == i; });
         };
-        for (int64_t way = at + 1 < timed.size() ? 1 : -1; taken(at) && at + way < timed.size();)
-            at = size_t(int64_t(at) + way);
+        // Forward to the first record free, else back from it at the end of the ride.
+        size_t spot = at;
+        while (taken(spot) && spot + 1 < timed.size())
+            ++spot;
+        for (spot = taken(spot) ? at : spot; taken(spot) && spot > 0;)
+            --spot;
+        at = spot;
         ride.shiftFrom(v.sound, timed[at], -seconds);
         changes.emplace_back(at, seconds);
         v.what += what + " " + std::to_string(std::abs(seconds)) + " s at record " + std::to_string(timed[at]) + "; ";

@@ -480,6 +480,22 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
          [] { return Line(600, 1, 5).shift(591, 525, 0).setBack(595, 30).stamp(599, -256); }, {599}},
         {"a stamp thrown back 256 s, the five after it thrown ahead 256 s",
          [] { return Line(600, 1, 5).stamp(300, -256).stampsFrom(301, 306, 256); }, range(300, 306)},
+        // A run between two samples that the steps into it and out of it, with the one kept out of
+        // line between, do not make is the device's own.
+        {"every second, the clock set back 20 s, a pause of 55 s at the next record, set back 37 s three on",
+         [] { return Line(600, 1, 5).setBack(300, 20).shift(301, 55, 0).setBack(304, 37); }, {}},
+        // The pause is the device's own: the stamps thrown behind it go, not the pause.
+        {"a pause of 550 s, the six stamps after it thrown back 256 s with the clock set back 41 s among them",
+         [] { return Line(600, 1, 5).shift(300, 550, 0).setBack(305, 41).stampsFrom(301, 307, -256); }, range(301, 307)},
+        {"steps of 3 to 6 s, set back 39 s, a pause of 226 s three on, five stamps thrown back 256 s eight after it",
+         [&] { return Line(200, walking, 5).setBack(97, 39).shift(100, 226, 0).stampsFrom(108, 113, -256); },
+         range(108, 113)},
+        {"steps of 3 to 6 s, a pause of 309 s, set back 41 s at the next, four stamps thrown back 256 s seven on",
+         [&] { return Line(200, walking, 5).shift(100, 309, 0).setBack(101, 41).stampsFrom(107, 111, -256); },
+         range(107, 111)},
+        // Two runs thrown by as much, a few records apart: both go.
+        {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
+         [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
     };
     expectLeftOut(cases, stampsLeftOut);
 }
