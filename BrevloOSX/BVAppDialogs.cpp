@@ -387,7 +387,10 @@ void BVApp::applySleepInhibition()
             _sleepCookie = 0;
         }
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // "disabled:" is the start's mark for a session without a bus (or the person's own choice):
+    // asking Qt for that bus would only start its bus thread to be told so.
+    bool const noBus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") == QLatin1String("disabled:");
+    QDBusConnection bus = noBus ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
     if (!wanted) {
         if (cookie != 0 && bus.isConnected()) {
             QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, "UnInhibit");
