@@ -473,26 +473,20 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             int64_t const t = ride.stamp(v.sound, timed[i]);
             leaves = t < p - 1 || t > q + 1;
         }
-        // A run thrown no further than a clock is set back after the shortest of the ride's own
-        // steps around it is the same bytes as a pause and a set-back that cancel: it may stay.
+        // The shortest of the sound ride's own steps around the run.
         int64_t shortestAround = INT64_MAX;
         for (size_t k = first > 16 ? first - 16 : 1; k < timed.size() && k <= last + 17; ++k)
             if (k < first || k > last + 1) {
                 int64_t const step = int64_t(ride.stamp(ride.bytes, timed[k])) - int64_t(ride.stamp(ride.bytes, timed[k - 1]));
                 shortestAround = std::min(shortestAround, std::max<int64_t>(0, step));
             }
-        auto const soundStep = [&](size_t i) {
-            return int64_t(ride.stamp(ride.bytes, timed[i])) - int64_t(ride.stamp(ride.bytes, timed[i - 1]));
-        };
-        // The ride's own step where a set-back would bring the run back: out of a run thrown ahead,
-        // into one thrown back.
-        int64_t own = 0;
-        if (first > 0 && last + 1 < timed.size()) {
-            bool const ahead = int64_t(ride.stamp(v.sound, timed[first])) - int64_t(ride.stamp(v.sound, timed[first - 1])) >
-                               soundStep(first);
-            own = ahead ? soundStep(last + 1) : soundStep(first);
-        }
-        bool const pair = last > first && shortestAround != INT64_MAX && by - own + shortestAround <= 60;
+        // Where every step into the run, within it and out of it goes back by no more than a clock
+        // is set back after that shortest step, a device could have written the bytes (pauses and
+        // set-backs), and they may stay: a run thrown by as much as a set-back, or a run with a
+        // second damage within it.
+        bool pair = last > first && shortestAround != INT64_MAX;
+        for (size_t i = std::max<size_t>(first, 1); pair && i <= last + 1 && i < timed.size(); ++i)
+            pair = shortestAround - (int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]))) <= 60;
         if (calm && leaves && by >= 4 * longest + 4 && !pair)
             v.must.push_back(record);
     }
