@@ -66,7 +66,8 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
                 if (!inLine(samples, at(t - 1), at(t))) {
                     bool const returns =
                         thrown(samples, at(next - 1), after, at(t), inLine(samples, at(next - 1), at(t)));
-                    comesBack = returns && length > 1 && t - next <= length && !thrown(samples, kept, at(k), kNone, false);
+                    comesBack = returns && length > 1 && t - next <= length && samples.goesOnFromItsOwn() &&
+                                !thrown(samples, kept, at(k), kNone, false);
                     goesOn = goesOn && t > next + length && !returns;
                     // A clock set back is the ride going on: the break after it tells.
                     if (!goesOn || !setBack(samples, at(t - 1), at(t)))
@@ -77,8 +78,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             size_t const first = std::min(at(k), at(next - 1)), last = std::max(at(k), at(next - 1));
             bool const back = after != kNone && inLine(samples, line, after) &&
                               samples.cancels(std::min(line, after), first, last, std::max(line, after)) &&
-                              !(comesBack && samples.goesOnFromItsOwn() &&
-                                !samples.near(std::min(line, after), first, last, std::max(line, after)));
+                              !(comesBack && !samples.near(std::min(line, after), first, last, std::max(line, after)));
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);
