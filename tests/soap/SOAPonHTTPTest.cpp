@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "RefusingPort.h"
 #include "SoapTestHelpers.h"
 
 #include "soap/NetworkException.h"
@@ -359,14 +360,10 @@ TEST_F(SOAPonHTTPExchange, PeerThatClosesAtOnceFailsTheCallWithoutKillingTheProc
 
 TEST(SOAPonHTTP, RefusedConnectionThrows)
 {
-    // A port that was just free: nothing listens there.
-    uint16_t port;
-    {
-        LoopbackServer server([](std::string const&, LoopbackServer::Connection&) {});
-        port = server.port();
-    }
+    RefusingPort const refusing;
+    ASSERT_NE(refusing.port(), 0);
     SOAPonHTTP transport(quickSettings());
-    ASSERT_TRUE(transport.setHostAndPort("127.0.0.1", port));
+    ASSERT_TRUE(transport.setHostAndPort("127.0.0.1", refusing.port()));
     SOAPEncoder encoder;
     GetTimeMethod method;
     try {

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "RefusingPort.h"
 #include "SoapTestHelpers.h"
 #include "TestApp.h"
 #include "TestData.h"
@@ -190,12 +191,9 @@ TEST_F(VXWorkoutElevation, FailureLeavesTheWorkoutAsItWas)
     }
     // A service that is not there: the exception leaves the workout unchanged.
     {
-        uint16_t port;
-        {
-            LoopbackServer gone([](std::string const&, LoopbackServer::Connection&) {});
-            port = gone.port();
-        }
-        ServiceAt const service(port);
+        RefusingPort const gone;
+        ASSERT_NE(gone.port(), 0);
+        ServiceAt const service(gone.port());
         TestWorkoutDocument workout;
         ASSERT_TRUE(workout.addFrame(makeFrame({46.1, 46.2})));
         EXPECT_THROW(workout.correctElevation(), NetworkException);

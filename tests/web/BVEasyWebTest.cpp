@@ -1,4 +1,5 @@
 #include "BVEasyWeb.h"
+#include "RefusingPort.h"
 #include "WebLoopbackServer.h"
 
 #include "runtime/VXClass.h"
@@ -145,13 +146,9 @@ TEST_F(WebClient, SlowServerRunsIntoTheTimeOut)
 
 TEST_F(WebClient, TransferFailuresAreErrorTexts)
 {
-    // A port with nobody listening: the server's own port after it is gone.
-    int port = 0;
-    {
-        WebLoopbackServer gone;
-        port = gone.port();
-    }
-    std::string const refused = web.Get("http://127.0.0.1:" + std::to_string(port) + "/ok");
+    RefusingPort const gone;
+    ASSERT_NE(gone.port(), 0);
+    std::string const refused = web.Get("http://127.0.0.1:" + std::to_string(gone.port()) + "/ok");
     EXPECT_TRUE(web.lastRequestFailed());
     EXPECT_TRUE(json::Deserialize(refused).HasKey("error")) << refused;
 
