@@ -151,8 +151,11 @@ VXOutOfLineRuns::Stamps::Steps VXOutOfLineRuns::Stamps::steps(size_t i, bool aft
     Steps around;
     size_t const from = after ? i + 1 : (i > kSteps + 1 ? i - kSteps - 1 : 0);
     size_t const to = after ? std::min(i + 1 + kSteps, _count - 1) : (i > 0 ? i - 1 : 0);
-    for (size_t t = from; t < to; ++t)
+    for (size_t t = from; t < to; ++t) {
         around.step[around.count++] = _stamps[t + 1] > _stamps[t] ? _stamps[t + 1] - _stamps[t] : 0;
+        if (_stamps[t + 1] >= _stamps[t])
+            around.least = std::min(around.least, _stamps[t + 1] - _stamps[t]);
+    }
     return around;
 }
 
@@ -216,15 +219,16 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
         return true;
     int64_t const clock = _clockStep;
     // The ride's own steps around the two.
-    int64_t shortest = 0, longest = 0;
-    if (!span(before, after, shortest, longest))
+    int64_t shortest = 0, longest = 0, least = 0;
+    if (!span(before, after, shortest, longest, &least))
         return true;
     // Nor is a step back that would set the clock back further than it ever is, after the shortest
-    // of those steps, a device's own.
+    // of those steps (the shortest of all: the device did take it; a step back is none), a
+    // device's own.
     int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
     int64_t const outOf = int64_t(_stamps[after]) - int64_t(_stamps[last]);
     int64_t const far = kLongestSetBack;
-    if (shortest - into > far || shortest - outOf > far)
+    if (least - into > far || least - outOf > far)
         return true;
     int64_t const between = int64_t(first - before + after - last);
     // Within the run, a step back further than that is a run moving in more than one piece:
@@ -233,7 +237,7 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     bool within = false;
     for (size_t i = first; i < last; ++i) {
         int64_t const step = int64_t(_stamps[i + 1]) - int64_t(_stamps[i]);
-        if (shortest - step > far)
+        if (least - step > far)
             return true;
         within = within || step < -clock;
     }
@@ -247,7 +251,7 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     return longest - shortest <= clock && std::abs(2 * (into + outOf) - between * (shortest + longest)) <= 2 * clock;
 }
 
-bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_t& longest) const
+bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_t& longest, int64_t* least) const
 {
     Steps before = steps(a, false), after = steps(b, true);
     std::array<uint32_t, 2 * kSteps> around{};
@@ -260,6 +264,10 @@ bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_
     size_t const aside = known > 4 ? 2 : 0;
     shortest = around[aside];
     longest = around[known - 1 - aside];
+    if (least) {
+        uint32_t const taken = std::min(before.least, after.least);
+        *least = taken == UINT32_MAX ? shortest : taken;
+    }
     return true;
 }
 

@@ -473,9 +473,9 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
             int64_t const t = ride.stamp(v.sound, timed[i]);
             leaves = t < p - 1 || t > q + 1;
         }
-        // The shortest of the sound ride's own steps around the run.
+        // The shortest of the sound ride's own steps around the run, up to 17 on each side.
         int64_t shortestAround = INT64_MAX;
-        for (size_t k = first > 16 ? first - 16 : 1; k < timed.size() && k <= last + 17; ++k)
+        for (size_t k = first > 17 ? first - 17 : 1; k < timed.size() && k <= last + 18; ++k)
             if (k < first || k > last + 1) {
                 int64_t const step = int64_t(ride.stamp(ride.bytes, timed[k])) - int64_t(ride.stamp(ride.bytes, timed[k - 1]));
                 shortestAround = std::min(shortestAround, std::max<int64_t>(0, step));

@@ -447,6 +447,12 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     pausing.insert(pausing.end(), {295, 1, 5, 3, 62, 4, 4, 1, 4, 4, 6, 1});
     // Every 3 to 6 s.
     std::vector<uint32_t> const walking = {5, 4, 6, 4, 5, 6, 4, 5, 3, 4, 6, 5, 4};
+    // A real ride's steps: mostly 7 to 9 s, one of 2 s.
+    std::vector<uint32_t> const rolling = {9, 8, 9, 9, 9, 9, 2, 8, 11, 3, 5, 9, 8, 8, 8, 8, 8, 8, 8, 8,
+                                           3, 6, 8, 8, 8, 8, 9, 9, 9, 9, 7, 6, 6, 7, 7, 7, 7, 7, 7, 7};
+    // Another's: 1 to 6 s.
+    std::vector<uint32_t> const brisk = {2, 3, 5, 6, 6, 6, 4, 6, 4, 3, 2, 5, 1, 5, 5, 5, 4, 4, 4, 4,
+                                         4, 4, 2, 4, 1, 3, 4, 5, 5, 1};
     Case const cases[] = {
         {"uneven first steps, the clock set back 35 s at the sixth",
          [&] { return Line(200, waitingForItsFix, 5).setBack(5, 35); }, {}},
@@ -493,6 +499,12 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         {"steps of 3 to 6 s, a pause of 309 s, set back 41 s at the next, four stamps thrown back 256 s seven on",
          [&] { return Line(200, walking, 5).shift(100, 309, 0).setBack(101, 41).stampsFrom(107, 111, -256); },
          range(107, 111)},
+        // A step back that a clock set back by the longest there is, then the ride's own shortest
+        // step, makes: the device's own. A step back is no step: it never shortens that one.
+        {"steps of 7 to 9 s and one of 2 s, a pause of 56 s, then a step back of 58 s and one of 24 s",
+         [&] { return Line(200, rolling, 5).shift(100, 56, 0).setBack(103, 32).stampsFrom(102, 106, -64); }, {}},
+        {"steps of 1 to 6 s, the clock set back 4 s, three stamps ten on thrown back 64 s: a step back of 60 s",
+         [&] { return Line(200, brisk, 5).setBack(100, 4).stampsFrom(110, 113, -64); }, range(110, 113)},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
