@@ -192,8 +192,10 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     size_t aside[2] = {0, 0};
     for (size_t p = 0; p < step; ++p)
         ++aside[aside[0] < before.count && before.step[aside[0]] == around[p] ? 0 : 1];
-    // Each of a side's longest steps may come twice among the n; past the steps it knows (a step
-    // back tells none), each further one is taken as the longest of its rest.
+    // Each of a side's longest steps may come twice among the n, but for a pause (twice the
+    // ride's middle step or more), which comes once; past the steps it knows (a step back tells
+    // none), each further one is taken as the longest of its rest that is no pause.
+    int64_t const paused = 2 * int64_t(around[known / 2]) + clock + 1;
     int64_t lead = n * int64_t(around[step]);
     bool first = true;
     for (Steps const* side : {&before, &after}) {
@@ -201,10 +203,16 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
         size_t const forward = size_t(std::find(side->step, side->step + side->count, 0u) - side->step);
         if (skip >= forward)
             continue;
-        size_t const counted = std::min(size_t(n), 2 * (forward - skip));
-        int64_t sum = (n - int64_t(counted)) * int64_t(side->step[skip]);
-        for (size_t j = 0; j < counted; ++j)
-            sum += side->step[skip + j / 2];
+        int64_t sum = 0, left = n, further = -1;
+        for (size_t j = skip; j < forward && left > 0; ++j) {
+            int64_t const taken = side->step[j];
+            int64_t const times = std::min<int64_t>(left, taken >= paused ? 1 : 2);
+            if (further < 0 && taken < paused)
+                further = taken;
+            sum += times * taken;
+            left -= times;
+        }
+        sum += left * (further < 0 ? int64_t(side->step[skip]) : further);
         lead = first ? sum : std::max(lead, sum);
         first = false;
     }

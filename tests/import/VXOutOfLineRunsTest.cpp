@@ -450,6 +450,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     // A real ride's steps: mostly 7 to 9 s, one of 2 s.
     std::vector<uint32_t> const rolling = {9, 8, 9, 9, 9, 9, 2, 8, 11, 3, 5, 9, 8, 8, 8, 8, 8, 8, 8, 8,
                                            3, 6, 8, 8, 8, 8, 9, 9, 9, 9, 7, 6, 6, 7, 7, 7, 7, 7, 7, 7};
+    // Another's: 1 to 7 s, with pauses of 112 s and 13 s.
+    std::vector<uint32_t> const stopping = {7, 7, 7, 1, 4, 4, 1, 3, 112, 1, 1, 5, 1, 13, 1, 3, 1, 1, 2, 2,
+                                            2, 2, 5, 7, 7, 6, 7, 7, 7, 4, 2, 2, 2, 2, 7, 7, 7, 7, 7, 7};
     // Another's: 1 to 6 s.
     std::vector<uint32_t> const brisk = {2, 3, 5, 6, 6, 6, 4, 6, 4, 3, 2, 5, 1, 5, 5, 5, 4, 4, 4, 4,
                                          4, 4, 2, 4, 1, 3, 4, 5, 5, 1};
@@ -505,6 +508,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
          [&] { return Line(200, rolling, 5).shift(100, 56, 0).setBack(103, 32).stampsFrom(102, 106, -64); }, {}},
         {"steps of 1 to 6 s, the clock set back 4 s, three stamps ten on thrown back 64 s: a step back of 60 s",
          [&] { return Line(200, brisk, 5).setBack(100, 4).stampsFrom(110, 113, -64); }, range(110, 113)},
+        // Pauses come once within a few steps: two of them never make a lone stamp's lead.
+        {"steps of 1 to 7 s and two pauses, two stamps thrown ahead 64 s, a pause of 360 s two on, set back 38 s",
+         [&] { return Line(200, stopping, 5).stampsFrom(104, 106, 64).shift(107, 360, 0).setBack(108, 38); }, {}},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
