@@ -168,9 +168,9 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
         return true;
     // The ride's steps around the two, longest first. The two longest and the two shortest of all
     // are left aside (pauses, a stamp written twice) where there are more: b leads a by no more
-    // than the n longest of the rest on one side of the two take (a ride slows down or speeds up),
-    // and by no less than the steps between them take of the shortest. One long step among many
-    // never widens the bound over many steps.
+    // than the n longest of the rest take, on one side of the two (a ride slows down or speeds up)
+    // or on both (the stretch between is a bit of each), and by no less than the steps between them
+    // take of the shortest. One long step among many never widens the bound over many steps.
     Steps before = steps(a, false), after = steps(b, true);
     std::sort(before.step, before.step + before.count, std::greater<>());
     std::sort(after.step, after.step + after.count, std::greater<>());
@@ -192,31 +192,28 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     size_t aside[2] = {0, 0};
     for (size_t p = 0; p < step; ++p)
         ++aside[aside[0] < before.count && before.step[aside[0]] == around[p] ? 0 : 1];
-    // Each of a side's longest steps may come twice among the n, but for a pause (twice the
-    // ride's middle step or more), which comes once; past the steps it knows (a step back tells
-    // none), each further one is taken as the longest of its rest that is no pause.
+    // Each of the longest steps may come twice among the n, but for a pause (twice the ride's
+    // middle step or more), which comes once; past the steps known (a step back tells none), each
+    // further one is taken as the longest of the rest that is no pause.
     int64_t const paused = 2 * int64_t(around[known / 2]) + clock + 1;
-    int64_t lead = n * int64_t(around[step]);
-    bool first = true;
-    for (Steps const* side : {&before, &after}) {
-        size_t const skip = aside[side == &after];
-        size_t const forward = size_t(std::find(side->step, side->step + side->count, 0u) - side->step);
+    auto const lead = [&](uint32_t const* longest, size_t count, size_t skip) -> int64_t {
+        size_t const forward = size_t(std::find(longest, longest + count, 0u) - longest);
         if (skip >= forward)
-            continue;
+            return 0;
         int64_t sum = 0, left = n, further = -1;
         for (size_t j = skip; j < forward && left > 0; ++j) {
-            int64_t const taken = side->step[j];
+            int64_t const taken = longest[j];
             int64_t const times = std::min<int64_t>(left, taken >= paused ? 1 : 2);
             if (further < 0 && taken < paused)
                 further = taken;
             sum += times * taken;
             left -= times;
         }
-        sum += left * (further < 0 ? int64_t(side->step[skip]) : further);
-        lead = first ? sum : std::max(lead, sum);
-        first = false;
-    }
-    return apart <= lead + clock && apart >= (n - 1) * low - clock;
+        return sum + left * (further < 0 ? int64_t(longest[skip]) : further);
+    };
+    int64_t const most = std::max({lead(before.step, before.count, aside[0]), lead(after.step, after.count, aside[1]),
+                                   lead(around.data(), known, step)});
+    return apart <= most + clock && apart >= (n - 1) * low - clock;
 }
 
 bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, size_t after) const

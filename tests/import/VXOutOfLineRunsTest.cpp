@@ -453,6 +453,11 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     // Another's: 1 to 7 s, with pauses of 112 s and 13 s.
     std::vector<uint32_t> const stopping = {7, 7, 7, 1, 4, 4, 1, 3, 112, 1, 1, 5, 1, 13, 1, 3, 1, 1, 2, 2,
                                             2, 2, 5, 7, 7, 6, 7, 7, 7, 4, 2, 2, 2, 2, 7, 7, 7, 7, 7, 7};
+    // Another's first records, with a gap of 170 s after the second (a run left out beyond the
+    // ride), then 2 to 16 s.
+    std::vector<uint32_t> const starting = {4,  170, 2,  10, 10, 10, 10, 7, 10, 10, 10, 16, 11, 9, 6, 9, 9, 9, 9,
+                                            8,  9,   9,  9,  2,  8,  11, 3, 5,  9,  8,  8,  8,  8, 8, 8, 8, 8, 3,
+                                            6,  8,   8,  8,  8,  9,  9,  9, 9,  7,  6,  6,  7,  7, 7, 7, 7, 7};
     // Another's: 1 to 6 s.
     std::vector<uint32_t> const brisk = {2, 3, 5, 6, 6, 6, 4, 6, 4, 3, 2, 5, 1, 5, 5, 5, 4, 4, 4, 4,
                                          4, 4, 2, 4, 1, 3, 4, 5, 5, 1};
@@ -511,6 +516,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         // Pauses come once within a few steps: two of them never make a lone stamp's lead.
         {"steps of 1 to 7 s and two pauses, two stamps thrown ahead 64 s, a pause of 360 s two on, set back 38 s",
          [&] { return Line(200, stopping, 5).stampsFrom(104, 106, 64).shift(107, 360, 0).setBack(108, 38); }, {}},
+        // The stretch under a run may take the longest steps of either side: here a 16 s one.
+        {"a ride's first records, eight stamps ten on thrown back 256 s over steps of 6 to 16 s",
+         [&] { return Line(200, starting, 5).stampsFrom(10, 18, -256); }, range(10, 18)},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
