@@ -153,7 +153,7 @@ VXOutOfLineRuns::Stamps::Steps VXOutOfLineRuns::Stamps::steps(size_t i, bool aft
     size_t const to = after ? std::min(i + 1 + kSteps, _count - 1) : (i > 0 ? i - 1 : 0);
     for (size_t t = from; t < to; ++t) {
         around.step[around.count++] = _stamps[t + 1] > _stamps[t] ? _stamps[t + 1] - _stamps[t] : 0;
-        if (_stamps[t + 1] >= _stamps[t])
+        if (_stamps[t + 1] > _stamps[t])
             around.least = std::min(around.least, _stamps[t + 1] - _stamps[t]);
     }
     return around;
@@ -195,7 +195,7 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     // Each of the longest steps may come twice among the n, but for a pause (twice the ride's
     // middle step or more), which comes once; past the steps known (a step back tells none), each
     // further one is taken as the longest of the rest that is no pause.
-    int64_t const paused = 2 * int64_t(around[known / 2]) + clock + 1;
+    int64_t const paused = 4 * int64_t(around[known / 2]) + clock + 1;
     auto const lead = [&](uint32_t const* longest, size_t count, size_t skip) -> int64_t {
         size_t const forward = size_t(std::find(longest, longest + count, 0u) - longest);
         if (skip >= forward)
@@ -228,8 +228,8 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     if (!span(before, after, shortest, longest, &least))
         return true;
     // Nor is a step back that would set the clock back further than it ever is, after the shortest
-    // of those steps (the shortest of all: the device did take it; a step back is none), a
-    // device's own.
+    // of those steps (the shortest of all: the device did take it; a step back or a stamp written
+    // twice is none), a device's own.
     int64_t const into = int64_t(_stamps[first]) - int64_t(_stamps[before]);
     int64_t const outOf = int64_t(_stamps[after]) - int64_t(_stamps[last]);
     int64_t const far = kLongestSetBack;

@@ -106,14 +106,14 @@ public:
         struct Steps {
             uint32_t step[kSteps] = {};
             size_t count = 0;
-            // The shortest step that does not go back; UINT32_MAX where none.
+            // The shortest step forward; UINT32_MAX where none.
             uint32_t least = UINT32_MAX;
         };
         // Made when asked for: most stamps are judged by their own step alone.
         Steps steps(size_t i, bool after) const;
         // The shortest and longest of the ride's steps before a and after b, the two longest and
-        // two shortest left aside where there are more, and the shortest of all that does not go
-        // back; false where none is known.
+        // two shortest left aside where there are more, and the shortest of all that goes forward;
+        // false where none is known.
         bool span(size_t a, size_t b, int64_t& shortest, int64_t& longest, int64_t* least = nullptr) const;
     };
 

@@ -458,6 +458,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     std::vector<uint32_t> const starting = {4,  170, 2,  10, 10, 10, 10, 7, 10, 10, 10, 16, 11, 9, 6, 9, 9, 9, 9,
                                             8,  9,   9,  9,  2,  8,  11, 3, 5,  9,  8,  8,  8,  8, 8, 8, 8, 8, 3,
                                             6,  8,   8,  8,  8,  9,  9,  9, 9,  7,  6,  6,  7,  7, 7, 7, 7, 7};
+    // Another's: 1 to 6 s, with a stamp written twice.
+    std::vector<uint32_t> const twice = {2, 3, 2, 5, 2, 1, 1, 0, 5, 1, 1, 4, 1, 4, 6, 1, 5, 1, 4, 1,
+                                         5, 2, 5, 1, 3, 6, 1, 6, 5, 6, 1, 4, 5, 3, 1, 2, 5, 4, 4, 4};
     // Another's: 1 to 6 s.
     std::vector<uint32_t> const brisk = {2, 3, 5, 6, 6, 6, 4, 6, 4, 3, 2, 5, 1, 5, 5, 5, 4, 4, 4, 4,
                                          4, 4, 2, 4, 1, 3, 4, 5, 5, 1};
@@ -508,11 +511,14 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
          [&] { return Line(200, walking, 5).shift(100, 309, 0).setBack(101, 41).stampsFrom(107, 111, -256); },
          range(107, 111)},
         // A step back that a clock set back by the longest there is, then the ride's own shortest
-        // step, makes: the device's own. A step back is no step: it never shortens that one.
+        // step, makes: the device's own. A step back, or a stamp written twice, is no step: it
+        // never shortens that one.
         {"steps of 7 to 9 s and one of 2 s, a pause of 56 s, then a step back of 58 s and one of 24 s",
          [&] { return Line(200, rolling, 5).shift(100, 56, 0).setBack(103, 32).stampsFrom(102, 106, -64); }, {}},
         {"steps of 1 to 6 s, the clock set back 4 s, three stamps ten on thrown back 64 s: a step back of 60 s",
          [&] { return Line(200, brisk, 5).setBack(100, 4).stampsFrom(110, 113, -64); }, range(110, 113)},
+        {"steps of 1 to 6 s, a stamp written twice, three stamps four on thrown back 64 s: a step back of 60 s",
+         [&] { return Line(200, twice, 5).stampsFrom(92, 95, -64); }, range(92, 95)},
         // Pauses come once within a few steps: two of them never make a lone stamp's lead.
         {"steps of 1 to 7 s and two pauses, two stamps thrown ahead 64 s, a pause of 360 s two on, set back 38 s",
          [&] { return Line(200, stopping, 5).stampsFrom(104, 106, 64).shift(107, 360, 0).setBack(108, 38); }, {}},
