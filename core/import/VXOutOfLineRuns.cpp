@@ -192,9 +192,9 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     size_t aside[2] = {0, 0};
     for (size_t p = 0; p < step; ++p)
         ++aside[aside[0] < before.count && before.step[aside[0]] == around[p] ? 0 : 1];
-    // Each of the longest steps may come twice among the n, but for a pause (twice the ride's
-    // middle step or more), which comes once; past the steps known (a step back tells none), each
-    // further one is taken as the longest of the rest that is no pause.
+    // Each of the longest steps may come twice among the n, but for a pause (four times the
+    // ride's middle step or more), which comes once; past the steps known (a step back tells
+    // none), each further one is taken as the longest of the rest that is no pause.
     int64_t const paused = 4 * int64_t(around[known / 2]) + clock + 1;
     auto const lead = [&](uint32_t const* longest, size_t count, size_t skip) -> int64_t {
         size_t const forward = size_t(std::find(longest, longest + count, 0u) - longest);
