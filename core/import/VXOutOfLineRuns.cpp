@@ -75,10 +75,17 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
                 }
             // Back in line, the run is thrown only where it leaves the line and comes back to it by
             // the same; else the samples are the device's own pause and set-back.
+            // The sample after is back in line too where the steps into the run and out of it make
+            // the ride's own, and the run keeps in line within: a run thrown by as much throughout
+            // keeps the ride's steps within it.
             size_t const first = std::min(at(k), at(next - 1)), last = std::max(at(k), at(next - 1));
-            bool const back = after != kNone && inLine(samples, line, after) &&
+            bool const near = after != kNone && samples.near(std::min(line, after), first, last, std::max(line, after));
+            bool whole = near;
+            for (size_t r = k; r + 1 < next && whole; ++r)
+                whole = inLine(samples, at(r), at(r + 1));
+            bool const back = after != kNone && (inLine(samples, line, after) || whole) &&
                               samples.cancels(std::min(line, after), first, last, std::max(line, after)) &&
-                              !(comesBack && !samples.near(std::min(line, after), first, last, std::max(line, after)));
+                              !(comesBack && !near);
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {
                 size_t const s = at(r);

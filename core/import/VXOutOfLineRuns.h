@@ -52,11 +52,12 @@ public:
         {
             return true;
         }
-        // Whether a run between two samples in line leaves them and comes back by about what the
-        // samples around take over the steps between, as a run thrown does. By default any does.
+        // Whether a run between two samples leaves the first and comes back to the second by about
+        // what the samples around take over the steps between, as a run thrown does. By default
+        // none can tell.
         virtual bool near(size_t /*before*/, size_t /*first*/, size_t /*last*/, size_t /*after*/) const
         {
-            return true;
+            return false;
         }
         // Whether b, out of line with a (a before b), is where the device set its clock back.
         virtual bool setBack(size_t /*a*/, size_t /*b*/) const { return false; }

@@ -461,6 +461,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     // Another's: 1 to 6 s, with a stamp written twice.
     std::vector<uint32_t> const twice = {2, 3, 2, 5, 2, 1, 1, 0, 5, 1, 1, 4, 1, 4, 6, 1, 5, 1, 4, 1,
                                          5, 2, 5, 1, 3, 6, 1, 6, 5, 6, 1, 4, 5, 3, 1, 2, 5, 4, 4, 4};
+    // Every second but for three steps of 2 s.
+    std::vector<uint32_t> seconds(40, 1);
+    seconds[20] = seconds[21] = seconds[27] = 2;
     // Another's: 1 to 6 s.
     std::vector<uint32_t> const brisk = {2, 3, 5, 6, 6, 6, 4, 6, 4, 3, 2, 5, 1, 5, 5, 5, 4, 4, 4, 4,
                                          4, 4, 2, 4, 1, 3, 4, 5, 5, 1};
@@ -525,6 +528,10 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         // The stretch under a run may take the longest steps of either side: here a 16 s one.
         {"a ride's first records, eight stamps ten on thrown back 256 s over steps of 6 to 16 s",
          [&] { return Line(200, starting, 5).stampsFrom(10, 18, -256); }, range(10, 18)},
+        // The steps into a run and out of it tell the ride's own where the run keeps its steps:
+        // the sample after is back even where the steps under the run were longer.
+        {"every second, eight stamps thrown back 64 s over two of three steps of 2 s",
+         [&] { return Line(200, seconds, 5).stampsFrom(102, 110, -64); }, range(102, 110)},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
