@@ -74,16 +74,18 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
                         break;
                 }
             // Back in line, the run is thrown only where it leaves the line and comes back to it by
-            // the same; else the samples are the device's own pause and set-back.
-            // The sample after is back in line too where the steps into the run and out of it make
-            // the ride's own, and the run keeps in line within: a run thrown by as much throughout
-            // keeps the ride's steps within it.
+            // the same; else the samples are the device's own pause and set-back. The sample after
+            // is back in line too where the steps into the run and out of it make the ride's own and
+            // the run keeps in line within: a run thrown by as much throughout keeps the ride's
+            // steps within it.
             size_t const first = std::min(at(k), at(next - 1)), last = std::max(at(k), at(next - 1));
-            bool const near = after != kNone && samples.near(std::min(line, after), first, last, std::max(line, after));
-            bool whole = near;
+            bool const inLineAfter = after != kNone && inLine(samples, line, after);
+            bool const near = after != kNone && (comesBack || !inLineAfter) &&
+                              samples.near(std::min(line, after), first, last, std::max(line, after));
+            bool whole = near && !inLineAfter;
             for (size_t r = k; r + 1 < next && whole; ++r)
                 whole = inLine(samples, at(r), at(r + 1));
-            bool const back = after != kNone && (inLine(samples, line, after) || whole) &&
+            bool const back = (inLineAfter || whole) &&
                               samples.cancels(std::min(line, after), first, last, std::max(line, after)) &&
                               !(comesBack && !near);
             bool all = back || goesOn;
@@ -92,8 +94,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
                 // Where a sample kept out of line lies before the run, the ride may have gone on from
                 // it (a pause) with the run thrown behind both it and the sample after.
                 all = !inLine(samples, line, s) && (after == kNone || !inLine(samples, s, after)) &&
-                      (back ? thrown(samples, line, s, after, back)
-                            : thrown(samples, kept, s, after, back) && (kept != line || thrown(samples, line, s, after, back)));
+                      thrown(samples, back ? line : kept, s, after, back);
             }
             if (all && !back && after != kNone && forward && samples.goesOnFromItsOwn() && count - next <= length) {
                 // A run ahead that no device writes there, followed to the end by no more samples
