@@ -226,10 +226,6 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 
 bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, size_t after) const
 {
-    // A lone stamp out of line is thrown: no device pauses and sets its clock back at the next
-    // record.
-    if (first == last)
-        return true;
     int64_t const clock = _clockStep;
     // The ride's own steps around the two.
     int64_t shortest = 0, longest = 0, least = 0;
@@ -244,6 +240,11 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     if (least - into > far || least - outOf > far)
         return true;
     int64_t const between = int64_t(first - before + after - last);
+    // A lone stamp is thrown where the steps into it and out of it make the ride's own: no device
+    // pauses and sets its clock back at the next record by just as much. Any other pause and
+    // set-back is the device's, as a sound file reads it.
+    if (first == last)
+        return ownSteps(before, after, into + outOf, between);
     // Within the run, a step back further than that is a run moving in more than one piece:
     // thrown. A clock set back within it is the device's own, and so are the pause and set-back
     // around it.
@@ -282,6 +283,26 @@ bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_
         *least = taken == UINT32_MAX ? shortest : taken;
     }
     return true;
+}
+
+// Up to a run's length of steps on each side, as near as the two: those that tell how long the
+// steps of a stretch are, not how long they may grow over many.
+bool VXOutOfLineRuns::Stamps::ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const
+{
+    std::array<int64_t, 2 * kLongestRun> around{};
+    size_t known = 0;
+    for (size_t t = before > kLongestRun ? before - kLongestRun : 0; t < before; ++t)
+        around[known++] = std::max<int64_t>(0, int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
+    for (size_t t = after; t + 1 < _count && t < after + kLongestRun; ++t)
+        around[known++] = std::max<int64_t>(0, int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
+    if (known == 0)
+        return true;
+    std::sort(around.begin(), around.begin() + known);
+    int64_t const clock = _clockStep, paused = 4 * around[known / 2] + clock + 1;
+    size_t longest = known - 1;
+    while (longest > 0 && around[longest] >= paused)
+        --longest;
+    return steps >= between * (around[0] - clock) && steps <= between * (around[longest] + clock);
 }
 
 bool VXOutOfLineRuns::Stamps::near(size_t before, size_t first, size_t last, size_t after) const

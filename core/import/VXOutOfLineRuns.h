@@ -92,10 +92,10 @@ public:
         // The steps into the run and out of it make the steps between, each within the shortest
         // and longest of the ride's steps around, give or take a clock step.
         bool near(size_t before, size_t first, size_t last, size_t after) const override;
-        // A lone stamp, a run going back within, or a step back further than a clock is set back:
-        // thrown.
-        // Else the steps into the run and out of it make the ride's own steps between the two,
-        // within a clock step, where those around keep within a clock step of each other.
+        // A step back further than a clock is set back, or a run going back within: thrown. A lone
+        // stamp: thrown where the steps into it and out of it make the ride's own. Else the steps
+        // into the run and out of it make the ride's own steps between the two, within a clock
+        // step, where those around keep within a clock step of each other.
         bool cancels(size_t before, size_t first, size_t last, size_t after) const override;
 
     private:
@@ -116,6 +116,10 @@ public:
         // two shortest left aside where there are more, and the shortest of all that goes forward;
         // false where none is known.
         bool span(size_t a, size_t b, int64_t& shortest, int64_t& longest, int64_t* least = nullptr) const;
+        // Whether steps, over between steps, make the ride's own: each within a clock step of the
+        // shortest and the longest of the steps up to a run's length before `before` and after
+        // `after`, the pauses among them (four times their middle step or more) left aside.
+        bool ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const;
     };
 
     // Samples a distance apart, each with its time stamp: two disagree when nothing that carries

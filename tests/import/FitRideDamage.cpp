@@ -316,6 +316,18 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
     auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
     auto const soundAt = [&](size_t i) { return int64_t(ride.stamp(ride.bytes, timed[i])); };
+    // Whether two steps make two of the ride's own, within a clock step each: the sound ride's
+    // steps, up to eight before the line (the last record before them) and eight after the fall
+    // (the record after them), none between.
+    auto const ownSteps = [&](size_t line, size_t fall, int64_t steps) {
+        int64_t shortest = INT64_MAX, longest = 0;
+        for (size_t k = line > 7 ? line - 7 : 1; k < timed.size() && k <= fall + 8; ++k)
+            if (k <= line || k > fall) {
+                shortest = std::min(shortest, std::max<int64_t>(0, soundAt(k) - soundAt(k - 1)));
+                longest = std::max(longest, soundAt(k) - soundAt(k - 1));
+            }
+        return shortest != INT64_MAX && steps >= 2 * shortest - 2 && steps <= 2 * longest + 2;
+    };
     auto const cancel = [&](size_t leap, size_t fall) { // the first change and the second
         // The changes just before the pair leave the line with it, where a kept record lies before
         // them (one at the first record moves no step); else the line lies before the pair, at the
@@ -343,17 +355,8 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         // The line may be any record from the last kept one on, up to the fall: the thrown records
         // and those that may go among them read as the device's own as well, and so do the first
         // records after the leap. The records from the line to the fall are then a run thrown.
-        int64_t shortest = INT64_MAX, longest = 0;
-        for (size_t k = line > 7 ? line - 7 : 1; k < timed.size() && k <= fall + 8; ++k)
-            if (k <= line || k > fall) {
-                shortest = std::min(shortest, std::max<int64_t>(0, soundAt(k) - soundAt(k - 1)));
-                longest = std::max(longest, soundAt(k) - soundAt(k - 1));
-            }
-        if (shortest == INT64_MAX)
-            return;
         for (size_t c = line; c + 1 < fall; ++c)
-            if (int64_t const steps = at(c + 1) - at(c) + at(fall) - at(fall - 1);
-                steps >= 2 * shortest - 2 && steps <= 2 * longest + 2) {
+            if (ownSteps(line, fall, at(c + 1) - at(c) + at(fall) - at(fall - 1))) {
                 for (size_t i = std::max(c + 1, leap); i < fall; ++i)
                     if (!thrownBy.count(timed[i]))
                         either.insert(timed[i]);
@@ -483,10 +486,14 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         // Where every step into the run, within it and out of it goes back by no more than a clock
         // is set back after that shortest step, a device could have written the bytes (pauses and
         // set-backs), and they may stay: a run thrown by as much as a set-back, or a run with a
-        // second damage within it.
-        bool pair = last > first && shortestAround != INT64_MAX;
+        // second damage within it. A lone stamp so may stay only where the steps into it and out of
+        // it do not make two of the ride's own: else it is exactly a stamp thrown.
+        bool pair = shortestAround != INT64_MAX;
         for (size_t i = std::max<size_t>(first, 1); pair && i <= last + 1 && i < timed.size(); ++i)
             pair = shortestAround - (int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]))) <= 60;
+        if (pair && last == first)
+            pair = !ownSteps(first - 1, first + 1,
+                             int64_t(ride.stamp(v.sound, timed[first + 1])) - int64_t(ride.stamp(v.sound, timed[first - 1])));
         if (calm && leaves && by >= 4 * longest + 4 && !pair)
             v.must.push_back(record);
     }

@@ -81,14 +81,19 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     // run thrown back over a stretch whose steps are longer than those before it (54705); two
     // pauses, a set-back between and another after (179073); a stamp thrown back among uneven steps
     // (185439), or after a stamp written twice (231680); runs thrown back over longer steps than
-    // those around (262911, 296038), and two runs thrown over each other (280287).
+    // those around (262911, 296038), and two runs thrown over each other (280287); a pause, or a
+    // long step, and the clock set back at the next record (105777, 108384, 111713, 157953,
+    // 269809); a lone stamp thrown ahead 32 s or 64 s over two of the ride's longer steps (29093,
+    // 48975, 296428).
     if (!chosen)
         for (unsigned long long seed : {787ull,   863ull,    1488ull,  1749ull,  2098ull,  2255ull,  2265ull,  2466ull,
                                         3549ull,  45889ull,  45473ull, 23169ull, 1423ull,  79199ull, 106031ull,
                                         13827ull, 15828ull,  74562ull, 33552ull, 16880ull, 11142ull, 54874ull,
                                         54397ull, 55740ull,  5332ull,  39075ull, 55092ull, 85167ull, 85760ull,
                                         89777ull, 25585ull, 384ull,   51488ull, 89375ull, 54705ull, 179073ull,
-                                        185439ull, 231680ull, 262911ull, 296038ull, 280287ull})
+                                        185439ull, 231680ull, 262911ull, 296038ull, 280287ull, 105777ull,
+                                        108384ull, 111713ull, 157953ull, 269809ull, 29093ull, 48975ull,
+                                        296428ull})
             check(seed, -1);
     std::printf("damaged variants: %zu read, %zu failed, %zu taken as an exact ambiguity\n", variants, failures,
                 ambiguities);

@@ -356,13 +356,14 @@ TEST(OutOfLineRuns, AClockSetBackIsToldFromStampsThrownBack)
          [] { return Line(600, 1, 5).setBack(300, 10).stamp(298, -12); }, {298}},
         {"set back 10 s, a stamp thrown back 12 s two records after",
          [] { return Line(600, 1, 5).setBack(300, 10).stamp(302, -12); }, {302}},
-        // The ride goes on from the stamps before the pair: the first, ahead of them, goes.
+        // A step of two and a step back of one: no stamp thrown alone between the two around it
+        // makes that, as they lie one step apart. The device's own, as a sound file reads it.
         {"every 5 s, a swapped pair", [] {
              Line line(200, 5, 5);
              std::swap(line.stamps[100], line.stamps[101]);
              return line;
          },
-         {100}},
+         {}},
         // The ride goes on from the stamps after a pause: what runs back from them goes as a sound
         // file leaves it out.
         {"every 5 s, a pause of 20 s, then a stamp thrown back 8 s",
@@ -461,6 +462,19 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     // Another's: 1 to 6 s, with a stamp written twice.
     std::vector<uint32_t> const twice = {2, 3, 2, 5, 2, 1, 1, 0, 5, 1, 1, 4, 1, 4, 6, 1, 5, 1, 4, 1,
                                          5, 2, 5, 1, 3, 6, 1, 6, 5, 6, 1, 4, 5, 3, 1, 2, 5, 4, 4, 4};
+    // Another's: 4 to 14 s.
+    std::vector<uint32_t> const commuting = {5, 7, 6, 6, 6, 7, 7, 14, 9, 6, 4, 7,
+                                             9, 6, 6, 4, 9, 5, 5, 8,  9, 5, 9, 8};
+    // Another's: 2 to 15 s, a pause of 52 s.
+    std::vector<uint32_t> const waiting = {4, 3, 3, 6, 2, 11, 10, 3, 2, 2, 2, 2, 2, 3, 3, 2, 4, 15, 4, 52,
+                                           2, 2, 2, 8, 6, 5,  3,  5, 6, 7, 5, 6, 9, 1, 6, 5, 8, 7,  7, 9};
+    // Another's: every second but for a step of 2 s, two more, and one of 5 s.
+    std::vector<uint32_t> second(40, 1);
+    second[8] = second[19] = second[20] = 2;
+    second[23] = 5;
+    // Another's: 1 to 8 s.
+    std::vector<uint32_t> const mixed = {2, 1, 5, 1, 3, 1, 3, 2, 7, 6, 6, 4, 6, 5, 1, 6, 4, 5, 7, 7,
+                                         7, 7, 4, 5, 4, 2, 2, 2, 2, 5, 1, 2, 2, 2, 1, 4, 8, 4, 1, 2};
     // Every second but for three steps of 2 s.
     std::vector<uint32_t> seconds(40, 1);
     seconds[20] = seconds[21] = seconds[27] = 2;
@@ -532,6 +546,17 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         // the sample after is back even where the steps under the run were longer.
         {"every second, eight stamps thrown back 64 s over two of three steps of 2 s",
          [&] { return Line(200, seconds, 5).stampsFrom(102, 110, -64); }, range(102, 110)},
+        // A pause and the clock set back at the next record are the device's own where the steps
+        // into the stamp between and out of it do not make the ride's own; where they do, that is
+        // a stamp thrown, however uneven the steps.
+        {"steps of 4 to 14 s, a pause of 35 s, the clock set back 13 s at the next record",
+         [&] { return Line(200, commuting, 5).shift(113, 26, 0).setBack(114, 18); }, {}},
+        {"steps of 2 to 15 s, a pause of 480 s, a pause of 52 s two on, set back 31 s at the next, a stamp thrown",
+         [&] { return Line(200, waiting, 5).stamp(96, 16).shift(98, 480, 0).setBack(101, 33); }, {96}},
+        {"every second but for a few steps of 2 s and one of 5 s, a stamp thrown ahead 32 s over two of 2 s",
+         [&] { return Line(200, second, 5).stamp(100, 32); }, {100}},
+        {"steps of 1 to 8 s, a stamp thrown ahead 64 s over two of 7 s",
+         [&] { return Line(200, mixed, 5).stamp(100, 64); }, {100}},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
