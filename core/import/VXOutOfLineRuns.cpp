@@ -291,10 +291,14 @@ bool VXOutOfLineRuns::Stamps::ownSteps(size_t before, size_t after, int64_t step
 {
     std::array<int64_t, 2 * kLongestRun> around{};
     size_t known = 0;
+    auto const take = [&](size_t t) {
+        if (_stamps[t + 1] > _stamps[t])
+            around[known++] = int64_t(_stamps[t + 1]) - int64_t(_stamps[t]);
+    };
     for (size_t t = before > kLongestRun ? before - kLongestRun : 0; t < before; ++t)
-        around[known++] = std::max<int64_t>(0, int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
+        take(t);
     for (size_t t = after; t + 1 < _count && t < after + kLongestRun; ++t)
-        around[known++] = std::max<int64_t>(0, int64_t(_stamps[t + 1]) - int64_t(_stamps[t]));
+        take(t);
     if (known == 0)
         return true;
     std::sort(around.begin(), around.begin() + known);

@@ -118,7 +118,8 @@ public:
         bool span(size_t a, size_t b, int64_t& shortest, int64_t& longest, int64_t* least = nullptr) const;
         // Whether steps, over between steps, make the ride's own: each within a clock step of the
         // shortest and the longest of the steps up to a run's length before `before` and after
-        // `after`, the pauses among them (four times their middle step or more) left aside.
+        // `after`, the pauses among them (four times their middle step or more) left aside. A step
+        // back, or a stamp written twice, tells no step.
         bool ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const;
     };
 

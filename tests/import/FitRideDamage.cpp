@@ -306,6 +306,15 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
                   std::to_string(timed[at]) + "; ";
     }
     fittest::fixChecksum(v.sound);
+    // What is exactly a run thrown reads the ride as a sound reading does, without the records
+    // beyond it: a change at one of them comes at the next record within. What must go is judged
+    // among the records the file holds: stamps beyond the ride around a run leave no calm line.
+    std::vector<size_t> within;
+    for (size_t r : timed)
+        if (!std::binary_search(v.beyond.begin(), v.beyond.end(), r))
+            within.push_back(r);
+    for (auto& change : changes)
+        change.first = size_t(std::lower_bound(within.begin(), within.end(), timed[change.first]) - within.begin());
 
     // Between a leap of the stamps and a fall a run apart, in either order, the records are exactly
     // a run thrown where the bytes are those of the records thrown by some time with the ride's own
@@ -313,18 +322,18 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     // set-back that cancel, so they may go. The ride's own steps are the sound ride's around the
     // two. Every other pause and set-back is read as a sound file reads it.
     std::set<size_t> either;
-    auto const kept = [&](size_t i) { return !thrownBy.count(timed[i]) && !either.count(timed[i]); };
-    auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, timed[i])); };
-    auto const soundAt = [&](size_t i) { return int64_t(ride.stamp(ride.bytes, timed[i])); };
+    auto const kept = [&](size_t i) { return !thrownBy.count(within[i]) && !either.count(within[i]); };
+    auto const at = [&](size_t i) { return int64_t(ride.stamp(v.sound, within[i])); };
     // Whether two steps make two of the ride's own, within a clock step each: the sound ride's
     // steps, up to eight before the line (the last record before them) and eight after the fall
     // (the record after them), none between.
-    auto const ownSteps = [&](size_t line, size_t fall, int64_t steps) {
+    auto const ownSteps = [&](std::vector<size_t> const& records, size_t line, size_t fall, int64_t steps) {
         int64_t shortest = INT64_MAX, longest = 0;
-        for (size_t k = line > 7 ? line - 7 : 1; k < timed.size() && k <= fall + 8; ++k)
+        for (size_t k = line > 7 ? line - 7 : 1; k < records.size() && k <= fall + 8; ++k)
             if (k <= line || k > fall) {
-                shortest = std::min(shortest, std::max<int64_t>(0, soundAt(k) - soundAt(k - 1)));
-                longest = std::max(longest, soundAt(k) - soundAt(k - 1));
+                int64_t const step = int64_t(ride.stamp(ride.bytes, records[k])) - int64_t(ride.stamp(ride.bytes, records[k - 1]));
+                shortest = std::min(shortest, std::max<int64_t>(0, step));
+                longest = std::max(longest, step);
             }
         return shortest != INT64_MAX && steps >= 2 * shortest - 2 && steps <= 2 * longest + 2;
     };
@@ -349,17 +358,17 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         size_t line = lineBefore(leap);
         if (line == 0)
             line = lineBefore(leap = pair);
-        if (leap == 0 || fall >= timed.size())
+        if (leap == 0 || fall >= within.size())
             return;
         line = line > 0 ? line - 1 : 0;
         // The line may be any record from the last kept one on, up to the fall: the thrown records
         // and those that may go among them read as the device's own as well, and so do the first
         // records after the leap. The records from the line to the fall are then a run thrown.
         for (size_t c = line; c + 1 < fall; ++c)
-            if (ownSteps(line, fall, at(c + 1) - at(c) + at(fall) - at(fall - 1))) {
+            if (ownSteps(within, line, fall, at(c + 1) - at(c) + at(fall) - at(fall - 1))) {
                 for (size_t i = std::max(c + 1, leap); i < fall; ++i)
-                    if (!thrownBy.count(timed[i]))
-                        either.insert(timed[i]);
+                    if (!thrownBy.count(within[i]))
+                        either.insert(within[i]);
                 return;
             }
     };
@@ -371,29 +380,29 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     // So are the records between the ride's own pause, a step longer than the third longest of the
     // eight on each side of it, and a set-back a run before or after it.
     auto const step = [&](size_t i) {
-        return int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]));
+        return int64_t(ride.stamp(v.sound, within[i])) - int64_t(ride.stamp(v.sound, within[i - 1]));
     };
     auto const paused = [&](size_t i) {
         std::vector<int64_t> around;
-        for (size_t k = i > 8 ? i - 8 : 1; k < timed.size() && k <= i + 8; ++k)
+        for (size_t k = i > 8 ? i - 8 : 1; k < within.size() && k <= i + 8; ++k)
             if (k != i)
                 around.push_back(step(k));
         std::sort(around.begin(), around.end(), std::greater<>());
         return around.size() >= 3 && step(i) > around[2] + 1;
     };
     for (auto const& [at, by] : changes)
-        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < timed.size() && i <= at + 8; ++i)
+        for (size_t i = at > 8 ? at - 8 : 1; by > 0 && i < within.size() && i <= at + 8; ++i)
             if (i != at && paused(i))
                 cancel(std::min(i, at), std::max(i, at));
     v.either.assign(either.begin(), either.end());
     // And at the start, where no stamp before tells, the records further ahead of the stamps after
     // them than a clock is set back: exactly a run thrown ahead.
-    for (size_t i = 0; i < 8 && i + 1 < timed.size(); ++i) {
+    for (size_t i = 0; i < 8 && i + 1 < within.size(); ++i) {
         uint32_t lowest = UINT32_MAX;
-        for (size_t k = i + 1; k < timed.size() && k <= i + 9; ++k)
-            lowest = std::min(lowest, ride.stamp(v.sound, timed[k]));
-        if (int64_t(ride.stamp(v.sound, timed[i])) > int64_t(lowest) + 60 && !thrownBy.count(timed[i]))
-            v.either.push_back(timed[i]);
+        for (size_t k = i + 1; k < within.size() && k <= i + 9; ++k)
+            lowest = std::min(lowest, ride.stamp(v.sound, within[k]));
+        if (int64_t(ride.stamp(v.sound, within[i])) > int64_t(lowest) + 60 && !thrownBy.count(within[i]))
+            v.either.push_back(within[i]);
     }
     std::sort(v.either.begin(), v.either.end());
     v.either.erase(std::unique(v.either.begin(), v.either.end()), v.either.end());
@@ -492,7 +501,7 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
         for (size_t i = std::max<size_t>(first, 1); pair && i <= last + 1 && i < timed.size(); ++i)
             pair = shortestAround - (int64_t(ride.stamp(v.sound, timed[i])) - int64_t(ride.stamp(v.sound, timed[i - 1]))) <= 60;
         if (pair && last == first)
-            pair = !ownSteps(first - 1, first + 1,
+            pair = !ownSteps(timed, first - 1, first + 1,
                              int64_t(ride.stamp(v.sound, timed[first + 1])) - int64_t(ride.stamp(v.sound, timed[first - 1])));
         if (calm && leaves && by >= 4 * longest + 4 && !pair)
             v.must.push_back(record);

@@ -83,8 +83,10 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     // (185439), or after a stamp written twice (231680); runs thrown back over longer steps than
     // those around (262911, 296038), and two runs thrown over each other (280287); a pause, or a
     // long step, and the clock set back at the next record (105777, 108384, 111713, 157953,
-    // 269809); a lone stamp thrown ahead 32 s or 64 s over two of the ride's longer steps (29093,
-    // 48975, 296428).
+    // 269809), with another set-back a few records before (165953, 240193, 323265); a lone stamp
+    // thrown ahead 32 s or 64 s over two of the ride's longer steps (29093, 48975, 296428); a
+    // pause and a set-back beside a run thrown beyond the ride (161035, 303595), and a run thrown
+    // ahead just before one (178459).
     if (!chosen)
         for (unsigned long long seed : {787ull,   863ull,    1488ull,  1749ull,  2098ull,  2255ull,  2265ull,  2466ull,
                                         3549ull,  45889ull,  45473ull, 23169ull, 1423ull,  79199ull, 106031ull,
@@ -93,7 +95,8 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
                                         89777ull, 25585ull, 384ull,   51488ull, 89375ull, 54705ull, 179073ull,
                                         185439ull, 231680ull, 262911ull, 296038ull, 280287ull, 105777ull,
                                         108384ull, 111713ull, 157953ull, 269809ull, 29093ull, 48975ull,
-                                        296428ull})
+                                        296428ull, 165953ull, 240193ull, 323265ull, 161035ull, 303595ull,
+                                        178459ull})
             check(seed, -1);
     std::printf("damaged variants: %zu read, %zu failed, %zu taken as an exact ambiguity\n", variants, failures,
                 ambiguities);

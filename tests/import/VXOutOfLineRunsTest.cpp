@@ -551,6 +551,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         // a stamp thrown, however uneven the steps.
         {"steps of 4 to 14 s, a pause of 35 s, the clock set back 13 s at the next record",
          [&] { return Line(200, commuting, 5).shift(113, 26, 0).setBack(114, 18); }, {}},
+        // A clock set back a few records before tells no step.
+        {"steps of 4 to 14 s, set back 20 s, a step of 14 s four on and set back 20 s at the next record",
+         [&] { return Line(200, commuting, 5).setBack(100, 20).setBack(105, 20); }, {}},
         {"steps of 2 to 15 s, a pause of 480 s, a pause of 52 s two on, set back 31 s at the next, a stamp thrown",
          [&] { return Line(200, waiting, 5).stamp(96, 16).shift(98, 480, 0).setBack(101, 33); }, {96}},
         {"every second but for a few steps of 2 s and one of 5 s, a stamp thrown ahead 32 s over two of 2 s",
