@@ -85,8 +85,11 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             bool whole = near && !inLineAfter;
             for (size_t r = k; r + 1 < next && whole; ++r)
                 whole = inLine(samples, at(r), at(r + 1));
+            // A lone sample's steps are those into it and out of it: from the sample kept just
+            // before it, even one kept out of line.
+            size_t const from = length == 1 ? kept : line;
             bool const back = (inLineAfter || whole) &&
-                              samples.cancels(std::min(line, after), first, last, std::max(line, after)) &&
+                              samples.cancels(std::min(from, after), first, last, std::max(from, after)) &&
                               !(comesBack && !near);
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {

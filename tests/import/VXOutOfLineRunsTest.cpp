@@ -475,6 +475,8 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     // Another's: 1 to 8 s.
     std::vector<uint32_t> const mixed = {2, 1, 5, 1, 3, 1, 3, 2, 7, 6, 6, 4, 6, 5, 1, 6, 4, 5, 7, 7,
                                          7, 7, 4, 5, 4, 2, 2, 2, 2, 5, 1, 2, 2, 2, 1, 4, 8, 4, 1, 2};
+    // Another's: 1 to 8 s.
+    std::vector<uint32_t> const stopAndGo = {4, 2, 8, 3, 5, 2, 5, 6, 4, 4, 1, 6, 2, 3, 4, 7};
     // Every second but for three steps of 2 s.
     std::vector<uint32_t> seconds(40, 1);
     seconds[20] = seconds[21] = seconds[27] = 2;
@@ -554,6 +556,11 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         // A clock set back a few records before tells no step.
         {"steps of 4 to 14 s, set back 20 s, a step of 14 s four on and set back 20 s at the next record",
          [&] { return Line(200, commuting, 5).setBack(100, 20).setBack(105, 20); }, {}},
+        // The steps into a lone stamp come from the sample just before it, even one kept out of line.
+        {"steps of 1 to 8 s, a pause of 76 s, set back 50 s at the next record and 18 s at the one after",
+         [&] { return Line(200, stopAndGo, 5).shift(105, 76, 0).setBack(106, 50).setBack(107, 18); }, {}},
+        {"uneven first steps, the clock set back 58 s at the fifth record, a pause of 42 s at the next",
+         [&] { return Line(200, waitingForItsFix, 5).setBack(4, 58).shift(5, 42, 0); }, {}},
         {"steps of 2 to 15 s, a pause of 480 s, a pause of 52 s two on, set back 31 s at the next, a stamp thrown",
          [&] { return Line(200, waiting, 5).stamp(96, 16).shift(98, 480, 0).setBack(101, 33); }, {96}},
         {"every second but for a few steps of 2 s and one of 5 s, a stamp thrown ahead 32 s over two of 2 s",
