@@ -170,6 +170,11 @@ VXOutOfLineRuns::Stamps::Steps VXOutOfLineRuns::Stamps::steps(size_t i, bool aft
     return around;
 }
 
+int64_t VXOutOfLineRuns::Stamps::pauseFrom(int64_t middle) const
+{
+    return 4 * middle + int64_t(_clockStep) + 1;
+}
+
 bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 {
     int64_t const apart = int64_t(_stamps[b]) - int64_t(_stamps[a]), clock = _clockStep, n = int64_t(b - a);
@@ -206,7 +211,7 @@ bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
     // Each of the longest steps may come twice among the n, but for a pause (four times the
     // ride's middle step or more), which comes once; past the steps known (a step back tells
     // none), each further one is taken as the longest of the rest that is no pause.
-    int64_t const paused = 4 * int64_t(around[known / 2]) + clock + 1;
+    int64_t const paused = pauseFrom(around[known / 2]);
     auto const lead = [&](uint32_t const* longest, size_t count, size_t skip) -> int64_t {
         size_t const forward = size_t(std::find(longest, longest + count, 0u) - longest);
         if (skip >= forward)
@@ -305,7 +310,7 @@ bool VXOutOfLineRuns::Stamps::ownSteps(size_t before, size_t after, int64_t step
     if (known == 0)
         return true;
     std::sort(around.begin(), around.begin() + known);
-    int64_t const clock = _clockStep, paused = 4 * around[known / 2] + clock + 1;
+    int64_t const clock = _clockStep, paused = pauseFrom(around[known / 2]);
     size_t longest = known - 1;
     while (longest > 0 && around[longest] >= paused)
         --longest;

@@ -116,10 +116,13 @@ public:
         // two shortest left aside where there are more, and the shortest of all that goes forward;
         // false where none is known.
         bool span(size_t a, size_t b, int64_t& shortest, int64_t& longest, int64_t* least = nullptr) const;
+        // The shortest step that is a pause among steps whose middle one is given: four times it
+        // and more, beyond a clock step.
+        int64_t pauseFrom(int64_t middle) const;
         // Whether steps, over between steps, make the ride's own: each within a clock step of the
         // shortest and the longest of the steps up to a run's length before `before` and after
-        // `after`, the pauses among them (four times their middle step or more) left aside. A step
-        // back, or a stamp written twice, tells no step.
+        // `after`, the pauses among them left aside. A step back, or a stamp written twice, tells
+        // no step.
         bool ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const;
     };
 
