@@ -124,7 +124,22 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             ++k;
             continue;
         }
-        if (size_t const run = runFrom(k); run > 0) {
+        if (size_t run = runFrom(k); run > 0) {
+            // A run that moves in two pieces at its first step, where the rest alone is a run back to
+            // the same sample: the first may be the device's own (a pause before the throw, say), and
+            // then fewer good records go.
+            size_t const after = k + run < count ? at(k + run) : kNone;
+            if (run > 1 && after != kNone && !inLine(samples, at(k), at(k + 1)) &&
+                samples.ownBeforeRun(std::min(kept, after), at(k), std::max(kept, after))) {
+                size_t const keptBefore = kept;
+                kept = at(k);
+                if (runFrom(k + 1) == run - 1) {
+                    ++k;
+                    --run;
+                } else {
+                    kept = keptBefore;
+                }
+            }
             for (size_t end = k + run; k < end; ++k)
                 out.push_back(at(k));
             continue;
@@ -273,6 +288,19 @@ bool VXOutOfLineRuns::Stamps::cancels(size_t before, size_t first, size_t last, 
     return longest - shortest <= clock && std::abs(2 * (into + outOf) - between * (shortest + longest)) <= 2 * clock;
 }
 
+bool VXOutOfLineRuns::Stamps::ownBeforeRun(size_t before, size_t s, size_t after) const
+{
+    if (thrown(before, s, after, false))
+        return false;
+    // Taken with the run, the stamp leaves the line and comes back to it by the ride's own steps:
+    // only where those keep within a clock step of each other can the bytes tell that much.
+    int64_t shortest = 0, longest = 0;
+    if (!ownSpan(before, after, shortest, longest))
+        return false;
+    return longest - shortest > int64_t(_clockStep) ||
+           !ownSteps(before, after, int64_t(_stamps[after]) - int64_t(_stamps[before]), int64_t(after - before));
+}
+
 bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_t& longest, int64_t* least) const
 {
     Steps before = steps(a, false), after = steps(b, true);
@@ -295,7 +323,7 @@ bool VXOutOfLineRuns::Stamps::span(size_t a, size_t b, int64_t& shortest, int64_
 
 // Up to a run's length of steps on each side, as near as the two: those that tell how long the
 // steps of a stretch are, not how long they may grow over many.
-bool VXOutOfLineRuns::Stamps::ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const
+bool VXOutOfLineRuns::Stamps::ownSpan(size_t before, size_t after, int64_t& shortest, int64_t& longest) const
 {
     std::array<int64_t, 2 * kLongestRun> around{};
     size_t known = 0;
@@ -308,13 +336,24 @@ bool VXOutOfLineRuns::Stamps::ownSteps(size_t before, size_t after, int64_t step
     for (size_t t = after; t + 1 < _count && t < after + kLongestRun; ++t)
         take(t);
     if (known == 0)
-        return true;
+        return false;
     std::sort(around.begin(), around.begin() + known);
-    int64_t const clock = _clockStep, paused = pauseFrom(around[known / 2]);
-    size_t longest = known - 1;
-    while (longest > 0 && around[longest] >= paused)
-        --longest;
-    return steps >= between * (around[0] - clock) && steps <= between * (around[longest] + clock);
+    int64_t const paused = pauseFrom(around[known / 2]);
+    size_t last = known - 1;
+    while (last > 0 && around[last] >= paused)
+        --last;
+    shortest = around[0];
+    longest = around[last];
+    return true;
+}
+
+bool VXOutOfLineRuns::Stamps::ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const
+{
+    int64_t shortest = 0, longest = 0;
+    if (!ownSpan(before, after, shortest, longest))
+        return true;
+    int64_t const clock = _clockStep;
+    return steps >= between * (shortest - clock) && steps <= between * (longest + clock);
 }
 
 bool VXOutOfLineRuns::Stamps::near(size_t before, size_t first, size_t last, size_t after) const

@@ -14,6 +14,9 @@
 //   wrote the run after it). At an end, where there is one side only, only the latter holds.
 // - In the latter, the sample after the run must be one the ride goes on from, not the last one,
 //   and not one a break soon after it comes back to the run from: else it may be the one thrown.
+// - Where a run's first sample lies apart from the rest and the rest alone is a run back to the
+//   same sample, the first stays where it may be the device's own (a pause before the throw): the
+//   reading that leaves out fewer good samples.
 // - Towards the end, a run ahead that no device writes there stays where the samples after it, to
 //   the end and no more than the run's, would be thrown from it: the same samples are a pause and
 //   a tail thrown, and devices pause far more often than they set their clock back.
@@ -59,6 +62,10 @@ public:
         {
             return false;
         }
+        // Whether s, out of line with the sample before it and with the run after it (before, s, the
+        // run, after in file order), may be the device's own where the run alone comes back to
+        // after: a pause before the run, with the clock set back at after. By default none is.
+        virtual bool ownBeforeRun(size_t /*before*/, size_t /*s*/, size_t /*after*/) const { return false; }
         // Whether b, out of line with a (a before b), is where the device set its clock back.
         virtual bool setBack(size_t /*a*/, size_t /*b*/) const { return false; }
         // Whether the sample may be the line that others are judged against.
@@ -89,6 +96,10 @@ public:
         bool goesOnFromItsOwn() const override { return true; }
         // Behind a, by no more than a clock is set back.
         bool setBack(size_t a, size_t b) const override;
+        // Not where no device writes s there, nor where s and the run together leave the line and
+        // come back to it by the ride's own steps, where those keep within a clock step of each
+        // other: any other pause and set-back are the device's own, as a sound file reads them.
+        bool ownBeforeRun(size_t before, size_t s, size_t after) const override;
         // The steps into the run and out of it make the steps between, each within the shortest
         // and longest of the ride's steps around, give or take a clock step.
         bool near(size_t before, size_t first, size_t last, size_t after) const override;
@@ -119,10 +130,12 @@ public:
         // The shortest step that is a pause among steps whose middle one is given: four times it
         // and more, beyond a clock step.
         int64_t pauseFrom(int64_t middle) const;
+        // The shortest and the longest of the steps up to a run's length before `before` and after
+        // `after`, the pauses among them left aside; false where none is known. A step back, or a
+        // stamp written twice, tells no step.
+        bool ownSpan(size_t before, size_t after, int64_t& shortest, int64_t& longest) const;
         // Whether steps, over between steps, make the ride's own: each within a clock step of the
-        // shortest and the longest of the steps up to a run's length before `before` and after
-        // `after`, the pauses among them left aside. A step back, or a stamp written twice, tells
-        // no step.
+        // shortest and the longest of those.
         bool ownSteps(size_t before, size_t after, int64_t steps, int64_t between) const;
     };
 

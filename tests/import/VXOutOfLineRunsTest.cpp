@@ -483,6 +483,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
     // Another's: 1 to 6 s.
     std::vector<uint32_t> const brisk = {2, 3, 5, 6, 6, 6, 4, 6, 4, 3, 2, 5, 1, 5, 5, 5, 4, 4, 4, 4,
                                          4, 4, 2, 4, 1, 3, 4, 5, 5, 1};
+    // Another's: 1 to 7 s, a stamp written twice and a pause of 17 s.
+    std::vector<uint32_t> const lingering = {2, 5, 2, 7, 0, 3, 5, 1, 4, 4, 2, 5, 4, 3, 6, 4, 5, 7, 2, 7, 17, 6, 7, 5, 8, 6,
+                                             5, 8, 4, 5, 4, 2, 5, 3, 1, 2, 5, 1, 1, 3, 4, 2, 5, 3, 2, 6, 4, 4, 4, 1, 2};
     Case const cases[] = {
         {"uneven first steps, the clock set back 35 s at the sixth",
          [&] { return Line(200, waitingForItsFix, 5).setBack(5, 35); }, {}},
@@ -567,6 +570,15 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
          [&] { return Line(200, second, 5).stamp(100, 32); }, {100}},
         {"steps of 1 to 8 s, a stamp thrown ahead 64 s over two of 7 s",
          [&] { return Line(200, mixed, 5).stamp(100, 64); }, {100}},
+        // A run thrown whole behind a pause: the pause is the device's own, whatever the stamp after.
+        {"steps of 1 to 7 s, a pause of 17 s, the five stamps after it thrown 256 s ahead, set back 48 s among them",
+         [&] { return Line(52, lingering, 5).setBack(25, 48).stampsFrom(22, 27, 256); }, range(22, 27)},
+        // Among even steps the bytes tell: the first piece is thrown too.
+        {"every second, a stamp thrown ahead 16 s, the next thrown back 64 s",
+         [] { return Line(600, 1, 5).stamp(300, 16).stamp(301, -64); }, {300, 301}},
+        {"every second but for steps of 2 s, a stamp thrown ahead 32 s, two thrown back 96 s, two more 128 s",
+         [&] { return Line(600, seconds, 5).stamp(300, 32).stampsFrom(301, 303, -96).stampsFrom(303, 305, -128); },
+         range(300, 305)},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
