@@ -84,7 +84,7 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
                               samples.near(std::min(line, after), first, last, std::max(line, after));
             bool whole = near && !inLineAfter;
             for (size_t r = k; r + 1 < next && whole; ++r)
-                whole = inLine(samples, at(r), at(r + 1));
+                whole = samples.keepsOrder(std::min(at(r), at(r + 1)), std::max(at(r), at(r + 1)));
             // A lone sample's steps are those into it and out of it: from the sample kept just
             // before it, even one kept out of line.
             size_t const from = length == 1 ? kept : line;
@@ -364,6 +364,11 @@ bool VXOutOfLineRuns::Stamps::near(size_t before, size_t first, size_t last, siz
     int64_t const clock = _clockStep, between = int64_t(first - before + after - last);
     int64_t const steps = int64_t(_stamps[first]) - int64_t(_stamps[before]) + int64_t(_stamps[after]) - int64_t(_stamps[last]);
     return steps >= between * shortest - clock && steps <= between * longest + clock;
+}
+
+bool VXOutOfLineRuns::Stamps::keepsOrder(size_t a, size_t b) const
+{
+    return int64_t(_stamps[b]) + int64_t(_clockStep) >= int64_t(_stamps[a]);
 }
 
 bool VXOutOfLineRuns::Stamps::setBack(size_t a, size_t b) const

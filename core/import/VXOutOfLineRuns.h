@@ -66,6 +66,9 @@ public:
         // run, after in file order), may be the device's own where the run alone comes back to
         // after: a pause before the run, with the clock set back at after. By default none is.
         virtual bool ownBeforeRun(size_t /*before*/, size_t /*s*/, size_t /*after*/) const { return false; }
+        // Whether b, after a in file order, lies on from a as the samples go: in line with it, or
+        // wherever the kind may jump ahead (a pause).
+        virtual bool keepsOrder(size_t a, size_t b) const { return inLine(a, b); }
         // Whether b, out of line with a (a before b), is where the device set its clock back.
         virtual bool setBack(size_t /*a*/, size_t /*b*/) const { return false; }
         // Whether the sample may be the line that others are judged against.
@@ -96,6 +99,8 @@ public:
         bool goesOnFromItsOwn() const override { return true; }
         // Behind a, by no more than a clock is set back.
         bool setBack(size_t a, size_t b) const override;
+        // Not behind a by more than a clock step: a device pauses for any time.
+        bool keepsOrder(size_t a, size_t b) const override;
         // Not where no device writes s there, nor where s and the run together leave the line and
         // come back to it by the ride's own steps, where those keep within a clock step of each
         // other: any other pause and set-back are the device's own, as a sound file reads them.

@@ -579,6 +579,9 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         {"every second but for steps of 2 s, a stamp thrown ahead 32 s, two thrown back 96 s, two more 128 s",
          [&] { return Line(600, seconds, 5).stamp(300, 32).stampsFrom(301, 303, -96).stampsFrom(303, 305, -128); },
          range(300, 305)},
+        // A run thrown by as much throughout keeps the ride's steps within it, a pause among them.
+        {"every second, the three stamps around a step of 4 s thrown back 64 s",
+         [] { return Line(600, 1, 5).shift(302, 3, 0).stampsFrom(301, 304, -64); }, range(301, 304)},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
