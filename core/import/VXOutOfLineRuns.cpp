@@ -85,11 +85,10 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
             bool whole = near && !inLineAfter;
             for (size_t r = k; r + 1 < next && whole; ++r)
                 whole = samples.keepsOrder(std::min(at(r), at(r + 1)), std::max(at(r), at(r + 1)));
-            // A lone sample's steps are those into it and out of it: from the sample kept just
-            // before it, even one kept out of line.
-            size_t const from = length == 1 ? kept : line;
+            // The steps into the run come from the sample kept just before it, even one kept out of
+            // line: the device wrote the run after it.
             bool const back = (inLineAfter || whole) &&
-                              samples.cancels(std::min(from, after), first, last, std::max(from, after)) &&
+                              samples.cancels(std::min(kept, after), first, last, std::max(kept, after)) &&
                               !(comesBack && !near);
             bool all = back || goesOn;
             for (size_t r = k; r < next && all; ++r) {

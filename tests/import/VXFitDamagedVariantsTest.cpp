@@ -89,7 +89,9 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
     // ahead just before one (178459); a lone stamp just after a sample kept out of line (204977,
     // 285536, 338513); a pause just before a run thrown with a set-back within (51392), and runs
     // thrown in two or three pieces among even steps, where the first piece goes too (3866, 8418,
-    // 38389); runs thrown back over a few seconds' pause of the ride's own (355942, 357302, 383222).
+    // 38389); runs thrown back over a few seconds' pause of the ride's own (355942, 357302, 383222);
+    // pauses and set-backs a record or two apart, with nothing thrown (214140, 214433, 267154,
+    // 384937).
     if (!chosen)
         for (unsigned long long seed : {787ull,   863ull,    1488ull,  1749ull,  2098ull,  2255ull,  2265ull,  2466ull,
                                         3549ull,  45889ull,  45473ull, 23169ull, 1423ull,  79199ull, 106031ull,
@@ -100,7 +102,8 @@ TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
                                         108384ull, 111713ull, 157953ull, 269809ull, 29093ull, 48975ull,
                                         296428ull, 165953ull, 240193ull, 323265ull, 161035ull, 303595ull,
                                         178459ull, 204977ull, 285536ull, 338513ull, 51392ull, 3866ull,
-                                        8418ull,   38389ull,  355942ull, 357302ull, 383222ull})
+                                        8418ull,   38389ull,  355942ull, 357302ull, 383222ull, 214140ull,
+                                        214433ull, 267154ull, 384937ull})
             check(seed, -1);
     std::printf("damaged variants: %zu read, %zu failed, %zu taken as an exact ambiguity\n", variants, failures,
                 ambiguities);

@@ -582,6 +582,12 @@ TEST(OutOfLineRuns, AmongUnevenStepsAndBesideAPauseOnlyTheThrownStampsGo)
         // A run thrown by as much throughout keeps the ride's steps within it, a pause among them.
         {"every second, the three stamps around a step of 4 s thrown back 64 s",
          [] { return Line(600, 1, 5).shift(302, 3, 0).stampsFrom(301, 304, -64); }, range(301, 304)},
+        // A sample kept out of line is where the device wrote the run after it from: the steps
+        // into the run come from it.
+        {"every second, the clock set back 51 s, a pause of 106 s at the next record, set back 53 s at the last",
+         [] { return Line(600, 1, 5).setBack(596, 51).shift(597, 105, 0).setBack(599, 53); }, {}},
+        {"uneven first steps, a pause of 133 s, the clock set back 34 s three on and 55 s at the next",
+         [&] { return Line(200, waitingForItsFix, 5).shift(14, 123, 0).setBack(17, 34).setBack(18, 55); }, {}},
         // Two runs thrown by as much, a few records apart: both go.
         {"every second, five stamps thrown ahead 128 s, one more thrown as far after a good one",
          [] { return Line(600, 1, 5).stampsFrom(300, 305, 128).stamp(306, 128); }, {300, 301, 302, 303, 304, 306}},
