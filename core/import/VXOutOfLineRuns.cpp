@@ -191,9 +191,9 @@ int64_t VXOutOfLineRuns::Stamps::pauseFrom(int64_t middle) const
 
 bool VXOutOfLineRuns::Stamps::inLine(size_t a, size_t b) const
 {
-    int64_t const apart = int64_t(_stamps[b]) - int64_t(_stamps[a]), clock = _clockStep, n = int64_t(b - a);
-    if (apart < -clock)
+    if (!keepsOrder(a, b))
         return false;
+    int64_t const apart = int64_t(_stamps[b]) - int64_t(_stamps[a]), clock = _clockStep, n = int64_t(b - a);
     if (n == 1 && apart <= clock)
         return true;
     // The ride's steps around the two, longest first. The two longest and the two shortest of all
