@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (!VXUpgradeZYL3::readCalendar(in, calendar))
         std::abort(); // a stream of memory never fails midway
     for (auto const& [name, tss] : calendar) {
-        // Values come from non-negative integer parts; names are whole fields of one line.
-        if (!std::isfinite(tss) || tss < -0.1f || name.size() > VXUpgradeZYL3::maxCalendarLine)
+        // No stress is below zero, not even a negative zero; names are whole fields of one line.
+        if (!std::isfinite(tss) || std::signbit(tss) || name.size() > VXUpgradeZYL3::maxCalendarLine)
             std::abort();
         json::Object side;
         side["tssOverride"] = json::Value(tss);

@@ -3,34 +3,18 @@
 #include "runtime/VXStringHelpers.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <fstream>
 #include <istream>
 #include <exception>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The calendar's numbers as the C library reads them, but in every locale and without
-// overflow: leading white space, an optional sign, then digits. Saturates at the int range.
-long long leadingInteger(std::string const& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<long long>(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
-    return negative ? -value : value;
 }
 
 // The leading decimal number of the text (with fraction and exponent), 0 when there is none.
@@ -134,13 +118,16 @@ bool VXUpgradeZYL3::readCalendar(std::istream& in, Calendar& calendar)
                 continue;
             tokens.clear();
             calendarTokens(line, tokens);
-            if (tokens.size() < 2 || leadingInteger(tokens[1]) < 0)
+            if (tokens.size() < 2)
                 continue;
-            float const tss = static_cast<float>(leadingNumber(tokens[1])) / 10.0f;
-            // No training stress is infinite or not a number; the side file could not say it.
-            if (!std::isfinite(tss))
+            // The field holds tenths, read whole: its integer part alone would take "-0.5e3" for
+            // 0. No training stress is below zero, infinite, not a number or beyond a float (the
+            // side file could not say it); the range is checked before the narrowing, which is
+            // undefined outside it. A negative zero is zero.
+            double const tss = leadingNumber(tokens[1]) / 10.0;
+            if (!(tss >= 0.0 && tss <= std::numeric_limits<float>::max()))
                 continue;
-            calendar[tokens[0]] = tss;
+            calendar[tokens[0]] = static_cast<float>(tss) + 0.0f;
         }
     } catch (std::exception const&) {
         // Out of memory, or a stream set to throw: what was read so far stays.

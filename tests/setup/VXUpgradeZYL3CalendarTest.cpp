@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,7 +59,6 @@ TEST(UpgradeCalendar, Lines)
         {"16 fields, empty field 15", header + line("a.zyl", "", 16), {}},
         {"15 fields", header + line("a.zyl", "453", 15), {}},
         {"minus 5 dropped", header + line("a.zyl", "-5"), {}},
-        {"minus 0.5 passes", header + line("a.zyl", "-0.5"), {{"a.zyl", -0.05f}}},
         {"two signs read as no number", header + line("a.zyl", "+-5") + "\n" + line("b.zyl", "-+5"),
          {{"a.zyl", 0.0f}, {"b.zyl", 0.0f}}},
         {"12 and letters", header + line("a.zyl", "12abc"), {{"a.zyl", 1.2f}}},
@@ -84,6 +85,53 @@ TEST(UpgradeCalendar, Lines)
             ASSERT_EQ(calendar.count(name), 1u) << c.what << ": " << name;
             EXPECT_FLOAT_EQ(calendar.at(name), value) << c.what << ": " << name;
         }
+    }
+}
+
+// A stress field below zero, not a number or beyond a float drops its line, whatever its integer
+// part reads as; the lines around it stay.
+TEST(UpgradeCalendar, StressBelowZeroOrNoNumberDropsItsLine)
+{
+    struct Case {
+        char const* field;
+        // The stress kept, or none.
+        std::optional<float> expected;
+    };
+    Case const cases[] = {
+        {"-0.5e3", std::nullopt},
+        {"-0.4", std::nullopt},
+        {"-0.0001", std::nullopt},
+        {"-1", std::nullopt},
+        {"-1e-3x", std::nullopt},
+        {"nan", std::nullopt},
+        {"-nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-inf", std::nullopt},
+        {"1e40", std::nullopt},
+        {"1e999", std::nullopt},
+        {" 453", 45.3f},
+        {"0.5e3", 50.0f},
+        {"1e39", 1e38f},
+        {"-0", 0.0f},
+        {"-0.0e5", 0.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string("field \"") + c.field + "\"");
+        Calendar const calendar = read("[Workouts]\n" + line("before.zyl", "100") + "\n" + line("a.zyl", c.field) +
+                                       "\n" + line("after.zyl", "200") + "\n");
+        EXPECT_EQ(calendar.count("before.zyl"), 1u);
+        EXPECT_EQ(calendar.count("after.zyl"), 1u);
+        if (!c.expected) {
+            EXPECT_EQ(calendar.count("a.zyl"), 0u) << "kept as " << calendar.at("a.zyl");
+            continue;
+        }
+        if (calendar.count("a.zyl") != 1u) {
+            ADD_FAILURE() << "dropped";
+            continue;
+        }
+        EXPECT_FLOAT_EQ(calendar.at("a.zyl"), *c.expected);
+        // A side file says 0, never -0.
+        EXPECT_FALSE(std::signbit(calendar.at("a.zyl")));
     }
 }
 
