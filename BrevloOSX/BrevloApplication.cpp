@@ -418,11 +418,10 @@ QString BrevloApplication::instanceServerName()
     if (folder.empty())
         return QString();
     QByteArray const settings = QByteArray::fromStdString(theApp()->settingsPath());
-    QByteArray const digest = QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex().left(12);
-    return QStringLiteral("%1/ZYL4-links-%2-%3")
-        .arg(QString::fromStdString(folder))
-        .arg(::getuid())
-        .arg(QString::fromLatin1(digest));
+    QByteArray const digest = QCryptographicHash::hash(settings, QCryptographicHash::Sha256)
+                                  .toHex()
+                                  .left(static_cast<qsizetype>(BVInstanceFolder::keyLength));
+    return QString::fromStdString(folder + "/" + BVInstanceFolder::socketName(digest.toStdString()));
 }
 
 bool BrevloApplication::connectToOwnInstance(QLocalSocket& socket)
@@ -471,11 +470,14 @@ bool BrevloApplication::listenForLinks()
     if (_linkServer)
         return true;
     std::string why;
-    if (BVInstanceFolder::path(&why).empty()) {
+    std::string const folder = BVInstanceFolder::path(&why);
+    if (folder.empty()) {
         // No place of the user's own: this start runs alone, and later ones too.
         theApp()->log("[LINK] Links and files of later starts cannot be received: %s", why.c_str());
         return true;
     }
+    if (!why.empty())
+        theApp()->log("[LINK] Later starts reach this one through %s, as %s", folder.c_str(), why.c_str());
     QString const name = instanceServerName();
     _linkServer = new QLocalServer(this);
     _linkServer->setSocketOptions(QLocalServer::UserAccessOption);

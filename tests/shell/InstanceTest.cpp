@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -617,13 +618,19 @@ TEST_F(ShellInstanceUsers, DISABLED_TheRunningInstanceRefusesAnotherUsersStart)
 
 // The folder of the socket is the session's runtime folder only when it is the user's own and
 // closed to others; else a folder of the user's own in the temporary folder, never one another
-// user made or a link to somewhere else. Without either, the start runs alone.
+// user made or a link to somewhere else. Where that shared name is taken, a folder of the user's
+// own in the state folder, which nobody else can take: later starts still reach the running one.
+// Without any, the start runs alone.
 TEST_F(ShellInstanceUsers, TheSocketsFolderIsOnlyTheUsersOwn)
 {
     std::string const temporary = folder.filePath("tmp").toStdString();
     std::filesystem::create_directories(temporary);
     ScopedVariable temporaryVariable("TMPDIR", QByteArray::fromStdString(temporary));
     std::string const fallback = temporary + "/ZYL4-" + std::to_string(::getuid());
+    // Beside the log, which tests keep in Qt's test folders.
+    std::string const stateParent =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() + "/state/ZYL4";
+    std::string const ownState = stateParent + "/instance";
     std::string const elsewhere = folder.filePath("elsewhere").toStdString();
     struct Case {
         char const* what;
@@ -635,6 +642,12 @@ TEST_F(ShellInstanceUsers, TheSocketsFolderIsOnlyTheUsersOwn)
     auto const privateFolder = [](std::string const& path, uid_t owner, mode_t mode) {
         std::filesystem::create_directories(path);
         return ::chown(path.c_str(), owner, owner) == 0 && ::chmod(path.c_str(), mode) == 0;
+    };
+    auto const linkTo = [&](std::string const& link, uid_t owner, mode_t mode) {
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+        std::error_code error;
+        std::filesystem::create_directory_symlink(elsewhere, link, error);
+        return privateFolder(elsewhere, owner, mode) && !error;
     };
     std::vector<Case> const cases = {
         {"the runtime folder, the user's own and closed",
@@ -654,27 +667,52 @@ TEST_F(ShellInstanceUsers, TheSocketsFolderIsOnlyTheUsersOwn)
         {"a folder of the user's own others may enter, closed now",
          [&] { return privateFolder(fallback, ::getuid(), 0755) ? QByteArray() : "?"; }, fallback},
         {"the temporary name taken by another user",
-         [&] { return privateFolder(fallback, otherUser, 0700) ? QByteArray() : "?"; }, ""},
+         [&] { return privateFolder(fallback, otherUser, 0700) ? QByteArray() : "?"; }, ownState},
+        {"the temporary name taken by another user, open to all",
+         [&] { return privateFolder(fallback, otherUser, 0777) ? QByteArray() : "?"; }, ownState},
         {"the temporary name a link to a folder of the user's own",
+         [&] { return linkTo(fallback, ::getuid(), 0700) ? QByteArray() : "?"; }, ownState},
+        {"the temporary name a link to another user's folder open to all",
+         [&] { return linkTo(fallback, otherUser, 0777) ? QByteArray() : "?"; }, ownState},
+        {"the temporary name taken, the state folder's own others may enter, closed now",
          [&] {
-             privateFolder(elsewhere, ::getuid(), 0700);
-             std::filesystem::create_directory_symlink(elsewhere, fallback);
-             return QByteArray();
+             return privateFolder(fallback, otherUser, 0777) && privateFolder(ownState, ::getuid(), 0755) ? QByteArray()
+                                                                                                          : "?";
+         },
+         ownState},
+        {"the temporary name taken and the state folder's another user's",
+         [&] {
+             return privateFolder(fallback, otherUser, 0777) && privateFolder(ownState, otherUser, 0700) ? QByteArray()
+                                                                                                         : "?";
          },
          ""},
+        {"the temporary name taken and the state folder's a link",
+         [&] { return privateFolder(fallback, otherUser, 0777) && linkTo(ownState, ::getuid(), 0700) ? QByteArray() : "?"; },
+         ""},
+    };
+    auto const clear = [&] {
+        std::filesystem::remove_all(runtime);
+        std::filesystem::remove_all(fallback);
+        std::filesystem::remove_all(ownState);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::remove(folder.filePath("link").toStdString());
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(runtime);
-        std::filesystem::remove_all(fallback);
-        std::filesystem::remove_all(elsewhere);
-        std::filesystem::remove(folder.filePath("link").toStdString());
+        clear();
         QByteArray const variable = c.arrange();
         ASSERT_NE(variable, "?") << "the folders could not be made";
         runtimeVariable->set(variable);
-        EXPECT_EQ(BVInstanceFolder::path(), c.folder);
+        std::string why;
+        EXPECT_EQ(BVInstanceFolder::path(&why), c.folder) << why;
         if (!c.folder.empty()) {
             EXPECT_TRUE(BVInstanceFolder::isPrivate(c.folder)) << "left open to others";
+            // The running start listens there, and a later one reaches it.
+            ASSERT_TRUE(application->listenForLinks());
+            QString const name = BrevloApplication::instanceServerName();
+            EXPECT_TRUE(name.startsWith(QString::fromStdString(c.folder + "/"))) << name.toStdString();
+            EXPECT_TRUE(BrevloApplication::passToRunningInstance({})) << "a later start was not handed over";
+            application->releaseInstanceName();
             continue;
         }
         // The start is not held: it runs as the instance, which nothing reaches.
@@ -684,6 +722,49 @@ TEST_F(ShellInstanceUsers, TheSocketsFolderIsOnlyTheUsersOwn)
         EXPECT_FALSE(BrevloApplication::passToRunningInstance({}));
         application->releaseInstanceName();
     }
-    std::filesystem::remove_all(fallback);
-    std::filesystem::remove_all(elsewhere);
+    clear();
+}
+
+// A folder whose path leaves no room for the socket's name in a local socket's address is not
+// used, and the reason says so; one just within the bound is.
+TEST_F(ShellInstanceUsers, AFolderTooLongForASocketIsRefusedWithItsReason)
+{
+    std::string const name = BVInstanceFolder::socketName(std::string(BVInstanceFolder::keyLength, '0'));
+    // What the address holds: the path, a separator, the name and a terminating zero.
+    std::size_t const longest = sizeof(sockaddr_un::sun_path) - 2 - name.size();
+    std::string const base = folder.filePath("r").toStdString();
+    ASSERT_LT(base.size() + 2, longest) << "the test's folder is too deep for this test";
+    for (std::size_t const length : {longest, longest + 1}) {
+        SCOPED_TRACE(length);
+        // A chain of folders of the user's own, the last one the runtime folder of that length.
+        std::string path = base;
+        while (path.size() < length) {
+            std::size_t const left = length - path.size() - 1;
+            std::size_t part = std::min<std::size_t>(left, 40);
+            // Never one byte left over, which a separator alone would take.
+            if (left - part == 1)
+                --part;
+            path += "/" + std::string(part, 'd');
+        }
+        ASSERT_EQ(path.size(), length);
+        std::filesystem::create_directories(path);
+        ASSERT_EQ(::chmod(path.c_str(), 0700), 0);
+        runtimeVariable->set(QByteArray::fromStdString(path));
+        EXPECT_EQ(BVInstanceFolder::path() == path, length == longest)
+            << (length == longest ? "a folder just within the bound was refused" : "a folder too long was taken");
+    }
+    // The temporary folder and the state folder too deep: no folder, and why.
+    std::string const deep = base + "/" + std::string(60, 't') + "/" + std::string(40, 'u');
+    std::filesystem::create_directories(deep);
+    ScopedVariable temporaryVariable("TMPDIR", QByteArray::fromStdString(deep));
+    ScopedVariable homeVariable("HOME", QByteArray::fromStdString(deep));
+    runtimeVariable->set(QByteArray());
+    std::string why;
+    EXPECT_EQ(BVInstanceFolder::path(&why), "");
+    EXPECT_NE(why.find(deep + "/ZYL4-" + std::to_string(::getuid()) + ": the path is too long for the address of a "
+                                                                        "local socket"),
+              std::string::npos)
+        << why;
+    EXPECT_NE(why.find("/ZYL4/instance: the path is too long"), std::string::npos) << why;
+    EXPECT_TRUE(BrevloApplication::instanceServerName().isEmpty());
 }

@@ -663,6 +663,58 @@ TEST(ShutDown, AStartIsNeverHandedToAnotherUsersSocket)
     }
 }
 
+// Where the session gives no runtime folder (ssh, a container) and another user made the start's
+// name in the shared temporary folder first, open to all or as a link to a folder of theirs: the
+// program listens in a folder of the person's own instead, so a later start hands its file over
+// and ends, and nothing is put into the other user's folder.
+TEST(ShutDown, ALaterStartHandsOverWhereAnotherUserTookTheSharedName)
+{
+    for (bool const asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "the name a link to another user's folder" : "the name another user's folder");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        std::string const user = folder.filePath("user").toStdString();
+        ProgramRuns runs(user);
+        ASSERT_FALSE(makeStore(runs, folder.filePath("Store").toStdString()).empty());
+        std::string const taken = user + "/tmp/ZYL4-" + std::to_string(::getuid());
+        std::string const theirs = asLink ? folder.filePath("theirs").toStdString() : taken;
+        std::filesystem::create_directories(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), otherUser, otherUser), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+        if (asLink)
+            std::filesystem::create_directory_symlink(theirs, taken);
+        std::string const notes = folder.filePath("notes.txt").toStdString();
+        std::ofstream(notes) << "not a workout";
+        std::map<std::string, std::string> const noRuntimeFolder{{"XDG_RUNTIME_DIR", ""}};
+
+        pid_t const first = runs.start({}, RLIM_INFINITY, noRuntimeFolder);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(runs.waitForLog(first, "features are enabled")) << runs.report(first, 0);
+        pid_t const later = runs.start({notes}, RLIM_INFINITY, noRuntimeFolder);
+        ASSERT_GT(later, 0);
+        int status = 0;
+        ASSERT_TRUE(runs.ended(later, std::chrono::seconds(30), &status))
+            << "the later start did not end: " << runs.report(later, 1);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(later, 1);
+        EXPECT_NE(runs.output(1).find("running already"), std::string::npos) << runs.report(later, 1);
+        EXPECT_TRUE(runs.waitForLog(first, notes + ": Unable to recognize the contents of that file."))
+            << "the running program was not handed the file: " << runs.report(first, 0);
+
+        EXPECT_TRUE(std::filesystem::is_empty(theirs)) << "the program put its socket in another user's folder";
+        std::string const own = user + "/home/.local/state/ZYL4/instance";
+        struct stat ownStatus {};
+        ASSERT_EQ(::lstat(own.c_str(), &ownStatus), 0) << "no folder of the person's own: " << runs.logTail(20);
+        EXPECT_TRUE(S_ISDIR(ownStatus.st_mode) && (ownStatus.st_mode & 07777) == 0700) << "the folder is open to others";
+        bool listens = false;
+        for (auto const& entry : std::filesystem::directory_iterator(own))
+            listens = listens || (entry.is_socket() && entry.path().filename().string().starts_with("ZYL4-links-"));
+        EXPECT_TRUE(listens) << "the program does not listen in the person's own folder";
+
+        ::kill(first, SIGTERM);
+        EXPECT_TRUE(runs.ended(first, quitBound)) << runs.report(first, 0);
+    }
+}
+
 TEST(ShutDown, ASignalEndsTheProgramWhoseMainThreadIsStuck)
 {
     struct Case {
