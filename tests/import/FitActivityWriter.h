@@ -59,6 +59,12 @@ public:
         w.data(3, fittest::cat({fittest::u32(start), fittest::u32(start), fittest::u32(elapsedMs), {sport}, {subSport},
                                 fittest::u16(pool), fittest::u32(distance)}));
     }
+    // A session whose stamp is given apart from its start: none, or its end.
+    void sessionStamped(uint32_t stamp, uint32_t start, uint32_t elapsedMs, uint8_t sport)
+    {
+        w.data(3, fittest::cat({fittest::u32(stamp), fittest::u32(start), fittest::u32(elapsedMs), {sport}, {0},
+                                fittest::u16(none16), fittest::u32(none32)}));
+    }
     void lap(uint32_t start, uint32_t elapsedMs, uint32_t distanceCm)
     {
         w.data(4, fittest::cat({fittest::u32(start), fittest::u32(start), fittest::u32(elapsedMs), fittest::u32(distanceCm)}));

@@ -1,0 +1,560 @@
+// A ride keeps the most records whose stamps never go back: a stamp or a run thrown ahead, by an
+// hour or by years, anywhere in a ride, hides none of the records after it; a clock set back costs
+// no more than the shorter side; the file's own span bounds only what comes back inside it, so a
+// ride longer than a day is read whole; and a ride starts and is dated at the records it keeps.
+// Each expected reading is that of the same bytes without the moved records' stamps (a record
+// without a stamp is none of the ride's), or a synthetic ride's own figures.
+
+#include "FitActivityWriter.h"
+#include "FitImportTestSupport.h"
+#include "FitRideDamage.h"
+#include "FitTestSupport.h"
+#include "TestData.h"
+
+#include "import/VXFitImport.h"
+#include "import/VXFitMessages.h"
+#include "runtime/VXMemoryReader.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fitridechain {
+
+using fitimport::ActivityWriter;
+using fitimport::Imported;
+using fitimport::importFIT;
+using fitimport::NA;
+
+constexpr uint32_t kNoStamp = 0xFFFFFFFFu;
+constexpr uint32_t kHour = 3600;
+constexpr uint32_t kDay = 86400;
+constexpr uint32_t kTwoYears = 2 * 365 * kDay;
+constexpr uint32_t T = 1000000000; // a date in 2021
+
+std::vector<std::string> const& allChannels()
+{
+    static std::vector<std::string> const names = {
+        kTIME,    kDISTANCE, kSPEED,   kCADENCE,         kHEARTRATE, kPOWER,     kPOWERBALANCE, kTELEFT,
+        kTERIGHT, kPSLEFT,   kPSRIGHT, kPEDALSMOOTHNESS, kLATITUDE,  kLONGITUDE, kALTITUDE,     kTEMPERATURE,
+    };
+    return names;
+}
+
+double lastAvailable(std::vector<double> const& values)
+{
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        if (*it != NA)
+            return *it;
+    return NA;
+}
+
+// Where two readings differ first, over every channel, or empty.
+std::string difference(Imported const& read, Imported const& expected)
+{
+    for (std::string const& name : allChannels()) {
+        std::vector<double> const a = fitimport::channel(read.workout, name);
+        std::vector<double> const b = fitimport::channel(expected.workout, name);
+        if (a == b)
+            continue;
+        size_t row = 0;
+        while (row < a.size() && row < b.size() && a[row] == b[row])
+            ++row;
+        std::string text = name + ": " + std::to_string(a.size()) + " rows, expected " + std::to_string(b.size()) +
+                           "; first differing row " + std::to_string(row);
+        auto const shown = [](double v) { return v == NA ? std::string("none") : std::to_string(v); };
+        if (row < a.size() && row < b.size())
+            text += " (" + shown(a[row]) + ", expected " + shown(b[row]) + ")";
+        return text;
+    }
+    return {};
+}
+
+// Rows that hold a record's values, not a time alone (a pause's or the end's).
+size_t rowsWithValues(Imported const& read)
+{
+    std::vector<std::vector<double>> columns;
+    for (std::string const& name : allChannels())
+        if (name != kTIME)
+            if (std::vector<double> values = fitimport::channel(read.workout, name); !values.empty())
+                columns.push_back(std::move(values));
+    size_t const rows = fitimport::channel(read.workout, kTIME).size();
+    size_t count = 0;
+    for (size_t row = 0; row < rows; ++row)
+        count += std::any_of(columns.begin(), columns.end(),
+                             [&](std::vector<double> const& c) { return row < c.size() && c[row] != NA; });
+    return count;
+}
+
+void seal(std::vector<uint8_t>& bytes, bool checksumFails)
+{
+    fittest::fixChecksum(bytes);
+    if (checksumFails)
+        bytes.back() ^= 0x01;
+}
+
+// The date a workout loaded from the bytes gets, and the one the date probe tells for them.
+struct Dates {
+    VXDateTime loaded, probed;
+    bool ok = false, probeOk = false;
+};
+
+Dates datesOf(std::vector<uint8_t> const& bytes, std::string const& path)
+{
+    Dates out;
+    Imported read;
+    importFIT(read, bytes, path);
+    out.ok = read.ok && !read.workout.startUndated();
+    out.loaded = read.workout.dateTime();
+    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+    out.probeOk = workoutDateTimeFromFIT(reader, out.probed);
+    return out;
+}
+
+void expectSameDates(Dates const& got, Dates const& want)
+{
+    ASSERT_TRUE(want.ok);
+    ASSERT_TRUE(want.probeOk);
+    EXPECT_TRUE(got.ok);
+    EXPECT_TRUE(got.loaded == want.loaded)
+        << "loaded " << got.loaded.displayISO() << ", expected " << want.loaded.displayISO();
+    EXPECT_TRUE(got.probeOk);
+    EXPECT_TRUE(got.probed == want.probed)
+        << "probed " << got.probed.displayISO() << ", expected " << want.probed.displayISO();
+}
+
+// A real ride whose record stamps can be moved in place, with its timed records.
+struct RealRide {
+    fitdamage::Ride ride;
+    std::vector<size_t> timed;
+    std::string name;
+    // The latest stamp the file's own figures give: its sessions' ends, its laps' and activities'
+    // stamps; 0 where it gives none.
+    uint32_t fileEnd = 0;
+    // The earliest start its laps give, which a session without its start leaves; none where
+    // they give none.
+    uint32_t lapsStart = kNoStamp;
+};
+
+// Sets the ride's span as its file's own figures give it.
+void readSpan(RealRide& real)
+{
+    fittest::Decoded const decoded = fittest::decode(real.ride.bytes, real.ride.bytes.size());
+    uint64_t end = 0;
+    auto const take = [&](uint64_t stamp) {
+        if (stamp < kNoStamp)
+            end = std::max(end, stamp);
+    };
+    for (FIT_SESSION_MESG const& s : decoded.sessions) {
+        take(s.timestamp);
+        if (s.start_time != kNoStamp && s.total_elapsed_time != kNoStamp)
+            take(uint64_t(s.start_time) + (s.total_elapsed_time + 999u) / 1000u);
+    }
+    for (FIT_LAP_MESG const& l : decoded.laps) {
+        take(l.timestamp);
+        real.lapsStart = std::min(real.lapsStart, l.start_time);
+    }
+    for (FIT_ACTIVITY_MESG const& a : decoded.activities)
+        take(a.timestamp);
+    real.fileEnd = uint32_t(end);
+}
+
+std::vector<RealRide> const& realRides(std::string const& folder)
+{
+    static std::map<std::string, std::vector<RealRide>> found;
+    if (auto const it = found.find(folder); it != found.end())
+        return it->second;
+    std::vector<RealRide>& rides = found[folder];
+    for (std::string const& path : fitdamage::realRides(folder)) {
+        fitdamage::Ride ride(path);
+        if (!ride.stampsInBodies)
+            continue;
+        std::vector<size_t> timed;
+        for (size_t r = 0; r < ride.records.size(); ++r)
+            if (ride.records[r].timed)
+                timed.push_back(r);
+        if (timed.size() < 100)
+            continue;
+        std::string const name = path.substr(path.find_last_of('/') + 1);
+        rides.push_back({std::move(ride), std::move(timed), name});
+        readSpan(rides.back());
+    }
+    return rides;
+}
+
+// The same bytes with the start of every session taken out, as a file whose session tells none:
+// the records date the ride.
+std::vector<uint8_t> withoutSessionStarts(fitdamage::Ride const& ride, std::vector<uint8_t> bytes)
+{
+    for (fittest::MessageLayout const& m : ride.messages)
+        if (m.global == FIT_MESG_NUM_SESSION)
+            if (size_t const at = m.place4(2); at != m.kAbsent)
+                fittest::put32(bytes, at, kNoStamp, m.bigEndian);
+    return bytes;
+}
+
+class FitRideChain : public ::testing::Test {
+protected:
+    fitimport::ImportTestApp app;
+};
+
+// Every real ride with 1, 3 or 14 stamps thrown an hour, half a day, a day or 2^26 s ahead, just
+// after its first two records, at a third, or ending two records before its last, with the
+// checksum sound or failing: it keeps every record but the thrown ones, its length and its
+// distance. The thrown records come back to the line after them; beyond the file's own end, near
+// its end, they are none of the ride's even where their chain is the longer.
+//
+// The table is 36 damages, each read with either checksum; to keep the file's time modest under
+// the sanitizers each damage is made on every third ride by span, rotating the rides over the
+// damages, so that every damage meets several rides, short and long, and every ride meets every
+// run, distance and place.
+TEST_F(FitRideChain, StampsThrownAheadHideNoOtherRecordOfTheRide)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    ASSERT_GE(rides.size(), 10u);
+    enum Place { AfterTwo, AtAThird, TwoBeforeTheEnd };
+    struct Case {
+        size_t run;
+        uint32_t ahead;
+        Place place;
+    };
+    std::vector<Case> cases;
+    for (size_t run : {1u, 3u, 14u})
+        for (uint32_t ahead : {kHour, 12 * kHour, kDay, 1u << 26})
+            for (Place place : {AfterTwo, AtAThird, TwoBeforeTheEnd})
+                cases.push_back({run, ahead, place});
+    // The rides by their span, so that each damage meets short rides and long ones: a throw of an
+    // hour hides records only in rides longer than that.
+    std::vector<size_t> bySpan(rides.size());
+    for (size_t i = 0; i < rides.size(); ++i)
+        bySpan[i] = i;
+    auto const span = [&](RealRide const& r) {
+        return r.ride.stamp(r.ride.bytes, r.timed.back()) - r.ride.stamp(r.ride.bytes, r.timed.front());
+    };
+    std::stable_sort(bySpan.begin(), bySpan.end(),
+                     [&](size_t a, size_t b) { return span(rides[a]) < span(rides[b]); });
+    constexpr size_t kRotation = 3;
+    std::vector<size_t> ridesOfCase(cases.size(), 0);
+    for (size_t i = 0; i < rides.size(); ++i) {
+        RealRide const& real = rides[bySpan[i]];
+        fitdamage::Ride const& ride = real.ride;
+        std::vector<size_t> const& timed = real.timed;
+        Imported whole;
+        importFIT(whole, ride.bytes, ride.path);
+        ASSERT_TRUE(whole.ok) << ride.path << whole.error;
+        double const length = lastAvailable(fitimport::channel(whole.workout, kTIME));
+        double const distance = lastAvailable(fitimport::channel(whole.workout, kDISTANCE));
+        for (size_t c = 0; c < cases.size(); ++c) {
+            if ((i + c) % kRotation != 0)
+                continue;
+            Case const& k = cases[c];
+            size_t const first = k.place == AfterTwo   ? 2
+                                 : k.place == AtAThird ? timed.size() / 3
+                                                       : timed.size() - 2 - k.run;
+            // Only a run that the ride comes back from is out of line: after a pause of the
+            // ride's own longer than the throw, the thrown stamps would be in line.
+            size_t const last = first + k.run - 1;
+            if (ride.stamp(ride.bytes, timed[last + 1]) >= ride.stamp(ride.bytes, timed[last]) + k.ahead)
+                continue;
+            // A run near the end as long as the records after it is out of line only as it lies
+            // beyond the file's own end, which those records lie within.
+            if (k.place == TwoBeforeTheEnd && k.run >= 2 &&
+                (ride.stamp(ride.bytes, timed[first]) + k.ahead <= real.fileEnd ||
+                 ride.stamp(ride.bytes, timed.back()) > real.fileEnd))
+                continue;
+            ++ridesOfCase[c];
+            std::vector<uint8_t> thrown = ride.bytes, expected = ride.bytes;
+            for (size_t t = first; t < first + k.run; ++t) {
+                ride.setStamp(thrown, timed[t], ride.stamp(ride.bytes, timed[t]) + k.ahead);
+                ride.setStamp(expected, timed[t], kNoStamp);
+            }
+            seal(expected, false);
+            Imported kept;
+            importFIT(kept, expected, ride.path);
+            ASSERT_TRUE(kept.ok) << kept.error;
+            for (bool checksumFails : {false, true}) {
+                SCOPED_TRACE(real.name + ": " + std::to_string(k.run) + " stamps " + std::to_string(k.ahead) +
+                             " s ahead from timed record " + std::to_string(first) + " of " +
+                             std::to_string(timed.size()) +
+                             (checksumFails ? ", checksum failing" : ", checksum sound"));
+                seal(thrown, checksumFails);
+                Imported read;
+                importFIT(read, thrown, ride.path);
+                ASSERT_TRUE(read.ok) << read.error;
+                EXPECT_EQ(difference(read, kept), "");
+                EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), length);
+                EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), distance);
+            }
+        }
+    }
+    for (size_t c = 0; c < cases.size(); ++c)
+        EXPECT_GE(ridesOfCase[c], 3u) << "case " << c;
+}
+
+// A device that starts recording before its clock is set writes its first records ahead of true
+// time: the first 5 records of a real ride stamped an hour ahead of the rest leave every other
+// record, and the ride is dated as without them, by its session's start or, where the session
+// tells none, by the records kept; the loaded workout and the date probe agree.
+TEST_F(FitRideChain, FirstRecordsStampedAheadLeaveTheRestAndDateNothing)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    ASSERT_GE(rides.size(), 10u);
+    constexpr size_t kRun = 5;
+    for (RealRide const& real : rides) {
+        fitdamage::Ride const& ride = real.ride;
+        for (bool sessionStart : {true, false}) {
+            SCOPED_TRACE(real.name + (sessionStart ? ", as recorded" : ", its session telling no start"));
+            std::vector<uint8_t> const base = sessionStart ? ride.bytes : withoutSessionStarts(ride, ride.bytes);
+            std::vector<uint8_t> thrown = base, expected = base;
+            for (size_t t = 0; t < kRun; ++t) {
+                ride.setStamp(thrown, real.timed[t], ride.stamp(base, real.timed[t]) + kHour);
+                ride.setStamp(expected, real.timed[t], kNoStamp);
+            }
+            seal(thrown, false);
+            seal(expected, false);
+            Imported read, kept;
+            importFIT(read, thrown, ride.path);
+            importFIT(kept, expected, ride.path);
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(kept.ok) << kept.error;
+            EXPECT_EQ(difference(read, kept), "");
+            expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
+        }
+    }
+}
+
+// A clock set back 10 minutes at a record, with every stamp after it (records, laps, session):
+// the ride loses no more records than the shorter side holds, wherever the step lies. Five
+// minutes in, the side before is the shorter: the ten minutes after it are the ride's.
+TEST_F(FitRideChain, AClockSetBackCostsNoMoreThanTheShorterSide)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    constexpr uint32_t kBack = 600;
+    struct Case {
+        char const* where;
+        uint32_t fromStart; // seconds into the ride, else
+        uint32_t fromEnd;   // seconds before its end, else
+        double fraction;    // of its records
+    } const cases[] = {
+        {"five minutes in", 300, 0, 0},
+        {"at a third", 0, 0, 1.0 / 3},
+        {"halfway", 0, 0, 0.5},
+        {"at two thirds", 0, 0, 2.0 / 3},
+        {"five minutes before the end", 0, 300, 0},
+    };
+    size_t checked = 0;
+    for (RealRide const& real : rides) {
+        fitdamage::Ride const& ride = real.ride;
+        std::vector<size_t> const& timed = real.timed;
+        std::vector<uint32_t> stamps;
+        for (size_t r : timed)
+            stamps.push_back(ride.stamp(ride.bytes, r));
+        // Rides long enough for the step to lie well inside them, and in line as recorded.
+        if (!std::is_sorted(stamps.begin(), stamps.end()) || stamps.back() - stamps.front() < 4 * kBack)
+            continue;
+        ++checked;
+        Imported whole;
+        importFIT(whole, ride.bytes, ride.path);
+        ASSERT_TRUE(whole.ok) << whole.error;
+        size_t const wholeRows = rowsWithValues(whole);
+        for (Case const& c : cases) {
+            size_t k = size_t(c.fraction * double(timed.size()));
+            if (c.fromStart)
+                k = size_t(std::lower_bound(stamps.begin(), stamps.end(), stamps.front() + c.fromStart) - stamps.begin());
+            else if (c.fromEnd)
+                k = size_t(std::upper_bound(stamps.begin(), stamps.end(), stamps.back() - c.fromEnd) - stamps.begin());
+            ASSERT_GT(k, 0u);
+            ASSERT_LT(k, timed.size());
+            // The sides as rows: a row for each distinct stamp.
+            size_t const before = size_t(std::unique(stamps.begin(), stamps.begin() + long(k)) - stamps.begin());
+            std::vector<uint32_t> after(stamps.begin() + long(k), stamps.end());
+            after.erase(std::unique(after.begin(), after.end()), after.end());
+            size_t const shorter = std::min(before, after.size());
+            SCOPED_TRACE(real.name + ": the clock set back " + std::to_string(kBack) + " s " + c.where + " (record " +
+                         std::to_string(timed[k]) + "; " + std::to_string(before) + " stamps before, " +
+                         std::to_string(after.size()) + " after)");
+            std::vector<uint8_t> setBack = ride.bytes;
+            ride.shiftFrom(setBack, timed[k], -int64_t(kBack));
+            seal(setBack, false);
+            Imported read;
+            importFIT(read, setBack, ride.path);
+            ASSERT_TRUE(read.ok) << read.error;
+            size_t const rows = rowsWithValues(read);
+            EXPECT_GE(rows + shorter, wholeRows);
+        }
+    }
+    EXPECT_GE(checked, 5u);
+}
+
+// --- Rides longer than a day ---
+
+constexpr uint32_t kStep = 10;          // seconds between records
+constexpr uint16_t kSpeed = 5000;       // mm/s: 50 m a record
+constexpr uint32_t kMetresPerStep = 50; // at that speed
+
+// A ride recorded every 10 s for the seconds given, after its timer's start.
+void writeRecords(ActivityWriter& w, uint32_t seconds, uint32_t lapAt = kNoStamp)
+{
+    w.timerStart(T);
+    for (uint32_t s = 0; s <= seconds; s += kStep) {
+        w.record(T + s, kSpeed, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(120 + s / kStep % 40),
+                 s / kStep * kMetresPerStep * 100);
+        if (s == lapAt)
+            w.lap(T + s, s * 1000, s / kStep * kMetresPerStep * 100);
+    }
+}
+
+// A ride of more than a day whose file tells less of its span than its records hold: a file cut
+// before its session was written (no session, no activity, a lap at an hour), or a session that
+// gives its start alone. Its records never go back, so each is the ride's: the ride is whole, as
+// the same records with a session that gives their whole span read, with no note beyond a failing
+// checksum's.
+TEST_F(FitRideChain, ARideLongerThanADayIsReadWholeWhereTheFileToldLessOfIt)
+{
+    struct Case {
+        char const* what;
+        uint32_t seconds;
+        enum { LapOnly, SessionStampedAtItsStart, SessionUnstamped } tail;
+    } const cases[] = {
+        {"40 h, no session, a lap at an hour", 40 * kHour, Case::LapOnly},
+        {"30 h, a session stamped at its start with no elapsed time", 30 * kHour, Case::SessionStampedAtItsStart},
+        {"30 h, a session with its start alone", 30 * kHour, Case::SessionUnstamped},
+    };
+    for (Case const& c : cases) {
+        ActivityWriter w, told;
+        w.fileId(1, 1036, 3812345678u);
+        told.fileId(1, 1036, 3812345678u);
+        writeRecords(w, c.seconds, c.tail == Case::LapOnly ? kHour : kNoStamp);
+        writeRecords(told, c.seconds, c.tail == Case::LapOnly ? kHour : kNoStamp);
+        if (c.tail == Case::SessionStampedAtItsStart)
+            w.session(T, ActivityWriter::none32, 2);
+        else if (c.tail == Case::SessionUnstamped)
+            w.sessionStamped(kNoStamp, T, ActivityWriter::none32, 2);
+        told.timerStop(T + c.seconds);
+        told.sessionStamped(T + c.seconds, T, c.seconds * 1000, 2);
+        told.activity(T + c.seconds, T + c.seconds);
+        std::vector<uint8_t> whole = told.file();
+        seal(whole, false);
+        Imported expected;
+        importFIT(expected, whole);
+        ASSERT_TRUE(expected.ok) << expected.error;
+        // The whole ride by its records: from the first stamp to the last, and as far as they went.
+        ASSERT_EQ(lastAvailable(fitimport::channel(expected.workout, kTIME)), double(c.seconds)) << c.what;
+        double const metres = double(c.seconds / kStep * kMetresPerStep);
+        ASSERT_LE(lastAvailable(fitimport::channel(expected.workout, kDISTANCE)), metres / 1000);
+        ASSERT_GE(lastAvailable(fitimport::channel(expected.workout, kDISTANCE)), (metres - kMetresPerStep) / 1000);
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> bytes = w.file();
+            seal(bytes, checksumFails);
+            Imported read;
+            importFIT(read, bytes);
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(difference(read, expected), "");
+            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(c.seconds));
+            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)),
+                      lastAvailable(fitimport::channel(expected.workout, kDISTANCE)));
+            EXPECT_EQ(read.workout.importNote(), checksumFails ? "Its checksum does not match." : "");
+        }
+    }
+}
+
+// 14 stamps thrown two years back just after a real ride's first two records, its checksum
+// failing: they lie before the file's own start, and the ride keeps every other record, is as
+// long, and goes as far, as the ride; it is dated as without them, by the loader and the date probe
+// alike, by its session's start or, where the session tells none (its laps still do), by the
+// records kept.
+TEST_F(FitRideChain, StampsThrownYearsBackAtTheStartDateNothing)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    ASSERT_GE(rides.size(), 10u);
+    constexpr size_t kRun = 14;
+    for (RealRide const& real : rides) {
+        fitdamage::Ride const& ride = real.ride;
+        for (bool sessionStart : {true, false}) {
+            // The run and the rest of the ride are two chains that never go back, the run's the
+            // longer: only the file's own start, there its laps', tells which is the ride's.
+            if (!sessionStart && !(real.lapsStart <= ride.stamp(ride.bytes, real.timed[1]) &&
+                                   ride.stamp(ride.bytes, real.timed[2 + kRun - 1]) - kTwoYears < real.lapsStart))
+                continue;
+            SCOPED_TRACE(real.name + (sessionStart ? ", as recorded" : ", its session telling no start"));
+            std::vector<uint8_t> const base = sessionStart ? ride.bytes : withoutSessionStarts(ride, ride.bytes);
+            std::vector<uint8_t> thrown = base, expected = base, whole = base;
+            for (size_t t = 2; t < 2 + kRun; ++t) {
+                uint32_t const stamp = ride.stamp(base, real.timed[t]);
+                ASSERT_GT(stamp, kTwoYears);
+                ride.setStamp(thrown, real.timed[t], stamp - kTwoYears);
+                ride.setStamp(expected, real.timed[t], kNoStamp);
+            }
+            seal(thrown, true);
+            seal(expected, false);
+            seal(whole, false);
+            Imported read, kept, all;
+            importFIT(read, thrown, ride.path);
+            importFIT(kept, expected, ride.path);
+            importFIT(all, whole, ride.path);
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(kept.ok) << kept.error;
+            ASSERT_TRUE(all.ok) << all.error;
+            EXPECT_EQ(difference(read, kept), "");
+            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)),
+                      lastAvailable(fitimport::channel(all.workout, kTIME)));
+            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)),
+                      lastAvailable(fitimport::channel(all.workout, kDISTANCE)));
+            expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
+        }
+    }
+}
+
+// A 2 h ride recorded every second whose activity is stamped 0 and which has no session, with 14
+// stamps thrown 2^26 s ahead at a third: a span stamped 0 tells nothing, and the ride is whole but
+// for the thrown records, whether the checksum holds or not.
+TEST_F(FitRideChain, ASpanStampedZeroBoundsNothing)
+{
+    constexpr uint32_t kSeconds = 2 * kHour;
+    constexpr uint32_t kRun = 14, kAt = kSeconds / 3;
+    auto const write = [&](auto stampOf) {
+        ActivityWriter w;
+        w.fileId(1, 1036, 3812345678u);
+        w.timerStart(T);
+        for (uint32_t s = 0; s <= kSeconds; ++s)
+            w.record(stampOf(s), 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(100 + s % 60),
+                     s * 500);
+        w.timerStop(T + kSeconds);
+        w.activity(0, 0);
+        return w.file();
+    };
+    std::vector<uint8_t> expected = write([](uint32_t s) { return s >= kAt && s < kAt + kRun ? kNoStamp : T + s; });
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    // The ride by its records: two hours, and 5 m a second.
+    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(kSeconds));
+    ASSERT_LE(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), kSeconds * 5.0 / 1000);
+    ASSERT_GE(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+        std::vector<uint8_t> thrown =
+            write([](uint32_t s) { return s >= kAt && s < kAt + kRun ? T + s + (1u << 26) : T + s; });
+        seal(thrown, checksumFails);
+        Imported read;
+        importFIT(read, thrown);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(difference(read, kept), "");
+        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(kSeconds));
+        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)),
+                  lastAvailable(fitimport::channel(kept.workout, kDISTANCE)));
+    }
+}
+
+} // namespace fitridechain
