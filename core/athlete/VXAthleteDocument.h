@@ -231,8 +231,10 @@ public:
     bool permanentlyDeleteWorkout(std::string const& relativePath, std::string& error);
 
     // --- Ranges (owned; the sync's update of the document changes them on its thread) ---
-    // The iterators are for the thread that changes the list (the update, a test); the window
-    // reads copies taken under the ranges' lock.
+    // The iterators, and the pointers findRangeByTag hands out, are for the thread that changes
+    // the list (the update, a test): the sync's rebuild deletes a year's range once the year has
+    // no workouts. The window keeps a range's tag and reads copies taken under the ranges' lock
+    // (copyRangeByTag) or changes it by its tag.
     std::vector<VXAthleteRangeItem*>::iterator beginRange() { return _ranges.begin(); }
     std::vector<VXAthleteRangeItem*>::iterator endRange() { return _ranges.end(); }
     std::vector<VXAthleteRangeItem*>::const_iterator beginRange() const { return _ranges.begin(); }
@@ -242,6 +244,8 @@ public:
     std::vector<std::unique_ptr<VXAthleteRangeItem>> rangesCopy() const;
     VXAthleteRangeItem transientRangeCopy() const;
     VXTagSet rangeTags() const;
+    // Whether a range of exactly that tag is listed (the transient range while it is set).
+    bool hasRange(std::string const& tag) const;
     // A copy of the range of that title (ignoring letter case); null when none.
     std::unique_ptr<VXAthleteRangeItem> copyRangeByTitle(std::string const& title) const;
     // "range%u" from the stored counter (skipping tags in use); marks the document modified.
@@ -249,13 +253,16 @@ public:
     // Takes ownership unless it refuses (an empty or used tag): then the caller keeps it.
     bool addAthleteRange(VXAthleteRangeItem* range);
     bool deleteRangeByTag(std::string const& tag);
-    // Edits of a listed range under the ranges' lock, as chart threads copy ranges at any time;
-    // new days also recompute the range's totals.
-    void renameAthleteRange(VXAthleteRangeItem* range, std::string const& name);
-    void setAthleteRangeDates(VXAthleteRangeItem* range, VXDateRange const& dates);
+    // Edits of the listed range of that tag, found and changed in one hold of the ranges' lock:
+    // chart threads copy ranges at any time, and the sync's rebuild may drop a year's range
+    // meanwhile. New days also recompute the range's totals. False when no range has the tag
+    // any more; then nothing is changed.
+    bool renameAthleteRange(std::string const& tag, std::string const& name);
+    bool setAthleteRangeDates(std::string const& tag, VXDateRange const& dates);
     // Rebuilds the standard ranges from the cache and today's date.
     void updateAthleteRangeList();
-    // Recomputes a range's per-sport totals from the cache (takes the cache lock).
+    // Recomputes the per-sport totals from the cache (takes the cache lock) of a range the caller
+    // owns (one not yet added) or of the transient range; a listed range is edited by its tag.
     void updateAthleteRangeMetrics(VXAthleteRangeItem* range);
     void updateAllRangeMetrics(bool onlyThoseNeedingUpdate);
     // The data store's first day of the week; Monday without a home document.

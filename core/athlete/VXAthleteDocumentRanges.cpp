@@ -53,7 +53,8 @@ VXAthleteRangeItem* VXAthleteDocument::findRange(std::string const& tag) const
 }
 
 // The walk holds the ranges' lock, as the sync may add a range meanwhile; the range found stays
-// until the document's own thread deletes it or the next rebuild drops a year without workouts.
+// only until the next rebuild drops a year without workouts, which may run on the sync's thread at
+// any time: other threads copy a range or change it by its tag instead.
 VXRangeItemBase* VXAthleteDocument::findRangeByTag(std::string const& tag)
 {
     std::lock_guard<std::mutex> guard(_rangesMutex);
@@ -125,6 +126,12 @@ VXTagSet VXAthleteDocument::rangeTags() const
     return tags;
 }
 
+bool VXAthleteDocument::hasRange(std::string const& tag) const
+{
+    std::lock_guard<std::mutex> guard(_rangesMutex);
+    return findRange(tag) != nullptr;
+}
+
 std::unique_ptr<VXAthleteRangeItem> VXAthleteDocument::copyRangeByTitle(std::string const& title) const
 {
     VXDocumentHost* app = theDocumentHost();
@@ -140,6 +147,8 @@ std::unique_ptr<VXAthleteRangeItem> VXAthleteDocument::copyRangeByTitle(std::str
 std::string VXAthleteDocument::uniqueRangeTag()
 {
     setDocumentModified(true);
+    // The sync's rebuild may add a range to the list meanwhile.
+    std::lock_guard<std::mutex> guard(_rangesMutex);
     std::string tag;
     do {
         tag = stringFormat("range%u", _rangeCounter);
@@ -151,9 +160,11 @@ std::string VXAthleteDocument::uniqueRangeTag()
 
 bool VXAthleteDocument::addAthleteRange(VXAthleteRangeItem* range)
 {
-    if (!range || range->tag().empty() || range->tag() == rTRANSIENT || findRange(range->tag()))
+    if (!range || range->tag().empty() || range->tag() == rTRANSIENT)
         return false;
     std::lock_guard<std::mutex> guard(_rangesMutex);
+    if (findRange(range->tag()))
+        return false;
     _ranges.push_back(range);
     return true;
 }
@@ -169,22 +180,26 @@ bool VXAthleteDocument::deleteRangeByTag(std::string const& tag)
     return true;
 }
 
-void VXAthleteDocument::renameAthleteRange(VXAthleteRangeItem* range, std::string const& name)
+bool VXAthleteDocument::renameAthleteRange(std::string const& tag, std::string const& name)
 {
-    if (!range)
-        return;
     std::lock_guard<std::mutex> guard(_rangesMutex);
+    VXAthleteRangeItem* range = findRange(tag);
+    if (!range)
+        return false;
     range->setDisplayName(name);
+    return true;
 }
 
-void VXAthleteDocument::setAthleteRangeDates(VXAthleteRangeItem* range, VXDateRange const& dates)
+bool VXAthleteDocument::setAthleteRangeDates(std::string const& tag, VXDateRange const& dates)
 {
-    if (!range)
-        return;
     VXLock lock("workout cache", _cache.mutex());
     std::lock_guard<std::mutex> guard(_rangesMutex);
+    VXAthleteRangeItem* range = findRange(tag);
+    if (!range)
+        return false;
     range->setDateRange(dates);
     computeRangeMetrics(*range, _cache.isSortedByDate());
+    return true;
 }
 
 // --- Standard ranges ---

@@ -27,11 +27,11 @@
 
 namespace {
 
-VXRangeEditorSlot<VXAthleteRangeItem>& editorSlot()
+VXRangeEditorSlot<std::string const&>& editorSlot()
 {
     // The range page by default; tests put their own in its place.
-    static VXRangeEditorSlot<VXAthleteRangeItem> slot([](VXCustomWidget* parent, VXAthleteRangeItem* range) {
-        return VXAthleteRangePage::run(parent, range);
+    static VXRangeEditorSlot<std::string const&> slot([](VXCustomWidget* parent, std::string const& tag) {
+        return VXAthleteRangePage::run(parent, tag);
     });
     return slot;
 }
@@ -156,9 +156,9 @@ void VXAthleteGraphWidget::onSaveRange()
     std::string const tag = _athleteDocument->uniqueRangeTag();
     auto* range = new VXAthleteRangeItem(translate("New Range"), tag, VXDateRange(from, to), true);
     range->addTag(rUSER);
-    if (_athleteDocument->addAthleteRange(range)) {
-        _athleteDocument->updateAthleteRangeMetrics(range);
-    } else {
+    // Its totals while it is still ours: once added, the list owns it.
+    _athleteDocument->updateAthleteRangeMetrics(range);
+    if (!_athleteDocument->addAthleteRange(range)) {
         // Refused (the tag is taken): the range that holds the tag stands in for it.
         delete range;
     }
@@ -168,10 +168,10 @@ void VXAthleteGraphWidget::onSaveRange()
 
 bool VXAthleteGraphWidget::editRangeWithTag(std::string const& tag)
 {
-    VXDocumentBase* d = document();
-    auto* range = d ? dynamic_cast<VXAthleteRangeItem*>(d->findRangeByTag(tag)) : nullptr;
-    if (!range)
+    // By its tag: the editor's dialog runs long enough for a sync to drop the range.
+    VXAthleteDocument* athlete = document() ? document()->asAthleteDocument() : nullptr;
+    if (!athlete || !athlete->hasRange(tag))
         return false;
-    editorSlot().run(rootWidget(), range);
+    editorSlot().run(rootWidget(), tag);
     return true;
 }

@@ -7,15 +7,15 @@
 #include <string>
 
 class VXAthleteDocument;
-class VXAthleteRangeItem;
 
 // The chart widget of athlete charts: builds on an athlete chart thread for the window's range
 // and sport selection, highlights the selected date ranges, and turns a dragged selection on a
 // date axis into the athlete's transient range or a saved athlete range.
 class VXAthleteGraphWidget : public VXGraphWidget {
 public:
-    // Opens the modal range editor on a range and returns the tag of the button that closed it.
-    using RangeEditor = VXRangeEditorSlot<VXAthleteRangeItem>::Editor;
+    // Opens the modal range editor on the range of that tag and returns the tag of the button
+    // that closed it.
+    using RangeEditor = VXRangeEditorSlot<std::string const&>::Editor;
 
     explicit VXAthleteGraphWidget(VXCustomWidget* parent);
     ~VXAthleteGraphWidget() override;

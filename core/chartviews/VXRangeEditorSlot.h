@@ -8,12 +8,13 @@
 class VXCustomWidget;
 
 // The modal range editor that every chart widget of one kind opens on a range: its range page
-// unless a test puts another in its place. Replaced and read under a lock, run outside it.
-template <class Range>
+// unless a test puts another in its place. Replaced and read under a lock, run outside it. The
+// handle names the range: an athlete range by its tag, as a sync may drop it meanwhile.
+template <class Handle>
 class VXRangeEditorSlot {
 public:
     // Opens the editor on the range and returns the tag of the button that closed it.
-    using Editor = std::function<std::string(VXCustomWidget* parent, Range* range)>;
+    using Editor = std::function<std::string(VXCustomWidget* parent, Handle range)>;
 
     explicit VXRangeEditorSlot(Editor editor) : _editor(std::move(editor)) {}
 
@@ -22,7 +23,7 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         _editor = std::move(editor);
     }
-    void run(VXCustomWidget* parent, Range* range) const
+    void run(VXCustomWidget* parent, Handle range) const
     {
         Editor editor;
         {

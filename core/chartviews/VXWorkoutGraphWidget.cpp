@@ -27,10 +27,10 @@
 
 namespace {
 
-VXRangeEditorSlot<VXWorkoutRangeItem>& editorSlot()
+VXRangeEditorSlot<VXWorkoutRangeItem*>& editorSlot()
 {
     // The range page by default; tests put their own in its place.
-    static VXRangeEditorSlot<VXWorkoutRangeItem> slot([](VXCustomWidget* parent, VXWorkoutRangeItem* range) {
+    static VXRangeEditorSlot<VXWorkoutRangeItem*> slot([](VXCustomWidget* parent, VXWorkoutRangeItem* range) {
         return VXWorkoutRangePage::run(parent, range);
     });
     return slot;

@@ -17,7 +17,7 @@ class VXWorkoutGraphWidget : public VXGraphWidget {
 public:
     // Opens the modal workout range dialog on a range and returns the tag of the button that
     // closed it.
-    using RangeEditor = VXRangeEditorSlot<VXWorkoutRangeItem>::Editor;
+    using RangeEditor = VXRangeEditorSlot<VXWorkoutRangeItem*>::Editor;
 
     explicit VXWorkoutGraphWidget(VXCustomWidget* parent);
     ~VXWorkoutGraphWidget() override;

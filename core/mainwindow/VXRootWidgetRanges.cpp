@@ -42,13 +42,16 @@ void VXRootWidget::onAddAthleteRange(std::string const&)
             if (row->dateRange.from().serial() > range->dateRange().from().serial())
                 range->setDateRange(row->dateRange);
     athlete->updateAthleteRangeMetrics(range);
-    if (!athlete->addAthleteRange(range))
+    if (!athlete->addAthleteRange(range)) {
+        delete range;
         return;
+    }
+    range = nullptr; // the list's now
     athlete->setDocumentModified(true);
     athlete->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
     if (_filterExplorer)
         _filterExplorer->selectByTags(VXTagSet{rangeTag});
-    VXAthleteRangePage::run(this, range);
+    VXAthleteRangePage::run(this, rangeTag);
     onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }
 
@@ -143,10 +146,11 @@ void VXRootWidget::onEditAthleteRange(std::string const&)
     auto* athlete = dynamic_cast<VXAthleteDocument*>(_document);
     if (!row || !isUserRangeTag(row->tag()) || !athlete)
         return;
-    auto* range = dynamic_cast<VXAthleteRangeItem*>(athlete->findRangeByTag(row->tag()));
-    if (!range)
+    // The page holds the range by its tag, as a sync may drop it while the page is open; a copy,
+    // as the page's edits rebuild the rows.
+    std::string const rangeTag = row->tag();
+    if (VXAthleteRangePage::run(this, rangeTag).empty())
         return;
-    VXAthleteRangePage::run(this, range);
     onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }
 

@@ -6,10 +6,13 @@
 #include "mainwindow/VXRootWidget.h"
 #include "mainwindow/VXAppHost.h"
 #include "runtime/VXHints.h"
+#include "runtime/VXPlatform.h"
+#include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
 #include "workout/VXDocumentWrapper.h"
 
 #include <limits>
+#include <memory>
 
 VX_BEGIN_ACTIONMAP(VXAthleteRangePage, VXDialogPageBase)
     VX_ACTION("", "initialupdate", onInitialUpdate)
@@ -29,9 +32,9 @@ VXAthleteDocument* windowAthlete(VXWidgetBase* widget)
 
 } // namespace
 
-VXAthleteRangePage::VXAthleteRangePage(VXCustomWidget* parent, VXAthleteRangeItem* range)
+VXAthleteRangePage::VXAthleteRangePage(VXCustomWidget* parent, std::string const& tag)
     : VXDialogPageBase("BVNativeCustomWidget", parent, "exportdialog", "", std::numeric_limits<unsigned int>::max()),
-      _range(range)
+      _tag(tag)
 {
     config = layoutText();
 }
@@ -49,36 +52,91 @@ std::string VXAthleteRangePage::layoutText()
            "close, VXButtonWidget, 18, 5, 10, 1, , \"Close\"\n";
 }
 
-std::string VXAthleteRangePage::run(VXCustomWidget* parent, VXAthleteRangeItem* range)
+std::string VXAthleteRangePage::run(VXCustomWidget* parent, std::string const& tag)
 {
     VXAppHost* app = theAppHost();
     if (!parent && app)
         parent = app->activeRoot();
-    if (!parent || !range)
+    VXAthleteDocument* athlete = parent ? windowAthlete(parent) : nullptr;
+    if (!athlete || tag.empty() || !athlete->hasRange(tag))
         return std::string();
     VXModalDialog dialog(translate("Athlete Range"), parent);
-    auto* page = new VXAthleteRangePage(&dialog, range);
+    auto* page = new VXAthleteRangePage(&dialog, tag);
     if (page->parent() != &dialog) {
         delete page;
         return std::string();
     }
-    return dialog.showDialog();
+    std::string const result = dialog.showDialog();
+    if (!page->rangeGone())
+        return result;
+    // Told once the dialog is down: no box runs inside another's loop.
+    if (VXPlatform* platform = theVXPlatform())
+        platform->alert(stringFormat(translate("The range \"%s\" was removed while it was open, so its editor has closed."),
+                                     page->_shownName.c_str()));
+    return "gone";
+}
+
+bool VXAthleteRangePage::rangeStillListed(VXAthleteDocument* athlete)
+{
+    if (_gone)
+        return false;
+    if (athlete && !athlete->hasRange(_tag)) {
+        closeAsGone();
+        return false;
+    }
+    return true;
+}
+
+void VXAthleteRangePage::closeAsGone()
+{
+    if (_gone)
+        return;
+    _gone = true;
+    for (char const* field : {"name", "fromdate", "todate"})
+        setWidgetEnabled(field, false);
+    // Posted, as the modal loop may not run yet (the initial update) or runs this very handler.
+    if (VXDialogFrameBase* frame = dialog())
+        frame->postAction(frame->tag(), "enddialog", "gone");
+}
+
+void VXAthleteRangePage::onUpdateWidgets(unsigned int hints, VXObject* extra)
+{
+    // The sync's rebuild drops a year's range once the year has no workouts, and the window
+    // hears of it as a change of the athlete.
+    if (hints & (HINT_DOCUMENTCHANGED | HINT_ATHLETECHANGED | HINT_RANGECHANGED))
+        rangeStillListed(windowAthlete(this));
+    VXDialogPageBase::onUpdateWidgets(hints, extra);
 }
 
 void VXAthleteRangePage::onInitialUpdate(std::string const&)
 {
-    setStringValue("name", _range->displayName());
-    setDateValue("todate", _range->dateRange().to());
-    setDateValue("fromdate", _range->dateRange().from());
+    VXAthleteDocument* athlete = windowAthlete(this);
+    if (!athlete || _gone)
+        return;
+    // A copy: the range itself may go on the sync's thread at any moment.
+    std::unique_ptr<VXRangeItemBase> const copy(athlete->copyRangeByTag(_tag));
+    auto const* range = dynamic_cast<VXAthleteRangeItem const*>(copy.get());
+    if (!range) {
+        closeAsGone();
+        return;
+    }
+    _shownName = range->displayName();
+    setStringValue("name", range->displayName());
+    setDateValue("todate", range->dateRange().to());
+    setDateValue("fromdate", range->dateRange().from());
 }
 
 void VXAthleteRangePage::onNameChanged(std::string const&)
 {
     VXAthleteDocument* athlete = windowAthlete(this);
     std::string const name = stringValue("name");
-    if (!athlete || name.empty())
+    if (!athlete || name.empty() || _gone)
         return;
-    athlete->renameAthleteRange(_range, name);
+    if (!athlete->renameAthleteRange(_tag, name)) {
+        closeAsGone();
+        return;
+    }
+    _shownName = name;
     athlete->setDocumentModified(true);
     athlete->onUpdateWidgets(HINT_RANGECHANGED, nullptr);
 }
@@ -86,13 +144,16 @@ void VXAthleteRangePage::onNameChanged(std::string const&)
 void VXAthleteRangePage::onDateCompleted(std::string const&)
 {
     VXAthleteDocument* athlete = windowAthlete(this);
-    if (!athlete || stringValue("name").empty())
+    if (!athlete || stringValue("name").empty() || _gone)
         return;
     VXDate const first = dateValue("fromdate");
     VXDate const last = dateValue("todate");
     if (first > last || first == nullDate || last == nullDate)
         return;
-    athlete->setAthleteRangeDates(_range, VXDateRange(first, last));
+    if (!athlete->setAthleteRangeDates(_tag, VXDateRange(first, last))) {
+        closeAsGone();
+        return;
+    }
     athlete->setDocumentModified(true);
     VXDocumentWrapper wrapper(athlete);
     athlete->onUpdateWidgets(HINT_DOCUMENTCHANGED, &wrapper);

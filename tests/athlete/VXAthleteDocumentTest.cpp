@@ -359,6 +359,60 @@ TEST_F(VXAthleteDocumentTest, RefreshBuildsTheCacheFromTheFolder)
     close(athlete);
 }
 
+// The refresh drops a year's range once the year has no workouts, on whichever thread runs it
+// (the sync's): the window changes a range only by its tag, and only while it is listed.
+TEST_F(VXAthleteDocumentTest, ARangeIsChangedByItsTagOnlyWhileARefreshKeepsIt)
+{
+    writeTestWorkout(folder, "2014/a.zyl4", "2014-05-01T08:00:00", "Road Bike", 80, 3600);
+    writeTestWorkout(folder, "2013/c.zyl4", "2013-12-30T08:00:00", "Run", 20, 1200);
+    TestAthlete* athlete = makeAthlete();
+    athlete->updateDocument();
+    ASSERT_TRUE(athlete->hasRange("year2014"));
+
+    // Listed: the edit lands, and new days bring their own totals (the one ride on May 1).
+    EXPECT_TRUE(athlete->renameAthleteRange("year2014", "Race season"));
+    EXPECT_TRUE(athlete->setAthleteRangeDates("year2014", VXDateRange(VXDate(2014, 5, 1), VXDate(2014, 5, 31))));
+    std::unique_ptr<VXRangeItemBase> const edited(athlete->copyRangeByTag("year2014"));
+    auto const* season = dynamic_cast<VXAthleteRangeItem const*>(edited.get());
+    ASSERT_NE(season, nullptr);
+    EXPECT_EQ(season->displayName(), "Race season");
+    EXPECT_EQ(season->metricsBySportType("Road Bike").workoutCount, 1);
+    EXPECT_EQ(season->metricsBySportType("Road Bike").tss, 80);
+
+    std::vector<std::string> namesBefore;
+    for (auto const& range : athlete->rangesCopy())
+        if (range->tag() != "year2014")
+            namesBefore.push_back(range->displayName());
+
+    // The year's one workout goes, and a refresh on another thread drops the year while the
+    // window goes on editing it by its tag.
+    fs::remove(fs::path(folder) / "2014/a.zyl4");
+    std::atomic<bool> refreshed{false};
+    std::thread sync([&] {
+        athlete->updateDocument();
+        refreshed = true;
+    });
+    VXDateRange const june(VXDate(2014, 6, 1), VXDate(2014, 6, 30));
+    for (int round = 0; !refreshed || round < 2; ++round) {
+        athlete->renameAthleteRange("year2014", "Round " + std::to_string(round));
+        athlete->setAthleteRangeDates("year2014", june);
+        std::unique_ptr<VXRangeItemBase> const copy(athlete->copyRangeByTag("year2014"));
+        if (copy)
+            EXPECT_EQ(copy->tag(), "year2014");
+    }
+    sync.join();
+    EXPECT_FALSE(athlete->hasRange("year2014"));
+    EXPECT_EQ(athlete->findRangeByTag("year2014"), nullptr);
+    EXPECT_FALSE(athlete->renameAthleteRange("year2014", "Too late"));
+    EXPECT_FALSE(athlete->setAthleteRangeDates("year2014", june));
+    // No edit went to another range.
+    std::vector<std::string> namesAfter;
+    for (auto const& range : athlete->rangesCopy())
+        namesAfter.push_back(range->displayName());
+    EXPECT_EQ(namesAfter, namesBefore);
+    close(athlete);
+}
+
 TEST_F(VXAthleteDocumentTest, RefreshReadsOnlyWhatChanged)
 {
     for (int i = 0; i < 20; ++i)

@@ -292,8 +292,8 @@ TEST_F(GraphWidgetTest, DraggingOnADateAxisMakesTheTransientRangeAndSaveKeepsIt)
 
     // "Save Selection" stores it as a user range, selects it and opens the range editor on it.
     std::vector<std::string> edited;
-    VXAthleteGraphWidget::setRangeEditor([&edited](VXCustomWidget*, VXAthleteRangeItem* range) {
-        edited.push_back(range->tag());
+    VXAthleteGraphWidget::setRangeEditor([&edited](VXCustomWidget*, std::string const& tag) {
+        edited.push_back(tag);
         return std::string("ok");
     });
     std::string const next = "range" + std::to_string(std::stoul(athlete.uniqueRangeTag().substr(5)) + 1);
@@ -309,7 +309,10 @@ TEST_F(GraphWidgetTest, DraggingOnADateAxisMakesTheTransientRangeAndSaveKeepsIt)
     EXPECT_EQ(athlete.transientRange()->from(), NA);
     std::set<VXObject const*> selection;
     root->filterSelection(selection);
-    EXPECT_EQ(selection.count(saved), 1u);
+    std::set<std::string> selected;
+    for (VXObject const* row : selection)
+        selected.insert(row->tag());
+    EXPECT_EQ(selected, (std::set<std::string>{rALL, next}));
 }
 
 TEST_F(GraphWidgetTest, PressOnAnAxisThatIsNoDateAxisDropsNoAnchor)

@@ -32,7 +32,7 @@ protected:
             user(page);
             clickButton(page, "close");
         };
-        std::string const result = VXAthleteRangePage::run(root, range);
+        std::string const result = VXAthleteRangePage::run(root, range->tag());
         FakeDialogPeer::nextScript = nullptr;
         return result;
     }

@@ -7,6 +7,8 @@
 #include "BVNativeRootWidget.h"
 #include "BVQuenlorThread.h"
 #include "FakeQuenlorService.h"
+#include "PageWatch.h"
+#include "ShellPeerSupport.h"
 #include "ShellStore.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
@@ -18,6 +20,9 @@
 #include "home/VXQuenlorAccount.h"
 #include "mainwindow/VXRootWidget.h"
 #include "service/Quenlor.h"
+#include "dialogs/VXDialogFrameBase.h"
+#include "dialogs/VXDialogPageBase.h"
+#include "settings/VXAthleteRangePage.h"
 #include "ui/VXStaticWidget.h"
 #include "vocabulary/VXGlobals.h"
 #include "widgets/VXStatusWidget.h"
@@ -463,6 +468,68 @@ TEST_F(ShellSync, AWorkoutShownWithUnsavedEditsIsLeftAsItIs)
     EXPECT_EQ(shown->qlWorkoutId(), 0);
     EXPECT_TRUE(service.serviceWorkoutIds(kAthleteId).empty()) << "nothing was made from it meanwhile";
     EXPECT_EQ(service.count("POST", "fitness"), 0u);
+}
+
+// The person edits the range of a year whose one workout the service no longer has. A pass moves
+// the workout to the trash and the next one, refreshing the athlete on the sync's thread, drops
+// the year's range: the open editor closes and says so, and the window goes on.
+TEST_F(ShellSync, TheRangeEditorClosesAndSaysSoWhenAPassDropsItsYear)
+{
+    VXDateTime const start = daysAgo(11, 9, 0);
+    std::string const yearName = std::to_string(start.year());
+    std::string const yearTag = "year" + yearName;
+    std::string const athletePath = home->athletePathFromUniqueName(app->lastPathComponent(athleteFolder));
+    ASSERT_FALSE(athletePath.empty());
+    {
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(open(athletePath));
+        ASSERT_NE(athlete, nullptr);
+        VXWorkoutDocument* workout = athlete->addWorkout(start);
+        ASSERT_NE(workout, nullptr);
+        workout->setQlWorkoutId(900);
+        workout->setQlAthleteId(kAthleteId);
+        workout->setDocumentModified(true);
+        std::string error;
+        EXPECT_TRUE(workout->saveDocument(error)) << error;
+        workout->safeCloseDocument();
+        athlete->safeCloseDocument();
+    }
+    root = showHomeWindow();
+    ASSERT_NE(root, nullptr);
+    processUntil([this] { return app->stopBackgroundThreads(); });
+    native = dynamic_cast<BVNativeRootWidget*>(root->nativeWidget());
+    ASSERT_NE(native, nullptr);
+    native->doNavigateNow(athletePath);
+    VXAthleteDocument* athlete = root->document() ? root->document()->asAthleteDocument() : nullptr;
+    ASSERT_NE(athlete, nullptr);
+    processUntil([&] { return athlete->hasRange(yearTag); });
+    ASSERT_TRUE(athlete->hasRange(yearTag)) << "the year has its workout";
+    messages.clear();
+
+    std::string title;
+    whenModalShows([&](QWidget* modal) {
+        title = shownPage(modal).title;
+        for (int pass = 0; pass < 2; ++pass) {
+            testApp->startQuenlorAPIThread();
+            finishPass();
+        }
+        // An editor still open takes the person's new name.
+        for (auto child = root->beginChild(); modal->isVisible() && child != root->endChild(); ++child)
+            if (auto* frame = dynamic_cast<VXDialogFrameBase*>(*child))
+                if (VXDialogPageBase* page = frame->currentPage()) {
+                    page->setStringValue("name", "Season");
+                    page->action("name", "changed", "");
+                }
+        processUntil([&] { return !modal->isVisible(); });
+    });
+    std::string const result = VXAthleteRangePage::run(root, yearTag);
+    EXPECT_EQ(title, "Athlete Range");
+    EXPECT_EQ(result, "gone");
+    EXPECT_FALSE(athlete->hasRange(yearTag));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"" + yearName + "\" was removed"), std::string::npos) << messages[0];
+    EXPECT_EQ(root->document(), athlete) << "the window goes on showing the athlete";
+    root->filterExplorer()->updateExplorer();
+    QCoreApplication::processEvents();
 }
 
 TEST(ShellSyncReachability, AServiceOnThisComputerIsReachableAtOnce)
