@@ -384,11 +384,12 @@ bool VXChartSeriesPage::validatePage()
 void VXChartSeriesPage::validateWith(VXExpressionParser& parser, VXDocumentBase* document, bool adopt)
 {
     VXDocumentHost* app = theDocumentHost();
-    VXRangeItemBase* all = document ? document->findRangeByTag(rALL) : nullptr;
+    // A copy: an athlete's sync moves the whole history's range on its own thread.
+    std::unique_ptr<VXRangeItemBase> const all(document ? document->copyRangeByTag(rALL) : nullptr);
     if (!series() || !app || !all)
         return;
     std::string const expression = series()->expr();
-    std::unique_ptr<VXDataFrame> result(parser.validate(expression, document, all, VXTagSet()));
+    std::unique_ptr<VXDataFrame> result(parser.validate(expression, document, all.get(), VXTagSet()));
     bool unitChanged = false;
     VXDataSeriesConfig* data = series();
     if (result && data) {

@@ -6,6 +6,7 @@
 #include "expressions/VXExpressionParser.h"
 #include "vocabulary/VXGlobals.h"
 #include "workout/VXDocumentBase.h"
+#include "workout/VXRangeItemBase.h"
 
 #include <array>
 #include <memory>
@@ -49,8 +50,9 @@ std::string VXGraphConfig::evaluateUnitChange(VXDataSeriesConfig const& series, 
     std::unique_ptr<VXExpressionParser> parser(newChartExpressionParser(document));
     if (!parser)
         return fromTag;
-    std::unique_ptr<VXDataFrame> frame(
-        parser->validate(series.expr(), document, document->findRangeByTag(rALL), VXTagSet()));
+    // A copy: an athlete's sync moves the whole history's range on its own thread.
+    std::unique_ptr<VXRangeItemBase> const all(document->copyRangeByTag(rALL));
+    std::unique_ptr<VXDataFrame> frame(parser->validate(series.expr(), document, all.get(), VXTagSet()));
     if (!frame)
         return fromTag;
     VXVector const* units = frame->vectorByName(unitsVector);

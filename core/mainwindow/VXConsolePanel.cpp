@@ -164,7 +164,9 @@ bool VXConsolePanel::evaluateCommand(std::string const& text, Kind const& kind)
         window->sportFilterSelection(tags);
 
     for (VXObject const* item : selection) {
-        VXRangeItemBase const* range = document->findRangeByTag(item->tag());
+        // A copy: a sync may drop an athlete's range while the command runs.
+        std::unique_ptr<VXRangeItemBase> const copy(document->copyRangeByTag(item->tag()));
+        VXRangeItemBase const* range = copy.get();
         if (!range)
             continue;
         if (kind.rangeHeadings)

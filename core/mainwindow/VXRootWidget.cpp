@@ -32,6 +32,7 @@
 
 #include <cfloat>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -406,10 +407,20 @@ bool VXRootWidget::filterListsDocument() const
 
 void VXRootWidget::filterSelection(std::set<VXObject const*>& selection) const
 {
-    if (filterListsDocument())
+    if (filterListsDocument()) {
         _filterExplorer->selection(selection);
-    else
-        selection = _filterSelection;
+        return;
+    }
+    selection.clear();
+    for (std::unique_ptr<VXObject const> const& row : _filterSelection)
+        selection.insert(row.get());
+}
+
+void VXRootWidget::setFilterSelection(VXTagSet const& tags)
+{
+    _filterSelection.clear();
+    for (std::string const& tag : tags)
+        _filterSelection.push_back(std::make_unique<VXObject const>(tag));
 }
 
 void VXRootWidget::sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const
@@ -429,12 +440,13 @@ void VXRootWidget::addRangeToSelection(std::string const& tag)
         _filterExplorer->selectByTags(tags);
         return;
     }
-    for (VXObject const* item : _filterSelection)
-        if (utf8CompareNoCase(item->tag(), tag) == 0)
+    for (std::unique_ptr<VXObject const> const& row : _filterSelection)
+        if (utf8CompareNoCase(row->tag(), tag) == 0)
             return;
-    if (_document)
-        if (VXRangeItemBase const* range = _document->findRangeByTag(tag))
-            _filterSelection.insert(range);
+    // The tag alone is kept: the range may go on the sync's thread.
+    std::unique_ptr<VXRangeItemBase> const range(_document ? _document->copyRangeByTag(tag) : nullptr);
+    if (range)
+        _filterSelection.push_back(std::make_unique<VXObject const>(range->tag()));
 }
 
 void VXRootWidget::globalCursorPosition(double& x, std::string& xUnits, double& y, std::string& yUnits) const

@@ -6,8 +6,10 @@
 #include "widgets/VXCustomWidget.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class VXAthleteDocument;
 class VXChartDocument;
@@ -126,8 +128,10 @@ public:
     // The sports selected in the filter explorer's sport filter.
     void sportFilterSelection(std::set<std::string, InsensitiveCompare>& sports) const;
     // A selection for windows whose filter explorer cannot list the shown document (hosts that
-    // open no documents by path); ignored while it lists it.
-    void setFilterSelection(std::set<VXObject const*> const& selection) { _filterSelection = selection; }
+    // open no documents by path); ignored while it lists it. Kept by the ranges' tags, as a sync
+    // may drop a range (a year left without workouts) at any time: filterSelection hands out
+    // rows of the root's own that carry the tags.
+    void setFilterSelection(VXTagSet const& tags);
     void setSportFilterSelection(std::set<std::string, InsensitiveCompare> const& sports) { _sportSelection = sports; }
     // Adds the shown document's range of that tag to the selection (no duplicate in other case).
     void addRangeToSelection(std::string const& tag);
@@ -297,7 +301,8 @@ private:
     VXViewWidget* _bottomView = nullptr;
     VXPopupMenu _burgerMenu;
     bool _readyNotified = false;
-    std::set<VXObject const*> _filterSelection;
+    // One row per tag of the selection set above; never a range itself.
+    std::vector<std::unique_ptr<VXObject const>> _filterSelection;
     std::set<std::string, InsensitiveCompare> _sportSelection;
     std::map<std::string, bool> _notTracking;
 };

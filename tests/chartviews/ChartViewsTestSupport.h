@@ -296,11 +296,11 @@ protected:
     }
     void select(std::vector<std::string> const& tags)
     {
-        std::set<VXObject const*> selection;
+        VXTagSet selection;
         VXDocumentBase* d = root->document();
         for (std::string const& tag : tags)
-            if (VXRangeItemBase* r = d ? d->findRangeByTag(tag) : nullptr)
-                selection.insert(r);
+            if (d && d->findRangeByTag(tag))
+                selection.insert(tag);
         root->setFilterSelection(selection);
     }
     // Rebuilds and delivers the completion (bounded).

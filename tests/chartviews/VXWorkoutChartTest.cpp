@@ -378,8 +378,7 @@ TEST_F(WorkoutChartTest, HighlightsFollowTheRangesMode)
     workout.addWorkoutRange(lap);
     workout.setTransientRange(500, 100);
     ProbeWidget* widget = builtStackedWidget();
-    std::set<VXObject const*> chosen{workout.findRangeByTag(rALL), lap, workout.findRangeByTag(rTRANSIENT)};
-    root->setFilterSelection(chosen);
+    root->setFilterSelection({rALL, lap->tag(), rTRANSIENT});
     auto* own = dynamic_cast<VXGraphConfig*>(widget->panelConfig());
     own->setRangesMode(VXGraphConfig::RangesOverlap);
     widget->updateHighlightWithRanges();

@@ -35,13 +35,16 @@ TEST_F(SensorPanelTest, RootIsTheWindowsServicePoint)
     EXPECT_EQ(c.y, NA);
     EXPECT_EQ(c.yUnits, uINVALID);
 
-    VXWorkoutRangeItem lap("Lap", "range1", 0, 10, true);
     std::set<VXObject const*> selection;
     root->filterSelection(selection);
     EXPECT_TRUE(selection.empty());
-    root->setFilterSelection({&lap});
+    // Rows of the tags, the same case apart counted once.
+    root->setFilterSelection({"range1", "RANGE1", "range2"});
     root->filterSelection(selection);
-    EXPECT_EQ(selection, std::set<VXObject const*>{&lap});
+    std::set<std::string> tags;
+    for (VXObject const* row : selection)
+        tags.insert(row->tag());
+    EXPECT_EQ(tags, (std::set<std::string>{"range1", "range2"}));
 }
 
 TEST_F(SensorPanelTest, RootJoinsTheViewsOfTheDocumentItShows)

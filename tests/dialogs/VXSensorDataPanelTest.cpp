@@ -26,11 +26,10 @@ struct RidePanelTest : SensorPanelTest {
     // Selects these ranges in the filter explorer and tells the panel.
     void selectRanges(std::vector<std::string> const& tags)
     {
-        std::set<VXObject const*> selection;
+        VXTagSet selection;
         for (std::string const& tag : tags) {
-            VXRangeItemBase* range = workout.findRangeByTag(tag);
-            ASSERT_NE(range, nullptr) << tag;
-            selection.insert(range);
+            ASSERT_NE(workout.findRangeByTag(tag), nullptr) << tag;
+            selection.insert(tag);
         }
         root->setFilterSelection(selection);
         panel->onUpdateWidgets(HINT_FILTERSELECTED, nullptr);
@@ -192,7 +191,7 @@ TEST_F(RidePanelTest, SelectedRangesAreHighlighted)
 
     // A new selection replaces the highlights; a tag the workout does not know gives none.
     VXWorkoutRangeItem stranger("Elsewhere", "range9", 10, 10, true);
-    root->setFilterSelection({&stranger, workout.findRangeByTag("range2")});
+    root->setFilterSelection({stranger.tag(), "range2"});
     panel->onUpdateWidgets(HINT_FILTERSELECTED, nullptr);
     EXPECT_EQ(grid->highlights, (std::vector<std::pair<unsigned int, unsigned int>>{{0, 30}}));
 }

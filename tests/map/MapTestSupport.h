@@ -166,10 +166,10 @@ struct MapPanelFixture : TileServerFixture {
         windowPeer.create(root, nullptr);
         root->setExteriorRect(VXRect(0, 0, 1000, 800));
         root->setDocumentX(document);
-        std::set<VXObject const*> selection;
+        VXTagSet selection;
         for (std::string const& tag : ranges)
-            if (VXRangeItemBase const* range = workout.findRangeByTag(tag))
-                selection.insert(range);
+            if (workout.findRangeByTag(tag))
+                selection.insert(tag);
         root->setFilterSelection(selection);
         VXMapPanelConfig config;
         config.setTag("Map.zyl4chart");

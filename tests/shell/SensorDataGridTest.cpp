@@ -195,7 +195,7 @@ TEST_F(LongRideSensorDataGrid, APickedRangeIsScrolledIntoViewAndMarked)
     EXPECT_EQ(table->rowAt(0), 0) << "the grid opens at its top";
 
     // The user picks the range in the explorer while the grid is shown.
-    root->setFilterSelection({picked});
+    root->setFilterSelection({picked->tag()});
     root->onUpdateWidgets(HINT_FILTERSELECTED, nullptr);
     QApplication::processEvents();
     ASSERT_FALSE(table->rangeHighlights().empty());
