@@ -1,4 +1,5 @@
 #include "import/VXFitImport.h"
+#include "import/VXFitRideStamps.h"
 
 #include "import/VXFitConvert.h"
 #include "import/VXFitDeviceClock.h"
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -236,6 +238,32 @@ size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
     return dropped;
 }
 
+// The records' stamps given to a rule of the ride's stamps, and those it leaves out left out.
+template <typename Rule>
+size_t leaveOutStampsOffTheRide(VXRawFitData& store, Rule rule)
+{
+    VXFitRideStamps span;
+    for (FIT_SESSION_MESG const& session : store.sessions)
+        span.session(session);
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+        if (entry.mesgNum == FIT_MESG_NUM_LAP)
+            span.lap(entry.lap);
+    span.activity(store.activity.timestamp);
+    std::vector<uint32_t> stamps;
+    stamps.reserve(store.recordsAndEvents.size());
+    for (VXRecordsAndEvents const& entry : store.recordsAndEvents)
+        if (entry.mesgNum == FIT_MESG_NUM_RECORD)
+            stamps.push_back(entry.record.timestamp);
+    size_t const left = std::invoke(rule, span, stamps);
+    if (left == 0)
+        return 0;
+    size_t k = 0;
+    for (VXRecordsAndEvents& entry : store.recordsAndEvents)
+        if (entry.mesgNum == FIT_MESG_NUM_RECORD)
+            entry.record.timestamp = stamps[k++];
+    return left;
+}
+
 // Every stamp of the device's clock moved by the offset that makes it a date.
 void datedStamps(VXRawFitData& store, uint32_t offset)
 {
@@ -335,11 +363,29 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     store.checksumFailed = reading.checksumFailed;
     if (reading.misread)
         store.misreadDropped = dropMisreadTail(store.recordsAndEvents);
-    // Only a failed checksum tells that a value may be no record of the device (a sound file keeps
-    // every sample as the device wrote it); judged before anything, the start above all, is read
-    // from the records.
+    // Stamps that are none of the ride's, and those a failed checksum shows no device could record
+    // (a sound file keeps every sample as the device wrote it), go before anything, the start above
+    // all, is read from the records.
+    auto const beyondSpan = [&store](VXFitRideStamps::Runs runs) {
+        return leaveOutStampsOffTheRide(store, [runs](VXFitRideStamps const& span, std::vector<uint32_t>& stamps) {
+            return span.leaveOutBeyondSpan(stamps, runs);
+        });
+    };
+    if (store.checksumFailed) {
+        // The judging takes short runs near the ride better than the span does; the span first
+        // takes those it cannot, which would read as the device's own and throw good records.
+        store.samplesLeftOut = beyondSpan(VXFitRideStamps::Runs::BeyondJudging);
+        store.samplesLeftOut += fitLeaveOutImpossibleSamples(store);
+    }
+    size_t const beyond = beyondSpan(VXFitRideStamps::Runs::Every);
     if (store.checksumFailed)
-        store.samplesLeftOut = fitLeaveOutImpossibleSamples(store);
+        store.samplesLeftOut += beyond;
+    // What stamps go back after that leave the line and come back, or are the shorter side of a
+    // clock set back: the builder skips every record behind the last it kept, so one stamp thrown
+    // ahead would hide the many records after it. Those are no damage a note tells.
+    leaveOutStampsOffTheRide(store, [](VXFitRideStamps const&, std::vector<uint32_t>& stamps) {
+        return VXFitRideStamps::keepLongestChain(stamps);
+    });
     // A file whose header is good gives what it holds before any damage; the builder decides
     // whether that makes a workout.
     if (!reading.headerAccepted) {
@@ -369,7 +415,7 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
             firstRecordTime = fitDatedStamp(firstRecordTime, offset);
         }
     }
-    uint32_t const start = fitWorkoutStart(store.startTime, firstRecordTime, store.sessions.size());
+    uint32_t const start = fitWorkoutStart(store.startTime, firstRecordTime);
     if (start != store.startTime) {
         // The sessions still end where they did.
         store.totalElapsedTime += double(store.startTime) - double(start);
@@ -455,9 +501,9 @@ VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string
     return utc == nullDateTime ? nullDateTime : utc.utcToLocal();
 }
 
-uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount)
+uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime)
 {
-    if (sessionCount > 1 && sessionStart != kFitDateTimeInvalid && firstRecordTime != kFitDateTimeInvalid &&
+    if (sessionStart != kFitDateTimeInvalid && firstRecordTime != kFitDateTimeInvalid &&
         firstRecordTime < sessionStart)
         return firstRecordTime;
     return sessionStart;

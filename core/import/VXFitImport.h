@@ -71,10 +71,11 @@ bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime);
 // on the device's own clock (below 0x10000000) is no date: the name's, else nullDateTime. The stamp
 // of a start beyond the calendar gives no date either.
 VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path);
-// The FIT time at which a workout starts: the first session's start, but the first valid record's
-// time when that is earlier and the file holds several sessions (a multisport day whose first
-// session states a start after its first records).
-uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime, size_t sessionCount);
+// The FIT time at which a workout starts: the first session's start, but the first record's time
+// that the ride keeps when that is earlier (a multisport day whose first session states a start
+// after its first records, or a clock set back after the session started, its first records
+// ahead of the rest and gone).
+uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime);
 // The time stamp of the first record that holds one, and of the timer's first start; 0xFFFFFFFF
 // when there is none.
 uint32_t fitFirstRecordTime(VXRawFitData const& store);

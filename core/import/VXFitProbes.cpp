@@ -4,6 +4,7 @@
 
 #include "import/VXFitConvert.h"
 #include "import/VXFitDeviceClock.h"
+#include "import/VXFitRideStamps.h"
 #include "import/VXFitToString.h"
 #include "runtime/VXReader.h"
 #include "runtime/VXNumbers.h"
@@ -50,6 +51,7 @@ public:
         }
         case FIT_MESG_NUM_LAP: {
             auto const* lap = static_cast<FIT_LAP_MESG const*>(data);
+            _span.lap(*lap);
             _others.push_back(lap->timestamp);
             _others.push_back(lap->start_time);
             break;
@@ -59,6 +61,7 @@ public:
             if (_now.sessionStart == kFitDateTimeInvalid)
                 _now.sessionStart = session->start_time;
             ++_now.sessions;
+            _span.session(*session);
             _others.push_back(session->timestamp);
             break;
         }
@@ -86,10 +89,11 @@ public:
         size_t const kept = _stamps.size() - (misread ? fitMisreadTail(_stamps) : 0);
         uint32_t sessionStart = _now.sessionStart, recordTime = kFitDateTimeInvalid, timerStart = kFitDateTimeInvalid;
         size_t timerStartAt = kept;
+        uint32_t const firstKept = firstRecordKept(kept);
         for (size_t i = 0; i < kept && (recordTime == kFitDateTimeInvalid || timerStartAt == kept); ++i) {
             if (_kinds[i] == Kind::Record) {
                 if (recordTime == kFitDateTimeInvalid)
-                    recordTime = _stamps[i];
+                    recordTime = firstKept;
             } else if (_kinds[i] == Kind::TimerStart && timerStartAt == kept) {
                 timerStart = _stamps[i];
                 timerStartAt = i;
@@ -113,7 +117,7 @@ public:
         recordTime = fitDatedStamp(recordTime, offset);
         timerStart = fitDatedStamp(timerStart, offset);
         if (sessionStart != kFitDateTimeInvalid)
-            return fitWorkoutStart(sessionStart, recordTime, _now.sessions);
+            return fitWorkoutStart(sessionStart, recordTime);
         bool const sessionlessSwim = _now.sessions == 0 && _now.lengths > 0 && kept > 0;
         if (!sessionlessSwim && recordTime != kFitDateTimeInvalid)
             return recordTime;
@@ -142,6 +146,24 @@ public:
     int32_t offset() const { return _now.offset; }
 
 private:
+    // The first record stamp of the ride, of the first kept records: a stamp thrown ahead or behind
+    // the rest dates nothing, as in the import.
+    uint32_t firstRecordKept(size_t kept) const
+    {
+        std::vector<uint32_t> records;
+        for (size_t i = 0; i < kept; ++i)
+            if (_kinds[i] == Kind::Record)
+                records.push_back(_stamps[i]);
+        VXFitRideStamps span = _span;
+        span.activity(_now.activityEnd);
+        span.leaveOutBeyondSpan(records);
+        VXFitRideStamps::keepLongestChain(records);
+        for (uint32_t s : records)
+            if (s != kFitDateTimeInvalid)
+                return s;
+        return kFitDateTimeInvalid;
+    }
+
     enum class Kind : uint8_t { Record, Event, TimerStart };
     struct Values {
         uint32_t sessionStart = kFitDateTimeInvalid;
@@ -153,6 +175,7 @@ private:
         uint32_t activityEnd = kFitDateTimeInvalid;
     };
     Values _now;
+    VXFitRideStamps _span;
     // The stamps of the laps, lengths and sessions' ends, and of the device infos.
     std::vector<uint32_t> _others;
     std::vector<uint32_t> _deviceInfos;

@@ -2,6 +2,7 @@
 // time base, laps become device ranges.
 
 #include "import/VXFitImport.h"
+#include "import/VXFitRideStamps.h"
 #include "import/VXOutOfLineRuns.h"
 
 #include "data/VXDataFrame.h"
@@ -198,33 +199,12 @@ private:
     size_t _blockSize = 0;
 };
 
-// A device's clock steps back by a second now and then, as sound files show: such a record is the
-// device's own, and the builder drops it as it drops it from a sound file.
-constexpr uint32_t kClockStep = 1;
-
 // Records whose time stamp leaves the line of the stamps around them and comes back to it: a stamp
 // thrown back would be dropped, a stamp thrown ahead would hide every record up to it. Every other
 // step, the device setting its clock back or pausing, is read as from a sound file. Returns how
 // many records were left out.
-size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at, uint64_t beyond)
+size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector<size_t>& at)
 {
-    // Stamps beyond the ride's span, as the file's own figures give it, are none of the ride's,
-    // however many run together: a run longer than the judging takes would read as the device's
-    // own and throw the good records after it. Only where most stamps lie within the span does it
-    // tell the ride's: else the figures are the damaged ones, or of another clock.
-    size_t stamped = 0, outside = 0;
-    for (VXRecordsAndEvents const& e : entries)
-        if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid) {
-            ++stamped;
-            outside += e.record.timestamp > beyond;
-        }
-    if (2 * outside >= stamped)
-        outside = 0;
-    else
-        for (VXRecordsAndEvents& e : entries)
-            if (e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid &&
-                e.record.timestamp > beyond)
-                e.record.timestamp = kFitDateTimeInvalid;
     at.clear();
     std::vector<uint32_t> stamps;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -232,66 +212,23 @@ size_t leaveOutLeapsInTime(std::vector<VXRecordsAndEvents>& entries, std::vector
             at.push_back(i);
             stamps.push_back(entries[i].record.timestamp);
         }
-    std::vector<size_t> const out =
-        VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), kClockStep));
+    std::vector<size_t> const out = VXOutOfLineRuns::leftOut(
+        VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), VXFitRideStamps::kClockStep));
     for (size_t s : out)
         entries[at[s]].record.timestamp = kFitDateTimeInvalid;
-    return outside + out.size();
-}
-
-// The latest time the file's own figures give its activity: its sessions' ends (stamped, and
-// started plus elapsed), its laps' and its activity's stamps. kFitDateTimeInvalid where it gives
-// none.
-uint32_t fitSpanEnd(VXRawFitData const& store)
-{
-    uint64_t end = 0;
-    bool told = false;
-    auto const take = [&](uint64_t stamp) {
-        end = std::max(end, stamp);
-        told = true;
-    };
-    for (FIT_SESSION_MESG const& session : store.sessions) {
-        if (session.timestamp != kFitDateTimeInvalid)
-            take(session.timestamp);
-        if (session.start_time != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid)
-            take(uint64_t(session.start_time) + (session.total_elapsed_time + 999u) / 1000u);
-    }
-    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-        if (entry.mesgNum == FIT_MESG_NUM_LAP && entry.lap.timestamp != kFitDateTimeInvalid)
-            take(entry.lap.timestamp);
-    if (store.activity.timestamp != kFitDateTimeInvalid)
-        take(store.activity.timestamp);
-    return told ? uint32_t(std::min<uint64_t>(end, kFitDateTimeInvalid - 1)) : kFitDateTimeInvalid;
-}
-
-// A stamp further beyond the end than the ride from its start to there, and than a day, is none
-// of the ride's. UINT64_MAX without an end.
-uint64_t fitBeyondSpan(uint32_t end, uint32_t start)
-{
-    constexpr uint64_t kDay = 86400;
-    uint64_t const ride = start != kFitDateTimeInvalid && end > start ? uint64_t(end - start) : 0;
-    return end == kFitDateTimeInvalid ? UINT64_MAX : uint64_t(end) + std::max(ride, kDay);
+    return out.size();
 }
 
 // The top of the longest chain of record stamps, in file order, that never goes back; of chains
-// as long, the one whose top is lowest. A stamp beyond the file's end (the span's, else its last
-// record's) is none of the ride's. NA without stamps.
-double fitRideEnd(std::vector<VXRecordsAndEvents> const& entries, uint32_t spanEnd, uint32_t start)
+// as long, the one whose top is lowest. NA without stamps.
+double fitRideEnd(std::vector<VXRecordsAndEvents> const& entries)
 {
-    uint32_t end = spanEnd;
-    if (end == kFitDateTimeInvalid)
-        for (auto it = entries.rbegin(); it != entries.rend() && end == kFitDateTimeInvalid; ++it)
-            if (it->mesgNum == FIT_MESG_NUM_RECORD)
-                end = it->record.timestamp;
-    uint64_t const beyond = fitBeyondSpan(end, start);
     // tops[k]: the lowest top of a chain of k + 1 stamps so far.
     std::vector<uint32_t> tops;
     for (VXRecordsAndEvents const& e : entries) {
         if (e.mesgNum != FIT_MESG_NUM_RECORD || e.record.timestamp == kFitDateTimeInvalid)
             continue;
         uint32_t const ts = e.record.timestamp;
-        if (ts > beyond)
-            continue;
         auto const at = std::upper_bound(tops.begin(), tops.end(), ts);
         if (at == tops.end())
             tops.push_back(ts);
@@ -311,7 +248,7 @@ size_t fitLeaveOutImpossibleSamples(VXRawFitData& store)
     std::vector<VXRecordsAndEvents>& entries = store.recordsAndEvents;
     std::vector<size_t> at;
     at.reserve(entries.size());
-    size_t left = leaveOutLeapsInTime(entries, at, fitBeyondSpan(fitSpanEnd(store), store.startTime));
+    size_t left = leaveOutLeapsInTime(entries, at);
     // Records whose stamp was left out are left out whole: no sample of theirs is judged or judges.
     std::vector<uint32_t> stamps;
     auto const gather = [&](auto has) {
@@ -389,10 +326,9 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     uint32_t const S = store.startTime != kFitDateTimeInvalid ? store.startTime : fitFirstRecordTime(store);
 
     // End: where the ride's records end, the top of the longest chain of record stamps that never
-    // goes back, of those within reach of the file's own end. A stamp thrown ahead, alone or in a
-    // run, anywhere in the ride, lies out of reach or off the chain and moves no end; a last stamp
-    // that goes back (thrown back, a clock set back at the end) ends nothing before it.
-    double E = fitRideEnd(entries, fitSpanEnd(store), S);
+    // goes back. The import left out the stamps off that chain; a last stamp that goes back by a
+    // clock step ends nothing before it.
+    double E = fitRideEnd(entries);
     auto const beforeEnd = [&](uint32_t ts) { return E == NA || double(ts) < E; };
 
     // Sample interval and channels.

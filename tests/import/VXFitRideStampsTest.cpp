@@ -1,0 +1,186 @@
+// Which record stamps are the ride's, over plain sequences of stamps: the longest chain that never
+// goes back, and the file's own span bounding only what comes back inside it.
+
+#include "import/VXFitRideStamps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fitridestamps {
+
+constexpr uint32_t kStart = 1000000000;
+constexpr uint32_t kNone = kFitDateTimeInvalid;
+
+// A ride stamped every second from kStart.
+std::vector<uint32_t> ride(size_t count)
+{
+    std::vector<uint32_t> stamps;
+    for (size_t i = 0; i < count; ++i)
+        stamps.push_back(kStart + uint32_t(i));
+    return stamps;
+}
+
+// The stamps with those at the places moved by the seconds.
+std::vector<uint32_t> moved(std::vector<uint32_t> stamps, std::set<size_t> const& at, int64_t seconds)
+{
+    for (size_t i : at)
+        stamps[i] = uint32_t(int64_t(stamps[i]) + seconds);
+    return stamps;
+}
+
+// The places whose stamps the rule left out.
+std::set<size_t> leftOut(std::vector<uint32_t> const& before, std::vector<uint32_t> const& after)
+{
+    std::set<size_t> out;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (after[i] == kNone && before[i] != kNone)
+            out.insert(i);
+        EXPECT_TRUE(after[i] == kNone || after[i] == before[i]) << "stamp " << i << " changed";
+    }
+    return out;
+}
+
+std::set<size_t> range(size_t first, size_t end)
+{
+    std::set<size_t> out;
+    for (size_t i = first; i < end; ++i)
+        out.insert(i);
+    return out;
+}
+
+TEST(FitRideStamps, TheLongestChainThatNeverGoesBackStaysAndEverythingElseGoes)
+{
+    std::vector<uint32_t> setBackTen = ride(3000);
+    for (size_t i = 1800; i < 3000; ++i)
+        setBackTen[i] -= 600; // the clock set back 10 minutes
+    std::vector<uint32_t> setBackEarly = ride(3000);
+    for (size_t i = 400; i < 3000; ++i)
+        setBackEarly[i] -= 600; // the 400 records before it are the shorter side, all behind
+    std::vector<uint32_t> withoutStamps = moved(ride(50), {20}, 3600);
+    withoutStamps[5] = withoutStamps[21] = kNone;
+    struct Case {
+        char const* what;
+        std::vector<uint32_t> stamps;
+        std::set<size_t> out;
+    } const cases[] = {
+        {"stamps that never go back", ride(100), {}},
+        {"stamps written twice", {kStart, kStart, kStart + 1, kStart + 1, kStart + 2}, {}},
+        // A step back by a clock step is the builder's to drop, as it always did.
+        {"a clock step back", {kStart, kStart + 1, kStart + 2, kStart + 1, kStart + 3}, {}},
+        {"a clock step back onto stamps written twice",
+         {kStart, kStart + 1, kStart + 2, kStart + 1, kStart + 1, kStart + 3},
+         {}},
+        {"one stamp an hour ahead at record 2", moved(ride(4000), {2}, 3600), {2}},
+        {"fourteen stamps an hour ahead at a third", moved(ride(4000), range(1333, 1347), 3600), range(1333, 1347)},
+        {"the first five an hour ahead of the rest", moved(ride(4000), range(0, 5), 3600), range(0, 5)},
+        {"fourteen thrown two years back at a third", moved(ride(1200), range(400, 414), -2 * 365 * 86400),
+         range(400, 414)},
+        // Thrown by two seconds, a stamp lies off its neighbours by more than a clock step; by one
+        // it would not.
+        {"a stamp thrown ahead by three seconds", moved(ride(100), {50}, 3), {50}},
+        {"a stamp thrown back by three seconds", moved(ride(100), {50}, -3), {50}},
+        // Where the clock is set back, the shorter side goes, but for its last record, which lies
+        // a clock step behind the other side's: the builder drops that one as it always did.
+        {"the clock set back ten minutes late in the ride", setBackTen, range(1800, 2398)},
+        {"the clock set back ten minutes early in the ride", setBackEarly, range(0, 400)},
+        {"records without a stamp stay without", withoutStamps, {20}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> stamps = c.stamps;
+        size_t const count = VXFitRideStamps::keepLongestChain(stamps);
+        EXPECT_EQ(leftOut(c.stamps, stamps), c.out);
+        EXPECT_EQ(count, c.out.size());
+    }
+}
+
+// Two sides as long: the first, which a reading that skips every stamp behind the last kept keeps.
+TEST(FitRideStamps, OfTwoChainsAsLongTheEarlierRecordsStay)
+{
+    std::vector<uint32_t> stamps = ride(20);
+    for (size_t i = 10; i < 20; ++i)
+        stamps[i] -= 10; // the second half lies over the first, stamp for stamp
+    std::vector<uint32_t> const read = stamps;
+    VXFitRideStamps::keepLongestChain(stamps);
+    // Every chain is eleven long; the first half's stay, with the last of the second half, and the
+    // one a clock step behind that for the builder to drop.
+    std::set<size_t> out = leftOut(read, stamps);
+    EXPECT_EQ(out, range(10, 18));
+}
+
+FIT_SESSION_MESG session(uint32_t start, uint32_t end, uint32_t elapsedMs)
+{
+    FIT_SESSION_MESG s;
+    std::memset(&s, 0xFF, sizeof s);
+    s.start_time = start;
+    s.timestamp = end;
+    s.total_elapsed_time = elapsedMs;
+    return s;
+}
+
+FIT_LAP_MESG lap(uint32_t start, uint32_t end)
+{
+    FIT_LAP_MESG l;
+    std::memset(&l, 0xFF, sizeof l);
+    l.start_time = start;
+    l.timestamp = end;
+    return l;
+}
+
+TEST(FitRideStamps, TheFilesOwnSpanBoundsOnlyWhatComesBackInsideIt)
+{
+    constexpr uint32_t kTwoHours = 7200;
+    std::vector<uint32_t> const whole = ride(kTwoHours + 1);
+    struct Case {
+        char const* what;
+        VXFitRideStamps span;
+        std::vector<uint32_t> stamps;
+        std::set<size_t> out;
+    };
+    VXFitRideStamps sessionSpan;
+    sessionSpan.session(session(kStart, kStart + kTwoHours, kTwoHours * 1000));
+    VXFitRideStamps startOnly; // a session that gives its start alone, and a lap an hour in
+    startOnly.session(session(kStart, kNone, 0xFFFFFFFFu));
+    startOnly.lap(lap(kStart, kStart + 3600));
+    VXFitRideStamps stampedZero;
+    stampedZero.activity(0);
+    VXFitRideStamps elapsedOnly; // the end from the start and the time elapsed
+    elapsedOnly.session(session(kStart, kNone, kTwoHours * 1000));
+    VXFitRideStamps lapsEarly; // laps that end before the ride starts tell nothing
+    lapsEarly.lap(lap(kStart - 90000, kStart - 86400));
+    VXFitRideStamps setBackEnd;
+    setBackEnd.session(session(kStart, kStart + kTwoHours - 1200, (kTwoHours - 1200) * 1000));
+    Case const cases[] = {
+        {"a run an hour beyond the end, two records before it", sessionSpan,
+         moved(whole, range(kTwoHours - 16, kTwoHours - 2), 3600), range(kTwoHours - 16, kTwoHours - 2)},
+        {"a run a day beyond the end from the time elapsed", elapsedOnly,
+         moved(whole, range(kTwoHours - 16, kTwoHours - 2), 86400), range(kTwoHours - 16, kTwoHours - 2)},
+        {"the last records beyond the end, never coming back", sessionSpan, moved(whole, range(kTwoHours - 2, kTwoHours + 1), 60), {}},
+        {"a run two years before the start after two records", sessionSpan,
+         moved(whole, range(2, 16), -2 * 365 * 86400), range(2, 16)},
+        {"the first records before the start", sessionSpan, moved(whole, range(0, 5), -60), {}},
+        {"records beyond the last lap that never come back: a file cut before its session", startOnly, whole, {}},
+        {"a span stamped 0", stampedZero, moved(whole, range(2400, 2414), 1u << 26), {}},
+        {"a span that ends before the ride", lapsEarly, moved(whole, range(2400, 2414), 1u << 26), {}},
+        {"a run far ahead in mid-ride", sessionSpan, moved(whole, range(2400, 2414), 1u << 26), range(2400, 2414)},
+        // The clock set back, the file's own end or start written by it: the line the records go
+        // on by is the ride's.
+        {"the clock set back at the last record, and the session's end with it", setBackEnd,
+         moved(whole, {kTwoHours}, -1200), {}},
+        {"the clock set back early in the ride, the session's start from before it", sessionSpan,
+         moved(whole, range(5, kTwoHours + 1), -600), {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> stamps = c.stamps;
+        size_t const count = c.span.leaveOutBeyondSpan(stamps);
+        EXPECT_EQ(leftOut(c.stamps, stamps), c.out);
+        EXPECT_EQ(count, c.out.size());
+    }
+}
+
+} // namespace fitridestamps
