@@ -1,5 +1,6 @@
 #include "import/VXFitImport.h"
 #include "import/VXFitRideStamps.h"
+#include "import/VXOutOfLineRuns.h"
 
 #include "import/VXFitConvert.h"
 #include "import/VXFitDeviceClock.h"
@@ -366,20 +367,23 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     // Stamps that are none of the ride's, and those a failed checksum shows no device could record
     // (a sound file keeps every sample as the device wrote it), go before anything, the start above
     // all, is read from the records.
-    auto const beyondSpan = [&store](VXFitRideStamps::Runs runs) {
-        return leaveOutStampsOffTheRide(store, [runs](VXFitRideStamps const& span, std::vector<uint32_t>& stamps) {
-            return span.leaveOutBeyondSpan(stamps, runs);
+    auto const beyondSpan = [&store](uint32_t margin, size_t shortest) {
+        return leaveOutStampsOffTheRide(store, [=](VXFitRideStamps const& span, std::vector<uint32_t>& stamps) {
+            return span.leaveOutBeyondSpan(stamps, margin, shortest);
         });
     };
     if (store.checksumFailed) {
         // The judging takes short runs near the ride better than the span does; the span first
-        // takes those it cannot, which would read as the device's own and throw good records.
-        store.samplesLeftOut = beyondSpan(VXFitRideStamps::Runs::BeyondJudging);
+        // takes those it cannot, which would read as the device's own and throw good records: the
+        // runs a day or more beyond it, and those longer than the judging's longest.
+        store.samplesLeftOut = beyondSpan(VXFitRideStamps::kDay, 1);
+        store.samplesLeftOut += beyondSpan(0, VXOutOfLineRuns::kLongestRun + 1);
         store.samplesLeftOut += fitLeaveOutImpossibleSamples(store);
+    } else {
+        beyondSpan(VXFitRideStamps::kDay, 1);
     }
-    size_t const beyond = beyondSpan(VXFitRideStamps::Runs::Every);
-    if (store.checksumFailed)
-        store.samplesLeftOut += beyond;
+    // What the judging took for the device's own is read as in a sound file, which no note tells.
+    beyondSpan(0, 1);
     // What stamps go back after that leave the line and come back, or are the shorter side of a
     // clock set back: the builder skips every record behind the last it kept, so one stamp thrown
     // ahead would hide the many records after it. Those are no damage a note tells.

@@ -156,7 +156,7 @@ private:
                 records.push_back(_stamps[i]);
         VXFitRideStamps span = _span;
         span.activity(_now.activityEnd);
-        span.leaveOutBeyondSpan(records);
+        span.leaveOutBeyondSpanAll(records);
         VXFitRideStamps::keepLongestChain(records);
         for (uint32_t s : records)
             if (s != kFitDateTimeInvalid)

@@ -43,37 +43,38 @@ void VXFitRideStamps::activity(uint32_t stamp)
 namespace {
 
 constexpr int64_t kFurthestSetBack = VXOutOfLineRuns::Stamps::kLongestSetBack;
-constexpr int64_t kDay = 86400;
 // A run thrown over another comes out a pass after it; a few such layers are all a file shows.
 constexpr size_t kPasses = 8;
 
 } // namespace
 
-size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, Runs runs) const
+size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32_t margin, size_t shortest) const
 {
+    int64_t const low = _start != kFitDateTimeInvalid ? int64_t(_start) - int64_t(margin) : -1;
+    int64_t const high = _end != kFitDateTimeInvalid ? int64_t(_end) + int64_t(margin) : INT64_MAX;
     size_t stamped = 0, before = 0, beyond = 0;
     for (uint32_t s : stamps)
         if (s != kFitDateTimeInvalid) {
             ++stamped;
-            before += _start != kFitDateTimeInvalid && s < _start;
-            beyond += _end != kFitDateTimeInvalid && s > _end;
+            before += int64_t(s) < low;
+            beyond += int64_t(s) > high;
         }
     // An end that most records lie beyond, or a start that most lie before, is of another clock or
     // damaged itself: it tells nothing.
-    int64_t const start = _start != kFitDateTimeInvalid && 2 * before < stamped ? int64_t(_start) : -1;
-    int64_t const end = _end != kFitDateTimeInvalid && 2 * beyond < stamped ? int64_t(_end) : INT64_MAX;
+    int64_t const start = low >= 0 && 2 * before < stamped ? low : -1;
+    int64_t const end = high != INT64_MAX && 2 * beyond < stamped ? high : INT64_MAX;
     if (start < 0 && end == INT64_MAX)
         return 0;
 
-    // A run of stamps beyond the end, between two records, leapt there and came back. Where it
-    // left the line by about as much as it came back (neither twice the other), and further than a
-    // clock is ever set back, it was thrown; where it went on from the line by a step and fell far
-    // after it, the line is the ride's and the clock was set back at its end, the file's own end
-    // with it. Likewise before the start: a clock set back past the start comes back up by a step.
-    // Nearer shapes (a pause beside a set-back) are the judging's to tell or the chain's. Within a
-    // run, every leap or fall further than a set-back starts a run of its own: a run thrown over
-    // another is judged apart from it, and again once the one over it is gone.
-    std::vector<size_t> at;
+    // A run of stamps beyond the end leapt there and came back. Where it left the line by about as
+    // much as it came back (within an eighth: the ride's own steps or a pause at either end), and
+    // further than a clock is ever set back, it was thrown; where it went on from the line by a
+    // step and fell far after it, the line is the ride's and the clock was set back at its end,
+    // the file's own end with it. Likewise before the start: a clock set back past the start comes
+    // back up by a step. Nearer shapes (a pause beside a set-back) are the judging's to tell or the
+    // chain's. A run that is not thrown whole may hold one thrown over another: it is judged again
+    // in two at its furthest leap or fall, and again once the one over it is gone.
+    std::vector<size_t> at, lineBefore, lineAfter;
     size_t left = 0;
     for (size_t pass = 0; pass < kPasses; ++pass) {
         at.clear();
@@ -82,30 +83,65 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, Runs r
                 at.push_back(i);
         auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
         std::vector<size_t> out;
-        // sign 1 for the end (a run leaps up and falls back), -1 for the start.
+        struct Piece {
+            size_t first, last, depth;
+        };
+        std::vector<Piece> pieces;
+        // The records within the span nearest before and after each: a run is measured from the
+        // line it left and came back to, not from another run beside it.
+        constexpr size_t kNone = SIZE_MAX;
+        auto const within = [&](int64_t s) { return s >= start && s <= end; };
+        if (at.size() < 2)
+            break;
+        lineBefore.assign(at.size(), kNone);
+        lineAfter.assign(at.size(), kNone);
+        for (size_t k = 1; k < at.size(); ++k)
+            lineBefore[k] = within(stamp(k - 1)) ? k - 1 : lineBefore[k - 1];
+        for (size_t k = at.size() - 1; k-- > 0;)
+            lineAfter[k] = within(stamp(k + 1)) ? k + 1 : lineAfter[k + 1];
+        // sign 1 for the end (a run leaps up and falls back), -1 for the start. A run beyond the
+        // end must come back within it; one before the start must follow a record within it.
         auto const judge = [&](int64_t sign, auto outside) {
-            for (size_t k = 1; k + 1 < at.size(); ++k) {
-                if (!outside(stamp(k)) || outside(stamp(k - 1)))
+            for (size_t k = 0; k < at.size(); ++k) {
+                if (!outside(stamp(k)) || (k > 0 && outside(stamp(k - 1))))
                     continue;
-                for (size_t first = k;;) {
-                    size_t last = first;
-                    while (last + 1 < at.size() && outside(stamp(last + 1)) &&
-                           std::abs(stamp(last + 1) - stamp(last)) <= kFurthestSetBack)
-                        ++last;
-                    if (last + 1 >= at.size())
-                        break;
-                    int64_t const leap = sign * (stamp(first) - stamp(first - 1));
-                    int64_t const fall = sign * (stamp(last) - stamp(last + 1));
-                    int64_t const least = std::min(leap, fall);
-                    bool const wanted = runs == Runs::Every || last - first + 1 > VXOutOfLineRuns::kLongestRun ||
-                                        least >= kDay;
-                    if (wanted && least > kFurthestSetBack && 2 * least >= std::max(leap, fall))
-                        for (size_t j = first; j <= last; ++j)
-                            out.push_back(at[j]);
-                    first = last + 1;
-                    if (!outside(stamp(first)))
-                        break;
+                size_t last = k;
+                while (last + 1 < at.size() && outside(stamp(last + 1)))
+                    ++last;
+                if (sign > 0 ? lineAfter[last] == kNone : lineBefore[k] == kNone) {
+                    k = last;
+                    continue;
                 }
+                pieces.assign(1, Piece{k, last, 0});
+                while (!pieces.empty()) {
+                    Piece const p = pieces.back();
+                    pieces.pop_back();
+                    // With a line on one side only, that side tells for both.
+                    size_t const from = lineBefore[p.first], to = lineAfter[p.last];
+                    int64_t leap = from != kNone ? sign * (stamp(p.first) - stamp(from)) : 0;
+                    int64_t fall = to != kNone ? sign * (stamp(p.last) - stamp(to)) : 0;
+                    leap = from == kNone ? fall : leap;
+                    fall = to == kNone ? leap : fall;
+                    int64_t const least = std::min(leap, fall);
+                    bool const wanted = p.last - p.first + 1 >= shortest;
+                    if (least > kFurthestSetBack && 8 * (std::max(leap, fall) - least) <= least) {
+                        if (wanted)
+                            for (size_t j = p.first; j <= p.last; ++j)
+                                out.push_back(at[j]);
+                        continue;
+                    }
+                    if (p.depth >= kPasses || p.first == p.last)
+                        continue;
+                    size_t split = p.first + 1;
+                    for (size_t j = p.first + 2; j <= p.last; ++j)
+                        if (std::abs(stamp(j) - stamp(j - 1)) > std::abs(stamp(split) - stamp(split - 1)))
+                            split = j;
+                    if (std::abs(stamp(split) - stamp(split - 1)) <= kFurthestSetBack)
+                        continue;
+                    pieces.push_back(Piece{p.first, split - 1, p.depth + 1});
+                    pieces.push_back(Piece{split, p.last, p.depth + 1});
+                }
+                k = last;
             }
         };
         if (end != INT64_MAX)
@@ -119,6 +155,12 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, Runs r
         left += out.size();
     }
     return left;
+}
+
+size_t VXFitRideStamps::leaveOutBeyondSpanAll(std::vector<uint32_t>& stamps) const
+{
+    size_t const far = leaveOutBeyondSpan(stamps, kDay);
+    return far + leaveOutBeyondSpan(stamps);
 }
 
 size_t VXFitRideStamps::keepLongestChain(std::vector<uint32_t>& stamps)

@@ -26,17 +26,19 @@ class VXFitRideStamps {
 public:
     // A device's clock steps back by a second now and then, as sound files show.
     static constexpr uint32_t kClockStep = 1;
+    static constexpr uint32_t kDay = 86400;
 
     void session(FIT_SESSION_MESG const& session);
     void lap(FIT_LAP_MESG const& lap);
     void activity(uint32_t stamp);
 
-    // Which runs beyond the span to leave out: every one, or only those the judging of a damaged
-    // file cannot take (longer than its longest run, or a day or more off), before it judges.
-    enum class Runs { Every, BeyondJudging };
-    // Record stamps in file order, kFitDateTimeInvalid for a record without one: those beyond
-    // the span that the ride comes back from become kFitDateTimeInvalid. Returns how many.
-    size_t leaveOutBeyondSpan(std::vector<uint32_t>& stamps, Runs runs = Runs::Every) const;
+    // Record stamps in file order, kFitDateTimeInvalid for a record without one: those in runs of
+    // at least `shortest` stamps beyond the span, widened by `margin` seconds on each side, that
+    // the ride comes back from become kFitDateTimeInvalid. Returns how many. A span widened by a
+    // day still bounds the runs thrown furthest where the file's own end is a little off.
+    size_t leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32_t margin = 0, size_t shortest = 1) const;
+    // Both: the runs a day or more beyond the span, then the rest.
+    size_t leaveOutBeyondSpanAll(std::vector<uint32_t>& stamps) const;
 
     // The same stamps: every stamp off the longest chain that never goes back, by more than a
     // clock step from its neighbours on the chain, becomes kFitDateTimeInvalid. Returns how many.

@@ -183,4 +183,19 @@ TEST(FitRideStamps, TheFilesOwnSpanBoundsOnlyWhatComesBackInsideIt)
     }
 }
 
+// A file whose own end falls short of most of its records (a pause written into the records but
+// not the session) tells nothing of what lies just beyond it, but still bounds a run thrown a day
+// or more beyond it.
+TEST(FitRideStamps, ASpanWidenedByADayBoundsTheRunsThrownFurthest)
+{
+    VXFitRideStamps span;
+    span.session(session(kStart, kStart + 3000, 3000 * 1000));
+    std::vector<uint32_t> const read = moved(ride(7201), range(1000, 1014), 791u * 86400u);
+    std::vector<uint32_t> plain = read, widened = read;
+    EXPECT_EQ(span.leaveOutBeyondSpan(plain), 0u);
+    EXPECT_EQ(leftOut(read, plain), std::set<size_t>{});
+    EXPECT_EQ(span.leaveOutBeyondSpanAll(widened), 14u);
+    EXPECT_EQ(leftOut(read, widened), range(1000, 1014));
+}
+
 } // namespace fitridestamps
