@@ -16,7 +16,6 @@
 #include <cctype>
 #include <cfloat>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -239,9 +238,10 @@ size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
     return dropped;
 }
 
-// The records' stamps given to a rule of the ride's stamps, and those it leaves out left out.
-template <typename Rule>
-size_t leaveOutStampsOffTheRide(VXRawFitData& store, Rule rule)
+// Leaves out the record stamps that are none of the ride's: beyond the file's own span, and, in a
+// file whose checksum failed, those no device could record, then those off the longest chain that
+// never goes back. Returns how many a failed checksum's note tells.
+size_t leaveOutStampsOffTheRide(VXRawFitData& store)
 {
     VXFitRideStamps span;
     for (FIT_SESSION_MESG const& session : store.sessions)
@@ -251,18 +251,41 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store, Rule rule)
             span.lap(entry.lap);
     span.activity(store.activity.timestamp);
     std::vector<uint32_t> stamps;
+    auto const take = [&] {
+        stamps.clear();
+        for (VXRecordsAndEvents const& entry : store.recordsAndEvents)
+            if (entry.mesgNum == FIT_MESG_NUM_RECORD)
+                stamps.push_back(entry.record.timestamp);
+    };
+    auto const putBack = [&] {
+        size_t k = 0;
+        for (VXRecordsAndEvents& entry : store.recordsAndEvents)
+            if (entry.mesgNum == FIT_MESG_NUM_RECORD)
+                entry.record.timestamp = stamps[k++];
+    };
     stamps.reserve(store.recordsAndEvents.size());
-    for (VXRecordsAndEvents const& entry : store.recordsAndEvents)
-        if (entry.mesgNum == FIT_MESG_NUM_RECORD)
-            stamps.push_back(entry.record.timestamp);
-    size_t const left = std::invoke(rule, span, stamps);
-    if (left == 0)
-        return 0;
-    size_t k = 0;
-    for (VXRecordsAndEvents& entry : store.recordsAndEvents)
-        if (entry.mesgNum == FIT_MESG_NUM_RECORD)
-            entry.record.timestamp = stamps[k++];
-    return left;
+    take();
+    size_t told = 0, far = 0;
+    if (store.checksumFailed) {
+        // The judging takes short runs near the ride better than the span does; the span first
+        // takes those it cannot, which would read as the device's own and throw good records: the
+        // runs a day or more beyond it, and those longer than the judging's longest.
+        told = span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
+        told += span.leaveOutBeyondSpan(stamps, 0, VXOutOfLineRuns::kLongestRun + 1);
+        if (told > 0)
+            putBack();
+        told += fitLeaveOutImpossibleSamples(store);
+        take();
+    } else {
+        far = span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
+    }
+    // What the judging took for the device's own is read as in a sound file, which no note tells.
+    // Then what stamps go back leave the line and come back, or are the shorter side of a clock
+    // set back: the builder skips every record behind the last it kept, so one stamp thrown ahead
+    // would hide the many records after it.
+    if (far + span.leaveOutBeyondSpan(stamps) + VXFitRideStamps::keepLongestChain(stamps) > 0)
+        putBack();
+    return told;
 }
 
 // Every stamp of the device's clock moved by the offset that makes it a date.
@@ -367,29 +390,7 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
     // Stamps that are none of the ride's, and those a failed checksum shows no device could record
     // (a sound file keeps every sample as the device wrote it), go before anything, the start above
     // all, is read from the records.
-    auto const beyondSpan = [&store](uint32_t margin, size_t shortest) {
-        return leaveOutStampsOffTheRide(store, [=](VXFitRideStamps const& span, std::vector<uint32_t>& stamps) {
-            return span.leaveOutBeyondSpan(stamps, margin, shortest);
-        });
-    };
-    if (store.checksumFailed) {
-        // The judging takes short runs near the ride better than the span does; the span first
-        // takes those it cannot, which would read as the device's own and throw good records: the
-        // runs a day or more beyond it, and those longer than the judging's longest.
-        store.samplesLeftOut = beyondSpan(VXFitRideStamps::kDay, 1);
-        store.samplesLeftOut += beyondSpan(0, VXOutOfLineRuns::kLongestRun + 1);
-        store.samplesLeftOut += fitLeaveOutImpossibleSamples(store);
-    } else {
-        beyondSpan(VXFitRideStamps::kDay, 1);
-    }
-    // What the judging took for the device's own is read as in a sound file, which no note tells.
-    beyondSpan(0, 1);
-    // What stamps go back after that leave the line and come back, or are the shorter side of a
-    // clock set back: the builder skips every record behind the last it kept, so one stamp thrown
-    // ahead would hide the many records after it. Those are no damage a note tells.
-    leaveOutStampsOffTheRide(store, [](VXFitRideStamps const&, std::vector<uint32_t>& stamps) {
-        return VXFitRideStamps::keepLongestChain(stamps);
-    });
+    store.samplesLeftOut = leaveOutStampsOffTheRide(store);
     // A file whose header is good gives what it holds before any damage; the builder decides
     // whether that makes a workout.
     if (!reading.headerAccepted) {

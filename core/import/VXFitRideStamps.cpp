@@ -63,7 +63,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // damaged itself: it tells nothing.
     int64_t const start = low >= 0 && 2 * before < stamped ? low : -1;
     int64_t const end = high != INT64_MAX && 2 * beyond < stamped ? high : INT64_MAX;
-    if (start < 0 && end == INT64_MAX)
+    if ((start < 0 || before == 0) && (end == INT64_MAX || beyond == 0))
         return 0;
 
     // A run of stamps beyond the end leapt there and came back. Where it left the line by about as
@@ -165,14 +165,22 @@ size_t VXFitRideStamps::leaveOutBeyondSpanAll(std::vector<uint32_t>& stamps) con
 
 size_t VXFitRideStamps::keepLongestChain(std::vector<uint32_t>& stamps)
 {
+    // Most rides: stamps that never go back are the chain.
+    bool goesBack = false;
+    uint32_t top = 0;
+    for (uint32_t s : stamps)
+        if (s != kFitDateTimeInvalid) {
+            goesBack = goesBack || s < top;
+            top = std::max(top, s);
+        }
+    if (!goesBack)
+        return 0;
     std::vector<size_t> at;
     at.reserve(stamps.size());
     for (size_t i = 0; i < stamps.size(); ++i)
         if (stamps[i] != kFitDateTimeInvalid)
             at.push_back(i);
     size_t const n = at.size();
-    if (n < 2)
-        return 0;
     // longest[k]: the length of the longest chain that starts at the k-th stamp. Built from the
     // end: lowest[j] is the highest first stamp of a chain of j + 1 stamps so far, kept ascending
     // as its negative.
