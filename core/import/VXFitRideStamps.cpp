@@ -165,12 +165,13 @@ size_t VXFitRideStamps::leaveOutBeyondSpanAll(std::vector<uint32_t>& stamps) con
 
 size_t VXFitRideStamps::keepLongestChain(std::vector<uint32_t>& stamps)
 {
-    // Most rides: stamps that never go back are the chain.
+    // Most rides: where no stamp lies more than a clock step behind every one before it, none lies
+    // that far off the chain's stamps beside it, and none goes.
     bool goesBack = false;
     uint32_t top = 0;
     for (uint32_t s : stamps)
         if (s != kFitDateTimeInvalid) {
-            goesBack = goesBack || s < top;
+            goesBack = goesBack || uint64_t(s) + kClockStep < top;
             top = std::max(top, s);
         }
     if (!goesBack)
