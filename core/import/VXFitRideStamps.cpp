@@ -100,7 +100,9 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
         for (size_t k = at.size() - 1; k-- > 0;)
             lineAfter[k] = within(stamp(k + 1)) ? k + 1 : lineAfter[k + 1];
         // sign 1 for the end (a run leaps up and falls back), -1 for the start. A run beyond the
-        // end must come back within it; one before the start must follow a record within it.
+        // end must come back within it: one that never does is the ride's, cut before its
+        // session. One before the start needs a record within it on either side: the first
+        // records may lie before it, thrown back, where the ride leaps up from them.
         auto const judge = [&](int64_t sign, auto outside) {
             for (size_t k = 0; k < at.size(); ++k) {
                 if (!outside(stamp(k)) || (k > 0 && outside(stamp(k - 1))))
@@ -108,7 +110,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 size_t last = k;
                 while (last + 1 < at.size() && outside(stamp(last + 1)))
                     ++last;
-                if (sign > 0 ? lineAfter[last] == kNone : lineBefore[k] == kNone) {
+                if (lineAfter[last] == kNone && (sign > 0 || lineBefore[k] == kNone)) {
                     k = last;
                     continue;
                 }

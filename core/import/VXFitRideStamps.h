@@ -11,7 +11,7 @@
 // - The file's own span (its sessions, laps and activity) bounds only what comes back inside it:
 //   a run of stamps beyond its end, after which a record comes back within it, is none of the
 //   ride's, however far ahead, where it left the line by about as much as it came back; a run
-//   before its start, after a record within it, likewise. A line that goes on past the end by its
+//   before its start, after a record within it or at the file's start, likewise. A line that goes on past the end by its
 //   own steps and then falls is the device's clock set back, the file's end with it, and one that
 //   falls past the start and comes back up by a step likewise. Records beyond the span that never
 //   come back are the ride's: a file cut before its session. A span end stamped 0, or one that

@@ -515,6 +515,43 @@ TEST_F(FitRideChain, StampsThrownYearsBackAtTheStartDateNothing)
     }
 }
 
+// A real ride's first five records stamped an hour, three days or two years behind the rest, its
+// checksum sound or failing: nothing lies before them, but the ride leaps up from them to its own
+// start and never comes back. The ride keeps every other record and is dated as without them, by
+// the loader and the date probe alike.
+TEST_F(FitRideChain, TheFirstRecordsThrownBackDateNothing)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    ASSERT_GE(rides.size(), 10u);
+    constexpr size_t kRun = 5;
+    for (uint32_t const back : {kHour, 3 * kDay, kTwoYears})
+        for (RealRide const& real : rides) {
+            fitdamage::Ride const& ride = real.ride;
+            for (bool checksumFails : {false, true}) {
+                SCOPED_TRACE(real.name + ": the first five " + std::to_string(back) + " s back" +
+                             (checksumFails ? ", checksum failing" : ", checksum sound"));
+                std::vector<uint8_t> thrown = ride.bytes, expected = ride.bytes;
+                for (size_t t = 0; t < kRun; ++t) {
+                    uint32_t const stamp = ride.stamp(ride.bytes, real.timed[t]);
+                    ASSERT_GT(stamp, back);
+                    ride.setStamp(thrown, real.timed[t], stamp - back);
+                    ride.setStamp(expected, real.timed[t], kNoStamp);
+                }
+                seal(thrown, checksumFails);
+                seal(expected, false);
+                Imported read, kept;
+                importFIT(read, thrown, ride.path);
+                importFIT(kept, expected, ride.path);
+                ASSERT_TRUE(read.ok) << read.error;
+                ASSERT_TRUE(kept.ok) << kept.error;
+                EXPECT_EQ(difference(read, kept), "");
+                if (!checksumFails)
+                    expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
+            }
+        }
+}
+
 // A 2 h ride recorded every second whose activity is stamped 0 and which has no session, with 14
 // stamps thrown 2^26 s ahead at a third: a span stamped 0 tells nothing, and the ride is whole but
 // for the thrown records, whether the checksum holds or not.

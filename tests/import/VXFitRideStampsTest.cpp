@@ -162,7 +162,10 @@ TEST(FitRideStamps, TheFilesOwnSpanBoundsOnlyWhatComesBackInsideIt)
         {"the last records beyond the end, never coming back", sessionSpan, moved(whole, range(kTwoHours - 2, kTwoHours + 1), 60), {}},
         {"a run two years before the start after two records", sessionSpan,
          moved(whole, range(2, 16), -2 * 365 * 86400), range(2, 16)},
-        {"the first records before the start", sessionSpan, moved(whole, range(0, 5), -60), {}},
+        // The ride goes on from the first records by its own steps, or leaps up from them.
+        {"the first records half a minute before the start", sessionSpan, moved(whole, range(0, 5), -30), {}},
+        {"the first records three days before the start", sessionSpan, moved(whole, range(0, 5), -3 * 86400),
+         range(0, 5)},
         {"records beyond the last lap that never come back: a file cut before its session", startOnly, whole, {}},
         {"a span stamped 0", stampedZero, moved(whole, range(2400, 2414), 1u << 26), {}},
         {"a span that ends before the ride", lapsEarly, moved(whole, range(2400, 2414), 1u << 26), {}},
