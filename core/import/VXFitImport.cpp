@@ -1,6 +1,5 @@
 #include "import/VXFitImport.h"
 #include "import/VXFitRideStamps.h"
-#include "import/VXOutOfLineRuns.h"
 
 #include "import/VXFitConvert.h"
 #include "import/VXFitDeviceClock.h"
@@ -271,7 +270,7 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
         // takes those it cannot, which would read as the device's own and throw good records: the
         // runs a day or more beyond it, and those longer than the judging's longest.
         told = span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
-        told += span.leaveOutBeyondSpan(stamps, 0, VXOutOfLineRuns::kLongestRun + 1);
+        told += span.leaveOutBeyondSpan(stamps, 0, VXFitRideStamps::Runs::BeyondJudging);
         if (told > 0)
             putBack();
         told += fitLeaveOutImpossibleSamples(store);

@@ -48,7 +48,7 @@ constexpr size_t kPasses = 8;
 
 } // namespace
 
-size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32_t margin, size_t shortest) const
+size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32_t margin, Runs runs) const
 {
     int64_t const low = _start != kFitDateTimeInvalid ? int64_t(_start) - int64_t(margin) : -1;
     int64_t const high = _end != kFitDateTimeInvalid ? int64_t(_end) + int64_t(margin) : INT64_MAX;
@@ -102,7 +102,8 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
         // sign 1 for the end (a run leaps up and falls back), -1 for the start. A run beyond the
         // end must come back within it: one that never does is the ride's, cut before its
         // session. One before the start needs a record within it on either side: the first
-        // records may lie before it, thrown back, where the ride leaps up from them.
+        // records may lie before it, thrown back, where the ride leaps up from them, but only
+        // further than a clock is set back (a device may start on a clock a minute behind).
         auto const judge = [&](int64_t sign, auto outside) {
             for (size_t k = 0; k < at.size(); ++k) {
                 if (!outside(stamp(k)) || (k > 0 && outside(stamp(k - 1))))
@@ -110,7 +111,11 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 size_t last = k;
                 while (last + 1 < at.size() && outside(stamp(last + 1)))
                     ++last;
-                if (lineAfter[last] == kNone && (sign > 0 || lineBefore[k] == kNone)) {
+                bool const atFileStart = lineBefore[k] == kNone;
+                bool const judged = sign > 0 ? lineAfter[last] != kNone
+                                             : !atFileStart || (lineAfter[last] != kNone &&
+                                                                stamp(last) + kFurthestSetBack < start);
+                if (!judged || (runs == Runs::BeyondJudging && (atFileStart || lineAfter[last] == kNone))) {
                     k = last;
                     continue;
                 }
@@ -125,7 +130,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                     leap = from == kNone ? fall : leap;
                     fall = to == kNone ? leap : fall;
                     int64_t const least = std::min(leap, fall);
-                    bool const wanted = p.last - p.first + 1 >= shortest;
+                    bool const wanted = runs == Runs::Every || p.last - p.first + 1 > VXOutOfLineRuns::kLongestRun;
                     if (least > kFurthestSetBack && 8 * (std::max(leap, fall) - least) <= least) {
                         if (wanted)
                             for (size_t j = p.first; j <= p.last; ++j)

@@ -32,11 +32,14 @@ public:
     void lap(FIT_LAP_MESG const& lap);
     void activity(uint32_t stamp);
 
-    // Record stamps in file order, kFitDateTimeInvalid for a record without one: those in runs of
-    // at least `shortest` stamps beyond the span, widened by `margin` seconds on each side, that
-    // the ride comes back from become kFitDateTimeInvalid. Returns how many. A span widened by a
-    // day still bounds the runs thrown furthest where the file's own end is a little off.
-    size_t leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32_t margin = 0, size_t shortest = 1) const;
+    // Which runs to leave out: every one, or only those the judging of a damaged file cannot take
+    // (longer than its longest run, with the ride on both sides), before it judges.
+    enum class Runs { Every, BeyondJudging };
+    // Record stamps in file order, kFitDateTimeInvalid for a record without one: those in runs
+    // beyond the span, widened by `margin` seconds on each side, that the ride comes back from
+    // become kFitDateTimeInvalid. Returns how many. A span widened by a day still bounds the runs
+    // thrown furthest where the file's own end is a little off.
+    size_t leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32_t margin = 0, Runs runs = Runs::Every) const;
     // Both: the runs a day or more beyond the span, then the rest.
     size_t leaveOutBeyondSpanAll(std::vector<uint32_t>& stamps) const;
 
