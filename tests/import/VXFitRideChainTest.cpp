@@ -297,37 +297,52 @@ TEST_F(FitRideChain, StampsThrownAheadHideNoOtherRecordOfTheRide)
         EXPECT_GE(ridesOfCase[c], 3u) << "case " << c;
 }
 
-// A device that starts recording before its clock is set writes its first records ahead of true
-// time: the first 5 records of a real ride stamped an hour ahead of the rest leave every other
-// record, and the ride is dated as without them, by its session's start or, where the session
-// tells none, by the records kept; the loaded workout and the date probe agree.
-TEST_F(FitRideChain, FirstRecordsStampedAheadLeaveTheRestAndDateNothing)
+// The first 5 records of a real ride stamped apart from the rest: an hour ahead (a device that
+// starts recording before its clock is set writes its first records ahead of true time), or an
+// hour, three days or two years behind, where nothing lies before them but the ride leaps up from
+// them to its own start. Every other record stays, and the ride is dated as without them, by its
+// session's start or, where the session tells none, by the records kept; the loaded workout and
+// the date probe agree. The checksum sound or failing.
+TEST_F(FitRideChain, FirstRecordsStampedApartLeaveTheRestAndDateNothing)
 {
     ZYL4_REQUIRE_DATA(folder, "fit");
     std::vector<RealRide> const& rides = realRides(folder);
     ASSERT_GE(rides.size(), 10u);
     constexpr size_t kRun = 5;
-    for (RealRide const& real : rides) {
-        fitdamage::Ride const& ride = real.ride;
-        for (bool sessionStart : {true, false}) {
-            SCOPED_TRACE(real.name + (sessionStart ? ", as recorded" : ", its session telling no start"));
-            std::vector<uint8_t> const base = sessionStart ? ride.bytes : withoutSessionStarts(ride, ride.bytes);
-            std::vector<uint8_t> thrown = base, expected = base;
-            for (size_t t = 0; t < kRun; ++t) {
-                ride.setStamp(thrown, real.timed[t], ride.stamp(base, real.timed[t]) + kHour);
-                ride.setStamp(expected, real.timed[t], kNoStamp);
+    struct Case {
+        int64_t by;
+        bool sessionStart;
+    } const cases[] = {
+        {kHour, true}, {kHour, false}, {-int64_t(kHour), true}, {-3 * int64_t(kDay), true}, {-int64_t(kTwoYears), true},
+    };
+    for (Case const& c : cases)
+        for (RealRide const& real : rides) {
+            fitdamage::Ride const& ride = real.ride;
+            for (bool checksumFails : {false, true}) {
+                SCOPED_TRACE(real.name + ": the first five moved " + std::to_string(c.by) + " s" +
+                             (c.sessionStart ? "" : ", its session telling no start") +
+                             (checksumFails ? ", checksum failing" : ", checksum sound"));
+                std::vector<uint8_t> const base = c.sessionStart ? ride.bytes : withoutSessionStarts(ride, ride.bytes);
+                std::vector<uint8_t> thrown = base, expected = base;
+                for (size_t t = 0; t < kRun; ++t) {
+                    int64_t const stamp = int64_t(ride.stamp(base, real.timed[t])) + c.by;
+                    ASSERT_GT(stamp, 0);
+                    ride.setStamp(thrown, real.timed[t], uint32_t(stamp));
+                    ride.setStamp(expected, real.timed[t], kNoStamp);
+                }
+                seal(thrown, checksumFails);
+                seal(expected, false);
+                Imported read, kept;
+                importFIT(read, thrown, ride.path);
+                importFIT(kept, expected, ride.path);
+                ASSERT_TRUE(read.ok) << read.error;
+                ASSERT_TRUE(kept.ok) << kept.error;
+                EXPECT_EQ(difference(read, kept), "");
+                // The date probe reads no checksum's judging: the dates of a sound file.
+                if (!checksumFails)
+                    expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
             }
-            seal(thrown, false);
-            seal(expected, false);
-            Imported read, kept;
-            importFIT(read, thrown, ride.path);
-            importFIT(kept, expected, ride.path);
-            ASSERT_TRUE(read.ok) << read.error;
-            ASSERT_TRUE(kept.ok) << kept.error;
-            EXPECT_EQ(difference(read, kept), "");
-            expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
         }
-    }
 }
 
 // A clock set back 10 minutes at a record, with every stamp after it (records, laps, session):
@@ -513,43 +528,6 @@ TEST_F(FitRideChain, StampsThrownYearsBackAtTheStartDateNothing)
             expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
         }
     }
-}
-
-// A real ride's first five records stamped an hour, three days or two years behind the rest, its
-// checksum sound or failing: nothing lies before them, but the ride leaps up from them to its own
-// start and never comes back. The ride keeps every other record and is dated as without them, by
-// the loader and the date probe alike.
-TEST_F(FitRideChain, TheFirstRecordsThrownBackDateNothing)
-{
-    ZYL4_REQUIRE_DATA(folder, "fit");
-    std::vector<RealRide> const& rides = realRides(folder);
-    ASSERT_GE(rides.size(), 10u);
-    constexpr size_t kRun = 5;
-    for (uint32_t const back : {kHour, 3 * kDay, kTwoYears})
-        for (RealRide const& real : rides) {
-            fitdamage::Ride const& ride = real.ride;
-            for (bool checksumFails : {false, true}) {
-                SCOPED_TRACE(real.name + ": the first five " + std::to_string(back) + " s back" +
-                             (checksumFails ? ", checksum failing" : ", checksum sound"));
-                std::vector<uint8_t> thrown = ride.bytes, expected = ride.bytes;
-                for (size_t t = 0; t < kRun; ++t) {
-                    uint32_t const stamp = ride.stamp(ride.bytes, real.timed[t]);
-                    ASSERT_GT(stamp, back);
-                    ride.setStamp(thrown, real.timed[t], stamp - back);
-                    ride.setStamp(expected, real.timed[t], kNoStamp);
-                }
-                seal(thrown, checksumFails);
-                seal(expected, false);
-                Imported read, kept;
-                importFIT(read, thrown, ride.path);
-                importFIT(kept, expected, ride.path);
-                ASSERT_TRUE(read.ok) << read.error;
-                ASSERT_TRUE(kept.ok) << kept.error;
-                EXPECT_EQ(difference(read, kept), "");
-                if (!checksumFails)
-                    expectSameDates(datesOf(thrown, ride.path), datesOf(expected, ride.path));
-            }
-        }
 }
 
 // A 2 h ride recorded every second whose activity is stamped 0 and which has no session, with 14
