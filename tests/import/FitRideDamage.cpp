@@ -123,6 +123,15 @@ void Ride::setStamp(std::vector<uint8_t>& in, size_t record, uint32_t value) con
     fittest::put32(in, m.place4(253), value, m.bigEndian);
 }
 
+std::vector<size_t> Ride::timedRecords() const
+{
+    std::vector<size_t> timed;
+    for (size_t r = 0; r < records.size(); ++r)
+        if (records[r].timed)
+            timed.push_back(r);
+    return timed;
+}
+
 void Ride::shiftFrom(std::vector<uint8_t>& in, size_t record, int64_t seconds) const
 {
     for (size_t i = records[record].message; i < messages.size(); ++i)

@@ -30,6 +30,8 @@ struct Ride {
     bool stampsInBodies = true;
 
     explicit Ride(std::string path);
+    // The records with a valid stamp, in file order.
+    std::vector<size_t> timedRecords() const;
     // The record's stamp in the bytes given (the ride's own or a changed copy).
     uint32_t stamp(std::vector<uint8_t> const& in, size_t record) const;
     void setStamp(std::vector<uint8_t>& in, size_t record, uint32_t value) const;

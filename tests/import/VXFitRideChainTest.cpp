@@ -174,10 +174,7 @@ std::vector<RealRide> const& realRides(std::string const& folder)
         fitdamage::Ride ride(path);
         if (!ride.stampsInBodies)
             continue;
-        std::vector<size_t> timed;
-        for (size_t r = 0; r < ride.records.size(); ++r)
-            if (ride.records[r].timed)
-                timed.push_back(r);
+        std::vector<size_t> timed = ride.timedRecords();
         if (timed.size() < 100)
             continue;
         std::string const name = path.substr(path.find_last_of('/') + 1);

@@ -53,10 +53,7 @@ TEST(FitRideEnd, ARunOfStampsThrownFarAheadKeepsTheRestOfTheRideItsLengthAndDist
         fitdamage::Ride const ride(path);
         if (!ride.stampsInBodies)
             continue;
-        std::vector<size_t> timed;
-        for (size_t r = 0; r < ride.records.size(); ++r)
-            if (ride.records[r].timed)
-                timed.push_back(r);
+        std::vector<size_t> const timed = ride.timedRecords();
         if (timed.size() < 100)
             continue;
         ++rides;
