@@ -278,11 +278,14 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
     } else {
         far = span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
     }
-    // What the judging took for the device's own is read as in a sound file, which no note tells.
-    // Then what stamps go back leave the line and come back, or are the shorter side of a clock
-    // set back: the builder skips every record behind the last it kept, so one stamp thrown ahead
-    // would hide the many records after it.
-    if (far + span.leaveOutBeyondSpan(stamps) + VXFitRideStamps::keepLongestChain(stamps) > 0)
+    // What the judging took for the device's own is read as in a sound file, which no note tells:
+    // the runs thrown beyond the span go first, then what is off the longest chain (the builder
+    // skips every record behind the last it kept, so one stamp thrown ahead would hide the many
+    // records after it). The chain is taken of what the span left.
+    size_t left = far;
+    left += span.leaveOutBeyondSpan(stamps);
+    left += VXFitRideStamps::keepLongestChain(stamps);
+    if (left > 0)
         putBack();
     return told;
 }

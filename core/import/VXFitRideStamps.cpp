@@ -66,44 +66,33 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     if ((start < 0 || before == 0) && (end == INT64_MAX || beyond == 0))
         return 0;
 
-    // A run of stamps beyond the end leapt there and came back. Where it left the line by about as
-    // much as it came back (within an eighth: the ride's own steps or a pause at either end), and
-    // further than a clock is ever set back, it was thrown; where it went on from the line by a
-    // step and fell far after it, the line is the ride's and the clock was set back at its end,
-    // the file's own end with it. Likewise before the start: a clock set back past the start comes
-    // back up by a step. Nearer shapes (a pause beside a set-back) are the judging's to tell or the
-    // chain's. A run that is not thrown whole may hold one thrown over another: it is judged again
-    // in two at its furthest leap or fall, and again once the one over it is gone.
-    std::vector<size_t> at, lineBefore, lineAfter;
+    // A run of stamps beyond the end was thrown there where it leapt from the record just before it
+    // about as far as it fell back to the record just after it (within an eighth: the ride's own
+    // steps or a pause at either end), and further than a clock is ever set back. Records the ride
+    // reached by its own steps, or after a stop, are not thrown, wherever the file's end lies: the
+    // chain decides among them. Likewise before the start. A run that is not thrown whole may hold
+    // one thrown over another: it is judged again in two at its furthest leap or fall, each part
+    // from the records beside it, and again once the one over it is gone.
+    std::vector<size_t> at, out;
+    struct Piece {
+        size_t first, last, depth;
+    };
+    std::vector<Piece> pieces;
     size_t left = 0;
     for (size_t pass = 0; pass < kPasses; ++pass) {
         at.clear();
         for (size_t i = 0; i < stamps.size(); ++i)
             if (stamps[i] != kFitDateTimeInvalid)
                 at.push_back(i);
-        auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
-        std::vector<size_t> out;
-        struct Piece {
-            size_t first, last, depth;
-        };
-        std::vector<Piece> pieces;
-        // The records within the span nearest before and after each: a run is measured from the
-        // line it left and came back to, not from another run beside it.
-        constexpr size_t kNone = SIZE_MAX;
-        auto const within = [&](int64_t s) { return s >= start && s <= end; };
         if (at.size() < 2)
             break;
-        lineBefore.assign(at.size(), kNone);
-        lineAfter.assign(at.size(), kNone);
-        for (size_t k = 1; k < at.size(); ++k)
-            lineBefore[k] = within(stamp(k - 1)) ? k - 1 : lineBefore[k - 1];
-        for (size_t k = at.size() - 1; k-- > 0;)
-            lineAfter[k] = within(stamp(k + 1)) ? k + 1 : lineAfter[k + 1];
+        auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
+        out.clear();
         // sign 1 for the end (a run leaps up and falls back), -1 for the start. A run beyond the
-        // end must come back within it: one that never does is the ride's, cut before its
-        // session. One before the start needs a record within it on either side: the first
-        // records may lie before it, thrown back, where the ride leaps up from them, but only
-        // further than a clock is set back (a device may start on a clock a minute behind).
+        // end must come back: one that never does is the ride's, cut before its session. One before
+        // the start needs a record on either side: the first records may lie before it, thrown
+        // back, where the ride leaps up from them, but only further than a clock is set back (a
+        // device may start on a clock a minute behind).
         auto const judge = [&](int64_t sign, auto outside) {
             for (size_t k = 0; k < at.size(); ++k) {
                 if (!outside(stamp(k)) || (k > 0 && outside(stamp(k - 1))))
@@ -111,11 +100,9 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 size_t last = k;
                 while (last + 1 < at.size() && outside(stamp(last + 1)))
                     ++last;
-                bool const atFileStart = lineBefore[k] == kNone;
-                bool const judged = sign > 0 ? lineAfter[last] != kNone
-                                             : !atFileStart || (lineAfter[last] != kNone &&
-                                                                stamp(last) + kFurthestSetBack < start);
-                if (!judged || (runs == Runs::BeyondJudging && (atFileStart || lineAfter[last] == kNone))) {
+                bool const before = k > 0, after = last + 1 < at.size();
+                bool const judged = sign > 0 ? after : before || (after && stamp(last) + kFurthestSetBack < start);
+                if (!judged || (runs == Runs::BeyondJudging && !(before && after))) {
                     k = last;
                     continue;
                 }
@@ -123,12 +110,11 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 while (!pieces.empty()) {
                     Piece const p = pieces.back();
                     pieces.pop_back();
-                    // With a line on one side only, that side tells for both.
-                    size_t const from = lineBefore[p.first], to = lineAfter[p.last];
-                    int64_t leap = from != kNone ? sign * (stamp(p.first) - stamp(from)) : 0;
-                    int64_t fall = to != kNone ? sign * (stamp(p.last) - stamp(to)) : 0;
-                    leap = from == kNone ? fall : leap;
-                    fall = to == kNone ? leap : fall;
+                    // With a record on one side only, that side tells for both.
+                    int64_t leap = p.first > 0 ? sign * (stamp(p.first) - stamp(p.first - 1)) : 0;
+                    int64_t fall = p.last + 1 < at.size() ? sign * (stamp(p.last) - stamp(p.last + 1)) : 0;
+                    leap = p.first > 0 ? leap : fall;
+                    fall = p.last + 1 < at.size() ? fall : leap;
                     int64_t const least = std::min(leap, fall);
                     bool const wanted = runs == Runs::Every || p.last - p.first + 1 > VXOutOfLineRuns::kLongestRun;
                     if (least > kFurthestSetBack && 8 * (std::max(leap, fall) - least) <= least) {

@@ -69,6 +69,11 @@ public:
     {
         w.data(4, fittest::cat({fittest::u32(start), fittest::u32(start), fittest::u32(elapsedMs), fittest::u32(distanceCm)}));
     }
+    // A lap stamped at its end, apart from its start.
+    void lapStamped(uint32_t stamp, uint32_t start, uint32_t elapsedMs, uint32_t distanceCm)
+    {
+        w.data(4, fittest::cat({fittest::u32(stamp), fittest::u32(start), fittest::u32(elapsedMs), fittest::u32(distanceCm)}));
+    }
     // length_type 1 active, 0 idle.
     void length(uint32_t start, uint32_t elapsedMs, uint8_t type, uint16_t speed = none16, uint8_t stroke = 0xFF)
     {

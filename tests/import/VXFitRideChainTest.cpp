@@ -479,6 +479,108 @@ TEST_F(FitRideChain, ARideLongerThanADayIsReadWholeWhereTheFileToldLessOfIt)
     }
 }
 
+// A ride whose records leave the file's own end and, after a stop, go on from there: a device that
+// wrote a lap or its session's end early and recorded on. The records it reached by its own steps
+// or after the stop are the ride's, however the records after them fall back; only what leapt
+// away and came back is none of it. Each case gives the stamps of the ride's seconds, kNoStamp
+// where a record is left out, and the seconds the ride's file tells.
+struct StopBeyondTheEnd {
+    char const* what;
+    uint32_t step;    // seconds between records
+    uint32_t seconds; // the ride's length
+    uint32_t stopFrom, stopTo;
+    // The file's own end: a lap from the start to it and no session, else a session.
+    bool lapOnly;
+    uint32_t fileEnd;
+    // Whether one record is thrown: a failing checksum's note tells it.
+    bool oneThrown;
+    // The records kept, and as the device wrote them.
+    uint32_t (*kept)(uint32_t s);
+    uint32_t (*written)(uint32_t s);
+};
+
+std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, uint32_t (*stampOf)(uint32_t))
+{
+    ActivityWriter w;
+    w.fileId(1, 1036, 3812345678u);
+    w.timerStart(T);
+    uint32_t const metresPerSecond = kMetresPerStep / kStep;
+    for (uint32_t s = 0; s <= c.seconds; s += c.step) {
+        if (s >= c.stopFrom && s < c.stopTo)
+            continue;
+        w.record(stampOf(s), kSpeed, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(120 + s % 40),
+                 s * metresPerSecond * 100);
+        if (c.lapOnly && s == c.fileEnd)
+            w.lapStamped(T + s, T, s * 1000, s * metresPerSecond * 100);
+    }
+    if (!c.lapOnly) {
+        w.timerStop(T + c.fileEnd);
+        w.sessionStamped(T + c.fileEnd, T, c.fileEnd * 1000, 2);
+    }
+    return w.file();
+}
+
+TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
+{
+    StopBeyondTheEnd const cases[] = {
+        // A 40 h ride cut after a lap at 25 h, stopped from 30 h to 34 h; one record at 35 h
+        // stamped back to 24:59:50, within the lap.
+        {"40 h, a lap at 25 h, a stop at 30 h, a record at 35 h thrown back into the lap", kStep, 40 * kHour,
+         30 * kHour + kStep, 34 * kHour, true, 25 * kHour, true,
+         [](uint32_t s) { return s == 35 * kHour ? kNoStamp : T + s; },
+         [](uint32_t s) { return s == 35 * kHour ? T + 25 * kHour - kStep : T + s; }},
+        // The same ride as the device wrote it, nothing thrown: whole.
+        {"40 h, a lap at 25 h, a stop at 30 h", kStep, 40 * kHour, 30 * kHour + kStep, 34 * kHour, true,
+         25 * kHour, false, [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }},
+        // A 2 h ride every second whose session ends at 1 h, stopped from 4,800 s to 6,600 s; 120 s
+        // later its clock is set back 54 minutes for the last 481 records: the longest chain, up to
+        // 6,719 s, is the ride.
+        {"2 h, a session of 1 h, a stop at 4,800 s, the clock set back 54 min at 6,720 s", 1, 2 * kHour, 4800, 6600,
+         false, kHour, false, [](uint32_t s) { return s >= 6720 ? kNoStamp : T + s; },
+         [](uint32_t s) { return s >= 6720 ? T + s - 54 * 60 : T + s; }},
+    };
+    for (StopBeyondTheEnd const& c : cases) {
+        std::vector<uint8_t> expected = writeStopBeyondTheEnd(c, c.kept);
+        seal(expected, false);
+        Imported kept;
+        importFIT(kept, expected);
+        ASSERT_TRUE(kept.ok) << kept.error;
+        // The records kept by their own figures: the ride ends at the last stamp kept, its last
+        // row holds the distance of the record before.
+        uint32_t last = 0, beforeLast = 0;
+        size_t keptRecords = 0;
+        for (uint32_t s = 0; s <= c.seconds; s += c.step)
+            if (!(s >= c.stopFrom && s < c.stopTo) && c.kept(s) != kNoStamp) {
+                beforeLast = last;
+                last = s;
+                ++keptRecords;
+            }
+        ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
+        ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)),
+                         double(beforeLast * (kMetresPerStep / kStep)) / 1000)
+            << c.what;
+        // A row for each record but the last, whose stamp ends the ride.
+        size_t const records = rowsWithValues(kept);
+        ASSERT_EQ(records + 1, keptRecords) << c.what;
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> bytes = writeStopBeyondTheEnd(c, c.written);
+            seal(bytes, checksumFails);
+            Imported read;
+            importFIT(read, bytes);
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(difference(read, kept), "");
+            EXPECT_EQ(rowsWithValues(read), records);
+            // Only the record thrown back is one no device could record.
+            std::string const note =
+                !checksumFails ? ""
+                : c.oneThrown  ? "Its checksum does not match: 1 sample that no device could record was left out."
+                               : "Its checksum does not match.";
+            EXPECT_EQ(read.workout.importNote(), note);
+        }
+    }
+}
+
 // 14 stamps thrown two years back just after a real ride's first two records, its checksum
 // failing: they lie before the file's own start, and the ride keeps every other record, is as
 // long, and goes as far, as the ride; it is dated as without them, by the loader and the date probe

@@ -154,6 +154,23 @@ TEST(FitRideStamps, TheFilesOwnSpanBoundsOnlyWhatComesBackInsideIt)
     lapsEarly.lap(lap(kStart - 90000, kStart - 86400));
     VXFitRideStamps setBackEnd;
     setBackEnd.session(session(kStart, kStart + kTwoHours - 1200, (kTwoHours - 1200) * 1000));
+    VXFitRideStamps hourSession;
+    hourSession.session(session(kStart, kStart + 3600, 3600 * 1000));
+    VXFitRideStamps lapTo25000; // a file cut after a lap, with no session
+    lapTo25000.lap(lap(kStart, kStart + 25000));
+    // The ride goes on past the file's end and stops; after the stop the clock is set back into
+    // the span, or one record is thrown back into it and the ride goes on.
+    std::vector<uint32_t> stopThenSetBack;
+    for (uint32_t s = 0; s < 7201; ++s)
+        if (s < 4800 || s >= 6600)
+            stopThenSetBack.push_back(kStart + (s < 6720 ? s : s - 3240));
+    std::vector<uint32_t> stopThenOneBack;
+    for (uint32_t s = 0; s <= 40000; ++s)
+        if (s <= 30000 || s >= 34000)
+            stopThenOneBack.push_back(kStart + (s == 35000 ? 24999 : s));
+    // Two runs thrown one over the other just before the last two records, either way round.
+    std::vector<uint32_t> hourThenDay = moved(moved(whole, range(7185, 7192), 3600), range(7192, 7199), 86400);
+    std::vector<uint32_t> dayThenHour = moved(moved(whole, range(7185, 7192), 86400), range(7192, 7199), 3600);
     Case const cases[] = {
         {"a run an hour beyond the end, two records before it", sessionSpan,
          moved(whole, range(kTwoHours - 16, kTwoHours - 2), 3600), range(kTwoHours - 16, kTwoHours - 2)},
@@ -176,6 +193,12 @@ TEST(FitRideStamps, TheFilesOwnSpanBoundsOnlyWhatComesBackInsideIt)
          moved(whole, {kTwoHours}, -1200), {}},
         {"the clock set back early in the ride, the session's start from before it", sessionSpan,
          moved(whole, range(5, kTwoHours + 1), -600), {}},
+        // The records after a stop are measured from those beside them, not from the span's.
+        {"records after a stop beyond the end, then the clock set back into the span", hourSession, stopThenSetBack,
+         {}},
+        {"records after a stop beyond the end, then one thrown back into the span", lapTo25000, stopThenOneBack, {}},
+        {"a run a day ahead thrown over one an hour ahead", sessionSpan, hourThenDay, range(7185, 7199)},
+        {"a run an hour ahead thrown over one a day ahead", sessionSpan, dayThenHour, range(7185, 7199)},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
