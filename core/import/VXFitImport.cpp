@@ -77,12 +77,13 @@ public:
             _store.sportType = fitSessionSportType(session);
             // The first valid start wins, so that every session of a multisport or chained
             // recording is kept and the date matches the probe's.
-            if (session.start_time != kFitDateTimeInvalid && _store.startTime == kFitDateTimeInvalid)
-                _store.startTime = session.start_time;
+            uint32_t const start = fitSessionStart(session);
+            if (start != kFitDateTimeInvalid && _store.startTime == kFitDateTimeInvalid)
+                _store.startTime = start;
             if (session.total_elapsed_time != kFitUInt32Invalid) {
                 double const elapsed = session.total_elapsed_time / 1000.0;
-                if (session.start_time != kFitDateTimeInvalid)
-                    _sessionEnd = std::max(_sessionEnd, session.start_time + elapsed);
+                if (start != kFitDateTimeInvalid)
+                    _sessionEnd = std::max(_sessionEnd, start + elapsed);
                 _store.totalElapsedTime = elapsed;
                 if (_store.startTime != kFitDateTimeInvalid && _sessionEnd > _store.startTime)
                     _store.totalElapsedTime = _sessionEnd - _store.startTime;
@@ -506,6 +507,11 @@ VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string
         return fromName;
     VXDateTime const utc = fitToDateTime(start);
     return utc == nullDateTime ? nullDateTime : utc.utcToLocal();
+}
+
+uint32_t fitSessionStart(FIT_SESSION_MESG const& session)
+{
+    return session.start_time == 0 ? kFitDateTimeInvalid : session.start_time;
 }
 
 uint32_t fitWorkoutStart(uint32_t sessionStart, uint32_t firstRecordTime)

@@ -71,6 +71,9 @@ bool garminDateTimeFromFilename(std::string const& path, VXDateTime& dateTime);
 // on the device's own clock (below 0x10000000) is no date: the name's, else nullDateTime. The stamp
 // of a start beyond the calendar gives no date either.
 VXDateTime fitStartDateTime(uint32_t start, int32_t localTimeOffset, std::string const& path);
+// A session's start, 0xFFFFFFFF where it tells none: a start stamped 0 is a field the device left
+// at its start, no time of the ride, and the records date the ride instead.
+uint32_t fitSessionStart(FIT_SESSION_MESG const& session);
 // The FIT time at which a workout starts: the first session's start, but the first record's time
 // that the ride keeps when that is earlier (a multisport day whose first session states a start
 // after its first records, or a clock set back after the session started, its first records

@@ -59,7 +59,7 @@ public:
         case FIT_MESG_NUM_SESSION: {
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
-                _now.sessionStart = session->start_time;
+                _now.sessionStart = fitSessionStart(*session);
             ++_now.sessions;
             _span.session(*session);
             _others.push_back(session->timestamp);

@@ -1,5 +1,6 @@
 #include "import/VXFitRideStamps.h"
 
+#include "import/VXFitImport.h"
 #include "import/VXOutOfLineRuns.h"
 
 #include <algorithm>
@@ -22,11 +23,11 @@ void VXFitRideStamps::takeEnd(uint64_t stamp)
 
 void VXFitRideStamps::session(FIT_SESSION_MESG const& session)
 {
-    takeStart(session.start_time);
+    uint32_t const start = fitSessionStart(session);
+    takeStart(start);
     takeEnd(session.timestamp);
-    if (session.start_time != kFitDateTimeInvalid && session.start_time != 0 &&
-        session.total_elapsed_time != kFitUInt32Invalid)
-        takeEnd(uint64_t(session.start_time) + (uint64_t(session.total_elapsed_time) + 999u) / 1000u);
+    if (start != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid)
+        takeEnd(uint64_t(start) + (uint64_t(session.total_elapsed_time) + 999u) / 1000u);
 }
 
 void VXFitRideStamps::lap(FIT_LAP_MESG const& lap)

@@ -386,8 +386,8 @@ bool loadDocumentFitOthers(VXWorkoutDocument& workout, VXRawFitData& store, std:
     // session of a multisport day have it run on from where the session before ended.
     std::vector<uint32_t> sessionStarts;
     for (FIT_SESSION_MESG const& session : store.sessions)
-        if (session.start_time != kFitDateTimeInvalid)
-            sessionStarts.push_back(session.start_time);
+        if (uint32_t const start = fitSessionStart(session); start != kFitDateTimeInvalid)
+            sessionStarts.push_back(start);
     std::sort(sessionStarts.begin(), sessionStarts.end());
     if (!sessionStarts.empty())
         sessionStarts.erase(sessionStarts.begin());

@@ -581,6 +581,52 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
     }
 }
 
+// A ride whose session's start is stamped 0 (its end, its laps, its activity and every record
+// stamped right): the start tells nothing, and the ride starts and is dated at its first record,
+// by the import and the date probe alike, as the same ride whose session gives its start.
+TEST_F(FitRideChain, ASessionStartStampedZeroTellsNothing)
+{
+    constexpr uint32_t kSeconds = kHour;
+    auto const write = [&](uint32_t sessionStart, bool laps) {
+        ActivityWriter w;
+        w.fileId(1, 1036, 3812345678u);
+        w.timerStart(T);
+        for (uint32_t s = 0; s <= kSeconds; ++s) {
+            w.record(T + s, 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(100 + s % 60), s * 500);
+            if (laps && s > 0 && s % 1200 == 0)
+                w.lapStamped(T + s, T + s - 1200, 1200 * 1000, s * 500);
+        }
+        w.timerStop(T + kSeconds);
+        w.sessionStamped(T + kSeconds, sessionStart, kSeconds * 1000, 2);
+        w.activity(T + kSeconds, T + kSeconds + kHour);
+        return w.file();
+    };
+    for (bool laps : {true, false}) {
+        std::vector<uint8_t> whole = write(T, laps);
+        seal(whole, false);
+        Imported expected;
+        importFIT(expected, whole);
+        ASSERT_TRUE(expected.ok) << expected.error;
+        ASSERT_EQ(lastAvailable(fitimport::channel(expected.workout, kTIME)), double(kSeconds));
+        Dates const wanted = datesOf(whole, "ride.fit");
+        // The first record's stamp, an hour ahead of universal time as the activity tells.
+        ASSERT_TRUE(wanted.loaded == fitToDateTime(T + kHour)) << wanted.loaded.displayISO();
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(laps ? "with laps" : "without a lap") +
+                         (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> bytes = write(0, laps);
+            seal(bytes, checksumFails);
+            Imported read;
+            importFIT(read, bytes);
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(difference(read, expected), "");
+            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(kSeconds));
+            EXPECT_EQ(read.workout.importNote(), checksumFails ? "Its checksum does not match." : "");
+            expectSameDates(datesOf(bytes, "ride.fit"), wanted);
+        }
+    }
+}
+
 // 14 stamps thrown two years back just after a real ride's first two records, its checksum
 // failing: they lie before the file's own start, and the ride keeps every other record, is as
 // long, and goes as far, as the ride; it is dated as without them, by the loader and the date probe
