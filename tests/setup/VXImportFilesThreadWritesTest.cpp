@@ -1,6 +1,7 @@
 // How often an imported workout's file is written: once by the import; the athlete's update that
 // ends the batch rewrites a workout only when its own update had something to change.
 
+#include "FileWrites.h"
 #include "ImportTestSupport.h"
 #include "TestData.h"
 
@@ -12,28 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <optional>
 
 using namespace importtest;
 
 namespace {
-
-// A file's identity: a save writes a new file and renames it over the old one.
-struct FileStamp {
-    ino_t inode = 0;
-    std::string bytes;
-    bool operator==(FileStamp const&) const = default;
-};
-
-FileStamp stampOf(std::string const& path)
-{
-    struct stat info {};
-    FileStamp stamp;
-    if (::stat(path.c_str(), &info) == 0)
-        stamp.inode = info.st_ino;
-    stamp.bytes = readFileBytes(path);
-    return stamp;
-}
 
 class ImportWrites : public testing::Test {
 protected:
@@ -104,20 +88,22 @@ TEST_F(ImportWrites, AnUpdateThatChangesNothingWritesNothingAndOneThatChangesWri
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     std::string const stored = importRide(ride);
     ASSERT_FALSE(stored.empty());
-    FileStamp const imported = stampOf(stored);
-    ASSERT_FALSE(imported.bytes.empty());
+    std::string const imported = readFileBytes(stored);
+    ASSERT_FALSE(imported.empty());
 
     // Updated again with nothing stale: nothing is written.
+    std::optional<FileWrites> writes(std::in_place, stored);
     VXAthleteDocument* athlete = openAthlete();
     ASSERT_NE(athlete, nullptr);
     athlete->updateDocument();
-    EXPECT_EQ(stampOf(stored), imported);
+    EXPECT_EQ(writes->written(), std::optional<bool>(false));
+    EXPECT_EQ(readFileBytes(stored), imported);
 
     // A new FTP for the ride's date: the workout's update changes it, and it is written.
+    writes.emplace(stored);
     athlete->setVariable(vSFTP, VXDate(2013, 8, 1), 321);
     athlete->updateDocument();
-    FileStamp const updated = stampOf(stored);
-    EXPECT_NE(updated.inode, imported.inode);
+    EXPECT_EQ(writes->written(), std::optional<bool>(true));
     athlete->safeCloseDocument();
 
     VXDocumentBase* document = app.open(stored);
@@ -134,12 +120,12 @@ TEST_F(ImportWrites, RecalculatingTheAthleteGivesAFreshImportItsFullUpdate)
     ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
     std::string const stored = importRide(ride);
     ASSERT_FALSE(stored.empty());
-    FileStamp const imported = stampOf(stored);
+    FileWrites writes(stored);
 
     VXAthleteDocument* athlete = openAthlete();
     ASSERT_NE(athlete, nullptr);
     athlete->onBurgermenuClicked(xRECALCULATE);
-    EXPECT_NE(stampOf(stored).inode, imported.inode);
+    EXPECT_EQ(writes.written(), std::optional<bool>(true));
     athlete->safeCloseDocument();
 
     VXDocumentBase* document = app.open(stored);

@@ -1,6 +1,7 @@
 #include "BrevloApplication.h"
 #include "BVDocumentController.h"
 #include "BVStoreLock.h"
+#include "FileWrites.h"
 #include "ForeignListener.h"
 #include "ShellTestApp.h"
 #include "TestData.h"
@@ -1018,8 +1019,7 @@ TEST(ShutDown, AnEditTheQuitNeverSavedIsToldAtTheNextStartOnceAndASavedOneNever)
             QString::fromStdString(chart)));
         std::map<std::string, std::string> settings = c.settings;
         settings["ZYL4_TEST_EDIT"] = chart;
-        struct stat before {};
-        ASSERT_EQ(::stat(chart.c_str(), &before), 0);
+        FileWrites saves(chart);
 
         pid_t const quit = runs.start({}, RLIM_INFINITY, settings);
         ASSERT_GT(quit, 0);
@@ -1035,10 +1035,9 @@ TEST(ShutDown, AnEditTheQuitNeverSavedIsToldAtTheNextStartOnceAndASavedOneNever)
         ASSERT_EQ(log.find("The quit did not end within 2 s") != std::string::npos, c.cut) << runs.report(quit, 0);
         if (c.settings.contains("ZYL4_TEST_HOLD_DOCUMENT_LOCK"))
             ASSERT_NE(log.find("A worker holds the document lock for good"), std::string::npos) << runs.report(quit, 0);
-        // Every save puts a new file in the old one's place.
-        struct stat after {};
-        ASSERT_EQ(::stat(chart.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino != before.st_ino, !c.told) << "whether the quit saved the edit\n" << runs.report(quit, 0);
+        ASSERT_TRUE(std::filesystem::is_regular_file(chart));
+        EXPECT_EQ(saves.written(), std::optional<bool>(!c.told)) << "whether the quit saved the edit\n"
+                                                                 << runs.report(quit, 0);
 
         // The boxes of the next starts are answered as a person would; each start ends on a signal.
         std::string const told = "Message: When ZYL4 last ended: The changes to this document could not be "
@@ -1109,8 +1108,7 @@ TEST(ShutDown, ALostEditIsToldUntilAnsweredWhateverTheProgramWroteSince)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << runs.report(cut, 0);
         ASSERT_NE(runs.log().find("Saving " + workout + " failed"), std::string::npos) << runs.report(cut, 0);
         locked.reset();
-        struct stat before {};
-        ASSERT_EQ(::stat(workout.c_str(), &before), 0);
+        FileWrites writes(workout);
 
         std::string const told = "Message: When ZYL4 last ended: The changes to this document could not be saved "
                                  "and are lost:\\n" + workout;
@@ -1120,9 +1118,8 @@ TEST(ShutDown, ALostEditIsToldUntilAnsweredWhateverTheProgramWroteSince)
                                                        << runs.report(unanswered, 1);
         ASSERT_TRUE(runs.waitForLog(unanswered, "The program wrote " + workout + " itself"))
             << runs.report(unanswered, 1);
-        struct stat after {};
-        ASSERT_EQ(::stat(workout.c_str(), &after), 0);
-        ASSERT_NE(after.st_ino, before.st_ino) << "the program did not write the workout";
+        ASSERT_TRUE(std::filesystem::is_regular_file(workout));
+        ASSERT_EQ(writes.written(), std::optional<bool>(true)) << "the program did not write the workout";
         ::kill(unanswered, signal);
         ASSERT_TRUE(runs.ended(unanswered, quitBound, &status)) << runs.report(unanswered, 1);
         if (signal == SIGTERM)
@@ -1181,8 +1178,8 @@ TEST(ShutDown, AnOrderlyQuitThatSavedTheEditLeavesNothingKept)
                 QString::fromStdString(std::string(ZYL4_DEFAULT_LIBRARY_DIR) + "/Athlete/Calendar.zyl4chart"),
                 QString::fromStdString(edited)));
         }
-        struct stat before {};
-        ASSERT_EQ(::stat(edited.c_str(), &before), 0);
+        ASSERT_TRUE(std::filesystem::is_regular_file(edited));
+        FileWrites saves(edited);
 
         std::string const editing = which == Edited::Settings ? "settings" : edited;
         pid_t const quit = runs.start({}, RLIM_INFINITY, {{"ZYL4_TEST_EDIT", editing}});
@@ -1193,9 +1190,9 @@ TEST(ShutDown, AnOrderlyQuitThatSavedTheEditLeavesNothingKept)
         ASSERT_TRUE(runs.ended(quit, quitBound, &status)) << runs.report(quit, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runs.report(quit, 0);
         EXPECT_NE(runs.log().find("App is shut down."), std::string::npos) << runs.report(quit, 0);
-        struct stat after {};
-        ASSERT_EQ(::stat(edited.c_str(), &after), 0);
-        ASSERT_NE(after.st_ino, before.st_ino) << "the quit did not save the edit\n" << runs.report(quit, 0);
+        ASSERT_TRUE(std::filesystem::is_regular_file(edited));
+        ASSERT_EQ(saves.written(), std::optional<bool>(true)) << "the quit did not save the edit\n"
+                                                              << runs.report(quit, 0);
         std::vector<std::string> const kept = keptFilesIn(folder.filePath("user/home/.local/state/ZYL4").toStdString());
         EXPECT_TRUE(kept.empty()) << kept.front() << " stayed\n" << runs.logTail(30);
     }
