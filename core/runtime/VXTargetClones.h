@@ -14,7 +14,14 @@
 #endif
 #endif
 
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+// Not with clang either: where a file calls a cloned function through its header's declaration,
+// which has no clones, clang 14 builds the function as its first clone alone, so a processor
+// without AVX-512 stops on an illegal instruction. GCC builds the program.
+#if defined(__clang__)
+#define VX_NO_TARGET_CLONES 1
+#endif
+
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VX_NO_TARGET_CLONES) && !defined(VX_THREAD_SANITIZER)
 #define VX_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VX_TARGET_CLONES
@@ -22,7 +29,7 @@
 
 // The same with eight lanes as well, for loops of one operation per element (nothing a fused
 // multiply-add could round differently).
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VX_NO_TARGET_CLONES) && !defined(VX_THREAD_SANITIZER)
 #define VX_WIDE_TARGET_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define VX_WIDE_TARGET_CLONES
@@ -31,7 +38,7 @@
 // For loops that use a fused multiply-add on purpose, for an exact remainder rather than as a
 // contraction of a product and a sum: built with it where the processor has it. A caller checks
 // vxHasFusedMultiplyAdd() first, as the portable build would call the library's slow fma.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang_analyzer__) && !defined(VX_THREAD_SANITIZER)
+#if defined(__x86_64__) && defined(__ELF__) && !defined(VX_NO_TARGET_CLONES) && !defined(VX_THREAD_SANITIZER)
 #define VX_FMA_TARGET_CLONES __attribute__((target_clones("avx512f", "fma", "default")))
 inline bool vxHasFusedMultiplyAdd()
 {
