@@ -4,7 +4,6 @@
 #include "import/VXOutOfLineRuns.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 void VXFitRideStamps::takeStart(uint32_t stamp)
 {
@@ -44,8 +43,6 @@ void VXFitRideStamps::activity(uint32_t stamp)
 namespace {
 
 constexpr int64_t kFurthestSetBack = VXOutOfLineRuns::Stamps::kLongestSetBack;
-// A run thrown over another comes out a pass after it; a few such layers are all a file shows.
-constexpr size_t kPasses = 8;
 
 } // namespace
 
@@ -67,88 +64,73 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     if ((start < 0 || before == 0) && (end == INT64_MAX || beyond == 0))
         return 0;
 
-    // A run of stamps beyond the end was thrown there where it leapt from the record just before it
-    // about as far as it fell back to the record just after it (within an eighth: the ride's own
-    // steps or a pause at either end), and further than a clock is ever set back. Records the ride
-    // reached by its own steps, or after a stop, are not thrown, wherever the file's end lies: the
-    // chain decides among them. Likewise before the start. A run that is not thrown whole may hold
-    // one thrown over another: it is judged again in two at its furthest leap or fall, each part
-    // from the records beside it, and again once the one over it is gone.
-    std::vector<size_t> at, out;
-    struct Piece {
-        size_t first, last, depth;
+    std::vector<size_t> at;
+    at.reserve(stamped);
+    for (size_t i = 0; i < stamps.size(); ++i)
+        if (stamps[i] != kFitDateTimeInvalid)
+            at.push_back(i);
+    size_t const n = at.size();
+    auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
+    std::vector<size_t> out;
+    // The judging takes the short runs with the ride on both sides: here only the others.
+    auto const take = [&](size_t first, size_t last) {
+        if (runs == Runs::Every || (last - first + 1 > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
+            for (size_t k = first; k <= last; ++k)
+                out.push_back(at[k]);
     };
-    std::vector<Piece> pieces;
-    size_t left = 0;
-    for (size_t pass = 0; pass < kPasses; ++pass) {
-        at.clear();
-        for (size_t i = 0; i < stamps.size(); ++i)
-            if (stamps[i] != kFitDateTimeInvalid)
-                at.push_back(i);
-        if (at.size() < 2)
-            break;
-        auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
-        out.clear();
-        // sign 1 for the end (a run leaps up and falls back), -1 for the start. A run beyond the
-        // end must come back: one that never does is the ride's, cut before its session. One before
-        // the start needs a record on either side: the first records may lie before it, thrown
-        // back, where the ride leaps up from them, but only further than a clock is set back (a
-        // device may start on a clock a minute behind).
-        auto const judge = [&](int64_t sign, auto outside) {
-            for (size_t k = 0; k < at.size(); ++k) {
-                if (!outside(stamp(k)) || (k > 0 && outside(stamp(k - 1))))
-                    continue;
-                size_t last = k;
-                while (last + 1 < at.size() && outside(stamp(last + 1)))
-                    ++last;
-                bool const before = k > 0, after = last + 1 < at.size();
-                bool const judged = sign > 0 ? after : before || (after && stamp(last) + kFurthestSetBack < start);
-                if (!judged || (runs == Runs::BeyondJudging && !(before && after))) {
-                    k = last;
-                    continue;
-                }
-                pieces.assign(1, Piece{k, last, 0});
-                while (!pieces.empty()) {
-                    Piece const p = pieces.back();
-                    pieces.pop_back();
-                    // With a record on one side only, that side tells for both.
-                    int64_t leap = p.first > 0 ? sign * (stamp(p.first) - stamp(p.first - 1)) : 0;
-                    int64_t fall = p.last + 1 < at.size() ? sign * (stamp(p.last) - stamp(p.last + 1)) : 0;
-                    leap = p.first > 0 ? leap : fall;
-                    fall = p.last + 1 < at.size() ? fall : leap;
-                    int64_t const least = std::min(leap, fall);
-                    bool const wanted = runs == Runs::Every || p.last - p.first + 1 > VXOutOfLineRuns::kLongestRun;
-                    if (least > kFurthestSetBack && 8 * (std::max(leap, fall) - least) <= least) {
-                        if (wanted)
-                            for (size_t j = p.first; j <= p.last; ++j)
-                                out.push_back(at[j]);
-                        continue;
-                    }
-                    if (p.depth >= kPasses || p.first == p.last)
-                        continue;
-                    size_t split = p.first + 1;
-                    for (size_t j = p.first + 2; j <= p.last; ++j)
-                        if (std::abs(stamp(j) - stamp(j - 1)) > std::abs(stamp(split) - stamp(split - 1)))
-                            split = j;
-                    if (std::abs(stamp(split) - stamp(split - 1)) <= kFurthestSetBack)
-                        continue;
-                    pieces.push_back(Piece{p.first, split - 1, p.depth + 1});
-                    pieces.push_back(Piece{split, p.last, p.depth + 1});
-                }
-                k = last;
+
+    // What a run's stamps say of themselves cannot tell a thrown run from the ride's own records
+    // after a stop; where the ride goes after it can. A run beyond the end lying further past it
+    // than a clock is set back is thrown where the ride falls back from it and never climbs back
+    // to it: the ride ends below it, or rises again only to runs thrown likewise. From the last
+    // run back, so that those are known. Records the ride reached by its own steps lie just past
+    // the end; those it went on from, after a stop, are climbed back to or end the file.
+    if (end != INT64_MAX) {
+        int64_t reached = -1; // the highest stamp after the run, of the records that stay
+        for (size_t k = n; k > 0;) {
+            size_t const last = --k;
+            if (stamp(last) <= end) {
+                reached = std::max(reached, stamp(last));
+                continue;
             }
-        };
-        if (end != INT64_MAX)
-            judge(1, [&](int64_t s) { return s > end; });
-        if (start >= 0)
-            judge(-1, [&](int64_t s) { return s < start; });
-        if (out.empty())
-            break;
-        for (size_t i : out)
-            stamps[i] = kFitDateTimeInvalid;
-        left += out.size();
+            int64_t lowest = stamp(last), highest = lowest;
+            while (k > 0 && stamp(k - 1) > end) {
+                --k;
+                lowest = std::min(lowest, stamp(k));
+                highest = std::max(highest, stamp(k));
+            }
+            if (lowest - end > kFurthestSetBack && last + 1 < n && reached < lowest)
+                take(k, last);
+            else
+                reached = std::max(reached, highest);
+        }
     }
-    return left;
+    // Likewise a run before the start lying further behind it than a clock is set back (a device
+    // may start on a clock a minute behind), where the ride leaps up from it and lay above it
+    // from the file's start: from the first run on.
+    if (start >= 0) {
+        int64_t reached = INT64_MAX; // the lowest stamp before the run, of the records that stay
+        for (size_t k = 0; k < n;) {
+            size_t const first = k++;
+            if (stamp(first) >= start) {
+                reached = std::min(reached, stamp(first));
+                continue;
+            }
+            int64_t lowest = stamp(first), highest = lowest;
+            while (k < n && stamp(k) < start) {
+                lowest = std::min(lowest, stamp(k));
+                highest = std::max(highest, stamp(k));
+                ++k;
+            }
+            if (start - highest > kFurthestSetBack && k < n && reached > highest)
+                take(first, k - 1);
+            else
+                reached = std::min(reached, lowest);
+        }
+    }
+    for (size_t i : out)
+        stamps[i] = kFitDateTimeInvalid;
+    return out.size();
 }
 
 size_t VXFitRideStamps::leaveOutBeyondSpanAll(std::vector<uint32_t>& stamps) const

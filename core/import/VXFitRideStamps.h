@@ -9,11 +9,13 @@
 // Which record stamps of a FIT file are the ride's. Both the import and the date probe ask it, so
 // that a workout is dated by the records it keeps. The rules run in this order:
 // 1. The file's own span (its sessions, laps and activity), widened by a day, then as it is, leaves
-//    out the runs thrown beyond it: a run beyond its end that leapt there from the record just
-//    before it and fell back by about as much to the record just after it; before its start
-//    likewise. Records the ride reached by its own steps or after a stop stay wherever the span
-//    lies, and those beyond its end that never come back are a file cut before its session. An end
-//    or a start stamped 0, or one that most records lie beyond, tells nothing.
+//    out the runs thrown beyond it, told by where the ride goes after them. A run past its end by
+//    more than a clock is set back, from which the ride falls back and never climbs back to it (it
+//    ends below it, or rises again only to runs thrown likewise); before its start likewise, where
+//    the ride leaps up from it and lay above it from the file's start. Every other record is the
+//    ride's: those reached by its own steps, or after a stop and gone on from, and those beyond an
+//    end that never come back, a file cut before its session. An end or a start stamped 0, or one
+//    that most records lie beyond, tells nothing.
 // 2. Of what is left, the ride keeps the longest chain of stamps, in file order, that never goes
 //    back: a stamp thrown ahead hides none of the records after it, and where the clock was set
 //    back the shorter side goes. Of chains as long, the one of the earliest records. A stamp off
