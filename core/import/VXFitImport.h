@@ -119,10 +119,14 @@ std::string fitSessionSportType(FIT_SESSION_MESG const& session);
 // and the date probe agree on it.
 uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart, uint32_t created,
                                  std::span<uint32_t const> others, uint32_t now);
+// Whether a session is a pool swim's, whose rows the import builds from its lengths.
+bool fitIsLapSwim(FIT_SESSION_MESG const& session);
+// The start of the first pool length, 0xFFFFFFFF where none tells it.
+uint32_t fitFirstLengthStart(VXRawFitData const& store);
 // Whether an event is a start of the timer with a valid time stamp.
 bool fitIsTimerStart(FIT_EVENT_MESG const& event);
-// The start of a pool swim: its session's start, else (without the session) as above, else its
-// first stamped record.
+// The start of a pool swim: its session's start (a session that tells none starts at its first
+// length), else (without the session) as above, else its first stamped record.
 uint32_t fitSwimStart(VXRawFitData const& store);
 
 // The builders of the workout's samples and device ranges from a decoded store.

@@ -60,6 +60,8 @@ public:
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
                 _now.sessionStart = fitSessionStart(*session);
+            if (!_now.sessions)
+                _now.lapSwim = fitIsLapSwim(*session);
             ++_now.sessions;
             _span.session(*session);
             _others.push_back(session->timestamp);
@@ -116,6 +118,9 @@ public:
         sessionStart = fitDatedStamp(sessionStart, offset);
         recordTime = fitDatedStamp(recordTime, offset);
         timerStart = fitDatedStamp(timerStart, offset);
+        // A pool swim whose session tells no start, at its first length, as the import starts it.
+        if (sessionStart == kFitDateTimeInvalid && _now.lapSwim)
+            sessionStart = fitDatedStamp(_now.firstLengthStart, offset);
         if (sessionStart != kFitDateTimeInvalid)
             return fitWorkoutStart(sessionStart, recordTime);
         bool const sessionlessSwim = _now.sessions == 0 && _now.lengths > 0 && kept > 0;
@@ -169,6 +174,7 @@ private:
         uint32_t sessionStart = kFitDateTimeInvalid;
         int32_t offset = VXRawFitData::unknownOffset;
         size_t sessions = 0;
+        bool lapSwim = false;
         uint32_t created = kFitDateTimeInvalid;
         uint32_t firstLengthStart = kFitDateTimeInvalid;
         size_t lengths = 0;

@@ -149,7 +149,7 @@ bool VXWorkoutDocument::loadDocumentFIT(VXReader* reader, std::string& error)
 
         // A file cut before its session message is a pool swim when it holds pool lengths.
         bool const lapSwim = !store.sessions.empty() &&
-                             ((store.sessions.front().sport == 5 && store.sessions.front().sub_sport == 17) ||
+                             (fitIsLapSwim(store.sessions.front()) ||
                               (store.sessionMissing && hasPoolLengths(store)));
         ok = lapSwim ? loadDocumentFitSwim(*this, store, error) : loadDocumentFitOthers(*this, store, error);
         if (ok) {

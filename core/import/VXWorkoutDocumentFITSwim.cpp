@@ -82,18 +82,25 @@ bool fitIsTimerStart(FIT_EVENT_MESG const& event)
     return event.event == 0 && event.event_type == 0 && event.timestamp != kFitDateTimeInvalid;
 }
 
+bool fitIsLapSwim(FIT_SESSION_MESG const& session)
+{
+    return session.sport == 5 && session.sub_sport == 17;
+}
+
+uint32_t fitFirstLengthStart(VXRawFitData const& store)
+{
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
+            return entry.length.start_time;
+    return kFitDateTimeInvalid;
+}
+
 uint32_t fitSwimStart(VXRawFitData const& store)
 {
     if (store.startTime != kFitDateTimeInvalid)
         return store.startTime;
     if (store.sessionMissing) {
-        uint32_t firstLengthStart = kFitDateTimeInvalid;
-        for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-            if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
-                firstLengthStart = entry.length.start_time;
-                break;
-            }
-        if (uint32_t const start = fitSessionlessSwimStart(firstLengthStart, fitFirstTimerStart(store),
+        if (uint32_t const start = fitSessionlessSwimStart(fitFirstLengthStart(store), fitFirstTimerStart(store),
                                                            store.fileId.time_created, fitOtherStamps(store), fitNow());
             start != kFitDateTimeInvalid)
             return start;
