@@ -1,7 +1,8 @@
 // A ride keeps the most records whose stamps never go back: a stamp or a run thrown ahead, by an
 // hour or by years, anywhere in a ride, hides none of the records after it; a clock set back costs
 // no more than the shorter side; the file's own span bounds only what comes back inside it, so a
-// ride longer than a day is read whole; and a ride starts and is dated at the records it keeps.
+// ride longer than a day is read whole, and a run thrown beyond it goes whatever each of its
+// stamps says; and a ride starts and is dated at the records it keeps.
 // Each expected reading is that of the same bytes without the moved records' stamps (a record
 // without a stamp is none of the ride's), or a synthetic ride's own figures.
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,16 +106,22 @@ struct Dates {
     bool ok = false, probeOk = false;
 };
 
-Dates datesOf(std::vector<uint8_t> const& bytes, std::string const& path)
+// The same of bytes already read.
+Dates datesOf(Imported const& read, std::vector<uint8_t> const& bytes, std::string const& path)
 {
     Dates out;
-    Imported read;
-    importFIT(read, bytes, path);
     out.ok = read.ok && !read.workout.startUndated();
     out.loaded = read.workout.dateTime();
     VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
     out.probeOk = workoutDateTimeFromFIT(reader, out.probed);
     return out;
+}
+
+Dates datesOf(std::vector<uint8_t> const& bytes, std::string const& path)
+{
+    Imported read;
+    importFIT(read, bytes, path);
+    return datesOf(read, bytes, path);
 }
 
 void expectSameDates(Dates const& got, Dates const& want)
@@ -139,6 +147,9 @@ struct RealRide {
     // The earliest start its laps give, which a session without its start leaves; none where
     // they give none.
     uint32_t lapsStart = kNoStamp;
+    // The earliest start its sessions and laps give (a start stamped 0 gives none); none where
+    // they give none.
+    uint32_t fileStart = kNoStamp;
 };
 
 // Sets the ride's span as its file's own figures give it.
@@ -150,7 +161,12 @@ void readSpan(RealRide& real)
         if (stamp < kNoStamp)
             end = std::max(end, stamp);
     };
+    auto const takeStart = [&](uint32_t stamp) {
+        if (stamp != 0 && stamp != kNoStamp)
+            real.fileStart = std::min(real.fileStart, stamp);
+    };
     for (FIT_SESSION_MESG const& s : decoded.sessions) {
+        takeStart(s.start_time);
         take(s.timestamp);
         if (s.start_time != kNoStamp && s.total_elapsed_time != kNoStamp)
             take(uint64_t(s.start_time) + (s.total_elapsed_time + 999u) / 1000u);
@@ -158,6 +174,7 @@ void readSpan(RealRide& real)
     for (FIT_LAP_MESG const& l : decoded.laps) {
         take(l.timestamp);
         real.lapsStart = std::min(real.lapsStart, l.start_time);
+        takeStart(l.start_time);
     }
     for (FIT_ACTIVITY_MESG const& a : decoded.activities)
         take(a.timestamp);
@@ -292,6 +309,180 @@ TEST_F(FitRideChain, StampsThrownAheadHideNoOtherRecordOfTheRide)
     }
     for (size_t c = 0; c < cases.size(); ++c)
         EXPECT_GE(ridesOfCase[c], 3u) << "case " << c;
+}
+
+// A run thrown beyond the file's own span stamp by stamp, each stamp by an amount of its own, or
+// as two runs side by side thrown by different amounts: ending two records before the ride's
+// last, thrown ahead, or from its third record (record 2) on, thrown back. Each amount holds for
+// `each` stamps in a row, the amounts cycled over the run.
+struct Throw {
+    char const* what;
+    bool nearTheEnd;
+    size_t run;
+    size_t each;
+    std::vector<int64_t> by;
+
+    int64_t amount(size_t j) const { return by[j / each % by.size()]; }
+    size_t first(size_t records) const { return nearTheEnd ? records - 2 - run : 2; }
+};
+
+std::vector<Throw> const& throws()
+{
+    constexpr int64_t h = kHour, d = kDay;
+    // In no order: ahead between an hour and a day, back between an hour and two days.
+    std::vector<int64_t> const ahead = {5 * h, 1 * h, 19 * h, 3 * h, 24 * h, 11 * h, 2 * h};
+    std::vector<int64_t> const back = {-30 * h, -2 * h, -47 * h, -9 * h, -1 * h, -22 * h, -48 * h, -14 * h};
+    static std::vector<Throw> const table = {
+        {"3 stamps near the end, each ahead by its own amount", true, 3, 1, ahead},
+        {"7 stamps near the end, each ahead by its own amount", true, 7, 1, ahead},
+        {"14 stamps near the end, each ahead by its own amount", true, 14, 1, ahead},
+        {"3 stamps from the third, each back by its own amount", false, 3, 1, back},
+        {"7 stamps from the third, each back by its own amount", false, 7, 1, back},
+        {"14 stamps from the third, each back by its own amount", false, 14, 1, back},
+        {"7 stamps near the end an hour ahead, then 7 two hours", true, 14, 7, {h, 2 * h}},
+        {"7 stamps near the end two hours ahead, then 7 an hour", true, 14, 7, {2 * h, h}},
+        {"7 stamps near the end a day ahead, then 7 two days", true, 14, 7, {d, 2 * d}},
+        {"7 stamps from the third an hour back, then 7 two hours", false, 14, 7, {-h, -2 * h}},
+    };
+    return table;
+}
+
+// Reads the thrown bytes, with the checksum sound and failing, as the expected ones (the same
+// bytes without the thrown records' stamps): every other record, as long and as far as the whole
+// ride, and dated as the expected bytes, by the import and the date probe alike.
+void expectAllButTheThrown(std::vector<uint8_t> thrown, std::vector<uint8_t> expected, Imported const& whole,
+                           std::string const& path, std::string const& what)
+{
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected, path);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    Dates const wanted = datesOf(kept, expected, path);
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(what + (checksumFails ? ", checksum failing" : ", checksum sound"));
+        seal(thrown, checksumFails);
+        Imported read;
+        importFIT(read, thrown, path);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(difference(read, kept), "");
+        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)),
+                  lastAvailable(fitimport::channel(whole.workout, kTIME)));
+        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)),
+                  lastAvailable(fitimport::channel(whole.workout, kDISTANCE)));
+        expectSameDates(datesOf(read, thrown, path), wanted);
+    }
+}
+
+// A plain 2 h ride recorded every second, its session covering it, with each run of the table:
+// the run goes whole, whatever each of its stamps says.
+TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
+{
+    constexpr uint32_t kSeconds = 2 * kHour;
+    auto const write = [&](std::vector<uint32_t> const& stamps) {
+        ActivityWriter w;
+        w.fileId(1, 1036, 3812345678u);
+        w.timerStart(T);
+        for (uint32_t s = 0; s <= kSeconds; ++s)
+            w.record(stamps[s], 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(100 + s % 60),
+                     s * 500);
+        w.timerStop(T + kSeconds);
+        w.sessionStamped(T + kSeconds, T, kSeconds * 1000, 2);
+        w.activity(T + kSeconds, T + kSeconds + kHour);
+        return w.file();
+    };
+    std::vector<uint32_t> plain(kSeconds + 1);
+    for (uint32_t s = 0; s <= kSeconds; ++s)
+        plain[s] = T + s;
+    std::vector<uint8_t> bytes = write(plain);
+    seal(bytes, false);
+    Imported whole;
+    importFIT(whole, bytes);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    // The ride by its records: two hours, and 5 m a second.
+    ASSERT_EQ(lastAvailable(fitimport::channel(whole.workout, kTIME)), double(kSeconds));
+    ASSERT_LE(lastAvailable(fitimport::channel(whole.workout, kDISTANCE)), kSeconds * 5.0 / 1000);
+    ASSERT_GE(lastAvailable(fitimport::channel(whole.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
+    for (Throw const& k : throws()) {
+        size_t const first = k.first(plain.size());
+        std::vector<uint32_t> thrown = plain, kept = plain;
+        for (size_t j = 0; j < k.run; ++j) {
+            thrown[first + j] = uint32_t(int64_t(plain[first + j]) + k.amount(j));
+            kept[first + j] = kNoStamp;
+        }
+        expectAllButTheThrown(write(thrown), write(kept), whole, "ride.fit",
+                              std::string(k.what) + " from record " + std::to_string(first));
+    }
+}
+
+// Whether a real ride's own stamps leave the run thrown as the table says out of line, as its
+// bytes alone tell. Thrown ahead: the record before it lies within the file's own end, every
+// thrown stamp beyond it, and every record after it below every thrown stamp (else the thrown
+// stamps lie in line with a ride that paused longer than the throw, or within the span, which
+// then tells nothing of them). Thrown back: every thrown stamp lies before the file's own start,
+// the record after the run within it, and the records before the run above every thrown stamp.
+bool thrownOutOfLine(RealRide const& real, Throw const& k)
+{
+    fitdamage::Ride const& ride = real.ride;
+    auto const stamp = [&](size_t t) { return int64_t(ride.stamp(ride.bytes, real.timed[t])); };
+    size_t const first = k.first(real.timed.size()), last = first + k.run - 1;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (size_t j = 0; j < k.run; ++j) {
+        low = std::min(low, stamp(first + j) + k.amount(j));
+        high = std::max(high, stamp(first + j) + k.amount(j));
+    }
+    if (low <= 0 || high >= kNoStamp)
+        return false;
+    if (k.nearTheEnd) {
+        if (real.fileEnd == 0 || stamp(first - 1) > real.fileEnd || low <= real.fileEnd)
+            return false;
+        for (size_t t = last + 1; t < real.timed.size(); ++t)
+            if (stamp(t) >= low)
+                return false;
+        return true;
+    }
+    if (real.fileStart == kNoStamp || high >= real.fileStart || stamp(last + 1) < real.fileStart)
+        return false;
+    for (size_t t = 0; t < first; ++t)
+        if (stamp(t) <= high)
+            return false;
+    return true;
+}
+
+// Each real ride with one run of the table: ride i the first from the i-th on (cycling) that its
+// stamps leave out of line, so that the runs meet rides of every length.
+TEST_F(FitRideChain, ARealRideLosesOnlyTheRunThrownStampByStamp)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    ASSERT_GE(rides.size(), 10u);
+    std::vector<Throw> const& table = throws();
+    std::vector<size_t> ridesOfThrow(table.size(), 0);
+    for (size_t i = 0; i < rides.size(); ++i) {
+        RealRide const& real = rides[i];
+        fitdamage::Ride const& ride = real.ride;
+        size_t c = i % table.size();
+        for (size_t tried = 0; tried < table.size() && !thrownOutOfLine(real, table[c]); ++tried)
+            c = (c + 1) % table.size();
+        Throw const& k = table[c];
+        if (!thrownOutOfLine(real, k))
+            continue;
+        ++ridesOfThrow[c];
+        size_t const first = k.first(real.timed.size());
+        std::vector<uint8_t> thrown = ride.bytes, expected = ride.bytes;
+        for (size_t j = 0; j < k.run; ++j) {
+            size_t const record = real.timed[first + j];
+            ride.setStamp(thrown, record, uint32_t(int64_t(ride.stamp(ride.bytes, record)) + k.amount(j)));
+            ride.setStamp(expected, record, kNoStamp);
+        }
+        Imported whole;
+        importFIT(whole, ride.bytes, ride.path);
+        ASSERT_TRUE(whole.ok) << ride.path << whole.error;
+        expectAllButTheThrown(thrown, expected, whole, ride.path,
+                              real.name + ": " + k.what + " from timed record " + std::to_string(first) + " of " +
+                                  std::to_string(real.timed.size()));
+    }
+    for (size_t c = 0; c < table.size(); ++c)
+        EXPECT_GE(ridesOfThrow[c], 1u) << table[c].what;
 }
 
 // The first 5 records of a real ride stamped apart from the rest: an hour ahead (a device that
@@ -481,25 +672,26 @@ TEST_F(FitRideChain, ARideLongerThanADayIsReadWholeWhereTheFileToldLessOfIt)
 
 // A ride whose records leave the file's own end and, after a stop, go on from there: a device that
 // wrote a lap or its session's end early and recorded on. The records it reached by its own steps
-// or after the stop are the ride's, however the records after them fall back; only what leapt
-// away and came back is none of it. Each case gives the stamps of the ride's seconds, kNoStamp
-// where a record is left out, and the seconds the ride's file tells.
+// or after the stop are the ride's, however the records after them fall back, and however short
+// the stretch after the stop; only what leapt away and came back is none of it, as is a run
+// thrown beyond the end just before a stop that the ride, after it, never climbs back to. Each
+// case gives the stamps of the ride's seconds, kNoStamp where a record is left out, and the
+// seconds the ride's file tells.
 struct StopBeyondTheEnd {
-    char const* what;
+    std::string what;
     uint32_t step;    // seconds between records
     uint32_t seconds; // the ride's length
     uint32_t stopFrom, stopTo;
     // The file's own end: a lap from the start to it and no session, else a session.
     bool lapOnly;
     uint32_t fileEnd;
-    // Whether one record is thrown: a failing checksum's note tells it.
-    bool oneThrown;
+    // The records thrown: a failing checksum's note tells them.
+    size_t thrown;
     // The records kept, and as the device wrote them.
-    uint32_t (*kept)(uint32_t s);
-    uint32_t (*written)(uint32_t s);
+    std::function<uint32_t(uint32_t)> kept, written;
 };
 
-std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, uint32_t (*stampOf)(uint32_t))
+std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, std::function<uint32_t(uint32_t)> const& stampOf)
 {
     ActivityWriter w;
     w.fileId(1, 1036, 3812345678u);
@@ -522,23 +714,48 @@ std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, uint32_t (
 
 TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
 {
-    StopBeyondTheEnd const cases[] = {
+    std::vector<StopBeyondTheEnd> cases = {
         // A 40 h ride cut after a lap at 25 h, stopped from 30 h to 34 h; one record at 35 h
         // stamped back to 24:59:50, within the lap.
         {"40 h, a lap at 25 h, a stop at 30 h, a record at 35 h thrown back into the lap", kStep, 40 * kHour,
-         30 * kHour + kStep, 34 * kHour, true, 25 * kHour, true,
+         30 * kHour + kStep, 34 * kHour, true, 25 * kHour, 1,
          [](uint32_t s) { return s == 35 * kHour ? kNoStamp : T + s; },
          [](uint32_t s) { return s == 35 * kHour ? T + 25 * kHour - kStep : T + s; }},
         // The same ride as the device wrote it, nothing thrown: whole.
         {"40 h, a lap at 25 h, a stop at 30 h", kStep, 40 * kHour, 30 * kHour + kStep, 34 * kHour, true,
-         25 * kHour, false, [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }},
+         25 * kHour, 0, [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }},
         // A 2 h ride every second whose session ends at 1 h, stopped from 4,800 s to 6,600 s; 120 s
         // later its clock is set back 54 minutes for the last 481 records: the longest chain, up to
         // 6,719 s, is the ride.
         {"2 h, a session of 1 h, a stop at 4,800 s, the clock set back 54 min at 6,720 s", 1, 2 * kHour, 4800, 6600,
-         false, kHour, false, [](uint32_t s) { return s >= 6720 ? kNoStamp : T + s; },
+         false, kHour, 0, [](uint32_t s) { return s >= 6720 ? kNoStamp : T + s; },
          [](uint32_t s) { return s >= 6720 ? T + s - 54 * 60 : T + s; }},
     };
+    // A 2 h ride every second stopped for 10 or 30 minutes, the 100 records before the stop thrown
+    // an hour ahead, beyond the session's end, and 51 records after it with which the session
+    // ends.
+    for (uint32_t stop : {10 * 60u, 30 * 60u}) {
+        uint32_t const seconds = 2 * kHour, stopTo = seconds - 50, stopFrom = stopTo - stop + 1;
+        auto const thrown = [=](uint32_t s) { return s + 100 >= stopFrom && s < stopFrom; };
+        cases.push_back({"2 h, the 100 records before a " + std::to_string(stop / 60) +
+                             " min stop thrown an hour ahead, 51 records after it",
+                         1, seconds, stopFrom, stopTo, false, seconds, 100,
+                         [=](uint32_t s) { return thrown(s) ? kNoStamp : T + s; },
+                         [=](uint32_t s) { return thrown(s) ? T + s + kHour : T + s; }});
+    }
+    // A ride every second whose lap ends at an hour and no session, ridden 5 or 15 minutes past
+    // the lap's end, stopped for 1 or 4 hours, ridden 5 minutes, one stamp thrown back into the
+    // lap, then 20 minutes more: a stretch after the stop short against the stop.
+    for (uint32_t past : {5 * 60u, 15 * 60u})
+        for (uint32_t stop : {kHour, 4 * kHour}) {
+            uint32_t const lapEnd = kHour, stopFrom = lapEnd + past + 1, stopTo = lapEnd + past + stop;
+            uint32_t const thrownAt = stopTo + 5 * 60;
+            cases.push_back({"a lap at 1 h ridden " + std::to_string(past / 60) + " min past, a " +
+                                 std::to_string(stop / kHour) + " h stop, 5 min, a record thrown back into the lap",
+                             1, thrownAt + 20 * 60, stopFrom, stopTo, true, lapEnd, 1,
+                             [=](uint32_t s) { return s == thrownAt ? kNoStamp : T + s; },
+                             [=](uint32_t s) { return s == thrownAt ? T + lapEnd - 1 : T + s; }});
+        }
     for (StopBeyondTheEnd const& c : cases) {
         std::vector<uint8_t> expected = writeStopBeyondTheEnd(c, c.kept);
         seal(expected, false);
@@ -562,8 +779,9 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
         // A row for each record but the last, whose stamp ends the ride.
         size_t const records = rowsWithValues(kept);
         ASSERT_EQ(records + 1, keptRecords) << c.what;
+        Dates const wanted = datesOf(kept, expected, "ride.fit");
         for (bool checksumFails : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
             std::vector<uint8_t> bytes = writeStopBeyondTheEnd(c, c.written);
             seal(bytes, checksumFails);
             Imported read;
@@ -571,12 +789,15 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
             ASSERT_TRUE(read.ok) << read.error;
             EXPECT_EQ(difference(read, kept), "");
             EXPECT_EQ(rowsWithValues(read), records);
-            // Only the record thrown back is one no device could record.
+            // Only the records thrown are ones no device could record.
             std::string const note =
                 !checksumFails ? ""
-                : c.oneThrown  ? "Its checksum does not match: 1 sample that no device could record was left out."
-                               : "Its checksum does not match.";
+                : c.thrown == 0 ? "Its checksum does not match."
+                : c.thrown == 1 ? "Its checksum does not match: 1 sample that no device could record was left out."
+                                : "Its checksum does not match: " + std::to_string(c.thrown) +
+                                      " samples that no device could record were left out.";
             EXPECT_EQ(read.workout.importNote(), note);
+            expectSameDates(datesOf(read, bytes, "ride.fit"), wanted);
         }
     }
 }

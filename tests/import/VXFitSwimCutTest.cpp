@@ -1,6 +1,6 @@
 // Pool swims cut before their session, as a watch leaves them when its battery dies: the copy starts
 // where the whole swim does and keeps every length before the cut as the whole file has it,
-// however the watch stamps its records.
+// however the watch stamps its records. And where a swim starts when its session tells no start.
 
 #include "FitImportTestSupport.h"
 #include "FitTestSupport.h"
@@ -44,8 +44,9 @@ struct Shape {
 };
 
 // A swim in a 25 m pool: six sets of four lengths of 28 s to 32 s, each set a lap, then a rest of
-// 96 s that is a lap of its own; records every 4 s; the session and the activity last.
-std::vector<uint8_t> poolSwim(Shape const& shape)
+// 96 s that is a lap of its own; records every 4 s; the session, with the start given, and the
+// activity last.
+std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
 {
     fittest::FitWriter w;
     w.define(0, 0, {{0, 1, kEnum}, {1, 2, kUInt16}, {2, 2, kUInt16}, {3, 4, kUInt32z}, {4, 4, kUInt32}});
@@ -113,7 +114,7 @@ std::vector<uint8_t> poolSwim(Shape const& shape)
             w.raw(it->second);
     }
     w.data(3, cat({u32(end), {0}, {4}}));
-    w.data(6, cat({u32(end), u32(T0), u32((end - T0) * 1000), {5}, {17}, u16(2500), u32(swum)}));
+    w.data(6, cat({u32(end), u32(sessionStart), u32((end - T0) * 1000), {5}, {17}, u16(2500), u32(swum)}));
     w.data(7, cat({u32(end), u32(end + 3600), u16(1)}));
     return w.file();
 }
@@ -185,6 +186,56 @@ TEST(FitSwimStart, WithoutItsSessionASwimStartsAtItsFirstLengthElseTheTimerElseT
     for (Case const& c : cases)
         EXPECT_EQ(fitSessionlessSwimStart(c.firstLength, c.timer, c.created, {}, now), c.start)
             << c.firstLength << " " << c.timer << " " << c.created;
+}
+
+// A swim whose session's start is stamped 0, its end, lengths, laps and records stamped right: the
+// start tells nothing, and the swim starts and is dated at its first length, as the same swim
+// whose session gives its start: every row and lap at its time, by the import and the date probe
+// alike, the checksum sound or failing. Its first record, seconds after its first length, dates
+// nothing.
+TEST(FitSwimStart, ASessionStartStampedZeroStartsTheSwimAtItsFirstLength)
+{
+    fitimport::ImportTestApp app;
+    Shape const shapes[] = {
+        {"its first record 36 s in", true, 36, false, true, true},
+        {"its first record 120 s in, no timer event", true, 120, false, true, false},
+        {"beginning with a rest, its first record 48 s in", true, 48, true, true, true},
+    };
+    for (Shape const& shape : shapes) {
+        std::vector<uint8_t> const whole = poolSwim(shape);
+        // The first length starts the swim.
+        ASSERT_EQ(fittest::decode(whole, whole.size()).lengths.front().start_time, T0);
+        Imported expected;
+        importFIT(expected, whole, "swim.fit");
+        ASSERT_TRUE(expected.ok) << expected.error;
+        VXMemoryReader wholeReader(whole.data(), static_cast<unsigned int>(whole.size()), "swim.fit");
+        VXDateTime wholeProbed;
+        ASSERT_TRUE(workoutDateTimeFromFIT(wholeReader, wholeProbed));
+        ASSERT_TRUE(wholeProbed == expected.workout.dateTime()) << wholeProbed.displayISO();
+        // Its session's start, which its first length's is, an hour ahead of universal time as
+        // its activity tells.
+        ASSERT_TRUE(expected.workout.dateTime() == fitToDateTime(T0 + 3600))
+            << expected.workout.dateTime().displayISO();
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(shape.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> bytes = poolSwim(shape, 0);
+            if (checksumFails)
+                bytes.back() ^= 0x01;
+            Imported read;
+            importFIT(read, bytes, "swim.fit");
+            ASSERT_TRUE(read.ok) << read.error;
+            for (std::string const& name : {kTIME, kDISTANCE, kSTROKECOUNT, kSPEED})
+                EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
+            EXPECT_EQ(deviceRanges(read.workout), deviceRanges(expected.workout));
+            VXDateTime const dated = expected.workout.dateTime();
+            EXPECT_TRUE(read.workout.dateTime() == dated)
+                << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
+            VXDateTime probed;
+            EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+            EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+        }
+    }
 }
 
 class FitSwimCut : public ::testing::Test {
