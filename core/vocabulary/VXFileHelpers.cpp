@@ -752,10 +752,23 @@ bool stringToNewFile(std::string const& path, std::string_view contents, std::st
 
 namespace {
 
-// What a copy read: the source as it was opened, and whether it changed while it was read.
+// What a copy read: the source as it was opened, and whether it changed while it was read. The
+// source stays open here until the move decides: the number of an open file's inode is never
+// handed to another, so a file put at the source's name meanwhile is never taken for it, whereas
+// ext4 gives a closed and removed file's number to the next new file at once.
 struct CopiedSource {
     struct stat opened {};
     bool changed = false;
+    int held = -1;
+
+    CopiedSource() = default;
+    CopiedSource(CopiedSource const&) = delete;
+    CopiedSource& operator=(CopiedSource const&) = delete;
+    ~CopiedSource()
+    {
+        if (held >= 0)
+            ::close(held);
+    }
 };
 
 // The same file, unchanged since it was looked at: a rename keeps all of this, a write does not.
@@ -768,7 +781,7 @@ bool sameUnchangedFile(struct stat const& a, struct stat const& b)
 // copyToFile, replacing the file at path or only where nothing has that name yet. A new file
 // takes the source's permissions; one not known to be on disk with its folder is removed again,
 // so that a caller never takes a failed copy for a taken name. With copiedSource, tells what
-// was read.
+// was read and keeps the source open there.
 bool copyThroughWriter(std::string const& source, std::string const& path, std::string& error, bool replace,
                        CopiedSource* copiedSource = nullptr)
 {
@@ -834,8 +847,10 @@ bool copyThroughWriter(std::string const& source, std::string const& path, std::
         copiedSource->opened = info;
         struct stat after {};
         copiedSource->changed = ::fstat(from, &after) != 0 || !sameUnchangedFile(info, after);
+        copiedSource->held = from;
+    } else {
+        ::close(from);
     }
-    ::close(from);
     if (!copied) {
         abandonFile(file);
         return false;
@@ -896,8 +911,10 @@ int renameAside(std::string const& path, std::string& aside)
 // The last step of a move across file systems, once the copy is on disk: the source goes only
 // while its name still holds the file that was copied, unchanged. It is first put aside in one
 // rename and looked at under that name, where nobody puts another file: a file put at its name
-// meanwhile is never the one removed. That other file is left alone, and the copy stays as the
-// moved file's one place; a source written to meanwhile stays, and the stale copy goes.
+// meanwhile is never the one removed. The file copied is told by its device and inode number,
+// which no other file can have while the copy holds the source open. That other file is left
+// alone, and the copy stays as the moved file's one place; a source written to meanwhile stays,
+// and the stale copy goes.
 bool removeMovedSource(std::string const& source, std::string const& path, CopiedSource const& copied,
                        std::string& error)
 {

@@ -93,8 +93,9 @@ bool copyToNewFile(std::string const& source, std::string const& path, std::stri
 // Within a file system it is one rename, after which the folder it left and the folder it reached
 // are synced. Across file systems a file is copied (copyToNewFile: the copy and its folder on
 // disk) before the source is removed, and a failed copy leaves the source where it was. Only the
-// file copied is removed, unchanged: a source removed or replaced meanwhile by another leaves the
-// copy, the move counts as made, and a file put at the source's name stays; a source that stays,
+// file copied is removed, unchanged, told by the source held open until the move decides: a
+// source removed or replaced meanwhile by another leaves the copy, the move counts as made, and a
+// file put at the source's name stays, whatever its size and time; a source that stays,
 // or was written to meanwhile, takes the copy back. A folder or a link is not moved there. The
 // source is put aside under a hidden name while it is looked at: a run cut there leaves it so
 // until removeAbandonedTemporaries puts it back.

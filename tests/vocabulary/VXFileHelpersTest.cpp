@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1383,31 +1384,77 @@ TEST(MoveToNewPath, AcrossFileSystemsTheCopyStaysWhenTheSourceIsGoneMeanwhile)
     EXPECT_EQ(namesIn(source.parent_path()), std::vector<std::string>{"fail"});
 }
 
+namespace {
+
+// Another program makes a new file at the source's name, as cp -p or rsync -t does: the source
+// goes, and a file of the bytes given, the source's size, takes its name, with the source's time
+// or a later one. ext4 hands a freed inode number to the next new file of the folder, so a few
+// are made to give the new file the source's number where that number is free.
+void remakeAtName(fs::path const& source, std::string const& bytes, bool sameTime)
+{
+    struct stat old {};
+    ASSERT_EQ(::lstat(source.c_str(), &old), 0);
+    ASSERT_EQ(static_cast<std::size_t>(old.st_size), bytes.size());
+    fs::remove(source);
+    std::vector<fs::path> made;
+    for (int i = 0; i < 16; ++i) {
+        made.push_back(source.parent_path() / ("new-" + std::to_string(i)));
+        writeFile(made.back(), bytes);
+        struct stat status {};
+        if (::lstat(made.back().c_str(), &status) == 0 && status.st_ino == old.st_ino)
+            break;
+    }
+    struct timespec times[2] = {old.st_atim, old.st_mtim};
+    if (!sameTime)
+        times[1].tv_sec += 7;
+    ASSERT_EQ(::utimensat(AT_FDCWD, made.back().c_str(), times, 0), 0);
+    fs::rename(made.back(), source);
+    made.pop_back();
+    for (fs::path const& spare : made)
+        fs::remove(spare);
+}
+
+} // namespace
+
 // Between the copy of a move across file systems and the source's removal, the person or the
 // import puts another file at the source's name, or writes to the source: only the file copied,
 // as it was copied, goes. Another file at the name stays, and the copy stays as the moved file's
-// one place; a source written to stays whole, and the copy, which lacks the new bytes, goes.
+// one place, also where the new file was made after the source went, with the source's size and
+// time or another time; a source written to stays whole, and the copy, which lacks the new bytes,
+// goes. The same holds where the source cannot be put aside before it goes.
 TEST(MoveToNewPath, AcrossFileSystemsOnlyTheFileCopiedGoes)
 {
     struct Case {
         char const* what;
-        // The source on a file system of its own (/dev/shm) rather than a rename answered EXDEV.
-        bool realDevices;
+        // Where the second file system is: a rename answered EXDEV, or a real one (/dev/shm)
+        // holding the source's folder or the target's.
+        enum { Faked, SourceApart, TargetApart } devices;
         // Done to the source once its copy is on disk, before the move goes on.
-        enum { Replaced, WrittenTo } meanwhile;
+        enum { Replaced, WrittenTo, RemadeAlike, RemadeLater } meanwhile;
+        // The rename that puts the source aside fails.
+        bool asideRefused = false;
     };
     Case const cases[] = {
-        {"another file put at the source's name", false, Case::Replaced},
-        {"the source written to", false, Case::WrittenTo},
-        {"another file put at the source's name, across two real file systems", true, Case::Replaced},
+        {"another file put at the source's name", Case::Faked, Case::Replaced},
+        {"the source written to", Case::Faked, Case::WrittenTo},
+        {"another file put at the source's name, across two real file systems", Case::SourceApart, Case::Replaced},
+        {"a new file of the source's size and time", Case::Faked, Case::RemadeAlike},
+        {"a new file of the source's size and another time", Case::Faked, Case::RemadeLater},
+        {"a new file of the source's size and time, across two real file systems", Case::TargetApart,
+         Case::RemadeAlike},
+        {"a new file of the source's size and another time, across two real file systems", Case::TargetApart,
+         Case::RemadeLater},
+        {"a new file of the source's size and time, the source not put aside", Case::TargetApart, Case::RemadeAlike,
+         true},
     };
     std::string const bytes = randomBytes(70003, 9);
     std::string const others = randomBytes(4099, 10);
+    std::string const alike = randomBytes(bytes.size(), 12);
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         std::optional<TempFolder> apart;
-        if (c.realDevices) {
+        if (c.devices != Case::Faked) {
             struct stat shm {};
             struct stat here {};
             if (::stat("/dev/shm", &shm) != 0 || ::stat(folder.path().c_str(), &here) != 0 ||
@@ -1418,13 +1465,14 @@ TEST(MoveToNewPath, AcrossFileSystemsOnlyTheFileCopiedGoes)
             }
             apart.emplace("/dev/shm");
         }
-        fs::path const sourceFolder = apart ? apart->path() : folder.path();
+        fs::path const sourceFolder = c.devices == Case::SourceApart ? apart->path() : folder.path();
         fs::path const source = sourceFolder / "ride.fit";
-        fs::path const target = folder.path() / "fail" / "ride.fit";
+        fs::path const target = (c.devices == Case::TargetApart ? apart->path() : folder.path()) / "fail" / "ride.fit";
         fs::create_directories(target.parent_path());
         writeFile(source, bytes);
         writeFile(sourceFolder / "other.fit", others);
         std::string const targetFolder = realPath(target.parent_path());
+        std::string const put = c.meanwhile == Case::Replaced ? others : alike;
 
         SyscallTrace trace;
         bool const traced = trace.run(
@@ -1437,25 +1485,34 @@ TEST(MoveToNewPath, AcrossFileSystemsOnlyTheFileCopiedGoes)
                     done = true;
                     if (c.meanwhile == Case::Replaced) {
                         fs::rename(sourceFolder / "other.fit", source);
-                    } else {
+                    } else if (c.meanwhile == Case::WrittenTo) {
                         std::ofstream out(source, std::ios::binary | std::ios::app);
                         out << "more";
+                    } else {
+                        remakeAtName(source, alike, c.meanwhile == Case::RemadeAlike);
                     }
                 }
-                return !c.realDevices && call.kind == SyscallTrace::Kind::Rename && call.path == source.string() &&
-                       call.target == target.string();
+                bool const renamed = call.kind == SyscallTrace::Kind::Rename && call.path == source.string();
+                if (c.devices == Case::Faked)
+                    return renamed && call.target == target.string();
+                return c.asideRefused && renamed && call.target != target.string();
             },
-            SyscallTrace::Action::Fail, EXDEV);
+            SyscallTrace::Action::Fail, c.asideRefused ? EACCES : EXDEV);
         if (!traced)
             GTEST_SKIP() << trace.why();
-        if (!c.realDevices) {
+        if (c.devices == Case::Faked) {
             std::size_t const refused = trace.find(SyscallTrace::Kind::Rename, target.string());
             ASSERT_LT(refused, trace.calls().size());
             ASSERT_EQ(trace.calls()[refused].result, -EXDEV);
         }
-        if (c.meanwhile == Case::Replaced) {
+        if (c.asideRefused) {
+            std::size_t const refused = sourceLeaves(trace, source, target);
+            ASSERT_LT(refused, trace.calls().size());
+            ASSERT_EQ(trace.calls()[refused].result, -EACCES);
+        }
+        if (c.meanwhile != Case::WrittenTo) {
             EXPECT_TRUE(trace.succeeded()) << trace.report() << trace.why();
-            EXPECT_TRUE(readFile(source) == others) << "the file put at the source's name was not left alone";
+            EXPECT_TRUE(readFile(source) == put) << "the file put at the source's name was not left alone";
             EXPECT_TRUE(readFile(target) == bytes) << "the copy did not stay";
         } else {
             EXPECT_FALSE(trace.succeeded());
@@ -1464,9 +1521,9 @@ TEST(MoveToNewPath, AcrossFileSystemsOnlyTheFileCopiedGoes)
             EXPECT_TRUE(namesIn(target.parent_path()).empty()) << "a stale copy stayed";
         }
         std::vector<std::string> expected = {"ride.fit"};
-        if (c.meanwhile == Case::WrittenTo)
+        if (c.meanwhile != Case::Replaced)
             expected.push_back("other.fit");
-        if (!apart)
+        if (target.parent_path().parent_path() == sourceFolder)
             expected.push_back("fail");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(namesIn(sourceFolder), expected);
