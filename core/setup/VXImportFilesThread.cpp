@@ -249,17 +249,28 @@ void VXImportFilesThread::moveToFail(std::string const& path, std::string const&
 {
     VXDocumentHost* app = theDocumentHost();
     std::string error;
-    if (!app || _failDirectory.empty() || !app->createDirectory(_failDirectory, error))
+    if (!app || _failDirectory.empty())
         return;
     app->log("IMPORT: Error importing %s: %s", path.c_str(), message.c_str());
+    // A file that cannot go to "fail" stays in the import folder, where a later run finds it.
+    if (!app->createDirectory(_failDirectory, error)) {
+        app->log("IMPORT:         Error moving %s to %s: %s", path.c_str(), _failDirectory.c_str(), error.c_str());
+        return;
+    }
 
     // An earlier failed file of the same name stays: the new one takes a free name beside it.
     std::string const target = freeFailTarget(app->lastPathComponent(path));
-    if (target.empty())
+    if (target.empty()) {
+        app->log("IMPORT:         Error moving %s to %s: no free name is left there.", path.c_str(),
+                 _failDirectory.c_str());
         return;
-    if (!app->moveFile(path, target, error))
+    }
+    if (!app->moveFile(path, target, error)) {
+        app->log("IMPORT:         Error moving %s to %s: %s", path.c_str(), target.c_str(), error.c_str());
         return;
+    }
     VXFileAttributes side;
-    if (app->fileAttributes(path + ".meta", side))
-        app->moveFile(path + ".meta", target + ".meta", error);
+    if (app->fileAttributes(path + ".meta", side) && !app->moveFile(path + ".meta", target + ".meta", error))
+        app->log("IMPORT:         Error moving %s to %s: %s", (path + ".meta").c_str(), (target + ".meta").c_str(),
+                 error.c_str());
 }

@@ -1,5 +1,6 @@
 #include "ImportTestSupport.h"
 #include "TestData.h"
+#include "UnwritableFile.h"
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 
 using namespace importtest;
@@ -402,6 +405,37 @@ TEST_F(ImportFiles, AnEarlierFailedFileOfTheSameNameIsKept)
     std::string const fail = app.appendToPath(app.importFolder(), "fail");
     EXPECT_EQ(filesIn(fail), (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05 (2).fit", name}));
     EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), "first damaged file");
+}
+
+// A file whose move to "fail" fails stays in the import folder as it came, where a later run
+// finds it, and the log tells the file, where it was to go and why.
+TEST_F(ImportFiles, AFileThatCannotGoToFailStaysAndTheLogSaysWhy)
+{
+    std::string const name = "Smith_John_2016_01_02_03_04_05.fit";
+    std::string const bytes = "damaged file";
+    writeFileBytes(importPath(name), bytes);
+    std::string const fail = app.appendToPath(app.importFolder(), "fail");
+    fs::create_directories(fail);
+    {
+        UnwritableFile const closed(fail);
+        if (!closed.holds())
+            GTEST_SKIP() << "the fail folder cannot be closed to new files here (" << closed.how() << ")";
+        runImport();
+    }
+    EXPECT_EQ(failed, 1u) << told;
+    EXPECT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name});
+    EXPECT_EQ(readFileBytes(importPath(name)), bytes);
+    EXPECT_TRUE(filesIn(fail).empty());
+    // Root meets the immutable flag, anyone else the permissions.
+    int const refusal = ::geteuid() == 0 ? EPERM : EACCES;
+    std::string const logged =
+        "Error moving " + importPath(name) + " to " + app.appendToPath(fail, name) + ": " + std::strerror(refusal);
+    EXPECT_TRUE(app.logContains(logged)) << logged << "\n" << app.logText();
+
+    runImport();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(filesIn(fail), std::vector<std::string>{name});
+    EXPECT_EQ(readFileBytes(app.appendToPath(fail, name)), bytes);
 }
 
 TEST_F(ImportFiles, AnotherKindOfDocumentWithAnImportNameFails)
