@@ -269,9 +269,10 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
     if (store.checksumFailed) {
         // The judging takes short runs near the ride better than the span does; the span first
         // takes those it cannot, which would read as the device's own and throw good records: the
-        // runs a day or more beyond it, and those longer than the judging's longest.
-        told = span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
-        told += span.leaveOutBeyondSpan(stamps, 0, VXFitRideStamps::Runs::BeyondJudging);
+        // runs longer than the judging's longest, then those a day or more beyond it. In that
+        // order, so that runs side by side are one run, not a short one left beside the ride's end.
+        told = span.leaveOutBeyondSpan(stamps, 0, VXFitRideStamps::Runs::BeyondJudging);
+        told += span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
         if (told > 0)
             putBack();
         told += fitLeaveOutImpossibleSamples(store);
