@@ -135,6 +135,35 @@ std::vector<uint8_t> const& largeFileWithTwoDamagesCloseTogether()
     return bytes;
 }
 
+// The same file with runs thrown beyond its own span, its checksum sound: 14 stamps ending two
+// records before its end, each ahead by its own amount between an hour and a day, and 14 from its
+// third record, each back by an hour to two days. Each run is told by where the ride goes after it.
+std::vector<uint8_t> const& largeFileWithRunsThrownBeyondItsSpan()
+{
+    static std::vector<uint8_t> const bytes = [] {
+        RideToDamage ride;
+        if (ride.records.size() < 100)
+            return std::vector<uint8_t>();
+        constexpr int64_t h = 3600;
+        int64_t const ahead[] = {5 * h, 1 * h, 19 * h, 3 * h, 24 * h, 11 * h, 2 * h};
+        int64_t const back[] = {-30 * h, -2 * h, -47 * h, -9 * h, -1 * h, -22 * h, -48 * h};
+        auto const thrown = [&](size_t record, int64_t by) {
+            fittest::MessageLayout const& m = ride.messages[record];
+            if (size_t const stamp = m.place4(253); stamp != m.kAbsent)
+                fittest::put32(ride.bytes, stamp, uint32_t(int64_t(fittest::get32(ride.bytes, stamp, m.bigEndian)) + by),
+                               m.bigEndian);
+        };
+        size_t const end = ride.records.size() - 2;
+        for (size_t j = 0; j < 14; ++j) {
+            thrown(ride.records[end - 14 + j], ahead[j % 7]);
+            thrown(ride.records[2 + j], back[j % 7]);
+        }
+        fittest::fixChecksum(ride.bytes);
+        return ride.bytes;
+    }();
+    return bytes;
+}
+
 // The largest real device file (1 MB, 24,239 records, seven sessions) into a workout, with or
 // without writing the workout's native file; compare with BM_FitDecodeChunksOf8. The kept
 // original is compressed beside the decoding; without the native file the workout is ready when
@@ -192,6 +221,12 @@ void BM_FitImportWorkoutWithTwoDamagesCloseTogether(benchmark::State& state)
     importFile(state, largeFileWithTwoDamagesCloseTogether());
 }
 BENCHMARK(BM_FitImportWorkoutWithTwoDamagesCloseTogether)->Unit(benchmark::kMillisecond);
+
+void BM_FitImportWorkoutWithRunsThrownBeyondItsSpan(benchmark::State& state)
+{
+    importFile(state, largeFileWithRunsThrownBeyondItsSpan());
+}
+BENCHMARK(BM_FitImportWorkoutWithRunsThrownBeyondItsSpan)->Unit(benchmark::kMillisecond);
 
 // The workout with its kept original file complete: the load, and the compression that runs
 // beside it, whichever ends later. Real time, as the compression runs on other threads.

@@ -193,7 +193,7 @@ TEST(FitRideStamps, TheFilesOwnSpanBoundsOnlyWhatComesBackInsideIt)
          moved(whole, {kTwoHours}, -1200), {}},
         {"the clock set back early in the ride, the session's start from before it", sessionSpan,
          moved(whole, range(5, kTwoHours + 1), -600), {}},
-        // The records after a stop are measured from those beside them, not from the span's.
+        // Records after a stop beyond the end that the ride goes on from, or climbs back to.
         {"records after a stop beyond the end, then the clock set back into the span", hourSession, stopThenSetBack,
          {}},
         {"records after a stop beyond the end, then one thrown back into the span", lapTo25000, stopThenOneBack, {}},
