@@ -11,6 +11,7 @@
 #include "home/VXHomeDocument.h"
 #include "home/VXSettingsDocument.h"
 #include "runtime/VXDateTime.h"
+#include "runtime/VXTargetClones.h"
 #include "runtime/VXThread.h"
 #include "workout/VXDocumentBase.h"
 #include "workout/VXWorkoutDocument.h"
@@ -371,6 +372,15 @@ private:
 // A quit held by an alert or a thread that never stops never ends; one that goes on ends within
 // seconds, more on a loaded machine whose processes wait for a core: the bound only ends the wait.
 constexpr std::chrono::seconds quitBound{60};
+
+// ThreadSanitizer takes every signal itself and runs the program's handler only as the thread
+// that took it enters or leaves a call it counts as blocking; a thread waiting on a lock does
+// neither, so a signal to a main thread that waits on a lock held for good is never handled.
+#ifdef VX_THREAD_SANITIZER
+constexpr bool signalsWaitOnLocks = true;
+#else
+constexpr bool signalsWaitOnLocks = false;
+#endif
 
 // The settings of those user folders and a data store named by them, made through this process's
 // application object as start-up makes them; the store's home path. Asked for, the athlete has a
@@ -833,27 +843,35 @@ TEST(ShutDown, OneSignalEndsTheProgramWhateverHoldsItsQuit)
         char const* readyText;
         char const* endText;
         bool store;
+        // Whether the main thread may wait on the held lock when the signal comes: the store's
+        // window takes it as it shows its first document.
+        bool mainWaitsOnTheLock;
     };
     std::vector<Case> const cases = {
         {"a worker holds the document lock",
          {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "1"}},
          "A worker holds the document lock for good",
-         "The quit did not end within 2 s of the signal: the program ends now", true},
+         "The quit did not end within 2 s of the signal: the program ends now", true, true},
         // No store yet (the first-run wizard): no window closes under the lock, so the quit's first
         // wait for it is its save pass's.
         {"a worker holds the document lock while the first-run wizard shows",
          {{"ZYL4_QUIT_BOUND_SECONDS", "2"}, {"ZYL4_SAVE_BOUND_SECONDS", "3600"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "1"}},
          "A worker holds the document lock for good",
-         "The quit did not end within 2 s of the signal: the program ends now", false},
+         "The quit did not end within 2 s of the signal: the program ends now", false, false},
         {"a worker holds the document lock in a write that never returns",
          {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_SAVE_BOUND_SECONDS", "2"}, {"ZYL4_TEST_HOLD_DOCUMENT_LOCK", "save"}},
-         "A worker holds the document lock for good, in a save", "The quit's saves did not end within 2 s", true},
+         "A worker holds the document lock for good, in a save", "The quit's saves did not end within 2 s", true, true},
         {"the main thread in a write that never returns",
          {{"ZYL4_QUIT_BOUND_SECONDS", "1"}, {"ZYL4_SAVE_BOUND_SECONDS", "2"}, {"ZYL4_TEST_STALL_MAIN_THREAD", "save"}},
-         "The main thread stalls, as the test asked, in a save", "The quit's saves did not end within 2 s", true},
+         "The main thread stalls, as the test asked, in a save", "The quit's saves did not end within 2 s", true, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.mainWaitsOnTheLock && signalsWaitOnLocks) {
+            std::cout << "under ThreadSanitizer, whose signals wait while the main thread waits on a lock: the case of "
+                      << c.what << " is skipped\n";
+            continue;
+        }
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         ProgramRuns runs(folder.filePath("user").toStdString(), ZYL4_TEST_PROGRAM);
