@@ -311,6 +311,30 @@ TEST_F(FitRideChain, StampsThrownAheadHideNoOtherRecordOfTheRide)
         EXPECT_GE(ridesOfCase[c], 3u) << "case " << c;
 }
 
+// A ride recorded every second for the seconds given at 5 m a second, its stamps as stampOf gives
+// them, the file's own end written by finish.
+template <class StampOf, class Finish>
+std::vector<uint8_t> writeEverySecond(uint32_t seconds, StampOf stampOf, Finish finish)
+{
+    ActivityWriter w;
+    w.fileId(1, 1036, 3812345678u);
+    w.timerStart(T);
+    for (uint32_t s = 0; s <= seconds; ++s)
+        w.record(stampOf(s), 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(100 + s % 60),
+                 s * 500);
+    w.timerStop(T + seconds);
+    finish(w);
+    return w.file();
+}
+
+// The ride by its records: as long as they are, and 5 m a second.
+void expectEverySecond(Imported const& read, uint32_t seconds)
+{
+    ASSERT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(seconds));
+    ASSERT_LE(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), seconds * 5.0 / 1000);
+    ASSERT_GE(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), (seconds - 1) * 5.0 / 1000);
+}
+
 // A run thrown beyond the file's own span stamp by stamp, each stamp by an amount of its own, or
 // as two runs side by side thrown by different amounts: ending two records before the ride's
 // last, thrown ahead, or from its third record (record 2) on, thrown back. Each amount holds for
@@ -379,16 +403,10 @@ TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
 {
     constexpr uint32_t kSeconds = 2 * kHour;
     auto const write = [&](std::vector<uint32_t> const& stamps) {
-        ActivityWriter w;
-        w.fileId(1, 1036, 3812345678u);
-        w.timerStart(T);
-        for (uint32_t s = 0; s <= kSeconds; ++s)
-            w.record(stamps[s], 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(100 + s % 60),
-                     s * 500);
-        w.timerStop(T + kSeconds);
-        w.sessionStamped(T + kSeconds, T, kSeconds * 1000, 2);
-        w.activity(T + kSeconds, T + kSeconds + kHour);
-        return w.file();
+        return writeEverySecond(kSeconds, [&](uint32_t s) { return stamps[s]; }, [&](ActivityWriter& w) {
+            w.sessionStamped(T + kSeconds, T, kSeconds * 1000, 2);
+            w.activity(T + kSeconds, T + kSeconds + kHour);
+        });
     };
     std::vector<uint32_t> plain(kSeconds + 1);
     for (uint32_t s = 0; s <= kSeconds; ++s)
@@ -398,10 +416,7 @@ TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
     Imported whole;
     importFIT(whole, bytes);
     ASSERT_TRUE(whole.ok) << whole.error;
-    // The ride by its records: two hours, and 5 m a second.
-    ASSERT_EQ(lastAvailable(fitimport::channel(whole.workout, kTIME)), double(kSeconds));
-    ASSERT_LE(lastAvailable(fitimport::channel(whole.workout, kDISTANCE)), kSeconds * 5.0 / 1000);
-    ASSERT_GE(lastAvailable(fitimport::channel(whole.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
+    ASSERT_NO_FATAL_FAILURE(expectEverySecond(whole, kSeconds));
     for (Throw const& k : throws()) {
         size_t const first = k.first(plain.size());
         std::vector<uint32_t> thrown = plain, kept = plain;
@@ -904,25 +919,14 @@ TEST_F(FitRideChain, ASpanStampedZeroBoundsNothing)
     constexpr uint32_t kSeconds = 2 * kHour;
     constexpr uint32_t kRun = 14, kAt = kSeconds / 3;
     auto const write = [&](auto stampOf) {
-        ActivityWriter w;
-        w.fileId(1, 1036, 3812345678u);
-        w.timerStart(T);
-        for (uint32_t s = 0; s <= kSeconds; ++s)
-            w.record(stampOf(s), 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(100 + s % 60),
-                     s * 500);
-        w.timerStop(T + kSeconds);
-        w.activity(0, 0);
-        return w.file();
+        return writeEverySecond(kSeconds, stampOf, [](ActivityWriter& w) { w.activity(0, 0); });
     };
     std::vector<uint8_t> expected = write([](uint32_t s) { return s >= kAt && s < kAt + kRun ? kNoStamp : T + s; });
     seal(expected, false);
     Imported kept;
     importFIT(kept, expected);
     ASSERT_TRUE(kept.ok) << kept.error;
-    // The ride by its records: two hours, and 5 m a second.
-    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(kSeconds));
-    ASSERT_LE(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), kSeconds * 5.0 / 1000);
-    ASSERT_GE(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
+    ASSERT_NO_FATAL_FAILURE(expectEverySecond(kept, kSeconds));
     for (bool checksumFails : {false, true}) {
         SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
         std::vector<uint8_t> thrown =
