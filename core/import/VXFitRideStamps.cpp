@@ -72,19 +72,26 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     size_t const n = at.size();
     auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
     std::vector<size_t> out;
-    // The judging takes the short runs with the ride on both sides: here only the others.
-    auto const take = [&](size_t first, size_t last) {
-        if (runs == Runs::Every || (last - first + 1 > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
-            for (size_t k = first; k <= last; ++k)
-                out.push_back(at[k]);
+    // The run from first to last of `of`, positions among the stamps in file order. The judging
+    // takes the short runs with the ride on both sides: here only the others.
+    auto const take = [&](size_t first, size_t last, std::vector<size_t> const& of) {
+        if (runs == Runs::Every ||
+            (last - first + 1 > VXOutOfLineRuns::kLongestRun && of[first] > 0 && of[last] + 1 < n))
+            for (size_t r = first; r <= last; ++r)
+                out.push_back(at[of[r]]);
     };
 
     // What a run's stamps say of themselves cannot tell a thrown run from the ride's own records
     // after a stop; where the ride goes after it can. A run beyond the end lying further past it
-    // than a clock is set back is thrown where the ride falls back from it and never climbs back
-    // to it: the ride ends below it, or rises again only to runs thrown likewise. From the last
-    // run back, so that those are known. Records the ride reached by its own steps lie just past
-    // the end; those it went on from, after a stop, are climbed back to or end the file.
+    // than a clock is set back is thrown where the ride goes on after it from where it was before
+    // it and never climbs back to it: the highest record after it that stays lies at or above the
+    // one before it and below the run. Records after it that all fall below the one before it are
+    // the ones off the ride, and the run, ridden after a stop, is the ride's. From the last run
+    // back, so that runs thrown likewise are known; a run that opens the file has nothing before it.
+    std::vector<size_t> every(n);
+    for (size_t k = 0; k < n; ++k)
+        every[k] = k;
+    std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
         int64_t reached = -1; // the highest stamp after the run, of the records that stay
         for (size_t k = n; k > 0;) {
@@ -99,31 +106,47 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 lowest = std::min(lowest, stamp(k));
                 highest = std::max(highest, stamp(k));
             }
-            if (lowest - end > kFurthestSetBack && last + 1 < n && reached < lowest)
-                take(k, last);
-            else
+            bool const goesOn = k == 0 || stamp(k - 1) <= reached;
+            if (lowest - end > kFurthestSetBack && last + 1 < n && reached < lowest && goesOn) {
+                take(k, last, every);
+                thrown.resize(n, false);
+                std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
+            } else {
                 reached = std::max(reached, highest);
+            }
         }
     }
     // Likewise a run before the start lying further behind it than a clock is set back (a device
     // may start on a clock a minute behind), where the ride leaps up from it and lay above it
-    // from the file's start: from the first run on.
+    // from the file's start: from the first run on. A run thrown past the end is none of the
+    // ride's here either, whether this pass takes it or leaves it to the judging: it cuts no run
+    // of the ride's own records before the start into two.
     if (start >= 0) {
+        std::vector<size_t> ride; // the positions the start's runs are made of
+        if (thrown.empty()) {
+            ride = std::move(every);
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                if (!thrown[k])
+                    ride.push_back(k);
+        }
+        size_t const m = ride.size();
+        auto const rideStamp = [&](size_t r) { return stamp(ride[r]); };
         int64_t reached = INT64_MAX; // the lowest stamp before the run, of the records that stay
-        for (size_t k = 0; k < n;) {
-            size_t const first = k++;
-            if (stamp(first) >= start) {
-                reached = std::min(reached, stamp(first));
+        for (size_t r = 0; r < m;) {
+            size_t const first = r++;
+            if (rideStamp(first) >= start) {
+                reached = std::min(reached, rideStamp(first));
                 continue;
             }
-            int64_t lowest = stamp(first), highest = lowest;
-            while (k < n && stamp(k) < start) {
-                lowest = std::min(lowest, stamp(k));
-                highest = std::max(highest, stamp(k));
-                ++k;
+            int64_t lowest = rideStamp(first), highest = lowest;
+            while (r < m && rideStamp(r) < start) {
+                lowest = std::min(lowest, rideStamp(r));
+                highest = std::max(highest, rideStamp(r));
+                ++r;
             }
-            if (start - highest > kFurthestSetBack && k < n && reached > highest)
-                take(first, k - 1);
+            if (start - highest > kFurthestSetBack && r < m && reached > highest)
+                take(first, r - 1, ride);
             else
                 reached = std::min(reached, lowest);
         }
