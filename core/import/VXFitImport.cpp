@@ -430,10 +430,10 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
         store.totalElapsedTime += double(store.startTime) - double(start);
         store.startTime = start;
     }
-    // A pool swim whose session tells no start starts at its first length, as its rows do: its
-    // records may begin lengths later.
+    // A pool swim whose session tells no start starts at the first length that tells one, as its
+    // rows do: its records may begin lengths later.
     if (store.startTime == kFitDateTimeInvalid && !store.sessions.empty() && fitIsLapSwim(store.sessions.front()))
-        store.startTime = fitWorkoutStart(fitFirstLengthStart(store), firstRecordTime);
+        store.startTime = fitWorkoutStart(fitFirstToldLengthStart(store), firstRecordTime);
 
     if (store.sessions.empty() && !store.recordsAndEvents.empty()) {
         FIT_SESSION_MESG session;

@@ -123,6 +123,11 @@ uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart,
 bool fitIsLapSwim(FIT_SESSION_MESG const& session);
 // The start of the first pool length, 0xFFFFFFFF where none tells it.
 uint32_t fitFirstLengthStart(VXRawFitData const& store);
+// The start of the first pool length that tells one, neither 0 nor absent; 0xFFFFFFFF where none
+// does.
+uint32_t fitFirstToldLengthStart(VXRawFitData const& store);
+// Whether a length's start tells a time: a start of 0 is a field the device left at its start.
+bool fitLengthStartTold(uint32_t start);
 // Whether an event is a start of the timer with a valid time stamp.
 bool fitIsTimerStart(FIT_EVENT_MESG const& event);
 // The start of a pool swim: its session's start (a session that tells none starts at its first

@@ -45,6 +45,8 @@ public:
             auto const* length = static_cast<FIT_LENGTH_MESG const*>(data);
             if (!_now.lengths++)
                 _now.firstLengthStart = length->start_time;
+            if (_now.firstToldLengthStart == kFitDateTimeInvalid && fitLengthStartTold(length->start_time))
+                _now.firstToldLengthStart = length->start_time;
             _others.push_back(length->timestamp);
             _others.push_back(length->start_time);
             break;
@@ -118,9 +120,10 @@ public:
         sessionStart = fitDatedStamp(sessionStart, offset);
         recordTime = fitDatedStamp(recordTime, offset);
         timerStart = fitDatedStamp(timerStart, offset);
-        // A pool swim whose session tells no start, at its first length, as the import starts it.
+        // A pool swim whose session tells no start, at the first length that tells one, as the
+        // import starts it.
         if (sessionStart == kFitDateTimeInvalid && _now.lapSwim)
-            sessionStart = fitDatedStamp(_now.firstLengthStart, offset);
+            sessionStart = fitDatedStamp(_now.firstToldLengthStart, offset);
         if (sessionStart != kFitDateTimeInvalid)
             return fitWorkoutStart(sessionStart, recordTime);
         bool const sessionlessSwim = _now.sessions == 0 && _now.lengths > 0 && kept > 0;
@@ -177,6 +180,7 @@ private:
         bool lapSwim = false;
         uint32_t created = kFitDateTimeInvalid;
         uint32_t firstLengthStart = kFitDateTimeInvalid;
+        uint32_t firstToldLengthStart = kFitDateTimeInvalid;
         size_t lengths = 0;
         uint32_t activityEnd = kFitDateTimeInvalid;
     };

@@ -95,6 +95,19 @@ uint32_t fitFirstLengthStart(VXRawFitData const& store)
     return kFitDateTimeInvalid;
 }
 
+bool fitLengthStartTold(uint32_t start)
+{
+    return start != kFitDateTimeInvalid && start != 0;
+}
+
+uint32_t fitFirstToldLengthStart(VXRawFitData const& store)
+{
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH && fitLengthStartTold(entry.length.start_time))
+            return entry.length.start_time;
+    return kFitDateTimeInvalid;
+}
+
 uint32_t fitSwimStart(VXRawFitData const& store)
 {
     if (store.startTime != kFitDateTimeInvalid)
@@ -157,7 +170,7 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
         if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
             FIT_LENGTH_MESG const& l = entry.length;
-            uint32_t const ts = l.start_time != kFitDateTimeInvalid ? l.start_time : l.timestamp;
+            uint32_t const ts = fitLengthStartTold(l.start_time) ? l.start_time : l.timestamp;
             if (ts == kFitDateTimeInvalid || ts < S || !(double(ts) < E) || ts < lastLengthTime)
                 continue;
             double const duration = lengthDuration(l);

@@ -41,6 +41,8 @@ struct Shape {
     bool restFirst;          // the swim begins with a rest: an idle length first
     bool firstLengthStarted; // the first length tells its start time
     bool timerEvent;         // a timer start event at the start
+    bool recordBefore = false;     // one record 40 s before the first length
+    bool firstLengthAtZero = false; // the first length's start stamped 0 (when it tells one)
 };
 
 // A swim in a 25 m pool: six sets of four lengths of 28 s to 32 s, each set a lap, then a rest of
@@ -84,7 +86,7 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
         uint32_t const setStart = t;
         for (uint32_t i = 0; i < 4; ++i) {
             uint32_t const seconds = 28 + (set + i) % 5;
-            uint32_t const start = first && !shape.firstLengthStarted ? none32 : t;
+            uint32_t const start = !first ? t : !shape.firstLengthStarted ? none32 : shape.firstLengthAtZero ? 0 : t;
             swum += 2500;
             distanceAt[t + seconds] = swum;
             ends.emplace(t + seconds, cat({{4}, u32(t + seconds), u32(start), u32(seconds * 1000),
@@ -98,6 +100,8 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
     }
     uint32_t const end = t;
 
+    if (shape.recordBefore)
+        w.data(1, cat({u32(T0 - 40), {118}, u32(0), u16(830)}));
     uint32_t distance = 0;
     for (uint32_t now = T0; now <= end; ++now) {
         if (auto const it = distanceAt.find(now); it != distanceAt.end())
@@ -231,6 +235,61 @@ TEST(FitSwimStart, ASessionStartStampedZeroStartsTheSwimAtItsFirstLength)
             EXPECT_TRUE(read.workout.dateTime() == dated)
                 << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
             VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
+            VXDateTime probed;
+            EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+            EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+        }
+    }
+}
+
+// A swim whose session's start and first length's start are both stamped 0, as a device that
+// leaves its start fields at their first value writes it: the swim starts and is dated at the
+// first length that tells a start, or at a record before it, by the import and the date probe
+// alike; every row and lap at its time, as in the same swim with its starts given.
+TEST(FitSwimStart, AFirstLengthStampedZeroStartsTheSwimAtTheFirstLengthThatTellsOne)
+{
+    fitimport::ImportTestApp app;
+    Shape const shapes[] = {
+        {"its first record 36 s in", true, 36, false, true, true, false, true},
+        {"a record 40 s before its first length", true, 36, false, true, true, true, true},
+    };
+    for (Shape const& shape : shapes) {
+        Shape given = shape;
+        given.firstLengthAtZero = false;
+        std::vector<uint8_t> const whole = poolSwim(given);
+        Imported expected;
+        importFIT(expected, whole, "swim.fit");
+        ASSERT_TRUE(expected.ok) << expected.error;
+        std::vector<uint8_t> bytes = poolSwim(shape, 0);
+        fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+        ASSERT_EQ(decoded.lengths.front().start_time, 0u);
+        // Where the file itself says the swim begins: the first length whose start is stamped, or
+        // a record before it. The activity puts local time an hour ahead.
+        uint32_t begins = none32;
+        for (FIT_LENGTH_MESG const& length : decoded.lengths)
+            if (length.start_time != 0 && length.start_time != none32) {
+                begins = length.start_time;
+                break;
+            }
+        ASSERT_EQ(begins, T0 + 28);
+        if (shape.recordBefore)
+            begins = std::min(begins, decoded.records.front().timestamp);
+        VXDateTime const dated = fitToDateTime(begins + 3600);
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(shape.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> read = bytes;
+            if (checksumFails)
+                read.back() ^= 0x01;
+            Imported loaded;
+            importFIT(loaded, read, "swim.fit");
+            ASSERT_TRUE(loaded.ok) << loaded.error;
+            for (std::string const& name : {kTIME, kDISTANCE, kSTROKECOUNT, kSPEED})
+                EXPECT_EQ(fitimport::channel(loaded.workout, name), fitimport::channel(expected.workout, name))
+                    << name;
+            EXPECT_EQ(deviceRanges(loaded.workout), deviceRanges(expected.workout));
+            EXPECT_TRUE(loaded.workout.dateTime() == dated)
+                << "loaded " << loaded.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
+            VXMemoryReader reader(read.data(), static_cast<unsigned int>(read.size()), "swim.fit");
             VXDateTime probed;
             EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
             EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
