@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -98,6 +99,15 @@ void seal(std::vector<uint8_t>& bytes, bool checksumFails)
     fittest::fixChecksum(bytes);
     if (checksumFails)
         bytes.back() ^= 0x01;
+}
+
+// What the import tells of a file whose checksum failed, where it left out the records given.
+std::string checksumNote(size_t thrown)
+{
+    return thrown == 0   ? "Its checksum does not match."
+           : thrown == 1 ? "Its checksum does not match: 1 sample that no device could record was left out."
+                         : "Its checksum does not match: " + std::to_string(thrown) +
+                               " samples that no device could record were left out.";
 }
 
 // The date a workout loaded from the bytes gets, and the one the date probe tells for them.
@@ -429,6 +439,69 @@ TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
     }
 }
 
+// A 2 h ride every second whose session runs from its start to its end, with its activity there,
+// and whose clock was set back 756 s at record 9, the session and activity still at the end; 14
+// records from record 92 thrown beyond the end, two years ahead, or side by side a day and two
+// days. The records set back, from record 9 to record 755, lie before the session's start with the
+// run among them: a run thrown past the end is none of the ride's, so it cuts that stretch in two
+// no more with a failing checksum than with a sound one. Either way the ride reads as the same
+// file without the run's stamps, and a failing checksum's note counts the 14 alone.
+TEST_F(FitRideChain, ARunThrownPastTheEndCutsNoStretchBeforeTheStartInTwo)
+{
+    constexpr uint32_t kSeconds = 2 * kHour, kSetBackAt = 9, kBack = 756, kFirst = 92, kRun = 14;
+    struct Case {
+        char const* what;
+        uint32_t each; // stamps in a row thrown by one amount, the amounts in turn
+        std::vector<uint32_t> by;
+    } const cases[] = {
+        {"14 records thrown two years ahead", kRun, {kTwoYears}},
+        {"7 records thrown a day ahead, then 7 two days", 7, {kDay, 2 * kDay}},
+    };
+    auto const setBack = [](uint32_t s) { return s >= kSetBackAt ? T + s - kBack : T + s; };
+    auto const inRun = [](uint32_t s) { return s >= kFirst && s < kFirst + kRun; };
+    auto const write = [&](auto stampOf) {
+        return writeEverySecond(kSeconds, stampOf, [&](ActivityWriter& w) {
+            w.sessionStamped(T + kSeconds, T, kSeconds * 1000, 2);
+            w.activity(T + kSeconds, T + kSeconds + kHour);
+        });
+    };
+    std::vector<uint8_t> expected = write([&](uint32_t s) { return inRun(s) ? kNoStamp : setBack(s); });
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    // By the ride's own figures: the longest chain of stamps that never goes back starts at record
+    // 9, the 9 records before it lying ahead of the 747 s after it. The ride starts there and ends
+    // at the last record, its last row at the distance of the record before; a row for each record
+    // kept but the last. Dated at record 9, an hour ahead of universal time as the activity tells.
+    size_t const rows = kSeconds + 1 - kSetBackAt - kRun - 1;
+    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(kSeconds - kSetBackAt));
+    ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
+    ASSERT_EQ(rowsWithValues(kept), rows);
+    Dates const wanted = datesOf(kept, expected, "ride.fit");
+    ASSERT_TRUE(wanted.loaded == fitToDateTime(T + kSetBackAt - kBack + kHour)) << wanted.loaded.displayISO();
+    for (Case const& c : cases)
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> bytes = write([&](uint32_t s) {
+                return inRun(s) ? setBack(s) + c.by[(s - kFirst) / c.each % c.by.size()] : setBack(s);
+            });
+            seal(bytes, checksumFails);
+            Imported read;
+            importFIT(read, bytes);
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(difference(read, kept), "");
+            EXPECT_EQ(rowsWithValues(read), rows);
+            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(kSeconds - kSetBackAt));
+            EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
+            EXPECT_EQ(read.workout.importNote(), checksumFails ? checksumNote(kRun) : "");
+            Dates const got = datesOf(read, bytes, "ride.fit");
+            expectSameDates(got, wanted);
+            EXPECT_TRUE(got.probed == got.loaded)
+                << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+        }
+}
+
 // Whether a real ride's own stamps leave the run thrown as the table says out of line, as its
 // bytes alone tell. Thrown ahead: the record before it lies within the file's own end, every
 // thrown stamp beyond it, and every record after it below every thrown stamp (else the thrown
@@ -693,12 +766,15 @@ TEST_F(FitRideChain, ARideLongerThanADayIsReadWholeWhereTheFileToldLessOfIt)
 // case gives the stamps of the ride's seconds, kNoStamp where a record is left out, and the
 // seconds the ride's file tells.
 struct StopBeyondTheEnd {
+    // How the file tells its own end: a session from the start to it; a lap from the start to it
+    // and no session; or two sessions, the second from halfway to it.
+    enum class Told { Session, Lap, TwoSessions };
+
     std::string what;
     uint32_t step;    // seconds between records
     uint32_t seconds; // the ride's length
     uint32_t stopFrom, stopTo;
-    // The file's own end: a lap from the start to it and no session, else a session.
-    bool lapOnly;
+    Told told;
     uint32_t fileEnd;
     // The records thrown: a failing checksum's note tells them.
     size_t thrown;
@@ -708,6 +784,7 @@ struct StopBeyondTheEnd {
 
 std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, std::function<uint32_t(uint32_t)> const& stampOf)
 {
+    using Told = StopBeyondTheEnd::Told;
     ActivityWriter w;
     w.fileId(1, 1036, 3812345678u);
     w.timerStart(T);
@@ -717,33 +794,84 @@ std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, std::funct
             continue;
         w.record(stampOf(s), kSpeed, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(120 + s % 40),
                  s * metresPerSecond * 100);
-        if (c.lapOnly && s == c.fileEnd)
+        if (c.told == Told::Lap && s == c.fileEnd)
             w.lapStamped(T + s, T, s * 1000, s * metresPerSecond * 100);
     }
-    if (!c.lapOnly) {
+    if (c.told != Told::Lap) {
         w.timerStop(T + c.fileEnd);
-        w.sessionStamped(T + c.fileEnd, T, c.fileEnd * 1000, 2);
+        uint32_t const second = c.told == Told::TwoSessions ? c.fileEnd / 2 : 0;
+        if (second > 0)
+            w.sessionStamped(T + second, T, second * 1000, 2);
+        w.sessionStamped(T + c.fileEnd, T + second, (c.fileEnd - second) * 1000, 2);
     }
     return w.file();
 }
 
+// Reads the ride as the device wrote it, with the checksum sound and failing, as the same ride
+// written with the records kept alone: as many rows, as long and as far as those records, and dated
+// alike by the import and the date probe.
+void expectReadAsKept(StopBeyondTheEnd const& c)
+{
+    std::vector<uint8_t> expected = writeStopBeyondTheEnd(c, c.kept);
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    // The records kept by their own figures: the ride ends at the last stamp kept, its last
+    // row holds the distance of the record before.
+    uint32_t last = 0, beforeLast = 0;
+    size_t keptRecords = 0;
+    for (uint32_t s = 0; s <= c.seconds; s += c.step)
+        if (!(s >= c.stopFrom && s < c.stopTo) && c.kept(s) != kNoStamp) {
+            beforeLast = last;
+            last = s;
+            ++keptRecords;
+        }
+    double const metres = double(beforeLast * (kMetresPerStep / kStep));
+    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
+    ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), metres / 1000) << c.what;
+    // A row for each record but the last, whose stamp ends the ride.
+    size_t const records = rowsWithValues(kept);
+    ASSERT_EQ(records + 1, keptRecords) << c.what;
+    Dates const wanted = datesOf(kept, expected, "ride.fit");
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
+        std::vector<uint8_t> bytes = writeStopBeyondTheEnd(c, c.written);
+        seal(bytes, checksumFails);
+        Imported read;
+        importFIT(read, bytes);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(difference(read, kept), "");
+        EXPECT_EQ(rowsWithValues(read), records);
+        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(last));
+        EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), metres / 1000);
+        // Only the records thrown are ones no device could record.
+        EXPECT_EQ(read.workout.importNote(), checksumFails ? checksumNote(c.thrown) : "");
+        Dates const got = datesOf(read, bytes, "ride.fit");
+        expectSameDates(got, wanted);
+        EXPECT_TRUE(got.probed == got.loaded)
+            << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+    }
+}
+
 TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
 {
+    using Told = StopBeyondTheEnd::Told;
     std::vector<StopBeyondTheEnd> cases = {
         // A 40 h ride cut after a lap at 25 h, stopped from 30 h to 34 h; one record at 35 h
         // stamped back to 24:59:50, within the lap.
         {"40 h, a lap at 25 h, a stop at 30 h, a record at 35 h thrown back into the lap", kStep, 40 * kHour,
-         30 * kHour + kStep, 34 * kHour, true, 25 * kHour, 1,
+         30 * kHour + kStep, 34 * kHour, Told::Lap, 25 * kHour, 1,
          [](uint32_t s) { return s == 35 * kHour ? kNoStamp : T + s; },
          [](uint32_t s) { return s == 35 * kHour ? T + 25 * kHour - kStep : T + s; }},
         // The same ride as the device wrote it, nothing thrown: whole.
-        {"40 h, a lap at 25 h, a stop at 30 h", kStep, 40 * kHour, 30 * kHour + kStep, 34 * kHour, true,
+        {"40 h, a lap at 25 h, a stop at 30 h", kStep, 40 * kHour, 30 * kHour + kStep, 34 * kHour, Told::Lap,
          25 * kHour, 0, [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }},
         // A 2 h ride every second whose session ends at 1 h, stopped from 4,800 s to 6,600 s; 120 s
         // later its clock is set back 54 minutes for the last 481 records: the longest chain, up to
         // 6,719 s, is the ride.
         {"2 h, a session of 1 h, a stop at 4,800 s, the clock set back 54 min at 6,720 s", 1, 2 * kHour, 4800, 6600,
-         false, kHour, 0, [](uint32_t s) { return s >= 6720 ? kNoStamp : T + s; },
+         Told::Session, kHour, 0, [](uint32_t s) { return s >= 6720 ? kNoStamp : T + s; },
          [](uint32_t s) { return s >= 6720 ? T + s - 54 * 60 : T + s; }},
     };
     // A 2 h ride every second stopped for 10 or 30 minutes, the 100 records before the stop thrown
@@ -754,7 +882,7 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
         auto const thrown = [=](uint32_t s) { return s + 100 >= stopFrom && s < stopFrom; };
         cases.push_back({"2 h, the 100 records before a " + std::to_string(stop / 60) +
                              " min stop thrown an hour ahead, 51 records after it",
-                         1, seconds, stopFrom, stopTo, false, seconds, 100,
+                         1, seconds, stopFrom, stopTo, Told::Session, seconds, 100,
                          [=](uint32_t s) { return thrown(s) ? kNoStamp : T + s; },
                          [=](uint32_t s) { return thrown(s) ? T + s + kHour : T + s; }});
     }
@@ -767,54 +895,178 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
             uint32_t const thrownAt = stopTo + 5 * 60;
             cases.push_back({"a lap at 1 h ridden " + std::to_string(past / 60) + " min past, a " +
                                  std::to_string(stop / kHour) + " h stop, 5 min, a record thrown back into the lap",
-                             1, thrownAt + 20 * 60, stopFrom, stopTo, true, lapEnd, 1,
+                             1, thrownAt + 20 * 60, stopFrom, stopTo, Told::Lap, lapEnd, 1,
                              [=](uint32_t s) { return s == thrownAt ? kNoStamp : T + s; },
                              [=](uint32_t s) { return s == thrownAt ? T + lapEnd - 1 : T + s; }});
         }
-    for (StopBeyondTheEnd const& c : cases) {
-        std::vector<uint8_t> expected = writeStopBeyondTheEnd(c, c.kept);
+    for (StopBeyondTheEnd const& c : cases)
+        expectReadAsKept(c);
+}
+
+// A ride every second that stopped just after its file's own end and rode on from there, whose
+// last records are thrown back below that end as the file closed, with nothing after them. The
+// ride after the stop goes on from the end, where the records thrown back never do: the stretch
+// ridden past the end is the ride's, and only the records thrown back go, as the longest chain of
+// stamps has it. They lie behind the ride by more than a clock is ever set back, so a failing
+// checksum's note counts them. The same of a file of two sessions whose second, cut at 1.5 h,
+// tells its end.
+TEST_F(FitRideChain, RecordsStampedBackAsTheFileEndsLeaveTheStretchRiddenPastItsEnd)
+{
+    using Told = StopBeyondTheEnd::Told;
+    // The last records stamped back: by how many, and where to.
+    struct Back {
+        char const* what;
+        uint32_t count;
+        bool toTheFirstSecond; // else 30 s below the end, a second apart
+    } const backs[] = {
+        {"the last record stamped 30 s below the end", 1, false},
+        {"the last 3 records stamped 30 s below the end", 3, false},
+        {"the last record stamped to the ride's first second", 1, true},
+    };
+    std::vector<StopBeyondTheEnd> cases;
+    for (Told told : {Told::Session, Told::Lap})
+        for (uint32_t pause : {2 * 60u, 5 * 60u, 10 * 60u})
+            for (uint32_t ridden : {5 * 60u, 30 * 60u})
+                for (Back const& b : backs) {
+                    uint32_t const end = kHour, seconds = end + pause + ridden, firstBack = seconds - b.count + 1;
+                    cases.push_back(
+                        {std::string(told == Told::Lap ? "a lap" : "a session") + " ending at 1 h, a " +
+                             std::to_string(pause / 60) + " min pause, " + std::to_string(ridden / 60) +
+                             " min ridden on, " + b.what,
+                         1, seconds, end + 1, end + pause, told, end, b.count,
+                         [=](uint32_t s) { return s >= firstBack ? kNoStamp : T + s; },
+                         [=](uint32_t s) {
+                             return s < firstBack        ? T + s
+                                    : b.toTheFirstSecond ? T
+                                                         : T + end - 30 + (s - firstBack);
+                         }});
+                }
+    // Two sessions, the second to 1.5 h; a 20 min stop, 3 min ridden on, and the file's last record
+    // thrown back 10 minutes below the end.
+    constexpr uint32_t kCut = 3 * kHour / 2, kStop = 20 * 60, kRidden = 3 * 60;
+    cases.push_back({"two sessions, the second cut at 1.5 h, a 20 min stop, 3 min ridden on, the last record thrown "
+                     "back 10 min below the end",
+                     1, kCut + kStop + kRidden, kCut + 1, kCut + kStop, Told::TwoSessions, kCut, 1,
+                     [](uint32_t s) { return s == kCut + kStop + kRidden ? kNoStamp : T + s; },
+                     [](uint32_t s) { return s == kCut + kStop + kRidden ? T + kCut - 10 * 60 : T + s; }});
+    for (StopBeyondTheEnd const& c : cases)
+        expectReadAsKept(c);
+}
+
+// The real ride with its file's own end put at the timed record given, and the records after it
+// moved on by the seconds given: a file that told its end early, and a ride that stopped there and
+// went on. Every end its sessions, laps and activity tell beyond that record's stamp is put at it,
+// a session's elapsed time with it; the activity keeps its time zone.
+std::vector<uint8_t> endedAt(RealRide const& real, size_t at, uint32_t pause)
+{
+    fitdamage::Ride const& ride = real.ride;
+    uint32_t const end = ride.stamp(ride.bytes, real.timed[at]);
+    std::vector<uint8_t> bytes = ride.bytes;
+    ride.shiftFrom(bytes, real.timed[at + 1], pause);
+    for (fittest::MessageLayout const& m : ride.messages) {
+        auto const get = [&](uint8_t field) {
+            size_t const place = m.place4(field);
+            return place == m.kAbsent ? kNoStamp : fittest::get32(bytes, place, m.bigEndian);
+        };
+        auto const put = [&](uint8_t field, uint32_t value) {
+            fittest::put32(bytes, m.place4(field), value, m.bigEndian);
+        };
+        uint32_t const stamp = get(253);
+        if (m.global == FIT_MESG_NUM_ACTIVITY && stamp != kNoStamp && stamp > end) {
+            if (uint32_t const local = get(5); local != kNoStamp)
+                put(5, uint32_t(int64_t(local) - int64_t(stamp) + int64_t(end)));
+            put(253, end);
+        }
+        if (m.global == FIT_MESG_NUM_LAP && stamp != kNoStamp && stamp > end)
+            put(253, end);
+        if (m.global != FIT_MESG_NUM_SESSION)
+            continue;
+        if (stamp != kNoStamp && stamp > end)
+            put(253, end);
+        // A session's start of 0 tells nothing, nor its elapsed time after it.
+        uint32_t start = get(2);
+        if (start == kNoStamp || start == 0)
+            continue;
+        if (start > end) {
+            put(2, end);
+            start = end;
+        }
+        if (uint32_t const elapsed = get(7);
+            elapsed != kNoStamp && uint64_t(start) + (uint64_t(elapsed) + 999u) / 1000u > end)
+            put(7, (end - start) * 1000);
+    }
+    return bytes;
+}
+
+// How many samples a failing checksum's note says were left out; SIZE_MAX where it says something
+// else.
+size_t countInNote(std::string const& note)
+{
+    std::string const counted = "Its checksum does not match: ";
+    if (note == checksumNote(0))
+        return 0;
+    if (note.rfind(counted, 0) != 0)
+        return SIZE_MAX;
+    size_t const count = size_t(std::strtoull(note.c_str() + counted.size(), nullptr, 10));
+    return note == checksumNote(count) ? count : SIZE_MAX;
+}
+
+// Each real ride of 600 records or more whose file told its end at the ride's half: the records
+// after it moved on by 2 minutes, a stop, and the last record stamped 30 s below the end as the
+// file closed. The second half, ridden on from the end, is the ride's: it keeps every record but
+// the last, as the same file with the last record unstamped reads, and is dated alike by the
+// import and the date probe. A failing checksum's note tells the last record besides what it
+// tells of that file.
+TEST_F(FitRideChain, ARealRideRiddenOnPastAnEndToldAtItsHalfKeepsAllButTheRecordStampedBack)
+{
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<RealRide> const& rides = realRides(folder);
+    ASSERT_GE(rides.size(), 10u);
+    constexpr uint32_t kPause = 120, kBelow = 30;
+    size_t checked = 0;
+    for (RealRide const& real : rides) {
+        if (real.timed.size() < 600)
+            continue;
+        ++checked;
+        fitdamage::Ride const& ride = real.ride;
+        size_t const half = real.timed.size() / 2, last = real.timed.back();
+        uint32_t const end = ride.stamp(ride.bytes, real.timed[half]);
+        std::vector<uint8_t> thrown = endedAt(real, half, kPause), expected = thrown;
+        ride.setStamp(thrown, last, end - kBelow);
+        ride.setStamp(expected, last, kNoStamp);
         seal(expected, false);
         Imported kept;
-        importFIT(kept, expected);
-        ASSERT_TRUE(kept.ok) << kept.error;
-        // The records kept by their own figures: the ride ends at the last stamp kept, its last
-        // row holds the distance of the record before.
-        uint32_t last = 0, beforeLast = 0;
-        size_t keptRecords = 0;
-        for (uint32_t s = 0; s <= c.seconds; s += c.step)
-            if (!(s >= c.stopFrom && s < c.stopTo) && c.kept(s) != kNoStamp) {
-                beforeLast = last;
-                last = s;
-                ++keptRecords;
-            }
-        ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
-        ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)),
-                         double(beforeLast * (kMetresPerStep / kStep)) / 1000)
-            << c.what;
-        // A row for each record but the last, whose stamp ends the ride.
-        size_t const records = rowsWithValues(kept);
-        ASSERT_EQ(records + 1, keptRecords) << c.what;
-        Dates const wanted = datesOf(kept, expected, "ride.fit");
+        importFIT(kept, expected, ride.path);
+        ASSERT_TRUE(kept.ok) << real.name << kept.error;
+        Dates const wanted = datesOf(kept, expected, ride.path);
+        std::vector<uint8_t> failing = expected;
+        seal(failing, true);
+        Imported keptFailing;
+        importFIT(keptFailing, failing, ride.path);
+        size_t const toldOfTheFile = countInNote(keptFailing.workout.importNote());
         for (bool checksumFails : {false, true}) {
-            SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
-            std::vector<uint8_t> bytes = writeStopBeyondTheEnd(c, c.written);
-            seal(bytes, checksumFails);
+            SCOPED_TRACE(real.name + ": its end put at timed record " + std::to_string(half) + " of " +
+                         std::to_string(real.timed.size()) +
+                         (checksumFails ? ", checksum failing" : ", checksum sound"));
+            seal(thrown, checksumFails);
             Imported read;
-            importFIT(read, bytes);
+            importFIT(read, thrown, ride.path);
             ASSERT_TRUE(read.ok) << read.error;
             EXPECT_EQ(difference(read, kept), "");
-            EXPECT_EQ(rowsWithValues(read), records);
-            // Only the records thrown are ones no device could record.
-            std::string const note =
-                !checksumFails ? ""
-                : c.thrown == 0 ? "Its checksum does not match."
-                : c.thrown == 1 ? "Its checksum does not match: 1 sample that no device could record was left out."
-                                : "Its checksum does not match: " + std::to_string(c.thrown) +
-                                      " samples that no device could record were left out.";
-            EXPECT_EQ(read.workout.importNote(), note);
-            expectSameDates(datesOf(read, bytes, "ride.fit"), wanted);
+            EXPECT_EQ(rowsWithValues(read), rowsWithValues(kept));
+            if (checksumFails) {
+                ASSERT_NE(toldOfTheFile, SIZE_MAX) << keptFailing.workout.importNote();
+                EXPECT_EQ(read.workout.importNote(), checksumNote(toldOfTheFile + 1));
+            } else {
+                EXPECT_EQ(read.workout.importNote(), kept.workout.importNote());
+            }
+            Dates const got = datesOf(read, thrown, ride.path);
+            expectSameDates(got, wanted);
+            EXPECT_TRUE(got.probed == got.loaded)
+                << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
         }
     }
+    EXPECT_GE(checked, 5u);
 }
 
 // A ride whose session's start is stamped 0 (its end, its laps, its activity and every record
