@@ -9,6 +9,7 @@
 #include "runtime/VXHints.h"
 #include "setup/VXImportCommits.h"
 #include "vocabulary/VXGlobals.h"
+#include "vocabulary/VXReadLease.h"
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
 
@@ -151,6 +152,8 @@ bool VXImportFilesThread::importBatch()
         }
         if (!parsed || home->athletePathForImportName(uniqueName).empty()) {
             _tried.insert(name);
+            if (stillBeingWritten(name))
+                continue;
             failedWorkoutFile(app->appendToPath(_importDirectory, name),
                               stringFormat(translate("Unable to match %s to an existing athlete."), name.c_str()));
             continue;
@@ -193,6 +196,8 @@ bool VXImportFilesThread::importBatch()
         _progress.message = stringFormat("(%u / %u)\n%s", roundToUnsigned(_progress.position), high,
                                          app->lastPathComponent(name).c_str());
         postProgress();
+        if (stillBeingWritten(name))
+            continue;
         ++attempted;
         if (importWorkoutFile(athlete, name))
             ++imported;
@@ -211,6 +216,18 @@ bool VXImportFilesThread::importBatch()
         home->updateDocument();
     if (!isQuit())
         app->postUpdateWidgets(HINT_ATHLETECHANGED, nullptr);
+    return true;
+}
+
+bool VXImportFilesThread::stillBeingWritten(std::string const& name) const
+{
+    // Read now, the file would be cut; moved, its writer would go on writing into a file that
+    // nobody imports, or into one removed. It is asked just before it is read, and this run does
+    // not come back to it.
+    VXDocumentHost* app = theDocumentHost();
+    if (VXReadLease::writersOf(app->appendToPath(_importDirectory, name)) != VXWriters::Some)
+        return false;
+    app->log("IMPORT:         %s is still being written; it waits for the next import.", name.c_str());
     return true;
 }
 

@@ -20,7 +20,8 @@ class VXWorkoutDocument;
 // they are taken newest first in batches of one athlete, each batch opening, updating and saving
 // its athlete once. A name an athlete's folder had before start-up moved it to her new name is
 // still hers (VXHomeDocument::athletePathForImportName). Files that match no athlete or fail to
-// import move to the subfolder "fail", together with their ".meta" side files.
+// import move to the subfolder "fail", together with their ".meta" side files. A file that another
+// program is still writing stays untouched until the next import.
 //
 // Nothing starts in the constructor: whoever makes the thread (the application object, by the
 // class name "BVImportFilesThread" so that the platform can wrap each unit of work) calls run()
@@ -105,6 +106,9 @@ protected:
 
 private:
     void postProgress();
+    // Whether another program still has the import file (its name) open for writing, as a
+    // device manager or a copy under way has; such a file is logged and left for the next import.
+    bool stillBeingWritten(std::string const& name) const;
     // Waits for the stored workouts still on their way to the disk (all of them, or those
     // finished by now), removes the import files of those stored and counts those that failed.
     void finishCommits(bool wait);

@@ -3,6 +3,7 @@
 #include "runtime/VXPlatform.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXReadLease.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -882,6 +883,11 @@ std::string cannotMove(std::string const& source, std::string const& path, std::
     return stringFormat(translate("\"%s\" cannot be moved to \"%s\": %s."), source.c_str(), path.c_str(), why.c_str());
 }
 
+std::string stillWritten()
+{
+    return translate("another program is still writing it");
+}
+
 // Puts the file at path aside under a new name of its own in the same folder, in one rename;
 // 0 when done, else the system's cause. The new name ends in the file's own, so that a start
 // after a run cut before the move ended can put it back (removeAbandonedTemporaries); where the
@@ -914,13 +920,30 @@ int renameAside(std::string const& path, std::string& aside)
 // meanwhile is never the one removed. The file copied is told by its device and inode number,
 // which no other file can have while the copy holds the source open. That other file is left
 // alone, and the copy stays as the moved file's one place; a source written to meanwhile stays,
-// and the stale copy goes.
+// and the stale copy goes. So does a source that a process has open for writing: its writer
+// would go on writing into a removed file. A read lease on the held source spans the decision, so
+// that a writer that opens the source meanwhile waits until it is made, and is seen.
 bool removeMovedSource(std::string const& source, std::string const& path, CopiedSource const& copied,
                        std::string& error)
 {
+    VXReadLease lease(copied.held);
+    if (lease.writers() == VXWriters::Some) {
+        // Only while its name still holds the file copied: another file put there leaves the
+        // copy as the moved file's one place, as below.
+        struct stat still {};
+        if (::lstat(source.c_str(), &still) == 0 && still.st_dev == copied.opened.st_dev &&
+            still.st_ino == copied.opened.st_ino) {
+            lease.release();
+            ::unlink(path.c_str());
+            (void)syncFolderOf(path);
+            error = cannotMove(source, path, stillWritten());
+            return false;
+        }
+    }
     std::string aside;
     int const failure = renameAside(source, aside);
     if (failure != 0) {
+        lease.release();
         struct stat still {};
         bool const looked = failure != ENOENT && ::lstat(source.c_str(), &still) == 0;
         if (failure == ENOENT || (!looked && errno == ENOENT) ||
@@ -939,12 +962,16 @@ bool removeMovedSource(std::string const& source, std::string const& path, Copie
     }
     struct stat put {};
     bool const looked = ::lstat(aside.c_str(), &put) == 0;
-    if (looked && !copied.changed && sameUnchangedFile(put, copied.opened) && ::unlink(aside.c_str()) == 0) {
+    bool const writerWaits = lease.broken();
+    if (looked && !copied.changed && !writerWaits && sameUnchangedFile(put, copied.opened) &&
+        ::unlink(aside.c_str()) == 0) {
+        lease.release();
         // The removal reaches the disk too; were it lost, the file would only be found twice.
         (void)syncFolderOf(source);
         return true;
     }
     int const back = renameNoReplace(aside, source);
+    lease.release();
     (void)syncFolderOf(source);
     if (looked && (put.st_dev != copied.opened.st_dev || put.st_ino != copied.opened.st_ino)) {
         // Another file took the name before the source went aside: it is back where it was put.
@@ -961,7 +988,7 @@ bool removeMovedSource(std::string const& source, std::string const& path, Copie
     }
     ::unlink(path.c_str());
     (void)syncFolderOf(path);
-    error = cannotMove(source, path, translate("it was changed while it was copied"));
+    error = cannotMove(source, path, writerWaits ? stillWritten() : translate("it was changed while it was copied"));
     return false;
 }
 

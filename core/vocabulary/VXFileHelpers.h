@@ -96,7 +96,9 @@ bool copyToNewFile(std::string const& source, std::string const& path, std::stri
 // file copied is removed, unchanged, told by the source held open until the move decides: a
 // source removed or replaced meanwhile by another leaves the copy, the move counts as made, and a
 // file put at the source's name stays, whatever its size and time; a source that stays,
-// or was written to meanwhile, takes the copy back. A folder or a link is not moved there. The
+// was written to meanwhile, or that a process has open for writing as the move decides (its
+// writer would write on into a removed file), takes the copy back and is not moved. A folder or
+// a link is not moved there. The
 // source is put aside under a hidden name while it is looked at: a run cut there leaves it so
 // until removeAbandonedTemporaries puts it back.
 bool moveToNewPath(std::string const& source, std::string const& path, std::string& error);

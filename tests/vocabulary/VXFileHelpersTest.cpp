@@ -1,11 +1,13 @@
 #include "vocabulary/VXFileHelpers.h"
 
 #include "FullDisk.h"
+#include "LeasesHere.h"
 #include "SyscallTrace.h"
 #include "TestApp.h"
 #include "TestData.h"
 #include "TestFiles.h"
 #include "UnwritableFile.h"
+#include "WritingChild.h"
 #include "runtime/VXFileAttributes.h"
 #include "runtime/VXFileList.h"
 #include "runtime/VXFileStamp.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -1527,6 +1530,120 @@ TEST(MoveToNewPath, AcrossFileSystemsOnlyTheFileCopiedGoes)
             expected.push_back("fail");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(namesIn(sourceFolder), expected);
+    }
+}
+
+namespace {
+
+bool writeAllTo(int fd, std::string const& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t const n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Whether /proc/locks shows a lease on the file's inode that a writer's open is breaking.
+bool leaseBreaking(ino_t inode)
+{
+    std::ifstream locks("/proc/locks");
+    std::string const number = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("LEASE") != std::string::npos && line.find("BREAKING") != std::string::npos &&
+            line.find(number) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Another program opens the source of a move across file systems for writing while it is
+// copied, and writes on after the move: were the source removed, what it wrote would go into a
+// removed file. The source stays with every byte, the copy goes, and the move says it did not
+// move: whether the writer opened it as the copy was written, once the copy had its name, or as
+// the move was deciding (its open then waits until the move has decided).
+TEST(MoveToNewPath, AcrossFileSystemsASourceThatAProgramOpensForWritingStaysWithEveryByte)
+{
+    struct Case {
+        char const* what;
+        enum { CopyWritten, CopyPlaced, Deciding } when;
+    };
+    Case const cases[] = {
+        {"opened as the copy is written", Case::CopyWritten},
+        {"opened once the copy has its name", Case::CopyPlaced},
+        {"opened as the move decides", Case::Deciding},
+    };
+    std::string const bytes = randomBytes(70005, 13);
+    std::string const more = randomBytes(4096, 14);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::string const why = noLeasesIn(folder.path().string());
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        fs::create_directories(folder.path() / "Import" / "fail");
+        fs::path const source = folder.path() / "Import" / "ride.fit";
+        fs::path const target = folder.path() / "Import" / "fail" / "ride.fit";
+        writeFile(source, bytes);
+        struct stat sourceStatus {};
+        ASSERT_EQ(::stat(source.c_str(), &sourceStatus), 0);
+        std::string const copyFolder = realPath(target.parent_path()) + "/";
+        // The writer: this process, or for the open that waits, a child of its own.
+        int writing = -1;
+        std::unique_ptr<WritingChild> child;
+        bool waited = false;
+
+        SyscallTrace trace;
+        bool const traced = trace.run(
+            [&](std::string& report) { return moveToNewPath(source.string(), target.string(), report); },
+            [&](SyscallTrace::Call const& call) {
+                bool const renamed = call.kind == SyscallTrace::Kind::Rename && call.path == source.string();
+                bool opens = false;
+                if (c.when == Case::CopyWritten)
+                    opens = call.kind == SyscallTrace::Kind::Write && call.path.rfind(copyFolder, 0) == 0;
+                else if (c.when == Case::CopyPlaced)
+                    opens = call.kind == SyscallTrace::Kind::Rename && call.target == target.string() &&
+                            call.path != source.string();
+                else
+                    opens = renamed && call.target != target.string();
+                if (opens && writing < 0 && !child) {
+                    if (c.when != Case::Deciding) {
+                        writing = ::open(source.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                    } else {
+                        // The move holds its lease now: the child's open waits for it.
+                        child = std::make_unique<WritingChild>(source.string(), more, 1024);
+                        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                        while (!(waited = leaseBreaking(sourceStatus.st_ino)) && !child->ended() &&
+                               std::chrono::steady_clock::now() < deadline)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+                return renamed && call.target == target.string();
+            },
+            SyscallTrace::Action::Fail, EXDEV);
+        if (!traced)
+            GTEST_SKIP() << trace.why();
+        if (c.when == Case::Deciding) {
+            ASSERT_TRUE(child && child->started());
+            EXPECT_TRUE(waited) << "the writer's open did not wait for the move's lease";
+            EXPECT_TRUE(child->opened());
+            EXPECT_TRUE(child->finish()) << "an open or a write of the writer failed";
+        } else {
+            ASSERT_GE(writing, 0) << "the writer did not open the source";
+            EXPECT_TRUE(writeAllTo(writing, more));
+            EXPECT_EQ(::close(writing), 0);
+        }
+        EXPECT_EQ(trace.why(), "");
+        EXPECT_FALSE(trace.succeeded()) << "the move counts a source still written as moved";
+        EXPECT_NE(trace.report().find(source.string()), std::string::npos) << trace.report();
+        EXPECT_NE(trace.report().find("still writing"), std::string::npos) << trace.report();
+        EXPECT_TRUE(readFile(source) == bytes + more) << "bytes the writer wrote were lost";
+        EXPECT_TRUE(namesIn(target.parent_path()).empty()) << "the copy stayed";
+        EXPECT_EQ(namesIn(source.parent_path()), (std::vector<std::string>{"fail", "ride.fit"}));
     }
 }
 

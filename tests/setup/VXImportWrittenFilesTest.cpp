@@ -1,0 +1,180 @@
+// A device file that another program is still writing into the import folder when the import
+// runs: it stays untouched for the next import, also where "fail" lies on another file system,
+// and the next import, once its writer is done, takes it as any other file.
+
+#include "FitLayout.h"
+#include "ImportTestSupport.h"
+#include "LeasesHere.h"
+#include "TestData.h"
+#include "WritingChild.h"
+
+#include "setup/VXImportOutcome.h"
+#include "vocabulary/VXFileHelpers.h"
+#include "workout/VXWorkoutDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace importtest;
+
+namespace writtenimport {
+
+// Moves as the program's shell makes them, with the core's move, which copies across file
+// systems.
+class CoreMovesApp : public StoreTestApp {
+public:
+    bool moveFile(std::string const& from, std::string const& to, std::string& error) const override
+    {
+        return moveToNewPath(from, to, error);
+    }
+};
+
+// A folder in /dev/shm, removed with everything in it afterwards.
+class ShmFolder {
+public:
+    ShmFolder()
+    {
+        std::string pattern = "/dev/shm/zyl4-fail-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            _path = pattern;
+    }
+    ~ShmFolder()
+    {
+        std::error_code ec;
+        if (!_path.empty())
+            fs::remove_all(_path, ec);
+    }
+    std::string const& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+struct WrittenCase {
+    char const* name;
+    // The writer ends inside the ride's first message: the import refuses what it wrote.
+    bool cut;
+    // "fail" is a folder on another file system (/dev/shm), reached through a link.
+    bool failApart;
+    // The file's name is of no athlete: the import refuses it without reading it.
+    bool noAthlete = false;
+};
+
+class ImportWrittenFiles : public testing::TestWithParam<WrittenCase> {
+protected:
+    void SetUp() override
+    {
+        app.addAthlete("Smith_John", "Smith", "John");
+        // Refusals that earlier tests of this program left for the next import's outcome are not
+        // this test's.
+        VXImportOutcome().takeRefused();
+    }
+
+    std::string importPath(std::string const& name) const { return app.appendToPath(app.importFolder(), name); }
+    std::string failFolder() const { return app.appendToPath(app.importFolder(), "fail"); }
+
+    void runImport()
+    {
+        VXImportFilesThread import;
+        runToEnd(app, import);
+        failed = import.outcome().failedCount();
+        told = import.outcome().text();
+    }
+
+    std::size_t logLinesWith(std::string const& text) const
+    {
+        std::size_t count = 0;
+        for (std::string const& line : app.logLines())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    CoreMovesApp app;
+    std::size_t failed = 0;
+    std::string told;
+};
+
+// While the writer has the file open, the import leaves it where it is with one line in the log,
+// moves nothing to "fail" and stores nothing; the writer writes every byte it meant to. Once it
+// is done, the next import stores a sound ride whole and moves a cut one, or one of no athlete,
+// to "fail" whole.
+TEST_P(ImportWrittenFiles, AFileStillBeingWrittenWaitsForTheNextImport)
+{
+    WrittenCase const& c = GetParam();
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
+    std::string const why = noLeasesIn(app.importFolder());
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    std::string bytes = readFileBytes(ride);
+    ASSERT_FALSE(bytes.empty());
+    if (c.cut) {
+        std::size_t end = 0;
+        std::vector<fitlayout::Message> const messages =
+            fitlayout::messagesOf(std::vector<uint8_t>(bytes.begin(), bytes.end()), end);
+        ASSERT_FALSE(messages.empty());
+        bytes.resize(messages.front().at + 3);
+    }
+    std::optional<ShmFolder> apart;
+    if (c.failApart) {
+        apart.emplace();
+        struct stat shm {};
+        struct stat here {};
+        if (apart->path().empty() || ::stat(apart->path().c_str(), &shm) != 0 ||
+            ::stat(app.importFolder().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+            GTEST_SKIP() << "/dev/shm is no file system apart from " << app.importFolder();
+        fs::create_directory_symlink(apart->path(), failFolder());
+    }
+
+    std::string const name = c.noAthlete ? "Jones_Ann_2016_05_01_07_00_00.fit" : "Smith_John_2016_05_01_07_00_00.fit";
+    bool const refused = c.cut || c.noAthlete;
+    WritingChild writer(importPath(name), bytes, 1024);
+    ASSERT_TRUE(writer.started());
+    ASSERT_TRUE(writer.opened());
+    runImport();
+    EXPECT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name});
+    EXPECT_TRUE(filesIn(failFolder()).empty());
+    std::string const athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
+    EXPECT_TRUE(storedWorkouts(athleteFolder).empty());
+    EXPECT_EQ(failed, 0u) << told;
+    EXPECT_EQ(logLinesWith(name + " is still being written; it waits for the next import."), 1u) << app.logText();
+    ASSERT_TRUE(writer.finish()) << "an open or a write of the writer failed";
+    EXPECT_TRUE(readFileBytes(importPath(name)) == bytes) << "the file is not as its writer left it";
+
+    runImport();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    std::vector<std::string> const stored = storedWorkouts(athleteFolder);
+    if (refused) {
+        EXPECT_EQ(failed, 1u) << told;
+        EXPECT_TRUE(stored.empty());
+        EXPECT_EQ(filesIn(failFolder()), std::vector<std::string>{name});
+        EXPECT_TRUE(readFileBytes(app.appendToPath(failFolder(), name)) == bytes) << "the failed file is not whole";
+    } else {
+        EXPECT_EQ(failed, 0u) << told;
+        EXPECT_TRUE(filesIn(failFolder()).empty());
+        ASSERT_EQ(stored.size(), 1u);
+        VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, stored[0]));
+        ASSERT_NE(document, nullptr);
+        auto const* workout = dynamic_cast<VXWorkoutDocument*>(document);
+        EXPECT_TRUE(workout && workout->originalFileContents() == bytes) << "the stored ride is not the whole file";
+        document->safeCloseDocument();
+    }
+    EXPECT_EQ(logLinesWith(name + " is still being written"), 1u) << "the second import did not take the file";
+}
+
+WrittenCase const writtenCases[] = {
+    {"SoundRide", false, false},
+    {"CutRide", true, false},
+    {"SoundRideWithFailApart", false, true},
+    {"CutRideWithFailApart", true, true},
+    {"RideOfNoAthlete", false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportWrittenFiles, testing::ValuesIn(writtenCases),
+                         [](testing::TestParamInfo<WrittenCase> const& info) { return std::string(info.param.name); });
+
+} // namespace writtenimport
