@@ -86,8 +86,11 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // than a clock is set back is thrown where the ride goes on after it from where it was before
     // it and never climbs back to it: the highest record after it that stays lies at or above the
     // one before it and below the run. Records after it that all fall below the one before it are
-    // the ones off the ride, and the run, ridden after a stop, is the ride's. From the last run
-    // back, so that runs thrown likewise are known; a run that opens the file has nothing before it.
+    // the ones off the ride, and the run, ridden after a stop, is the ride's. No ride goes on a day
+    // past its file's end after a stop: beyond the span widened by a day, the one before the run
+    // may itself be thrown by seconds, or the clock set back after it, and the run goes where the
+    // ride never climbs back to it. From the last run back, so that runs thrown likewise are known;
+    // a run that opens the file has nothing before it.
     std::vector<size_t> every(n);
     for (size_t k = 0; k < n; ++k)
         every[k] = k;
@@ -106,7 +109,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 lowest = std::min(lowest, stamp(k));
                 highest = std::max(highest, stamp(k));
             }
-            bool const goesOn = k == 0 || stamp(k - 1) <= reached;
+            bool const goesOn = margin >= kDay || k == 0 || stamp(k - 1) <= reached;
             if (lowest - end > kFurthestSetBack && last + 1 < n && reached < lowest && goesOn) {
                 take(k, last, every);
                 thrown.resize(n, false);

@@ -14,7 +14,9 @@
 //    never climbs back to it: the highest record after it that stays lies at or above the one
 //    before it (a run that opens the file has none) and below the run, or the ride rises again only
 //    to runs thrown likewise. Where the records after it all fall below the one before it, they are
-//    the ones off the ride, and the run was ridden after a stop. Before its start likewise, where
+//    the ones off the ride, and the run was ridden after a stop; but no ride goes on a day past its
+//    file's end after a stop, and a run beyond the span widened by a day goes where the ride never
+//    climbs back to it, whatever the one before it says. Before its start likewise, where
 //    the ride leaps up from a run and lay above it from the file's start; a run judged thrown past
 //    the end is none of the ride's there and parts no records before the start. Every other record
 //    is the ride's: those reached by its own steps, or after a stop and gone on from, and those

@@ -224,4 +224,62 @@ TEST(FitRideStamps, ASpanWidenedByADayBoundsTheRunsThrownFurthest)
     EXPECT_EQ(leftOut(read, widened), range(1000, 1014));
 }
 
+// A run past the file's end is told by where the ride goes after it: on from where it was before
+// the run, the run was thrown; where every record after it falls below the one before it, those
+// are off the ride and the run was ridden after a stop. The span and the longest chain together,
+// as the import and the date probe ask them; each case beside the shape it must not be taken for.
+TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThrownOne)
+{
+    constexpr uint32_t kHour = 3600, kFar = 791u * 86400u;
+    VXFitRideStamps hourSession;
+    hourSession.session(session(kStart, kStart + kHour, kHour * 1000));
+    // Every second to the end at an hour, a pause, then ridden on; the last records as given.
+    auto const riddenOn = [&](uint32_t pause, uint32_t ridden, std::vector<uint32_t> const& last) {
+        std::vector<uint32_t> stamps = ride(kHour + 1);
+        for (uint32_t s = kHour + pause; s < kHour + pause + ridden; ++s)
+            stamps.push_back(kStart + s);
+        stamps.insert(stamps.end(), last.begin(), last.end());
+        return stamps;
+    };
+    std::vector<uint32_t> const ridden = riddenOn(300, 600, {});
+    size_t const n = ridden.size();
+    std::vector<uint32_t> const end = {kStart + kHour - 30, kStart + kHour - 29, kStart + kHour - 28};
+    struct Case {
+        char const* what;
+        std::vector<uint32_t> stamps;
+        std::set<size_t> out;
+    } const cases[] = {
+        {"ridden on after a stop, the last record 30 s below the end", riddenOn(300, 600, {end[0]}), {n}},
+        {"ridden on after a stop, the last 3 records 30 s below the end", riddenOn(300, 600, end), range(n, n + 3)},
+        {"ridden on after a stop, the last record at the ride's first second", riddenOn(300, 600, {kStart}), {n}},
+        {"ridden on after a stop, nothing after", ridden, {}},
+        // The ride goes on after the run from where it was, or to the end and then falls below it.
+        {"a run an hour ahead, the ride going on to the end", moved(ride(kHour + 1), range(3000, 3014), kHour),
+         range(3000, 3014)},
+        {"a run an hour ahead, the ride going on, the last record 30 s below the end",
+         [&] {
+             std::vector<uint32_t> stamps = moved(ride(kHour + 1), range(3000, 3014), kHour);
+             stamps.push_back(end[0]);
+             return stamps;
+         }(),
+         [&] {
+             std::set<size_t> out = range(3000, 3014);
+             out.insert(kHour + 1);
+             return out;
+         }()},
+        // A day or more past the end no ride went on after a stop: the run goes where the ride
+        // never climbs back to it, whatever the records after it say. The 6 records set back behind
+        // the ride are the shorter side; had the run stayed, the chain would have kept it instead.
+        {"a run two years ahead, the clock set back 57 s after it",
+         moved(moved(ride(kHour + 1), range(3580, 3595), kFar), range(3595, kHour + 1), -57), range(3580, kHour + 1)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> stamps = c.stamps;
+        hourSession.leaveOutBeyondSpanAll(stamps);
+        VXFitRideStamps::keepLongestChain(stamps);
+        EXPECT_EQ(leftOut(c.stamps, stamps), c.out);
+    }
+}
+
 } // namespace fitridestamps
