@@ -72,13 +72,11 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     size_t const n = at.size();
     auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
     std::vector<size_t> out;
-    // The run from first to last of `of`, positions among the stamps in file order. The judging
-    // takes the short runs with the ride on both sides: here only the others.
-    auto const take = [&](size_t first, size_t last, std::vector<size_t> const& of) {
-        if (runs == Runs::Every ||
-            (last - first + 1 > VXOutOfLineRuns::kLongestRun && of[first] > 0 && of[last] + 1 < n))
-            for (size_t r = first; r <= last; ++r)
-                out.push_back(at[of[r]]);
+    // The judging takes the short runs with the ride on both sides: here only the others.
+    auto const take = [&](size_t first, size_t last) {
+        if (runs == Runs::Every || (last - first + 1 > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
+            for (size_t k = first; k <= last; ++k)
+                out.push_back(at[k]);
     };
 
     // What a run's stamps say of themselves cannot tell a thrown run from the ride's own records
@@ -91,9 +89,6 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // may itself be thrown by seconds, or the clock set back after it, and the run goes where the
     // ride never climbs back to it. From the last run back, so that runs thrown likewise are known;
     // a run that opens the file has nothing before it.
-    std::vector<size_t> every(n);
-    for (size_t k = 0; k < n; ++k)
-        every[k] = k;
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
         int64_t reached = -1; // the highest stamp after the run, of the records that stay
@@ -111,7 +106,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
             }
             bool const goesOn = margin >= kDay || k == 0 || stamp(k - 1) <= reached;
             if (lowest - end > kFurthestSetBack && last + 1 < n && reached < lowest && goesOn) {
-                take(k, last, every);
+                take(k, last);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
             } else {
@@ -125,32 +120,31 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // ride's here either, whether this pass takes it or leaves it to the judging: it cuts no run
     // of the ride's own records before the start into two.
     if (start >= 0) {
-        std::vector<size_t> ride; // the positions the start's runs are made of
-        if (thrown.empty()) {
-            ride = std::move(every);
-        } else {
-            for (size_t k = 0; k < n; ++k)
-                if (!thrown[k])
-                    ride.push_back(k);
-        }
-        size_t const m = ride.size();
-        auto const rideStamp = [&](size_t r) { return stamp(ride[r]); };
+        auto const off = [&](size_t k) { return !thrown.empty() && thrown[k]; };
         int64_t reached = INT64_MAX; // the lowest stamp before the run, of the records that stay
-        for (size_t r = 0; r < m;) {
-            size_t const first = r++;
-            if (rideStamp(first) >= start) {
-                reached = std::min(reached, rideStamp(first));
+        for (size_t k = 0; k < n;) {
+            size_t const first = k++;
+            if (off(first))
+                continue;
+            if (stamp(first) >= start) {
+                reached = std::min(reached, stamp(first));
                 continue;
             }
-            int64_t lowest = rideStamp(first), highest = lowest;
-            while (r < m && rideStamp(r) < start) {
-                lowest = std::min(lowest, rideStamp(r));
-                highest = std::max(highest, rideStamp(r));
-                ++r;
-            }
-            if (start - highest > kFurthestSetBack && r < m && reached > highest)
-                take(first, r - 1, ride);
-            else
+            int64_t lowest = stamp(first), highest = lowest;
+            size_t last = first, count = 1;
+            for (; k < n && (off(k) || stamp(k) < start); ++k)
+                if (!off(k)) {
+                    lowest = std::min(lowest, stamp(k));
+                    highest = std::max(highest, stamp(k));
+                    last = k;
+                    ++count;
+                }
+            bool const thrownBack = start - highest > kFurthestSetBack && k < n && reached > highest;
+            if (thrownBack && (runs == Runs::Every || (count > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n)))
+                for (size_t j = first; j <= last; ++j)
+                    if (!off(j))
+                        out.push_back(at[j]);
+            if (!thrownBack)
                 reached = std::min(reached, lowest);
         }
     }
