@@ -140,12 +140,12 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                     ++count;
                 }
             bool const thrownBack = start - highest > kFurthestSetBack && k < n && reached > highest;
-            if (thrownBack && (runs == Runs::Every || (count > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n)))
+            if (!thrownBack)
+                reached = std::min(reached, lowest);
+            else if (runs == Runs::Every || (count > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
                 for (size_t j = first; j <= last; ++j)
                     if (!off(j))
                         out.push_back(at[j]);
-            if (!thrownBack)
-                reached = std::min(reached, lowest);
         }
     }
     for (size_t i : out)

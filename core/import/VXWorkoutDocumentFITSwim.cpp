@@ -25,7 +25,7 @@ double lengthDuration(FIT_LENGTH_MESG const& length)
 {
     if (length.total_elapsed_time != kFitUInt32Invalid)
         return length.total_elapsed_time / 1000.0;
-    if (length.start_time != kFitDateTimeInvalid && length.timestamp != kFitDateTimeInvalid &&
+    if (fitLengthStartTold(length.start_time) && length.timestamp != kFitDateTimeInvalid &&
         length.timestamp >= length.start_time)
         return double(length.timestamp - length.start_time);
     return NA;
