@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/VXFileAttributes.h"
 #include "vocabulary/VXHelperThreads.h"
 
 #include <condition_variable>
@@ -26,6 +27,8 @@ public:
         std::string importPath;
         std::string relativePath;
         std::string storedPath;
+        // The import file as it was before it was read: it goes only while it is still so.
+        VXFileAttributes asRead;
         // The import file's side file was read and goes with it.
         bool sideRead = false;
         // What the reading of the device file left out, told once the workout is in place.

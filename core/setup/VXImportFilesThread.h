@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/VXFileAttributes.h"
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
 #include "setup/VXImportOutcome.h"
@@ -115,7 +116,12 @@ private:
     // Hands the workout's file, just saved at the path, over to be synced when the save left it
     // unsynced; false when it was stored at once or not at all.
     bool commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath, std::string const& path,
-                      bool sideRead, std::string const& note);
+                      VXFileAttributes const& asRead, bool sideRead, std::string const& note);
+    // Removes the import file of a stored workout, unless it is no longer the file that was read
+    // (its size or time changed since) or a process has it open for writing: another program wrote
+    // on into it, and its bytes would be lost with it. Such a file stays, logged. False, with error
+    // set, only when the file could not be removed.
+    bool removeImportFile(std::string const& fullPath, VXFileAttributes const& asRead, std::string& error);
     // Tells and logs what the reading of a stored file left out (nothing for an empty note).
     void tellNote(std::string const& path, std::string const& note);
     // Whether an import file whose workout is stored at the path was left behind by an earlier

@@ -11,6 +11,7 @@
 #include "runtime/VXLock.h"
 #include "setup/VXImportCommits.h"
 #include "vocabulary/VXFileHelpers.h"
+#include "vocabulary/VXReadLease.h"
 #include "runtime/VXTranslate.h"
 #include "vocabulary/VXUnits.h"
 #include "workout/VXWorkoutDocument.h"
@@ -184,6 +185,9 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         sideRead = false;
     };
 
+    // Looked at before it is read: a file that another program writes on into afterwards stays.
+    VXFileAttributes asRead;
+    app->fileAttributes(fullPath, asRead);
     VXDocumentBase* opened = app->safeOpenDocument(fullPath, error);
     auto* workout = dynamic_cast<VXWorkoutDocument*>(opened);
     if (!opened) {
@@ -320,14 +324,14 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                 if (stored)
                     _storedThisRun.insert(newPath);
                 if (_commits)
-                    handedOver = commitBeside(stored, newPath, fullPath, path, sideRead, note);
+                    handedOver = commitBeside(stored, newPath, fullPath, path, asRead, sideRead, note);
             }
         }
         success = stored;
         if (stored && !handedOver) {
             dropSideFile();
             std::string deleteError;
-            if (!app->deleteFile(fullPath, deleteError)) {
+            if (!removeImportFile(fullPath, asRead, deleteError)) {
                 app->log("IMPORT:         Error deleting file from import directory: %s", deleteError.c_str());
                 error = deleteError;
                 success = false;
@@ -354,7 +358,8 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
 }
 
 bool VXImportFilesThread::commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath,
-                                       std::string const& path, bool sideRead, std::string const& note)
+                                       std::string const& path, VXFileAttributes const& asRead, bool sideRead,
+                                       std::string const& note)
 {
     std::unique_ptr<VXUnsyncedFile> file = takeUnsyncedFile(storedPath);
     if (!stored || !file || !_commits)
@@ -363,6 +368,7 @@ bool VXImportFilesThread::commitBeside(bool stored, std::string const& storedPat
     outcome.importPath = fullPath;
     outcome.relativePath = path;
     outcome.storedPath = storedPath;
+    outcome.asRead = asRead;
     outcome.sideRead = sideRead;
     outcome.note = note;
     _commits->add(std::move(file), std::move(outcome));
@@ -387,7 +393,7 @@ void VXImportFilesThread::finishCommits(bool wait)
             std::string ignored;
             if (outcome.sideRead)
                 app->deleteFile(outcome.importPath + ".meta", ignored);
-            if (!app->deleteFile(outcome.importPath, error)) {
+            if (!removeImportFile(outcome.importPath, outcome.asRead, error)) {
                 app->log("IMPORT:         Error deleting file from import directory: %s", error.c_str());
                 success = false;
             }
@@ -403,6 +409,22 @@ void VXImportFilesThread::finishCommits(bool wait)
         else
             app->log("IMPORT:        FAILED TO IMPORT: %s (%s)", outcome.relativePath.c_str(), error.c_str());
     }
+}
+
+bool VXImportFilesThread::removeImportFile(std::string const& fullPath, VXFileAttributes const& asRead,
+                                           std::string& error)
+{
+    VXDocumentHost* app = theDocumentHost();
+    VXFileAttributes now;
+    if (!app->fileAttributes(fullPath, now))
+        return app->deleteFile(fullPath, error);
+    bool const same = now.size() == asRead.size() && now.lastModified() == asRead.lastModified() &&
+                      now.subMillisecondNanoseconds() == asRead.subMillisecondNanoseconds();
+    if (same && VXReadLease::writersOf(fullPath) != VXWriters::Some)
+        return app->deleteFile(fullPath, error);
+    app->log("IMPORT:         %s was written to while it was imported; it stays in the import folder.",
+             fullPath.c_str());
+    return true;
 }
 
 void VXImportFilesThread::tellNote(std::string const& path, std::string const& note)

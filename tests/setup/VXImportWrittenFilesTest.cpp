@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -176,5 +177,90 @@ WrittenCase const writtenCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportWrittenFiles, testing::ValuesIn(writtenCases),
                          [](testing::TestParamInfo<WrittenCase> const& info) { return std::string(info.param.name); });
+
+// Another program that opens the file anew for each piece it writes, as some copies and device
+// managers do: it holds the file open only for a moment, and writes on into it just after the
+// import has read it.
+class WritesOnAfterTheReadApp : public CoreMovesApp {
+public:
+    VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
+    {
+        VXDocumentBase* document = CoreMovesApp::unsafeOpenDocument(path, error);
+        if (!more.empty() && path.rfind(importFolder(), 0) == 0) {
+            std::FILE* file = std::fopen(path.c_str(), "ab");
+            if (file) {
+                std::fwrite(more.data(), 1, more.size(), file);
+                std::fclose(file);
+            }
+            more.clear();
+        }
+        return document;
+    }
+    std::string more;
+};
+
+// The import stores what it read, and the file, written on meanwhile, stays in the import folder
+// with every byte, logged; the next import stores it whole, beside the part read first (no
+// duplicate: the rides read differ). Beside it, a file nobody writes on into goes once its ride
+// is stored.
+TEST(ImportWrittenOnAfterTheRead, TheFileStaysWithEveryByteTheOtherProgramWrote)
+{
+    // A long ride, whose first half reads as a ride cut short.
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-500-activity.fit");
+    std::string const bytes = readFileBytes(ride);
+    ASSERT_GT(bytes.size(), 16384u);
+    for (bool writtenOn : {true, false}) {
+        SCOPED_TRACE(writtenOn ? "written on after the read" : "nobody writes on");
+        WritesOnAfterTheReadApp app;
+        app.addAthlete("Smith_John", "Smith", "John");
+        VXImportOutcome().takeRefused();
+        std::string const name = "Smith_John_2016_05_01_07_00_00.fit";
+        std::string const path = app.appendToPath(app.importFolder(), name);
+        std::string const first = writtenOn ? bytes.substr(0, bytes.size() / 2) : bytes;
+        writeFileBytes(path, first);
+        if (writtenOn)
+            app.more = bytes.substr(first.size());
+        {
+            VXImportFilesThread import;
+            runToEnd(app, import);
+        }
+        std::string const athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
+        std::vector<std::string> const stored = storedWorkouts(athleteFolder);
+        ASSERT_EQ(stored.size(), 1u) << app.logText();
+        VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, stored[0]));
+        ASSERT_NE(document, nullptr);
+        auto const* workout = dynamic_cast<VXWorkoutDocument*>(document);
+        EXPECT_TRUE(workout && workout->originalFileContents() == first) << "the stored ride is not what was read";
+        document->safeCloseDocument();
+        if (!writtenOn) {
+            EXPECT_TRUE(filesIn(app.importFolder()).empty());
+            continue;
+        }
+        ASSERT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name});
+        EXPECT_TRUE(readFileBytes(path) == bytes) << "bytes the other program wrote were lost";
+        std::size_t logged = 0;
+        for (std::string const& line : app.logLines())
+            logged += line.find(name + " was written to while it was imported") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(logged, 1u) << app.logText();
+
+        {
+            VXImportFilesThread import;
+            runToEnd(app, import);
+        }
+        EXPECT_TRUE(filesIn(app.importFolder()).empty());
+        EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
+        std::vector<std::string> const both = storedWorkouts(athleteFolder);
+        ASSERT_EQ(both.size(), 2u) << app.logText();
+        bool whole = false;
+        for (std::string const& one : both) {
+            VXDocumentBase* again = app.open(app.appendToPath(athleteFolder, one));
+            ASSERT_NE(again, nullptr);
+            auto const* kept = dynamic_cast<VXWorkoutDocument*>(again);
+            whole = whole || (kept && kept->originalFileContents() == bytes);
+            again->safeCloseDocument();
+        }
+        EXPECT_TRUE(whole) << "the next import did not store the whole file";
+    }
+}
 
 } // namespace writtenimport
