@@ -146,6 +146,33 @@ void expectSameDates(Dates const& got, Dates const& want)
         << "probed " << got.probed.displayISO() << ", expected " << want.probed.displayISO();
 }
 
+// What a ride read from bytes must show, by the same ride written with the records kept alone.
+struct Reading {
+    size_t rows;       // rows that hold a record's values
+    double lastTime;   // seconds
+    double distance;   // kilometres
+    std::string note;  // the import's note
+    Dates dates;
+};
+
+// Reads the bytes: every channel as the kept reading's, its rows, length, distance and note, and
+// dated alike by the import and the date probe.
+void expectReadAs(std::vector<uint8_t> const& bytes, Imported const& kept, Reading const& want)
+{
+    Imported read;
+    importFIT(read, bytes);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(difference(read, kept), "");
+    EXPECT_EQ(rowsWithValues(read), want.rows);
+    EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), want.lastTime);
+    EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), want.distance);
+    EXPECT_EQ(read.workout.importNote(), want.note);
+    Dates const got = datesOf(read, bytes, "ride.fit");
+    expectSameDates(got, want.dates);
+    EXPECT_TRUE(got.probed == got.loaded)
+        << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+}
+
 // A real ride whose record stamps can be moved in place, with its timed records.
 struct RealRide {
     fitdamage::Ride ride;
@@ -487,18 +514,8 @@ TEST_F(FitRideChain, ARunThrownPastTheEndCutsNoStretchBeforeTheStartInTwo)
                 return inRun(s) ? setBack(s) + c.by[(s - kFirst) / c.each % c.by.size()] : setBack(s);
             });
             seal(bytes, checksumFails);
-            Imported read;
-            importFIT(read, bytes);
-            ASSERT_TRUE(read.ok) << read.error;
-            EXPECT_EQ(difference(read, kept), "");
-            EXPECT_EQ(rowsWithValues(read), rows);
-            EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(kSeconds - kSetBackAt));
-            EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), (kSeconds - 1) * 5.0 / 1000);
-            EXPECT_EQ(read.workout.importNote(), checksumFails ? checksumNote(kRun) : "");
-            Dates const got = datesOf(read, bytes, "ride.fit");
-            expectSameDates(got, wanted);
-            EXPECT_TRUE(got.probed == got.loaded)
-                << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+            expectReadAs(bytes, kept, {rows, double(kSeconds - kSetBackAt), (kSeconds - 1) * 5.0 / 1000,
+                                       checksumFails ? checksumNote(kRun) : "", wanted});
         }
 }
 
@@ -838,19 +855,9 @@ void expectReadAsKept(StopBeyondTheEnd const& c)
         SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
         std::vector<uint8_t> bytes = writeStopBeyondTheEnd(c, c.written);
         seal(bytes, checksumFails);
-        Imported read;
-        importFIT(read, bytes);
-        ASSERT_TRUE(read.ok) << read.error;
-        EXPECT_EQ(difference(read, kept), "");
-        EXPECT_EQ(rowsWithValues(read), records);
-        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(last));
-        EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), metres / 1000);
         // Only the records thrown are ones no device could record.
-        EXPECT_EQ(read.workout.importNote(), checksumFails ? checksumNote(c.thrown) : "");
-        Dates const got = datesOf(read, bytes, "ride.fit");
-        expectSameDates(got, wanted);
-        EXPECT_TRUE(got.probed == got.loaded)
-            << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+        expectReadAs(bytes, kept,
+                     {records, double(last), metres / 1000, checksumFails ? checksumNote(c.thrown) : "", wanted});
     }
 }
 
