@@ -121,13 +121,15 @@ uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart,
                                  std::span<uint32_t const> others, uint32_t now);
 // Whether a session is a pool swim's, whose rows the import builds from its lengths.
 bool fitIsLapSwim(FIT_SESSION_MESG const& session);
-// The start of the first pool length, 0xFFFFFFFF where none tells it.
+// The start of the first pool length (fitLengthStart), 0xFFFFFFFF where it tells none.
 uint32_t fitFirstLengthStart(VXRawFitData const& store);
-// The start of the first pool length that tells one, neither 0 nor absent; 0xFFFFFFFF where none
-// does.
+// The start of the first pool length that tells one (fitLengthStart); 0xFFFFFFFF where none does.
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store);
 // Whether a length's start tells a time: a start of 0 is a field the device left at its start.
 bool fitLengthStartTold(uint32_t start);
+// Where a pool length starts: its start where told, else its end less its elapsed time (in whole
+// seconds, rounded up); 0xFFFFFFFF where neither tells one.
+uint32_t fitLengthStart(FIT_LENGTH_MESG const& length);
 // Whether an event is a start of the timer with a valid time stamp.
 bool fitIsTimerStart(FIT_EVENT_MESG const& event);
 // The start of a pool swim: its session's start (a session that tells none starts at its first

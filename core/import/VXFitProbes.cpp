@@ -43,10 +43,11 @@ public:
         case FIT_MESG_NUM_FILE_ID: _now.created = static_cast<FIT_FILE_ID_MESG const*>(data)->time_created; break;
         case FIT_MESG_NUM_LENGTH: {
             auto const* length = static_cast<FIT_LENGTH_MESG const*>(data);
+            uint32_t const start = fitLengthStart(*length);
             if (!_now.lengths++)
-                _now.firstLengthStart = length->start_time;
-            if (_now.firstToldLengthStart == kFitDateTimeInvalid && fitLengthStartTold(length->start_time))
-                _now.firstToldLengthStart = length->start_time;
+                _now.firstLengthStart = start;
+            if (_now.firstToldLengthStart == kFitDateTimeInvalid)
+                _now.firstToldLengthStart = start;
             _others.push_back(length->timestamp);
             _others.push_back(length->start_time);
             break;

@@ -91,7 +91,7 @@ uint32_t fitFirstLengthStart(VXRawFitData const& store)
 {
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
         if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
-            return entry.length.start_time;
+            return fitLengthStart(entry.length);
     return kFitDateTimeInvalid;
 }
 
@@ -100,11 +100,26 @@ bool fitLengthStartTold(uint32_t start)
     return start != kFitDateTimeInvalid && start != 0;
 }
 
+uint32_t fitLengthStart(FIT_LENGTH_MESG const& length)
+{
+    if (fitLengthStartTold(length.start_time))
+        return length.start_time;
+    if (length.timestamp == kFitDateTimeInvalid || length.total_elapsed_time == kFitUInt32Invalid)
+        return kFitDateTimeInvalid;
+    // The second it began in: its elapsed time in whole seconds, rounded up, back from its end.
+    uint64_t const elapsed = (uint64_t(length.total_elapsed_time) + 999) / 1000;
+    if (elapsed > length.timestamp)
+        return kFitDateTimeInvalid;
+    uint32_t const start = length.timestamp - uint32_t(elapsed);
+    return fitLengthStartTold(start) ? start : kFitDateTimeInvalid;
+}
+
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store)
 {
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-        if (entry.mesgNum == FIT_MESG_NUM_LENGTH && fitLengthStartTold(entry.length.start_time))
-            return entry.length.start_time;
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
+            if (uint32_t const start = fitLengthStart(entry.length); start != kFitDateTimeInvalid)
+                return start;
     return kFitDateTimeInvalid;
 }
 
@@ -170,7 +185,12 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
         if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
             FIT_LENGTH_MESG const& l = entry.length;
-            uint32_t const ts = fitLengthStartTold(l.start_time) ? l.start_time : l.timestamp;
+            // A length without its start begins at its end less its elapsed time. Devices stamp
+            // that end as they write the length, often after the next has begun: a start so found
+            // may lie after where the length began, and bounds no later length.
+            bool const told = fitLengthStartTold(l.start_time);
+            uint32_t const start = fitLengthStart(l);
+            uint32_t const ts = start != kFitDateTimeInvalid ? start : l.timestamp;
             if (ts == kFitDateTimeInvalid || ts < S || !(double(ts) < E) || ts < lastLengthTime)
                 continue;
             double const duration = lengthDuration(l);
@@ -199,7 +219,8 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
                     rows.strokeCounts[r] = l.total_strokes;
                 if (rows.strokeType && l.swim_stroke != kFitEnumInvalid)
                     rows.strokeTypes[r] = fitSwimStrokeToString(l.swim_stroke);
-                lastLengthTime = ts;
+                if (told)
+                    lastLengthTime = ts;
             } else if (l.length_type == 0) {
                 Q = roundToDouble(Q + duration, -3);
                 if (r != -1 && rows.time[r] == NA)

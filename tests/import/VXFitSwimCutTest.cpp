@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -41,13 +42,14 @@ struct Shape {
     bool restFirst;          // the swim begins with a rest: an idle length first
     bool firstLengthStarted; // the first length tells its start time
     bool timerEvent;         // a timer start event at the start
-    bool recordBefore = false;     // one record 40 s before the first length
+    bool recordBefore = false;      // one record 40 s before the first length
     bool firstLengthAtZero = false; // the first length's start stamped 0 (when it tells one)
+    bool everyStartAtZero = false;  // every length's and lap's start stamped 0
 };
 
 // A swim in a 25 m pool: six sets of four lengths of 28 s to 32 s, each set a lap, then a rest of
-// 96 s that is a lap of its own; records every 4 s; the session, with the start given, and the
-// activity last.
+// 96 s that is a lap of its own; records every 4 s (none when the first is due after the end); the
+// session, with the start given, and the activity last.
 std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
 {
     fittest::FitWriter w;
@@ -72,10 +74,12 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
     std::map<uint32_t, uint32_t> distanceAt; // centimetres swum by each length's end
     uint32_t t = T0;
     bool first = true;
+    auto const started = [&](uint32_t at) { return shape.everyStartAtZero ? 0 : at; };
     auto const rest = [&](uint32_t seconds) {
-        ends.emplace(t + seconds, cat({{4}, u32(t + seconds), u32(t), u32(seconds * 1000), u16(0xFFFF),
+        ends.emplace(t + seconds, cat({{4}, u32(t + seconds), u32(started(t)), u32(seconds * 1000), u16(0xFFFF),
                                        u16(0xFFFF), {0xFF}, {0}}));
-        ends.emplace(t + seconds, cat({{5}, u32(t + seconds), u32(t), u32(seconds * 1000), u32(0), u16(0)}));
+        ends.emplace(t + seconds,
+                     cat({{5}, u32(t + seconds), u32(started(t)), u32(seconds * 1000), u32(0), u16(0)}));
         first = false;
         t += seconds;
     };
@@ -86,7 +90,11 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
         uint32_t const setStart = t;
         for (uint32_t i = 0; i < 4; ++i) {
             uint32_t const seconds = 28 + (set + i) % 5;
-            uint32_t const start = !first ? t : !shape.firstLengthStarted ? none32 : shape.firstLengthAtZero ? 0 : t;
+            uint32_t const start = shape.everyStartAtZero  ? 0
+                                   : !first                 ? t
+                                   : !shape.firstLengthStarted ? none32
+                                   : shape.firstLengthAtZero   ? 0
+                                                               : t;
             swum += 2500;
             distanceAt[t + seconds] = swum;
             ends.emplace(t + seconds, cat({{4}, u32(t + seconds), u32(start), u32(seconds * 1000),
@@ -95,7 +103,7 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
             first = false;
             t += seconds;
         }
-        ends.emplace(t, cat({{5}, u32(t), u32(setStart), u32((t - setStart) * 1000), u32(10000), u16(4)}));
+        ends.emplace(t, cat({{5}, u32(t), u32(started(setStart)), u32((t - setStart) * 1000), u32(10000), u16(4)}));
         rest(96);
     }
     uint32_t const end = t;
@@ -243,10 +251,10 @@ TEST(FitSwimStart, ASessionStartStampedZeroStartsTheSwimAtItsFirstLength)
 }
 
 // A swim whose session's start and first length's start are both stamped 0, as a device that
-// leaves its start fields at their first value writes it: the swim starts and is dated at the
-// first length that tells a start, or at a record before it, by the import and the date probe
-// alike; every row and lap at its time, as in the same swim with its starts given.
-TEST(FitSwimStart, AFirstLengthStampedZeroStartsTheSwimAtTheFirstLengthThatTellsOne)
+// leaves its start fields at their first value writes it: the swim starts and is dated where its
+// first length began, its end less its elapsed time, or at a record before it, by the import and
+// the date probe alike; every row and lap at its time, as in the same swim with its starts given.
+TEST(FitSwimStart, AFirstLengthStampedZeroStartsTheSwimWhereItBegan)
 {
     fitimport::ImportTestApp app;
     Shape const shapes[] = {
@@ -263,15 +271,12 @@ TEST(FitSwimStart, AFirstLengthStampedZeroStartsTheSwimAtTheFirstLengthThatTells
         std::vector<uint8_t> bytes = poolSwim(shape, 0);
         fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
         ASSERT_EQ(decoded.lengths.front().start_time, 0u);
-        // Where the file itself says the swim begins: the first length whose start is stamped, or
-        // a record before it. The activity puts local time an hour ahead.
-        uint32_t begins = none32;
-        for (FIT_LENGTH_MESG const& length : decoded.lengths)
-            if (length.start_time != 0 && length.start_time != none32) {
-                begins = length.start_time;
-                break;
-            }
-        ASSERT_EQ(begins, T0 + 28);
+        // Where the file itself says the swim begins: its first length's end less that length's
+        // elapsed time, or a record before it. The activity puts local time an hour ahead.
+        FIT_LENGTH_MESG const& first = decoded.lengths.front();
+        ASSERT_EQ(first.total_elapsed_time % 1000, 0u);
+        uint32_t begins = first.timestamp - first.total_elapsed_time / 1000;
+        ASSERT_EQ(begins, T0);
         if (shape.recordBefore)
             begins = std::min(begins, decoded.records.front().timestamp);
         VXDateTime const dated = fitToDateTime(begins + 3600);
@@ -290,6 +295,130 @@ TEST(FitSwimStart, AFirstLengthStampedZeroStartsTheSwimAtTheFirstLengthThatTells
             EXPECT_TRUE(loaded.workout.dateTime() == dated)
                 << "loaded " << loaded.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
             VXMemoryReader reader(read.data(), static_cast<unsigned int>(read.size()), "swim.fit");
+            VXDateTime probed;
+            EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+            EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+        }
+    }
+}
+
+// The swim's bytes with the starts of the lengths chosen (of n lengths, length i when zeroed(i, n))
+// stamped 0, and its session's as well unless kept; the checksum made right again.
+std::vector<uint8_t> withStartsAtZero(std::vector<uint8_t> bytes, bool (*zeroed)(size_t, size_t), bool sessionKept)
+{
+    std::vector<fittest::MessageLayout> const messages = fittest::layOut(bytes);
+    size_t const n = size_t(std::count_if(messages.begin(), messages.end(), [](fittest::MessageLayout const& m) {
+        return m.global == FIT_MESG_NUM_LENGTH;
+    }));
+    size_t i = 0;
+    for (fittest::MessageLayout const& m : messages) {
+        bool const length = m.global == FIT_MESG_NUM_LENGTH;
+        if (length ? zeroed(i++, n) : m.global == FIT_MESG_NUM_SESSION && !sessionKept)
+            if (size_t const at = m.place4(2); at != m.kAbsent)
+                fittest::put32(bytes, at, 0, m.bigEndian);
+    }
+    fittest::fixChecksum(bytes);
+    return bytes;
+}
+
+// A pool swim whose starts are stamped 0, some lengths' or all, its session's or not: a length
+// without its start begins at its end less its own elapsed time, and the swim where its first
+// length began (or at a record before it). It reads every row and lap at its time, and is dated
+// alike by the import and the date probe, as the same swim with its starts given, whether its
+// checksum holds or not: the real pool swim, whose watch stamps a length's end as it writes it,
+// often after the next length began, and the written swim with every start 0 and no record.
+TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
+{
+    fitimport::ImportTestApp app;
+    struct Case {
+        std::string what;
+        std::vector<uint8_t> given, zeroed;
+    };
+    std::vector<Case> cases;
+    struct Lengths {
+        char const* what;
+        bool (*zeroed)(size_t i, size_t n);
+    } const lengths[] = {
+        {"the first length's start", [](size_t i, size_t) { return i == 0; }},
+        {"the first two lengths' starts", [](size_t i, size_t) { return i < 2; }},
+        {"every length's start", [](size_t, size_t) { return true; }},
+        {"one length's start in the middle", [](size_t i, size_t n) { return i == n / 2; }},
+        {"every other length's start", [](size_t i, size_t) { return i % 2 == 0; }},
+    };
+    if (std::string const path = testdata::path("fit/event_timestamp.fit"); !path.empty()) {
+        std::vector<uint8_t> given = fittest::readFile(path);
+        fittest::fixChecksum(given);
+        for (Lengths const& l : lengths)
+            for (bool sessionKept : {false, true})
+                cases.push_back({std::string("event_timestamp.fit, ") + l.what + (sessionKept ? "" : " and the session's") +
+                                     " 0",
+                                 given, withStartsAtZero(given, l.zeroed, sessionKept)});
+    } else {
+        std::cout << "[  SKIPPED ] the real pool swim: shared data not present" << std::endl;
+    }
+    // No record and no timer event: nothing but the lengths tells where the swim began.
+    Shape const unrecorded{"no record", true, 1000000, false, true, false};
+    Shape zeroed = unrecorded;
+    zeroed.everyStartAtZero = true;
+    for (bool sessionKept : {false, true})
+        cases.push_back({std::string("the written swim without a record, every length's and lap's start") +
+                             (sessionKept ? "" : " and the session's") + " 0",
+                         poolSwim(unrecorded), poolSwim(zeroed, sessionKept ? T0 : 0)});
+
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fittest::Decoded const given = fittest::decode(c.given, c.given.size());
+        fittest::Decoded const decoded = fittest::decode(c.zeroed, c.zeroed.size());
+        ASSERT_EQ(decoded.lengths.size(), given.lengths.size());
+        ASSERT_FALSE(given.sessions.empty());
+        ASSERT_FALSE(given.activities.empty());
+        size_t active = 0, zeroes = 0;
+        for (size_t i = 0; i < given.lengths.size(); ++i) {
+            ASSERT_NE(given.lengths[i].start_time, 0u);
+            active += given.lengths[i].length_type == 1;
+            zeroes += decoded.lengths[i].start_time == 0;
+        }
+        ASSERT_GT(zeroes, 0u);
+        // Dated where the swim with its starts given begins, its session's start or a record
+        // before it, in the time zone its activity tells.
+        uint32_t begins = given.sessions.front().start_time;
+        if (!given.records.empty())
+            begins = std::min(begins, given.records.front().timestamp);
+        FIT_ACTIVITY_MESG const& activity = given.activities.back();
+        VXDateTime const dated = fitToDateTime(begins + activity.local_timestamp - activity.timestamp);
+        double const pool = given.sessions.front().pool_length / 100.0;
+
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+            std::vector<uint8_t> givenBytes = c.given, bytes = c.zeroed;
+            if (checksumFails) {
+                givenBytes.back() ^= 0x01;
+                bytes.back() ^= 0x01;
+            }
+            Imported expected, read;
+            importFIT(expected, givenBytes, "swim.fit");
+            importFIT(read, bytes, "swim.fit");
+            ASSERT_TRUE(expected.ok) << expected.error;
+            ASSERT_TRUE(read.ok) << read.error;
+            // The swim with its starts given: a row with a distance for each active length, the
+            // pool's length each, dated where it begins.
+            std::vector<double> const distances = fitimport::channel(expected.workout, kDISTANCE);
+            ASSERT_EQ(size_t(std::count_if(distances.begin(), distances.end(), [](double d) { return d != NA; })),
+                      active);
+            auto const last = std::find_if(distances.rbegin(), distances.rend(), [](double d) { return d != NA; });
+            ASSERT_NE(last, distances.rend());
+            EXPECT_NEAR(*last, double(active) * pool / 1000.0, 1e-9);
+            ASSERT_TRUE(expected.workout.dateTime() == dated) << expected.workout.dateTime().displayISO();
+
+            std::vector<std::string> names;
+            expected.workout.vectorNames(names);
+            ASSERT_FALSE(names.empty());
+            for (std::string const& name : names)
+                EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
+            EXPECT_EQ(deviceRanges(read.workout), deviceRanges(expected.workout));
+            EXPECT_TRUE(read.workout.dateTime() == dated)
+                << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
             VXDateTime probed;
             EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
             EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
