@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -182,6 +183,34 @@ void expectTheWholeSwimsLengths(Imported const& whole, Imported const& cut, std:
     auto const allLaps = deviceRanges(whole.workout);
     ASSERT_LE(laps.size(), allLaps.size());
     EXPECT_EQ(laps, decltype(laps)(allLaps.begin(), allLaps.begin() + long(laps.size())));
+}
+
+// A length's start where told; else its end less its elapsed time, rounded up to whole seconds;
+// none where that would fall before the clock's first second, or where the end or the elapsed time
+// is absent.
+TEST(FitSwimStart, ALengthWithoutItsStartBeginsAtItsEndLessItsElapsedTime)
+{
+    constexpr uint32_t none = kFitDateTimeInvalid;
+    struct Case {
+        uint32_t start, end, elapsed, begins;
+    } const cases[] = {
+        {T0, T0 + 40, 28000, T0},          {T0, none, none, T0},
+        {0, T0 + 28, 28000, T0},           {none, T0 + 28, 28000, T0},
+        {0, T0 + 28, 27001, T0},           {0, T0 + 28, 27999, T0},
+        {0, T0 + 28, 27000, T0 + 1},       {0, T0 + 28, 0, T0 + 28},
+        {0, T0 + 28, none, none},          {0, none, 28000, none},
+        {none, none, none, none},          {0, 28, 28000, none},
+        {0, 27, 28000, none},              {0, 1, 0xFFFFFFFEu, none},
+        {0, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu - 4294968u},
+    };
+    for (Case const& c : cases) {
+        FIT_LENGTH_MESG length;
+        std::memset(&length, 0xFF, sizeof length);
+        length.start_time = c.start;
+        length.timestamp = c.end;
+        length.total_elapsed_time = c.elapsed;
+        EXPECT_EQ(fitLengthStart(length), c.begins) << c.start << " " << c.end << " " << c.elapsed;
+    }
 }
 
 TEST(FitSwimStart, WithoutItsSessionASwimStartsAtItsFirstLengthElseTheTimerElseTheFilesCreation)
@@ -439,6 +468,7 @@ TEST_F(FitSwimCut, ACutSwimKeepsTheWholeSwimsLengthsHoweverTheWatchStampsIt)
         {"beginning with a rest before its first record", true, 48, true, true, true},
         {"its first length without its start, after a timer start", true, 60, false, false, true},
         {"its first length without its start and no timer event", true, 60, false, false, false},
+        {"every start stamped 0, no timer event", true, 60, false, true, false, false, false, true},
     };
     for (Shape const& shape : shapes) {
         std::vector<uint8_t> const bytes = poolSwim(shape);
