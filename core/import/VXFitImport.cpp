@@ -308,7 +308,9 @@ void datedStamps(VXRawFitData& store, uint32_t offset)
             dated(entry.lap.start_time);
         } else {
             dated(entry.length.timestamp);
-            dated(entry.length.start_time);
+            // A length's start of 0 tells nothing: moved, it would read as a date.
+            if (fitLengthStartTold(entry.length.start_time))
+                dated(entry.length.start_time);
         }
     }
     for (VXRecordsAndEvents& entry : store.recordsAndEvents)

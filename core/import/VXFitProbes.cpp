@@ -49,7 +49,8 @@ public:
             if (_now.firstToldLengthStart == kFitDateTimeInvalid)
                 _now.firstToldLengthStart = start;
             _others.push_back(length->timestamp);
-            _others.push_back(length->start_time);
+            // A start of 0 is no stamp of the clock, and is moved as none, as the import keeps it.
+            _others.push_back(fitLengthStartTold(length->start_time) ? length->start_time : kFitDateTimeInvalid);
             break;
         }
         case FIT_MESG_NUM_LAP: {

@@ -350,12 +350,36 @@ std::vector<uint8_t> withStartsAtZero(std::vector<uint8_t> bytes, bool (*zeroed)
     return bytes;
 }
 
+// The swim's bytes stamped by its device's own clock, which counts from an hour before the swim
+// (every stamp that tells a time moved back, a start of 0 left as it is), the file's creation still
+// the date; the checksum made right again.
+std::vector<uint8_t> onTheDevicesClock(std::vector<uint8_t> bytes)
+{
+    constexpr uint32_t kBack = T0 - 3600;
+    for (fittest::MessageLayout const& m : fittest::layOut(bytes)) {
+        std::vector<uint8_t> fields = {253};
+        if (m.global == FIT_MESG_NUM_LAP || m.global == FIT_MESG_NUM_LENGTH || m.global == FIT_MESG_NUM_SESSION)
+            fields.push_back(2);
+        else if (m.global == FIT_MESG_NUM_ACTIVITY)
+            fields.push_back(5);
+        else if (m.global != FIT_MESG_NUM_RECORD && m.global != FIT_MESG_NUM_EVENT)
+            continue;
+        for (uint8_t const field : fields)
+            if (size_t const at = m.place4(field); at != m.kAbsent)
+                if (uint32_t const stamp = fittest::get32(bytes, at, m.bigEndian); stamp != 0 && stamp != none32)
+                    fittest::put32(bytes, at, stamp - kBack, m.bigEndian);
+    }
+    fittest::fixChecksum(bytes);
+    return bytes;
+}
+
 // A pool swim whose starts are stamped 0, some lengths' or all, its session's or not: a length
 // without its start begins at its end less its own elapsed time, and the swim where its first
 // length began (or at a record before it). It reads every row and lap at its time, and is dated
 // alike by the import and the date probe, as the same swim with its starts given, whether its
 // checksum holds or not: the real pool swim, whose watch stamps a length's end as it writes it,
-// often after the next length began, and the written swim with every start 0 and no record.
+// often after the next length began, the written swim with every start 0 and no record, and the
+// written swim on its device's own clock with every start 0, whose starts of 0 are no stamps of it.
 TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
 {
     fitimport::ImportTestApp app;
@@ -393,6 +417,14 @@ TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
         cases.push_back({std::string("the written swim without a record, every length's and lap's start") +
                              (sessionKept ? "" : " and the session's") + " 0",
                          poolSwim(unrecorded), poolSwim(zeroed, sessionKept ? T0 : 0)});
+    Shape const recorded{"records from its start", true, 0, false, true, true};
+    Shape clockZeroed = recorded;
+    clockZeroed.everyStartAtZero = true;
+    for (bool sessionKept : {false, true})
+        cases.push_back({std::string("the written swim on its device's clock, every length's and lap's start") +
+                             (sessionKept ? "" : " and the session's") + " 0",
+                         onTheDevicesClock(poolSwim(recorded)),
+                         onTheDevicesClock(poolSwim(clockZeroed, sessionKept ? T0 : 0))});
 
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,10 +441,15 @@ TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
         }
         ASSERT_GT(zeroes, 0u);
         // Dated where the swim with its starts given begins, its session's start or a record
-        // before it, in the time zone its activity tells.
+        // before it, in the time zone its activity tells. A swim on its device's clock is dated by
+        // its file's creation, made as its first record was taken.
         uint32_t begins = given.sessions.front().start_time;
         if (!given.records.empty())
             begins = std::min(begins, given.records.front().timestamp);
+        if (begins < 0x10000000u) {
+            ASSERT_FALSE(given.records.empty());
+            begins += given.fileIds.front().time_created - given.records.front().timestamp;
+        }
         FIT_ACTIVITY_MESG const& activity = given.activities.back();
         VXDateTime const dated = fitToDateTime(begins + activity.local_timestamp - activity.timestamp);
         double const pool = given.sessions.front().pool_length / 100.0;
