@@ -91,8 +91,8 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
         uint32_t const setStart = t;
         for (uint32_t i = 0; i < 4; ++i) {
             uint32_t const seconds = 28 + (set + i) % 5;
-            uint32_t const start = shape.everyStartAtZero  ? 0
-                                   : !first                 ? t
+            uint32_t const start = shape.everyStartAtZero     ? 0
+                                   : !first                    ? t
                                    : !shape.firstLengthStarted ? none32
                                    : shape.firstLengthAtZero   ? 0
                                                                : t;
@@ -403,8 +403,8 @@ TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
         fittest::fixChecksum(given);
         for (Lengths const& l : lengths)
             for (bool sessionKept : {false, true})
-                cases.push_back({std::string("event_timestamp.fit, ") + l.what + (sessionKept ? "" : " and the session's") +
-                                     " 0",
+                cases.push_back({std::string("event_timestamp.fit, ") + l.what +
+                                     (sessionKept ? "" : " and the session's") + " 0",
                                  given, withStartsAtZero(given, l.zeroed, sessionKept)});
     } else {
         std::cout << "[  SKIPPED ] the real pool swim: shared data not present" << std::endl;
