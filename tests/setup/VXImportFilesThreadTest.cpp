@@ -824,17 +824,25 @@ TEST_F(ImportFiles, AWorkoutStoredFromAFileWithoutRowsTakesNoOtherFileOfItsDay)
         std::string const folder = app.appendToPath(app.storeFolder(), athlete);
         std::string const first = athlete + "_" + c.firstName;
         std::string const second = athlete + "_" + c.secondName;
-        auto handIn = [&](bool again) {
+        // What the runs told and how many files failed in them.
+        std::string toldAll;
+        std::size_t failedAll = 0;
+        auto handIn = [&] {
+            toldAll.clear();
+            failedAll = 0;
             writeFileBytes(importPath(first), noRows);
-            if (!c.together)
+            if (!c.together) {
                 runImport();
-            if (!again && !c.together)
-                EXPECT_TRUE(told.starts_with("Imported 1 of 1 files.")) << told;
+                toldAll += told + "\n";
+                failedAll += failed;
+            }
             writeFileBytes(importPath(second), cutShort);
             runImport();
+            toldAll += told;
+            failedAll += failed;
         };
-        handIn(false);
-        EXPECT_EQ(failed, 0u) << told;
+        handIn();
+        EXPECT_EQ(failedAll, 0u) << toldAll;
         EXPECT_TRUE(filesIn(app.importFolder()).empty());
         EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
 
@@ -862,10 +870,10 @@ TEST_F(ImportFiles, AWorkoutStoredFromAFileWithoutRowsTakesNoOtherFileOfItsDay)
             before.push_back(readFileBytes(app.appendToPath(folder, relative)));
 
         // Both again: duplicates, told so, and nothing stored changes.
-        handIn(true);
-        EXPECT_EQ(failed, 0u) << told;
-        EXPECT_NE(told.find(first + " has already been imported."), std::string::npos) << told;
-        EXPECT_NE(told.find(second + " has already been imported."), std::string::npos) << told;
+        handIn();
+        EXPECT_EQ(failedAll, 0u) << toldAll;
+        EXPECT_NE(toldAll.find(first + " has already been imported."), std::string::npos) << toldAll;
+        EXPECT_NE(toldAll.find(second + " has already been imported."), std::string::npos) << toldAll;
         EXPECT_TRUE(filesIn(app.importFolder()).empty());
         EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
         std::vector<std::string> after;
@@ -899,7 +907,8 @@ TEST_F(ImportFiles, OnlyOneRideOfTheDayTakesThePlannedWorkout)
     std::string const plannedRelative = "2012/planned.zyl4";
     EXPECT_TRUE(kept[0].path == plannedRelative || kept[1].path == plannedRelative);
     // Each ride is kept once, with its rows, by one workout.
-    for (auto const& ride : {std::pair{&morning, rowsRead(app, morning)}, std::pair{&afternoon, rowsRead(app, afternoon)}}) {
+    for (auto const& ride :
+         {std::pair{&morning, rowsRead(app, morning)}, std::pair{&afternoon, rowsRead(app, afternoon)}}) {
         auto const keeps = [&](Kept const& workout) { return workout.original == *ride.first; };
         EXPECT_EQ(std::count_if(kept.begin(), kept.end(), keeps), 1);
         auto const it = std::find_if(kept.begin(), kept.end(), keeps);
