@@ -34,8 +34,9 @@ void discardAndClose(VXWorkoutDocument* workout)
     workout->safeCloseDocument();
 }
 
-// The relative paths of the cached workouts planned for the workout's day and sport that have
-// no actual data yet, in the cache's order.
+// The relative paths of the cached workouts of the workout's day and sport that have no actual
+// data yet, in the cache's order. The cache cannot tell a workout planned in the program from one
+// stored from a file whose reading held no data: the workout itself tells, by its original file.
 std::vector<std::string> plannedCandidates(VXAthleteDocument* athlete, VXWorkoutDocument const* workout)
 {
     std::vector<std::string> paths;
@@ -222,11 +223,15 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
             if (!document)
                 continue;
             auto* planned = dynamic_cast<VXWorkoutDocument*>(document);
-            if (!planned || planned == workout) {
+            // Only a workout made without a file takes a ride: one stored from a file is that
+            // file's, whatever its reading held, and another file of its day is stored apart.
+            if (!planned || planned == workout || !planned->originalFileType().empty()) {
                 document->safeCloseDocument();
                 continue;
             }
             planned->updateSensorDataFrom(workout);
+            // The ride's file stays with it, as with a workout stored from the file.
+            planned->setOriginalFileFrom(*workout);
             planned->setDateTimeX(workout->dateTime());
             planned->setDocumentModified(true);
             discardAndClose(workout);

@@ -282,6 +282,9 @@ public:
     // The stream setOriginalFile keeps for these bytes: themselves when they are a gzip stream
     // already, else their compression; empty when there is nothing to keep.
     static std::string originalFileStream(std::string const& bytes);
+    // Keeps another workout's original file (bytes and type) as its own, as that workout keeps
+    // it: a workout that takes over a file's data keeps the file as well.
+    void setOriginalFileFrom(VXWorkoutDocument const& source);
     std::string originalFileContents() const;
     std::string originalFileType() const
     {

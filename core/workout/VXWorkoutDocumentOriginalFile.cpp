@@ -109,6 +109,19 @@ void VXWorkoutDocument::setOriginalFile(std::string const& type, std::string con
         _originalFileType = type;
 }
 
+void VXWorkoutDocument::setOriginalFileFrom(VXWorkoutDocument const& source)
+{
+    if (&source == this)
+        return;
+    // The compressed stream itself: its bytes are the file's once uncompressed.
+    source.settleOriginalFile();
+    std::string stream = source._originalFile;
+    std::string type = source._originalFileType;
+    settleOriginalFile();
+    _originalFile = std::move(stream);
+    _originalFileType = _originalFile.empty() ? std::string() : std::move(type);
+}
+
 std::string VXWorkoutDocument::originalFileContents() const
 {
     settleOriginalFile();

@@ -94,12 +94,22 @@ public:
         w.data(8, fittest::cat({fittest::u32(ts), {0}}));
     }
 
+    // A record with power in watts, speed in mm/s and distance in cm, defined at its first use as above.
+    void powerRecord(uint32_t ts, uint16_t power, uint16_t speed, uint32_t distance)
+    {
+        if (!powerRecordDefined)
+            w.define(9, 20, {{253, 4, kUInt32}, {7, 2, kUInt16}, {6, 2, kUInt16}, {5, 4, kUInt32}});
+        powerRecordDefined = true;
+        w.data(9, fittest::cat({fittest::u32(ts), fittest::u16(power), fittest::u16(speed), fittest::u32(distance)}));
+    }
+
     std::vector<uint8_t> file() const { return w.file(); }
 
 private:
     fittest::FitWriter w;
     bool createdDefined = false;
     bool deviceInfoDefined = false;
+    bool powerRecordDefined = false;
 };
 
 } // namespace fitimport

@@ -2,14 +2,19 @@
 #include "TestData.h"
 #include "UnwritableFile.h"
 
+#include "../import/FitActivityWriter.h"
+
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
+#include "data/VXDataFrame.h"
 #include "home/VXAthleteCacheItem.h"
 #include "home/VXHomeDocument.h"
+#include "import/VXFitImport.h"
 #include "runtime/VXFileReader.h"
 #include "runtime/VXLock.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
+#include "vocabulary/VXGlobals.h"
 #include "vocabulary/VXUnits.h"
 
 #include <gtest/gtest.h>
@@ -537,6 +542,9 @@ std::string planWorkout(StoreTestApp& app, std::string const& athleteFolder, std
     planned.setDateTimeX(VXDateTime(start.date(), VXTime(6, 0, 0, 0)));
     planned.setSportType(sport);
     planned.setPlannedTss(60);
+    planned.setWorkoutTitle("Tempo intervals");
+    planned.setDescription("Two by twenty at tempo");
+    planned.addNote("Keep the cadence high");
     std::string error;
     EXPECT_TRUE(planned.saveDocument(error)) << error;
     VXDocumentBase* athlete = app.open(athletePath);
@@ -568,12 +576,30 @@ TEST_F(ImportFiles, APlannedWorkoutWhoseSportDiffersInLetterCaseStaysPlanned)
     document->safeCloseDocument();
 }
 
+// The number of rows of a workout's time channel; 0 when it has none.
+unsigned int timeRows(VXWorkoutDocument* workout)
+{
+    VXDataFrame const* time = workout->findVector(kTIME);
+    return time ? time->length() : 0;
+}
+
+// The planned workout takes the ride's rows and keeps its device file as a workout stored from
+// the file would, so that it can be read again from it; what was planned stays.
 TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
 {
     ZYL4_REQUIRE_DATA(fit, "fit/garmin-edge-820-bike.fit");
     VXDateTime start;
     std::string sport;
     readWorkout(fit, "fit", start, sport);
+    unsigned int rows = 0;
+    {
+        FileWorkout ride(fit);
+        VXFileReader reader(fit);
+        std::string error;
+        ASSERT_TRUE(ride.loadDocument(&reader, "fit", error)) << error;
+        rows = timeRows(&ride);
+        ASSERT_GT(rows, 0u);
+    }
     std::string const plannedPath = planWorkout(app, athleteFolder, athletePath, start, sport);
     ASSERT_TRUE(app.placeInImport(fit, "Smith_John_2016_01_02_03_04_05.fit"));
     runImport();
@@ -584,8 +610,16 @@ TEST_F(ImportFiles, APlannedWorkoutOfTheDayAndSportReceivesTheSamples)
     auto* workout = dynamic_cast<VXWorkoutDocument*>(merged);
     ASSERT_NE(workout, nullptr);
     EXPECT_GT(workout->frameCount(), 0);
+    EXPECT_EQ(timeRows(workout), rows);
     EXPECT_EQ(workout->dateTime(), start);
     EXPECT_EQ(workout->plannedTss(), 60);
+    EXPECT_EQ(workout->workoutTitleNoDefault(), "Tempo intervals");
+    EXPECT_EQ(workout->description(), "Two by twenty at tempo");
+    ASSERT_NE(workout->beginNote(), workout->endNote());
+    EXPECT_EQ(workout->beginNote()->body(), "Keep the cadence high");
+    EXPECT_EQ(std::next(workout->beginNote()), workout->endNote());
+    EXPECT_EQ(workout->originalFileType(), "fit");
+    EXPECT_TRUE(workout->originalFileContents() == readFileBytes(fit)) << "the ride's file is kept byte for byte";
     merged->safeCloseDocument();
 }
 
@@ -649,6 +683,246 @@ TEST_F(ImportFiles, AMergeIntoAPlannedWorkoutIsDroppedWhenTheImportFails)
     EXPECT_EQ(filesIn(app.appendToPath(app.importFolder(), "fail")),
               (std::vector<std::string>{"Smith_John_2016_01_02_03_04_05.fit"}));
     EXPECT_TRUE(readFileBytes(plannedPath) == before) << "the planned workout kept the failed merge";
+}
+
+// A ride as a device writes it: a record a second at 200 W and 8 m/s, then its lap, session and
+// activity.
+constexpr uint32_t kRideStart = 698070063; // a FIT date in February 2012
+constexpr unsigned int kRideRecords = 120;
+constexpr unsigned int kCutRecords = 55;
+
+std::vector<uint8_t> writtenRide(uint32_t start)
+{
+    using fitimport::ActivityWriter;
+    ActivityWriter w;
+    w.fileId(1, 1036, 3812345678u);
+    w.timerStart(start);
+    for (unsigned int i = 0; i < kRideRecords; ++i)
+        w.powerRecord(start + i, 200, 8000, i * 800);
+    w.timerStop(start + kRideRecords);
+    w.lap(start, kRideRecords * 1000, kRideRecords * 800);
+    w.session(start, kRideRecords * 1000, 2, 0, ActivityWriter::none16, kRideRecords * 800);
+    w.activity(start + kRideRecords, start + kRideRecords);
+    return w.file();
+}
+
+// The ride with its record definition damaged (its message number names none the reading
+// knows): its reading holds no rows, only what its session and events tell.
+std::string rideWithoutRows(uint32_t start)
+{
+    std::vector<uint8_t> bytes = writtenRide(start);
+    // The records' definition: local type 9, little-endian, message 20.
+    std::vector<uint8_t> const definition = {0x49, 0x00, 0x00, 0x14, 0x00};
+    auto const at = std::search(bytes.begin(), bytes.end(), definition.begin(), definition.end());
+    EXPECT_NE(at, bytes.end());
+    if (at != bytes.end())
+        at[4] ^= 0xFF;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The same ride cut short after its first records: no session, no checksum.
+std::string rideCutShort(uint32_t start)
+{
+    std::vector<uint8_t> const bytes = writtenRide(start);
+    unsigned int records = 0;
+    for (fittest::MessageLayout const& message : fittest::layOut(bytes)) {
+        if (message.global != 20 || ++records < kCutRecords)
+            continue;
+        size_t end = message.start;
+        for (fittest::MessageLayout::Field const& field : *message.fields)
+            end = std::max(end, message.start + field.offset + field.size);
+        return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    ADD_FAILURE() << "the ride has fewer than " << kCutRecords << " records";
+    return std::string();
+}
+
+// The rows of a device file's own reading.
+unsigned int rowsRead(StoreTestApp& app, std::string const& bytes)
+{
+    std::string const path = app.appendToPath(app.storeFolder(), "rows.fit");
+    writeFileBytes(path, bytes);
+    unsigned int rows = 0;
+    {
+        FileWorkout ride(path);
+        VXFileReader reader(path);
+        std::string error;
+        EXPECT_TRUE(ride.loadDocument(&reader, "fit", error)) << error;
+        rows = timeRows(&ride);
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+    return rows;
+}
+
+// What a stored workout holds of its device file.
+struct Kept {
+    std::string path;
+    std::string original;
+    std::string type;
+    unsigned int rows = 0;
+};
+
+std::vector<Kept> keptWorkouts(StoreTestApp& app, std::string const& athleteFolder)
+{
+    std::vector<Kept> kept;
+    for (std::string const& relative : storedWorkouts(athleteFolder)) {
+        VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, relative));
+        auto* workout = dynamic_cast<VXWorkoutDocument*>(document);
+        EXPECT_NE(workout, nullptr) << relative;
+        if (workout)
+            kept.push_back({relative, workout->originalFileContents(), workout->originalFileType(), timeRows(workout)});
+        if (document)
+            document->safeCloseDocument();
+    }
+    return kept;
+}
+
+// A file whose reading held no rows is stored as a workout of its own, which is no planned
+// workout: the same ride cut short, later in the same import or in another, is stored apart under
+// the clash name of its start, and each keeps its own file byte for byte. Handed in again, each
+// goes as a duplicate.
+TEST_F(ImportFiles, AWorkoutStoredFromAFileWithoutRowsTakesNoOtherFileOfItsDay)
+{
+    std::string const noRows = rideWithoutRows(kRideStart);
+    std::string const cutShort = rideCutShort(kRideStart);
+    ASSERT_FALSE(cutShort.empty());
+    ASSERT_EQ(rowsRead(app, noRows), 0u);
+    unsigned int const rows = rowsRead(app, cutShort);
+    ASSERT_GT(rows, 0u);
+    // What makes the two look like a ride and its plan: the same day and sport, the first without rows.
+    for (std::string const* bytes : {&noRows, &cutShort}) {
+        std::string const path = app.appendToPath(app.storeFolder(), "ride.fit");
+        writeFileBytes(path, *bytes);
+        VXDateTime start;
+        std::string sport;
+        readWorkout(path, "fit", start, sport);
+        EXPECT_EQ(start.date(), fitStartDateTime(kRideStart, VXRawFitData::unknownOffset, "ride.fit").date());
+        EXPECT_EQ(sport, sportROADBIKE);
+        fs::remove(path);
+    }
+
+    struct Case {
+        char const* what;
+        std::string firstName;  // the file without rows
+        std::string secondName; // the ride cut short
+        bool together;          // in one import
+    };
+    Case const cases[] = {
+        {"in two imports", "2012_02_13_12_21_03.fit", "2012_02_13_12_21_03.fit", false},
+        {"in one import", "2012_02_13_12_21_03.fit", "2012_02_13_12_21_03#2.fit", true},
+        // Named more than a year apart, the two go in two batches, the athlete brought up to
+        // date between them.
+        {"in one import, two batches", "2013_06_01_10_00_00.fit", "2012_02_13_12_21_03.fit", true},
+    };
+    unsigned int number = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An athlete of its own for each case: the same device file stored twice is a duplicate.
+        std::string const athlete = "Case_" + std::to_string(++number);
+        app.addAthlete(athlete, "Case", std::to_string(number));
+        std::string const folder = app.appendToPath(app.storeFolder(), athlete);
+        std::string const first = athlete + "_" + c.firstName;
+        std::string const second = athlete + "_" + c.secondName;
+        // What the runs told and how many files failed in them.
+        std::string toldAll;
+        std::size_t failedAll = 0;
+        auto handIn = [&] {
+            toldAll.clear();
+            failedAll = 0;
+            writeFileBytes(importPath(first), noRows);
+            if (!c.together) {
+                runImport();
+                toldAll += told + "\n";
+                failedAll += failed;
+            }
+            writeFileBytes(importPath(second), cutShort);
+            runImport();
+            toldAll += told;
+            failedAll += failed;
+        };
+        handIn();
+        EXPECT_EQ(failedAll, 0u) << toldAll;
+        EXPECT_TRUE(filesIn(app.importFolder()).empty());
+        EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
+
+        // Stored under the names of their import files, the second under its start's clash name
+        // when the first holds its own.
+        std::string const secondStored =
+            app.removePathExtension(second) + (c.secondName == c.firstName ? "#2.zyl4" : ".zyl4");
+        std::vector<std::string> expected = {"2012/" + app.removePathExtension(first) + ".zyl4",
+                                             "2012/" + secondStored};
+        std::sort(expected.begin(), expected.end());
+        std::vector<Kept> const kept = keptWorkouts(app, folder);
+        EXPECT_EQ(kept.size(), 2u);
+        if (kept.size() != 2)
+            continue;
+        EXPECT_EQ(std::vector<std::string>({kept[0].path, kept[1].path}), expected);
+        for (Kept const& workout : kept) {
+            bool const isFirst = workout.path == "2012/" + app.removePathExtension(first) + ".zyl4";
+            SCOPED_TRACE(workout.path);
+            EXPECT_TRUE(workout.original == (isFirst ? noRows : cutShort)) << "its own file byte for byte";
+            EXPECT_EQ(workout.type, "fit");
+            EXPECT_EQ(workout.rows, isFirst ? 0u : rows);
+        }
+        std::vector<std::string> before;
+        for (std::string const& relative : storedWorkouts(folder))
+            before.push_back(readFileBytes(app.appendToPath(folder, relative)));
+
+        // Both again: duplicates, told so, and nothing stored changes.
+        handIn();
+        EXPECT_EQ(failedAll, 0u) << toldAll;
+        EXPECT_NE(toldAll.find(first + " has already been imported."), std::string::npos) << toldAll;
+        EXPECT_NE(toldAll.find(second + " has already been imported."), std::string::npos) << toldAll;
+        EXPECT_TRUE(filesIn(app.importFolder()).empty());
+        EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
+        std::vector<std::string> after;
+        for (std::string const& relative : storedWorkouts(folder))
+            after.push_back(readFileBytes(app.appendToPath(folder, relative)));
+        EXPECT_TRUE(after == before) << "a duplicate changed a stored workout";
+    }
+}
+
+// Two rides of a planned workout's day and sport in one import: the plan takes one, which then
+// holds that ride's file, and the other is stored as a workout of its own; no ride's rows replace
+// another's.
+TEST_F(ImportFiles, OnlyOneRideOfTheDayTakesThePlannedWorkout)
+{
+    uint32_t const later = kRideStart + 3 * 3600;
+    std::string const morning = rideCutShort(kRideStart);
+    std::vector<uint8_t> const written = writtenRide(later);
+    std::string const afternoon(written.begin(), written.end());
+    VXDateTime const start = fitStartDateTime(kRideStart, VXRawFitData::unknownOffset, "ride.fit");
+    ASSERT_EQ(start.date(), fitStartDateTime(later, VXRawFitData::unknownOffset, "ride.fit").date());
+    std::string const plannedPath = planWorkout(app, athleteFolder, athletePath, start, sportROADBIKE);
+    writeFileBytes(importPath("Smith_John_2012_02_13_12_21_03.fit"), morning);
+    writeFileBytes(importPath("Smith_John_2012_02_13_15_21_03.fit"), afternoon);
+    runImport();
+    EXPECT_EQ(failed, 0u) << told;
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
+
+    std::vector<Kept> const kept = keptWorkouts(app, athleteFolder);
+    ASSERT_EQ(kept.size(), 2u);
+    std::string const plannedRelative = "2012/planned.zyl4";
+    EXPECT_TRUE(kept[0].path == plannedRelative || kept[1].path == plannedRelative);
+    // Each ride is kept once, with its rows, by one workout.
+    for (auto const& ride :
+         {std::pair{&morning, rowsRead(app, morning)}, std::pair{&afternoon, rowsRead(app, afternoon)}}) {
+        auto const keeps = [&](Kept const& workout) { return workout.original == *ride.first; };
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(), keeps), 1);
+        auto const it = std::find_if(kept.begin(), kept.end(), keeps);
+        if (it != kept.end()) {
+            EXPECT_EQ(it->rows, ride.second) << it->path;
+            EXPECT_EQ(it->type, "fit") << it->path;
+        }
+    }
+    VXDocumentBase* document = app.open(plannedPath);
+    auto* planned = dynamic_cast<VXWorkoutDocument*>(document);
+    ASSERT_NE(planned, nullptr);
+    EXPECT_EQ(planned->plannedTss(), 60);
+    EXPECT_EQ(planned->workoutTitleNoDefault(), "Tempo intervals");
+    document->safeCloseDocument();
 }
 
 } // namespace

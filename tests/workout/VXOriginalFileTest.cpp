@@ -157,6 +157,32 @@ TEST_F(ImportedOriginalFileTest, ALaterFileReplacesOneStillBeingCompressed)
     EXPECT_EQ(workout.originalFileType(), "");
 }
 
+// A workout that takes over an import's data takes its device file too, one still being
+// compressed included, and keeps it in its native file; from a workout without one it keeps none.
+TEST_F(ImportedOriginalFileTest, AnotherWorkoutTakesTheKeptFileAsItsOwn)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
+    std::string const bytes = fileBytes(path);
+    TestWorkoutDocument imported;
+    ASSERT_TRUE(importFit(imported, bytes));
+    TestWorkoutDocument planned;
+    planned.setOriginalFile("zrm", "<zrm/>");
+    planned.setOriginalFileFrom(imported);
+    EXPECT_EQ(planned.originalFileType(), "fit");
+    EXPECT_EQ(planned.originalFileContents(), bytes);
+    EXPECT_EQ(imported.originalFileContents(), bytes) << "the source keeps its own";
+    TestWorkoutDocument reopened;
+    std::string error;
+    ASSERT_TRUE(workouttest::loadBytes(reopened, workouttest::savedBytes(planned), error)) << error;
+    EXPECT_EQ(reopened.originalFileType(), "fit");
+    EXPECT_EQ(reopened.originalFileContents(), bytes);
+
+    TestWorkoutDocument none;
+    planned.setOriginalFileFrom(none);
+    EXPECT_EQ(planned.originalFileType(), "");
+    EXPECT_EQ(planned.originalFileContents(), "");
+}
+
 TEST_F(ImportedOriginalFileTest, AWorkoutMayEndBeforeItsCompressionDoes)
 {
     ZYL4_REQUIRE_DATA(path, "fit/activity-large-fenxi2-multisport.fit");
