@@ -8,6 +8,8 @@
 #include "TestData.h"
 #include "WritingChild.h"
 
+#include "athlete/VXAthleteDocument.h"
+#include "athlete/VXWorkoutCacheItem.h"
 #include "setup/VXImportOutcome.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "workout/VXWorkoutDocument.h"
@@ -180,64 +182,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportWrittenFiles, testing::ValuesIn(writtenCas
 
 // Another program that opens the file anew for each piece it writes, as some copies and device
 // managers do: it holds the file open only for a moment, and writes on into it just after the
-// import has read it.
+// import has read it, or just after the import has stored the workout it read.
 class WritesOnAfterTheReadApp : public CoreMovesApp {
 public:
     VXDocumentBase* unsafeOpenDocument(std::string const& path, std::string& error) override
     {
         VXDocumentBase* document = CoreMovesApp::unsafeOpenDocument(path, error);
-        if (!more.empty() && path.rfind(importFolder(), 0) == 0) {
-            std::FILE* file = std::fopen(path.c_str(), "ab");
-            if (file) {
-                std::fwrite(more.data(), 1, more.size(), file);
-                std::fclose(file);
-            }
-            more.clear();
-        }
+        if (duringTheRead && path.rfind(importFolder(), 0) == 0)
+            writeOn(path);
         return document;
     }
+    void writeOn(std::string const& path)
+    {
+        if (more.empty())
+            return;
+        std::FILE* file = std::fopen(path.c_str(), "ab");
+        if (file) {
+            std::fwrite(more.data(), 1, more.size(), file);
+            std::fclose(file);
+        }
+        more.clear();
+    }
     std::string more;
+    bool duringTheRead = false;
 };
 
-// The import stores what it read, and the file, written on meanwhile, stays in the import folder
-// with every byte, logged; the next import stores it whole, beside the part read first (no
-// duplicate: the rides read differ). Beside it, a file nobody writes on into goes once its ride
-// is stored.
+// An import whose stored workouts reach the disk after the other program wrote on into their file.
+class WrittenOnBeforeTheCommit : public VXImportFilesThread {
+public:
+    WrittenOnBeforeTheCommit(WritesOnAfterTheReadApp& app, std::string path) : _app(app), _path(std::move(path)) {}
+
+protected:
+    bool commitStoredWorkout(VXUnsyncedFile& file, std::string& error) override
+    {
+        _app.writeOn(_path);
+        return VXImportFilesThread::commitStoredWorkout(file, error);
+    }
+
+private:
+    WritesOnAfterTheReadApp& _app;
+    std::string _path;
+};
+
+enum class WrittenOn { Never, DuringTheRead, AfterTheStore };
+
+// The import stores nothing of a file written on into after it read it, whenever that was before
+// the file would go: a workout stored from it is taken back. The file stays in the import folder
+// with every byte and its side file, logged and told as waiting; the next import stores it once,
+// whole. A file nobody writes on into goes once its ride is stored.
 TEST(ImportWrittenOnAfterTheRead, TheFileStaysWithEveryByteTheOtherProgramWrote)
 {
     // A long ride, whose first half reads as a ride cut short.
     ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-500-activity.fit");
     std::string const bytes = readFileBytes(ride);
     ASSERT_GT(bytes.size(), 16384u);
-    for (bool writtenOn : {true, false}) {
-        SCOPED_TRACE(writtenOn ? "written on after the read" : "nobody writes on");
+    for (WrittenOn when : {WrittenOn::Never, WrittenOn::DuringTheRead, WrittenOn::AfterTheStore}) {
+        bool const writtenOn = when != WrittenOn::Never;
+        SCOPED_TRACE(when == WrittenOn::Never           ? "nobody writes on"
+                     : when == WrittenOn::DuringTheRead ? "written on after the read"
+                                                        : "written on after the store");
         WritesOnAfterTheReadApp app;
         app.addAthlete("Smith_John", "Smith", "John");
         VXImportOutcome().takeRefused();
         std::string const name = "Smith_John_2016_05_01_07_00_00.fit";
         std::string const path = app.appendToPath(app.importFolder(), name);
+        std::string const side = "{\"tssOverride\": 77.5}";
         std::string const first = writtenOn ? bytes.substr(0, bytes.size() / 2) : bytes;
+        writeFileBytes(path + ".meta", side);
         writeFileBytes(path, first);
         if (writtenOn)
             app.more = bytes.substr(first.size());
+        app.duringTheRead = when == WrittenOn::DuringTheRead;
+        std::string told;
         {
-            VXImportFilesThread import;
+            WrittenOnBeforeTheCommit import(app, when == WrittenOn::AfterTheStore ? path : std::string());
             runToEnd(app, import);
+            told = import.outcome().text();
+            EXPECT_EQ(import.outcome().failedCount(), 0u) << told;
+            EXPECT_EQ(import.outcome().importedCount(), writtenOn ? 0u : 1u) << told;
+            EXPECT_EQ(import.outcome().waitingCount(), writtenOn ? 1u : 0u) << told;
         }
         std::string const athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
         std::vector<std::string> const stored = storedWorkouts(athleteFolder);
-        ASSERT_EQ(stored.size(), 1u) << app.logText();
-        VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, stored[0]));
-        ASSERT_NE(document, nullptr);
-        auto const* workout = dynamic_cast<VXWorkoutDocument*>(document);
-        EXPECT_TRUE(workout && workout->originalFileContents() == first) << "the stored ride is not what was read";
-        document->safeCloseDocument();
+        EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
         if (!writtenOn) {
+            ASSERT_EQ(stored.size(), 1u) << app.logText();
             EXPECT_TRUE(filesIn(app.importFolder()).empty());
             continue;
         }
-        ASSERT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name});
+        EXPECT_TRUE(stored.empty()) << "a workout of the part read was kept: " << app.logText();
+        ASSERT_EQ(filesIn(app.importFolder()), (std::vector<std::string>{name, name + ".meta"}));
         EXPECT_TRUE(readFileBytes(path) == bytes) << "bytes the other program wrote were lost";
+        EXPECT_EQ(readFileBytes(path + ".meta"), side);
+        EXPECT_NE(told.find(name), std::string::npos) << told;
+        EXPECT_EQ(told.find("Imported 0 of 0"), std::string::npos) << told;
         std::size_t logged = 0;
         for (std::string const& line : app.logLines())
             logged += line.find(name + " was written to while it was imported") != std::string::npos ? 1 : 0;
@@ -246,20 +284,27 @@ TEST(ImportWrittenOnAfterTheRead, TheFileStaysWithEveryByteTheOtherProgramWrote)
         {
             VXImportFilesThread import;
             runToEnd(app, import);
+            EXPECT_EQ(import.outcome().importedCount(), 1u) << import.outcome().text();
         }
         EXPECT_TRUE(filesIn(app.importFolder()).empty());
         EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
-        std::vector<std::string> const both = storedWorkouts(athleteFolder);
-        ASSERT_EQ(both.size(), 2u) << app.logText();
-        bool whole = false;
-        for (std::string const& one : both) {
-            VXDocumentBase* again = app.open(app.appendToPath(athleteFolder, one));
-            ASSERT_NE(again, nullptr);
-            auto const* kept = dynamic_cast<VXWorkoutDocument*>(again);
-            whole = whole || (kept && kept->originalFileContents() == bytes);
-            again->safeCloseDocument();
-        }
-        EXPECT_TRUE(whole) << "the next import did not store the whole file";
+        std::vector<std::string> const once = storedWorkouts(athleteFolder);
+        ASSERT_EQ(once.size(), 1u) << app.logText();
+        VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, once[0]));
+        ASSERT_NE(document, nullptr);
+        auto const* workout = dynamic_cast<VXWorkoutDocument*>(document);
+        EXPECT_TRUE(workout && workout->originalFileContents() == bytes) << "the stored ride is not the whole file";
+        EXPECT_TRUE(workout && workout->overrideTss() == 77.5) << "the side file was not applied";
+        document->safeCloseDocument();
+        // The athlete lists the ride once: the workout taken back left no entry behind.
+        VXDocumentBase* athleteDocument = app.open(app.appendToPath(athleteFolder, "Smith_John.zyl4athlete"));
+        auto* athlete = dynamic_cast<VXAthleteDocument*>(athleteDocument);
+        ASSERT_NE(athlete, nullptr);
+        std::vector<std::string> listed;
+        for (auto it = athlete->beginWorkout(); it != athlete->endWorkout(); ++it)
+            listed.push_back((*it)->relativePath());
+        EXPECT_EQ(listed, once);
+        athleteDocument->safeCloseDocument();
     }
 }
 
