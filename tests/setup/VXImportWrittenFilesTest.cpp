@@ -10,6 +10,7 @@
 
 #include "athlete/VXAthleteDocument.h"
 #include "athlete/VXWorkoutCacheItem.h"
+#include "runtime/VXTranslate.h"
 #include "setup/VXImportOutcome.h"
 #include "vocabulary/VXFileHelpers.h"
 #include "workout/VXWorkoutDocument.h"
@@ -21,7 +22,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace importtest;
 
@@ -305,6 +309,196 @@ TEST(ImportWrittenOnAfterTheRead, TheFileStaysWithEveryByteTheOtherProgramWrote)
             listed.push_back((*it)->relativePath());
         EXPECT_EQ(listed, once);
         athleteDocument->safeCloseDocument();
+    }
+}
+
+// Sound rides of the shared data that nobody writes, each under an import name of its own.
+std::vector<std::pair<std::string, std::string>> soundRides()
+{
+    static char const* const rides[] = {
+        "2013-02-06-12-11-14.fit",     "2015-10-13-08-43-15.fit",   "20170518-191602-1740899583.fit",
+        "Edge810-Vector-2013-08-16-15-35-10.fit", "activity-small-fenix2-run.fit", "garmin-edge-500-activity.fit",
+        "garmin-edge-820-bike.fit",    "garmin-fenix-5-bike.fit",   "garmin-fenix-5-run.fit",
+        "garmin-fenix-5-walk.fit",
+    };
+    std::vector<std::pair<std::string, std::string>> named;
+    unsigned int day = 1;
+    for (char const* ride : rides)
+        named.emplace_back(testdata::path(std::string("fit/") + ride),
+                           stringFormat("Smith_John_2016_05_%02u_07_00_00.fit", day++));
+    return named;
+}
+
+struct NetworkCase {
+    char const* name;
+    long type;
+};
+
+class ImportOnNetworkFileSystems : public testing::TestWithParam<NetworkCase> {};
+
+// A network file system's client refuses every lease while its server has handed it no delegation
+// or oplock, whoever has the file open: that refusal tells no writer. Every sound ride is stored
+// at the first import, and the import files go.
+TEST_P(ImportOnNetworkFileSystems, EverySoundRideIsStoredAtTheFirstImport)
+{
+    ZYL4_REQUIRE_DATA(fitFolder, "fit");
+    CoreMovesApp app;
+    app.addAthlete("Smith_John", "Smith", "John");
+    VXImportOutcome().takeRefused();
+    auto const rides = soundRides();
+    for (auto const& [ride, name] : rides)
+        writeFileBytes(app.appendToPath(app.importFolder(), name), readFileBytes(ride));
+    LeasesAnsweredAs const answered(GetParam().type);
+    VXImportFilesThread import;
+    runToEnd(app, import);
+    EXPECT_EQ(import.outcome().importedCount(), rides.size()) << import.outcome().text() << app.logText();
+    EXPECT_EQ(import.outcome().failedCount(), 0u) << import.outcome().text();
+    EXPECT_EQ(import.outcome().waitingCount(), 0u) << import.outcome().text();
+    EXPECT_TRUE(filesIn(app.importFolder()).empty());
+    EXPECT_EQ(storedWorkouts(app.appendToPath(app.storeFolder(), "Smith_John")).size(), rides.size());
+}
+
+NetworkCase const networkCases[] = {
+    {"NFS", 0x6969},
+    {"SMB", 0x517B},
+    {"CIFS", 0xFF534D42},
+    {"SMB2", 0xFE534D42},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clients, ImportOnNetworkFileSystems, testing::ValuesIn(networkCases),
+                         [](testing::TestParamInfo<NetworkCase> const& info) { return std::string(info.param.name); });
+
+struct PiecewiseCase {
+    char const* name;
+    WritingChild::Style style;
+    // The file's name is of no athlete, and "fail" lies on another file system.
+    bool noAthlete;
+    // The lease is answered as an NFS client without a delegation answers: it tells nothing.
+    bool unknown;
+};
+
+class ImportWrittenPiecewise : public testing::TestWithParam<PiecewiseCase> {};
+
+// Another program writes a ride into the import folder, 4 KiB every 50 ms, while imports run back
+// to back; one more import runs once it is done. Whatever the lease can tell, the athlete has the
+// ride once and whole, or "fail" holds the file of no athlete in one piece; no byte is lost, no
+// piece of it lies anywhere else.
+TEST_P(ImportWrittenPiecewise, TheRideIsTakenOnceAndWhole)
+{
+    PiecewiseCase const& c = GetParam();
+    ZYL4_REQUIRE_DATA(ride, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    std::string const bytes = readFileBytes(ride);
+    ASSERT_GT(bytes.size(), 16u * 4096u);
+    CoreMovesApp app;
+    app.addAthlete("Smith_John", "Smith", "John");
+    VXImportOutcome().takeRefused();
+    std::string const failFolder = app.appendToPath(app.importFolder(), "fail");
+    std::optional<ShmFolder> apart;
+    if (c.noAthlete) {
+        apart.emplace();
+        struct stat shm {};
+        struct stat here {};
+        if (apart->path().empty() || ::stat(apart->path().c_str(), &shm) != 0 ||
+            ::stat(app.importFolder().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+            GTEST_SKIP() << "/dev/shm is no file system apart from " << app.importFolder();
+        fs::create_directory_symlink(apart->path(), failFolder);
+    }
+    std::optional<LeasesAnsweredAs> answered;
+    if (c.unknown)
+        answered.emplace(0x6969);
+
+    std::string const name = c.noAthlete ? "Jones_Ann_2016_05_01_07_00_00.fit" : "Smith_John_2016_05_01_07_00_00.fit";
+    WritingChild writer(app.appendToPath(app.importFolder(), name), bytes, 4096, c.style);
+    ASSERT_TRUE(writer.started());
+    ASSERT_TRUE(writer.opened());
+    // Bounded by the writer, which ends within seconds, and by a count.
+    for (int run = 0; run < 100 && !writer.ended(); ++run) {
+        VXImportFilesThread import;
+        // Well above the writer's pause between pieces.
+        import.setSettleWait(1);
+        runToEnd(app, import);
+    }
+    ASSERT_TRUE(writer.finish()) << "an open or a write of the writer failed";
+    {
+        VXImportFilesThread import;
+        import.setSettleWait(1);
+        runToEnd(app, import);
+    }
+    std::string const athleteFolder = app.appendToPath(app.storeFolder(), "Smith_John");
+    std::vector<std::string> const stored = storedWorkouts(athleteFolder);
+    EXPECT_TRUE(filesIn(app.importFolder()).empty()) << app.logText();
+    if (c.noAthlete) {
+        EXPECT_TRUE(stored.empty());
+        ASSERT_EQ(filesIn(failFolder), std::vector<std::string>{name}) << app.logText();
+        EXPECT_TRUE(readFileBytes(app.appendToPath(failFolder, name)) == bytes) << "the failed file is not whole";
+        return;
+    }
+    EXPECT_TRUE(filesIn(failFolder).empty()) << app.logText();
+    ASSERT_EQ(stored.size(), 1u) << app.logText();
+    VXDocumentBase* document = app.open(app.appendToPath(athleteFolder, stored[0]));
+    ASSERT_NE(document, nullptr);
+    auto const* workout = dynamic_cast<VXWorkoutDocument*>(document);
+    EXPECT_TRUE(workout && workout->originalFileContents() == bytes) << "the stored ride is not the whole file";
+    document->safeCloseDocument();
+}
+
+PiecewiseCase const piecewiseCases[] = {
+    {"ReopenedForEachPiece", WritingChild::Style::ReopeningPaced, false, false},
+    {"ReopenedForEachPieceOfNoAthlete", WritingChild::Style::ReopeningPaced, true, false},
+    {"ReopenedForEachPieceWithoutLeases", WritingChild::Style::ReopeningPaced, false, true},
+    {"OneOpenWithoutLeases", WritingChild::Style::Paced, false, true},
+    {"OneOpenOfNoAthleteWithoutLeases", WritingChild::Style::Paced, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, ImportWrittenPiecewise, testing::ValuesIn(piecewiseCases),
+                         [](testing::TestParamInfo<PiecewiseCase> const& info) { return std::string(info.param.name); });
+
+// Files still open for writing are told as waiting in the import's outcome, the status area's text,
+// by count and by name, beside the file stored; a run whose every file waits tells no "Imported 0
+// of 0 files", nor logs it.
+TEST(ImportWaitingFiles, TheOutcomeNamesTheFilesThatWait)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
+    CoreMovesApp app;
+    std::string const why = noLeasesIn(app.importFolder());
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    app.addAthlete("Smith_John", "Smith", "John");
+    VXImportOutcome().takeRefused();
+    std::string const bytes = readFileBytes(ride);
+    std::vector<std::string> const waiting = {"Smith_John_2016_05_02_07_00_00.fit", "Smith_John_2016_05_03_07_00_00.fit"};
+    for (bool oneStored : {true, false}) {
+        SCOPED_TRACE(oneStored ? "beside a file stored" : "no file but those that wait");
+        std::string const stored = "Smith_John_2016_05_01_07_00_00.fit";
+        if (oneStored)
+            writeFileBytes(app.appendToPath(app.importFolder(), stored), bytes);
+        std::vector<std::unique_ptr<WritingChild>> writers;
+        for (std::string const& name : waiting) {
+            writers.push_back(std::make_unique<WritingChild>(app.appendToPath(app.importFolder(), name), bytes, 1024));
+            ASSERT_TRUE(writers.back()->started());
+            ASSERT_TRUE(writers.back()->opened());
+        }
+        std::size_t const logged = app.logLines().size();
+        VXImportFilesThread import;
+        runToEnd(app, import);
+        std::string const told = import.outcome().text();
+        EXPECT_EQ(import.outcome().waitingCount(), 2u) << told;
+        EXPECT_EQ(import.outcome().failedCount(), 0u) << told;
+        std::string const expectedStart = oneStored ? "Imported 1 of 1 files.\n2 files are still being written and wait "
+                                                      "for the next import."
+                                                    : "2 files are still being written and wait for the next import.";
+        EXPECT_EQ(told.substr(0, expectedStart.size()), expectedStart) << told;
+        for (std::string const& name : waiting)
+            EXPECT_NE(told.find(name + ": It is still being written and waits for the next import."), std::string::npos)
+                << told;
+        std::vector<std::string> const lines = app.logLines();
+        for (std::size_t i = logged; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].find("Imported 0 of 0"), std::string::npos) << lines[i];
+        // Last first: a child forked later holds the earlier ones' ends of their pipes.
+        for (auto writer = writers.rbegin(); writer != writers.rend(); ++writer)
+            ASSERT_TRUE((*writer)->finish());
+        for (std::string const& name : waiting)
+            std::remove(app.appendToPath(app.importFolder(), name).c_str());
     }
 }
 
