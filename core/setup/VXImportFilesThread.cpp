@@ -119,6 +119,9 @@ unsigned int VXImportFilesThread::thread()
             }
             if (!isQuit())
                 failLoneSideFiles();
+            if (std::size_t const waiting = _outcome.waitingCount())
+                app->log("IMPORT: %u files are still being written and wait for the next import.",
+                         static_cast<unsigned int>(waiting));
             app->log("IMPORT: Finished import.");
         }
     }
@@ -219,7 +222,6 @@ bool VXImportFilesThread::importBatch()
     _failedCommits = 0;
     _leftCommits = 0;
     _leftAfterRead = 0;
-    std::size_t const waitingBefore = _outcome.waitingCount();
     unsigned int attempted = 0;
     unsigned int imported = 0;
     for (std::string const& name : batch) {
@@ -242,9 +244,6 @@ bool VXImportFilesThread::importBatch()
     attempted -= std::min(attempted, _leftAfterRead + _leftCommits);
     if (attempted > 0)
         app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
-    if (std::size_t const waiting = _outcome.waitingCount() - waitingBefore)
-        app->log("IMPORT:     %u files for %s wait for the next import", static_cast<unsigned int>(waiting),
-                 athlete->formattedName().c_str());
     _outcome.imported(imported);
     if (!isQuit())
         athlete->updateDocument();

@@ -492,8 +492,15 @@ TEST(ImportWaitingFiles, TheOutcomeNamesTheFilesThatWait)
             EXPECT_NE(told.find(name + ": It is still being written and waits for the next import."), std::string::npos)
                 << told;
         std::vector<std::string> const lines = app.logLines();
-        for (std::size_t i = logged; i < lines.size(); ++i)
+        std::size_t counted = 0;
+        for (std::size_t i = logged; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].find("Imported 0 of 0"), std::string::npos) << lines[i];
+            counted += lines[i].find("IMPORT: 2 files are still being written and wait for the next import.") !=
+                               std::string::npos
+                           ? 1
+                           : 0;
+        }
+        EXPECT_EQ(counted, 1u) << app.logText();
         // Last first: a child forked later holds the earlier ones' ends of their pipes.
         for (auto writer = writers.rbegin(); writer != writers.rend(); ++writer)
             ASSERT_TRUE((*writer)->finish());
