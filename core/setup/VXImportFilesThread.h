@@ -151,7 +151,8 @@ private:
     bool isLeftOver(std::string const& fullPath, std::string const& storedPath) const;
     // An import file whose workout is stored at the path already: told (unless left over) as a
     // notice, and removed when the file is the very bytes the workout keeps, else moved to "fail"
-    // with its side file. True when it was removed.
+    // with its side file; one written on into since it was read stays, waiting. True when it was
+    // removed.
     bool leaveStoredDuplicate(std::string const& fullPath, std::string const& path, std::string const& storedPath,
                               VXWorkoutDocument const* workout);
 

@@ -499,6 +499,12 @@ bool VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std:
                                                std::string const& storedPath, VXWorkoutDocument const* workout)
 {
     VXDocumentHost* app = theDocumentHost();
+    // Written on into since it was read: it may be more than the ride stored, and no duplicate.
+    if (!_settle.unchanged(_importDirectory, path)) {
+        ++_leftAfterRead;
+        leaveForNextImport(path, "was written to while it was imported; it stays in the import folder.");
+        return false;
+    }
     std::string const told = stringFormat(translate("%s has already been imported."), path.c_str());
     // A run that ended between storing a workout and removing its import file leaves that file
     // behind: it lay there before the workout was written, by a run other than this one. That

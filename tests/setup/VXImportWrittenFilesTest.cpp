@@ -194,6 +194,11 @@ public:
         VXDocumentBase* document = CoreMovesApp::unsafeOpenDocument(path, error);
         if (duringTheRead && path.rfind(importFolder(), 0) == 0)
             writeOn(path);
+        // The import looks at a stored workout of the same name: a duplicate, perhaps.
+        std::string const stored = "." + VXWorkoutDocument::defaultExtension();
+        if (!writtenOnAtTheLook.empty() && path.size() > stored.size() &&
+            path.compare(path.size() - stored.size(), stored.size(), stored) == 0)
+            writeOn(writtenOnAtTheLook);
         return document;
     }
     void writeOn(std::string const& path)
@@ -209,6 +214,8 @@ public:
     }
     std::string more;
     bool duringTheRead = false;
+    // The import file written on into as the import looks at the stored workouts.
+    std::string writtenOnAtTheLook;
 };
 
 // An import whose stored workouts reach the disk after the other program wrote on into their file.
@@ -327,6 +334,37 @@ std::vector<std::pair<std::string, std::string>> soundRides()
         named.emplace_back(testdata::path(std::string("fit/") + ride),
                            stringFormat("Smith_John_2016_05_%02u_07_00_00.fit", day++));
     return named;
+}
+
+// A file handed in again whose ride the store keeps, written on into while the import compares it
+// with the stored workout: it may be more than that ride, so it is no duplicate to move to "fail";
+// it stays with every byte, waiting for the next import.
+TEST(ImportWrittenOnAfterTheRead, AFileWrittenOnWhileComparedWithTheStoreStays)
+{
+    ZYL4_REQUIRE_DATA(ride, "fit/garmin-edge-820-bike.fit");
+    std::string const bytes = readFileBytes(ride);
+    WritesOnAfterTheReadApp app;
+    app.addAthlete("Smith_John", "Smith", "John");
+    VXImportOutcome().takeRefused();
+    std::string const name = "Smith_John_2016_05_01_07_00_00.fit";
+    std::string const path = app.appendToPath(app.importFolder(), name);
+    writeFileBytes(path, bytes);
+    {
+        VXImportFilesThread import;
+        runToEnd(app, import);
+        ASSERT_EQ(import.outcome().importedCount(), 1u) << import.outcome().text();
+    }
+    writeFileBytes(path, bytes);
+    std::string const more(4096, 'x');
+    app.more = more;
+    app.writtenOnAtTheLook = path;
+    VXImportFilesThread import;
+    runToEnd(app, import);
+    EXPECT_EQ(import.outcome().failedCount(), 0u) << import.outcome().text();
+    EXPECT_EQ(import.outcome().waitingCount(), 1u) << import.outcome().text() << app.logText();
+    EXPECT_TRUE(filesIn(app.appendToPath(app.importFolder(), "fail")).empty());
+    ASSERT_EQ(filesIn(app.importFolder()), std::vector<std::string>{name});
+    EXPECT_TRUE(readFileBytes(path) == bytes + more) << "bytes the other program wrote were lost";
 }
 
 struct NetworkCase {
