@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     VXTileThread::setServerAddress("http://127.0.0.1:9");
     // Files the tests write into an import folder are written whole before the import runs: a
     // short settle wait keeps each run quick. Tests of writers set the wait they need.
-    VXImportFilesThread::setDefaultSettleWait(0.05);
+    VXImportFilesThread::setDefaultSettleWait(0.01);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
