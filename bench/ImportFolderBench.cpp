@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -98,6 +99,54 @@ void BM_ImportFolder(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * files * int64_t(rideBytes().size()));
 }
 BENCHMARK(BM_ImportFolder)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small real ride (4 kB).
+char const* const kSmallRide = "fit/garmin-edge-820-bike.fit";
+
+// The import of 1,000 small files nobody writes, each under its own import name, into an athlete
+// without workouts. Arg 1: written an hour before, which no import waits for; arg 0: written just
+// before the run, which settles once per run (VXImportFilesThread::settleSeconds) before it is read.
+void BM_ImportFolderSmallFiles(benchmark::State& state)
+{
+    if (!store()) {
+        state.SkipWithError("the program's application is no document host");
+        return;
+    }
+    BenchAppDocuments const scope(*app(), store()->settings, store()->home, store()->documents);
+    StoreDocuments* documents = store()->documents;
+    static std::string const bytes = readFileBytes(testdata::path(kSmallRide));
+    if (bytes.empty()) {
+        state.SkipWithError("shared data not present");
+        return;
+    }
+    constexpr unsigned int files = 1000;
+    bool const old = state.range(0) != 0;
+    std::string const athleteFolder = app()->appendToPath(documents->storeFolder(), "Rider_Bench");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        for (fs::directory_iterator it(athleteFolder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory())
+                fs::remove_all(it->path(), ec);
+        auto const hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (unsigned int i = 0; i < files; ++i) {
+            std::string const name =
+                stringFormat("Rider_Bench_2016_01_%02u_%02u_%02u_00.fit", 1 + i / 600, i / 60 % 10, i % 60);
+            std::string const path = app()->appendToPath(documents->importFolder(), name);
+            std::ofstream(path, std::ios::binary) << bytes;
+            if (old)
+                fs::last_write_time(path, hourAgo, ec);
+        }
+        state.ResumeTiming();
+
+        VXImportFilesThread import;
+        import.run();
+        import.wait();
+        app()->pumpMainQueue();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * files);
+}
+BENCHMARK(BM_ImportFolderSmallFiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The least work per file of the same ride: read into a workout, calculate the whole-workout
 // range and write the native file to memory.

@@ -14,7 +14,19 @@
 #include "runtime/VXTranslate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
+
+namespace {
+
+std::atomic<double> defaultSettleWait{VXImportFilesThread::settleSeconds};
+
+} // namespace
+
+void VXImportFilesThread::setDefaultSettleWait(double seconds)
+{
+    defaultSettleWait = seconds;
+}
 
 // A side file is the device file's name with ".meta" added, letter case and all: the import reads
 // it under that name only, so any other name is a file of its own and goes where every other
@@ -46,7 +58,7 @@ std::string VXImportFilesThread::freeFailTarget(std::string const& name) const
     return "";
 }
 
-VXImportFilesThread::VXImportFilesThread() : VXThread("importfiles") {}
+VXImportFilesThread::VXImportFilesThread() : VXThread("importfiles"), _settleWait(defaultSettleWait.load()) {}
 
 VXImportFilesThread::~VXImportFilesThread()
 {
@@ -85,6 +97,7 @@ unsigned int VXImportFilesThread::thread()
     _tried.clear();
     _storedThisRun.clear();
     _outcome.clear();
+    _settle.start(_settleWait);
 
     VXHomeDocument* home = app->homeDocument();
     std::string error;
@@ -96,11 +109,19 @@ unsigned int VXImportFilesThread::thread()
             VXFileList list;
             listCandidates(list);
             _progress.high = roundToUnsigned(static_cast<double>(list.size()));
+            // Every file there now is seen at once: its settle wait runs while the others import.
+            std::vector<std::string> names;
+            for (VXFileAttributes const& file : list)
+                names.push_back(file.path());
+            _settle.see(_importDirectory, names);
             app->log("IMPORT: Starting import.");
             while (!isQuit() && importBatch()) {
             }
             if (!isQuit())
                 failLoneSideFiles();
+            if (std::size_t const waiting = _outcome.waitingCount())
+                app->log("IMPORT: %u files are still being written and wait for the next import.",
+                         static_cast<unsigned int>(waiting));
             app->log("IMPORT: Finished import.");
         }
     }
@@ -133,6 +154,19 @@ bool VXImportFilesThread::importBatch()
     VXFileList list;
     if (!home || !listCandidates(list) || list.empty())
         return false;
+    // Only files ready to read form a batch. The run waits for the files still settling only when
+    // no other is left to take, so the wait is once per run, not once per file or batch.
+    std::vector<std::string> names;
+    for (VXFileAttributes const& file : list)
+        names.push_back(file.path());
+    _settle.see(_importDirectory, names);
+    _settle.settle(_importDirectory, false, [] { return false; });
+    if (std::none_of(names.begin(), names.end(),
+                     [this](std::string const& name) { return _settle.state(name) != VXImportSettle::State::Settling; }))
+        _settle.settle(_importDirectory, true, [this] { return isQuit(); });
+    list.remove_if([this](VXFileAttributes const& file) { return !settled(file.path()); });
+    if (list.empty())
+        return true;
     list.sortDescendingByWorkoutDate();
 
     // The newest file that matches an athlete starts the batch; that athlete's files within a
@@ -186,6 +220,8 @@ bool VXImportFilesThread::importBatch()
     _commits = std::make_unique<VXImportCommits>(
         [this](VXUnsyncedFile& file, std::string& commitError) { return commitStoredWorkout(file, commitError); });
     _failedCommits = 0;
+    _leftCommits = 0;
+    _leftAfterRead = 0;
     unsigned int attempted = 0;
     unsigned int imported = 0;
     for (std::string const& name : batch) {
@@ -204,8 +240,10 @@ bool VXImportFilesThread::importBatch()
     }
     finishCommits(true);
     _commits.reset();
-    imported -= std::min(imported, _failedCommits);
-    app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
+    imported -= std::min(imported, _failedCommits + _leftCommits);
+    attempted -= std::min(attempted, _leftAfterRead + _leftCommits);
+    if (attempted > 0)
+        app->log("IMPORT:     Imported %u of %u files for %s", imported, attempted, athlete->formattedName().c_str());
     _outcome.imported(imported);
     if (!isQuit())
         athlete->updateDocument();
@@ -219,7 +257,7 @@ bool VXImportFilesThread::importBatch()
     return true;
 }
 
-bool VXImportFilesThread::stillBeingWritten(std::string const& name) const
+bool VXImportFilesThread::stillBeingWritten(std::string const& name)
 {
     // Read now, the file would be cut; moved, its writer would go on writing into a file that
     // nobody imports, or into one removed. It is asked just before it is read, and this run does
@@ -227,8 +265,30 @@ bool VXImportFilesThread::stillBeingWritten(std::string const& name) const
     VXDocumentHost* app = theDocumentHost();
     if (VXReadLease::writersOf(app->appendToPath(_importDirectory, name)) != VXWriters::Some)
         return false;
-    app->log("IMPORT:         %s is still being written; it waits for the next import.", name.c_str());
+    leaveForNextImport(name, "is still being written; it waits for the next import.");
     return true;
+}
+
+bool VXImportFilesThread::settled(std::string const& name)
+{
+    switch (_settle.state(name)) {
+    case VXImportSettle::State::Ready:
+        return true;
+    case VXImportSettle::State::Settling:
+        return false;
+    case VXImportSettle::State::Written:
+        break;
+    }
+    // Open for writing, or changing at every look: this run does not come back to it.
+    _tried.insert(name);
+    leaveForNextImport(name, "is still being written; it waits for the next import.");
+    return false;
+}
+
+void VXImportFilesThread::leaveForNextImport(std::string const& path, char const* why)
+{
+    _outcome.waiting(path);
+    theDocumentHost()->log("IMPORT:         %s %s", path.c_str(), why);
 }
 
 void VXImportFilesThread::failLoneSideFiles()

@@ -4,6 +4,7 @@
 #include "runtime/VXProgressHint.h"
 #include "runtime/VXThread.h"
 #include "setup/VXImportOutcome.h"
+#include "setup/VXImportSettle.h"
 
 #include <memory>
 #include <set>
@@ -22,7 +23,9 @@ class VXWorkoutDocument;
 // its athlete once. A name an athlete's folder had before start-up moved it to her new name is
 // still hers (VXHomeDocument::athletePathForImportName). Files that match no athlete or fail to
 // import move to the subfolder "fail", together with their ".meta" side files. A file that another
-// program is still writing stays untouched until the next import.
+// program is still writing stays untouched until the next import; one that no lease can answer
+// for, or written a short while ago, is taken only once it has settled (VXImportSettle), and one
+// that changed while it was read stores nothing.
 //
 // Nothing starts in the constructor: whoever makes the thread (the application object, by the
 // class name "BVImportFilesThread" so that the platform can wrap each unit of work) calls run()
@@ -37,6 +40,12 @@ public:
     static constexpr unsigned int maxSideFileSize = 1u << 20;
     // Seconds a side file must have lain without its workout file before it counts as left over.
     static constexpr double loneSideFileAge = 60;
+    // Seconds a file that may still grow must lie unchanged before it is read, once per run: above
+    // the pause between two pieces of a program that opens the file anew for each (device
+    // managers and copies write on at once), and above the 1 s file times of older servers.
+    static constexpr double settleSeconds = 2;
+    // The settle wait of the threads made from now on (tests shorten it).
+    static void setDefaultSettleWait(double seconds);
 
     VXImportFilesThread();
     ~VXImportFilesThread() override;
@@ -77,6 +86,8 @@ public:
     // What the last run stored and refused; its text is the extra of the "completed" action.
     VXImportOutcome const& outcome() const { return _outcome; }
     std::string const& failDirectory() const { return _failDirectory; }
+    // The settle wait of this thread's runs, in seconds.
+    void setSettleWait(double seconds) { _settleWait = seconds; }
 
 protected:
     // Whether the name is that of a side file (a device file's name with ".meta" added).
@@ -109,7 +120,7 @@ private:
     void postProgress();
     // Whether another program still has the import file (its name) open for writing, as a
     // device manager or a copy under way has; such a file is logged and left for the next import.
-    bool stillBeingWritten(std::string const& name) const;
+    bool stillBeingWritten(std::string const& name);
     // Waits for the stored workouts still on their way to the disk (all of them, or those
     // finished by now), removes the import files of those stored and counts those that failed.
     void finishCommits(bool wait);
@@ -117,11 +128,22 @@ private:
     // unsynced; false when it was stored at once or not at all.
     bool commitBeside(bool stored, std::string const& storedPath, std::string const& fullPath, std::string const& path,
                       VXFileAttributes const& asRead, bool sideRead, std::string const& note);
+    enum class Removal { Removed, Left, Failed };
     // Removes the import file of a stored workout, unless it is no longer the file that was read
     // (its size or time changed since) or a process has it open for writing: another program wrote
-    // on into it, and its bytes would be lost with it. Such a file stays, logged. False, with error
-    // set, only when the file could not be removed.
-    bool removeImportFile(std::string const& fullPath, VXFileAttributes const& asRead, std::string& error);
+    // on into it, and its bytes would be lost with it. Such a file is Left, logged and counted as
+    // waiting; its workout, which holds a part of it, is the caller's to take back. Failed, with
+    // error set, when the file could not be removed.
+    Removal removeImportFile(std::string const& fullPath, std::string const& path, VXFileAttributes const& asRead,
+                             std::string& error);
+    // Takes back the workout just stored at the path from an import file that changed meanwhile.
+    void takeBack(std::string const& storedPath);
+    // Logs a file (its name in the import folder) left there for the next import and counts it as
+    // waiting.
+    void leaveForNextImport(std::string const& path, char const* why);
+    // Whether the settle has left the file ready to read; one that will not settle this run
+    // waits for the next import, told.
+    bool settled(std::string const& name);
     // Tells and logs what the reading of a stored file left out (nothing for an empty note).
     void tellNote(std::string const& path, std::string const& note);
     // Whether an import file whose workout is stored at the path was left behind by an earlier
@@ -129,7 +151,8 @@ private:
     bool isLeftOver(std::string const& fullPath, std::string const& storedPath) const;
     // An import file whose workout is stored at the path already: told (unless left over) as a
     // notice, and removed when the file is the very bytes the workout keeps, else moved to "fail"
-    // with its side file. True when it was removed.
+    // with its side file; one written on into since it was read stays, waiting. True when it was
+    // removed.
     bool leaveStoredDuplicate(std::string const& fullPath, std::string const& path, std::string const& storedPath,
                               VXWorkoutDocument const* workout);
 
@@ -144,8 +167,13 @@ private:
     std::set<std::string> _storedThisRun;
     // While a batch runs: its stored workouts still waiting for the disk.
     std::unique_ptr<VXImportCommits> _commits;
-    // Workouts handed over in this batch that were not stored after all.
+    // Workouts handed over in this batch that were not stored after all, or taken back.
     unsigned int _failedCommits = 0;
+    unsigned int _leftCommits = 0;
+    // Files of this batch read and then left in the import folder, changed meanwhile.
+    unsigned int _leftAfterRead = 0;
+    VXImportSettle _settle;
+    double _settleWait;
     VXImportOutcome _outcome;
     static constexpr std::size_t maxWaitingCommits = 8;
 };

@@ -198,6 +198,15 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         error = stringFormat(translate("%s is not a recognized workout file."), app->lastPathComponent(fullPath).c_str());
         success = false;
     }
+    // Written to while it was read: what was read may be a part of the file, and a part that does
+    // not read is no failure of the file. It stays, whole, for the next import.
+    if (!_settle.unchanged(_importDirectory, path)) {
+        if (workout)
+            discardAndClose(workout);
+        ++_leftAfterRead;
+        leaveForNextImport(path, "was written to while it was imported; it stays in the import folder.");
+        return false;
+    }
     // Taken before a planned workout may stand in for the one read.
     std::string const note = workout ? workout->importNote() : std::string();
 
@@ -263,10 +272,15 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
     }
 
     bool stored = false;
+    // Where the workout was stored as a new file of its own, which is taken back should the
+    // import file have changed meanwhile.
+    std::string storedAt;
     // Stored, with its file still on its way to the disk: the import file goes once it is there.
     bool handedOver = false;
     // Not stored because the store holds the same bytes: told (or not) as no failure.
     bool alreadyStored = false;
+    // Left for the next import, changed while it was imported: no failure either.
+    bool left = false;
     if (!success) {
         dropSideFile();
         failedWorkoutFile(fullPath, error);
@@ -326,21 +340,35 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
                 if (_commits)
                     deferSyncOf(newPath);
                 stored = workout->saveDocumentAs(newPath, error);
-                if (stored)
+                if (stored) {
                     _storedThisRun.insert(newPath);
+                    storedAt = newPath;
+                }
                 if (_commits)
                     handedOver = commitBeside(stored, newPath, fullPath, path, asRead, sideRead, note);
             }
         }
         success = stored;
         if (stored && !handedOver) {
-            dropSideFile();
             std::string deleteError;
-            if (!removeImportFile(fullPath, asRead, deleteError)) {
+            Removal const removal = removeImportFile(fullPath, path, asRead, deleteError);
+            if (removal == Removal::Left) {
+                // The side file stays with it; the workout holds a part of it and goes.
+                sideRead = false;
+                left = true;
+                success = false;
+                ++_leftAfterRead;
+                if (!storedAt.empty()) {
+                    takeBack(storedAt);
+                    stored = false;
+                }
+            }
+            dropSideFile();
+            if (removal == Removal::Failed) {
                 app->log("IMPORT:         Error deleting file from import directory: %s", deleteError.c_str());
                 error = deleteError;
                 success = false;
-            } else {
+            } else if (removal == Removal::Removed) {
                 tellNote(path, note);
             }
         }
@@ -352,7 +380,7 @@ bool VXImportFilesThread::importWorkoutFile(VXAthleteDocument* athlete, std::str
         else
             discardAndClose(workout);
     }
-    if (!success && !alreadyStored) {
+    if (!success && !alreadyStored && !left) {
         _outcome.failed(path, error);
         if (error.empty())
             app->log("IMPORT:        FAILED TO IMPORT: %s (Unspecified error.)", path.c_str());
@@ -395,10 +423,17 @@ void VXImportFilesThread::finishCommits(bool wait)
         std::string error = outcome.error;
         bool success = outcome.stored;
         if (success) {
+            Removal const removal = removeImportFile(outcome.importPath, outcome.relativePath, outcome.asRead, error);
+            if (removal == Removal::Left) {
+                // Its side file stays with it.
+                takeBack(outcome.storedPath);
+                ++_leftCommits;
+                continue;
+            }
             std::string ignored;
             if (outcome.sideRead)
                 app->deleteFile(outcome.importPath + ".meta", ignored);
-            if (!removeImportFile(outcome.importPath, outcome.asRead, error)) {
+            if (removal == Removal::Failed) {
                 app->log("IMPORT:         Error deleting file from import directory: %s", error.c_str());
                 success = false;
             }
@@ -416,20 +451,34 @@ void VXImportFilesThread::finishCommits(bool wait)
     }
 }
 
-bool VXImportFilesThread::removeImportFile(std::string const& fullPath, VXFileAttributes const& asRead,
-                                           std::string& error)
+VXImportFilesThread::Removal VXImportFilesThread::removeImportFile(std::string const& fullPath,
+                                                                   std::string const& path,
+                                                                   VXFileAttributes const& asRead, std::string& error)
 {
     VXDocumentHost* app = theDocumentHost();
     VXFileAttributes now;
     if (!app->fileAttributes(fullPath, now))
-        return app->deleteFile(fullPath, error);
+        return app->deleteFile(fullPath, error) ? Removal::Removed : Removal::Failed;
+    // The mark as the file settled, fetched from a network file system's server: its client's
+    // cached times may not show another machine's write yet.
     bool const same = now.size() == asRead.size() && now.lastModified() == asRead.lastModified() &&
-                      now.subMillisecondNanoseconds() == asRead.subMillisecondNanoseconds();
+                      now.subMillisecondNanoseconds() == asRead.subMillisecondNanoseconds() &&
+                      _settle.unchanged(_importDirectory, path);
     if (same && VXReadLease::writersOf(fullPath) != VXWriters::Some)
-        return app->deleteFile(fullPath, error);
-    app->log("IMPORT:         %s was written to while it was imported; it stays in the import folder.",
-             fullPath.c_str());
-    return true;
+        return app->deleteFile(fullPath, error) ? Removal::Removed : Removal::Failed;
+    leaveForNextImport(path, "was written to while it was imported; it stays in the import folder.");
+    return Removal::Left;
+}
+
+void VXImportFilesThread::takeBack(std::string const& storedPath)
+{
+    VXDocumentHost* app = theDocumentHost();
+    std::string error;
+    _storedThisRun.erase(storedPath);
+    if (app->deleteFile(storedPath, error))
+        app->log("IMPORT:         The workout stored from it as %s was taken back.", storedPath.c_str());
+    else
+        app->log("IMPORT:         Error taking back the workout stored as %s: %s", storedPath.c_str(), error.c_str());
 }
 
 void VXImportFilesThread::tellNote(std::string const& path, std::string const& note)
@@ -455,6 +504,12 @@ bool VXImportFilesThread::leaveStoredDuplicate(std::string const& fullPath, std:
                                                std::string const& storedPath, VXWorkoutDocument const* workout)
 {
     VXDocumentHost* app = theDocumentHost();
+    // Written on into since it was read: it may be more than the ride stored, and no duplicate.
+    if (!_settle.unchanged(_importDirectory, path)) {
+        ++_leftAfterRead;
+        leaveForNextImport(path, "was written to while it was imported; it stays in the import folder.");
+        return false;
+    }
     std::string const told = stringFormat(translate("%s has already been imported."), path.c_str());
     // A run that ended between storing a workout and removing its import file leaves that file
     // behind: it lay there before the workout was written, by a run other than this one. That

@@ -7,6 +7,7 @@
 #include "vocabulary/VXFileHelpers.h"
 #include "runtime/VXStringHelpers.h"
 #include "runtime/VXTranslate.h"
+#include "setup/VXImportSettle.h"
 
 #include <vector>
 
@@ -109,6 +110,8 @@ bool VXImportFilesThread::copyFileToImportDirectory(std::string const& source, s
             newPath = target;
             VXImportOutcome::copiedFrom(name, source);
             app->setFileReadOnly(newPath, false);
+            // Written whole by the program itself: the import need not wait for it to settle.
+            VXImportSettle::writtenByProgram(newPath);
             return true;
         }
         if (!sideFile.empty()) {

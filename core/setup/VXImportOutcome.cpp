@@ -78,6 +78,7 @@ void VXImportOutcome::clear()
     _alreadyStored = 0;
     _failures.clear();
     _notices.clear();
+    _waiting.clear();
 }
 
 void VXImportOutcome::imported(unsigned int count)
@@ -113,6 +114,22 @@ void VXImportOutcome::noted(std::string const& name, std::string const& note)
     _notices.push_back({handed, note, name});
 }
 
+void VXImportOutcome::waiting(std::string const& name)
+{
+    std::string const handed = handedName(name);
+    std::lock_guard<std::mutex> lock(_mutex);
+    bool const known =
+        std::any_of(_waiting.begin(), _waiting.end(), [&name](Line const& line) { return line.file == name; });
+    if (!known)
+        _waiting.push_back({handed, translate("It is still being written and waits for the next import."), name});
+}
+
+std::size_t VXImportOutcome::waitingCount() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _waiting.size();
+}
+
 unsigned int VXImportOutcome::importedCount() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -145,32 +162,40 @@ std::string VXImportOutcome::fullText() const
 
 std::string VXImportOutcome::textLocked(std::size_t mostNamed) const
 {
-    if (_imported == 0 && _alreadyStored == 0 && _failures.empty() && _notices.empty())
+    if (_imported == 0 && _alreadyStored == 0 && _failures.empty() && _notices.empty() && _waiting.empty())
         return std::string();
     auto const total = static_cast<unsigned int>(_imported + _alreadyStored + _failures.size());
-    std::string text = stringFormat(translate("Imported %u of %u files."), _imported, total);
+    std::string text;
+    auto const addLine = [&text](std::string const& line) { text += (text.empty() ? "" : "\n") + line; };
+    // A run whose every file waits handled none: "Imported 0 of 0 files" would tell nothing.
+    if (total > 0)
+        addLine(stringFormat(translate("Imported %u of %u files."), _imported, total));
+    if (_waiting.size() == 1)
+        addLine(translate("1 file is still being written and waits for the next import."));
+    else if (_waiting.size() > 1)
+        addLine(stringFormat(translate("%u files are still being written and wait for the next import."),
+                             static_cast<unsigned int>(_waiting.size())));
     // Failures first: they are what the person has to act on.
     std::size_t named = 0;
-    std::size_t failuresLeft = 0;
-    for (Line const& line : _failures) {
-        if (named < mostNamed) {
-            text += "\n" + line.name + ": " + line.text;
-            ++named;
-        } else {
-            ++failuresLeft;
+    auto const nameEach = [&](std::vector<Line> const& lines) {
+        std::size_t left = 0;
+        for (Line const& line : lines) {
+            if (named < mostNamed) {
+                addLine(line.name + ": " + line.text);
+                ++named;
+            } else {
+                ++left;
+            }
         }
-    }
-    std::size_t noticesLeft = 0;
-    for (Line const& line : _notices) {
-        if (named < mostNamed) {
-            text += "\n" + line.name + ": " + line.text;
-            ++named;
-        } else {
-            ++noticesLeft;
-        }
-    }
+        return left;
+    };
+    std::size_t const failuresLeft = nameEach(_failures);
+    std::size_t const waitingLeft = nameEach(_waiting);
+    std::size_t const noticesLeft = nameEach(_notices);
     if (failuresLeft > 0)
         text += "\n" + stringFormat(translate("%u more files were not imported."), static_cast<unsigned int>(failuresLeft));
+    if (waitingLeft > 0)
+        text += "\n" + stringFormat(translate("%u more files wait for the next import."), static_cast<unsigned int>(waitingLeft));
     if (noticesLeft > 0)
         text += "\n" + stringFormat(translate("%u more notes on files."), static_cast<unsigned int>(noticesLeft));
     return text;

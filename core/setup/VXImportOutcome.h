@@ -6,7 +6,8 @@
 
 // What one run of the import did, for the person who started it: how many files were stored,
 // each file that was not with the reason in words, and what there is to tell of files that were
-// (a note of their reading) or need not be (already stored). The import thread fills it; the
+// (a note of their reading) or need not be (already stored), and the files left for the next
+// import because another program is still writing them. The import thread fills it; the
 // window shows its text when the run ends. Any thread.
 class VXImportOutcome {
 public:
@@ -22,6 +23,9 @@ public:
     void alreadyStored(std::string const& name, std::string const& text);
     // A file stored (counted by imported) with something to tell of its reading.
     void noted(std::string const& name, std::string const& note);
+    // A file left in the import folder, neither stored nor failed, because another program is
+    // still writing it: the next import takes it. A file named twice counts once.
+    void waiting(std::string const& name);
 
     // A file refused before it reached the import folder (any thread): the next run that ends
     // tells it with its own outcome, as a failure or, when the athlete has that workout already,
@@ -37,8 +41,10 @@ public:
     std::size_t failedCount() const;
     // Files already stored and notes of stored files.
     std::size_t noticeCount() const;
-    // "Imported 2 of 3 files." (files already stored count in the total, not as imported), then
-    // a line "name: reason" for each failed file and then for each notice, at most maxNamed of
+    std::size_t waitingCount() const;
+    // "Imported 2 of 3 files." (files already stored count in the total, not as imported; left
+    // out when no file was), a line counting the files that wait for the next import, then a line
+    // "name: reason" for each failed file, each waiting file and each notice, at most maxNamed of
     // them, the rest counted. Empty when the run handled no file at all.
     std::string text() const;
     // The same with every line.
@@ -57,4 +63,5 @@ private:
     unsigned int _alreadyStored = 0;
     std::vector<Line> _failures;
     std::vector<Line> _notices;
+    std::vector<Line> _waiting;
 };

@@ -21,7 +21,8 @@ public:
 
     // None while the lease is held; Some when a process had the file open for writing, or was
     // opening it, as it was asked; Unknown where no lease can be asked: another user's file, a
-    // file system without leases, no regular file.
+    // file system without leases, no regular file, or a network file system's client, which
+    // refuses a lease whenever its server has handed it no delegation or oplock, writer or none.
     VXWriters writers() const { return _writers; }
     // Held, and a process has asked to open the file for writing since: its open waits for the
     // lease to go.
@@ -30,8 +31,17 @@ public:
     void release();
 
     // Whether a process has the file at the path open for writing now: a lease asked on a
-    // descriptor of its own and given back at once. Never waits for a writer.
-    static VXWriters writersOf(std::string const& path);
+    // descriptor of its own and given back at once. Never waits for a writer. When asked, tells
+    // whether the file lies on a network file system (see onNetworkFileSystem).
+    static VXWriters writersOf(std::string const& path, bool* network = nullptr);
+
+    // Whether the file system of the descriptor is a network file system whose client answers a
+    // lease for itself alone (NFS, SMB/CIFS): another machine's writer never shows in it.
+    static bool onNetworkFileSystem(int fd);
+    // For tests: every lease is refused as a network file system's client without a delegation
+    // refuses it (EAGAIN), and the file system's type reads as the one given (a statfs magic
+    // number, NFS_SUPER_MAGIC for instance); 0 gives the system's own answers back.
+    static void answerAsFileSystem(long type);
 
 private:
     // The descriptor while the lease is held; -1 otherwise.

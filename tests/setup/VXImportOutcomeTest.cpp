@@ -82,6 +82,34 @@ TEST(VXImportOutcome, TellsEveryRunThatHandledFilesWithFailuresFirstAndTheWholeL
          "Imported 0 of 8 files." + numbered("f", 1, 5, "Broken.") + numbered("s", 1, 1, "Stored.") +
              "\n2 more notes on files.",
          "Imported 0 of 8 files." + numbered("f", 1, 5, "Broken.") + numbered("s", 1, 3, "Stored."), 5, 3},
+        {"files that wait are counted beside those stored and named after the failures, each once",
+         [](VXImportOutcome& o) {
+             o.imported(3);
+             o.waiting("w1.fit");
+             o.noted("n.fit", "A note.");
+             o.waiting("w2.fit");
+             o.failed("f.fit", "Broken.");
+             o.waiting("w1.fit");
+         },
+         "Imported 3 of 4 files.\n2 files are still being written and wait for the next import.\nf.fit: Broken." +
+             numbered("w", 1, 2, "It is still being written and waits for the next import.") + "\nn.fit: A note.",
+         "", 1, 1},
+        {"a run whose one file waits imported nothing of nothing and says only that",
+         [](VXImportOutcome& o) { o.waiting("w1.fit"); },
+         "1 file is still being written and waits for the next import." +
+             numbered("w", 1, 1, "It is still being written and waits for the next import."),
+         "", 0, 0},
+        {"more files wait than are named",
+         [](VXImportOutcome& o) {
+             for (unsigned int i = 1; i <= 17; ++i)
+                 o.waiting("w" + std::to_string(i) + ".fit");
+         },
+         "17 files are still being written and wait for the next import." +
+             numbered("w", 1, 6, "It is still being written and waits for the next import.") +
+             "\n11 more files wait for the next import.",
+         "17 files are still being written and wait for the next import." +
+             numbered("w", 1, 17, "It is still being written and waits for the next import."),
+         0, 0},
     };
     for (OutcomeCase const& c : cases) {
         VXImportOutcome outcome;

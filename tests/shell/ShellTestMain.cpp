@@ -3,6 +3,7 @@
 #include "BrevloApplication.h"
 #include "PageWatch.h"
 #include "drawing/VXTileThread.h"
+#include "setup/VXImportFilesThread.h"
 
 #include <QStandardPaths>
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
     ::setenv("ZYL4_QUENLOR_API", "https://127.0.0.1/", 0);
     // Nor a real tile server: a port of this machine that nothing answers on.
     VXTileThread::setServerAddress("http://127.0.0.1:9");
+    // Files the tests write into an import folder are written whole before the import runs: a
+    // short settle wait keeps each run quick. Tests of writers set the wait they need.
+    VXImportFilesThread::setDefaultSettleWait(0.01);
     // As the program's own start: libcurl's global state is set up on the main thread, before a
     // worker makes a web client. Set up first on a worker, it leaves that thread's OpenSSL error
     // state behind when the thread ends, which a test run alone then reports as a leak.

@@ -27,3 +27,13 @@ inline std::string noLeasesIn(std::string const& folder)
     return "no read lease can be taken in " + folder + " (file system type " + type +
            ", or leases are off in /proc/sys/fs/leases-enable)";
 }
+
+// For its lifetime every lease is refused as a network file system's client refuses it without a
+// delegation or oplock, on a file system of the type given (a statfs magic number).
+class LeasesAnsweredAs {
+public:
+    explicit LeasesAnsweredAs(long type) { VXReadLease::answerAsFileSystem(type); }
+    ~LeasesAnsweredAs() { VXReadLease::answerAsFileSystem(0); }
+    LeasesAnsweredAs(LeasesAnsweredAs const&) = delete;
+    LeasesAnsweredAs& operator=(LeasesAnsweredAs const&) = delete;
+};

@@ -1,4 +1,5 @@
 #include "drawing/VXTileThread.h"
+#include "setup/VXImportFilesThread.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C");
     // No test reaches a real tile server: a port of this machine that nothing answers on.
     VXTileThread::setServerAddress("http://127.0.0.1:9");
+    // Files the tests write into an import folder are written whole before the import runs: a
+    // short settle wait keeps each run quick. Tests of writers set the wait they need.
+    VXImportFilesThread::setDefaultSettleWait(0.01);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

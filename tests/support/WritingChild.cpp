@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -69,6 +70,34 @@ void WritingChild::runChild(int go, int told)
 {
     char const* const bytes = _bytes.data();
     std::size_t const size = _bytes.size();
+    if (_style == Style::Paced || _style == Style::ReopeningPaced) {
+        bool const reopening = _style == Style::ReopeningPaced;
+        int fd = -1;
+        for (std::size_t offset = 0; offset < size; offset += _piece) {
+            if (offset > 0) {
+                struct timespec pause {0, 50 * 1000 * 1000};
+                while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+                }
+            }
+            std::size_t const count = size - offset < _piece ? size - offset : _piece;
+            if (fd < 0)
+                fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0)
+                ::_exit(2);
+            if (!writeAll(fd, bytes + offset, count))
+                ::_exit(3);
+            if (reopening) {
+                if (::close(fd) != 0)
+                    ::_exit(3);
+                fd = -1;
+            }
+            if (offset == 0 && !writeAll(told, "o", 1))
+                ::_exit(4);
+        }
+        if (fd >= 0 && ::close(fd) != 0)
+            ::_exit(3);
+        ::_exit(0);
+    }
     if (_style == Style::Reopening) {
         for (std::size_t offset = 0; offset < size; offset += _piece) {
             std::size_t const count = size - offset < _piece ? size - offset : _piece;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -203,4 +204,52 @@ TEST(ReadLease, WritersOpeningAtTheVeryMomentOfTheAskAreNeverHurt)
         asker.join();
     EXPECT_EQ(unknown.load(), 0);
     EXPECT_EQ(readFileBytes(path), bytes);
+}
+
+// A network file system's client refuses a lease whenever its server has handed it no delegation
+// or oplock, whoever has the file open: there the refusal tells no writer, and the file is told as
+// lying on a network file system. Elsewhere a refusal is a writer. The type is the statfs magic
+// number, also where it reads sign-extended.
+TEST(ReadLease, ARefusalTellsAWriterOnlyWhereTheFileSystemAnswersForWriters)
+{
+    LeaseFolder folder;
+    std::string const path = folder.file("ride.fit");
+    writeFileBytes(path, "ride");
+    struct Case {
+        char const* what;
+        long type;
+        VXWriters expected;
+        bool network;
+    };
+    Case const cases[] = {
+        {"NFS", 0x6969, VXWriters::Unknown, true},
+        {"SMB", 0x517B, VXWriters::Unknown, true},
+        {"CIFS", 0xFF534D42, VXWriters::Unknown, true},
+        {"SMB2", 0xFE534D42, VXWriters::Unknown, true},
+        {"CIFS sign-extended", static_cast<long>(static_cast<int32_t>(0xFF534D42u)), VXWriters::Unknown, true},
+        {"ext4", 0xEF53, VXWriters::Some, false},
+        {"tmpfs", 0x01021994, VXWriters::Some, false},
+        {"btrfs", 0x9123683E, VXWriters::Some, false},
+    };
+    for (Case const& c : cases) {
+        LeasesAnsweredAs const answered(c.type);
+        bool network = !c.network;
+        EXPECT_STREQ(nameOf(VXReadLease::writersOf(path, &network)), nameOf(c.expected)) << c.what;
+        EXPECT_EQ(network, c.network) << c.what;
+        int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        {
+            VXReadLease const lease(fd);
+            EXPECT_STREQ(nameOf(lease.writers()), nameOf(c.expected)) << c.what;
+            EXPECT_FALSE(lease.broken()) << c.what;
+            EXPECT_EQ(VXReadLease::onNetworkFileSystem(fd), c.network) << c.what;
+        }
+        ::close(fd);
+    }
+    // The system's own answers again: the temporary folder is no network file system.
+    bool network = true;
+    VXWriters const writers = VXReadLease::writersOf(path, &network);
+    EXPECT_FALSE(network);
+    if (noLeasesIn(folder.path()).empty())
+        EXPECT_STREQ(nameOf(writers), "none");
 }
