@@ -83,13 +83,17 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // after a stop; where the ride goes after it, and the room the file's end leaves, can. A run
     // beyond the end lying further past it than a clock is set back, which the ride never climbs
     // back to, is thrown where the ride after it goes on above the record before it, or where the
-    // run's own span fits between that record and the end, give or take a clock set back: its
-    // records were ridden before the end. A stretch ridden past the end after a stop outlasts the
-    // room, however its last records fall; the records after it that fall to or below the one
-    // before it are then the ones off the ride, for the chain to leave. From the last run back, so
-    // that runs thrown likewise are known; a run that opens the file has nothing before it.
+    // run's own span fits between the ride's place before it and the file's own end: its records
+    // were ridden before the end. A stretch ridden past the end after a stop outlasts that room,
+    // however long the stop and however its last records fall; the records after it that fall to
+    // or below the one before it are then the ones off the ride, for the chain to leave. From the last run back, so that runs thrown likewise are known; a run that
+    // opens the file has nothing before it.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
+        // The seconds from the ride's place before the run at k to the file's own end, not the
+        // widened one. The record just before the run may be thrown with it, ahead or back: the
+        // place is the one before that.
+        auto const room = [&](size_t k) { return int64_t(_end) - stamp(k > 1 ? k - 2 : k - 1); };
         int64_t reached = -1; // the highest stamp after the run, of the records that stay
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
@@ -104,8 +108,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 highest = std::max(highest, stamp(k));
             }
             bool const far = lowest - end > kFurthestSetBack && reached < lowest;
-            if (far && (k == 0 || stamp(k - 1) < reached ||
-                        stamp(last) - lowest <= end - stamp(k - 1) + kFurthestSetBack)) {
+            if (far && (k == 0 || stamp(k - 1) < reached || stamp(last) - lowest <= room(k))) {
                 take(k, last);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
