@@ -83,17 +83,24 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // after a stop; where the ride goes after it, and the room the file's end leaves, can. A run
     // beyond the end lying further past it than a clock is set back, which the ride never climbs
     // back to, is thrown where the ride after it goes on above the record before it, or where the
-    // run's own span fits between the ride's place before it and the file's own end: its records
-    // were ridden before the end. A stretch ridden past the end after a stop outlasts that room,
+    // run's own span fits between the ride's place before it, within that end, and the file's own
+    // end: its records were ridden before the end. A stretch ridden past the end after a stop outlasts that room,
     // however long the stop and however its last records fall; the records after it that fall to
     // or below the one before it are then the ones off the ride, for the chain to leave. From the last run back, so that runs thrown likewise are known; a run that
     // opens the file has nothing before it.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
         // The seconds from the ride's place before the run at k to the file's own end, not the
-        // widened one. The record just before the run may be thrown with it, ahead or back: the
-        // place is the one before that.
-        auto const room = [&](size_t k) { return int64_t(_end) - stamp(k > 1 ? k - 2 : k - 1); };
+        // widened one; none where no record before it lies within that end. The records just
+        // before the run may be thrown with it, ahead or back: the place is the last record within
+        // the end before the one just before the run.
+        std::vector<int64_t> within(n); // the last stamp at or before k within the file's own end
+        for (size_t k = 0; k < n; ++k)
+            within[k] = stamp(k) <= int64_t(_end) ? stamp(k) : k > 0 ? within[k - 1] : -1;
+        auto const room = [&](size_t k) {
+            int64_t const place = within[k > 1 ? k - 2 : 0];
+            return place < 0 ? int64_t(-1) : int64_t(_end) - place;
+        };
         int64_t reached = -1; // the highest stamp after the run, of the records that stay
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
