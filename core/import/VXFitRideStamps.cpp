@@ -83,11 +83,12 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // after a stop; where the ride goes after it, and the room the file's end leaves, can. A run
     // beyond the end lying further past it than a clock is set back, which the ride never climbs
     // back to, is thrown where the ride after it goes on above the record before it, or where the
-    // run's own span fits between the ride's place before it, within that end, and the file's own
-    // end: its records were ridden before the end. A stretch ridden past the end after a stop outlasts that room,
-    // however long the stop and however its last records fall; the records after it that fall to
-    // or below the one before it are then the ones off the ride, for the chain to leave. From the last run back, so that runs thrown likewise are known; a run that
-    // opens the file has nothing before it.
+    // run's own span, from its lowest stamp to its last, fits between the ride's place before it
+    // and the file's own end: its records were ridden before the end. A stretch ridden past the
+    // end after a stop outlasts that room, however long the stop and however its last records
+    // fall; the records after it that fall to or below the one before it are then the ones off the
+    // ride, for the chain to leave. From the last run back, so that runs thrown likewise are known;
+    // a run that opens the file has nothing before it.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
         // The seconds from the ride's place before the run at k to the file's own end, not the
