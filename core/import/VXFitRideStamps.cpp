@@ -92,7 +92,8 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
         // The seconds from the ride's place before the run at k to the file's own end, not the
-        // widened one; none where no record before it lies within that end. The records just
+        // widened one; none where no record before it lies within that end. A run fits where its
+        // span is shorter: its first record came a second after the place at least. The records just
         // before the run may be thrown with it, ahead or back: the place is the last record within
         // the end before the one just before the run.
         std::vector<int64_t> within(n); // the last stamp at or before k within the file's own end
@@ -116,7 +117,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 highest = std::max(highest, stamp(k));
             }
             bool const far = lowest - end > kFurthestSetBack && reached < lowest;
-            if (far && (k == 0 || stamp(k - 1) < reached || stamp(last) - lowest <= room(k))) {
+            if (far && (k == 0 || stamp(k - 1) < reached || stamp(last) - lowest < room(k))) {
                 take(k, last);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
