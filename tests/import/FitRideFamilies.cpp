@@ -209,6 +209,7 @@ void drawSetBack(Draw& d, bool goesOn)
     for (size_t i = first; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.copy.shape = by < 6 * kHour ? "thrown 1-6 h" : "thrown 6-20 h";
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, every record after them set back " +
                   std::to_string(back) + " s, the ride going on " + std::to_string(d.stamp(d.ride.bytes, last) - d.stamp(d.ride.bytes, k)) +
@@ -243,6 +244,7 @@ void drawBeforeThrown(Draw& d, bool withinAMinute)
     if (d.stamp(thrown, p) < d.stamp(bytes, j + 1))
         d.right(thrown, std::vector<size_t>(damaged.begin() + 1, damaged.end()),
                 "the ride without the run, the record before it in line");
+    d.copy.shape = before <= 20 ? "the record before 5-20 s" : "the record before 21-60 s";
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, the record before them " +
                   std::to_string(before) + " s, the ride going on " + std::to_string(after) + " s after them";
@@ -270,6 +272,7 @@ void drawStampedBack(Draw& d, bool lapAlone, std::vector<int64_t> const& pauses,
     }
     d.damaged(thrown);
     d.right(bytes, damaged, "the ride without the records stamped back");
+    d.copy.shape = below < 0 ? "to the first second" : below == 0 ? "to the end itself" : std::to_string(below) + " s below";
     d.copy.what += "the last " + std::to_string(count) + " stamped " +
                    (below < 0 ? std::string("to the ride's first second") : below == 0 ? "to the end itself" : std::to_string(below) + " s below the end");
 }
@@ -290,6 +293,7 @@ void drawEndThrown(Draw& d, bool atTheStart, bool years)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.copy.shape = by == kTwoYears ? "two years" : n <= 8 ? "1-8 records" : "9-14 records";
     d.copy.what = std::string(atTheStart ? "the first " : "the last ") + std::to_string(n) + " of " +
                   std::to_string(d.size()) + " records thrown " + std::to_string(by) + " s ahead";
 }
@@ -320,6 +324,8 @@ void drawStretchThrown(Draw& d, InStretch where)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.copy.shape = std::string(where == InStretch::AtThePause ? afterThePause ? "after the pause, " : "before the pause, " : "") +
+                   (by == kTwoYears ? "two years" : "1-20 h") + (lapAlone ? ", lap" : ", session");
     d.copy.what += std::to_string(n) + " records from timed record " + std::to_string(first) + " thrown " +
                    std::to_string(by) + " s ahead" +
                    (where == InStretch::AtThePause ? afterThePause ? ", the stretch's first" : ", the last before the pause" : "");
@@ -365,6 +371,7 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the runs");
+    d.copy.shape = nearTheEnd ? "near the end, ahead" : "from the third, back";
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown by";
     for (size_t j = 0; j < n; j += each)
@@ -400,6 +407,7 @@ void drawStopStampBack(Draw& d)
     d.set(thrown, r, at - below);
     d.damaged(thrown);
     d.right(bytes, {r}, "the ride without the record thrown back");
+    d.copy.shape = stop < kDay ? "a stop under a day" : "a stop of a day or more";
     d.copy.what = std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
                   std::to_string(d.size()) + (lapAlone ? " by a lap alone" : " by its session") + ", ridden " +
                   std::to_string(d.stamp(bytes, q) - at) + " s past it, a " + std::to_string(stop) +
@@ -423,6 +431,7 @@ void drawThrownBeforeAStop(Draw& d)
     for (size_t i = k - m; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.copy.shape = d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end";
     d.copy.what = "the " + std::to_string(m) + " records before a " + std::to_string(stop) + " s stop thrown " +
                   std::to_string(by) + " s ahead, 51 records after it";
 }
@@ -444,6 +453,7 @@ void drawRiddenPastTheEnd(Draw& d)
         return;
     d.damaged(bytes);
     d.right(told, {}, "the same ride whose file tells its true end");
+    d.copy.shape = "a pause of " + std::to_string(pause) + " s" + (lapAlone ? ", lap" : ", session");
     d.copy.what += "nothing damaged";
 }
 

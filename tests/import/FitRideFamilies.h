@@ -77,6 +77,9 @@ struct FamilyCopy {
     // bytes are exactly those of another ride as well.
     std::vector<RightReading> right;
     std::string what;
+    // The shape within the family that the figures are also given by: the amount the last records
+    // are stamped back, where a run lies, how far it is thrown.
+    std::string shape;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
 };

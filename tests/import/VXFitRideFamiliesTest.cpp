@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +103,8 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             continue;
         char const* const name = fitdamage::familyName(family);
         size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0;
+        // By shape: copies read, wrong with a sound checksum, with a failing one.
+        std::map<std::string, std::array<size_t, 3>> shapes;
         auto const judge = [&](unsigned long long seed) {
             // Each family starts on another ride.
             fitdamage::Ride const& ride = rides[(seed + 7 * unsigned(f)) % rides.size()];
@@ -111,6 +115,10 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
             sound += !j.sound.empty();
             failing += !j.failing.empty();
+            std::array<size_t, 3>& byShape = shapes[copy.shape];
+            ++byShape[0];
+            byShape[1] += !j.sound.empty();
+            byShape[2] += !j.failing.empty();
             if (j.sound.empty() && j.failing.empty())
                 return;
             ++either;
@@ -137,6 +145,9 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
                     "%zu longer by more than 10 min, %zu within the file's own span%s\n",
                     name, read, sound, failing, either, longer, inSpan,
                     held(family) == Held::NoneWrong ? "" : " (reported)");
+        for (auto const& [shape, figures] : shapes)
+            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
+                        shape.c_str(), figures[0], figures[1], figures[2]);
         if (!chosen)
             EXPECT_GT(read, 0u) << "no ride takes " << name;
     }
