@@ -102,7 +102,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
         if (!wanted[size_t(f)])
             continue;
         char const* const name = fitdamage::familyName(family);
-        size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0;
+        size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
         // By shape: copies read, wrong with a sound checksum, with a failing one.
         std::map<std::string, std::array<size_t, 3>> shapes;
         auto const judge = [&](unsigned long long seed) {
@@ -124,8 +124,10 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             ++either;
             longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
             inSpan += copy.spanReachesTheRun;
+            asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
             std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
-                                      (copy.spanReachesTheRun ? " (within the file's own span)" : "");
+                                      (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
+                                      (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
             for (auto const& [checksum, difference] : {std::pair{"sound", j.sound}, std::pair{"failing", j.failing}})
                 if (!difference.empty())
                     std::printf("wrong %s seed %llu, checksum %s: %s: %s\n", name, seed, checksum, where.c_str(),
@@ -142,8 +144,8 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             for (unsigned long long seed = 0; read < count && seed < 4 * count + rides.size(); ++seed)
                 judge(seed);
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu longer by more than 10 min, %zu within the file's own span%s\n",
-                    name, read, sound, failing, either, longer, inSpan,
+                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop%s\n",
+                    name, read, sound, failing, either, longer, inSpan, asRidden,
                     held(family) == Held::NoneWrong ? "" : " (reported)");
         for (auto const& [shape, figures] : shapes)
             std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
