@@ -28,8 +28,9 @@ namespace fitfamilies {
 
 using fitdamage::Family;
 
-// Whether a family must read right in every copy, or is read and reported.
-enum class Held { NoneWrong, Reported };
+// Whether a family must read right in every copy, or in every copy but those whose run lies within
+// the file's own span (which then tells nothing of it), or is read and reported.
+enum class Held { NoneWrong, NoneWrongOutsideTheSpan, Reported };
 
 // The families every copy of which the rule reads right; the rest are read and reported.
 Held held(Family family)
@@ -132,7 +133,8 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
                 if (!difference.empty())
                     std::printf("wrong %s seed %llu, checksum %s: %s: %s\n", name, seed, checksum, where.c_str(),
                                 difference.c_str());
-            if (held(family) == Held::NoneWrong)
+            if (held(family) == Held::NoneWrong ||
+                (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun))
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
                               << "; failing: " << j.failing;
         };
@@ -146,7 +148,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
                     "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop%s\n",
                     name, read, sound, failing, either, longer, inSpan, asRidden,
-                    held(family) == Held::NoneWrong ? "" : " (reported)");
+                    held(family) == Held::Reported ? " (reported)" : "");
         for (auto const& [shape, figures] : shapes)
             std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
                         shape.c_str(), figures[0], figures[1], figures[2]);
