@@ -156,6 +156,17 @@ struct Draw {
                 return false;
         return true;
     }
+    // The copy whose run thrown, the file's last records, is the ride's: its end put at the run's
+    // highest stamp.
+    void ridden(size_t first, size_t count)
+    {
+        int64_t highest = 0;
+        for (size_t i = first; i < first + count; ++i)
+            highest = std::max(highest, stamp(copy.bytes, i));
+        copy.asRidden = copy.bytes;
+        putEnd(ride, copy.asRidden, uint32_t(highest), false, true);
+        fittest::fixChecksum(copy.asRidden);
+    }
     // The ride's end put at timed record `end` (its session's, or a lap's alone), the records after
     // it moved on by the pause, ridden on for the seconds given (the records after that unstamped:
     // none of the ride's). The stretch's last record, or SIZE_MAX where the ride takes none.
@@ -209,6 +220,7 @@ void drawSetBack(Draw& d, bool goesOn)
     for (size_t i = first; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.copy.shape = by < 6 * kHour ? "thrown 1-6 h" : "thrown 6-20 h";
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, every record after them set back " +
                   std::to_string(back) + " s, the ride going on " + std::to_string(d.stamp(d.ride.bytes, last) - d.stamp(d.ride.bytes, k)) +
@@ -238,11 +250,14 @@ void drawBeforeThrown(Draw& d, bool withinAMinute)
     for (size_t i = first; i <= j; ++i)
         damaged.push_back(i);
     d.right(bytes, damaged, "the ride without the run and the record before it");
-    // The record before the run, thrown by less than the steps up to the next record kept, lies in
-    // line as the device's own: kept, it is no fault.
-    if (d.stamp(thrown, p) < d.stamp(bytes, j + 1))
+    // The record before the run, thrown past no more than one record after the run (and a clock
+    // step: a sound file's clock steps back by one now and then), may stay: in line it is as the
+    // device's own, and past one record the bytes are as well those of that record thrown back by
+    // seconds, the two a tie.
+    if (j + 2 >= d.size() || d.stamp(thrown, p) <= d.stamp(bytes, j + 2) + 1)
         d.right(thrown, std::vector<size_t>(damaged.begin() + 1, damaged.end()),
-                "the ride without the run, the record before it in line");
+                "the ride without the run, the record before it kept where it was thrown");
+    d.copy.shape = before <= 20 ? "the record before 5-20 s" : "the record before 21-60 s";
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, the record before them " +
                   std::to_string(before) + " s, the ride going on " + std::to_string(after) + " s after them";
@@ -270,6 +285,7 @@ void drawStampedBack(Draw& d, bool lapAlone, std::vector<int64_t> const& pauses,
     }
     d.damaged(thrown);
     d.right(bytes, damaged, "the ride without the records stamped back");
+    d.copy.shape = below < 0 ? "to the first second" : below == 0 ? "to the end itself" : std::to_string(below) + " s below";
     d.copy.what += "the last " + std::to_string(count) + " stamped " +
                    (below < 0 ? std::string("to the ride's first second") : below == 0 ? "to the end itself" : std::to_string(below) + " s below the end");
 }
@@ -290,6 +306,9 @@ void drawEndThrown(Draw& d, bool atTheStart, bool years)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    if (!atTheStart)
+        d.ridden(first, n);
+    d.copy.shape = by == kTwoYears ? "two years" : n <= 8 ? "1-8 records" : "9-14 records";
     d.copy.what = std::string(atTheStart ? "the first " : "the last ") + std::to_string(n) + " of " +
                   std::to_string(d.size()) + " records thrown " + std::to_string(by) + " s ahead";
 }
@@ -320,6 +339,10 @@ void drawStretchThrown(Draw& d, InStretch where)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    if (where == InStretch::Last)
+        d.ridden(first, n);
+    d.copy.shape = std::string(where == InStretch::AtThePause ? afterThePause ? "after the pause, " : "before the pause, " : "") +
+                   (by == kTwoYears ? "two years" : "1-20 h") + (lapAlone ? ", lap" : ", session");
     d.copy.what += std::to_string(n) + " records from timed record " + std::to_string(first) + " thrown " +
                    std::to_string(by) + " s ahead" +
                    (where == InStretch::AtThePause ? afterThePause ? ", the stretch's first" : ", the last before the pause" : "");
@@ -365,6 +388,7 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the runs");
+    d.copy.shape = nearTheEnd ? "near the end, ahead" : "from the third, back";
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown by";
     for (size_t j = 0; j < n; j += each)
@@ -400,6 +424,7 @@ void drawStopStampBack(Draw& d)
     d.set(thrown, r, at - below);
     d.damaged(thrown);
     d.right(bytes, {r}, "the ride without the record thrown back");
+    d.copy.shape = stop < kDay ? "a stop under a day" : "a stop of a day or more";
     d.copy.what = std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
                   std::to_string(d.size()) + (lapAlone ? " by a lap alone" : " by its session") + ", ridden " +
                   std::to_string(d.stamp(bytes, q) - at) + " s past it, a " + std::to_string(stop) +
@@ -423,6 +448,7 @@ void drawThrownBeforeAStop(Draw& d)
     for (size_t i = k - m; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.copy.shape = d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end";
     d.copy.what = "the " + std::to_string(m) + " records before a " + std::to_string(stop) + " s stop thrown " +
                   std::to_string(by) + " s ahead, 51 records after it";
 }
@@ -444,6 +470,7 @@ void drawRiddenPastTheEnd(Draw& d)
         return;
     d.damaged(bytes);
     d.right(told, {}, "the same ride whose file tells its true end");
+    d.copy.shape = "a pause of " + std::to_string(pause) + " s" + (lapAlone ? ", lap" : ", session");
     d.copy.what += "nothing damaged";
 }
 
@@ -581,10 +608,11 @@ std::string differs(Reading const& got, Reading const& want, bool checksumFails,
         return text;
     }
     if (checksumFails) {
-        // The note tells what the judging of the damaged file left out, not what it read as in a
-        // sound file: of the records the copy has more, any number, and nothing else.
+        // The note tells what the judging of the damaged file left out, not what it read as the
+        // device's own, as in a sound file: with the rows right, no more than the right bytes' and
+        // the records the copy has more.
         size_t const counted = countInNote(got.note), right = countInNote(want.note);
-        if (counted == SIZE_MAX || right == SIZE_MAX || counted < right || counted > right + lacks)
+        if (counted == SIZE_MAX || right == SIZE_MAX || counted > right + lacks)
             return "the note \"" + got.note + "\", the right bytes' \"" + want.note + "\" and up to " +
                    std::to_string(lacks) + " records more";
     } else if (got.note != want.note) {
@@ -621,6 +649,9 @@ FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy)
                 first = difference;
         }
         (checksumFails ? out.failing : out.sound) = first;
+        if (!first.empty() && !copy.asRidden.empty())
+            (checksumFails ? out.failingAsRidden : out.soundAsRidden) =
+                differs(got, readAs(copy.asRidden, ride.path, checksumFails), checksumFails, 0).empty();
         (checksumFails ? out.failingLength : out.soundLength) = got.length();
     }
     return out;

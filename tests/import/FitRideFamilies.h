@@ -77,8 +77,15 @@ struct FamilyCopy {
     // bytes are exactly those of another ride as well.
     std::vector<RightReading> right;
     std::string what;
+    // The shape within the family that the figures are also given by: the amount the last records
+    // are stamped back, where a run lies, how far it is thrown.
+    std::string shape;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
+    // Where the run thrown is the file's last records: the same bytes with the file's end put at
+    // the run's last stamp, a ride that went on past its end after a stop and recorded the run.
+    // Not right; the figures tell the copies read so.
+    std::vector<uint8_t> asRidden;
 };
 
 // The copy the seed draws of the ride; the same seed draws the same copy.
@@ -90,6 +97,8 @@ struct FamilyJudgement {
     std::string sound, failing;
     // The lengths in seconds of the ride read, with either checksum, and of the first right reading.
     double soundLength = 0, failingLength = 0, rightLength = 0;
+    // Read wrong, as the ride that went on past its end and recorded the run.
+    bool soundAsRidden = false, failingAsRidden = false;
 };
 
 FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy);

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +28,9 @@ namespace fitfamilies {
 
 using fitdamage::Family;
 
-// Whether a family must read right in every copy, or is read and reported.
-enum class Held { NoneWrong, Reported };
+// Whether a family must read right in every copy, or in every copy but those whose run lies within
+// the file's own span (which then tells nothing of it), or is read and reported.
+enum class Held { NoneWrong, NoneWrongOutsideTheSpan, Reported };
 
 // The families every copy of which the rule reads right; the rest are read and reported.
 Held held(Family family)
@@ -100,7 +103,9 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
         if (!wanted[size_t(f)])
             continue;
         char const* const name = fitdamage::familyName(family);
-        size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0;
+        size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
+        // By shape: copies read, wrong with a sound checksum, with a failing one.
+        std::map<std::string, std::array<size_t, 3>> shapes;
         auto const judge = [&](unsigned long long seed) {
             // Each family starts on another ride.
             fitdamage::Ride const& ride = rides[(seed + 7 * unsigned(f)) % rides.size()];
@@ -111,18 +116,25 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
             sound += !j.sound.empty();
             failing += !j.failing.empty();
+            std::array<size_t, 3>& byShape = shapes[copy.shape];
+            ++byShape[0];
+            byShape[1] += !j.sound.empty();
+            byShape[2] += !j.failing.empty();
             if (j.sound.empty() && j.failing.empty())
                 return;
             ++either;
             longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
             inSpan += copy.spanReachesTheRun;
+            asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
             std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
-                                      (copy.spanReachesTheRun ? " (within the file's own span)" : "");
+                                      (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
+                                      (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
             for (auto const& [checksum, difference] : {std::pair{"sound", j.sound}, std::pair{"failing", j.failing}})
                 if (!difference.empty())
                     std::printf("wrong %s seed %llu, checksum %s: %s: %s\n", name, seed, checksum, where.c_str(),
                                 difference.c_str());
-            if (held(family) == Held::NoneWrong)
+            if (held(family) == Held::NoneWrong ||
+                (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun))
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
                               << "; failing: " << j.failing;
         };
@@ -134,9 +146,12 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             for (unsigned long long seed = 0; read < count && seed < 4 * count + rides.size(); ++seed)
                 judge(seed);
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu longer by more than 10 min, %zu within the file's own span%s\n",
-                    name, read, sound, failing, either, longer, inSpan,
-                    held(family) == Held::NoneWrong ? "" : " (reported)");
+                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop%s\n",
+                    name, read, sound, failing, either, longer, inSpan, asRidden,
+                    held(family) == Held::Reported ? " (reported)" : "");
+        for (auto const& [shape, figures] : shapes)
+            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
+                        shape.c_str(), figures[0], figures[1], figures[2]);
         if (!chosen)
             EXPECT_GT(read, 0u) << "no ride takes " << name;
     }
