@@ -93,9 +93,9 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     if (end != INT64_MAX) {
         // The seconds from the ride's place before the run at k to the file's own end, not the
         // widened one; none where no record before it lies within that end. A run fits where its
-        // span is shorter: its first record came a second after the place at least. The records just
-        // before the run may be thrown with it, ahead or back: the place is the last record within
-        // the end before the one just before the run.
+        // span is shorter: its first record came a second after the place at least. The records
+        // just before the run may be thrown with it, ahead or back: the place is the last record
+        // within the end before the one just before the run.
         std::vector<int64_t> within(n); // the last stamp at or before k within the file's own end
         for (size_t k = 0; k < n; ++k)
             within[k] = stamp(k) <= int64_t(_end) ? stamp(k) : k > 0 ? within[k - 1] : -1;
