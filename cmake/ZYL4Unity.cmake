@@ -51,6 +51,7 @@ set(ZYL4_UNITY_APART
   tests/expressions/VXExpressionParserUnitsTest.cpp
   tests/home/VXSettingsDocumentTest.cpp
   tests/homepages/VXTrainingLoadPagesTest.cpp
+  tests/import/FitRideFamilies.cpp
   tests/import/VXFitDecoderReferenceTest.cpp
   tests/import/VXFitDecoderTest.cpp
   tests/import/VXFitImportTest.cpp

@@ -80,17 +80,29 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     };
 
     // What a run's stamps say of themselves cannot tell a thrown run from the ride's own records
-    // after a stop; where the ride goes after it can. A run beyond the end lying further past it
-    // than a clock is set back is thrown where the ride goes on after it from where it was before
-    // it and never climbs back to it: the highest record after it that stays lies at or above the
-    // one before it and below the run. Records after it that all fall below the one before it are
-    // the ones off the ride, and the run, ridden after a stop, is the ride's. No ride goes on a day
-    // past its file's end after a stop: beyond the span widened by a day, the one before the run
-    // may itself be thrown by seconds, or the clock set back after it, and the run goes where the
-    // ride never climbs back to it. From the last run back, so that runs thrown likewise are known;
+    // after a stop; where the ride goes after it, and the room the file's end leaves, can. A run
+    // beyond the end lying further past it than a clock is set back, which the ride never climbs
+    // back to, is thrown where the ride after it goes on above the record before it, or where the
+    // run's own span, from its lowest stamp to its last, fits between the ride's place before it
+    // and the file's own end: its records were ridden before the end. A stretch ridden past the
+    // end after a stop outlasts that room, however long the stop and however its last records
+    // fall; the records after it that fall to or below the one before it are then the ones off the
+    // ride, for the chain to leave. From the last run back, so that runs thrown likewise are known;
     // a run that opens the file has nothing before it.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
+        // The seconds from the ride's place before the run at k to the file's own end, not the
+        // widened one; none where no record before it lies within that end. A run fits where its
+        // span is shorter: its first record came a second after the place at least. The records
+        // just before the run may be thrown with it, ahead or back: the place is the last record
+        // within the end before the one just before the run.
+        std::vector<int64_t> within(n); // the last stamp at or before k within the file's own end
+        for (size_t k = 0; k < n; ++k)
+            within[k] = stamp(k) <= int64_t(_end) ? stamp(k) : k > 0 ? within[k - 1] : -1;
+        auto const room = [&](size_t k) {
+            int64_t const place = within[k > 1 ? k - 2 : 0];
+            return place < 0 ? int64_t(-1) : int64_t(_end) - place;
+        };
         int64_t reached = -1; // the highest stamp after the run, of the records that stay
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
@@ -104,8 +116,8 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 lowest = std::min(lowest, stamp(k));
                 highest = std::max(highest, stamp(k));
             }
-            bool const goesOn = margin >= kDay || k == 0 || stamp(k - 1) <= reached;
-            if (lowest - end > kFurthestSetBack && last + 1 < n && reached < lowest && goesOn) {
+            bool const far = lowest - end > kFurthestSetBack && reached < lowest;
+            if (far && (k == 0 || stamp(k - 1) < reached || stamp(last) - lowest < room(k))) {
                 take(k, last);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);

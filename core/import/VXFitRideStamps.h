@@ -9,19 +9,20 @@
 // Which record stamps of a FIT file are the ride's. Both the import and the date probe ask it, so
 // that a workout is dated by the records it keeps. The rules run in this order:
 // 1. The file's own span (its sessions, laps and activity), widened by a day, then as it is, leaves
-//    out the runs thrown beyond it, told by where the ride goes after them. A run past its end by
-//    more than a clock is set back, after which the ride goes on from where it was before it and
-//    never climbs back to it: the highest record after it that stays lies at or above the one
-//    before it (a run that opens the file has none) and below the run, or the ride rises again only
-//    to runs thrown likewise. Where the records after it all fall below the one before it, they are
-//    the ones off the ride, and the run was ridden after a stop; but no ride goes on a day past its
-//    file's end after a stop, and a run beyond the span widened by a day goes where the ride never
-//    climbs back to it, whatever the one before it says. Before its start likewise, where
-//    the ride leaps up from a run and lay above it from the file's start; a run judged thrown past
-//    the end is none of the ride's there and parts no records before the start. Every other record
-//    is the ride's: those reached by its own steps, or after a stop and gone on from, and those
-//    beyond an end that never come back, a file cut before its session. An end or a start stamped
-//    0, or one that most records lie beyond, tells nothing.
+//    out the runs thrown beyond it, told by where the ride goes after them and by the room its end
+//    leaves. A run past its end by more than a clock is set back, which the ride never climbs back
+//    to, is thrown where the ride after it goes on above the record before it (a run that opens
+//    the file has none), or where the run's own span, lowest stamp to last, fits between the
+//    ride's place before it and the file's own end: its records were ridden before the end. The
+//    place is the last record within that end before the one just before the run, which may be
+//    thrown with it. A stretch ridden past the end after a stop outlasts that room, however long
+//    the stop, and the records after it that fall to or below the one before it are the ones off
+//    the ride. Before its start likewise, where the ride leaps up from a run and lay above it from
+//    the file's start; a run judged thrown past the end is none of the ride's there and parts no
+//    records before the start. Every other record is the ride's: those reached by its own steps,
+//    or after a stop and gone on from, and those beyond an end that never come back, a file cut
+//    before its session. An end or a start stamped 0, or one that most records lie beyond, tells
+//    nothing.
 // 2. Of what is left, the ride keeps the longest chain of stamps, in file order, that never goes
 //    back: a stamp thrown ahead hides none of the records after it, and where the clock was set
 //    back the shorter side goes. Of chains as long, the one of the earliest records. A stamp off

@@ -146,6 +146,19 @@ void expectSameDates(Dates const& got, Dates const& want)
         << "probed " << got.probed.displayISO() << ", expected " << want.probed.displayISO();
 }
 
+// How many samples a failing checksum's note says were left out; SIZE_MAX where it says something
+// else.
+size_t countInNote(std::string const& note)
+{
+    std::string const counted = "Its checksum does not match: ";
+    if (note == checksumNote(0))
+        return 0;
+    if (note.rfind(counted, 0) != 0)
+        return SIZE_MAX;
+    size_t const count = size_t(std::strtoull(note.c_str() + counted.size(), nullptr, 10));
+    return note == checksumNote(count) ? count : SIZE_MAX;
+}
+
 // What a ride read from bytes must show, by the same ride written with the records kept alone.
 struct Reading {
     size_t rows;       // rows that hold a record's values
@@ -156,8 +169,11 @@ struct Reading {
 };
 
 // Reads the bytes: every channel as the kept reading's, its rows, length, distance and note, and
-// dated alike by the import and the date probe.
-void expectReadAs(std::vector<uint8_t> const& bytes, Imported const& kept, Reading const& want)
+// dated alike by the import and the date probe. Where the note is told up to, a failing checksum's
+// note may count fewer of the samples left out than the one wanted: those the judging of the
+// damage cannot tell from the device's own, which are left out all the same.
+void expectReadAs(std::vector<uint8_t> const& bytes, Imported const& kept, Reading const& want,
+                  bool noteUpTo = false)
 {
     Imported read;
     importFIT(read, bytes);
@@ -166,7 +182,13 @@ void expectReadAs(std::vector<uint8_t> const& bytes, Imported const& kept, Readi
     EXPECT_EQ(rowsWithValues(read), want.rows);
     EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), want.lastTime);
     EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(read.workout, kDISTANCE)), want.distance);
-    EXPECT_EQ(read.workout.importNote(), want.note);
+    if (noteUpTo) {
+        size_t const told = countInNote(read.workout.importNote());
+        EXPECT_NE(told, SIZE_MAX) << read.workout.importNote();
+        EXPECT_LE(told, countInNote(want.note)) << read.workout.importNote();
+    } else {
+        EXPECT_EQ(read.workout.importNote(), want.note);
+    }
     Dates const got = datesOf(read, bytes, "ride.fit");
     expectSameDates(got, want.dates);
     EXPECT_TRUE(got.probed == got.loaded)
@@ -826,8 +848,9 @@ std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, std::funct
 
 // Reads the ride as the device wrote it, with the checksum sound and failing, as the same ride
 // written with the records kept alone: as many rows, as long and as far as those records, and dated
-// alike by the import and the date probe.
-void expectReadAsKept(StopBeyondTheEnd const& c)
+// alike by the import and the date probe; a failing checksum's note tells the records thrown, or
+// no more than those where told up to.
+void expectReadAsKept(StopBeyondTheEnd const& c, bool noteUpTo = false)
 {
     std::vector<uint8_t> expected = writeStopBeyondTheEnd(c, c.kept);
     seal(expected, false);
@@ -857,7 +880,8 @@ void expectReadAsKept(StopBeyondTheEnd const& c)
         seal(bytes, checksumFails);
         // Only the records thrown are ones no device could record.
         expectReadAs(bytes, kept,
-                     {records, double(last), metres / 1000, checksumFails ? checksumNote(c.thrown) : "", wanted});
+                     {records, double(last), metres / 1000, checksumFails ? checksumNote(c.thrown) : "", wanted},
+                     noteUpTo && checksumFails);
     }
 }
 
@@ -911,12 +935,12 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
 }
 
 // A ride every second that stopped just after its file's own end and rode on from there, whose
-// last records are thrown back below that end as the file closed, with nothing after them. The
-// ride after the stop goes on from the end, where the records thrown back never do: the stretch
-// ridden past the end is the ride's, and only the records thrown back go, as the longest chain of
-// stamps has it. They lie behind the ride by more than a clock is ever set back, so a failing
-// checksum's note counts them. The same of a file of two sessions whose second, cut at 1.5 h,
-// tells its end.
+// last records are stamped back to that end or below it as the file closed, with nothing after
+// them. The ride after the stop goes on from the end, where the records stamped back never do: the
+// stretch ridden past the end is the ride's, and only the records stamped back go, as the longest
+// chain of stamps has it. They lie behind the ride by more than a clock is ever set back, so a
+// failing checksum's note counts them. The same of a file of two sessions whose second, cut at
+// 1.5 h, tells its end.
 TEST_F(FitRideChain, RecordsStampedBackAsTheFileEndsLeaveTheStretchRiddenPastItsEnd)
 {
     using Told = StopBeyondTheEnd::Told;
@@ -924,11 +948,14 @@ TEST_F(FitRideChain, RecordsStampedBackAsTheFileEndsLeaveTheStretchRiddenPastIts
     struct Back {
         char const* what;
         uint32_t count;
-        bool toTheFirstSecond; // else 30 s below the end, a second apart
+        enum class To { BelowTheEnd, TheEnd, TheFirstSecond } to; // 30 s below, a second apart
     } const backs[] = {
-        {"the last record stamped 30 s below the end", 1, false},
-        {"the last 3 records stamped 30 s below the end", 3, false},
-        {"the last record stamped to the ride's first second", 1, true},
+        {"the last record stamped 30 s below the end", 1, Back::To::BelowTheEnd},
+        {"the last 3 records stamped 30 s below the end", 3, Back::To::BelowTheEnd},
+        {"the last record stamped to the ride's first second", 1, Back::To::TheFirstSecond},
+        // The stamp of the record before the stop: the file's end, as the device closes it.
+        {"the last record stamped to the end itself", 1, Back::To::TheEnd},
+        {"the last 3 records stamped to the end itself", 3, Back::To::TheEnd},
     };
     std::vector<StopBeyondTheEnd> cases;
     for (Told told : {Told::Session, Told::Lap})
@@ -943,9 +970,10 @@ TEST_F(FitRideChain, RecordsStampedBackAsTheFileEndsLeaveTheStretchRiddenPastIts
                          1, seconds, end + 1, end + pause, told, end, b.count,
                          [=](uint32_t s) { return s >= firstBack ? kNoStamp : T + s; },
                          [=](uint32_t s) {
-                             return s < firstBack        ? T + s
-                                    : b.toTheFirstSecond ? T
-                                                         : T + end - 30 + (s - firstBack);
+                             return s < firstBack                       ? T + s
+                                    : b.to == Back::To::TheFirstSecond ? T
+                                    : b.to == Back::To::TheEnd         ? T + end
+                                                                       : T + end - 30 + (s - firstBack);
                          }});
                 }
     // Two sessions, the second to 1.5 h; a 20 min stop, 3 min ridden on, and the file's last record
@@ -958,6 +986,73 @@ TEST_F(FitRideChain, RecordsStampedBackAsTheFileEndsLeaveTheStretchRiddenPastIts
                      [](uint32_t s) { return s == kCut + kStop + kRidden ? T + kCut - 10 * 60 : T + s; }});
     for (StopBeyondTheEnd const& c : cases)
         expectReadAsKept(c);
+}
+
+// A 2 h ride every second whose session covers it, with a run at 7,000 s thrown ahead, after which
+// the device's clock is set back 300 s for every record to the file's end, 187 records later: the
+// ride never climbs back to the record before the run. The run goes, as it would had the ride gone
+// on, and the records set back then go as the shorter side of the clock set back; the ride reads as
+// the same file without the run's stamps and the set-back records'. A failing checksum's note counts
+// no more than the run: a clock set back this far is beyond what the judging of the damage tells.
+TEST_F(FitRideChain, ARunThrownPastTheEndBeforeTheClockIsSetBackGoesWhereTheRideEndsBelowIt)
+{
+    using Told = StopBeyondTheEnd::Told;
+    constexpr uint32_t kAt = 7000, kSetBack = 300, kAfter = 187;
+    std::vector<StopBeyondTheEnd> cases;
+    for (uint32_t ahead : {kHour, 6 * kHour})
+        for (uint32_t run : {7u, 14u}) {
+            uint32_t const seconds = kAt + run + kAfter - 1;
+            cases.push_back({std::to_string(run) + " records at 7,000 s thrown " + std::to_string(ahead / kHour) +
+                                 " h ahead, the clock set back 300 s after them",
+                             1, seconds, 0, 0, Told::Session, seconds, run,
+                             [=](uint32_t s) { return s >= kAt ? kNoStamp : T + s; },
+                             [=](uint32_t s) {
+                                 return s < kAt         ? T + s
+                                        : s < kAt + run ? T + s + ahead
+                                                        : T + s - kSetBack;
+                             }});
+        }
+    for (StopBeyondTheEnd const& c : cases)
+        expectReadAsKept(c, true);
+}
+
+// A 2 h ride every second whose session ends at 7,200 s and whose file ends a few seconds before,
+// with a run thrown ahead near its end and the record before the run itself thrown seconds ahead,
+// the ride going on after the run for fewer seconds than that record was thrown: every record after
+// the run lies below the record before it. The run goes, and the record before it, behind which
+// the ride goes on, as the shorter side of a clock set back by seconds: the ride reads as the same
+// file without the two's stamps, and a failing checksum's note counts no more than the two.
+TEST_F(FitRideChain, ARunThrownPastTheEndAfterARecordThrownSecondsAheadGoesWithIt)
+{
+    using Told = StopBeyondTheEnd::Told;
+    constexpr uint32_t kSessionEnd = 2 * kHour;
+    struct Thrown {
+        uint32_t before; // seconds the record before the run is thrown ahead
+        uint32_t run;
+        uint32_t ahead;
+        uint32_t after; // records after the run
+        uint32_t early; // seconds the file ends before its session
+    } const throws[] = {
+        {8, 5, kHour, 2, 3},
+        {30, 14, 6 * kHour, 10, 10},
+        {59, 3, 20 * kHour, 40, 20},
+    };
+    std::vector<StopBeyondTheEnd> cases;
+    for (Thrown const& k : throws) {
+        uint32_t const seconds = kSessionEnd - k.early, first = seconds - k.after - k.run + 1, before = first - 1;
+        cases.push_back({"the record before " + std::to_string(k.run) + " records thrown " +
+                             std::to_string(k.ahead / kHour) + " h ahead thrown " + std::to_string(k.before) +
+                             " s ahead, " + std::to_string(k.after) + " records after them",
+                         1, seconds, 0, 0, Told::Session, kSessionEnd, k.run + 1,
+                         [=](uint32_t s) { return s >= before && s < first + k.run ? kNoStamp : T + s; },
+                         [=](uint32_t s) {
+                             return s == before                       ? T + s + k.before
+                                    : s >= first && s < first + k.run ? T + s + k.ahead
+                                                                      : T + s;
+                         }});
+    }
+    for (StopBeyondTheEnd const& c : cases)
+        expectReadAsKept(c, true);
 }
 
 // The real ride with its file's own end put at the timed record given, and the records after it
@@ -1003,19 +1098,6 @@ std::vector<uint8_t> endedAt(RealRide const& real, size_t at, uint32_t pause)
             put(7, (end - start) * 1000);
     }
     return bytes;
-}
-
-// How many samples a failing checksum's note says were left out; SIZE_MAX where it says something
-// else.
-size_t countInNote(std::string const& note)
-{
-    std::string const counted = "Its checksum does not match: ";
-    if (note == checksumNote(0))
-        return 0;
-    if (note.rfind(counted, 0) != 0)
-        return SIZE_MAX;
-    size_t const count = size_t(std::strtoull(note.c_str() + counted.size(), nullptr, 10));
-    return note == checksumNote(count) ? count : SIZE_MAX;
 }
 
 // Each real ride of 600 records or more whose file told its end at the ride's half: the records

@@ -224,10 +224,12 @@ TEST(FitRideStamps, ASpanWidenedByADayBoundsTheRunsThrownFurthest)
     EXPECT_EQ(leftOut(read, widened), range(1000, 1014));
 }
 
-// A run past the file's end is told by where the ride goes after it: on from where it was before
-// the run, the run was thrown; where every record after it falls below the one before it, those
-// are off the ride and the run was ridden after a stop. The span and the longest chain together,
-// as the import and the date probe ask them; each case beside the shape it must not be taken for.
+// A run past the file's end is told by where the ride goes after it and by the room the end leaves:
+// where the ride goes on above the record before the run, or the run's span fits between that
+// record and the end, the run was thrown; a stretch ridden after a stop outlasts the room, and the
+// records after it that fall to or below the one before it are off the ride. The span and the
+// longest chain together, as the import and the date probe ask them; each case beside the shape it
+// must not be taken for.
 TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThrownOne)
 {
     constexpr uint32_t kHour = 3600, kFar = 791u * 86400u;
@@ -252,6 +254,9 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
         {"ridden on after a stop, the last record 30 s below the end", riddenOn(300, 600, {end[0]}), {n}},
         {"ridden on after a stop, the last 3 records 30 s below the end", riddenOn(300, 600, end), range(n, n + 3)},
         {"ridden on after a stop, the last record at the ride's first second", riddenOn(300, 600, {kStart}), {n}},
+        {"ridden on after a stop, the last record stamped to the end itself", riddenOn(300, 600, {kStart + kHour}), {n}},
+        {"ridden on after a stop, the last 3 records stamped to the end itself",
+         riddenOn(300, 600, {kStart + kHour, kStart + kHour, kStart + kHour}), range(n, n + 3)},
         {"ridden on after a stop, nothing after", ridden, {}},
         // The ride goes on after the run from where it was, or to the end and then falls below it.
         {"a run an hour ahead, the ride going on to the end", moved(ride(kHour + 1), range(3000, 3014), kHour),
@@ -267,11 +272,20 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
              out.insert(kHour + 1);
              return out;
          }()},
-        // A day or more past the end no ride went on after a stop: the run goes where the ride
-        // never climbs back to it, whatever the records after it say. The 6 records set back behind
-        // the ride are the shorter side; had the run stayed, the chain would have kept it instead.
+        // The ride ends below the record before the run, and the run fits between that record and
+        // the end: its records were ridden before the end. The records set back behind the ride are
+        // the shorter side; had the run stayed, the chain would have kept it instead.
         {"a run two years ahead, the clock set back 57 s after it",
          moved(moved(ride(kHour + 1), range(3580, 3595), kFar), range(3595, kHour + 1), -57), range(3580, kHour + 1)},
+        {"a run an hour ahead, the clock set back 300 s after it",
+         moved(moved(ride(kHour + 1), range(3400, 3414), kHour), range(3414, kHour + 1), -300),
+         range(3400, kHour + 1)},
+        // The record before the run thrown 8 s ahead, the file ending 3 s before the end: that
+        // record goes too, as the shorter side against the 2 after the run.
+        {"a run an hour ahead after a record thrown 8 s ahead, 2 records after it",
+         moved(moved(ride(kHour - 2), {3590}, 8), range(3591, 3596), kHour), range(3590, 3596)},
+        {"the last 14 records an hour ahead", moved(ride(kHour + 1), range(kHour - 13, kHour + 1), kHour),
+         range(kHour - 13, kHour + 1)},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);

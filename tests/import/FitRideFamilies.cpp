@@ -1,0 +1,660 @@
+#include "FitRideFamilies.h"
+
+#include "FitImportTestSupport.h"
+
+#include "import/VXFitImport.h"
+#include "import/VXFitMessages.h"
+#include "runtime/VXMemoryReader.h"
+#include "vocabulary/VXGlobals.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+namespace fitdamage {
+
+namespace {
+
+constexpr uint32_t kNoStamp = 0xFFFFFFFFu;
+constexpr int64_t kHour = 3600, kDay = 86400, kTwoYears = 2 * 365 * kDay;
+
+char const* const kNames[kFamilies] = {
+    "set-back-goes-on",        "set-back-ends-first",     "before-thrown-within-60s", "before-thrown-longer",
+    "stamped-back-session",    "stamped-back-lap",        "first-thrown",             "last-thrown-hours",
+    "last-thrown-years",       "stretch-thrown-middle",   "stretch-thrown-last",      "stretch-thrown-at-pause",
+    "each-by-its-own-amount",  "two-runs-side-by-side",   "stop-past-end-stamp-back", "thrown-before-a-stop",
+    "ridden-past-the-end",     "stamped-back-30s",
+};
+
+// The latest end the file's own figures tell (its sessions' ends, its laps' and activities'
+// stamps, a stamp of 0 telling nothing), or 0.
+uint32_t fileEnd(std::vector<uint8_t> const& bytes)
+{
+    fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
+    uint64_t end = 0;
+    auto const take = [&](uint64_t stamp) {
+        if (stamp != 0 && stamp < kNoStamp)
+            end = std::max(end, stamp);
+    };
+    for (FIT_SESSION_MESG const& s : decoded.sessions) {
+        take(s.timestamp);
+        if (s.start_time != 0 && s.start_time != kNoStamp && s.total_elapsed_time != kNoStamp)
+            take(uint64_t(s.start_time) + (s.total_elapsed_time + 999u) / 1000u);
+    }
+    for (FIT_LAP_MESG const& l : decoded.laps)
+        take(l.timestamp);
+    for (FIT_ACTIVITY_MESG const& a : decoded.activities)
+        take(a.timestamp);
+    return uint32_t(end);
+}
+
+// The ends the file tells put at the stamp: every end of its sessions, laps and activity beyond it
+// (a session's elapsed time with it, the activity's local time kept in its zone), or, with
+// `later`, every one that told the file's end (a later end: the file told the ride's true end).
+// Told by a lap alone, the sessions and the activity tell no end.
+void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, bool lapAlone, bool later = false)
+{
+    uint32_t const told = later ? fileEnd(bytes) : 0;
+    for (fittest::MessageLayout const& m : ride.messages) {
+        auto const get = [&](uint8_t field) {
+            size_t const place = m.place4(field);
+            return place == m.kAbsent ? kNoStamp : fittest::get32(bytes, place, m.bigEndian);
+        };
+        auto const put = [&](uint8_t field, uint32_t value) {
+            if (size_t const place = m.place4(field); place != m.kAbsent)
+                fittest::put32(bytes, place, value, m.bigEndian);
+        };
+        uint32_t const stamp = get(253);
+        bool const moves = stamp != kNoStamp && stamp != 0 && (later ? stamp >= told : stamp > end);
+        if (m.global == FIT_MESG_NUM_ACTIVITY) {
+            if (lapAlone) {
+                put(253, kNoStamp);
+            } else if (moves) {
+                if (uint32_t const local = get(5); local != kNoStamp)
+                    put(5, uint32_t(int64_t(local) - int64_t(stamp) + int64_t(end)));
+                put(253, end);
+            }
+        }
+        if (m.global == FIT_MESG_NUM_LAP && moves)
+            put(253, end);
+        if (m.global != FIT_MESG_NUM_SESSION)
+            continue;
+        if (lapAlone) {
+            put(253, kNoStamp);
+            put(7, kNoStamp);
+            continue;
+        }
+        if (moves)
+            put(253, end);
+        uint32_t start = get(2);
+        if (start == kNoStamp || start == 0)
+            continue;
+        if (start > end) {
+            put(2, end);
+            start = end;
+        }
+        uint32_t const elapsed = get(7);
+        if (elapsed != kNoStamp && (later || uint64_t(start) + (uint64_t(elapsed) + 999u) / 1000u > end))
+            put(7, (end - start) * 1000);
+    }
+}
+
+// A copy under construction: the ride's timed records, stamps moved in the bytes.
+struct Draw {
+    Ride const& ride;
+    std::mt19937_64 rng;
+    std::vector<size_t> timed;
+    FamilyCopy copy;
+
+    Draw(Ride const& r, Family family, uint64_t seed)
+        : ride(r), rng(seed * 0x9E3779B97F4A7C15ull + uint64_t(family) * 0xD1B54A32D192ED03ull + 0x2545F4914F6CDD1Dull),
+          timed(r.timedRecords())
+    {
+    }
+    int64_t uniform(int64_t low, int64_t high) { return low + int64_t(rng() % uint64_t(high - low + 1)); }
+    size_t size() const { return timed.size(); }
+    int64_t stamp(std::vector<uint8_t> const& bytes, size_t i) const { return ride.stamp(bytes, timed[i]); }
+    static bool fits(int64_t stamp) { return stamp > 0 && stamp < int64_t(kNoStamp); }
+    void set(std::vector<uint8_t>& bytes, size_t i, int64_t value) const { ride.setStamp(bytes, timed[i], uint32_t(value)); }
+    void unstamp(std::vector<uint8_t>& bytes, size_t from, size_t to) const
+    {
+        for (size_t i = from; i <= to && i < timed.size(); ++i)
+            ride.setStamp(bytes, timed[i], kNoStamp);
+    }
+    // The first right reading: the bytes as ridden without the damaged records.
+    void right(std::vector<uint8_t> bytes, std::vector<size_t> const& damaged, std::string why)
+    {
+        for (size_t i : damaged)
+            unstamp(bytes, i, i);
+        fittest::fixChecksum(bytes);
+        copy.right.push_back({std::move(bytes), damaged.size(), std::move(why)});
+    }
+    void damaged(std::vector<uint8_t> bytes)
+    {
+        fittest::fixChecksum(bytes);
+        copy.bytes = std::move(bytes);
+    }
+    // A run of records thrown ahead lies within the span the damaged file tells.
+    void spanAgainst(int64_t lowestThrown) { copy.spanReachesTheRun = lowestThrown <= int64_t(fileEnd(copy.bytes)); }
+    // The amount a run is thrown ahead: 1-20 h, or, where the family takes them, two years a time in four.
+    int64_t ahead(bool years)
+    {
+        if (years && uniform(0, 3) == 0)
+            return kTwoYears;
+        return uniform(kHour, 20 * kHour);
+    }
+    // Throws the records from `first` on ahead by the amount, each by its own where given.
+    void throwRun(std::vector<uint8_t>& bytes, size_t first, size_t count, std::vector<int64_t> const& by) const
+    {
+        for (size_t j = 0; j < count; ++j)
+            set(bytes, first + j, stamp(bytes, first + j) + by[j % by.size()]);
+    }
+    bool runFits(std::vector<uint8_t> const& bytes, size_t first, size_t count, std::vector<int64_t> const& by) const
+    {
+        for (size_t j = 0; j < count; ++j)
+            if (!fits(stamp(bytes, first + j) + by[j % by.size()]))
+                return false;
+        return true;
+    }
+    // The copy whose run thrown, the file's last records, is the ride's: its end put at the run's
+    // highest stamp.
+    void ridden(size_t first, size_t count)
+    {
+        int64_t highest = 0;
+        for (size_t i = first; i < first + count; ++i)
+            highest = std::max(highest, stamp(copy.bytes, i));
+        copy.asRidden = copy.bytes;
+        putEnd(ride, copy.asRidden, uint32_t(highest), false, true);
+        fittest::fixChecksum(copy.asRidden);
+    }
+    // The ride's end put at timed record `end` (its session's, or a lap's alone), the records after
+    // it moved on by the pause, ridden on for the seconds given (the records after that unstamped:
+    // none of the ride's). The stretch's last record, or SIZE_MAX where the ride takes none.
+    size_t rideOnPastTheEnd(std::vector<uint8_t>& bytes, size_t end, int64_t pause, int64_t ridden, bool lapAlone)
+    {
+        if (end + 6 >= size())
+            return SIZE_MAX;
+        int64_t const from = stamp(bytes, end + 1);
+        size_t last = end + 1;
+        while (last + 1 < size() && stamp(bytes, last + 1) - from <= ridden)
+            ++last;
+        uint32_t const at = uint32_t(stamp(bytes, end));
+        ride.shiftFrom(bytes, timed[end + 1], pause);
+        unstamp(bytes, last + 1, size() - 1);
+        putEnd(ride, bytes, at, lapAlone);
+        if (fileEnd(bytes) != at)
+            return SIZE_MAX;
+        copy.what += std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
+                     std::to_string(size()) + (lapAlone ? " by a lap alone" : " by its session") + ", a " +
+                     std::to_string(pause) + " s pause, " + std::to_string(last - end) + " records (" +
+                     std::to_string(stamp(bytes, last) - stamp(bytes, end + 1)) + " s) ridden on; ";
+        return last;
+    }
+    // The place of the end inside the ride: its half or three quarters.
+    size_t endInside() { return uniform(0, 1) ? size() / 2 : size() * 3 / 4; }
+};
+
+void drawSetBack(Draw& d, bool goesOn)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const n = size_t(d.uniform(3, 14)), last = d.size() - 1;
+    int64_t const back = d.uniform(60, 600), by = d.ahead(false);
+    // The seconds from the first record after the run to the file's last.
+    int64_t const tail = goesOn ? d.uniform(back, back + 1200) : d.uniform(5, back);
+    size_t k = last;
+    while (k > n + 2 && d.stamp(bytes, last) - d.stamp(bytes, k) < tail)
+        --k;
+    size_t const first = k - n, before = first - 1;
+    if (k == last || first < 2)
+        return;
+    // Whether the ride, set back, climbs past the record before the run.
+    bool const climbs = d.stamp(bytes, last) - back > d.stamp(bytes, before);
+    if (climbs != goesOn)
+        return;
+    d.ride.shiftFrom(bytes, d.timed[k], -back);
+    std::vector<uint8_t> thrown = bytes;
+    d.throwRun(thrown, first, n, {by});
+    d.damaged(thrown);
+    d.spanAgainst(d.stamp(thrown, first));
+    std::vector<size_t> run;
+    for (size_t i = first; i < k; ++i)
+        run.push_back(i);
+    d.right(bytes, run, "the ride without the run");
+    d.copy.shape = by < 6 * kHour ? "thrown 1-6 h" : "thrown 6-20 h";
+    d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
+                  std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, every record after them set back " +
+                  std::to_string(back) + " s, the ride going on " + std::to_string(d.stamp(d.ride.bytes, last) - d.stamp(d.ride.bytes, k)) +
+                  " s after them";
+}
+
+void drawBeforeThrown(Draw& d, bool withinAMinute)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const n = size_t(d.uniform(3, 14)), last = d.size() - 1;
+    int64_t const by = d.ahead(false), before = d.uniform(5, 60);
+    int64_t const tail = withinAMinute ? d.uniform(1, 60) : d.uniform(61, 1200);
+    // The run's last record: the latest the ride goes on the seconds drawn after.
+    size_t j = last - 1;
+    while (j > n + 2 && d.stamp(bytes, last) - d.stamp(bytes, j) < tail)
+        --j;
+    int64_t const after = d.stamp(bytes, last) - d.stamp(bytes, j);
+    if (j <= n + 2 || (after <= 60) != withinAMinute)
+        return;
+    size_t const first = j + 1 - n, p = first - 1;
+    std::vector<uint8_t> thrown = bytes;
+    d.throwRun(thrown, first, n, {by});
+    d.set(thrown, p, d.stamp(bytes, p) + before);
+    d.damaged(thrown);
+    d.spanAgainst(d.stamp(thrown, first));
+    std::vector<size_t> damaged = {p};
+    for (size_t i = first; i <= j; ++i)
+        damaged.push_back(i);
+    d.right(bytes, damaged, "the ride without the run and the record before it");
+    // The record before the run, thrown past no more than one record after the run (and a clock
+    // step: a sound file's clock steps back by one now and then), may stay: in line it is as the
+    // device's own, and past one record the bytes are as well those of that record thrown back by
+    // seconds, the two a tie.
+    if (j + 2 >= d.size() || d.stamp(thrown, p) <= d.stamp(bytes, j + 2) + 1)
+        d.right(thrown, std::vector<size_t>(damaged.begin() + 1, damaged.end()),
+                "the ride without the run, the record before it kept where it was thrown");
+    d.copy.shape = before <= 20 ? "the record before 5-20 s" : "the record before 21-60 s";
+    d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
+                  std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, the record before them " +
+                  std::to_string(before) + " s, the ride going on " + std::to_string(after) + " s after them";
+}
+
+// The ride's first second, or the seconds below the end, its last records are stamped to.
+void drawStampedBack(Draw& d, bool lapAlone, std::vector<int64_t> const& pauses, std::vector<int64_t> const& belows)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const end = d.endInside(), count = d.uniform(0, 1) ? 1 : 3;
+    int64_t const pause = pauses[size_t(d.uniform(0, int64_t(pauses.size()) - 1))];
+    int64_t const ridden = d.uniform(0, 1) ? 300 : 1800;
+    // Below the end by the seconds, or to the ride's first second (-1).
+    int64_t const below = belows[size_t(d.uniform(0, int64_t(belows.size()) - 1))];
+    int64_t const at = d.stamp(bytes, end), first = d.stamp(bytes, 0);
+    size_t const last = d.rideOnPastTheEnd(bytes, end, pause, ridden, lapAlone);
+    if (last == SIZE_MAX || last < end + count + 3)
+        return;
+    std::vector<uint8_t> thrown = bytes;
+    std::vector<size_t> damaged;
+    for (size_t i = 0; i < count; ++i) {
+        size_t const r = last + 1 - count + i;
+        d.set(thrown, r, below < 0 ? first : at - below - int64_t(count - 1 - i));
+        damaged.push_back(r);
+    }
+    d.damaged(thrown);
+    d.right(bytes, damaged, "the ride without the records stamped back");
+    d.copy.shape = below < 0 ? "to the first second" : below == 0 ? "to the end itself" : std::to_string(below) + " s below";
+    d.copy.what += "the last " + std::to_string(count) + " stamped " +
+                   (below < 0 ? std::string("to the ride's first second") : below == 0 ? "to the end itself" : std::to_string(below) + " s below the end");
+}
+
+void drawEndThrown(Draw& d, bool atTheStart, bool years)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const n = size_t(d.uniform(1, 14));
+    int64_t const by = years ? kTwoYears : d.uniform(kHour, 20 * kHour);
+    size_t const first = atTheStart ? 0 : d.size() - n;
+    std::vector<uint8_t> thrown = bytes;
+    if (!d.runFits(bytes, first, n, {by}))
+        return;
+    d.throwRun(thrown, first, n, {by});
+    d.damaged(thrown);
+    d.spanAgainst(d.stamp(thrown, first));
+    std::vector<size_t> run;
+    for (size_t i = first; i < first + n; ++i)
+        run.push_back(i);
+    d.right(bytes, run, "the ride without the run");
+    if (!atTheStart)
+        d.ridden(first, n);
+    d.copy.shape = by == kTwoYears ? "two years" : n <= 8 ? "1-8 records" : "9-14 records";
+    d.copy.what = std::string(atTheStart ? "the first " : "the last ") + std::to_string(n) + " of " +
+                  std::to_string(d.size()) + " records thrown " + std::to_string(by) + " s ahead";
+}
+
+enum class InStretch { Middle, Last, AtThePause };
+
+void drawStretchThrown(Draw& d, InStretch where)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const end = d.endInside(), n = size_t(d.uniform(1, 14));
+    int64_t const pause = d.uniform(0, 1) ? 120 : kHour, ridden = d.uniform(0, 1) ? 300 : 1800;
+    int64_t const by = d.ahead(true);
+    bool const lapAlone = d.uniform(0, 1), afterThePause = d.uniform(0, 1);
+    size_t const last = d.rideOnPastTheEnd(bytes, end, pause, ridden, lapAlone);
+    if (last == SIZE_MAX || last < end + n + 4)
+        return;
+    size_t const first = where == InStretch::Middle ? end + 1 + (last - end - n) / 2
+                         : where == InStretch::Last ? last + 1 - n
+                         : afterThePause            ? end + 1
+                                                    : end + 1 - n;
+    if (!d.runFits(bytes, first, n, {by}))
+        return;
+    std::vector<uint8_t> thrown = bytes;
+    d.throwRun(thrown, first, n, {by});
+    d.damaged(thrown);
+    d.spanAgainst(d.stamp(thrown, first));
+    std::vector<size_t> run;
+    for (size_t i = first; i < first + n; ++i)
+        run.push_back(i);
+    d.right(bytes, run, "the ride without the run");
+    if (where == InStretch::Last)
+        d.ridden(first, n);
+    d.copy.shape = std::string(where == InStretch::AtThePause ? afterThePause ? "after the pause, " : "before the pause, " : "") +
+                   (by == kTwoYears ? "two years" : "1-20 h") + (lapAlone ? ", lap" : ", session");
+    d.copy.what += std::to_string(n) + " records from timed record " + std::to_string(first) + " thrown " +
+                   std::to_string(by) + " s ahead" +
+                   (where == InStretch::AtThePause ? afterThePause ? ", the stretch's first" : ", the last before the pause" : "");
+}
+
+void drawOwnAmounts(Draw& d, bool sideBySide)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    bool const nearTheEnd = d.uniform(0, 1);
+    std::vector<int64_t> by;
+    size_t n = 0, each = 1;
+    if (sideBySide) {
+        // Two runs of 2-7 records, each by its own amount: the second run's amount the first's
+        // halved or doubled.
+        each = size_t(d.uniform(2, 7));
+        n = 2 * each;
+        int64_t const a = d.uniform(kHour, kDay);
+        by = {a, d.uniform(0, 1) ? 2 * a : a / 2};
+    } else {
+        n = size_t(d.uniform(3, 14));
+        for (size_t j = 0; j < n; ++j)
+            by.push_back(nearTheEnd ? d.uniform(kHour, kDay) : d.uniform(kHour, 2 * kDay));
+    }
+    if (!nearTheEnd)
+        for (int64_t& b : by)
+            b = -b;
+    std::vector<int64_t> amounts;
+    for (size_t j = 0; j < n; ++j)
+        amounts.push_back(by[j / each % by.size()]);
+    size_t const first = nearTheEnd ? d.size() - 2 - n : 2;
+    if (!d.runFits(bytes, first, n, amounts))
+        return;
+    std::vector<uint8_t> thrown = bytes;
+    d.throwRun(thrown, first, n, amounts);
+    d.damaged(thrown);
+    if (nearTheEnd) {
+        int64_t lowest = INT64_MAX;
+        for (size_t j = 0; j < n; ++j)
+            lowest = std::min(lowest, d.stamp(thrown, first + j));
+        d.spanAgainst(lowest);
+    }
+    std::vector<size_t> run;
+    for (size_t i = first; i < first + n; ++i)
+        run.push_back(i);
+    d.right(bytes, run, "the ride without the runs");
+    d.copy.shape = nearTheEnd ? "near the end, ahead" : "from the third, back";
+    d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
+                  std::to_string(d.size()) + " thrown by";
+    for (size_t j = 0; j < n; j += each)
+        d.copy.what += " " + std::to_string(amounts[j]);
+    d.copy.what += sideBySide ? " s, " + std::to_string(each) + " records each" : " s";
+}
+
+void drawStopStampBack(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const end = d.endInside();
+    bool const lapAlone = d.uniform(0, 1);
+    int64_t const past = d.uniform(300, 900), stop = d.uniform(kHour, 30 * kHour), below = d.uniform(1, 600);
+    // Ridden past the end, stopped, 5 min ridden, the record thrown back, 20 min more at most.
+    size_t q = end + 1;
+    while (q + 1 < d.size() && d.stamp(bytes, q + 1) - d.stamp(bytes, end) <= past)
+        ++q;
+    size_t r = q + 1;
+    while (r + 1 < d.size() && d.stamp(bytes, r) - d.stamp(bytes, q + 1) < 300)
+        ++r;
+    size_t last = r + 1;
+    while (last + 1 < d.size() && d.stamp(bytes, last + 1) - d.stamp(bytes, r) <= 1200)
+        ++last;
+    if (last >= d.size() || q <= end + 2)
+        return;
+    int64_t const at = d.stamp(bytes, end);
+    d.ride.shiftFrom(bytes, d.timed[q + 1], stop);
+    d.unstamp(bytes, last + 1, d.size() - 1);
+    putEnd(d.ride, bytes, uint32_t(at), lapAlone);
+    if (fileEnd(bytes) != at)
+        return;
+    std::vector<uint8_t> thrown = bytes;
+    d.set(thrown, r, at - below);
+    d.damaged(thrown);
+    d.right(bytes, {r}, "the ride without the record thrown back");
+    d.copy.shape = stop < kDay ? "a stop under a day" : "a stop of a day or more";
+    d.copy.what = std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
+                  std::to_string(d.size()) + (lapAlone ? " by a lap alone" : " by its session") + ", ridden " +
+                  std::to_string(d.stamp(bytes, q) - at) + " s past it, a " + std::to_string(stop) +
+                  " s stop, timed record " + std::to_string(r) + " thrown back " + std::to_string(below) +
+                  " s below the end, " + std::to_string(last - r) + " records after it";
+}
+
+void drawThrownBeforeAStop(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    if (d.size() < 200)
+        return;
+    size_t const k = d.size() - 51, m = size_t(d.uniform(20, 100));
+    int64_t const stop = d.uniform(600, 1800), by = d.uniform(kHour, 3 * kHour);
+    d.ride.shiftFrom(bytes, d.timed[k], stop);
+    std::vector<uint8_t> thrown = bytes;
+    d.throwRun(thrown, k - m, m, {by});
+    d.damaged(thrown);
+    d.spanAgainst(d.stamp(thrown, k - m));
+    std::vector<size_t> run;
+    for (size_t i = k - m; i < k; ++i)
+        run.push_back(i);
+    d.right(bytes, run, "the ride without the run");
+    d.copy.shape = d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end";
+    d.copy.what = "the " + std::to_string(m) + " records before a " + std::to_string(stop) + " s stop thrown " +
+                  std::to_string(by) + " s ahead, 51 records after it";
+}
+
+void drawRiddenPastTheEnd(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const end = d.endInside();
+    bool const lapAlone = d.uniform(0, 1);
+    int64_t const pauses[] = {120, kHour, 25 * kHour};
+    int64_t const pause = pauses[d.uniform(0, 2)], ridden = d.uniform(0, 1) ? 300 : 1800;
+    size_t const last = d.rideOnPastTheEnd(bytes, end, pause, ridden, lapAlone);
+    if (last == SIZE_MAX)
+        return;
+    // The same ride whose file tells its true end, at its last record.
+    std::vector<uint8_t> told = bytes;
+    putEnd(d.ride, told, uint32_t(d.stamp(bytes, last)), lapAlone, true);
+    if (fileEnd(told) != d.stamp(bytes, last))
+        return;
+    d.damaged(bytes);
+    d.right(told, {}, "the same ride whose file tells its true end");
+    d.copy.shape = "a pause of " + std::to_string(pause) + " s" + (lapAlone ? ", lap" : ", session");
+    d.copy.what += "nothing damaged";
+}
+
+} // namespace
+
+char const* familyName(Family family)
+{
+    return int(family) >= 0 && int(family) < kFamilies ? kNames[int(family)] : "none";
+}
+
+Family familyNamed(std::string const& name)
+{
+    for (int f = 0; f < kFamilies; ++f)
+        if (name == kNames[f])
+            return Family(f);
+    return Family::Count;
+}
+
+FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed)
+{
+    Draw d(ride, family, seed);
+    if (!ride.stampsInBodies || d.size() < 100)
+        return {};
+    switch (family) {
+    case Family::SetBackGoesOn: drawSetBack(d, true); break;
+    case Family::SetBackEndsFirst: drawSetBack(d, false); break;
+    case Family::BeforeThrownWithinAMinute: drawBeforeThrown(d, true); break;
+    case Family::BeforeThrownLonger: drawBeforeThrown(d, false); break;
+    case Family::StampedBackBySession:
+    case Family::StampedBackByLap:
+        drawStampedBack(d, family == Family::StampedBackByLap, {120, kHour}, {0, 1, 59, 61, 600, -1});
+        break;
+    case Family::FirstThrown: drawEndThrown(d, true, d.uniform(0, 3) == 0); break;
+    case Family::LastThrownHours: drawEndThrown(d, false, false); break;
+    case Family::LastThrownYears: drawEndThrown(d, false, true); break;
+    case Family::StretchThrownInTheMiddle: drawStretchThrown(d, InStretch::Middle); break;
+    case Family::StretchThrownLast: drawStretchThrown(d, InStretch::Last); break;
+    case Family::StretchThrownAtThePause: drawStretchThrown(d, InStretch::AtThePause); break;
+    case Family::EachByItsOwnAmount: drawOwnAmounts(d, false); break;
+    case Family::TwoRunsSideBySide: drawOwnAmounts(d, true); break;
+    case Family::StopPastTheEndAStampThrownBack: drawStopStampBack(d); break;
+    case Family::ThrownBeforeAStop: drawThrownBeforeAStop(d); break;
+    case Family::RiddenPastTheEnd: drawRiddenPastTheEnd(d); break;
+    case Family::StampedBack30s: drawStampedBack(d, d.uniform(0, 1), {120, 300, 600}, {30, -1}); break;
+    case Family::Count: break;
+    }
+    if (d.copy.bytes.empty() || d.copy.right.empty())
+        return {};
+    return std::move(d.copy);
+}
+
+namespace {
+
+std::vector<std::string> const kChannels = {kTIME, kDISTANCE, kLATITUDE, kLONGITUDE};
+
+double lastAvailable(std::vector<double> const& values)
+{
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        if (*it != fitimport::NA)
+            return *it;
+    return fitimport::NA;
+}
+
+// How many samples a failing checksum's note says were left out; SIZE_MAX where it says something
+// else.
+size_t countInNote(std::string const& note)
+{
+    std::string const plain = "Its checksum does not match.", counted = "Its checksum does not match: ";
+    if (note == plain)
+        return 0;
+    if (note.rfind(counted, 0) != 0)
+        return SIZE_MAX;
+    return size_t(std::strtoull(note.c_str() + counted.size(), nullptr, 10));
+}
+
+// A ride as read: its rows by time with distance and position, its note, and its dates, loaded and
+// probed.
+struct Reading {
+    bool ok = false;
+    std::string error;
+    std::vector<std::vector<double>> rows;
+    std::string note;
+    bool dated = false, probed = false;
+    VXDateTime loaded, probe;
+
+    double length() const { return rows.empty() ? 0 : lastAvailable(rows[0]); }
+};
+
+Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksumFails)
+{
+    if (checksumFails)
+        bytes.back() ^= 0x01;
+    Reading out;
+    fitimport::Imported read;
+    fitimport::importFIT(read, bytes, path);
+    out.ok = read.ok;
+    out.error = read.error;
+    if (read.ok) {
+        for (std::string const& name : kChannels)
+            out.rows.push_back(fitimport::channel(read.workout, name));
+        out.note = read.workout.importNote();
+        out.dated = !read.workout.startUndated();
+        out.loaded = read.workout.dateTime();
+    }
+    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
+    out.probed = workoutDateTimeFromFIT(reader, out.probe);
+    return out;
+}
+
+std::string shown(double value)
+{
+    return value == fitimport::NA ? "none" : std::to_string(value);
+}
+
+// Where the reading differs from the right one, or empty.
+std::string differs(Reading const& got, Reading const& want, bool checksumFails, size_t lacks)
+{
+    if (!want.ok)
+        return "the right bytes are not read: " + want.error;
+    if (!got.ok)
+        return "not read: " + got.error;
+    for (size_t c = 0; c < kChannels.size(); ++c) {
+        std::vector<double> const& a = got.rows[c];
+        std::vector<double> const& b = want.rows[c];
+        if (a == b)
+            continue;
+        size_t row = 0;
+        while (row < a.size() && row < b.size() && a[row] == b[row])
+            ++row;
+        std::string text = kChannels[c] + ": " + std::to_string(a.size()) + " rows, right " + std::to_string(b.size()) +
+                           ", last " + shown(lastAvailable(a)) + ", right " + shown(lastAvailable(b)) +
+                           "; first differing row " + std::to_string(row);
+        if (row < a.size() && row < b.size())
+            text += " (" + shown(a[row]) + ", right " + shown(b[row]) + ")";
+        return text;
+    }
+    if (checksumFails) {
+        // The note tells what the judging of the damaged file left out, not what it read as the
+        // device's own, as in a sound file: with the rows right, no more than the right bytes' and
+        // the records the copy has more.
+        size_t const counted = countInNote(got.note), right = countInNote(want.note);
+        if (counted == SIZE_MAX || right == SIZE_MAX || counted > right + lacks)
+            return "the note \"" + got.note + "\", the right bytes' \"" + want.note + "\" and up to " +
+                   std::to_string(lacks) + " records more";
+    } else if (got.note != want.note) {
+        return "the note \"" + got.note + "\", right \"" + want.note + "\"";
+    }
+    if (got.dated != want.dated || !(got.loaded == want.loaded))
+        return "loaded " + got.loaded.displayISO() + (got.dated ? "" : " (undated)") + ", right " +
+               want.loaded.displayISO() + (want.dated ? "" : " (undated)");
+    if (got.probed != want.probed || !(got.probe == want.probe))
+        return "probed " + (got.probed ? got.probe.displayISO() : std::string("none")) + ", right " +
+               (want.probed ? want.probe.displayISO() : std::string("none"));
+    return {};
+}
+
+} // namespace
+
+FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy)
+{
+    FamilyJudgement out;
+    for (bool checksumFails : {false, true}) {
+        Reading const got = readAs(copy.bytes, ride.path, checksumFails);
+        std::string first;
+        for (size_t k = 0; k < copy.right.size(); ++k) {
+            RightReading const& right = copy.right[k];
+            Reading const want = readAs(right.bytes, ride.path, checksumFails);
+            if (k == 0)
+                out.rightLength = want.length();
+            std::string const difference = differs(got, want, checksumFails, right.lacks);
+            if (difference.empty()) {
+                first.clear();
+                break;
+            }
+            if (k == 0)
+                first = difference;
+        }
+        (checksumFails ? out.failing : out.sound) = first;
+        if (!first.empty() && !copy.asRidden.empty())
+            (checksumFails ? out.failingAsRidden : out.soundAsRidden) =
+                differs(got, readAs(copy.asRidden, ride.path, checksumFails), checksumFails, 0).empty();
+        (checksumFails ? out.failingLength : out.soundLength) = got.length();
+    }
+    return out;
+}
+
+} // namespace fitdamage

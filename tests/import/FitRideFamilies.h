@@ -1,0 +1,106 @@
+#pragma once
+
+// Families of damage to the real rides, each copy judged against the ride itself: the same bytes
+// without the records that were damaged, read with the same checksum. A copy drawn from a seed
+// names the readings that are right; any other reading, with a sound checksum or a failing one,
+// is wrong.
+
+#include "FitRideDamage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fitdamage {
+
+// The families, by the names the table prints.
+enum class Family {
+    // 3-14 records thrown 1-20 h ahead near the end, every record after them set back 1-10 min: the
+    // ride goes on past the record before the run (SetBackGoesOn) or ends first (SetBackEndsFirst).
+    SetBackGoesOn,
+    SetBackEndsFirst,
+    // 3-14 records thrown 1-20 h ahead, the record before them 5-60 s ahead, the ride going on
+    // 1-60 s after them, or 61 s to 20 min.
+    BeforeThrownWithinAMinute,
+    BeforeThrownLonger,
+    // The file's end put at the ride's half or three quarters by its session, or by a lap alone; a
+    // pause of 2 min or 1 h, 5 or 30 min ridden, the last 1 or 3 records stamped to the end itself,
+    // 1 s, 59 s, 61 s or 10 min below it, or to the ride's first second.
+    StampedBackBySession,
+    StampedBackByLap,
+    // The first, or the last, 1-14 records thrown 1-20 h ahead, or two years.
+    FirstThrown,
+    LastThrownHours,
+    LastThrownYears,
+    // The stretch ridden past an end as above, 1-14 of its records thrown 1-20 h ahead or two years:
+    // in its middle, as its last records, or at the pause (the stretch's first records, or the
+    // ride's last before the pause).
+    StretchThrownInTheMiddle,
+    StretchThrownLast,
+    StretchThrownAtThePause,
+    // Runs thrown beyond the span stamp by stamp, each stamp by its own amount: near the end ahead,
+    // or from the third record back; and two runs side by side, each by its own amount.
+    EachByItsOwnAmount,
+    TwoRunsSideBySide,
+    // The file's end put inside the ride, ridden past it 5-15 min, a stop of 1-30 h, 5 min ridden,
+    // one record thrown back below the end, then the rest.
+    StopPastTheEndAStampThrownBack,
+    // 20-100 records before a stop of 10-30 min thrown 1-3 h ahead, 51 records after it.
+    ThrownBeforeAStop,
+    // The file's end put inside the ride, a stop of 2 min, 1 h or 25 h, 5 or 30 min ridden, nothing
+    // damaged: read as the same ride whose file tells its true end.
+    RiddenPastTheEnd,
+    // As StampedBack, a pause of 2, 5 or 10 min, the last 1 or 3 records 30 s below the end or at
+    // the ride's first second.
+    StampedBack30s,
+    Count
+};
+
+constexpr int kFamilies = int(Family::Count);
+
+char const* familyName(Family family);
+// The family of the name, or Family::Count.
+Family familyNamed(std::string const& name);
+
+// One reading that is right: the bytes that read so, and how many records they lack that the
+// damaged copy has (a failing checksum's note counts those besides what it counts of these bytes).
+struct RightReading {
+    std::vector<uint8_t> bytes; // with a sound checksum
+    size_t lacks = 0;
+    std::string why;
+};
+
+// One damaged copy of a real ride.
+struct FamilyCopy {
+    std::vector<uint8_t> bytes; // with a sound checksum; empty where the ride takes no such copy
+    // The first: the ride without every damaged record; the others, readings as right where the
+    // bytes are exactly those of another ride as well.
+    std::vector<RightReading> right;
+    std::string what;
+    // The shape within the family that the figures are also given by: the amount the last records
+    // are stamped back, where a run lies, how far it is thrown.
+    std::string shape;
+    // A run thrown ahead lies within the file's own span, which then tells nothing of it.
+    bool spanReachesTheRun = false;
+    // Where the run thrown is the file's last records: the same bytes with the file's end put at
+    // the run's last stamp, a ride that went on past its end after a stop and recorded the run.
+    // Not right; the figures tell the copies read so.
+    std::vector<uint8_t> asRidden;
+};
+
+// The copy the seed draws of the ride; the same seed draws the same copy.
+FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed);
+
+// What a copy reads as, checksum sound and failing: empty where right, else how it differs from the
+// first right reading.
+struct FamilyJudgement {
+    std::string sound, failing;
+    // The lengths in seconds of the ride read, with either checksum, and of the first right reading.
+    double soundLength = 0, failingLength = 0, rightLength = 0;
+    // Read wrong, as the ride that went on past its end and recorded the run.
+    bool soundAsRidden = false, failingAsRidden = false;
+};
+
+FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy);
+
+} // namespace fitdamage

@@ -1,0 +1,160 @@
+// Every family of damage over the real rides, each copy read with a sound checksum and a failing
+// one and held to the ride itself: the same bytes without the damaged records, read with the same
+// checksum, in rows by time with distance and position, length, distance, note, and the dates the
+// loader and the date probe give. A family held to none wrong fails on any copy read otherwise; the
+// others are read and reported.
+//
+// By default a sample of each family, ZYL4_FAMILY_SAMPLE copies (the rides in turn). With
+// ZYL4_FAMILY_SEEDS ("first:count") those seeds of each family, and ZYL4_FAMILIES (names, comma
+// separated) only those families, as scripts/damaged-ride-families reads them. Each family prints
+// a line of figures, each copy read wrong a line with its seed.
+
+#include "FitImportTestSupport.h"
+#include "FitRideFamilies.h"
+#include "TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fitfamilies {
+
+using fitdamage::Family;
+
+// Whether a family must read right in every copy, or in every copy but those whose run lies within
+// the file's own span (which then tells nothing of it), or is read and reported.
+enum class Held { NoneWrong, NoneWrongOutsideTheSpan, Reported };
+
+// The families every copy of which the rule reads right; the rest are read and reported.
+Held held(Family family)
+{
+    switch (family) {
+    case Family::FirstThrown:
+    case Family::StretchThrownAtThePause:
+    case Family::StopPastTheEndAStampThrownBack:
+    case Family::ThrownBeforeAStop:
+    case Family::RiddenPastTheEnd:
+    case Family::StampedBack30s:
+        return Held::NoneWrong;
+    case Family::SetBackGoesOn:
+    case Family::SetBackEndsFirst:
+    case Family::BeforeThrownWithinAMinute:
+    case Family::BeforeThrownLonger:
+    case Family::StampedBackBySession:
+    case Family::StampedBackByLap:
+    case Family::LastThrownHours:
+    case Family::LastThrownYears:
+    case Family::StretchThrownInTheMiddle:
+    case Family::StretchThrownLast:
+    case Family::EachByItsOwnAmount:
+    case Family::TwoRunsSideBySide:
+    case Family::Count:
+        return Held::Reported;
+    }
+    return Held::Reported;
+}
+
+// Copies of each family read by default.
+constexpr unsigned long long kSample = 3;
+
+std::vector<fitdamage::Ride> const& ridesIn(std::string const& folder)
+{
+    static std::vector<fitdamage::Ride> const rides = [&] {
+        std::vector<fitdamage::Ride> found;
+        for (std::string const& path : fitdamage::realRides(folder))
+            found.emplace_back(path);
+        return found;
+    }();
+    return rides;
+}
+
+TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
+{
+    fitimport::ImportTestApp app;
+    ZYL4_REQUIRE_DATA(folder, "fit");
+    std::vector<fitdamage::Ride> const& rides = ridesIn(folder);
+    ASSERT_GE(rides.size(), 10u);
+    unsigned long long first = 0, count = kSample;
+    bool const chosen = std::getenv("ZYL4_FAMILY_SEEDS") != nullptr;
+    if (chosen)
+        ASSERT_EQ(std::sscanf(std::getenv("ZYL4_FAMILY_SEEDS"), "%llu:%llu", &first, &count), 2)
+            << "ZYL4_FAMILY_SEEDS=first:count, not " << std::getenv("ZYL4_FAMILY_SEEDS");
+    else if (char const* sample = std::getenv("ZYL4_FAMILY_SAMPLE"))
+        count = std::strtoull(sample, nullptr, 10);
+    std::vector<bool> wanted(fitdamage::kFamilies, true);
+    if (char const* names = std::getenv("ZYL4_FAMILIES"); names && *names) {
+        wanted.assign(fitdamage::kFamilies, false);
+        std::stringstream list(names);
+        for (std::string name; std::getline(list, name, ',');) {
+            Family const family = fitdamage::familyNamed(name);
+            ASSERT_NE(family, Family::Count) << "no family " << name;
+            wanted[size_t(family)] = true;
+        }
+    }
+    for (int f = 0; f < fitdamage::kFamilies; ++f) {
+        Family const family = Family(f);
+        if (!wanted[size_t(f)])
+            continue;
+        char const* const name = fitdamage::familyName(family);
+        size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
+        // By shape: copies read, wrong with a sound checksum, with a failing one.
+        std::map<std::string, std::array<size_t, 3>> shapes;
+        auto const judge = [&](unsigned long long seed) {
+            // Each family starts on another ride.
+            fitdamage::Ride const& ride = rides[(seed + 7 * unsigned(f)) % rides.size()];
+            fitdamage::FamilyCopy const copy = fitdamage::drawFamilyCopy(ride, family, seed);
+            if (copy.bytes.empty())
+                return;
+            ++read;
+            fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
+            sound += !j.sound.empty();
+            failing += !j.failing.empty();
+            std::array<size_t, 3>& byShape = shapes[copy.shape];
+            ++byShape[0];
+            byShape[1] += !j.sound.empty();
+            byShape[2] += !j.failing.empty();
+            if (j.sound.empty() && j.failing.empty())
+                return;
+            ++either;
+            longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
+            inSpan += copy.spanReachesTheRun;
+            asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
+            std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
+                                      (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
+                                      (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
+            for (auto const& [checksum, difference] : {std::pair{"sound", j.sound}, std::pair{"failing", j.failing}})
+                if (!difference.empty())
+                    std::printf("wrong %s seed %llu, checksum %s: %s: %s\n", name, seed, checksum, where.c_str(),
+                                difference.c_str());
+            if (held(family) == Held::NoneWrong ||
+                (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun))
+                ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
+                              << "; failing: " << j.failing;
+        };
+        if (chosen)
+            for (unsigned long long seed = first; seed < first + count; ++seed)
+                judge(seed);
+        else
+            // The sample: the first copies the seeds draw, a few rides' worth tried at most.
+            for (unsigned long long seed = 0; read < count && seed < 4 * count + rides.size(); ++seed)
+                judge(seed);
+        std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
+                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop%s\n",
+                    name, read, sound, failing, either, longer, inSpan, asRidden,
+                    held(family) == Held::Reported ? " (reported)" : "");
+        for (auto const& [shape, figures] : shapes)
+            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
+                        shape.c_str(), figures[0], figures[1], figures[2]);
+        if (!chosen)
+            EXPECT_GT(read, 0u) << "no ride takes " << name;
+    }
+}
+
+} // namespace fitfamilies
