@@ -36,21 +36,23 @@ enum class Held { NoneWrong, NoneWrongOutsideTheSpan, Reported };
 Held held(Family family)
 {
     switch (family) {
+    case Family::SetBackGoesOn:
+    case Family::BeforeThrownLonger:
+    case Family::StampedBackBySession:
+    case Family::StampedBackByLap:
     case Family::FirstThrown:
+    case Family::LastThrownHours:
+    case Family::LastThrownYears:
     case Family::StretchThrownAtThePause:
     case Family::StopPastTheEndAStampThrownBack:
     case Family::ThrownBeforeAStop:
     case Family::RiddenPastTheEnd:
     case Family::StampedBack30s:
         return Held::NoneWrong;
-    case Family::SetBackGoesOn:
+    // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
+    // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
     case Family::SetBackEndsFirst:
     case Family::BeforeThrownWithinAMinute:
-    case Family::BeforeThrownLonger:
-    case Family::StampedBackBySession:
-    case Family::StampedBackByLap:
-    case Family::LastThrownHours:
-    case Family::LastThrownYears:
     case Family::StretchThrownInTheMiddle:
     case Family::StretchThrownLast:
     case Family::EachByItsOwnAmount:
