@@ -488,6 +488,52 @@ TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
     }
 }
 
+// A 2 h ride every second that pauses before its last two records, its session covering it, with a
+// run of 3 or 7 stamps just before the pause, each thrown ahead beyond the end by its own amount.
+// The run is no pause of the ride's with its last records thrown back: it steps back within, which
+// a ride going on after a pause never does, so it goes whole.
+TEST_F(FitRideChain, ARunSteppingBackWithinBeforeTheRidesLastPauseGoesWhole)
+{
+    constexpr uint32_t kSeconds = 2 * kHour;
+    struct Case {
+        uint32_t pause;
+        std::vector<int64_t> by;
+    } const cases[] = {
+        {30, {5 * kHour, 1 * kHour, 19 * kHour}},
+        {30, {4396, 84735, 51129, 28555, 16302, 23587, 27944}},
+        {600, {5 * kHour, 1 * kHour, 19 * kHour, 3 * kHour, 24 * kHour, 11 * kHour, 2 * kHour}},
+        {600, {2 * kHour, 20 * kHour, 7 * kHour}},
+    };
+    for (Case const& c : cases) {
+        uint32_t const end = kSeconds + c.pause;
+        auto const write = [&](std::vector<uint32_t> const& stamps) {
+            return writeEverySecond(kSeconds, [&](uint32_t s) { return stamps[s]; }, [&](ActivityWriter& w) {
+                w.sessionStamped(T + end, T, end * 1000, 2);
+                w.activity(T + end, T + end + kHour);
+            });
+        };
+        std::vector<uint32_t> plain(kSeconds + 1);
+        for (uint32_t s = 0; s <= kSeconds; ++s)
+            plain[s] = T + s + (s + 2 > kSeconds ? c.pause : 0);
+        std::vector<uint8_t> bytes = write(plain);
+        seal(bytes, false);
+        Imported whole;
+        importFIT(whole, bytes);
+        ASSERT_TRUE(whole.ok) << whole.error;
+        ASSERT_EQ(lastAvailable(fitimport::channel(whole.workout, kTIME)), double(end));
+        size_t const first = plain.size() - 2 - c.by.size();
+        std::vector<uint32_t> thrown = plain, kept = plain;
+        std::string what = std::to_string(c.by.size()) + " stamps from record " + std::to_string(first) + " thrown by";
+        for (size_t j = 0; j < c.by.size(); ++j) {
+            thrown[first + j] = uint32_t(int64_t(plain[first + j]) + c.by[j]);
+            kept[first + j] = kNoStamp;
+            what += " " + std::to_string(c.by[j]);
+        }
+        expectAllButTheThrown(write(thrown), write(kept), whole, "ride.fit",
+                              what + " s, a " + std::to_string(c.pause) + " s pause after them");
+    }
+}
+
 // A 2 h ride every second whose session runs from its start to its end, with its activity there,
 // and whose clock was set back 756 s at record 9, the session and activity still at the end; 14
 // records from record 92 thrown beyond the end, two years ahead, or side by side a day and two
