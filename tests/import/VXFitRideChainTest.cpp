@@ -488,11 +488,13 @@ TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
     }
 }
 
-// A 2 h ride every second that pauses before its last two records, its session covering it, with a
-// run of 3 or 7 stamps just before the pause, each thrown ahead beyond the end by its own amount.
-// The run is no pause of the ride's with its last records thrown back: it steps back within, which
-// a ride going on after a pause never does, so it goes whole.
-TEST_F(FitRideChain, ARunSteppingBackWithinBeforeTheRidesLastPauseGoesWhole)
+// A 2 h ride every second, its session covering it, that pauses before its last two records or
+// not, with a run of 3 or 7 stamps just before those, each thrown ahead beyond the end by its own
+// amount. The run is no pause of the ride's with its last records thrown back: it steps back
+// within, which a ride going on after a pause never does, and so few records after it tell the
+// judging nothing (its first stamps, an hour or two ahead, lie in line with the hours the rest
+// leap). It goes whole.
+TEST_F(FitRideChain, ARunThrownStampByStampJustBeforeTheLastTwoRecordsGoesWhole)
 {
     constexpr uint32_t kSeconds = 2 * kHour;
     struct Case {
@@ -503,6 +505,9 @@ TEST_F(FitRideChain, ARunSteppingBackWithinBeforeTheRidesLastPauseGoesWhole)
         {30, {4396, 84735, 51129, 28555, 16302, 23587, 27944}},
         {600, {5 * kHour, 1 * kHour, 19 * kHour, 3 * kHour, 24 * kHour, 11 * kHour, 2 * kHour}},
         {600, {2 * kHour, 20 * kHour, 7 * kHour}},
+        {0, {4406, 8954, 72177, 84558, 60193, 82169, 34856}},
+        {30, {4406, 8954, 72177, 84558, 60193, 82169, 34856}},
+        {0, {30181, 67413, 69227, 23600, 60259, 9518, 68350}},
     };
     for (Case const& c : cases) {
         uint32_t const end = kSeconds + c.pause;
@@ -530,7 +535,7 @@ TEST_F(FitRideChain, ARunSteppingBackWithinBeforeTheRidesLastPauseGoesWhole)
             what += " " + std::to_string(c.by[j]);
         }
         expectAllButTheThrown(write(thrown), write(kept), whole, "ride.fit",
-                              what + " s, a " + std::to_string(c.pause) + " s pause after them");
+                              what + (c.pause > 0 ? " s, a " + std::to_string(c.pause) + " s pause after them" : " s"));
     }
 }
 
