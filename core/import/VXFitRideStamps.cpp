@@ -160,9 +160,17 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                     ++count;
                 }
             bool const thrownBack = start - highest > kFurthestSetBack && k < n && reached > highest;
+            // As past the end, with the records before the run in place of those after it.
+            bool steps = false;
+            for (size_t j = first, before = first; j <= last && !steps && first <= count; ++j)
+                if (!off(j)) {
+                    steps = stamp(before) - stamp(j) > kFurthestSetBack;
+                    before = j;
+                }
+            bool const judged = count <= VXOutOfLineRuns::kLongestRun && !steps;
             if (!thrownBack)
                 reached = std::min(reached, lowest);
-            else if (runs == Runs::Every || (count > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
+            else if (runs == Runs::Every || (!judged && first > 0 && last + 1 < n))
                 for (size_t j = first; j <= last; ++j)
                     if (!off(j))
                         out.push_back(at[j]);
