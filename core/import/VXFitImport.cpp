@@ -269,8 +269,10 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
     if (store.checksumFailed) {
         // The judging takes short runs near the ride better than the span does; the span first
         // takes those it cannot, which would read as the device's own and throw good records: the
-        // runs longer than the judging's longest, then those a day or more beyond it. In that
-        // order, so that runs side by side are one run, not a short one left beside the ride's end.
+        // runs longer than the judging's longest, or stepping back within with no more records
+        // than their own between them and the file's end, then those a day or more beyond it. In
+        // that order, so that runs side by side are one run, not a short one left beside the
+        // ride's end.
         told = span.leaveOutBeyondSpan(stamps, 0, VXFitRideStamps::Runs::BeyondJudging);
         told += span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
         if (told > 0)

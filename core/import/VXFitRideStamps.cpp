@@ -72,9 +72,17 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     size_t const n = at.size();
     auto const stamp = [&](size_t k) { return int64_t(stamps[at[k]]); };
     std::vector<size_t> out;
-    // The judging takes the short runs with the ride on both sides: here only the others.
+    // The judging takes the short runs with the ride on both sides: here only the others. Of a run
+    // stepping back within further than a clock is set back, which no stretch of the ride's does,
+    // it can tell nothing where no more records follow than the run's own: the steps it judges by
+    // are the run's.
     auto const take = [&](size_t first, size_t last) {
-        if (runs == Runs::Every || (last - first + 1 > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
+        size_t const count = last - first + 1;
+        bool steps = false;
+        for (size_t k = first; k < last && !steps && n - last - 1 <= count; ++k)
+            steps = stamp(k) - stamp(k + 1) > kFurthestSetBack;
+        bool const judged = count <= VXOutOfLineRuns::kLongestRun && !steps;
+        if (runs == Runs::Every || (!judged && first > 0 && last + 1 < n))
             for (size_t k = first; k <= last; ++k)
                 out.push_back(at[k]);
     };
@@ -152,9 +160,17 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                     ++count;
                 }
             bool const thrownBack = start - highest > kFurthestSetBack && k < n && reached > highest;
+            // As past the end, with the records before the run in place of those after it.
+            bool steps = false;
+            for (size_t j = first, before = first; j <= last && !steps && first <= count; ++j)
+                if (!off(j)) {
+                    steps = stamp(before) - stamp(j) > kFurthestSetBack;
+                    before = j;
+                }
+            bool const judged = count <= VXOutOfLineRuns::kLongestRun && !steps;
             if (!thrownBack)
                 reached = std::min(reached, lowest);
-            else if (runs == Runs::Every || (count > VXOutOfLineRuns::kLongestRun && first > 0 && last + 1 < n))
+            else if (runs == Runs::Every || (!judged && first > 0 && last + 1 < n))
                 for (size_t j = first; j <= last; ++j)
                     if (!off(j))
                         out.push_back(at[j]);

@@ -38,7 +38,9 @@ public:
     void activity(uint32_t stamp);
 
     // Which runs to leave out: every one, or only those the judging of a damaged file cannot take
-    // (longer than its longest run, with the ride on both sides), before it judges.
+    // (longer than its longest run, or stepping back within further than a clock is set back with
+    // no more records than its own between it and the file's end beyond it, with the ride on both
+    // sides), before it judges.
     enum class Runs { Every, BeyondJudging };
     // Record stamps in file order, kFitDateTimeInvalid for a record without one: those in runs
     // thrown beyond the span, widened by `margin` seconds on each side, become kFitDateTimeInvalid.

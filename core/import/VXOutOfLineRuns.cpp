@@ -102,8 +102,11 @@ void judge(Samples const& samples, size_t count, At at, size_t line, bool forwar
                 // A run ahead that no device writes there, followed to the end by no more samples
                 // than the run's, each of which the run's last sample would throw: the same samples
                 // are a pause and a tail thrown, which leaves out no more. Devices pause far more
-                // often than they set their clock back: the tail goes.
+                // often than they set their clock back: the tail goes. A pause goes on as the ride
+                // does: a run stepping back within is none, whatever follows it.
                 bool tail = true;
+                for (size_t r = k; r + 1 < next && tail; ++r)
+                    tail = samples.keepsOrder(at(r), at(r + 1));
                 for (size_t t = next; t < count && tail; ++t)
                     tail = !inLine(samples, at(next - 1), at(t)) && thrown(samples, at(next - 1), at(t), kNone, false);
                 if (tail)

@@ -18,8 +18,9 @@
 //   same sample, the first stays where it may be the device's own (a pause before the throw): the
 //   reading that leaves out fewer good samples.
 // - Towards the end, a run ahead that no device writes there stays where the samples after it, to
-//   the end and no more than the run's, would be thrown from it: the same samples are a pause and
-//   a tail thrown, and devices pause far more often than they set their clock back.
+//   the end and no more than the run's, would be thrown from it, and the run never steps back
+//   within: the same samples are a pause and a tail thrown, and devices pause far more often than
+//   they set their clock back.
 // - Anything else is the device's own (a pause, a clock set back, a tunnel, a fix held) and stays,
 //   as a file whose checksum holds reads it.
 // - The line is the last sample kept. A sample kept out of line becomes the line only where the

@@ -488,6 +488,62 @@ TEST_F(FitRideChain, ARunThrownBeyondTheSpanGoesWhateverEachOfItsStampsSays)
     }
 }
 
+// A 2 h ride every second, its session covering it, that pauses after its first two records or
+// before its last two, or not, with a run of 3 or 7 stamps beside those two, each thrown beyond the
+// span by its own amount: ahead before the last two, back after the first two. The run is no pause
+// of the ride's with those two thrown: it steps back within, which no stretch of a ride does, and
+// so few records beside it tell the judging nothing (its stamps nearest the ride, an hour or two
+// off, lie in line with the hours the rest leap). It goes whole.
+TEST_F(FitRideChain, ARunThrownStampByStampBesideTheFirstOrLastTwoRecordsGoesWhole)
+{
+    constexpr uint32_t kSeconds = 2 * kHour;
+    struct Case {
+        bool atTheStart;
+        uint32_t pause;
+        std::vector<int64_t> by;
+    } const cases[] = {
+        {false, 30, {5 * kHour, 1 * kHour, 19 * kHour}},
+        {false, 30, {4396, 84735, 51129, 28555, 16302, 23587, 27944}},
+        {false, 600, {5 * kHour, 1 * kHour, 19 * kHour, 3 * kHour, 24 * kHour, 11 * kHour, 2 * kHour}},
+        {false, 600, {2 * kHour, 20 * kHour, 7 * kHour}},
+        {false, 0, {4406, 8954, 72177, 84558, 60193, 82169, 34856}},
+        {false, 30, {4406, 8954, 72177, 84558, 60193, 82169, 34856}},
+        {false, 0, {30181, 67413, 69227, 23600, 60259, 9518, 68350}},
+        {true, 0, {-88164, -78021, -88174}},
+        {true, 30, {-88164, -78021, -88174}},
+        {true, 0, {-114404, -85492, -103114, -66614, -38746, -24286, -47854}},
+        {true, 600, {-8167, -126006, -96135, -14375}},
+    };
+    for (Case const& c : cases) {
+        uint32_t const end = kSeconds + c.pause;
+        auto const write = [&](std::vector<uint32_t> const& stamps) {
+            return writeEverySecond(kSeconds, [&](uint32_t s) { return stamps[s]; }, [&](ActivityWriter& w) {
+                w.sessionStamped(T + end, T, end * 1000, 2);
+                w.activity(T + end, T + end + kHour);
+            });
+        };
+        std::vector<uint32_t> plain(kSeconds + 1);
+        for (uint32_t s = 0; s <= kSeconds; ++s)
+            plain[s] = T + s + ((c.atTheStart ? s >= 2 : s + 2 > kSeconds) ? c.pause : 0);
+        std::vector<uint8_t> bytes = write(plain);
+        seal(bytes, false);
+        Imported whole;
+        importFIT(whole, bytes);
+        ASSERT_TRUE(whole.ok) << whole.error;
+        ASSERT_EQ(lastAvailable(fitimport::channel(whole.workout, kTIME)), double(end));
+        size_t const first = c.atTheStart ? 2 : plain.size() - 2 - c.by.size();
+        std::vector<uint32_t> thrown = plain, kept = plain;
+        std::string what = std::to_string(c.by.size()) + " stamps from record " + std::to_string(first) + " thrown by";
+        for (size_t j = 0; j < c.by.size(); ++j) {
+            thrown[first + j] = uint32_t(int64_t(plain[first + j]) + c.by[j]);
+            kept[first + j] = kNoStamp;
+            what += " " + std::to_string(c.by[j]);
+        }
+        expectAllButTheThrown(write(thrown), write(kept), whole, "ride.fit",
+                              what + (c.pause > 0 ? " s, a " + std::to_string(c.pause) + " s pause beside them" : " s"));
+    }
+}
+
 // A 2 h ride every second whose session runs from its start to its end, with its activity there,
 // and whose clock was set back 756 s at record 9, the session and activity still at the end; 14
 // records from record 92 thrown beyond the end, two years ahead, or side by side a day and two

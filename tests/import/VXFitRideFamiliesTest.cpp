@@ -48,6 +48,7 @@ Held held(Family family)
     case Family::ThrownBeforeAStop:
     case Family::RiddenPastTheEnd:
     case Family::StampedBack30s:
+    case Family::EachByItsOwnAmount:
         return Held::NoneWrong;
     // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
     // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
@@ -55,7 +56,6 @@ Held held(Family family)
     case Family::BeforeThrownWithinAMinute:
     case Family::StretchThrownInTheMiddle:
     case Family::StretchThrownLast:
-    case Family::EachByItsOwnAmount:
     case Family::TwoRunsSideBySide:
     case Family::Count:
         return Held::Reported;
