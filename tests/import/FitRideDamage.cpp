@@ -95,6 +95,17 @@ std::vector<std::string> const& realRides(std::string const& folder)
     return paths;
 }
 
+std::vector<Ride> const& realRidesLaidOut(std::string const& folder)
+{
+    static std::map<std::string, std::vector<Ride>> laidOut;
+    if (auto const it = laidOut.find(folder); it != laidOut.end())
+        return it->second;
+    std::vector<Ride>& rides = laidOut[folder];
+    for (std::string const& path : realRides(folder))
+        rides.emplace_back(path);
+    return rides;
+}
+
 Ride::Ride(std::string p) : path(std::move(p)), bytes(fittest::readFile(path)), messages(fittest::layOut(bytes))
 {
     for (size_t i = 0; i < messages.size(); ++i) {

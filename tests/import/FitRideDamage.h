@@ -42,6 +42,9 @@ struct Ride {
     bool hasFix(std::vector<uint8_t> const& in, size_t record) const;
 };
 
+// The real rides of the folder laid out, read once.
+std::vector<Ride> const& realRidesLaidOut(std::string const& folder);
+
 // One variant of a ride: one or two damages drawn from the seed, at places that take in the
 // first and last ten records.
 struct Variant {

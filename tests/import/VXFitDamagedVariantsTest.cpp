@@ -18,22 +18,11 @@
 
 namespace fitvariants {
 
-std::vector<fitdamage::Ride> const& ridesIn(std::string const& folder)
-{
-    static std::vector<fitdamage::Ride> const rides = [&] {
-        std::vector<fitdamage::Ride> found;
-        for (std::string const& path : fitdamage::realRides(folder))
-            found.emplace_back(path);
-        return found;
-    }();
-    return rides;
-}
-
 TEST(FitDamagedVariants, EachRealRideReadsAsItsSoundTwinLessWhatWasLeftOut)
 {
     fitimport::ImportTestApp app;
     ZYL4_REQUIRE_DATA(folder, "fit");
-    std::vector<fitdamage::Ride> const& rides = ridesIn(folder);
+    std::vector<fitdamage::Ride> const& rides = fitdamage::realRidesLaidOut(folder);
     ASSERT_GE(rides.size(), 10u);
     // The seed's remainder by the number of rides picks the ride. By default every shape alone at
     // both ends, each on another ride, one variant of each ride drawn at large, and the seeds below.

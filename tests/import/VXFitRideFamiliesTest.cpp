@@ -66,22 +66,11 @@ Held held(Family family)
 // Copies of each family read by default.
 constexpr unsigned long long kSample = 3;
 
-std::vector<fitdamage::Ride> const& ridesIn(std::string const& folder)
-{
-    static std::vector<fitdamage::Ride> const rides = [&] {
-        std::vector<fitdamage::Ride> found;
-        for (std::string const& path : fitdamage::realRides(folder))
-            found.emplace_back(path);
-        return found;
-    }();
-    return rides;
-}
-
 TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
 {
     fitimport::ImportTestApp app;
     ZYL4_REQUIRE_DATA(folder, "fit");
-    std::vector<fitdamage::Ride> const& rides = ridesIn(folder);
+    std::vector<fitdamage::Ride> const& rides = fitdamage::realRidesLaidOut(folder);
     ASSERT_GE(rides.size(), 10u);
     unsigned long long first = 0, count = kSample;
     bool const chosen = std::getenv("ZYL4_FAMILY_SEEDS") != nullptr;

@@ -1,6 +1,7 @@
 #include "setup/VXImportSettle.h"
 
 #include "LeasesHere.h"
+#include "ScratchFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettleFolder {
+class SettleFolder : public ScratchFolder {
 public:
-    SettleFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zyl4-settle-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        _path = pattern;
-    }
-    ~SettleFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string file(std::string const& name) const { return (_path / name).string(); }
-    std::string path() const { return _path.string(); }
-
-private:
-    fs::path _path;
+    SettleFolder() : ScratchFolder(fs::temp_directory_path(), "zyl4-settle") { EXPECT_FALSE(path().empty()); }
 };
 
 // Sets the file's times the given seconds before now.

@@ -5,6 +5,7 @@
 #include "FitLayout.h"
 #include "ImportTestSupport.h"
 #include "LeasesHere.h"
+#include "ScratchFolder.h"
 #include "TestData.h"
 #include "WritingChild.h"
 
@@ -42,25 +43,23 @@ public:
 };
 
 // A folder in /dev/shm, removed with everything in it afterwards.
-class ShmFolder {
+class ShmFolder : public ScratchFolder {
 public:
-    ShmFolder()
-    {
-        std::string pattern = "/dev/shm/zyl4-fail-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            _path = pattern;
-    }
-    ~ShmFolder()
-    {
-        std::error_code ec;
-        if (!_path.empty())
-            fs::remove_all(_path, ec);
-    }
-    std::string const& path() const { return _path; }
-
-private:
-    std::string _path;
+    ShmFolder() : ScratchFolder("/dev/shm", "zyl4-fail") {}
 };
+
+// "fail" as a link to a folder on another file system; false where /dev/shm is none apart.
+bool putFailApart(std::optional<ShmFolder>& apart, std::string const& importFolder, std::string const& failFolder)
+{
+    apart.emplace();
+    struct stat shm {};
+    struct stat here {};
+    if (apart->path().empty() || ::stat(apart->path().c_str(), &shm) != 0 ||
+        ::stat(importFolder.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+        return false;
+    fs::create_directory_symlink(apart->path(), failFolder);
+    return true;
+}
 
 struct WrittenCase {
     char const* name;
@@ -127,15 +126,8 @@ TEST_P(ImportWrittenFiles, AFileStillBeingWrittenWaitsForTheNextImport)
         bytes.resize(messages.front().at + 3);
     }
     std::optional<ShmFolder> apart;
-    if (c.failApart) {
-        apart.emplace();
-        struct stat shm {};
-        struct stat here {};
-        if (apart->path().empty() || ::stat(apart->path().c_str(), &shm) != 0 ||
-            ::stat(app.importFolder().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
-            GTEST_SKIP() << "/dev/shm is no file system apart from " << app.importFolder();
-        fs::create_directory_symlink(apart->path(), failFolder());
-    }
+    if (c.failApart && !putFailApart(apart, app.importFolder(), failFolder()))
+        GTEST_SKIP() << "/dev/shm is no file system apart from " << app.importFolder();
 
     std::string const name = c.noAthlete ? "Jones_Ann_2016_05_01_07_00_00.fit" : "Smith_John_2016_05_01_07_00_00.fit";
     bool const refused = c.cut || c.noAthlete;
@@ -432,15 +424,8 @@ TEST_P(ImportWrittenPiecewise, TheRideIsTakenOnceAndWhole)
     VXImportOutcome().takeRefused();
     std::string const failFolder = app.appendToPath(app.importFolder(), "fail");
     std::optional<ShmFolder> apart;
-    if (c.noAthlete) {
-        apart.emplace();
-        struct stat shm {};
-        struct stat here {};
-        if (apart->path().empty() || ::stat(apart->path().c_str(), &shm) != 0 ||
-            ::stat(app.importFolder().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
-            GTEST_SKIP() << "/dev/shm is no file system apart from " << app.importFolder();
-        fs::create_directory_symlink(apart->path(), failFolder);
-    }
+    if (c.noAthlete && !putFailApart(apart, app.importFolder(), failFolder))
+        GTEST_SKIP() << "/dev/shm is no file system apart from " << app.importFolder();
     std::optional<LeasesAnsweredAs> answered;
     if (c.unknown)
         answered.emplace(0x6969);

@@ -1,6 +1,7 @@
 #include "vocabulary/VXReadLease.h"
 
 #include "LeasesHere.h"
+#include "ScratchFolder.h"
 #include "TestFiles.h"
 #include "WritingChild.h"
 
@@ -25,24 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // A fresh folder below the temporary folder, removed with everything in it afterwards.
-class LeaseFolder {
+class LeaseFolder : public ScratchFolder {
 public:
-    LeaseFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zyl4-lease-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        _path = pattern;
-    }
-    ~LeaseFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string file(std::string const& name) const { return (_path / name).string(); }
-    std::string path() const { return _path.string(); }
-
-private:
-    fs::path _path;
+    LeaseFolder() : ScratchFolder(fs::temp_directory_path(), "zyl4-lease") { EXPECT_FALSE(path().empty()); }
 };
 
 std::string pieceOfText(std::size_t size)
