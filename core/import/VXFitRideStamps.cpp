@@ -18,6 +18,7 @@ void VXFitRideStamps::takeEnd(uint64_t stamp)
         return;
     if (_end == kFitDateTimeInvalid || stamp > _end)
         _end = uint32_t(stamp);
+    _ends.push_back(uint32_t(stamp));
 }
 
 void VXFitRideStamps::session(FIT_SESSION_MESG const& session)
@@ -43,6 +44,9 @@ void VXFitRideStamps::activity(uint32_t stamp)
 namespace {
 
 constexpr int64_t kFurthestSetBack = VXOutOfLineRuns::Stamps::kLongestSetBack;
+// A file's end, a lap's or its session's, closes on the ride's last records within a minute in
+// sound files, or a told end does (a session's start and elapsed time where its stamp comes later).
+constexpr int64_t kCloses = 60;
 
 } // namespace
 
@@ -88,34 +92,39 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     };
 
     // What a run's stamps say of themselves cannot tell a thrown run from the ride's own records
-    // after a stop; where the ride goes after it, and the room the file's end leaves, can. A run
-    // beyond the end lying further past it than a clock is set back, which the ride never climbs
-    // back to, is thrown where the ride after it goes on above the record before it, or where the
-    // run's own span, from its lowest stamp to its last, fits between the ride's place before it
-    // and the file's own end: its records were ridden before the end. A stretch ridden past the
-    // end after a stop outlasts that room, however long the stop and however its last records
-    // fall; the records after it that fall to or below the one before it are then the ones off the
+    // after a stop; where the ride goes after it, and where the file's ends close, can. A run beyond
+    // the end lying further past it than a clock is set back, which the ride never climbs back to,
+    // was ridden right after the ride's place before it (the last record within the end before the
+    // one just before the run, which may be thrown with it) where:
+    // - the ride after it goes on above the record before it, from below it (the clock set back
+    //   after the run), or by more records than the judging's longest run, or where the run steps
+    //   back within, which no stretch of a ride does, or, so ridden, fills the gap to the ride
+    //   after it within kCloses; else those few records after it are the file's last, stamped
+    //   back as it closed, and the run a stretch ridden after a stop;
+    // - else its span, with that of the records after it, fits between the place and the file's
+    //   own end and fills the room to the first end the file tells past it within kCloses: the end
+    //   closes on the records thrown. A stretch ridden after a stop inside which the end lies leaves
+    //   that room unfilled, or outlasts it, and nothing bounds its length.
+    // The records after a stretch that fall to or below the one before it are then the ones off the
     // ride, for the chain to leave. From the last run back, so that runs thrown likewise are known;
     // a run that opens the file has nothing before it.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
-        // The seconds from the ride's place before the run at k to the file's own end, not the
-        // widened one; none where no record before it lies within that end. A run fits where its
-        // span is shorter: its first record came a second after the place at least. The records
-        // just before the run may be thrown with it, ahead or back: the place is the last record
-        // within the end before the one just before the run.
         std::vector<int64_t> within(n); // the last stamp at or before k within the file's own end
         for (size_t k = 0; k < n; ++k)
             within[k] = stamp(k) <= int64_t(_end) ? stamp(k) : k > 0 ? within[k - 1] : -1;
-        auto const room = [&](size_t k) {
-            int64_t const place = within[k > 1 ? k - 2 : 0];
-            return place < 0 ? int64_t(-1) : int64_t(_end) - place;
-        };
-        int64_t reached = -1; // the highest stamp after the run, of the records that stay
+        std::vector<uint32_t> ends = _ends;
+        std::sort(ends.begin(), ends.end());
+        // Of the records after the run that stay: the highest, the lowest, the first, how many.
+        int64_t reached = -1, afterLowest = INT64_MAX, firstAfter = -1;
+        size_t after = 0;
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
             if (stamp(last) <= end) {
                 reached = std::max(reached, stamp(last));
+                afterLowest = std::min(afterLowest, stamp(last));
+                firstAfter = stamp(last);
+                ++after;
                 continue;
             }
             int64_t lowest = stamp(last), highest = lowest;
@@ -124,13 +133,46 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 lowest = std::min(lowest, stamp(k));
                 highest = std::max(highest, stamp(k));
             }
-            bool const far = lowest - end > kFurthestSetBack && reached < lowest;
-            if (far && (k == 0 || stamp(k - 1) < reached || stamp(last) - lowest < room(k))) {
+            bool thrownHere = false;
+            if (lowest - end > kFurthestSetBack && reached < lowest) {
+                int64_t const before = k > 0 ? stamp(k - 1) : -1, place = k > 0 ? within[k > 1 ? k - 2 : 0] : -1;
+                int64_t const span = stamp(last) - lowest;
+                if (k == 0) {
+                    thrownHere = true;
+                } else if (place < 0) {
+                } else if (reached > before) {
+                    // The seconds the run takes at the ride's steps: its own, none longer than the
+                    // longest of the ride's just before it, so that a run thrown each record by its
+                    // own amount takes what it was ridden in.
+                    int64_t pace = 0, paced = 0;
+                    for (size_t j = k > VXOutOfLineRuns::kLongestRun ? k - VXOutOfLineRuns::kLongestRun : 1; j < k; ++j)
+                        if (stamp(j) > stamp(j - 1) && stamp(j) <= end)
+                            pace = std::max(pace, stamp(j) - stamp(j - 1));
+                    bool stepsBack = false;
+                    for (size_t j = k + 1; j <= last; ++j) {
+                        stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
+                        paced += std::clamp<int64_t>(stamp(j) - stamp(j - 1), 0, pace);
+                    }
+                    int64_t const length = std::min(span, paced), gap = firstAfter - place;
+                    thrownHere = firstAfter + int64_t(kClockStep) < before ||
+                                 after > VXOutOfLineRuns::kLongestRun || stepsBack ||
+                                 (length < gap && gap - length <= kCloses);
+                } else {
+                    int64_t const taken = after > 0 ? reached - afterLowest : 0;
+                    auto const closing = std::upper_bound(ends.begin(), ends.end(), uint64_t(place + span + taken));
+                    thrownHere = span < int64_t(_end) - place && closing != ends.end() &&
+                                 int64_t(*closing) - place - span - taken <= kCloses;
+                }
+            }
+            if (thrownHere) {
                 take(k, last);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
             } else {
                 reached = std::max(reached, highest);
+                afterLowest = std::min(afterLowest, lowest);
+                firstAfter = stamp(k);
+                after += last - k + 1;
             }
         }
     }

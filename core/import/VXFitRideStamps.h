@@ -9,20 +9,22 @@
 // Which record stamps of a FIT file are the ride's. Both the import and the date probe ask it, so
 // that a workout is dated by the records it keeps. The rules run in this order:
 // 1. The file's own span (its sessions, laps and activity), widened by a day, then as it is, leaves
-//    out the runs thrown beyond it, told by where the ride goes after them and by the room its end
-//    leaves. A run past its end by more than a clock is set back, which the ride never climbs back
-//    to, is thrown where the ride after it goes on above the record before it (a run that opens
-//    the file has none), or where the run's own span, lowest stamp to last, fits between the
-//    ride's place before it and the file's own end: its records were ridden before the end. The
-//    place is the last record within that end before the one just before the run, which may be
-//    thrown with it. A stretch ridden past the end after a stop outlasts that room, however long
-//    the stop, and the records after it that fall to or below the one before it are the ones off
-//    the ride. Before its start likewise, where the ride leaps up from a run and lay above it from
-//    the file's start; a run judged thrown past the end is none of the ride's there and parts no
-//    records before the start. Every other record is the ride's: those reached by its own steps,
-//    or after a stop and gone on from, and those beyond an end that never come back, a file cut
-//    before its session. An end or a start stamped 0, or one that most records lie beyond, tells
-//    nothing.
+//    out the runs thrown beyond it, told by where the ride goes after them and by where the file's
+//    ends close. A run past its end by more than a clock is set back, which the ride never climbs
+//    back to, is thrown where it was ridden right after the ride's place before it (the last
+//    record within the end before the one just before the run, which may be thrown with it): where
+//    the ride after it goes on above the record before it, from below it or by more records than
+//    the judging's longest run, or the run steps back within, or, so ridden, fills the gap to the
+//    ride after it within a minute; else where its span, with the records after it, fits before
+//    the file's end and fills the room to the first end the file tells past it within a minute: the
+//    end closes on the records thrown (a run that opens the file has no place and goes). A stretch
+//    ridden after a stop, wherever the end lies in that stop, leaves that room unfilled or
+//    outlasts it, and the few records after it that fall back are the ones off the ride. Before
+//    its start likewise, where the ride leaps up from a run and lay above it from the file's start;
+//    a run judged thrown past the end is none of the ride's there and parts no records before the
+//    start. Every other record is the ride's: those reached by its own steps, or after a stop and
+//    gone on from, and those beyond an end that never come back, a file cut before its session. An
+//    end or a start stamped 0, or one that most records lie beyond, tells nothing.
 // 2. Of what is left, the ride keeps the longest chain of stamps, in file order, that never goes
 //    back: a stamp thrown ahead hides none of the records after it, and where the clock was set
 //    back the shorter side goes. Of chains as long, the one of the earliest records. A stamp off
@@ -60,4 +62,5 @@ private:
 
     uint32_t _start = kFitDateTimeInvalid;
     uint32_t _end = kFitDateTimeInvalid;
+    std::vector<uint32_t> _ends; // every end the file tells, the latest being _end
 };

@@ -889,8 +889,12 @@ std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, std::funct
             continue;
         w.record(stampOf(s), kSpeed, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(120 + s % 40),
                  s * metresPerSecond * 100);
-        if (c.told == Told::Lap && s == c.fileEnd)
-            w.lapStamped(T + s, T, s * 1000, s * metresPerSecond * 100);
+        // The lap is written after the last record at or before its end, which may lie in the stop.
+        uint32_t next = s + c.step;
+        while (next >= c.stopFrom && next < c.stopTo)
+            next += c.step;
+        if (c.told == Told::Lap && s <= c.fileEnd && (c.fileEnd < next || next > c.seconds))
+            w.lapStamped(T + c.fileEnd, T, c.fileEnd * 1000, s * metresPerSecond * 100);
     }
     if (c.told != Told::Lap) {
         w.timerStop(T + c.fileEnd);
@@ -988,6 +992,40 @@ TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
         }
     for (StopBeyondTheEnd const& c : cases)
         expectReadAsKept(c);
+}
+
+// A ride every second to 1 h whose file's end lies inside the stop after it, and which rode on after
+// the stop: a lap pressed during a stop in a file cut before its session, or a session closed there.
+// The stretch after the stop is the ride's, however its length stands to where the end lies in the
+// stop; where its last 3 records are stamped to the end itself as the file closed, only those go.
+TEST_F(FitRideChain, AStretchRiddenAfterAStopIsTheRidesWhereverTheEndLiesInTheStop)
+{
+    using Told = StopBeyondTheEnd::Told;
+    struct Shape {
+        char const* what;
+        Told told;
+        uint32_t end, stopTo, ridden; // the file's end and the stretch's first second, past 1 h
+    } const shapes[] = {
+        {"a lap alone ending 600 s into a 900 s stop, 60 s ridden", Told::Lap, 600, 900, 60},
+        {"a lap alone ending 600 s into a 900 s stop, 300 s ridden", Told::Lap, 600, 900, 300},
+        {"a session ending 600 s into a 900 s stop, 60 s ridden", Told::Session, 600, 900, 60},
+        {"a session ending 600 s into a 900 s stop, 300 s ridden", Told::Session, 600, 900, 300},
+        {"a session ending 1,201 s past its last record, a 5 min stop past it, 10 min ridden", Told::Session, 1201,
+         1501, 600},
+    };
+    std::vector<StopBeyondTheEnd> cases;
+    for (Shape const& shape : shapes)
+        for (uint32_t stamped : {0u, 3u}) {
+            uint32_t const end = kHour + shape.end, stopTo = kHour + shape.stopTo, seconds = stopTo + shape.ridden;
+            uint32_t const firstStamped = seconds + 1 - stamped;
+            cases.push_back({std::string(shape.what) +
+                                 (stamped ? ", the last 3 records stamped to the end itself" : ", nothing damaged"),
+                             1, seconds, kHour + 1, stopTo, shape.told, end, stamped,
+                             [=](uint32_t s) { return s >= firstStamped ? kNoStamp : T + s; },
+                             [=](uint32_t s) { return s >= firstStamped ? T + end : T + s; }});
+        }
+    for (StopBeyondTheEnd const& c : cases)
+        expectReadAsKept(c, c.thrown > 0);
 }
 
 // A ride every second that stopped just after its file's own end and rode on from there, whose
