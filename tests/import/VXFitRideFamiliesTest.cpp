@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fitfamilies {
@@ -49,6 +50,9 @@ Held held(Family family)
     case Family::RiddenPastTheEnd:
     case Family::StampedBack30s:
     case Family::EachByItsOwnAmount:
+    case Family::EndInAStop:
+    case Family::SessionEndAfterLast:
+    case Family::StopAndGoPastTheEnd:
         return Held::NoneWrong;
     // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
     // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
@@ -61,6 +65,20 @@ Held held(Family family)
         return Held::Reported;
     }
     return Held::Reported;
+}
+
+// The families every copy of which reads as the ride written, each of its records where it was
+// written; the rest are read and reported.
+Held heldToWritten(Family family)
+{
+    switch (family) {
+    case Family::EndInAStop:
+    case Family::SessionEndAfterLast:
+    case Family::StopAndGoPastTheEnd:
+        return Held::NoneWrong;
+    default:
+        return Held::Reported;
+    }
 }
 
 // Copies of each family read by default.
@@ -95,8 +113,10 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             continue;
         char const* const name = fitdamage::familyName(family);
         size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
-        // By shape: copies read, wrong with a sound checksum, with a failing one.
-        std::map<std::string, std::array<size_t, 3>> shapes;
+        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0;
+        // By shape: copies read; wrong with a sound checksum, with a failing one; and so against
+        // the records written.
+        std::map<std::string, std::array<size_t, 5>> shapes;
         auto const judge = [&](unsigned long long seed) {
             // Each family starts on another ride.
             fitdamage::Ride const& ride = rides[(seed + 7 * unsigned(f)) % rides.size()];
@@ -107,27 +127,43 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
             sound += !j.sound.empty();
             failing += !j.failing.empty();
-            std::array<size_t, 3>& byShape = shapes[copy.shape];
-            ++byShape[0];
-            byShape[1] += !j.sound.empty();
-            byShape[2] += !j.failing.empty();
-            if (j.sound.empty() && j.failing.empty())
+            writtenSound += !j.soundWritten.empty();
+            writtenFailing += !j.failingWritten.empty();
+            writtenEither += !j.soundWritten.empty() || !j.failingWritten.empty();
+            for (std::string const& shape : copy.shapes) {
+                std::array<size_t, 5>& byShape = shapes[shape];
+                ++byShape[0];
+                byShape[1] += !j.sound.empty();
+                byShape[2] += !j.failing.empty();
+                byShape[3] += !j.soundWritten.empty();
+                byShape[4] += !j.failingWritten.empty();
+            }
+            bool const wrong = !j.sound.empty() || !j.failing.empty();
+            bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
+            if (!wrong && !wrongWritten)
                 return;
-            ++either;
-            longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
-            inSpan += copy.spanReachesTheRun;
-            asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
+            if (wrong) {
+                ++either;
+                longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
+                inSpan += copy.spanReachesTheRun;
+                asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
+            }
             std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
                                       (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
                                       (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
-            for (auto const& [checksum, difference] : {std::pair{"sound", j.sound}, std::pair{"failing", j.failing}})
+            for (auto const& [kind, checksum, difference] :
+                 {std::tuple{"wrong", "sound", j.sound}, std::tuple{"wrong", "failing", j.failing},
+                  std::tuple{"wrong-written", "sound", j.soundWritten}, std::tuple{"wrong-written", "failing", j.failingWritten}})
                 if (!difference.empty())
-                    std::printf("wrong %s seed %llu, checksum %s: %s: %s\n", name, seed, checksum, where.c_str(),
+                    std::printf("%s %s seed %llu, checksum %s: %s: %s\n", kind, name, seed, checksum, where.c_str(),
                                 difference.c_str());
-            if (held(family) == Held::NoneWrong ||
-                (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun))
+            if (wrong && (held(family) == Held::NoneWrong ||
+                          (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun)))
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
                               << "; failing: " << j.failing;
+            if (wrongWritten && heldToWritten(family) == Held::NoneWrong)
+                ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the records written, sound: "
+                              << j.soundWritten << "; failing: " << j.failingWritten;
         };
         if (chosen)
             for (unsigned long long seed = first; seed < first + count; ++seed)
@@ -136,13 +172,19 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             // The sample: the first copies the seeds draw, a few rides' worth tried at most.
             for (unsigned long long seed = 0; read < count && seed < 4 * count + rides.size(); ++seed)
                 judge(seed);
+        auto const heldText = [](Held h) {
+            return h == Held::NoneWrong ? "none wrong" : h == Held::NoneWrongOutsideTheSpan ? "none wrong outside the span" : "reported";
+        };
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop%s\n",
-                    name, read, sound, failing, either, longer, inSpan, asRidden,
-                    held(family) == Held::Reported ? " (reported)" : "");
+                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop; "
+                    "against the records written %zu wrong with a sound checksum, %zu with a failing one, %zu with either; "
+                    "held %s, to the records written %s\n",
+                    name, read, sound, failing, either, longer, inSpan, asRidden, writtenSound, writtenFailing,
+                    writtenEither, heldText(held(family)), heldText(heldToWritten(family)));
         for (auto const& [shape, figures] : shapes)
-            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
-                        shape.c_str(), figures[0], figures[1], figures[2]);
+            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one; against the "
+                        "records written %zu wrong with a sound checksum, %zu with a failing one\n",
+                        name, shape.c_str(), figures[0], figures[1], figures[2], figures[3], figures[4]);
         if (!chosen)
             EXPECT_GT(read, 0u) << "no ride takes " << name;
     }
