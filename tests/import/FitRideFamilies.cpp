@@ -287,28 +287,32 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
             --at;
         return at->first;
     };
-    uint32_t first = kNoStamp, last = 0, lastRan = 0;
+    uint32_t first = kNoStamp, last = 0;
     for (size_t r : kept) {
         uint32_t const stamp = ride.stamp(bytes, r);
         first = std::min(first, stamp);
         last = std::max(last, stamp);
-        if (stoodSince(stamp) == kNoStamp) {
+        if (stoodSince(stamp) == kNoStamp)
             w.seconds.push_back(stamp);
-            lastRan = std::max(lastRan, stamp);
-        }
     }
     w.start = std::min(first, told);
     std::sort(w.seconds.begin(), w.seconds.end());
     w.seconds.erase(std::unique(w.seconds.begin(), w.seconds.end()), w.seconds.end());
+    // The last record the timer ran for before the last one, and where it stopped after that.
+    uint32_t ran = first;
+    for (uint32_t second : w.seconds)
+        if (second < last)
+            ran = second;
+    uint32_t end = last;
+    for (auto const& [stamp, stops] : timer)
+        if (stops && stamp > ran && stamp < end)
+            end = stamp;
     for (uint32_t& second : w.seconds)
         second -= w.start;
     w.first = first - w.start;
     w.ends = {last - w.start};
-    if (uint32_t const stopped = stoodSince(last); stopped != kNoStamp) {
-        w.ends.push_back(lastRan - w.start);
-        if (stopped > lastRan)
-            w.ends.push_back(stopped - w.start);
-    }
+    if (end < last)
+        w.ends.push_back(end - w.start);
     // The distance field counts hundredths of a metre from the session's start; a session of
     // several whose first record lies below where the one before got to starts over from there.
     double reached = 0, offset = 0, device = -1;
@@ -334,7 +338,7 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
             continue;
         w.hasDistance = true;
         w.distanceStood = std::max(w.distanceStood, km + offset);
-        if (stoodSince(stamp) == kNoStamp && stamp < lastRan)
+        if (stoodSince(stamp) == kNoStamp && stamp < end)
             w.distance = std::max(w.distance, km + offset);
     }
     return w;
@@ -905,7 +909,7 @@ std::string differs(Reading const& got, Reading const& want, bool checksumFails,
 
 // Where the reading differs from the ride written, or empty: each row ends at a record's second
 // (or where the timer stopped), carrying the values of the record before, so every record but the
-// first has a row at its second, the first row ends after the first record's and no later than the
+// first has a row at its second up to where the ride ends, the first row ends no later than the
 // next, the last where the ride ends, and the distance is that of the records before, to the
 // field's hundredth of a metre.
 std::string differsFromWritten(Reading const& got, WrittenRide const& written)
@@ -920,25 +924,29 @@ std::string differsFromWritten(Reading const& got, WrittenRide const& written)
         if (t != fitimport::NA)
             rows.push_back(t);
     std::sort(rows.begin(), rows.end());
+    // The seconds up to the end the reading took, where it is one the ride may end at.
+    double const end = lastAvailable(time);
+    bool const ends = std::any_of(written.ends.begin(), written.ends.end(), [&](uint32_t e) { return double(e) == end; });
     size_t missing = 0;
     uint32_t firstMissing = 0;
     for (uint32_t second : written.seconds)
-        if (second != written.first && !std::binary_search(rows.begin(), rows.end(), double(second)) && missing++ == 0)
+        if (second != written.first && (!ends || second <= end) &&
+            !std::binary_search(rows.begin(), rows.end(), double(second)) && missing++ == 0)
             firstMissing = second;
-    double const end = lastAvailable(time);
     std::string const rowsText = std::to_string(time.size()) + " rows to " + shown(end) + " s, written " +
                                  std::to_string(written.seconds.size()) + " seconds to " +
                                  std::to_string(written.ends.front()) + " s";
     if (missing > 0)
         return std::to_string(missing) + " seconds written without a row, the first " + std::to_string(firstMissing) +
                " s; " + rowsText;
+    if (!ends)
+        return "the last row ends at " + shown(end) + " s; " + rowsText;
+    // Rows before the first record's second may end where the timer stopped.
     double const firstRow = time.empty() ? fitimport::NA : time.front();
     auto const next = std::upper_bound(written.seconds.begin(), written.seconds.end(), written.first);
-    if (next != written.seconds.end() && !(firstRow > written.first && firstRow <= *next))
+    if (next != written.seconds.end() && !(firstRow <= *next))
         return "the first row ends at " + shown(firstRow) + " s, written the first record at " +
                std::to_string(written.first) + " s and the next at " + std::to_string(*next) + " s";
-    if (std::none_of(written.ends.begin(), written.ends.end(), [&](uint32_t e) { return double(e) == end; }))
-        return "the last row ends at " + shown(end) + " s; " + rowsText;
     double const distance = got.rows[1].empty() ? fitimport::NA : lastAvailable(got.rows[1]);
     // The field's hundredth of a metre, in km.
     double const within = 0.5e-5;

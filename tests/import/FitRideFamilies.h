@@ -89,13 +89,13 @@ struct WrittenRide {
     uint32_t start = 0;
     std::vector<uint32_t> seconds; // of every record written with the timer running, ascending, each once
     uint32_t first = 0;            // the first record's
-    // The seconds the ride may end at: its last record's; where the timer stood from before that,
-    // also where it stopped and the last record it ran for.
+    // The seconds the ride may end at: its last record's; where the timer stopped after the last
+    // record it ran for before that one, also where it stopped (a stop carries nothing).
     std::vector<uint32_t> ends;
     // A record's values fill the row that ends at the next record's second, so the distance the
     // ride shows is the most of the records before its end, in km (a session that starts over
-    // counting on from the one before): at least that of those with the timer running, at most
-    // that of them all. None without one.
+    // counting on from the one before): at least that of those with the timer running before its
+    // first end, at most that of them all before its last. None without one.
     bool hasDistance = false;
     double distance = 0, distanceStood = 0;
 };

@@ -1,10 +1,12 @@
 // Every family of damage over the real rides, each copy read with a sound checksum and a failing
 // one and held to the ride itself: the same bytes without the damaged records, read with the same
 // checksum, in rows by time with distance and position, length, distance, note, and the dates the
-// loader and the date probe give. A family held to none wrong fails on any copy read otherwise; the
-// others are read and reported.
+// loader and the date probe give; and held to the records written: a row at each one's second, the
+// ride's first and last second, its distance. A family held to none wrong by a judgement fails on
+// any copy read otherwise; the others are read and reported.
 //
-// By default a sample of each family, ZYL4_FAMILY_SAMPLE copies (the rides in turn). With
+// By default a sample of each family that gives each of its shapes (the end's kind, the damage,
+// each band of an amount) ZYL4_FAMILY_SAMPLE copies, 3 unless set (the rides in turn). With
 // ZYL4_FAMILY_SEEDS ("first:count") those seeds of each family, and ZYL4_FAMILIES (names, comma
 // separated) only those families, as scripts/damaged-ride-families reads them. Each family prints
 // a line of figures, each copy read wrong a line with its seed.
@@ -81,8 +83,9 @@ Held heldToWritten(Family family)
     }
 }
 
-// Copies of each family read by default.
-constexpr unsigned long long kSample = 3;
+// By default the copies each shape of a family gets; the seeds drawn for them at most, and those
+// drawn after the last new shape once every shape has its share.
+constexpr unsigned long long kSample = 3, kSampleSeeds = 400, kQuietSeeds = 60;
 
 TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
 {
@@ -117,10 +120,12 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
         // By shape: copies read; wrong with a sound checksum, with a failing one; and so against
         // the records written.
         std::map<std::string, std::array<size_t, 5>> shapes;
-        auto const judge = [&](unsigned long long seed) {
-            // Each family starts on another ride.
-            fitdamage::Ride const& ride = rides[(seed + 7 * unsigned(f)) % rides.size()];
-            fitdamage::FamilyCopy const copy = fitdamage::drawFamilyCopy(ride, family, seed);
+        // Each family starts on another ride.
+        auto const rideOf = [&](unsigned long long seed) -> fitdamage::Ride const& {
+            return rides[(seed + 7 * unsigned(f)) % rides.size()];
+        };
+        auto const judge = [&](unsigned long long seed, fitdamage::FamilyCopy const& copy) {
+            fitdamage::Ride const& ride = rideOf(seed);
             if (copy.bytes.empty())
                 return;
             ++read;
@@ -165,13 +170,32 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the records written, sound: "
                               << j.soundWritten << "; failing: " << j.failingWritten;
         };
-        if (chosen)
+        if (chosen) {
             for (unsigned long long seed = first; seed < first + count; ++seed)
-                judge(seed);
-        else
-            // The sample: the first copies the seeds draw, a few rides' worth tried at most.
-            for (unsigned long long seed = 0; read < count && seed < 4 * count + rides.size(); ++seed)
-                judge(seed);
+                judge(seed, fitdamage::drawFamilyCopy(rideOf(seed), family, seed));
+        } else {
+            // The sample: the seeds in turn, each copy read where one of its shapes has fewer than
+            // its share, until every shape drawn has its share and no new one came for a while.
+            std::map<std::string, size_t> shares;
+            unsigned long long lastNew = 0;
+            for (unsigned long long seed = 0; seed < kSampleSeeds; ++seed) {
+                fitdamage::FamilyCopy const copy = fitdamage::drawFamilyCopy(rideOf(seed), family, seed);
+                bool wanted = false;
+                for (std::string const& shape : copy.shapes) {
+                    if (!shares.count(shape))
+                        lastNew = seed;
+                    wanted = wanted || shares[shape] < count;
+                }
+                if (wanted) {
+                    for (std::string const& shape : copy.shapes)
+                        ++shares[shape];
+                    judge(seed, copy);
+                }
+                if (seed >= lastNew + kQuietSeeds &&
+                    std::all_of(shares.begin(), shares.end(), [&](auto const& s) { return s.second >= count; }))
+                    break;
+            }
+        }
         auto const heldText = [](Held h) {
             return h == Held::NoneWrong ? "none wrong" : h == Held::NoneWrongOutsideTheSpan ? "none wrong outside the span" : "reported";
         };
