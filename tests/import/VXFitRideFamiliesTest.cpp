@@ -73,14 +73,9 @@ Held held(Family family)
 // written; the rest are read and reported.
 Held heldToWritten(Family family)
 {
-    switch (family) {
-    case Family::EndInAStop:
-    case Family::SessionEndAfterLast:
-    case Family::StopAndGoPastTheEnd:
-        return Held::NoneWrong;
-    default:
-        return Held::Reported;
-    }
+    bool const endInAStop = family == Family::EndInAStop || family == Family::SessionEndAfterLast ||
+                            family == Family::StopAndGoPastTheEnd;
+    return endInAStop ? Held::NoneWrong : Held::Reported;
 }
 
 // By default the copies each shape of a family gets; the seeds drawn for them at most, and those
