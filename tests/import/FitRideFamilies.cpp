@@ -8,6 +8,7 @@
 #include "vocabulary/VXGlobals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -23,7 +24,8 @@ char const* const kNames[kFamilies] = {
     "stamped-back-session",    "stamped-back-lap",        "first-thrown",             "last-thrown-hours",
     "last-thrown-years",       "stretch-thrown-middle",   "stretch-thrown-last",      "stretch-thrown-at-pause",
     "each-by-its-own-amount",  "two-runs-side-by-side",   "stop-past-end-stamp-back", "thrown-before-a-stop",
-    "ridden-past-the-end",     "stamped-back-30s",
+    "ridden-past-the-end",     "stamped-back-30s",        "end-in-a-stop",            "session-end-after-last",
+    "stop-and-go-past-end",
 };
 
 // The latest end the file's own figures tell (its sessions' ends, its laps' and activities'
@@ -48,11 +50,25 @@ uint32_t fileEnd(std::vector<uint8_t> const& bytes)
     return uint32_t(end);
 }
 
+// What tells the file's end: its session, a lap alone, or the activity alone.
+enum class EndBy { Session, LapAlone, ActivityAlone };
+
+EndBy endBy(bool lapAlone)
+{
+    return lapAlone ? EndBy::LapAlone : EndBy::Session;
+}
+
+char const* endByText(EndBy by)
+{
+    return by == EndBy::Session ? "by its session" : by == EndBy::LapAlone ? "by a lap alone" : "by the activity alone";
+}
+
 // The ends the file tells put at the stamp: every end of its sessions, laps and activity beyond it
 // (a session's elapsed time with it, the activity's local time kept in its zone), or, with
 // `later`, every one that told the file's end (a later end: the file told the ride's true end).
-// Told by a lap alone, the sessions and the activity tell no end.
-void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, bool lapAlone, bool later = false)
+// Told by a lap alone, the sessions and the activity tell no end; by the activity alone, the
+// sessions tell none and the laps none beyond it.
+void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, EndBy by, bool later = false)
 {
     uint32_t const told = later ? fileEnd(bytes) : 0;
     for (fittest::MessageLayout const& m : ride.messages) {
@@ -67,7 +83,7 @@ void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, bool la
         uint32_t const stamp = get(253);
         bool const moves = stamp != kNoStamp && stamp != 0 && (later ? stamp >= told : stamp > end);
         if (m.global == FIT_MESG_NUM_ACTIVITY) {
-            if (lapAlone) {
+            if (by == EndBy::LapAlone) {
                 put(253, kNoStamp);
             } else if (moves) {
                 if (uint32_t const local = get(5); local != kNoStamp)
@@ -76,10 +92,10 @@ void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, bool la
             }
         }
         if (m.global == FIT_MESG_NUM_LAP && moves)
-            put(253, end);
+            put(253, by == EndBy::ActivityAlone ? kNoStamp : end);
         if (m.global != FIT_MESG_NUM_SESSION)
             continue;
-        if (lapAlone) {
+        if (by != EndBy::Session) {
             put(253, kNoStamp);
             put(7, kNoStamp);
             continue;
@@ -105,6 +121,8 @@ struct Draw {
     std::mt19937_64 rng;
     std::vector<size_t> timed;
     FamilyCopy copy;
+    // Those the first right reading is without: the records written other than as the ride's.
+    std::vector<size_t> damagedRecords;
 
     Draw(Ride const& r, Family family, uint64_t seed)
         : ride(r), rng(seed * 0x9E3779B97F4A7C15ull + uint64_t(family) * 0xD1B54A32D192ED03ull + 0x2545F4914F6CDD1Dull),
@@ -124,6 +142,8 @@ struct Draw {
     // The first right reading: the bytes as ridden without the damaged records.
     void right(std::vector<uint8_t> bytes, std::vector<size_t> const& damaged, std::string why)
     {
+        if (copy.right.empty())
+            damagedRecords = damaged;
         for (size_t i : damaged)
             unstamp(bytes, i, i);
         fittest::fixChecksum(bytes);
@@ -164,7 +184,7 @@ struct Draw {
         for (size_t i = first; i < first + count; ++i)
             highest = std::max(highest, stamp(copy.bytes, i));
         copy.asRidden = copy.bytes;
-        putEnd(ride, copy.asRidden, uint32_t(highest), false, true);
+        putEnd(ride, copy.asRidden, uint32_t(highest), EndBy::Session, true);
         fittest::fixChecksum(copy.asRidden);
     }
     // The ride's end put at timed record `end` (its session's, or a lap's alone), the records after
@@ -181,7 +201,7 @@ struct Draw {
         uint32_t const at = uint32_t(stamp(bytes, end));
         ride.shiftFrom(bytes, timed[end + 1], pause);
         unstamp(bytes, last + 1, size() - 1);
-        putEnd(ride, bytes, at, lapAlone);
+        putEnd(ride, bytes, at, endBy(lapAlone));
         if (fileEnd(bytes) != at)
             return SIZE_MAX;
         copy.what += std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
@@ -192,7 +212,137 @@ struct Draw {
     }
     // The place of the end inside the ride: its half or three quarters.
     size_t endInside() { return uniform(0, 1) ? size() / 2 : size() * 3 / 4; }
+    // Timed record `i` and every one after it moved on so that a stop of the seconds given lies
+    // before it; false where the ride stops that long there already.
+    bool stopBefore(std::vector<uint8_t>& bytes, size_t i, int64_t stop) const
+    {
+        int64_t const gap = stamp(bytes, i) - stamp(bytes, i - 1);
+        if (gap >= stop)
+            return false;
+        ride.shiftFrom(bytes, timed[i], stop - gap);
+        return true;
+    }
+    // How many records from timed record `from` on lie within the seconds given of it.
+    size_t riddenIn(std::vector<uint8_t> const& bytes, size_t from, int64_t seconds) const
+    {
+        size_t last = from;
+        while (last + 1 < size() && stamp(bytes, last + 1) - stamp(bytes, from) <= seconds)
+            ++last;
+        return last - from + 1;
+    }
 };
+
+// The ride the bytes hold as written: the stamps and distances of every record with a stamp but
+// those damaged, from the told start (the first session's) or the first record where earlier.
+WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std::vector<size_t> const& timed,
+                        std::vector<size_t> const& damaged)
+{
+    WrittenRide w;
+    std::vector<bool> off(timed.size(), false);
+    for (size_t i : damaged)
+        if (i < off.size())
+            off[i] = true;
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < timed.size(); ++i)
+        if (!off[i] && ride.stamp(bytes, timed[i]) != kNoStamp)
+            kept.push_back(timed[i]);
+    if (kept.empty())
+        return w;
+    // The timer's starts and stops by their stamps, and the sessions' starts.
+    std::vector<std::pair<uint32_t, bool>> timer;
+    std::vector<uint32_t> sessions;
+    uint32_t told = kNoStamp;
+    for (fittest::MessageLayout const& m : ride.messages) {
+        size_t const place = m.place4(m.global == FIT_MESG_NUM_SESSION ? 2 : 253);
+        uint32_t const stamp = place == m.kAbsent ? kNoStamp : fittest::get32(bytes, place, m.bigEndian);
+        if (stamp == kNoStamp || stamp == 0)
+            continue;
+        if (m.global == FIT_MESG_NUM_SESSION) {
+            if (told == kNoStamp)
+                told = stamp;
+            sessions.push_back(stamp);
+        }
+        if (m.global != FIT_MESG_NUM_EVENT)
+            continue;
+        int event = -1, type = -1;
+        for (fittest::MessageLayout::Field const& field : *m.fields) {
+            if (field.size == 1 && field.number == 0)
+                event = bytes[m.start + field.offset];
+            if (field.size == 1 && field.number == 1)
+                type = bytes[m.start + field.offset];
+        }
+        // The timer: started, or stopped (stop, stop all, stop and disable, and all).
+        if (event == 0 && (type == 0 || type == 1 || type == 4 || type == 8 || type == 9))
+            timer.emplace_back(stamp, type != 0);
+    }
+    std::stable_sort(timer.begin(), timer.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::sort(sessions.begin(), sessions.end());
+    // Where the timer stopped, to stand at the second, or kNoStamp where it runs then.
+    auto const stoodSince = [&](uint32_t second) {
+        auto at = std::upper_bound(timer.begin(), timer.end(), second,
+                                   [](uint32_t s, auto const& event) { return s < event.first; });
+        if (at == timer.begin() || !std::prev(at)->second)
+            return kNoStamp;
+        while (at != timer.begin() && std::prev(at)->second)
+            --at;
+        return at->first;
+    };
+    uint32_t first = kNoStamp, last = 0;
+    for (size_t r : kept) {
+        uint32_t const stamp = ride.stamp(bytes, r);
+        first = std::min(first, stamp);
+        last = std::max(last, stamp);
+        if (stoodSince(stamp) == kNoStamp)
+            w.seconds.push_back(stamp);
+    }
+    w.start = std::min(first, told);
+    std::sort(w.seconds.begin(), w.seconds.end());
+    w.seconds.erase(std::unique(w.seconds.begin(), w.seconds.end()), w.seconds.end());
+    // The last record the timer ran for before the last one, and where it stopped after that.
+    uint32_t ran = first;
+    for (uint32_t second : w.seconds)
+        if (second < last)
+            ran = second;
+    uint32_t end = last;
+    for (auto const& [stamp, stops] : timer)
+        if (stops && stamp > ran && stamp < end)
+            end = stamp;
+    for (uint32_t& second : w.seconds)
+        second -= w.start;
+    w.first = first - w.start;
+    w.ends = {last - w.start};
+    if (end < last)
+        w.ends.push_back(end - w.start);
+    // The distance field counts hundredths of a metre from the session's start; a session of
+    // several whose first record lies below where the one before got to starts over from there.
+    double reached = 0, offset = 0, device = -1;
+    size_t session = 1;
+    for (size_t r : kept) {
+        fittest::MessageLayout const& m = ride.messages[ride.records[r].message];
+        size_t const place = m.place4(5);
+        uint32_t const value = place == m.kAbsent ? kNoStamp : fittest::get32(bytes, place, m.bigEndian);
+        uint32_t const stamp = ride.stamp(bytes, r);
+        bool begins = false;
+        while (session < sessions.size() && stamp >= sessions[session]) {
+            ++session;
+            begins = true;
+        }
+        if (value == kNoStamp)
+            continue;
+        double const km = value / 100000.0;
+        if (begins && device >= 0 && km < device)
+            offset = reached;
+        device = km;
+        reached = std::max(reached, km + offset);
+        if (stamp >= last)
+            continue;
+        w.hasDistance = true;
+        w.distanceStood = std::max(w.distanceStood, km + offset);
+        if (stoodSince(stamp) == kNoStamp && stamp < end)
+            w.distance = std::max(w.distance, km + offset);
+    }
+    return w;
+}
 
 void drawSetBack(Draw& d, bool goesOn)
 {
@@ -220,7 +370,7 @@ void drawSetBack(Draw& d, bool goesOn)
     for (size_t i = first; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
-    d.copy.shape = by < 6 * kHour ? "thrown 1-6 h" : "thrown 6-20 h";
+    d.copy.shapes = {by < 6 * kHour ? "thrown 1-6 h" : "thrown 6-20 h"};
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, every record after them set back " +
                   std::to_string(back) + " s, the ride going on " + std::to_string(d.stamp(d.ride.bytes, last) - d.stamp(d.ride.bytes, k)) +
@@ -257,7 +407,7 @@ void drawBeforeThrown(Draw& d, bool withinAMinute)
     if (j + 2 >= d.size() || d.stamp(thrown, p) <= d.stamp(bytes, j + 2) + 1)
         d.right(thrown, std::vector<size_t>(damaged.begin() + 1, damaged.end()),
                 "the ride without the run, the record before it kept where it was thrown");
-    d.copy.shape = before <= 20 ? "the record before 5-20 s" : "the record before 21-60 s";
+    d.copy.shapes = {before <= 20 ? "the record before 5-20 s" : "the record before 21-60 s"};
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, the record before them " +
                   std::to_string(before) + " s, the ride going on " + std::to_string(after) + " s after them";
@@ -285,7 +435,7 @@ void drawStampedBack(Draw& d, bool lapAlone, std::vector<int64_t> const& pauses,
     }
     d.damaged(thrown);
     d.right(bytes, damaged, "the ride without the records stamped back");
-    d.copy.shape = below < 0 ? "to the first second" : below == 0 ? "to the end itself" : std::to_string(below) + " s below";
+    d.copy.shapes = {below < 0 ? "to the first second" : below == 0 ? "to the end itself" : std::to_string(below) + " s below"};
     d.copy.what += "the last " + std::to_string(count) + " stamped " +
                    (below < 0 ? std::string("to the ride's first second") : below == 0 ? "to the end itself" : std::to_string(below) + " s below the end");
 }
@@ -308,7 +458,7 @@ void drawEndThrown(Draw& d, bool atTheStart, bool years)
     d.right(bytes, run, "the ride without the run");
     if (!atTheStart)
         d.ridden(first, n);
-    d.copy.shape = by == kTwoYears ? "two years" : n <= 8 ? "1-8 records" : "9-14 records";
+    d.copy.shapes = {by == kTwoYears ? "two years" : n <= 8 ? "1-8 records" : "9-14 records"};
     d.copy.what = std::string(atTheStart ? "the first " : "the last ") + std::to_string(n) + " of " +
                   std::to_string(d.size()) + " records thrown " + std::to_string(by) + " s ahead";
 }
@@ -341,8 +491,8 @@ void drawStretchThrown(Draw& d, InStretch where)
     d.right(bytes, run, "the ride without the run");
     if (where == InStretch::Last)
         d.ridden(first, n);
-    d.copy.shape = std::string(where == InStretch::AtThePause ? afterThePause ? "after the pause, " : "before the pause, " : "") +
-                   (by == kTwoYears ? "two years" : "1-20 h") + (lapAlone ? ", lap" : ", session");
+    d.copy.shapes = {std::string(where == InStretch::AtThePause ? afterThePause ? "after the pause, " : "before the pause, " : "") +
+                   (by == kTwoYears ? "two years" : "1-20 h") + (lapAlone ? ", lap" : ", session")};
     d.copy.what += std::to_string(n) + " records from timed record " + std::to_string(first) + " thrown " +
                    std::to_string(by) + " s ahead" +
                    (where == InStretch::AtThePause ? afterThePause ? ", the stretch's first" : ", the last before the pause" : "");
@@ -388,7 +538,7 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the runs");
-    d.copy.shape = nearTheEnd ? "near the end, ahead" : "from the third, back";
+    d.copy.shapes = {nearTheEnd ? "near the end, ahead" : "from the third, back"};
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown by";
     for (size_t j = 0; j < n; j += each)
@@ -417,14 +567,14 @@ void drawStopStampBack(Draw& d)
     int64_t const at = d.stamp(bytes, end);
     d.ride.shiftFrom(bytes, d.timed[q + 1], stop);
     d.unstamp(bytes, last + 1, d.size() - 1);
-    putEnd(d.ride, bytes, uint32_t(at), lapAlone);
+    putEnd(d.ride, bytes, uint32_t(at), endBy(lapAlone));
     if (fileEnd(bytes) != at)
         return;
     std::vector<uint8_t> thrown = bytes;
     d.set(thrown, r, at - below);
     d.damaged(thrown);
     d.right(bytes, {r}, "the ride without the record thrown back");
-    d.copy.shape = stop < kDay ? "a stop under a day" : "a stop of a day or more";
+    d.copy.shapes = {stop < kDay ? "a stop under a day" : "a stop of a day or more"};
     d.copy.what = std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
                   std::to_string(d.size()) + (lapAlone ? " by a lap alone" : " by its session") + ", ridden " +
                   std::to_string(d.stamp(bytes, q) - at) + " s past it, a " + std::to_string(stop) +
@@ -448,7 +598,7 @@ void drawThrownBeforeAStop(Draw& d)
     for (size_t i = k - m; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
-    d.copy.shape = d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end";
+    d.copy.shapes = {d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end"};
     d.copy.what = "the " + std::to_string(m) + " records before a " + std::to_string(stop) + " s stop thrown " +
                   std::to_string(by) + " s ahead, 51 records after it";
 }
@@ -465,13 +615,139 @@ void drawRiddenPastTheEnd(Draw& d)
         return;
     // The same ride whose file tells its true end, at its last record.
     std::vector<uint8_t> told = bytes;
-    putEnd(d.ride, told, uint32_t(d.stamp(bytes, last)), lapAlone, true);
+    putEnd(d.ride, told, uint32_t(d.stamp(bytes, last)), endBy(lapAlone), true);
     if (fileEnd(told) != d.stamp(bytes, last))
         return;
     d.damaged(bytes);
     d.right(told, {}, "the same ride whose file tells its true end");
-    d.copy.shape = "a pause of " + std::to_string(pause) + " s" + (lapAlone ? ", lap" : ", session");
+    d.copy.shapes = {"a pause of " + std::to_string(pause) + " s" + (lapAlone ? ", lap" : ", session")};
     d.copy.what += "nothing damaged";
+}
+
+// Where the last records of a stretch are stamped: nowhere else (nothing damaged), to the end
+// itself, 30 s below the record before the stop, or to the ride's first second.
+enum class StampedTo { Nothing, TheEnd, BelowTheStop, FirstSecond };
+
+void drawEndInAStop(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const before = d.endInside();
+    EndBy const by = EndBy(d.uniform(0, 2));
+    int64_t const band = d.uniform(0, 2);
+    int64_t const stop = band == 0 ? d.uniform(120, 600) : band == 1 ? d.uniform(601, 1800) : d.uniform(1801, kHour);
+    // The end at the record before the stop a time in four, else anywhere to a minute before the
+    // ride goes on.
+    int64_t const into = d.uniform(0, 3) == 0 ? 0 : d.uniform(1, stop - 60);
+    bool const byRecords = d.uniform(0, 1);
+    int64_t const drawn = byRecords ? d.uniform(3, 60) : d.uniform(61, 1800);
+    StampedTo const to = StampedTo(d.uniform(0, 3));
+    size_t const count = to == StampedTo::Nothing ? 0 : d.uniform(0, 1) ? 1 : 3;
+    if (before + 2 >= d.size())
+        return;
+    // The records ridden after the stop, then those stamped back.
+    size_t const ridden = byRecords ? size_t(drawn) : d.riddenIn(bytes, before + 1, drawn);
+    size_t const last = before + ridden + count;
+    if (ridden < 3 || last >= d.size())
+        return;
+    int64_t const at = d.stamp(bytes, before) + into, first = d.stamp(bytes, 0);
+    int64_t const below = d.stamp(bytes, before) - 30;
+    if (!d.stopBefore(bytes, before + 1, stop))
+        return;
+    d.unstamp(bytes, last + 1, d.size() - 1);
+    putEnd(d.ride, bytes, uint32_t(at), by);
+    if (fileEnd(bytes) != at)
+        return;
+    std::vector<uint8_t> thrown = bytes;
+    std::vector<size_t> damaged;
+    for (size_t j = 0; j < count; ++j) {
+        size_t const r = last + 1 - count + j;
+        int64_t const step = int64_t(count - 1 - j);
+        d.set(thrown, r, to == StampedTo::TheEnd ? at - step : to == StampedTo::BelowTheStop ? below - step : first);
+        damaged.push_back(r);
+    }
+    d.damaged(thrown);
+    d.right(bytes, damaged, count ? "the ride without the records stamped back" : "the ride as written");
+    char const* const stamped[] = {"nothing damaged", "the last stamped to the end itself",
+                                   "the last stamped 30 s below the record before the stop",
+                                   "the last stamped to the ride's first second"};
+    d.copy.shapes = {std::string("the end ") + endByText(by), stamped[int(to)],
+                     band == 0 ? "a stop of 2-10 min" : band == 1 ? "a stop of 10-30 min" : "a stop of 30-60 min",
+                     into == 0 ? "the end at the record before the stop"
+                     : 2 * into <= stop ? "the end in the stop's first half"
+                                        : "the end in the stop's second half",
+                     byRecords ? "3-60 records ridden after it" : "1-30 min ridden after it"};
+    d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) + " s into a " +
+                  std::to_string(stop) + " s stop after timed record " + std::to_string(before) + " of " +
+                  std::to_string(d.size()) + ", " + std::to_string(ridden) + " records (" +
+                  std::to_string(d.stamp(bytes, before + ridden) - d.stamp(bytes, before + 1)) + " s) ridden after it; " +
+                  (count == 0 ? std::string("nothing damaged")
+                              : "the " + std::to_string(count) + " after them stamped " +
+                                    (to == StampedTo::TheEnd         ? std::string("to the end itself")
+                                     : to == StampedTo::BelowTheStop ? "30 s below the record before the stop"
+                                                                     : "to the ride's first second"));
+}
+
+void drawSessionEndAfterLast(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const before = d.endInside();
+    bool const farPast = d.uniform(0, 1), longStop = d.uniform(0, 1), many = d.uniform(0, 1);
+    int64_t const past = farPast ? d.uniform(301, 1200) : d.uniform(60, 300);
+    int64_t const stop = longStop ? d.uniform(301, 1800) : d.uniform(60, 300);
+    size_t const ridden = size_t(many ? d.uniform(61, 1200) : d.uniform(3, 60));
+    size_t const last = before + ridden;
+    if (last >= d.size())
+        return;
+    int64_t const at = d.stamp(bytes, before) + past;
+    if (!d.stopBefore(bytes, before + 1, past + stop))
+        return;
+    d.unstamp(bytes, last + 1, d.size() - 1);
+    putEnd(d.ride, bytes, uint32_t(at), EndBy::Session);
+    if (fileEnd(bytes) != at)
+        return;
+    d.damaged(bytes);
+    d.right(bytes, {}, "the ride as written");
+    d.copy.shapes = {farPast ? "the session's end 5-20 min past its last record" : "the session's end 1-5 min past its last record",
+                     longStop ? "a stop of 5-30 min past the end" : "a stop of 1-5 min past the end",
+                     many ? "61-1,200 records ridden after it" : "3-60 records ridden after it"};
+    d.copy.what = "the session's end put " + std::to_string(past) + " s past timed record " + std::to_string(before) +
+                  " of " + std::to_string(d.size()) + ", a " + std::to_string(stop) + " s stop past it, " +
+                  std::to_string(ridden) + " records (" +
+                  std::to_string(d.stamp(bytes, last) - d.stamp(bytes, before + 1)) + " s) ridden after it; nothing damaged";
+}
+
+void drawStopAndGo(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.ride.bytes;
+    size_t const before = d.endInside();
+    EndBy const by = EndBy(d.uniform(0, 2));
+    size_t const count = size_t(d.uniform(12, 80)), bits = size_t(d.uniform(2, 4));
+    size_t const last = before + count;
+    if (last >= d.size())
+        return;
+    // A stop before each bit, the end inside the first.
+    std::vector<int64_t> stops;
+    for (size_t b = 0; b < bits; ++b) {
+        stops.push_back(d.uniform(30, 300));
+        if (!d.stopBefore(bytes, before + 1 + b * count / bits, stops.back()))
+            return;
+    }
+    int64_t const into = d.uniform(0, stops[0] - 1), at = d.stamp(bytes, before) + into;
+    d.unstamp(bytes, last + 1, d.size() - 1);
+    putEnd(d.ride, bytes, uint32_t(at), by);
+    if (fileEnd(bytes) != at)
+        return;
+    d.damaged(bytes);
+    d.right(bytes, {}, "the ride as written");
+    d.copy.shapes = {std::string("the end ") + endByText(by), std::to_string(bits) + " bits",
+                     count <= 40 ? "12-40 records ridden" : "41-80 records ridden"};
+    d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) +
+                  " s into the first stop after timed record " + std::to_string(before) + " of " +
+                  std::to_string(d.size()) + ", " + std::to_string(count) + " records ridden in " + std::to_string(bits) +
+                  " bits after stops of";
+    for (int64_t stop : stops)
+        d.copy.what += " " + std::to_string(stop);
+    d.copy.what += " s; nothing damaged";
 }
 
 } // namespace
@@ -515,10 +791,14 @@ FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed)
     case Family::ThrownBeforeAStop: drawThrownBeforeAStop(d); break;
     case Family::RiddenPastTheEnd: drawRiddenPastTheEnd(d); break;
     case Family::StampedBack30s: drawStampedBack(d, d.uniform(0, 1), {120, 300, 600}, {30, -1}); break;
+    case Family::EndInAStop: drawEndInAStop(d); break;
+    case Family::SessionEndAfterLast: drawSessionEndAfterLast(d); break;
+    case Family::StopAndGoPastTheEnd: drawStopAndGo(d); break;
     case Family::Count: break;
     }
     if (d.copy.bytes.empty() || d.copy.right.empty())
         return {};
+    d.copy.written = writtenRide(ride, d.copy.bytes, d.timed, d.damagedRecords);
     return std::move(d.copy);
 }
 
@@ -627,6 +907,57 @@ std::string differs(Reading const& got, Reading const& want, bool checksumFails,
     return {};
 }
 
+// Where the reading differs from the ride written, or empty: each row ends at a record's second
+// (or where the timer stopped), carrying the values of the record before, so every record but the
+// first has a row at its second up to where the ride ends, the first row ends no later than the
+// next, the last where the ride ends, and the distance is that of the records before, to the
+// field's hundredth of a metre.
+std::string differsFromWritten(Reading const& got, WrittenRide const& written)
+{
+    if (!got.ok)
+        return "not read: " + got.error;
+    if (written.seconds.empty())
+        return "nothing written";
+    std::vector<double> const& time = got.rows[0];
+    std::vector<double> rows;
+    for (double t : time)
+        if (t != fitimport::NA)
+            rows.push_back(t);
+    std::sort(rows.begin(), rows.end());
+    // The seconds up to the end the reading took, where it is one the ride may end at.
+    double const end = lastAvailable(time);
+    bool const ends = std::any_of(written.ends.begin(), written.ends.end(), [&](uint32_t e) { return double(e) == end; });
+    size_t missing = 0;
+    uint32_t firstMissing = 0;
+    for (uint32_t second : written.seconds)
+        if (second != written.first && (!ends || second <= end) &&
+            !std::binary_search(rows.begin(), rows.end(), double(second)) && missing++ == 0)
+            firstMissing = second;
+    std::string const rowsText = std::to_string(time.size()) + " rows to " + shown(end) + " s, written " +
+                                 std::to_string(written.seconds.size()) + " seconds to " +
+                                 std::to_string(written.ends.front()) + " s";
+    if (missing > 0)
+        return std::to_string(missing) + " seconds written without a row, the first " + std::to_string(firstMissing) +
+               " s; " + rowsText;
+    if (!ends)
+        return "the last row ends at " + shown(end) + " s; " + rowsText;
+    // Rows before the first record's second may end where the timer stopped.
+    double const firstRow = time.empty() ? fitimport::NA : time.front();
+    auto const next = std::upper_bound(written.seconds.begin(), written.seconds.end(), written.first);
+    if (next != written.seconds.end() && !(firstRow <= *next))
+        return "the first row ends at " + shown(firstRow) + " s, written the first record at " +
+               std::to_string(written.first) + " s and the next at " + std::to_string(*next) + " s";
+    double const distance = got.rows[1].empty() ? fitimport::NA : lastAvailable(got.rows[1]);
+    // The field's hundredth of a metre, in km.
+    double const within = 0.5e-5;
+    if (!written.hasDistance ? distance != fitimport::NA
+                             : distance == fitimport::NA || distance < written.distance - within ||
+                                   distance > written.distanceStood + within)
+        return "distance " + shown(distance) + " km, written " +
+               (written.hasDistance ? std::to_string(written.distance) : std::string("none"));
+    return {};
+}
+
 } // namespace
 
 FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy)
@@ -649,6 +980,7 @@ FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy)
                 first = difference;
         }
         (checksumFails ? out.failing : out.sound) = first;
+        (checksumFails ? out.failingWritten : out.soundWritten) = differsFromWritten(got, copy.written);
         if (!first.empty() && !copy.asRidden.empty())
             (checksumFails ? out.failingAsRidden : out.soundAsRidden) =
                 differs(got, readAs(copy.asRidden, ride.path, checksumFails), checksumFails, 0).empty();

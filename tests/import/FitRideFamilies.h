@@ -53,6 +53,17 @@ enum class Family {
     // As StampedBack, a pause of 2, 5 or 10 min, the last 1 or 3 records 30 s below the end or at
     // the ride's first second.
     StampedBack30s,
+    // The file's end (by its session, a lap alone or the activity alone) put anywhere in a stop of
+    // 2 min to 1 h, from the record before it to a minute before the ride goes on, then 3 records
+    // to 30 min ridden: nothing damaged, or the last 1 or 3 records stamped to the end itself, 30 s
+    // below the record before the stop, or to the ride's first second.
+    EndInAStop,
+    // The session's end put 1-20 min after its last record, then a stop of 1-30 min past that end
+    // and 3-1,200 records ridden; nothing damaged.
+    SessionEndAfterLast,
+    // The last 12-80 records ridden in 2-4 bits, each after a stop of 30-300 s, the file's end
+    // inside the first stop; nothing damaged.
+    StopAndGoPastTheEnd,
     Count
 };
 
@@ -70,6 +81,25 @@ struct RightReading {
     std::string why;
 };
 
+// The ride the family wrote, from the stamps and distances of the records it wrote as the ride's
+// (not those it damaged, threw or unstamped), in seconds from the ride's start: the file's told
+// start, or the first of those records where that is earlier. A record the device wrote while its
+// timer stood (after a timer stop, before the next start) may be read or not.
+struct WrittenRide {
+    uint32_t start = 0;
+    std::vector<uint32_t> seconds; // of every record written with the timer running, ascending, each once
+    uint32_t first = 0;            // the first record's
+    // The seconds the ride may end at: its last record's; where the timer stopped after the last
+    // record it ran for before that one, also where it stopped (a stop carries nothing).
+    std::vector<uint32_t> ends;
+    // A record's values fill the row that ends at the next record's second, so the distance the
+    // ride shows is the most of the records before its end, in km (a session that starts over
+    // counting on from the one before): at least that of those with the timer running before its
+    // first end, at most that of them all before its last. None without one.
+    bool hasDistance = false;
+    double distance = 0, distanceStood = 0;
+};
+
 // One damaged copy of a real ride.
 struct FamilyCopy {
     std::vector<uint8_t> bytes; // with a sound checksum; empty where the ride takes no such copy
@@ -77,9 +107,11 @@ struct FamilyCopy {
     // bytes are exactly those of another ride as well.
     std::vector<RightReading> right;
     std::string what;
-    // The shape within the family that the figures are also given by: the amount the last records
-    // are stamped back, where a run lies, how far it is thrown.
-    std::string shape;
+    // The shapes within the family that the figures are also given by: the amount the last records
+    // are stamped back, where a run lies, how far it is thrown; the end's kind, the damage, the
+    // bands of a stop and a stretch. A copy counts in each.
+    std::vector<std::string> shapes;
+    WrittenRide written;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
     // Where the run thrown is the file's last records: the same bytes with the file's end put at
@@ -92,9 +124,11 @@ struct FamilyCopy {
 FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed);
 
 // What a copy reads as, checksum sound and failing: empty where right, else how it differs from the
-// first right reading.
+// first right reading; and held to the ride written, empty where it reads as every one of its
+// records, its first and last second and its distance.
 struct FamilyJudgement {
     std::string sound, failing;
+    std::string soundWritten, failingWritten;
     // The lengths in seconds of the ride read, with either checksum, and of the first right reading.
     double soundLength = 0, failingLength = 0, rightLength = 0;
     // Read wrong, as the ride that went on past its end and recorded the run.

@@ -1,10 +1,12 @@
 // Every family of damage over the real rides, each copy read with a sound checksum and a failing
 // one and held to the ride itself: the same bytes without the damaged records, read with the same
 // checksum, in rows by time with distance and position, length, distance, note, and the dates the
-// loader and the date probe give. A family held to none wrong fails on any copy read otherwise; the
-// others are read and reported.
+// loader and the date probe give; and held to the records written: a row at each one's second, the
+// ride's first and last second, its distance. A family held to none wrong by a judgement fails on
+// any copy read otherwise; the others are read and reported.
 //
-// By default a sample of each family, ZYL4_FAMILY_SAMPLE copies (the rides in turn). With
+// By default a sample of each family that gives each of its shapes (the end's kind, the damage,
+// each band of an amount) ZYL4_FAMILY_SAMPLE copies, 3 unless set (the rides in turn). With
 // ZYL4_FAMILY_SEEDS ("first:count") those seeds of each family, and ZYL4_FAMILIES (names, comma
 // separated) only those families, as scripts/damaged-ride-families reads them. Each family prints
 // a line of figures, each copy read wrong a line with its seed.
@@ -22,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fitfamilies {
@@ -49,6 +52,9 @@ Held held(Family family)
     case Family::RiddenPastTheEnd:
     case Family::StampedBack30s:
     case Family::EachByItsOwnAmount:
+    case Family::EndInAStop:
+    case Family::SessionEndAfterLast:
+    case Family::StopAndGoPastTheEnd:
         return Held::NoneWrong;
     // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
     // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
@@ -63,8 +69,18 @@ Held held(Family family)
     return Held::Reported;
 }
 
-// Copies of each family read by default.
-constexpr unsigned long long kSample = 3;
+// The families every copy of which reads as the ride written, each of its records where it was
+// written; the rest are read and reported.
+Held heldToWritten(Family family)
+{
+    bool const endInAStop = family == Family::EndInAStop || family == Family::SessionEndAfterLast ||
+                            family == Family::StopAndGoPastTheEnd;
+    return endInAStop ? Held::NoneWrong : Held::Reported;
+}
+
+// By default the copies each shape of a family gets; the seeds drawn for them at most, and those
+// drawn after the last new shape once every shape has its share.
+constexpr unsigned long long kSample = 3, kSampleSeeds = 400, kQuietSeeds = 60;
 
 TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
 {
@@ -95,54 +111,99 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             continue;
         char const* const name = fitdamage::familyName(family);
         size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
-        // By shape: copies read, wrong with a sound checksum, with a failing one.
-        std::map<std::string, std::array<size_t, 3>> shapes;
-        auto const judge = [&](unsigned long long seed) {
-            // Each family starts on another ride.
-            fitdamage::Ride const& ride = rides[(seed + 7 * unsigned(f)) % rides.size()];
-            fitdamage::FamilyCopy const copy = fitdamage::drawFamilyCopy(ride, family, seed);
+        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0;
+        // By shape: copies read; wrong with a sound checksum, with a failing one; and so against
+        // the records written.
+        std::map<std::string, std::array<size_t, 5>> shapes;
+        // Each family starts on another ride.
+        auto const rideOf = [&](unsigned long long seed) -> fitdamage::Ride const& {
+            return rides[(seed + 7 * unsigned(f)) % rides.size()];
+        };
+        auto const judge = [&](unsigned long long seed, fitdamage::FamilyCopy const& copy) {
+            fitdamage::Ride const& ride = rideOf(seed);
             if (copy.bytes.empty())
                 return;
             ++read;
             fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
             sound += !j.sound.empty();
             failing += !j.failing.empty();
-            std::array<size_t, 3>& byShape = shapes[copy.shape];
-            ++byShape[0];
-            byShape[1] += !j.sound.empty();
-            byShape[2] += !j.failing.empty();
-            if (j.sound.empty() && j.failing.empty())
+            writtenSound += !j.soundWritten.empty();
+            writtenFailing += !j.failingWritten.empty();
+            writtenEither += !j.soundWritten.empty() || !j.failingWritten.empty();
+            for (std::string const& shape : copy.shapes) {
+                std::array<size_t, 5>& byShape = shapes[shape];
+                ++byShape[0];
+                byShape[1] += !j.sound.empty();
+                byShape[2] += !j.failing.empty();
+                byShape[3] += !j.soundWritten.empty();
+                byShape[4] += !j.failingWritten.empty();
+            }
+            bool const wrong = !j.sound.empty() || !j.failing.empty();
+            bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
+            if (!wrong && !wrongWritten)
                 return;
-            ++either;
-            longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
-            inSpan += copy.spanReachesTheRun;
-            asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
+            if (wrong) {
+                ++either;
+                longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
+                inSpan += copy.spanReachesTheRun;
+                asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
+            }
             std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
                                       (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
                                       (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
-            for (auto const& [checksum, difference] : {std::pair{"sound", j.sound}, std::pair{"failing", j.failing}})
+            for (auto const& [kind, checksum, difference] :
+                 {std::tuple{"wrong", "sound", j.sound}, std::tuple{"wrong", "failing", j.failing},
+                  std::tuple{"wrong-written", "sound", j.soundWritten}, std::tuple{"wrong-written", "failing", j.failingWritten}})
                 if (!difference.empty())
-                    std::printf("wrong %s seed %llu, checksum %s: %s: %s\n", name, seed, checksum, where.c_str(),
+                    std::printf("%s %s seed %llu, checksum %s: %s: %s\n", kind, name, seed, checksum, where.c_str(),
                                 difference.c_str());
-            if (held(family) == Held::NoneWrong ||
-                (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun))
+            if (wrong && (held(family) == Held::NoneWrong ||
+                          (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun)))
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
                               << "; failing: " << j.failing;
+            if (wrongWritten && heldToWritten(family) == Held::NoneWrong)
+                ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the records written, sound: "
+                              << j.soundWritten << "; failing: " << j.failingWritten;
         };
-        if (chosen)
+        if (chosen) {
             for (unsigned long long seed = first; seed < first + count; ++seed)
-                judge(seed);
-        else
-            // The sample: the first copies the seeds draw, a few rides' worth tried at most.
-            for (unsigned long long seed = 0; read < count && seed < 4 * count + rides.size(); ++seed)
-                judge(seed);
+                judge(seed, fitdamage::drawFamilyCopy(rideOf(seed), family, seed));
+        } else {
+            // The sample: the seeds in turn, each copy read where one of its shapes has fewer than
+            // its share, until every shape drawn has its share and no new one came for a while.
+            std::map<std::string, size_t> shares;
+            unsigned long long lastNew = 0;
+            for (unsigned long long seed = 0; seed < kSampleSeeds; ++seed) {
+                fitdamage::FamilyCopy const copy = fitdamage::drawFamilyCopy(rideOf(seed), family, seed);
+                bool wanted = false;
+                for (std::string const& shape : copy.shapes) {
+                    if (!shares.count(shape))
+                        lastNew = seed;
+                    wanted = wanted || shares[shape] < count;
+                }
+                if (wanted) {
+                    for (std::string const& shape : copy.shapes)
+                        ++shares[shape];
+                    judge(seed, copy);
+                }
+                if (seed >= lastNew + kQuietSeeds &&
+                    std::all_of(shares.begin(), shares.end(), [&](auto const& s) { return s.second >= count; }))
+                    break;
+            }
+        }
+        auto const heldText = [](Held h) {
+            return h == Held::NoneWrong ? "none wrong" : h == Held::NoneWrongOutsideTheSpan ? "none wrong outside the span" : "reported";
+        };
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop%s\n",
-                    name, read, sound, failing, either, longer, inSpan, asRidden,
-                    held(family) == Held::Reported ? " (reported)" : "");
+                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop; "
+                    "against the records written %zu wrong with a sound checksum, %zu with a failing one, %zu with either; "
+                    "held %s, to the records written %s\n",
+                    name, read, sound, failing, either, longer, inSpan, asRidden, writtenSound, writtenFailing,
+                    writtenEither, heldText(held(family)), heldText(heldToWritten(family)));
         for (auto const& [shape, figures] : shapes)
-            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one\n", name,
-                        shape.c_str(), figures[0], figures[1], figures[2]);
+            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one; against the "
+                        "records written %zu wrong with a sound checksum, %zu with a failing one\n",
+                        name, shape.c_str(), figures[0], figures[1], figures[2], figures[3], figures[4]);
         if (!chosen)
             EXPECT_GT(read, 0u) << "no ride takes " << name;
     }
