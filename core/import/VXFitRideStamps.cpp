@@ -99,8 +99,9 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // - the ride after it goes on above the record before it, from below it (the clock set back
     //   after the run), or by more records than the judging's longest run, or where the run steps
     //   back within, which no stretch of a ride does, or, so ridden, fills the gap to the ride
-    //   after it within kCloses; else those few records after it are the file's last, stamped
-    //   back as it closed, and the run a stretch ridden after a stop;
+    //   after it within kCloses (by the ride's steps, where it leaps within further than that);
+    //   else those few records after it are the file's last, stamped back as it closed, and the
+    //   run a stretch ridden after a stop;
     // - else its span, with that of the records after it, fits between the place and the file's
     //   own end and fills the room to the first end the file tells past it within kCloses: the end
     //   closes on the records thrown. A stretch ridden after a stop inside which the end lies leaves
@@ -141,22 +142,25 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                     thrownHere = true;
                 } else if (place < 0) {
                 } else if (reached > before) {
-                    // The seconds the run takes at the ride's steps: its own, none longer than the
-                    // longest of the ride's just before it, so that a run thrown each record by its
-                    // own amount takes what it was ridden in.
+                    // The seconds the run takes: its span; where it leaps within further than the
+                    // gap (runs side by side, each thrown by its own amount), its steps, none longer
+                    // than the longest of the ride's just before it, which then lead to the ride
+                    // after it by the ride's own steps.
                     int64_t pace = 0, paced = 0;
                     for (size_t j = k > VXOutOfLineRuns::kLongestRun ? k - VXOutOfLineRuns::kLongestRun : 1; j < k; ++j)
                         if (stamp(j) > stamp(j - 1) && stamp(j) <= end)
                             pace = std::max(pace, stamp(j) - stamp(j - 1));
-                    bool stepsBack = false;
+                    int64_t const gap = firstAfter - place;
+                    bool stepsBack = false, leaps = false;
                     for (size_t j = k + 1; j <= last; ++j) {
                         stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
+                        leaps = leaps || stamp(j) - stamp(j - 1) > gap;
                         paced += std::clamp<int64_t>(stamp(j) - stamp(j - 1), 0, pace);
                     }
-                    int64_t const length = std::min(span, paced), gap = firstAfter - place;
+                    int64_t const length = leaps ? paced : span, closes = leaps ? 3 * pace : kCloses;
                     thrownHere = firstAfter + int64_t(kClockStep) < before ||
                                  after > VXOutOfLineRuns::kLongestRun || stepsBack ||
-                                 (length < gap && gap - length <= kCloses);
+                                 (length < gap && gap - length <= closes);
                 } else {
                     int64_t const taken = after > 0 ? reached - afterLowest : 0;
                     auto const closing = std::upper_bound(ends.begin(), ends.end(), uint64_t(place + span + taken));

@@ -153,6 +153,44 @@ void Ride::shiftFrom(std::vector<uint8_t>& in, size_t record, int64_t seconds) c
         }
 }
 
+void Ride::stopBefore(std::vector<uint8_t>& in, size_t record, int64_t seconds) const
+{
+    uint32_t const from = stamp(in, record);
+    auto const told = [](uint32_t s) { return s != kNoStamp && s != 0; };
+    for (size_t i = 0; i < messages.size(); ++i) {
+        fittest::MessageLayout const& m = messages[i];
+        auto const get = [&](uint8_t field) {
+            size_t const at = m.place4(field);
+            return at == m.kAbsent ? kNoStamp : fittest::get32(in, at, m.bigEndian);
+        };
+        auto const put = [&](uint8_t field, uint32_t value) {
+            if (size_t const at = m.place4(field); at != m.kAbsent)
+                fittest::put32(in, at, value, m.bigEndian);
+        };
+        auto const move = [&](uint8_t field) { put(field, uint32_t(int64_t(get(field)) + seconds)); };
+        uint32_t const ts = get(253);
+        if (m.global == FIT_MESG_NUM_RECORD) {
+            if (i >= records[record].message && told(ts))
+                move(253);
+            continue;
+        }
+        if (told(ts) && ts >= from) {
+            move(253);
+            if (m.global == FIT_MESG_NUM_ACTIVITY && get(5) != kNoStamp)
+                move(5);
+        }
+        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP)
+            continue;
+        uint32_t const start = get(2), elapsed = get(7);
+        if (!told(start))
+            continue;
+        if (start >= from)
+            move(2);
+        else if (elapsed != kNoStamp && uint64_t(start) * 1000 + elapsed >= uint64_t(from) * 1000)
+            put(7, uint32_t(int64_t(elapsed) + seconds * 1000));
+    }
+}
+
 void Ride::setFix(std::vector<uint8_t>& in, size_t record, uint32_t latitude, uint32_t longitude) const
 {
     fittest::MessageLayout const& m = messages[records[record].message];

@@ -37,6 +37,10 @@ struct Ride {
     void setStamp(std::vector<uint8_t>& in, size_t record, uint32_t value) const;
     // Every stamp from the record's message on moved by the seconds: a clock set back, a pause.
     void shiftFrom(std::vector<uint8_t>& in, size_t record, int64_t seconds) const;
+    // A stop of the seconds put before the record: the records from it on, and whatever else the
+    // file tells at or after its time, wherever written (laps written at the file's end, a
+    // session's or lap's start, and the elapsed time of one the stop falls within), moved on by it.
+    void stopBefore(std::vector<uint8_t>& in, size_t record, int64_t seconds) const;
     void setFix(std::vector<uint8_t>& in, size_t record, uint32_t latitude, uint32_t longitude) const;
     bool atZeroZero(std::vector<uint8_t> const& in, size_t record) const;
     bool hasFix(std::vector<uint8_t> const& in, size_t record) const;

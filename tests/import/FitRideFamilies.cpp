@@ -219,8 +219,17 @@ struct Draw {
         int64_t const gap = stamp(bytes, i) - stamp(bytes, i - 1);
         if (gap >= stop)
             return false;
-        ride.shiftFrom(bytes, timed[i], stop - gap);
+        ride.stopBefore(bytes, timed[i], stop - gap);
         return true;
+    }
+    // Whether the stretch from timed record `first` to `last`, ridden from the one before `first`
+    // on, would end within a minute before the end at `at`, give or take the ride's step there and
+    // the seconds the records after it stamped back take.
+    bool endClosesOn(std::vector<uint8_t> const& bytes, size_t first, size_t last, int64_t at, size_t stampedBack) const
+    {
+        int64_t const before = stamp(bytes, first - 1), step = first > 1 ? before - stamp(bytes, first - 2) : 1;
+        int64_t const left = at - before - (stamp(bytes, last) - stamp(bytes, first));
+        return left >= -step - int64_t(stampedBack) && left <= 60 + 2 * step + int64_t(stampedBack);
     }
     // How many records from timed record `from` on lie within the seconds given of it.
     size_t riddenIn(std::vector<uint8_t> const& bytes, size_t from, int64_t seconds) const
@@ -667,6 +676,7 @@ void drawEndInAStop(Draw& d)
     }
     d.damaged(thrown);
     d.right(bytes, damaged, count ? "the ride without the records stamped back" : "the ride as written");
+    d.copy.endClosesOnTheStretch = d.endClosesOn(bytes, before + 1, before + ridden, at, count);
     char const* const stamped[] = {"nothing damaged", "the last stamped to the end itself",
                                    "the last stamped 30 s below the record before the stop",
                                    "the last stamped to the ride's first second"};
@@ -707,6 +717,7 @@ void drawSessionEndAfterLast(Draw& d)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
+    d.copy.endClosesOnTheStretch = d.endClosesOn(bytes, before + 1, last, at, 0);
     d.copy.shapes = {farPast ? "the session's end 5-20 min past its last record" : "the session's end 1-5 min past its last record",
                      longStop ? "a stop of 5-30 min past the end" : "a stop of 1-5 min past the end",
                      many ? "61-1,200 records ridden after it" : "3-60 records ridden after it"};
@@ -739,6 +750,7 @@ void drawStopAndGo(Draw& d)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
+    d.copy.endClosesOnTheStretch = d.endClosesOn(bytes, before + 1, last, at, 0);
     d.copy.shapes = {std::string("the end ") + endByText(by), std::to_string(bits) + " bits",
                      count <= 40 ? "12-40 records ridden" : "41-80 records ridden"};
     d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) +

@@ -114,6 +114,11 @@ struct FamilyCopy {
     WrittenRide written;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
+    // The stretch ridden after a stop, had it been ridden from the record before the stop, would end
+    // within a minute before the file's end inside the stop (or the records stamped to that end):
+    // the bytes are then also those of the ride's last records thrown ahead by the stop, the end
+    // closing on them as sound files' ends close on their last records.
+    bool endClosesOnTheStretch = false;
     // Where the run thrown is the file's last records: the same bytes with the file's end put at
     // the run's last stamp, a ride that went on past its end after a stop and recorded the run.
     // Not right; the figures tell the copies read so.

@@ -32,8 +32,17 @@ namespace fitfamilies {
 using fitdamage::Family;
 
 // Whether a family must read right in every copy, or in every copy but those whose run lies within
-// the file's own span (which then tells nothing of it), or is read and reported.
-enum class Held { NoneWrong, NoneWrongOutsideTheSpan, Reported };
+// the file's own span (which then tells nothing of it), or but those whose stretch after a stop the
+// file's end closes on as on records thrown ahead (the bytes are as well those of such records), or
+// is read and reported.
+enum class Held { NoneWrong, NoneWrongOutsideTheSpan, NoneWrongWhereTheEndClosesNotOnTheStretch, Reported };
+
+// Whether a copy read wrong fails the family held so.
+bool mustBeRight(Held held, fitdamage::FamilyCopy const& copy)
+{
+    return held == Held::NoneWrong || (held == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun) ||
+           (held == Held::NoneWrongWhereTheEndClosesNotOnTheStretch && !copy.endClosesOnTheStretch);
+}
 
 // The families every copy of which the rule reads right; the rest are read and reported.
 Held held(Family family)
@@ -52,10 +61,11 @@ Held held(Family family)
     case Family::RiddenPastTheEnd:
     case Family::StampedBack30s:
     case Family::EachByItsOwnAmount:
+        return Held::NoneWrong;
     case Family::EndInAStop:
     case Family::SessionEndAfterLast:
     case Family::StopAndGoPastTheEnd:
-        return Held::NoneWrong;
+        return Held::NoneWrongWhereTheEndClosesNotOnTheStretch;
     // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
     // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
     case Family::SetBackEndsFirst:
@@ -75,7 +85,7 @@ Held heldToWritten(Family family)
 {
     bool const endInAStop = family == Family::EndInAStop || family == Family::SessionEndAfterLast ||
                             family == Family::StopAndGoPastTheEnd;
-    return endInAStop ? Held::NoneWrong : Held::Reported;
+    return endInAStop ? Held::NoneWrongWhereTheEndClosesNotOnTheStretch : Held::Reported;
 }
 
 // By default the copies each shape of a family gets; the seeds drawn for them at most, and those
@@ -111,7 +121,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             continue;
         char const* const name = fitdamage::familyName(family);
         size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
-        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0;
+        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0, closes = 0;
         // By shape: copies read; wrong with a sound checksum, with a failing one; and so against
         // the records written.
         std::map<std::string, std::array<size_t, 5>> shapes;
@@ -142,6 +152,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
             if (!wrong && !wrongWritten)
                 return;
+            closes += copy.endClosesOnTheStretch;
             if (wrong) {
                 ++either;
                 longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
@@ -150,6 +161,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             }
             std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
                                       (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
+                                      (copy.endClosesOnTheStretch ? " (the end closes on the stretch)" : "") +
                                       (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
             for (auto const& [kind, checksum, difference] :
                  {std::tuple{"wrong", "sound", j.sound}, std::tuple{"wrong", "failing", j.failing},
@@ -157,11 +169,10 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
                 if (!difference.empty())
                     std::printf("%s %s seed %llu, checksum %s: %s: %s\n", kind, name, seed, checksum, where.c_str(),
                                 difference.c_str());
-            if (wrong && (held(family) == Held::NoneWrong ||
-                          (held(family) == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun)))
+            if (wrong && mustBeRight(held(family), copy))
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
                               << "; failing: " << j.failing;
-            if (wrongWritten && heldToWritten(family) == Held::NoneWrong)
+            if (wrongWritten && mustBeRight(heldToWritten(family), copy))
                 ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the records written, sound: "
                               << j.soundWritten << "; failing: " << j.failingWritten;
         };
@@ -192,14 +203,17 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             }
         }
         auto const heldText = [](Held h) {
-            return h == Held::NoneWrong ? "none wrong" : h == Held::NoneWrongOutsideTheSpan ? "none wrong outside the span" : "reported";
+            return h == Held::NoneWrong                                 ? "none wrong"
+                   : h == Held::NoneWrongOutsideTheSpan                 ? "none wrong outside the span"
+                   : h == Held::NoneWrongWhereTheEndClosesNotOnTheStretch ? "none wrong where the end closes not on the stretch"
+                                                                          : "reported";
         };
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
                     "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop; "
-                    "against the records written %zu wrong with a sound checksum, %zu with a failing one, %zu with either; "
-                    "held %s, to the records written %s\n",
+                    "against the records written %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
+                    "%zu of the wrong where the end closes on the stretch; held %s, to the records written %s\n",
                     name, read, sound, failing, either, longer, inSpan, asRidden, writtenSound, writtenFailing,
-                    writtenEither, heldText(held(family)), heldText(heldToWritten(family)));
+                    writtenEither, closes, heldText(held(family)), heldText(heldToWritten(family)));
         for (auto const& [shape, figures] : shapes)
             std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one; against the "
                         "records written %zu wrong with a sound checksum, %zu with a failing one\n",
