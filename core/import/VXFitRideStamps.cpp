@@ -143,9 +143,9 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 } else if (place < 0) {
                 } else if (reached > before) {
                     // The seconds the run takes: its span; where it leaps within further than the
-                    // gap (runs side by side, each thrown by its own amount), its steps, none longer
-                    // than the longest of the ride's just before it, which then lead to the ride
-                    // after it by the ride's own steps.
+                    // gap (runs side by side, each thrown by its own amount), its steps, one that
+                    // goes back or is longer than the longest of the ride's just before it taken as
+                    // that, which then lead to the ride after it by the ride's own steps.
                     int64_t pace = 0, paced = 0;
                     for (size_t j = k > VXOutOfLineRuns::kLongestRun ? k - VXOutOfLineRuns::kLongestRun : 1; j < k; ++j)
                         if (stamp(j) > stamp(j - 1) && stamp(j) <= end)
@@ -155,11 +155,16 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                     for (size_t j = k + 1; j <= last; ++j) {
                         stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
                         leaps = leaps || stamp(j) - stamp(j - 1) > gap;
-                        paced += std::clamp<int64_t>(stamp(j) - stamp(j - 1), 0, pace);
+                        int64_t const step = stamp(j) - stamp(j - 1);
+                        paced += step >= 0 && step <= pace ? step : pace;
                     }
                     int64_t const length = leaps ? paced : span, closes = leaps ? 3 * pace : kCloses;
-                    thrownHere = firstAfter + int64_t(kClockStep) < before ||
-                                 after > VXOutOfLineRuns::kLongestRun || stepsBack ||
+                    // Records stamped to the file's end itself as it closed: no more than the
+                    // judging's longest run, the last at an end the file tells, a second apart.
+                    bool const stampedToTheEnd = after <= VXOutOfLineRuns::kLongestRun &&
+                                                 std::binary_search(ends.begin(), ends.end(), uint64_t(reached)) &&
+                                                 afterLowest + int64_t(after) > reached;
+                    thrownHere = !stampedToTheEnd || firstAfter + int64_t(kClockStep) < before || stepsBack ||
                                  (length < gap && gap - length <= closes);
                 } else {
                     int64_t const taken = after > 0 ? reached - afterLowest : 0;

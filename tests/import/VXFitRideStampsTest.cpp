@@ -244,6 +244,14 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
         return stamps;
     };
     std::vector<uint32_t> const ridden = riddenOn(300, 600, {});
+    // Every second to 600 s before the end, a stop of 900 s, then ridden on; the last records as given.
+    auto const inAStop = [&](uint32_t seconds, std::vector<uint32_t> const& last) {
+        std::vector<uint32_t> stamps = ride(kHour - 599);
+        for (uint32_t s = kHour + 300; s < kHour + 300 + seconds; ++s)
+            stamps.push_back(kStart + s);
+        stamps.insert(stamps.end(), last.begin(), last.end());
+        return stamps;
+    };
     size_t const n = ridden.size();
     std::vector<uint32_t> const end = {kStart + kHour - 30, kStart + kHour - 29, kStart + kHour - 28};
     struct Case {
@@ -286,6 +294,23 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
          moved(moved(ride(kHour - 2), {3590}, 8), range(3591, 3596), kHour), range(3590, 3596)},
         {"the last 14 records an hour ahead", moved(ride(kHour + 1), range(kHour - 13, kHour + 1), kHour),
          range(kHour - 13, kHour + 1)},
+        // The end inside a stop: 600 s into a 900 s stop, 60 or 300 s ridden after it. The stretch
+        // leaves the room to the end unfilled; records stamped to the end itself go.
+        {"the end 600 s into a 900 s stop, 60 s ridden after it", inAStop(60, {}), {}},
+        {"the end 600 s into a 900 s stop, 300 s ridden after it", inAStop(300, {}), {}},
+        {"the end 600 s into a 900 s stop, 300 s ridden, the last 3 stamped to the end itself",
+         inAStop(300, {kStart + kHour, kStart + kHour, kStart + kHour}), range(kHour - 599 + 300, kHour - 599 + 303)},
+        {"the end 600 s into a 900 s stop, 60 s ridden, the last record stamped to the end itself",
+         inAStop(60, {kStart + kHour}), {kHour - 599 + 60}},
+        // A run the ride goes on from after a pause, a record within the end: no stretch stamped
+        // back as the file closed, however few records follow.
+        {"a run two years ahead, a pause, one record after it",
+         [&] {
+             std::vector<uint32_t> stamps = moved(ride(3014), range(3000, 3014), kFar);
+             stamps.push_back(kStart + 3414);
+             return stamps;
+         }(),
+         range(3000, 3014)},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
