@@ -121,14 +121,29 @@ uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart,
                                  std::span<uint32_t const> others, uint32_t now);
 // Whether a session is a pool swim's, whose rows the import builds from its lengths.
 bool fitIsLapSwim(FIT_SESSION_MESG const& session);
-// The start of the first pool length (fitLengthStart), 0xFFFFFFFF where it tells none.
+// The start of the first pool length (fitLengthStarts), 0xFFFFFFFF where it tells none.
 uint32_t fitFirstLengthStart(VXRawFitData const& store);
-// The start of the first pool length that tells one (fitLengthStart); 0xFFFFFFFF where none does.
+// The start of the first pool length that tells one (fitLengthStarts); 0xFFFFFFFF where none does.
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store);
+// The time before which no pool length of a swim starts: the swim's start where its session tells
+// it, else the first time the file tells: its creation when that is a date, its timer's first
+// start, its first stamped record, a lap's or a length's told start. A length's end bounds
+// nothing: some watches stamp it after the next length began. 0xFFFFFFFF where nothing tells one.
+uint32_t fitSwimNotBefore(uint32_t sessionStart, uint32_t created, uint32_t timerStart, uint32_t firstRecord,
+                          std::span<uint32_t const> lapStarts, std::span<FIT_LENGTH_MESG const> lengths);
+// Where each pool length starts, in file order: its told start; else its end less its elapsed time
+// (fitLengthStart), but never before notBefore nor the start of the length before it: a start so
+// found that would be is none, and the length begins at those bounds. A length that tells neither
+// its start nor its end begins where the length before it ends, else at the next length's told
+// start less its own elapsed time, else at those bounds. 0xFFFFFFFF where nothing tells one.
+std::vector<uint32_t> fitLengthStarts(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore);
+// The same of a decoded file's lengths, bounded as fitSwimNotBefore tells of it, the store's start
+// as its session's.
+std::vector<uint32_t> fitLengthStarts(VXRawFitData const& store);
 // Whether a length's start tells a time: a start of 0 is a field the device left at its start.
 bool fitLengthStartTold(uint32_t start);
-// Where a pool length starts: its start where told, else its end less its elapsed time (in whole
-// seconds, rounded up); 0xFFFFFFFF where neither tells one.
+// Where a pool length starts by itself: its start where told, else its end less its elapsed time
+// (in whole seconds, rounded up); 0xFFFFFFFF where neither tells one.
 uint32_t fitLengthStart(FIT_LENGTH_MESG const& length);
 // Whether an event is a start of the timer with a valid time stamp.
 bool fitIsTimerStart(FIT_EVENT_MESG const& event);

@@ -10,6 +10,7 @@
 #include "runtime/VXNumbers.h"
 #include "runtime/VXTranslate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,8 +19,8 @@
 namespace {
 
 // Keeps what the start of a workout depends on, exactly as the import takes it: the first valid
-// session start, the number of sessions, the device's local time offset, where a pool swim without
-// its session starts, the file's creation, and the stamps of the records and events. Those read
+// session start, the number of sessions, the device's local time offset, a pool swim's lengths and
+// its laps' starts, the file's creation, and the stamps of the records and events. Those read
 // out of step before damage are left out as the import leaves them out; the rest give the first
 // valid record time stamp and, for a file cut before its records, the timer's first start. The
 // file's other stamps (fitOtherStamps) tell which of that and the creation is right.
@@ -43,11 +44,7 @@ public:
         case FIT_MESG_NUM_FILE_ID: _now.created = static_cast<FIT_FILE_ID_MESG const*>(data)->time_created; break;
         case FIT_MESG_NUM_LENGTH: {
             auto const* length = static_cast<FIT_LENGTH_MESG const*>(data);
-            uint32_t const start = fitLengthStart(*length);
-            if (!_now.lengths++)
-                _now.firstLengthStart = start;
-            if (_now.firstToldLengthStart == kFitDateTimeInvalid)
-                _now.firstToldLengthStart = start;
+            _lengths.push_back(*length);
             _others.push_back(length->timestamp);
             // A start of 0 is no stamp of the clock, and is moved as none, as the import keeps it.
             _others.push_back(fitLengthStartTold(length->start_time) ? length->start_time : kFitDateTimeInvalid);
@@ -56,6 +53,7 @@ public:
         case FIT_MESG_NUM_LAP: {
             auto const* lap = static_cast<FIT_LAP_MESG const*>(data);
             _span.lap(*lap);
+            _lapStarts.push_back(lap->start_time);
             _others.push_back(lap->timestamp);
             _others.push_back(lap->start_time);
             break;
@@ -122,13 +120,34 @@ public:
         sessionStart = fitDatedStamp(sessionStart, offset);
         recordTime = fitDatedStamp(recordTime, offset);
         timerStart = fitDatedStamp(timerStart, offset);
+        // Where the lengths of a swim whose session tells no start begin, of their stamps dated as
+        // the import dates them (a start of 0 is no stamp of the clock, and is moved as none) and
+        // bounded as it bounds them.
+        std::vector<uint32_t> lengthStarts;
+        if (sessionStart == kFitDateTimeInvalid && !_lengths.empty()) {
+            std::vector<FIT_LENGTH_MESG> lengths = _lengths;
+            for (FIT_LENGTH_MESG& length : lengths) {
+                length.timestamp = fitDatedStamp(length.timestamp, offset);
+                if (fitLengthStartTold(length.start_time))
+                    length.start_time = fitDatedStamp(length.start_time, offset);
+            }
+            std::vector<uint32_t> lapStarts = _lapStarts;
+            for (uint32_t& start : lapStarts)
+                start = fitDatedStamp(start, offset);
+            lengthStarts = fitLengthStarts(
+                lengths, fitSwimNotBefore(sessionStart, _now.created, timerStart, recordTime, lapStarts, lengths));
+        }
         // A pool swim whose session tells no start, at the first length that tells one, as the
         // import starts it.
-        if (sessionStart == kFitDateTimeInvalid && _now.lapSwim)
-            sessionStart = fitDatedStamp(_now.firstToldLengthStart, offset);
+        if (sessionStart == kFitDateTimeInvalid && _now.lapSwim) {
+            auto const told = std::find_if(lengthStarts.begin(), lengthStarts.end(),
+                                           [](uint32_t start) { return start != kFitDateTimeInvalid; });
+            if (told != lengthStarts.end())
+                sessionStart = *told;
+        }
         if (sessionStart != kFitDateTimeInvalid)
             return fitWorkoutStart(sessionStart, recordTime);
-        bool const sessionlessSwim = _now.sessions == 0 && _now.lengths > 0 && kept > 0;
+        bool const sessionlessSwim = _now.sessions == 0 && !_lengths.empty() && kept > 0;
         if (!sessionlessSwim && recordTime != kFitDateTimeInvalid)
             return recordTime;
         // A file cut before its records, or a pool swim without its session, which the import
@@ -145,8 +164,8 @@ public:
         others.insert(others.end(), _deviceInfos.begin(), _deviceInfos.end());
         uint32_t const now = fitNow();
         if (sessionlessSwim) {
-            uint32_t const swimStart = fitSessionlessSwimStart(fitDatedStamp(_now.firstLengthStart, offset), timerStart,
-                                                               _now.created, others, now);
+            uint32_t const swimStart =
+                fitSessionlessSwimStart(lengthStarts.front(), timerStart, _now.created, others, now);
             if (swimStart != kFitDateTimeInvalid)
                 return swimStart;
         }
@@ -181,13 +200,13 @@ private:
         size_t sessions = 0;
         bool lapSwim = false;
         uint32_t created = kFitDateTimeInvalid;
-        uint32_t firstLengthStart = kFitDateTimeInvalid;
-        uint32_t firstToldLengthStart = kFitDateTimeInvalid;
-        size_t lengths = 0;
         uint32_t activityEnd = kFitDateTimeInvalid;
     };
     Values _now;
     VXFitRideStamps _span;
+    // The pool lengths and the laps' starts, where a swim's lengths start.
+    std::vector<FIT_LENGTH_MESG> _lengths;
+    std::vector<uint32_t> _lapStarts;
     // The stamps of the laps, lengths and sessions' ends, and of the device infos.
     std::vector<uint32_t> _others;
     std::vector<uint32_t> _deviceInfos;

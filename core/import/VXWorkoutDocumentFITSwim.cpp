@@ -4,6 +4,7 @@
 
 #include "data/VXDataFrame.h"
 #include "data/VXVector.h"
+#include "import/VXFitDeviceClock.h"
 #include "import/VXFitToString.h"
 #include "vocabulary/VXGlobals.h"
 #include "runtime/VXNumbers.h"
@@ -89,10 +90,8 @@ bool fitIsLapSwim(FIT_SESSION_MESG const& session)
 
 uint32_t fitFirstLengthStart(VXRawFitData const& store)
 {
-    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-        if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
-            return fitLengthStart(entry.length);
-    return kFitDateTimeInvalid;
+    std::vector<uint32_t> const starts = fitLengthStarts(store);
+    return starts.empty() ? kFitDateTimeInvalid : starts.front();
 }
 
 bool fitLengthStartTold(uint32_t start)
@@ -114,12 +113,81 @@ uint32_t fitLengthStart(FIT_LENGTH_MESG const& length)
     return fitLengthStartTold(start) ? start : kFitDateTimeInvalid;
 }
 
+uint32_t fitSwimNotBefore(uint32_t sessionStart, uint32_t created, uint32_t timerStart, uint32_t firstRecord,
+                          std::span<uint32_t const> lapStarts, std::span<FIT_LENGTH_MESG const> lengths)
+{
+    if (sessionStart != kFitDateTimeInvalid)
+        return sessionStart;
+    uint32_t first = std::min(timerStart, firstRecord);
+    if (!VXFitDeviceClock::isDeviceClock(created))
+        first = std::min(first, created);
+    for (uint32_t const start : lapStarts)
+        if (fitLengthStartTold(start))
+            first = std::min(first, start);
+    for (FIT_LENGTH_MESG const& length : lengths)
+        if (fitLengthStartTold(length.start_time))
+            first = std::min(first, length.start_time);
+    return first;
+}
+
+std::vector<uint32_t> fitLengthStarts(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore)
+{
+    constexpr uint32_t none = kFitDateTimeInvalid;
+    // A time plus or less some milliseconds, in the second it falls in; none where that tells no time.
+    auto const moved = [](uint32_t at, int64_t ms) {
+        int64_t const to = int64_t(at) * 1000 + ms;
+        return to < 1000 || to >= int64_t(none) * 1000 ? none : uint32_t(to / 1000);
+    };
+    std::vector<uint32_t> starts(lengths.size(), none);
+    uint32_t low = notBefore;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        FIT_LENGTH_MESG const& l = lengths[i];
+        uint32_t start = fitLengthStart(l);
+        if (!fitLengthStartTold(l.start_time)) {
+            if (start == none && l.timestamp == none) {
+                // Neither start nor end: where the length before it ends, else at the next one's told
+                // start less its own elapsed time, else at the bounds.
+                FIT_LENGTH_MESG const* before = i > 0 ? &lengths[i - 1] : nullptr;
+                FIT_LENGTH_MESG const* next = i + 1 < lengths.size() ? &lengths[i + 1] : nullptr;
+                if (before && starts[i - 1] != none && before->total_elapsed_time != kFitUInt32Invalid)
+                    start = moved(starts[i - 1], before->total_elapsed_time);
+                else if (next && fitLengthStartTold(next->start_time) && l.total_elapsed_time != kFitUInt32Invalid)
+                    start = moved(next->start_time, -int64_t(l.total_elapsed_time));
+                else
+                    start = low;
+            }
+            // A start found before what the file tells is none (a damaged elapsed time, or one
+            // rounded up): the length begins at the bound.
+            if (start != none && low != none && start < low)
+                start = low;
+        }
+        starts[i] = start;
+        if (start != none && (low == none || start > low))
+            low = start;
+    }
+    return starts;
+}
+
+std::vector<uint32_t> fitLengthStarts(VXRawFitData const& store)
+{
+    std::vector<FIT_LENGTH_MESG> lengths;
+    std::vector<uint32_t> lapStarts;
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
+            lengths.push_back(entry.length);
+        else if (entry.mesgNum == FIT_MESG_NUM_LAP)
+            lapStarts.push_back(entry.lap.start_time);
+    }
+    return fitLengthStarts(lengths, fitSwimNotBefore(store.startTime, store.fileId.time_created,
+                                                     fitFirstTimerStart(store), fitFirstRecordTime(store), lapStarts,
+                                                     lengths));
+}
+
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store)
 {
-    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-        if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
-            if (uint32_t const start = fitLengthStart(entry.length); start != kFitDateTimeInvalid)
-                return start;
+    for (uint32_t const start : fitLengthStarts(store))
+        if (start != kFitDateTimeInvalid)
+            return start;
     return kFitDateTimeInvalid;
 }
 
@@ -177,19 +245,21 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
         return false;
     }
 
+    std::vector<uint32_t> const starts = fitLengthStarts(store);
     double Q = 0, distanceSum = 0;
     long r = -1;
     uint32_t lastLengthTime = 0;
     unsigned k = 0;
+    size_t lengthAt = 0;
     double A = S;
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
         if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
             FIT_LENGTH_MESG const& l = entry.length;
-            // A length without its start begins at its end less its elapsed time. Devices stamp
-            // that end as they write the length, often after the next has begun: a start so found
-            // may lie after where the length began, and bounds no later length.
+            // A length without its start begins at its end less its elapsed time, within what the
+            // file tells. Devices stamp that end as they write the length, often after the next has
+            // begun: a start so found may lie after where the length began, and drops no later one.
             bool const told = fitLengthStartTold(l.start_time);
-            uint32_t const start = fitLengthStart(l);
+            uint32_t const start = starts[lengthAt++];
             uint32_t const ts = start != kFitDateTimeInvalid ? start : l.timestamp;
             if (ts == kFitDateTimeInvalid || ts < S || !(double(ts) < E) || ts < lastLengthTime)
                 continue;

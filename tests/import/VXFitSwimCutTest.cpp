@@ -48,10 +48,9 @@ struct Shape {
     bool everyStartAtZero = false;  // every length's and lap's start stamped 0
 };
 
-// A swim in a 25 m pool: six sets of four lengths of 28 s to 32 s, each set a lap, then a rest of
-// 96 s that is a lap of its own; records every 4 s (none when the first is due after the end); the
-// session, with the start given, and the activity last.
-std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
+// A writer of pool swims: file_id, records with and without a stamp, events, lengths, laps, the
+// session and the activity, each kind with a fixed local type.
+fittest::FitWriter swimWriter()
 {
     fittest::FitWriter w;
     w.define(0, 0, {{0, 1, kEnum}, {1, 2, kUInt16}, {2, 2, kUInt16}, {3, 4, kUInt32z}, {4, 4, kUInt32}});
@@ -64,7 +63,15 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
     w.define(6, 18, {{253, 4, kUInt32}, {2, 4, kUInt32}, {7, 4, kUInt32}, {5, 1, kEnum}, {6, 1, kEnum},
                      {44, 2, kUInt16}, {9, 4, kUInt32}});
     w.define(7, 34, {{253, 4, kUInt32}, {5, 4, kUInt32}, {1, 2, kUInt16}});
+    return w;
+}
 
+// A swim in a 25 m pool: six sets of four lengths of 28 s to 32 s, each set a lap, then a rest of
+// 96 s that is a lap of its own; records every 4 s (none when the first is due after the end); the
+// session, with the start given, and the activity last.
+std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
+{
+    fittest::FitWriter w = swimWriter();
     w.data(0, cat({{4}, u16(1), u16(2158), u32(3812345678u), u32(T0)}));
     if (shape.timerEvent)
         w.data(3, cat({u32(T0), {0}, {0}}));
@@ -128,6 +135,35 @@ std::vector<uint8_t> poolSwim(Shape const& shape, uint32_t sessionStart = T0)
     }
     w.data(3, cat({u32(end), {0}, {4}}));
     w.data(6, cat({u32(end), u32(sessionStart), u32((end - T0) * 1000), {5}, {17}, u16(2500), u32(swum)}));
+    w.data(7, cat({u32(end), u32(end + 3600), u16(1)}));
+    return w.file();
+}
+
+// A swim in a 25 m pool after a timer start, no record: two laps of four lengths of 28.4 s, each
+// length and lap stamped on the second it ends in and told to start on the second it began in (the
+// first length's start 0 when asked); the session tells its start.
+constexpr uint32_t kTenthsSwimLength = 284; // a length's time in tenths of a second
+constexpr uint32_t kTenthsSwimLengths = 8;
+
+std::vector<uint8_t> tenthsSwim(bool firstStartZero)
+{
+    fittest::FitWriter w = swimWriter();
+    // The second within which the given number of lengths end.
+    auto const after = [](uint32_t lengths) { return T0 + lengths * kTenthsSwimLength / 10; };
+    uint32_t const end = after(kTenthsSwimLengths);
+    w.data(0, cat({{4}, u16(1), u16(2158), u32(3812345678u), u32(T0)}));
+    w.data(3, cat({u32(T0), {0}, {0}}));
+    for (uint32_t i = 0; i < kTenthsSwimLengths; ++i) {
+        uint32_t const start = i == 0 && firstStartZero ? 0 : after(i);
+        w.data(4, cat({u32(after(i + 1)), u32(start), u32(kTenthsSwimLength * 100), u16(18),
+                       u16(uint16_t(25000000 / (kTenthsSwimLength * 100))), {0}, {1}}));
+        if (i % 4 == 3)
+            w.data(5, cat({u32(after(i + 1)), u32(after(i - 3)), u32(4 * kTenthsSwimLength * 100), u32(10000),
+                           u16(4)}));
+    }
+    w.data(3, cat({u32(end), {0}, {4}}));
+    w.data(6, cat({u32(end), u32(T0), u32(kTenthsSwimLengths * kTenthsSwimLength * 100), {5}, {17}, u16(2500),
+                   u32(kTenthsSwimLengths * 2500)}));
     w.data(7, cat({u32(end), u32(end + 3600), u16(1)}));
     return w.file();
 }
@@ -350,6 +386,24 @@ std::vector<uint8_t> withStartsAtZero(std::vector<uint8_t> bytes, bool (*zeroed)
     return bytes;
 }
 
+// The swim's bytes with a field of four bytes of the lengths chosen (as above) set to the value; the
+// checksum made right again.
+std::vector<uint8_t> withLengthsField(std::vector<uint8_t> bytes, uint8_t field, uint32_t value,
+                                      bool (*chosen)(size_t, size_t))
+{
+    std::vector<fittest::MessageLayout> const messages = fittest::layOut(bytes);
+    size_t const n = size_t(std::count_if(messages.begin(), messages.end(), [](fittest::MessageLayout const& m) {
+        return m.global == FIT_MESG_NUM_LENGTH;
+    }));
+    size_t i = 0;
+    for (fittest::MessageLayout const& m : messages)
+        if (m.global == FIT_MESG_NUM_LENGTH && chosen(i++, n))
+            if (size_t const at = m.place4(field); at != m.kAbsent)
+                fittest::put32(bytes, at, value, m.bigEndian);
+    fittest::fixChecksum(bytes);
+    return bytes;
+}
+
 // The swim's bytes stamped by its device's own clock, which counts from an hour before the swim
 // (every stamp that tells a time moved back, a start of 0 left as it is), the file's creation still
 // the date; the checksum made right again.
@@ -373,30 +427,129 @@ std::vector<uint8_t> onTheDevicesClock(std::vector<uint8_t> bytes)
     return bytes;
 }
 
+// A swim read with some of its starts stamped 0, and the same swim with its starts given.
+struct StartsZeroed {
+    std::string what;
+    std::vector<uint8_t> given, zeroed;
+    std::vector<double> times = {}; // of the given swim's rows, where the swim's writing tells them
+};
+
+// The lengths whose starts are stamped 0: of n lengths, length i when chosen.
+bool firstLength(size_t i, size_t)
+{
+    return i == 0;
+}
+bool firstTwoLengths(size_t i, size_t)
+{
+    return i < 2;
+}
+bool everyLength(size_t, size_t)
+{
+    return true;
+}
+bool middleLength(size_t i, size_t n)
+{
+    return i == n / 2;
+}
+bool everyOtherLength(size_t i, size_t)
+{
+    return i % 2 == 0;
+}
+
+// The swim with its starts stamped 0 reads every row and lap at its time, and is dated alike by
+// the import and the date probe, as the swim with its starts given, whether its checksum holds or
+// not.
+void expectReadAsGiven(StartsZeroed const& c)
+{
+    SCOPED_TRACE(c.what);
+    fittest::Decoded const given = fittest::decode(c.given, c.given.size());
+    fittest::Decoded const decoded = fittest::decode(c.zeroed, c.zeroed.size());
+    ASSERT_EQ(decoded.lengths.size(), given.lengths.size());
+    ASSERT_FALSE(given.sessions.empty());
+    ASSERT_FALSE(given.activities.empty());
+    size_t active = 0, zeroes = 0;
+    for (size_t i = 0; i < given.lengths.size(); ++i) {
+        ASSERT_NE(given.lengths[i].start_time, 0u);
+        active += given.lengths[i].length_type == 1;
+        zeroes += decoded.lengths[i].start_time == 0;
+    }
+    ASSERT_GT(zeroes, 0u);
+    // Dated where the swim with its starts given begins, its session's start or a record
+    // before it, in the time zone its activity tells. A swim on its device's clock is dated by
+    // its file's creation, made as its first record was taken.
+    uint32_t begins = given.sessions.front().start_time;
+    if (!given.records.empty())
+        begins = std::min(begins, given.records.front().timestamp);
+    if (begins < 0x10000000u) {
+        ASSERT_FALSE(given.records.empty());
+        begins += given.fileIds.front().time_created - given.records.front().timestamp;
+    }
+    FIT_ACTIVITY_MESG const& activity = given.activities.back();
+    VXDateTime const dated = fitToDateTime(begins + activity.local_timestamp - activity.timestamp);
+    double const pool = given.sessions.front().pool_length / 100.0;
+
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+        std::vector<uint8_t> givenBytes = c.given, bytes = c.zeroed;
+        if (checksumFails) {
+            givenBytes.back() ^= 0x01;
+            bytes.back() ^= 0x01;
+        }
+        Imported expected, read;
+        importFIT(expected, givenBytes, "swim.fit");
+        importFIT(read, bytes, "swim.fit");
+        ASSERT_TRUE(expected.ok) << expected.error;
+        ASSERT_TRUE(read.ok) << read.error;
+        // The swim with its starts given: a row with a distance for each active length, the
+        // pool's length each, dated where it begins.
+        std::vector<double> const distances = fitimport::channel(expected.workout, kDISTANCE);
+        ASSERT_EQ(size_t(std::count_if(distances.begin(), distances.end(), [](double d) { return d != NA; })),
+                  active);
+        auto const last = std::find_if(distances.rbegin(), distances.rend(), [](double d) { return d != NA; });
+        ASSERT_NE(last, distances.rend());
+        EXPECT_NEAR(*last, double(active) * pool / 1000.0, 1e-9);
+        ASSERT_TRUE(expected.workout.dateTime() == dated) << expected.workout.dateTime().displayISO();
+        if (!c.times.empty()) {
+            std::vector<double> const times = fitimport::channel(expected.workout, kTIME);
+            ASSERT_EQ(times.size(), c.times.size());
+            for (size_t i = 0; i < times.size(); ++i)
+                EXPECT_NEAR(times[i], c.times[i], 1e-6) << "row " << i;
+        }
+
+        std::vector<std::string> names;
+        expected.workout.vectorNames(names);
+        ASSERT_FALSE(names.empty());
+        for (std::string const& name : names)
+            EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
+        EXPECT_EQ(deviceRanges(read.workout), deviceRanges(expected.workout));
+        EXPECT_TRUE(read.workout.dateTime() == dated)
+            << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
+        VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
+        VXDateTime probed;
+        EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+        EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+    }
+}
+
 // A pool swim whose starts are stamped 0, some lengths' or all, its session's or not: a length
 // without its start begins at its end less its own elapsed time, and the swim where its first
-// length began (or at a record before it). It reads every row and lap at its time, and is dated
-// alike by the import and the date probe, as the same swim with its starts given, whether its
-// checksum holds or not: the real pool swim, whose watch stamps a length's end as it writes it,
-// often after the next length began, the written swim with every start 0 and no record, and the
-// written swim on its device's own clock with every start 0, whose starts of 0 are no stamps of it.
+// length began (or at a record before it). It reads as the same swim with its starts given: the
+// real pool swim, whose watch stamps a length's end as it writes it, often after the next length
+// began, the written swim with every start 0 and no record, and the written swim on its device's
+// own clock with every start 0, whose starts of 0 are no stamps of it.
 TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
 {
     fitimport::ImportTestApp app;
-    struct Case {
-        std::string what;
-        std::vector<uint8_t> given, zeroed;
-    };
-    std::vector<Case> cases;
+    std::vector<StartsZeroed> cases;
     struct Lengths {
         char const* what;
         bool (*zeroed)(size_t i, size_t n);
     } const lengths[] = {
-        {"the first length's start", [](size_t i, size_t) { return i == 0; }},
-        {"the first two lengths' starts", [](size_t i, size_t) { return i < 2; }},
-        {"every length's start", [](size_t, size_t) { return true; }},
-        {"one length's start in the middle", [](size_t i, size_t n) { return i == n / 2; }},
-        {"every other length's start", [](size_t i, size_t) { return i % 2 == 0; }},
+        {"the first length's start", firstLength},
+        {"the first two lengths' starts", firstTwoLengths},
+        {"every length's start", everyLength},
+        {"one length's start in the middle", middleLength},
+        {"every other length's start", everyOtherLength},
     };
     if (std::string const path = testdata::path("fit/event_timestamp.fit"); !path.empty()) {
         std::vector<uint8_t> given = fittest::readFile(path);
@@ -425,71 +578,61 @@ TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
                              (sessionKept ? "" : " and the session's") + " 0",
                          onTheDevicesClock(poolSwim(recorded)),
                          onTheDevicesClock(poolSwim(clockZeroed, sessionKept ? T0 : 0))});
+    for (StartsZeroed const& c : cases)
+        expectReadAsGiven(c);
+}
 
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        fittest::Decoded const given = fittest::decode(c.given, c.given.size());
-        fittest::Decoded const decoded = fittest::decode(c.zeroed, c.zeroed.size());
-        ASSERT_EQ(decoded.lengths.size(), given.lengths.size());
-        ASSERT_FALSE(given.sessions.empty());
-        ASSERT_FALSE(given.activities.empty());
-        size_t active = 0, zeroes = 0;
-        for (size_t i = 0; i < given.lengths.size(); ++i) {
-            ASSERT_NE(given.lengths[i].start_time, 0u);
-            active += given.lengths[i].length_type == 1;
-            zeroes += decoded.lengths[i].start_time == 0;
-        }
-        ASSERT_GT(zeroes, 0u);
-        // Dated where the swim with its starts given begins, its session's start or a record
-        // before it, in the time zone its activity tells. A swim on its device's clock is dated by
-        // its file's creation, made as its first record was taken.
-        uint32_t begins = given.sessions.front().start_time;
-        if (!given.records.empty())
-            begins = std::min(begins, given.records.front().timestamp);
-        if (begins < 0x10000000u) {
-            ASSERT_FALSE(given.records.empty());
-            begins += given.fileIds.front().time_created - given.records.front().timestamp;
-        }
-        FIT_ACTIVITY_MESG const& activity = given.activities.back();
-        VXDateTime const dated = fitToDateTime(begins + activity.local_timestamp - activity.timestamp);
-        double const pool = given.sessions.front().pool_length / 100.0;
-
-        for (bool checksumFails : {false, true}) {
-            SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
-            std::vector<uint8_t> givenBytes = c.given, bytes = c.zeroed;
-            if (checksumFails) {
-                givenBytes.back() ^= 0x01;
-                bytes.back() ^= 0x01;
-            }
-            Imported expected, read;
-            importFIT(expected, givenBytes, "swim.fit");
-            importFIT(read, bytes, "swim.fit");
-            ASSERT_TRUE(expected.ok) << expected.error;
-            ASSERT_TRUE(read.ok) << read.error;
-            // The swim with its starts given: a row with a distance for each active length, the
-            // pool's length each, dated where it begins.
-            std::vector<double> const distances = fitimport::channel(expected.workout, kDISTANCE);
-            ASSERT_EQ(size_t(std::count_if(distances.begin(), distances.end(), [](double d) { return d != NA; })),
-                      active);
-            auto const last = std::find_if(distances.rbegin(), distances.rend(), [](double d) { return d != NA; });
-            ASSERT_NE(last, distances.rend());
-            EXPECT_NEAR(*last, double(active) * pool / 1000.0, 1e-9);
-            ASSERT_TRUE(expected.workout.dateTime() == dated) << expected.workout.dateTime().displayISO();
-
-            std::vector<std::string> names;
-            expected.workout.vectorNames(names);
-            ASSERT_FALSE(names.empty());
-            for (std::string const& name : names)
-                EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
-            EXPECT_EQ(deviceRanges(read.workout), deviceRanges(expected.workout));
-            EXPECT_TRUE(read.workout.dateTime() == dated)
-                << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
-            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
-            VXDateTime probed;
-            EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
-            EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
-        }
+// A start found from a length's elapsed time lies before none of the session's told start, the
+// start of the length before it and the first time the file tells; where it would, the length
+// begins at those bounds. A length that tells neither its start nor its end begins where the
+// length before it ends, else at the next length's start less its own elapsed time. So the swim
+// reads as with its starts given: the real pool swim without its lengths' end stamps, the real
+// pool swim whose first length's elapsed time is damaged, and a written swim each of whose lengths
+// is stamped on the second it ends in, its elapsed time rounded up finding a start a second early.
+TEST(FitSwimStart, ALengthsStartStaysWithinWhatTheFileTells)
+{
+    fitimport::ImportTestApp app;
+    std::vector<StartsZeroed> cases;
+    if (std::string const path = testdata::path("fit/event_timestamp.fit"); !path.empty()) {
+        std::vector<uint8_t> real = fittest::readFile(path);
+        fittest::fixChecksum(real);
+        // Lengths that tell their start and elapsed time alone.
+        std::vector<uint8_t> const unstamped = withLengthsField(real, 253, kFitDateTimeInvalid, everyLength);
+        for (FIT_LENGTH_MESG const& length : fittest::decode(unstamped, unstamped.size()).lengths)
+            ASSERT_EQ(length.timestamp, kFitDateTimeInvalid);
+        struct Lengths {
+            char const* what;
+            bool (*zeroed)(size_t i, size_t n);
+        } const lengths[] = {
+            {"the first length's start", firstLength},
+            {"the first two lengths' starts", firstTwoLengths},
+            {"every length's start", everyLength},
+            {"one length's start in the middle", middleLength},
+        };
+        for (Lengths const& l : lengths)
+            for (bool sessionKept : {false, true})
+                cases.push_back({std::string("event_timestamp.fit without its lengths' ends, ") + l.what +
+                                     (sessionKept ? "" : " and the session's") + " 0",
+                                 unstamped, withStartsAtZero(unstamped, l.zeroed, sessionKept)});
+        // An elapsed time of 49.7 days, one short of none.
+        std::vector<uint8_t> const damaged = withLengthsField(real, 3, 0xFFFFFFFEu, firstLength);
+        ASSERT_EQ(fittest::decode(damaged, damaged.size()).lengths.front().total_elapsed_time, 0xFFFFFFFEu);
+        cases.push_back({"event_timestamp.fit, its first length's elapsed time damaged, its start and the "
+                         "session's 0",
+                         damaged, withStartsAtZero(damaged, firstLength, false)});
+        cases.push_back({"event_timestamp.fit, its first length's elapsed time damaged, every length's start 0",
+                         damaged, withStartsAtZero(damaged, everyLength, true)});
+    } else {
+        std::cout << "[  SKIPPED ] the real pool swim: shared data not present" << std::endl;
     }
+    // A row for each length, at the end of its 28.4 s, 25 m each.
+    std::vector<double> times;
+    for (uint32_t i = 1; i <= kTenthsSwimLengths; ++i)
+        times.push_back(i * kTenthsSwimLength / 10.0);
+    cases.push_back({"the written swim stamped on the seconds its lengths end in, its first length's start 0",
+                     tenthsSwim(false), tenthsSwim(true), times});
+    for (StartsZeroed const& c : cases)
+        expectReadAsGiven(c);
 }
 
 class FitSwimCut : public ::testing::Test {
