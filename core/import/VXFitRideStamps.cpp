@@ -96,12 +96,11 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // the end lying further past it than a clock is set back, which the ride never climbs back to,
     // was ridden right after the ride's place before it (the last record within the end before the
     // one just before the run, which may be thrown with it) where:
-    // - the ride after it goes on above the record before it, from below it (the clock set back
-    //   after the run), or by more records than the judging's longest run, or where the run steps
-    //   back within, which no stretch of a ride does, or, so ridden, fills the gap to the ride
-    //   after it within kCloses (by the ride's steps, where it leaps within further than that);
-    //   else those few records after it are the file's last, stamped back as it closed, and the
-    //   run a stretch ridden after a stop;
+    // - the ride after it goes on above the record before it. Only a few records after it stamped
+    //   to an end the file tells, as it closed, may follow a stretch ridden after a stop: unless
+    //   they start below the record before the run (the clock set back after it), the run steps
+    //   back within, which no stretch of a ride does, or, so ridden, it fills the gap to them
+    //   within kCloses (by the ride's steps, where it leaps within further than that);
     // - else its span, with that of the records after it, fits between the place and the file's
     //   own end and fills the room to the first end the file tells past it within kCloses: the end
     //   closes on the records thrown. A stretch ridden after a stop inside which the end lies leaves

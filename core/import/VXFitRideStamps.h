@@ -13,13 +13,13 @@
 //    ends close. A run past its end by more than a clock is set back, which the ride never climbs
 //    back to, is thrown where it was ridden right after the ride's place before it (the last
 //    record within the end before the one just before the run, which may be thrown with it): where
-//    the ride after it goes on above the record before it, from below it or by more records than
-//    the judging's longest run, or the run steps back within, or, so ridden, fills the gap to the
-//    ride after it within a minute; else where its span, with the records after it, fits before
-//    the file's end and fills the room to the first end the file tells past it within a minute: the
-//    end closes on the records thrown (a run that opens the file has no place and goes). A stretch
-//    ridden after a stop, wherever the end lies in that stop, leaves that room unfilled or
-//    outlasts it, and the few records after it that fall back are the ones off the ride. Before
+//    the ride after it goes on above the record before it, but for a few records stamped to an end
+//    the file tells as it closed, after a run that neither steps back within nor, so ridden, fills
+//    the gap to them; else where its span, with the records after it, fits before the file's end
+//    and fills the room to the first end the file tells past it within a minute: the end closes on
+//    the records thrown (a run that opens the file has no place and goes). A stretch ridden after a
+//    stop, wherever the end lies in that stop, leaves that room unfilled or outlasts it, and the
+//    few records after it that fall back are the ones off the ride. Before
 //    its start likewise, where the ride leaps up from a run and lay above it from the file's start;
 //    a run judged thrown past the end is none of the ride's there and parts no records before the
 //    start. Every other record is the ride's: those reached by its own steps, or after a stop and
