@@ -6,7 +6,7 @@
 // any copy read otherwise; the others are read and reported.
 //
 // By default a sample of each family that gives each of its shapes (the end's kind, the damage,
-// each band of an amount) ZYL4_FAMILY_SAMPLE copies, 2 unless set (the rides in turn). With
+// each band of an amount) ZYL4_FAMILY_SAMPLE copies, 3 unless set (the rides in turn). With
 // ZYL4_FAMILY_SEEDS ("first:count") those seeds of each family, and ZYL4_FAMILIES (names, comma
 // separated) only those families, as scripts/damaged-ride-families reads them. Each family prints
 // a line of figures, each copy read wrong a line with its seed.
@@ -90,7 +90,7 @@ Held heldToWritten(Family family)
 
 // By default the copies each shape of a family gets; the seeds drawn for them at most, and those
 // drawn after the last new shape once every shape has its share.
-constexpr unsigned long long kSample = 2, kSampleSeeds = 400, kQuietSeeds = 60;
+constexpr unsigned long long kSample = 3, kSampleSeeds = 400, kQuietSeeds = 60;
 
 TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
 {
