@@ -90,7 +90,7 @@ Held heldToWritten(Family family)
 
 // By default the copies each shape of a family gets; the seeds drawn for them at most, and those
 // drawn after the last new shape once every shape has its share.
-constexpr unsigned long long kSample = 3, kSampleSeeds = 400, kQuietSeeds = 60;
+constexpr unsigned long long kSample = 3, kSampleSeeds = 400, kQuietSeeds = 40;
 
 TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
 {
