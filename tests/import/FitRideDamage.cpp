@@ -159,14 +159,8 @@ void Ride::stopBefore(std::vector<uint8_t>& in, size_t record, int64_t seconds) 
     auto const told = [](uint32_t s) { return s != kNoStamp && s != 0; };
     for (size_t i = 0; i < messages.size(); ++i) {
         fittest::MessageLayout const& m = messages[i];
-        auto const get = [&](uint8_t field) {
-            size_t const at = m.place4(field);
-            return at == m.kAbsent ? kNoStamp : fittest::get32(in, at, m.bigEndian);
-        };
-        auto const put = [&](uint8_t field, uint32_t value) {
-            if (size_t const at = m.place4(field); at != m.kAbsent)
-                fittest::put32(in, at, value, m.bigEndian);
-        };
+        auto const get = [&](uint8_t field) { return fittest::getField4(in, m, field); };
+        auto const put = [&](uint8_t field, uint32_t value) { fittest::putField4(in, m, field, value); };
         auto const move = [&](uint8_t field) { put(field, uint32_t(int64_t(get(field)) + seconds)); };
         uint32_t const ts = get(253);
         if (m.global == FIT_MESG_NUM_RECORD) {

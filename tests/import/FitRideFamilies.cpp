@@ -72,14 +72,8 @@ void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, EndBy b
 {
     uint32_t const told = later ? fileEnd(bytes) : 0;
     for (fittest::MessageLayout const& m : ride.messages) {
-        auto const get = [&](uint8_t field) {
-            size_t const place = m.place4(field);
-            return place == m.kAbsent ? kNoStamp : fittest::get32(bytes, place, m.bigEndian);
-        };
-        auto const put = [&](uint8_t field, uint32_t value) {
-            if (size_t const place = m.place4(field); place != m.kAbsent)
-                fittest::put32(bytes, place, value, m.bigEndian);
-        };
+        auto const get = [&](uint8_t field) { return fittest::getField4(bytes, m, field); };
+        auto const put = [&](uint8_t field, uint32_t value) { fittest::putField4(bytes, m, field, value); };
         uint32_t const stamp = get(253);
         bool const moves = stamp != kNoStamp && stamp != 0 && (later ? stamp >= told : stamp > end);
         if (m.global == FIT_MESG_NUM_ACTIVITY) {

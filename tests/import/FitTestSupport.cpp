@@ -162,6 +162,18 @@ void put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, bool bigE
         bytes[offset + (bigEndian ? 3 - i : i)] = uint8_t(value >> (8 * i));
 }
 
+uint32_t getField4(std::vector<uint8_t> const& bytes, MessageLayout const& m, uint8_t field)
+{
+    size_t const at = m.place4(field);
+    return at == m.kAbsent ? 0xFFFFFFFFu : get32(bytes, at, m.bigEndian);
+}
+
+void putField4(std::vector<uint8_t>& bytes, MessageLayout const& m, uint8_t field, uint32_t value)
+{
+    if (size_t const at = m.place4(field); at != m.kAbsent)
+        put32(bytes, at, value, m.bigEndian);
+}
+
 void fixChecksum(std::vector<uint8_t>& bytes)
 {
     uint16_t const crc = crc16(bytes.data(), bytes.size() - 2);

@@ -88,6 +88,9 @@ std::vector<MessageLayout> layOut(std::vector<uint8_t> const& bytes);
 // A value of four bytes at the offset, in the byte order given.
 uint32_t get32(std::vector<uint8_t> const& bytes, size_t offset, bool bigEndian);
 void put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, bool bigEndian);
+// A message's field of four bytes: 0xFFFFFFFF where the message has none; set where it has one.
+uint32_t getField4(std::vector<uint8_t> const& bytes, MessageLayout const& m, uint8_t field);
+void putField4(std::vector<uint8_t>& bytes, MessageLayout const& m, uint8_t field, uint32_t value);
 
 // The file's checksum made right again over its changed bytes.
 void fixChecksum(std::vector<uint8_t>& bytes);

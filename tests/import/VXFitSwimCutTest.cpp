@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <iostream>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -456,6 +458,19 @@ bool everyOtherLength(size_t i, size_t)
     return i % 2 == 0;
 }
 
+// The lengths whose starts are stamped 0, by what they are.
+struct ZeroedLengths {
+    char const* what;
+    bool (*zeroed)(size_t i, size_t n);
+};
+ZeroedLengths const kZeroedLengths[] = {
+    {"the first length's start", firstLength},
+    {"the first two lengths' starts", firstTwoLengths},
+    {"every length's start", everyLength},
+    {"one length's start in the middle", middleLength},
+    {"every other length's start", everyOtherLength},
+};
+
 // The swim with its starts stamped 0 reads every row and lap at its time, and is dated alike by
 // the import and the date probe, as the swim with its starts given, whether its checksum holds or
 // not.
@@ -541,20 +556,11 @@ TEST(FitSwimStart, LengthsStampedZeroBeginAtTheirEndLessTheirElapsedTime)
 {
     fitimport::ImportTestApp app;
     std::vector<StartsZeroed> cases;
-    struct Lengths {
-        char const* what;
-        bool (*zeroed)(size_t i, size_t n);
-    } const lengths[] = {
-        {"the first length's start", firstLength},
-        {"the first two lengths' starts", firstTwoLengths},
-        {"every length's start", everyLength},
-        {"one length's start in the middle", middleLength},
-        {"every other length's start", everyOtherLength},
-    };
+    std::span<ZeroedLengths const> const lengths = kZeroedLengths;
     if (std::string const path = testdata::path("fit/event_timestamp.fit"); !path.empty()) {
         std::vector<uint8_t> given = fittest::readFile(path);
         fittest::fixChecksum(given);
-        for (Lengths const& l : lengths)
+        for (ZeroedLengths const& l : lengths)
             for (bool sessionKept : {false, true})
                 cases.push_back({std::string("event_timestamp.fit, ") + l.what +
                                      (sessionKept ? "" : " and the session's") + " 0",
@@ -600,16 +606,8 @@ TEST(FitSwimStart, ALengthsStartStaysWithinWhatTheFileTells)
         std::vector<uint8_t> const unstamped = withLengthsField(real, 253, kFitDateTimeInvalid, everyLength);
         for (FIT_LENGTH_MESG const& length : fittest::decode(unstamped, unstamped.size()).lengths)
             ASSERT_EQ(length.timestamp, kFitDateTimeInvalid);
-        struct Lengths {
-            char const* what;
-            bool (*zeroed)(size_t i, size_t n);
-        } const lengths[] = {
-            {"the first length's start", firstLength},
-            {"the first two lengths' starts", firstTwoLengths},
-            {"every length's start", everyLength},
-            {"one length's start in the middle", middleLength},
-        };
-        for (Lengths const& l : lengths)
+        std::span<ZeroedLengths const> const lengths(kZeroedLengths, 4);
+        for (ZeroedLengths const& l : lengths)
             for (bool sessionKept : {false, true})
                 cases.push_back({std::string("event_timestamp.fit without its lengths' ends, ") + l.what +
                                      (sessionKept ? "" : " and the session's") + " 0",
