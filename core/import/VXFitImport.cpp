@@ -250,12 +250,17 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
         if (entry.mesgNum == FIT_MESG_NUM_LAP)
             span.lap(entry.lap);
     span.activity(store.activity.timestamp);
-    std::vector<uint32_t> stamps;
+    std::vector<uint32_t> stamps, distances;
+    // The distances too: a distance no device could record tells nothing once left out.
     auto const take = [&] {
         stamps.clear();
+        distances.clear();
         for (VXRecordsAndEvents const& entry : store.recordsAndEvents)
-            if (entry.mesgNum == FIT_MESG_NUM_RECORD)
+            if (entry.mesgNum == FIT_MESG_NUM_RECORD) {
                 stamps.push_back(entry.record.timestamp);
+                distances.push_back(VXFitRideStamps::recordDistance(entry.record));
+            }
+        span.distances(distances);
     };
     auto const putBack = [&] {
         size_t k = 0;

@@ -30,8 +30,10 @@ public:
     {
         // Records first: they are nearly every message.
         if (number == FIT_MESG_NUM_RECORD) {
-            _stamps.push_back(static_cast<FIT_RECORD_MESG const*>(data)->timestamp);
+            auto const* record = static_cast<FIT_RECORD_MESG const*>(data);
+            _stamps.push_back(record->timestamp);
             _kinds.push_back(Kind::Record);
+            _distances.push_back(VXFitRideStamps::recordDistance(*record));
             return;
         }
         switch (number) {
@@ -179,12 +181,15 @@ private:
     // the rest dates nothing, as in the import.
     uint32_t firstRecordKept(size_t kept) const
     {
-        std::vector<uint32_t> records;
-        for (size_t i = 0; i < kept; ++i)
-            if (_kinds[i] == Kind::Record)
+        std::vector<uint32_t> records, distances;
+        for (size_t i = 0, r = 0; i < kept; ++i)
+            if (_kinds[i] == Kind::Record) {
                 records.push_back(_stamps[i]);
+                distances.push_back(_distances[r++]);
+            }
         VXFitRideStamps span = _span;
         span.activity(_now.activityEnd);
+        span.distances(std::move(distances));
         span.leaveOutBeyondSpanAll(records);
         VXFitRideStamps::keepLongestChain(records);
         for (uint32_t s : records)
@@ -213,6 +218,8 @@ private:
     // Of every record and event, in file order.
     std::vector<uint32_t> _stamps;
     std::vector<Kind> _kinds;
+    // Of every record, in file order.
+    std::vector<uint32_t> _distances;
 };
 
 // The start as the loaded workout keeps it: one at exactly midnight becomes 00:00:01 there

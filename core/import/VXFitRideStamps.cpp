@@ -21,24 +21,66 @@ void VXFitRideStamps::takeEnd(uint64_t stamp)
     _ends.push_back(uint32_t(stamp));
 }
 
+void VXFitRideStamps::takeTold(Told& told, uint32_t start, uint64_t end, uint32_t distance)
+{
+    if (end >= kFitDateTimeInvalid || end == 0)
+        return;
+    if (told.end == kFitDateTimeInvalid || end >= told.end)
+        told = {start, uint32_t(end), distance};
+}
+
 void VXFitRideStamps::session(FIT_SESSION_MESG const& session)
 {
     uint32_t const start = fitSessionStart(session);
     takeStart(start);
     takeEnd(session.timestamp);
-    if (start != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid)
-        takeEnd(uint64_t(start) + (uint64_t(session.total_elapsed_time) + 999u) / 1000u);
+    uint64_t ends = session.timestamp == kFitDateTimeInvalid || session.timestamp == 0 ? 0 : session.timestamp;
+    if (start != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid) {
+        uint64_t const elapsed = uint64_t(start) + (uint64_t(session.total_elapsed_time) + 999u) / 1000u;
+        takeEnd(elapsed);
+        ends = std::max(ends, elapsed);
+    }
+    takeTold(_session, start, ends, session.total_distance);
 }
 
 void VXFitRideStamps::lap(FIT_LAP_MESG const& lap)
 {
     takeStart(lap.start_time);
     takeEnd(lap.timestamp);
+    takeTold(_lap, lap.start_time == 0 ? kFitDateTimeInvalid : lap.start_time, lap.timestamp, lap.total_distance);
 }
 
 void VXFitRideStamps::activity(uint32_t stamp)
 {
     takeEnd(stamp);
+}
+
+void VXFitRideStamps::distances(std::vector<uint32_t> distances)
+{
+    _distances = std::move(distances);
+}
+
+uint32_t VXFitRideStamps::recordDistance(FIT_RECORD_MESG const& record)
+{
+    bool const compressed = record.compressed_speed_distance[0] != 0xFF || record.compressed_speed_distance[1] != 0xFF ||
+                            record.compressed_speed_distance[2] != 0xFF;
+    return compressed ? kFitUInt32Invalid : record.distance;
+}
+
+int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
+{
+    Told const& told = _session.end != kFitDateTimeInvalid ? _session : _lap;
+    if (told.end == kFitDateTimeInvalid || told.start == kFitDateTimeInvalid || told.distance == kFitUInt32Invalid ||
+        _distances.size() != stamps.size())
+        return -1;
+    // The records' distance where it starts: the lowest of those it spans, which counts from its
+    // start whether the distance runs on from the session before or starts again.
+    int64_t lowest = -1;
+    for (size_t i = 0; i < stamps.size(); ++i)
+        if (stamps[i] >= told.start && stamps[i] <= told.end && _distances[i] != kFitUInt32Invalid &&
+            (lowest < 0 || _distances[i] < lowest))
+            lowest = _distances[i];
+    return lowest < 0 ? -1 : lowest + int64_t(told.distance);
 }
 
 namespace {
@@ -47,6 +89,156 @@ constexpr int64_t kFurthestSetBack = VXOutOfLineRuns::Stamps::kLongestSetBack;
 // A file's end, a lap's or its session's, closes on the ride's last records within a minute in
 // sound files, or a told end does (a session's start and elapsed time where its stamp comes later).
 constexpr int64_t kCloses = 60;
+// How far a sound file's records and its end differ on the distance ridden by the end, in cm.
+constexpr int64_t kDistanceMargin = 1000;
+constexpr int64_t kDay = VXFitRideStamps::kDay;
+
+// Of the records after a run past the end that stay: the highest stamp, the lowest, the first,
+// how many.
+struct After {
+    int64_t reached = -1, lowest = INT64_MAX, first = -1;
+    size_t count = 0;
+
+    void take(int64_t lowestStamp, int64_t highestStamp, int64_t firstStamp, size_t records)
+    {
+        reached = std::max(reached, highestStamp);
+        lowest = std::min(lowest, lowestStamp);
+        first = firstStamp;
+        count += records;
+    }
+};
+
+enum class Side { Before, After, Untold };
+
+// One run past the file's end, judged by itself, what lies after it and how far the ride went by
+// the end. Indices count the stamped records.
+class PastTheEnd {
+public:
+    PastTheEnd(std::vector<uint32_t> const& stamps, std::vector<size_t> const& at, std::vector<uint32_t> const& distances,
+               int64_t toTheEnd, uint32_t fileEnd, int64_t end, std::vector<uint32_t> ends)
+        : _stamps(stamps), _at(at), _n(at.size()), _fileEnd(fileEnd), _end(end), _toTheEnd(toTheEnd), _ends(std::move(ends))
+    {
+        std::sort(_ends.begin(), _ends.end());
+        _within.resize(_n);
+        for (size_t k = 0; k < _n; ++k)
+            _within[k] = stamp(k) <= int64_t(_fileEnd) ? stamp(k) : k > 0 ? _within[k - 1] : -1;
+        if (_toTheEnd < 0)
+            return;
+        // The nearest distance told at or before each record, and at or after it.
+        _distance.resize(_n);
+        _before.assign(_n, -1);
+        _after.assign(_n, -1);
+        for (size_t k = 0; k < _n; ++k) {
+            uint32_t const d = distances[_at[k]];
+            _distance[k] = d == kFitUInt32Invalid ? -1 : int64_t(d);
+            _before[k] = _distance[k] >= 0 ? _distance[k] : k > 0 ? _before[k - 1] : -1;
+        }
+        for (size_t k = _n; k-- > 0;)
+            _after[k] = _distance[k] >= 0 ? _distance[k] : k + 1 < _n ? _after[k + 1] : -1;
+    }
+
+    enum class Verdict { Stays, Thrown, RiddenBeforeTheEnd };
+
+    Verdict judge(size_t first, size_t last, After const& after) const
+    {
+        int64_t lowest = stamp(first);
+        bool stepsBack = false;
+        for (size_t j = first + 1; j <= last; ++j) {
+            lowest = std::min(lowest, stamp(j));
+            stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
+        }
+        if (lowest - _end <= kFurthestSetBack)
+            return Verdict::Stays;
+        Side const side = sideByDistance(first, last);
+        if (side == Side::Before)
+            return Verdict::RiddenBeforeTheEnd;
+        // The ride never climbs back to a run of its own.
+        if (after.reached >= lowest)
+            return Verdict::Stays;
+        if (first == 0)
+            return Verdict::Thrown;
+        int64_t const before = stamp(first - 1);
+        bool const setBackAfter = after.count > 0 && after.first + int64_t(VXFitRideStamps::kClockStep) < before;
+        if (stepsBack && (setBackAfter || lowest - int64_t(_fileEnd) >= kDay))
+            return Verdict::Thrown;
+        return side == Side::Untold && thrownByStamps(first, last, lowest, stepsBack, after) ? Verdict::Thrown
+                                                                                             : Verdict::Stays;
+    }
+
+private:
+    int64_t stamp(size_t k) const { return int64_t(_stamps[_at[k]]); }
+
+    // Where the run's records carry their distance, in line with the ride beside them: within
+    // the distance the ride went by the end, beyond it, or too near it to tell.
+    Side sideByDistance(size_t first, size_t last) const
+    {
+        if (_toTheEnd < 0)
+            return Side::Untold;
+        int64_t lowest = INT64_MAX, highest = -1;
+        for (size_t j = first; j <= last; ++j) {
+            int64_t const d = _distance[j];
+            if (d < 0 || (j > first && _distance[j - 1] - d > kDistanceMargin))
+                return Side::Untold;
+            lowest = std::min(lowest, d);
+            highest = std::max(highest, d);
+        }
+        if ((first > 0 && _before[first - 1] >= 0 && _distance[first] < _before[first - 1] - kDistanceMargin) ||
+            (last + 1 < _n && _after[last + 1] >= 0 && _distance[last] > _after[last + 1] + kDistanceMargin))
+            return Side::Untold;
+        if (highest > _toTheEnd + kDistanceMargin)
+            return Side::After;
+        return lowest < _toTheEnd - kDistanceMargin ? Side::Before : Side::Untold;
+    }
+
+    // Where the ride, ridden right after its place before the run, goes after it; else where the
+    // file's ends close on the run.
+    bool thrownByStamps(size_t first, size_t last, int64_t lowest, bool stepsBack, After const& after) const
+    {
+        size_t const k = first;
+        int64_t const before = stamp(k - 1), place = _within[k > 1 ? k - 2 : 0];
+        int64_t const span = stamp(last) - lowest;
+        if (place < 0)
+            return false;
+        if (after.reached <= before) {
+            int64_t const taken = after.count > 0 ? after.reached - after.lowest : 0;
+            auto const closing = std::upper_bound(_ends.begin(), _ends.end(), uint64_t(place + span + taken));
+            return span < int64_t(_fileEnd) - place && closing != _ends.end() &&
+                   int64_t(*closing) - place - span - taken <= kCloses;
+        }
+        // The seconds the run takes: its span; where it leaps within further than the gap (runs
+        // side by side, each thrown by its own amount), its steps, one that goes back or is
+        // longer than the longest of the ride's just before it taken as that, which then lead to
+        // the ride after it by the ride's own steps.
+        int64_t pace = 0, paced = 0;
+        for (size_t j = k > VXOutOfLineRuns::kLongestRun ? k - VXOutOfLineRuns::kLongestRun : 1; j < k; ++j)
+            if (stamp(j) > stamp(j - 1) && stamp(j) <= _end)
+                pace = std::max(pace, stamp(j) - stamp(j - 1));
+        int64_t const gap = after.first - place;
+        bool leaps = false;
+        for (size_t j = k + 1; j <= last; ++j) {
+            leaps = leaps || stamp(j) - stamp(j - 1) > gap;
+            int64_t const step = stamp(j) - stamp(j - 1);
+            paced += step >= 0 && step <= pace ? step : pace;
+        }
+        int64_t const length = leaps ? paced : span, closes = leaps ? 3 * pace : kCloses;
+        // Records stamped to the file's end itself as it closed: no more than the judging's
+        // longest run, the last at an end the file tells, a second apart.
+        bool const stampedToTheEnd = after.count <= VXOutOfLineRuns::kLongestRun &&
+                                     std::binary_search(_ends.begin(), _ends.end(), uint64_t(after.reached)) &&
+                                     after.lowest + int64_t(after.count) > after.reached;
+        return !stampedToTheEnd || after.first + int64_t(VXFitRideStamps::kClockStep) < before || stepsBack ||
+               (length < gap && gap - length <= closes);
+    }
+
+    std::vector<uint32_t> const& _stamps;
+    std::vector<size_t> const& _at;
+    size_t const _n;
+    uint32_t const _fileEnd;
+    int64_t const _end, _toTheEnd;
+    std::vector<uint32_t> _ends;
+    std::vector<int64_t> _within; // the last stamp at or before k within the file's own end
+    std::vector<int64_t> _distance, _before, _after;
+};
 
 } // namespace
 
@@ -80,51 +272,30 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // stepping back within further than a clock is set back, which no stretch of the ride's does,
     // it can tell nothing where no more records follow than the run's own: the steps it judges by
     // are the run's.
-    auto const take = [&](size_t first, size_t last) {
+    // A run the distance tells was ridden before the end goes in either pass: the judging could
+    // take the ride's own records beside it for the damage.
+    auto const take = [&](size_t first, size_t last, bool told = false) {
         size_t const count = last - first + 1;
         bool steps = false;
         for (size_t k = first; k < last && !steps && n - last - 1 <= count; ++k)
             steps = stamp(k) - stamp(k + 1) > kFurthestSetBack;
         bool const judged = count <= VXOutOfLineRuns::kLongestRun && !steps;
-        if (runs == Runs::Every || (!judged && first > 0 && last + 1 < n))
+        if (runs == Runs::Every || told || (!judged && first > 0 && last + 1 < n))
             for (size_t k = first; k <= last; ++k)
                 out.push_back(at[k]);
     };
 
-    // What a run's stamps say of themselves cannot tell a thrown run from the ride's own records
-    // after a stop; where the ride goes after it, and where the file's ends close, can. A run beyond
-    // the end lying further past it than a clock is set back, which the ride never climbs back to,
-    // was ridden right after the ride's place before it (the last record within the end before the
-    // one just before the run, which may be thrown with it) where:
-    // - the ride after it goes on above the record before it. Only a few records after it stamped
-    //   to an end the file tells, as it closed, may follow a stretch ridden after a stop: unless
-    //   they start below the record before the run (the clock set back after it), the run steps
-    //   back within, which no stretch of a ride does, or, so ridden, it fills the gap to them
-    //   within kCloses (by the ride's steps, where it leaps within further than that);
-    // - else its span, with that of the records after it, fits between the place and the file's
-    //   own end and fills the room to the first end the file tells past it within kCloses: the end
-    //   closes on the records thrown. A stretch ridden after a stop inside which the end lies leaves
-    //   that room unfilled, or outlasts it, and nothing bounds its length.
-    // The records after a stretch that fall to or below the one before it are then the ones off the
-    // ride, for the chain to leave. From the last run back, so that runs thrown likewise are known;
-    // a run that opens the file has nothing before it.
+    // Each run past the end on its own, from the last back, so that runs thrown likewise are known
+    // when the ones before them are judged. The records after a stretch that fall to or below the
+    // one before it are then the ones off the ride, for the chain to leave.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
-        std::vector<int64_t> within(n); // the last stamp at or before k within the file's own end
-        for (size_t k = 0; k < n; ++k)
-            within[k] = stamp(k) <= int64_t(_end) ? stamp(k) : k > 0 ? within[k - 1] : -1;
-        std::vector<uint32_t> ends = _ends;
-        std::sort(ends.begin(), ends.end());
-        // Of the records after the run that stay: the highest, the lowest, the first, how many.
-        int64_t reached = -1, afterLowest = INT64_MAX, firstAfter = -1;
-        size_t after = 0;
+        PastTheEnd const pastTheEnd(stamps, at, _distances, distanceAtTheEnd(stamps), _end, end, _ends);
+        After after;
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
             if (stamp(last) <= end) {
-                reached = std::max(reached, stamp(last));
-                afterLowest = std::min(afterLowest, stamp(last));
-                firstAfter = stamp(last);
-                ++after;
+                after.take(stamp(last), stamp(last), stamp(last), 1);
                 continue;
             }
             int64_t lowest = stamp(last), highest = lowest;
@@ -133,54 +304,12 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 lowest = std::min(lowest, stamp(k));
                 highest = std::max(highest, stamp(k));
             }
-            bool thrownHere = false;
-            if (lowest - end > kFurthestSetBack && reached < lowest) {
-                int64_t const before = k > 0 ? stamp(k - 1) : -1, place = k > 0 ? within[k > 1 ? k - 2 : 0] : -1;
-                int64_t const span = stamp(last) - lowest;
-                if (k == 0) {
-                    thrownHere = true;
-                } else if (place < 0) {
-                } else if (reached > before) {
-                    // The seconds the run takes: its span; where it leaps within further than the
-                    // gap (runs side by side, each thrown by its own amount), its steps, one that
-                    // goes back or is longer than the longest of the ride's just before it taken as
-                    // that, which then lead to the ride after it by the ride's own steps.
-                    int64_t pace = 0, paced = 0;
-                    for (size_t j = k > VXOutOfLineRuns::kLongestRun ? k - VXOutOfLineRuns::kLongestRun : 1; j < k; ++j)
-                        if (stamp(j) > stamp(j - 1) && stamp(j) <= end)
-                            pace = std::max(pace, stamp(j) - stamp(j - 1));
-                    int64_t const gap = firstAfter - place;
-                    bool stepsBack = false, leaps = false;
-                    for (size_t j = k + 1; j <= last; ++j) {
-                        stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
-                        leaps = leaps || stamp(j) - stamp(j - 1) > gap;
-                        int64_t const step = stamp(j) - stamp(j - 1);
-                        paced += step >= 0 && step <= pace ? step : pace;
-                    }
-                    int64_t const length = leaps ? paced : span, closes = leaps ? 3 * pace : kCloses;
-                    // Records stamped to the file's end itself as it closed: no more than the
-                    // judging's longest run, the last at an end the file tells, a second apart.
-                    bool const stampedToTheEnd = after <= VXOutOfLineRuns::kLongestRun &&
-                                                 std::binary_search(ends.begin(), ends.end(), uint64_t(reached)) &&
-                                                 afterLowest + int64_t(after) > reached;
-                    thrownHere = !stampedToTheEnd || firstAfter + int64_t(kClockStep) < before || stepsBack ||
-                                 (length < gap && gap - length <= closes);
-                } else {
-                    int64_t const taken = after > 0 ? reached - afterLowest : 0;
-                    auto const closing = std::upper_bound(ends.begin(), ends.end(), uint64_t(place + span + taken));
-                    thrownHere = span < int64_t(_end) - place && closing != ends.end() &&
-                                 int64_t(*closing) - place - span - taken <= kCloses;
-                }
-            }
-            if (thrownHere) {
-                take(k, last);
+            if (PastTheEnd::Verdict const verdict = pastTheEnd.judge(k, last, after); verdict != PastTheEnd::Verdict::Stays) {
+                take(k, last, verdict == PastTheEnd::Verdict::RiddenBeforeTheEnd);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
             } else {
-                reached = std::max(reached, highest);
-                afterLowest = std::min(afterLowest, lowest);
-                firstAfter = stamp(k);
-                after += last - k + 1;
+                after.take(lowest, highest, stamp(k), last - k + 1);
             }
         }
     }

@@ -9,22 +9,33 @@
 // Which record stamps of a FIT file are the ride's. Both the import and the date probe ask it, so
 // that a workout is dated by the records it keeps. The rules run in this order:
 // 1. The file's own span (its sessions, laps and activity), widened by a day, then as it is, leaves
-//    out the runs thrown beyond it, told by where the ride goes after them and by where the file's
-//    ends close. A run past its end by more than a clock is set back, which the ride never climbs
-//    back to, is thrown where it was ridden right after the ride's place before it (the last
-//    record within the end before the one just before the run, which may be thrown with it): where
-//    the ride after it goes on above the record before it, but for a few records stamped to an end
-//    the file tells as it closed, after a run that neither steps back within nor, so ridden, fills
-//    the gap to them; else where its span, with the records after it, fits before the file's end
-//    and fills the room to the first end the file tells past it within a minute: the end closes on
-//    the records thrown (a run that opens the file has no place and goes). A stretch ridden after a
-//    stop, wherever the end lies in that stop, leaves that room unfilled or outlasts it, and the
-//    few records after it that fall back are the ones off the ride. Before
-//    its start likewise, where the ride leaps up from a run and lay above it from the file's start;
-//    a run judged thrown past the end is none of the ride's there and parts no records before the
-//    start. Every other record is the ride's: those reached by its own steps, or after a stop and
-//    gone on from, and those beyond an end that never come back, a file cut before its session. An
-//    end or a start stamped 0, or one that most records lie beyond, tells nothing.
+//    out the runs thrown beyond it. A run past its end by more than a clock is set back is judged
+//    on its own, by what lies after it and by how far the ride went by the end:
+//    - where its records carry their distance in line with the records beside them, and the end
+//      tells how far the ride went by it (the last session that tells an end: the records'
+//      distance at its start plus its total distance; where no session tells one, the last lap
+//      likewise), a run that stays within that distance was ridden before the end and goes,
+//      wherever its stamps lie and whatever follows it; a run that goes beyond it was ridden
+//      after the end and stays. Within a margin of that distance (what sound files differ by)
+//      distance tells nothing;
+//    - a run that steps back within further than a clock is set back, which no stretch of a ride
+//      does, after which the ride goes back below the record before it or that lies a day or more
+//      past the end, is never the ride's;
+//    - else its stamps tell, where the ride never climbs back to it: it was thrown where, ridden
+//      right after the ride's place before it (the last record within the end before the one just
+//      before the run, which may be thrown with it), the ride after it goes on above the record
+//      before it, but for a few records stamped to an end the file tells as it closed after a run
+//      that neither steps back within nor, so ridden, fills the gap to them; or where its span,
+//      with the records after it, fits before the file's end and fills the room to the first end
+//      the file tells past it within a minute: the end closes on the records thrown (a run that
+//      opens the file has no place and goes). A stretch ridden after a stop, wherever the end lies
+//      in that stop, leaves that room unfilled or outlasts it; one that fills it is read as thrown.
+//    Before its start likewise, by the stamps alone, where the ride leaps up from a run and lay
+//    above it from the file's start; a run judged thrown past the end is none of the ride's there
+//    and parts no records before the start. Every other record is the ride's: those reached by its
+//    own steps, or after a stop and gone on from, and those beyond an end that never come back, a
+//    file cut before its session. An end or a start stamped 0, or one that most records lie
+//    beyond, tells nothing.
 // 2. Of what is left, the ride keeps the longest chain of stamps, in file order, that never goes
 //    back: a stamp thrown ahead hides none of the records after it, and where the clock was set
 //    back the shorter side goes. Of chains as long, the one of the earliest records. A stamp off
@@ -38,6 +49,11 @@ public:
     void session(FIT_SESSION_MESG const& session);
     void lap(FIT_LAP_MESG const& lap);
     void activity(uint32_t stamp);
+    // The records' distances in cm, in the order of the stamps leaveOutBeyondSpan is given,
+    // kFitUInt32Invalid where a record tells none; without them the stamps alone tell.
+    void distances(std::vector<uint32_t> distances);
+    // A record's distance as the rule reads it: none where its speed and distance are compressed.
+    static uint32_t recordDistance(FIT_RECORD_MESG const& record);
 
     // Which runs to leave out: every one, or only those the judging of a damaged file cannot take
     // (longer than its longest run, or stepping back within further than a clock is set back with
@@ -57,10 +73,20 @@ public:
     static size_t keepLongestChain(std::vector<uint32_t>& stamps);
 
 private:
+    // An end the file tells with how far the ride went since the start it tells.
+    struct Told {
+        uint32_t start = kFitDateTimeInvalid, end = kFitDateTimeInvalid, distance = 0;
+    };
     void takeStart(uint32_t stamp);
     void takeEnd(uint64_t stamp);
+    static void takeTold(Told& told, uint32_t start, uint64_t end, uint32_t distance);
+    // How far the ride went by its end, in cm, of the records' distances and stamps; -1 where the
+    // file tells nothing of it.
+    int64_t distanceAtTheEnd(std::vector<uint32_t> const& stamps) const;
 
     uint32_t _start = kFitDateTimeInvalid;
     uint32_t _end = kFitDateTimeInvalid;
     std::vector<uint32_t> _ends; // every end the file tells, the latest being _end
+    Told _session, _lap;          // of the sessions, and of the laps, the one whose end is latest
+    std::vector<uint32_t> _distances;
 };

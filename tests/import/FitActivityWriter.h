@@ -65,6 +65,12 @@ public:
         w.data(3, fittest::cat({fittest::u32(stamp), fittest::u32(start), fittest::u32(elapsedMs), {sport}, {0},
                                 fittest::u16(none16), fittest::u32(none32)}));
     }
+    // A session stamped at its end, apart from its start, with the distance ridden in it.
+    void sessionEnded(uint32_t stamp, uint32_t start, uint32_t elapsedMs, uint8_t sport, uint32_t distanceCm)
+    {
+        w.data(3, fittest::cat({fittest::u32(stamp), fittest::u32(start), fittest::u32(elapsedMs), {sport}, {0},
+                                fittest::u16(none16), fittest::u32(distanceCm)}));
+    }
     void lap(uint32_t start, uint32_t elapsedMs, uint32_t distanceCm)
     {
         w.data(4, fittest::cat({fittest::u32(start), fittest::u32(start), fittest::u32(elapsedMs), fittest::u32(distanceCm)}));

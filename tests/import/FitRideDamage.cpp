@@ -563,6 +563,26 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     return v;
 }
 
+// The latest end the file's sessions, laps and activity tell (a session's also by its start and
+// elapsed time), or 0.
+static uint32_t toldEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
+{
+    uint64_t end = 0;
+    auto const take = [&](uint64_t stamp) {
+        if (stamp != 0 && stamp < kNoStamp)
+            end = std::max(end, stamp);
+    };
+    for (fittest::MessageLayout const& m : ride.messages) {
+        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP && m.global != FIT_MESG_NUM_ACTIVITY)
+            continue;
+        take(fittest::getField4(bytes, m, 253));
+        uint32_t const start = fittest::getField4(bytes, m, 2), elapsed = fittest::getField4(bytes, m, 7);
+        if (m.global == FIT_MESG_NUM_SESSION && start != 0 && start != kNoStamp && elapsed != kNoStamp)
+            take(uint64_t(start) + (uint64_t(elapsed) + 999u) / 1000u);
+    }
+    return uint32_t(end);
+}
+
 std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
 {
     std::vector<uint8_t> damaged = v.sound;
@@ -606,53 +626,78 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
     if (counted == SIZE_MAX)
         return "the note: " + read.workout.importNote();
 
-    // What the reading left out of the stamps. Of those, only the thrown records, and those that
-    // are exactly a run thrown, leave the expected rows: a good record left out must be one that
-    // the sound reading of the same bytes hides too, else the rows differ.
-    std::set<size_t> x = beyond, expectedOut = beyond;
-    if (ride.stampsInBodies) {
-        std::vector<uint32_t> stamps;
-        std::vector<size_t> records;
-        for (size_t r = 0; r < ride.records.size(); ++r)
-            if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp && !beyond.count(r)) {
-                stamps.push_back(s);
-                records.push_back(r);
-            }
-        for (size_t i : VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1)))
-            x.insert(records[i]);
-        for (size_t r : v.must)
-            if (!x.count(r))
-                return "the stamp thrown at record " + std::to_string(r) + " is kept";
+    // What the reading left out of the stamps, with the records the span takes first (besides
+    // those beyond the ride). Of those, only the thrown records, and those that are exactly a run
+    // thrown, leave the expected rows: a good record left out must be one that the sound reading
+    // of the same bytes hides too, else the rows differ.
+    auto const leftOutAfter = [&](std::set<size_t> const& first, bool* exact) -> std::string {
+        std::set<size_t> x = beyond, expectedOut = beyond;
+        x.insert(first.begin(), first.end());
+        expectedOut.insert(first.begin(), first.end());
+        if (ride.stampsInBodies) {
+            std::vector<uint32_t> stamps;
+            std::vector<size_t> records;
+            for (size_t r = 0; r < ride.records.size(); ++r)
+                if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp && !x.count(r)) {
+                    stamps.push_back(s);
+                    records.push_back(r);
+                }
+            for (size_t i : VXOutOfLineRuns::leftOut(VXOutOfLineRuns::Stamps(stamps.data(), stamps.size(), 1)))
+                x.insert(records[i]);
+            for (size_t r : v.must)
+                if (!x.count(r))
+                    return "the stamp thrown at record " + std::to_string(r) + " is kept";
+            for (size_t r : x)
+                if (std::count(v.thrown.begin(), v.thrown.end(), r) || std::count(v.either.begin(), v.either.end(), r))
+                    expectedOut.insert(r);
+            if (exact)
+                *exact = std::any_of(x.begin(), x.end(), [&](size_t r) {
+                    return std::count(v.either.begin(), v.either.end(), r) > 0;
+                });
+        }
+        std::string good;
         for (size_t r : x)
-            if (std::count(v.thrown.begin(), v.thrown.end(), r) || std::count(v.either.begin(), v.either.end(), r))
-                expectedOut.insert(r);
+            if (!expectedOut.count(r))
+                good += (good.empty() ? "" : ", ") + std::to_string(r);
+        std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
+        std::vector<uint8_t> expected = v.sound;
+        for (size_t r : expectedOut)
+            ride.setStamp(expected, r, kNoStamp);
+        for (size_t r : fixes)
+            ride.setFix(expected, r, kNoFix, kNoFix);
+        fittest::fixChecksum(expected);
+        fitimport::Imported kept;
+        fitimport::importFIT(kept, expected, ride.path);
+        if (!kept.ok)
+            return "the expected copy is not read: " + kept.error;
+        std::string const difference = firstDifference(read, kept);
+        if (difference.empty() && x.size() + fixes.size() == counted)
+            return {};
+        return "the note counts " + std::to_string(counted) + "; " + std::to_string(x.size()) + " stamps and " +
+               std::to_string(fixes.size()) + " fixes at 0,0 were left out" +
+               (good.empty() ? "" : "; good records left out: " + good) +
+               (difference.empty() ? "; the rows are those expected" : "; " + difference);
+    };
+    std::string const judged = leftOutAfter({}, ambiguous);
+    if (judged.empty() || !ride.stampsInBodies)
+        return judged;
+    // Where the records carry their distance, the span may take the records thrown past the file's
+    // end, further than a clock is set back, before the judging: the distance tells they were
+    // ridden before it.
+    uint32_t const end = toldEnd(ride, v.sound);
+    std::set<size_t> past;
+    for (size_t r : v.thrown)
+        if (uint32_t const s = ride.stamp(v.sound, r); end != 0 && s != kNoStamp && int64_t(s) > int64_t(end) + 60)
+            past.insert(r);
+    if (past.empty())
+        return judged;
+    bool exact = false;
+    if (leftOutAfter(past, &exact).empty()) {
         if (ambiguous)
-            *ambiguous = std::any_of(x.begin(), x.end(), [&](size_t r) {
-                return std::count(v.either.begin(), v.either.end(), r) > 0;
-            });
-    }
-    std::string good;
-    for (size_t r : x)
-        if (!expectedOut.count(r))
-            good += (good.empty() ? "" : ", ") + std::to_string(r);
-    std::vector<size_t> const fixes = shortRunsAtZeroZero(ride, v.sound, x);
-    std::vector<uint8_t> expected = v.sound;
-    for (size_t r : expectedOut)
-        ride.setStamp(expected, r, kNoStamp);
-    for (size_t r : fixes)
-        ride.setFix(expected, r, kNoFix, kNoFix);
-    fittest::fixChecksum(expected);
-    fitimport::Imported kept;
-    fitimport::importFIT(kept, expected, ride.path);
-    if (!kept.ok)
-        return "the expected copy is not read: " + kept.error;
-    std::string const difference = firstDifference(read, kept);
-    if (difference.empty() && x.size() + fixes.size() == counted)
+            *ambiguous = exact;
         return {};
-    return "the note counts " + std::to_string(counted) + "; " + std::to_string(x.size()) + " stamps and " +
-           std::to_string(fixes.size()) + " fixes at 0,0 were left out" +
-           (good.empty() ? "" : "; good records left out: " + good) +
-           (difference.empty() ? "; the rows are those expected" : "; " + difference);
+    }
+    return judged;
 }
 
 } // namespace fitdamage

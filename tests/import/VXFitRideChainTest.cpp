@@ -1028,6 +1028,171 @@ TEST_F(FitRideChain, AStretchRiddenAfterAStopIsTheRidesWhereverTheEndLiesInTheSt
         expectReadAsKept(c, c.thrown > 0);
 }
 
+// A ride every second at 5 m/s whose file tells its ends as a device writes them, each with the
+// distance ridden by it: a lap from the start, the session from the start, or both. Each case
+// gives the stamps of the ride's seconds, kNoStamp where a record is left out.
+struct DistanceTold {
+    std::string what;
+    uint32_t seconds;
+    uint32_t stopFrom, stopTo; // no record in between
+    uint32_t lapEnd, sessionEnd; // past the start; kNoStamp: none
+    size_t thrown;
+    std::function<uint32_t(uint32_t)> kept, written;
+};
+
+constexpr uint32_t kMetresPerSecond = 5;
+
+// The distance in cm the ride went by its second s, of the records up to it.
+uint32_t riddenBy(DistanceTold const& c, uint32_t s)
+{
+    uint32_t const last = s >= c.stopFrom && s < c.stopTo ? c.stopFrom - 1 : std::min(s, c.seconds);
+    uint32_t const stopped = last >= c.stopTo ? c.stopTo - c.stopFrom : 0;
+    return (last - stopped) * kMetresPerSecond * 100;
+}
+
+std::vector<uint8_t> writeDistanceTold(DistanceTold const& c, std::function<uint32_t(uint32_t)> const& stampOf)
+{
+    ActivityWriter w;
+    w.fileId(1, 1036, 3812345678u);
+    w.timerStart(T);
+    for (uint32_t s = 0; s <= c.seconds; ++s)
+        if (s < c.stopFrom || s >= c.stopTo)
+            w.record(stampOf(s), kMetresPerSecond * 1000, 2500, ActivityWriter::none32, ActivityWriter::none32,
+                     uint8_t(120 + s % 40), riddenBy(c, s));
+    uint32_t const end = std::max(c.lapEnd == kNoStamp ? 0 : c.lapEnd, c.sessionEnd == kNoStamp ? 0 : c.sessionEnd);
+    w.timerStop(T + end);
+    if (c.lapEnd != kNoStamp)
+        w.lapStamped(T + c.lapEnd, T, c.lapEnd * 1000, riddenBy(c, c.lapEnd));
+    if (c.sessionEnd != kNoStamp)
+        w.sessionEnded(T + c.sessionEnd, T, c.sessionEnd * 1000, 2, riddenBy(c, c.sessionEnd));
+    return w.file();
+}
+
+// Reads the ride as written, checksum sound and failing, as the same ride written with the records
+// kept alone: as many rows, as long and as far as those records by their own figures.
+void expectReadAsKept(DistanceTold const& c)
+{
+    std::vector<uint8_t> expected = writeDistanceTold(c, c.kept);
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    uint32_t last = 0, beforeLast = 0;
+    size_t keptRecords = 0;
+    for (uint32_t s = 0; s <= c.seconds; ++s)
+        if ((s < c.stopFrom || s >= c.stopTo) && c.kept(s) != kNoStamp) {
+            beforeLast = last;
+            last = s;
+            ++keptRecords;
+        }
+    double const km = riddenBy(c, beforeLast) / 100000.0;
+    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
+    ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), km) << c.what;
+    ASSERT_EQ(rowsWithValues(kept) + 1, keptRecords) << c.what;
+    Dates const wanted = datesOf(kept, expected, "ride.fit");
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
+        std::vector<uint8_t> bytes = writeDistanceTold(c, c.written);
+        seal(bytes, checksumFails);
+        expectReadAs(bytes, kept,
+                     {keptRecords - 1, double(last), km, checksumFails ? checksumNote(c.thrown) : "", wanted},
+                     checksumFails);
+    }
+}
+
+// Where the file closes minutes after its last record, or its ends lie inside a stop, the stamps
+// cannot tell the ride's last records thrown ahead from a stretch ridden after a stop; the distance
+// ridden by the end can. A run within it was ridden before the end and goes; a stretch beyond it
+// was ridden after the end and stays, wherever the ends lie in the stop before it.
+TEST_F(FitRideChain, TheDistanceRiddenByTheEndTellsWhichSideOfItARunWasRidden)
+{
+    std::vector<DistanceTold> cases;
+    // An hour's ride whose session closes 77 s after its last record, its last 5 records thrown.
+    constexpr uint32_t kRide = kHour, kRun = 5, kFirst = kRide + 1 - kRun;
+    auto const keptBefore = [](uint32_t first) { return [=](uint32_t s) { return s >= first ? kNoStamp : T + s; }; };
+    struct Ahead {
+        char const* what;
+        std::function<uint32_t(uint32_t)> by;
+    } const aheads[] = {
+        {"30 min ahead", [](uint32_t) { return 30 * 60u; }},
+        {"two years ahead", [](uint32_t) { return kTwoYears; }},
+        {"2 h and 1 h ahead in turn, stepping back within", [](uint32_t s) { return s % 2 ? 2 * kHour : kHour; }},
+    };
+    for (Ahead const& a : aheads)
+        cases.push_back({std::string("a session closing 77 s after its last record, its last 5 records thrown ") + a.what,
+                         kRide, kRide + 1, kRide + 1, kNoStamp, kRide + 77, kRun, keptBefore(kFirst),
+                         [=](uint32_t s) { return s >= kFirst ? T + s + a.by(s) : T + s; }});
+    // The 5 records before a 600 s stop thrown 2 h ahead, then 3 records that end the file at its
+    // session's end.
+    constexpr uint32_t kStopFrom = 3000, kStopTo = 3600;
+    cases.push_back({"5 records thrown 2 h ahead before a 600 s stop, then 3 records to the session's end",
+                     kStopTo + 2, kStopFrom, kStopTo, kNoStamp, kStopTo + 2, kRun,
+                     [=](uint32_t s) { return s >= kStopFrom - kRun && s < kStopFrom ? kNoStamp : T + s; },
+                     [=](uint32_t s) { return s >= kStopFrom - kRun && s < kStopFrom ? T + s + 2 * kHour : T + s; }});
+    // A lap ending 300 s and the session 900 s into a 1,200 s stop after an hour, then ridden on.
+    for (uint32_t ridden : {250u, 850u})
+        cases.push_back({"a lap 300 s and the session 900 s into a 1,200 s stop, " + std::to_string(ridden) +
+                             " s ridden after it",
+                         kRide + 1200 + ridden, kRide + 1, kRide + 1200, kRide + 300, kRide + 900, 0,
+                         [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }});
+    for (DistanceTold const& c : cases)
+        expectReadAsKept(c);
+}
+
+// A real ride cut before its session, so that its lap alone tells its end, 1,201 s after its last
+// record: its last 3 records thrown 2 h ahead lie within the distance the lap tells, and go.
+TEST_F(FitRideChain, ARealRideToldByItsLapAloneLosesItsLastRecordsThrownAhead)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    fitdamage::Ride const ride(path);
+    ASSERT_TRUE(ride.stampsInBodies);
+    std::vector<size_t> const timed = ride.timedRecords();
+    ASSERT_GT(timed.size(), 100u);
+    std::vector<uint8_t> cut = ride.bytes;
+    for (fittest::MessageLayout const& m : ride.messages) {
+        if (m.global == FIT_MESG_NUM_SESSION)
+            for (uint8_t field : {253, 2, 7, 9})
+                fittest::putField4(cut, m, field, kNoStamp);
+        if (m.global == FIT_MESG_NUM_ACTIVITY)
+            fittest::putField4(cut, m, 253, kNoStamp);
+    }
+    size_t const n = timed.size(), run = 3;
+    std::vector<uint8_t> thrown = cut, kept = cut;
+    for (size_t i = n - run; i < n; ++i) {
+        ride.setStamp(thrown, timed[i], ride.stamp(cut, timed[i]) + 2 * kHour);
+        ride.setStamp(kept, timed[i], kNoStamp);
+    }
+    // The ride's own figures: it ends at its last record kept, with the distance of the one before.
+    auto const distanceOf = [&](size_t i) {
+        fittest::MessageLayout const& m = ride.messages[ride.records[timed[i]].message];
+        return fittest::getField4(cut, m, 5) / 100000.0;
+    };
+    uint32_t const first = ride.stamp(cut, timed[0]), last = ride.stamp(cut, timed[n - run - 1]);
+    seal(kept, false);
+    Imported expected;
+    importFIT(expected, kept);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    EXPECT_EQ(lastAvailable(fitimport::channel(expected.workout, kTIME)), double(last - first));
+    EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(expected.workout, kDISTANCE)), distanceOf(n - run - 2));
+    Dates const wanted = datesOf(expected, kept, path);
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+        std::vector<uint8_t> bytes = thrown;
+        seal(bytes, checksumFails);
+        Imported read;
+        importFIT(read, bytes, path);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(difference(read, expected), "");
+        EXPECT_EQ(lastAvailable(fitimport::channel(read.workout, kTIME)), double(last - first));
+        expectSameDates(datesOf(read, bytes, path), wanted);
+        if (checksumFails) {
+            EXPECT_LE(countInNote(read.workout.importNote()), run) << read.workout.importNote();
+        } else {
+            EXPECT_EQ(read.workout.importNote(), expected.workout.importNote());
+        }
+    }
+}
+
 // A ride every second that stopped just after its file's own end and rode on from there, whose
 // last records are stamped back to that end or below it as the file closed, with nothing after
 // them. The ride after the stop goes on from the end, where the records stamped back never do: the
@@ -1149,10 +1314,28 @@ TEST_F(FitRideChain, ARunThrownPastTheEndAfterARecordThrownSecondsAheadGoesWithI
         expectReadAsKept(c, true);
 }
 
+// How far the ride's records went from `start` to `end`: the distance of the last within them less
+// the lowest, in cm; kNoStamp where none carries one.
+uint32_t riddenWithin(fitdamage::Ride const& ride, std::vector<uint8_t> const& bytes, uint32_t start, uint32_t end)
+{
+    uint32_t lowest = kNoStamp, atEnd = kNoStamp, latest = 0;
+    for (size_t r = 0; r < ride.records.size(); ++r) {
+        uint32_t const stamp = ride.stamp(bytes, r);
+        uint32_t const distance = fittest::getField4(bytes, ride.messages[ride.records[r].message], 5);
+        if (stamp == kNoStamp || stamp < start || stamp > end || distance == kNoStamp)
+            continue;
+        lowest = std::min(lowest, distance);
+        if (atEnd == kNoStamp || stamp >= latest)
+            latest = stamp, atEnd = distance;
+    }
+    return atEnd == kNoStamp ? kNoStamp : atEnd - std::min(atEnd, lowest);
+}
+
 // The real ride with its file's own end put at the timed record given, and the records after it
 // moved on by the seconds given: a file that told its end early, and a ride that stopped there and
 // went on. Every end its sessions, laps and activity tell beyond that record's stamp is put at it,
-// a session's elapsed time with it; the activity keeps its time zone.
+// as a device writes it: a session's or lap's elapsed time and total distance those of the ride
+// there; the activity keeps its time zone.
 std::vector<uint8_t> endedAt(RealRide const& real, size_t at, uint32_t pause)
 {
     fitdamage::Ride const& ride = real.ride;
@@ -1160,6 +1343,14 @@ std::vector<uint8_t> endedAt(RealRide const& real, size_t at, uint32_t pause)
     std::vector<uint8_t> bytes = ride.bytes;
     ride.shiftFrom(bytes, real.timed[at + 1], pause);
     for (fittest::MessageLayout const& m : ride.messages) {
+        if ((m.global == FIT_MESG_NUM_LAP || m.global == FIT_MESG_NUM_SESSION) &&
+            fittest::getField4(bytes, m, 253) != kNoStamp && fittest::getField4(bytes, m, 253) > end) {
+            uint32_t const start = fittest::getField4(bytes, m, 2);
+            bool const told = start != kNoStamp && start != 0;
+            fittest::putField4(bytes, m, 9, told && start <= end ? riddenWithin(ride, bytes, start, end) : 0);
+            if (m.global == FIT_MESG_NUM_LAP && told && fittest::getField4(bytes, m, 7) != kNoStamp)
+                fittest::putField4(bytes, m, 7, start <= end ? (end - start) * 1000 : 0);
+        }
         auto const get = [&](uint8_t field) {
             size_t const place = m.place4(field);
             return place == m.kAbsent ? kNoStamp : fittest::get32(bytes, place, m.bigEndian);

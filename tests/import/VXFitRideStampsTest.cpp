@@ -321,4 +321,94 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
     }
 }
 
+
+// Past an end that closes minutes after the last record, or inside a stop, the stamps alone cannot
+// tell the ride's last records thrown ahead from a stretch ridden after the stop. How far the ride
+// went by its end can: a run within it was ridden before the end, one beyond it after. Where the
+// run's distance lies within the margin of that, is out of line with the ride beside it, or the end
+// tells none, the stamps decide as they do without distances.
+TEST(FitRideStamps, HowFarTheRideWentByItsEndTellsWhichSideOfItARunWasRidden)
+{
+    constexpr uint32_t kHour = 3600, kRide = 3600, kStop = 900, kCmPerSecond = 500;
+    // A ride every second at 5 m/s; `after` records ridden after a stop past the last, at the pace
+    // given.
+    struct Ride {
+        std::vector<uint32_t> stamps, distances;
+    };
+    auto const ridden = [&](uint32_t after, uint32_t pace) {
+        Ride r;
+        for (uint32_t s = 0; s <= kRide; ++s) {
+            r.stamps.push_back(kStart + s);
+            r.distances.push_back(s * kCmPerSecond);
+        }
+        for (uint32_t s = 1; s <= after; ++s) {
+            r.stamps.push_back(kStart + kRide + kStop + s);
+            r.distances.push_back(kRide * kCmPerSecond + s * pace);
+        }
+        return r;
+    };
+    // The session from the start to the end given, with the distance ridden by it, or none.
+    auto const toldBy = [](uint32_t end, uint32_t distance, bool byLap) {
+        VXFitRideStamps span;
+        if (byLap) {
+            FIT_LAP_MESG l = lap(kStart, kStart + end);
+            l.total_distance = distance;
+            span.lap(l);
+        } else {
+            FIT_SESSION_MESG s = session(kStart, kStart + end, end * 1000);
+            s.total_distance = distance;
+            span.session(s);
+        }
+        return span;
+    };
+    uint32_t const byTheEnd = kRide * kCmPerSecond;
+    Ride const plain = ridden(0, 0), stretch = ridden(60, kCmPerSecond), walked = ridden(3, 120);
+    Ride const lastThrown{moved(plain.stamps, range(kRide - 4, kRide + 1), 2 * kHour), plain.distances};
+    Ride const yearsThrown{moved(plain.stamps, range(kRide - 4, kRide + 1), 2 * 365 * 86400), plain.distances};
+    // The end 10 s before the last record: the run after it beyond the end by distance, but
+    // stepping back within, and the clock set back after it below the record before it.
+    Ride steppingBack = ridden(0, 0);
+    for (size_t i = kRide - 9; i <= kRide; ++i)
+        steppingBack.stamps[i] = i <= kRide - 5 ? steppingBack.stamps[i] + (i % 2 ? 2 : 1) * kHour
+                                                 : steppingBack.stamps[i] - 300;
+    // A run whose distances fall back below the ride before it: a damaged field.
+    Ride outOfLine = lastThrown;
+    for (size_t i = kRide - 4; i <= kRide; ++i)
+        outOfLine.distances[i] = 100 * uint32_t(i - (kRide - 4));
+    struct Case {
+        char const* what;
+        Ride ride;
+        uint32_t end;      // the told end, past the start
+        uint32_t distance; // ridden by it, in cm
+        bool byLap;
+        std::set<size_t> out; // SIZE_MAX alone: as the stamps alone read it
+    };
+    std::set<size_t> const asTheStamps = {SIZE_MAX};
+    Case const cases[] = {
+        {"the last 5 records thrown 2 h ahead, the session closing 77 s after the last", lastThrown, kRide + 77,
+         byTheEnd, false, range(kRide - 4, kRide + 1)},
+        {"the same, two years ahead", yearsThrown, kRide + 77, byTheEnd, false, range(kRide - 4, kRide + 1)},
+        {"the same, told by a lap alone 1,201 s after the last", lastThrown, kRide + 1201, byTheEnd, true,
+         range(kRide - 4, kRide + 1)},
+        {"a stretch of 60 s after a 900 s stop, the session 600 s into it", stretch, kRide + 600, byTheEnd, false, {}},
+        {"the same, the end 60 s before the stretch", stretch, kRide + kStop - 60, byTheEnd, false, {}},
+        {"the same, told by a lap alone", stretch, kRide + 600, byTheEnd, true, {}},
+        {"records beyond the end by distance stepping back within, the ride after them below the one before",
+         steppingBack, kRide - 10, (kRide - 10) * kCmPerSecond, false, range(kRide - 9, kRide - 4)},
+        {"a stretch of 3 records walked", walked, kRide + kStop - 3, byTheEnd, false, asTheStamps},
+        {"the last records thrown with distances out of line", outOfLine, kRide + 77, byTheEnd, false, asTheStamps},
+        {"a stretch after a stop, the end telling no distance", stretch, kRide + kStop - 60, kNone, false, asTheStamps},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXFitRideStamps span = toldBy(c.end, c.distance, c.byLap);
+        std::vector<uint32_t> byStamps = c.ride.stamps;
+        span.leaveOutBeyondSpanAll(byStamps);
+        span.distances(c.ride.distances);
+        std::vector<uint32_t> stamps = c.ride.stamps;
+        span.leaveOutBeyondSpanAll(stamps);
+        EXPECT_EQ(leftOut(c.ride.stamps, stamps), c.out == asTheStamps ? leftOut(c.ride.stamps, byStamps) : c.out);
+    }
+}
+
 } // namespace fitridestamps
