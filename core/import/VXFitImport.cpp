@@ -294,6 +294,26 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
     size_t left = far;
     left += span.leaveOutBeyondSpan(stamps);
     left += VXFitRideStamps::keepLongestChain(stamps);
+    // A workout's time holds no more than 2^31 - 1 ms from its start: a record stamped further past
+    // it would be a row without a time. Where most records lie there, the start is what is wrong.
+    auto const stamped = std::find_if(stamps.begin(), stamps.end(), [](uint32_t s) { return s != kFitDateTimeInvalid; });
+    uint32_t const first = stamped != stamps.end() ? *stamped : kFitDateTimeInvalid;
+    uint32_t const start = store.startTime != kFitDateTimeInvalid ? fitWorkoutStart(store.startTime, first) : first;
+    constexpr int64_t kLongestWorkout = 2147483;
+    size_t count = 0, beyond = 0;
+    for (uint32_t s : stamps)
+        if (s != kFitDateTimeInvalid) {
+            ++count;
+            beyond += start != kFitDateTimeInvalid && int64_t(s) - int64_t(start) > kLongestWorkout;
+        }
+    if (beyond > 0 && 2 * beyond < count) {
+        for (uint32_t& s : stamps)
+            if (s != kFitDateTimeInvalid && int64_t(s) - int64_t(start) > kLongestWorkout)
+                s = kFitDateTimeInvalid;
+        left += beyond;
+        if (store.checksumFailed)
+            told += beyond;
+    }
     if (left > 0)
         putBack();
     return told;

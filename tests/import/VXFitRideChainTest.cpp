@@ -1038,6 +1038,7 @@ struct DistanceTold {
     uint32_t lapEnd, sessionEnd; // past the start; kNoStamp: none
     size_t thrown;
     std::function<uint32_t(uint32_t)> kept, written;
+    bool distances = true; // the records carry their distance
 };
 
 constexpr uint32_t kMetresPerSecond = 5;
@@ -1058,7 +1059,7 @@ std::vector<uint8_t> writeDistanceTold(DistanceTold const& c, std::function<uint
     for (uint32_t s = 0; s <= c.seconds; ++s)
         if (s < c.stopFrom || s >= c.stopTo)
             w.record(stampOf(s), kMetresPerSecond * 1000, 2500, ActivityWriter::none32, ActivityWriter::none32,
-                     uint8_t(120 + s % 40), riddenBy(c, s));
+                     uint8_t(120 + s % 40), c.distances ? riddenBy(c, s) : ActivityWriter::none32);
     uint32_t const end = std::max(c.lapEnd == kNoStamp ? 0 : c.lapEnd, c.sessionEnd == kNoStamp ? 0 : c.sessionEnd);
     w.timerStop(T + end);
     if (c.lapEnd != kNoStamp)
@@ -1085,9 +1086,11 @@ void expectReadAsKept(DistanceTold const& c)
             last = s;
             ++keptRecords;
         }
-    double const km = riddenBy(c, beforeLast) / 100000.0;
+    double const km = c.distances ? riddenBy(c, beforeLast) / 100000.0 : NA;
     ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
     ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), km) << c.what;
+    std::vector<double> const time = fitimport::channel(kept.workout, kTIME);
+    ASSERT_TRUE(std::find(time.begin(), time.end(), NA) == time.end()) << c.what << ": a row without a time";
     ASSERT_EQ(rowsWithValues(kept) + 1, keptRecords) << c.what;
     Dates const wanted = datesOf(kept, expected, "ride.fit");
     for (bool checksumFails : {false, true}) {
@@ -1135,6 +1138,16 @@ TEST_F(FitRideChain, TheDistanceRiddenByTheEndTellsWhichSideOfItARunWasRidden)
                              " s ridden after it",
                          kRide + 1200 + ridden, kRide + 1, kRide + 1200, kRide + 300, kRide + 900, 0,
                          [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }});
+    // Without distance the stamps alone tell, and the last records thrown hours ahead are as well
+    // a stretch ridden after a stop; thrown further from the start than a workout's time holds
+    // (2^31 ms), they would be rows without a time, and go.
+    for (uint32_t days : {25u, 2 * 365u}) {
+        cases.push_back({"no distance, a session closing 77 s after its last record, its last 5 records thrown " +
+                             std::to_string(days) + " days ahead",
+                         kRide, kRide + 1, kRide + 1, kNoStamp, kRide + 77, kRun, keptBefore(kFirst),
+                         [=](uint32_t s) { return s >= kFirst ? T + s + days * kDay : T + s; }});
+        cases.back().distances = false;
+    }
     for (DistanceTold const& c : cases)
         expectReadAsKept(c);
 }
