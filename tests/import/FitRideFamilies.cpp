@@ -30,28 +30,27 @@ char const* const kNames[kFamilies] = {
 
 // The latest end the file's own figures tell (its sessions' ends, its laps' and activities'
 // stamps, a stamp of 0 telling nothing), or 0.
-uint32_t fileEnd(std::vector<uint8_t> const& bytes)
+uint32_t fileEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
 {
-    fittest::Decoded const decoded = fittest::decode(bytes, bytes.size());
     uint64_t end = 0;
     auto const take = [&](uint64_t stamp) {
         if (stamp != 0 && stamp < kNoStamp)
             end = std::max(end, stamp);
     };
-    for (FIT_SESSION_MESG const& s : decoded.sessions) {
-        take(s.timestamp);
-        if (s.start_time != 0 && s.start_time != kNoStamp && s.total_elapsed_time != kNoStamp)
-            take(uint64_t(s.start_time) + (s.total_elapsed_time + 999u) / 1000u);
+    for (fittest::MessageLayout const& m : ride.messages) {
+        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP && m.global != FIT_MESG_NUM_ACTIVITY)
+            continue;
+        take(fittest::getField4(bytes, m, 253));
+        uint32_t const start = fittest::getField4(bytes, m, 2), elapsed = fittest::getField4(bytes, m, 7);
+        if (m.global == FIT_MESG_NUM_SESSION && start != 0 && start != kNoStamp && elapsed != kNoStamp)
+            take(uint64_t(start) + (elapsed + 999u) / 1000u);
     }
-    for (FIT_LAP_MESG const& l : decoded.laps)
-        take(l.timestamp);
-    for (FIT_ACTIVITY_MESG const& a : decoded.activities)
-        take(a.timestamp);
     return uint32_t(end);
 }
 
-// What tells the file's end: its session, a lap alone, or the activity alone.
-enum class EndBy { Session, LapAlone, ActivityAlone };
+// What tells the file's end: its session, a lap alone, the activity alone, or a lap and then the
+// session (with the activity) later.
+enum class EndBy { Session, LapAlone, ActivityAlone, LapThenSession };
 
 EndBy endBy(bool lapAlone)
 {
@@ -60,53 +59,108 @@ EndBy endBy(bool lapAlone)
 
 char const* endByText(EndBy by)
 {
-    return by == EndBy::Session ? "by its session" : by == EndBy::LapAlone ? "by a lap alone" : "by the activity alone";
+    char const* const texts[] = {"by its session", "by a lap alone", "by the activity alone", "by a lap, then the session"};
+    return texts[int(by)];
 }
 
-// The ends the file tells put at the stamp: every end of its sessions, laps and activity beyond it
-// (a session's elapsed time with it, the activity's local time kept in its zone), or, with
-// `later`, every one that told the file's end (a later end: the file told the ride's true end).
-// Told by a lap alone, the sessions and the activity tell no end; by the activity alone, the
-// sessions tell none and the laps none beyond it.
-void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, EndBy by, bool later = false)
+// The ends a file tells, by kind: its laps', its sessions' and its activity's; kNoStamp where that
+// kind tells none.
+struct Ends {
+    uint32_t laps = kNoStamp, sessions = kNoStamp, activity = kNoStamp;
+};
+
+// The ends told as `by` tells them at `end`, the session's (with the activity's) at `later` where a
+// lap tells the first.
+Ends endsAt(uint32_t end, EndBy by, uint32_t later = kNoStamp)
 {
-    uint32_t const told = later ? fileEnd(bytes) : 0;
+    switch (by) {
+    case EndBy::Session: return {end, end, end};
+    case EndBy::LapAlone: return {end, kNoStamp, kNoStamp};
+    case EndBy::ActivityAlone: return {kNoStamp, kNoStamp, end};
+    case EndBy::LapThenSession: return {end, later, later};
+    }
+    return {};
+}
+
+uint32_t recordDistance(Ride const& ride, std::vector<uint8_t> const& bytes, size_t record)
+{
+    return fittest::getField4(bytes, ride.messages[ride.records[record].message], 5);
+}
+
+// How far the ride went from `start` to `end` by its records: the distance of the last stamped
+// within them less the lowest; kNoStamp where none carries one.
+uint32_t distanceWithin(Ride const& ride, std::vector<uint8_t> const& bytes, uint32_t start, uint32_t end)
+{
+    uint32_t lowest = kNoStamp, atEnd = kNoStamp, latest = 0;
+    for (size_t r = 0; r < ride.records.size(); ++r) {
+        uint32_t const stamp = ride.stamp(bytes, r), distance = recordDistance(ride, bytes, r);
+        if (stamp == kNoStamp || stamp < start || stamp > end || distance == kNoStamp)
+            continue;
+        lowest = std::min(lowest, distance);
+        if (atEnd == kNoStamp || stamp >= latest)
+            latest = stamp, atEnd = distance;
+    }
+    return atEnd == kNoStamp ? kNoStamp : atEnd - std::min(atEnd, lowest);
+}
+
+// The file's ends put as a device writes them: every session, lap and activity that ends at or
+// after `from` (by its stamp, or its start and elapsed time) ends at its kind's end, with the
+// elapsed time and total distance of the ride there (the records' distance at that end less that
+// at its start); one that starts after that end, or whose kind tells none, tells no end (every
+// session where sessions tell none, its start kept). The activity's local time keeps its zone.
+void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, Ends const& ends, uint32_t from)
+{
+    auto const told = [](uint32_t stamp) { return stamp != kNoStamp && stamp != 0; };
     for (fittest::MessageLayout const& m : ride.messages) {
         auto const get = [&](uint8_t field) { return fittest::getField4(bytes, m, field); };
         auto const put = [&](uint8_t field, uint32_t value) { fittest::putField4(bytes, m, field, value); };
+        auto const tellNothing = [&] {
+            for (uint8_t field : {253, 7, 9})
+                put(field, kNoStamp);
+        };
         uint32_t const stamp = get(253);
-        bool const moves = stamp != kNoStamp && stamp != 0 && (later ? stamp >= told : stamp > end);
         if (m.global == FIT_MESG_NUM_ACTIVITY) {
-            if (by == EndBy::LapAlone) {
+            if (ends.activity == kNoStamp) {
                 put(253, kNoStamp);
-            } else if (moves) {
+            } else if (told(stamp) && stamp >= from) {
                 if (uint32_t const local = get(5); local != kNoStamp)
-                    put(5, uint32_t(int64_t(local) - int64_t(stamp) + int64_t(end)));
-                put(253, end);
+                    put(5, uint32_t(int64_t(local) - int64_t(stamp) + int64_t(ends.activity)));
+                put(253, ends.activity);
             }
-        }
-        if (m.global == FIT_MESG_NUM_LAP && moves)
-            put(253, by == EndBy::ActivityAlone ? kNoStamp : end);
-        if (m.global != FIT_MESG_NUM_SESSION)
-            continue;
-        if (by != EndBy::Session) {
-            put(253, kNoStamp);
-            put(7, kNoStamp);
             continue;
         }
-        if (moves)
-            put(253, end);
-        uint32_t start = get(2);
-        if (start == kNoStamp || start == 0)
+        bool const session = m.global == FIT_MESG_NUM_SESSION;
+        if (!session && m.global != FIT_MESG_NUM_LAP)
             continue;
-        if (start > end) {
-            put(2, end);
-            start = end;
+        uint32_t const end = session ? ends.sessions : ends.laps, start = get(2), elapsed = get(7);
+        if (session && end == kNoStamp) {
+            tellNothing();
+            continue;
         }
-        uint32_t const elapsed = get(7);
-        if (elapsed != kNoStamp && (later || uint64_t(start) + (uint64_t(elapsed) + 999u) / 1000u > end))
-            put(7, (end - start) * 1000);
+        bool const moves = (told(stamp) && stamp >= from) ||
+                           (told(start) && elapsed != kNoStamp && uint64_t(start) + (elapsed + 999ull) / 1000 >= from);
+        if (!moves)
+            continue;
+        if (end == kNoStamp || (told(start) && start > end)) {
+            tellNothing();
+            if (end != kNoStamp)
+                put(2, kNoStamp);
+            continue;
+        }
+        put(253, end);
+        if (!told(start))
+            continue;
+        uint32_t const ms = (end - start) * 1000;
+        put(7, ms);
+        if (uint32_t const timer = get(8); timer != kNoStamp && timer > ms)
+            put(8, ms);
+        put(9, distanceWithin(ride, bytes, start, end));
     }
+}
+
+void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, uint32_t end, EndBy by)
+{
+    putEnd(ride, bytes, endsAt(end, by), end + 1);
 }
 
 // A copy under construction: the ride's timed records, stamps moved in the bytes.
@@ -118,12 +172,61 @@ struct Draw {
     // Those the first right reading is without: the records written other than as the ride's.
     std::vector<size_t> damagedRecords;
 
+    // The shapes added since draw from their own numbers, so that a seed draws the same damage.
+    std::mt19937_64 more;
+    bool noDistance;
+
     Draw(Ride const& r, Family family, uint64_t seed)
         : ride(r), rng(seed * 0x9E3779B97F4A7C15ull + uint64_t(family) * 0xD1B54A32D192ED03ull + 0x2545F4914F6CDD1Dull),
-          timed(r.timedRecords())
+          timed(r.timedRecords()), more(seed * 0xBF58476D1CE4E5B9ull + uint64_t(family) * 0x94D049BB133111EBull + 1),
+          noDistance(also(0, 1))
     {
     }
     int64_t uniform(int64_t low, int64_t high) { return low + int64_t(rng() % uint64_t(high - low + 1)); }
+    int64_t also(int64_t low, int64_t high) { return low + int64_t(more() % uint64_t(high - low + 1)); }
+    // The ride's bytes, without the records' distance where drawn so: every record's and the total
+    // distance of its sessions and laps.
+    std::vector<uint8_t> base() const
+    {
+        std::vector<uint8_t> bytes = ride.bytes;
+        for (fittest::MessageLayout const& m : ride.messages) {
+            bool const end = m.global == FIT_MESG_NUM_SESSION || m.global == FIT_MESG_NUM_LAP;
+            if (noDistance && (end || m.global == FIT_MESG_NUM_RECORD))
+                fittest::putField4(bytes, m, end ? 9 : 5, kNoStamp);
+        }
+        return bytes;
+    }
+    // The file's ends placed after timed record `last`, the ride's last (those after it unstamped),
+    // as devices place them: where they were (`cut`: every end at the last record), every end 1 s
+    // to 20 min after it, the session and activity so with the laps at it, or a lap alone so.
+    // False where the ride takes no such ends.
+    bool placeEnds(std::vector<uint8_t>& bytes, size_t last, bool cut)
+    {
+        int64_t const kind = also(0, 3), band = also(0, 2);
+        int64_t const after = band == 0 ? also(1, 59) : band == 1 ? also(60, 300) : also(301, 1200);
+        if (kind == 0 && !cut) {
+            endShapes = {"the ride's own ends"};
+            return true;
+        }
+        uint32_t const at = uint32_t(stamp(bytes, last)), end = at + uint32_t(kind == 0 ? 0 : after);
+        Ends const ends = kind == 2 ? Ends{at, end, end} : kind == 3 ? endsAt(end, EndBy::LapAlone) : endsAt(end, EndBy::Session);
+        putEnd(ride, bytes, ends, std::min(at, fileEnd(ride, bytes)));
+        if (fileEnd(ride, bytes) != end)
+            return false;
+        lapAlone = kind == 3;
+        copy.newShape = kind != 0;
+        char const* const kinds[] = {"every end at the last record", "every end after the last record",
+                                     "the session after the last record, the laps at it", "a lap alone after the last record"};
+        endShapes = {kinds[kind]};
+        if (kind != 0)
+            endShapes.push_back(band == 0 ? "the end 1-59 s after it" : band == 1 ? "the end 1-5 min after it" : "the end 5-20 min after it");
+        endWhat = std::string("; ") + kinds[kind] + (kind ? " (" + std::to_string(after) + " s)" : std::string());
+        return true;
+    }
+    // The ends placed: told by a lap alone, the shapes and what the copy adds.
+    bool lapAlone = false;
+    std::vector<std::string> endShapes;
+    std::string endWhat;
     size_t size() const { return timed.size(); }
     int64_t stamp(std::vector<uint8_t> const& bytes, size_t i) const { return ride.stamp(bytes, timed[i]); }
     static bool fits(int64_t stamp) { return stamp > 0 && stamp < int64_t(kNoStamp); }
@@ -140,16 +243,11 @@ struct Draw {
             damagedRecords = damaged;
         for (size_t i : damaged)
             unstamp(bytes, i, i);
-        fittest::fixChecksum(bytes);
         copy.right.push_back({std::move(bytes), damaged.size(), std::move(why)});
     }
-    void damaged(std::vector<uint8_t> bytes)
-    {
-        fittest::fixChecksum(bytes);
-        copy.bytes = std::move(bytes);
-    }
+    void damaged(std::vector<uint8_t> bytes) { copy.bytes = std::move(bytes); }
     // A run of records thrown ahead lies within the span the damaged file tells.
-    void spanAgainst(int64_t lowestThrown) { copy.spanReachesTheRun = lowestThrown <= int64_t(fileEnd(copy.bytes)); }
+    void spanAgainst(int64_t lowestThrown) { copy.spanReachesTheRun = lowestThrown <= int64_t(fileEnd(ride, copy.bytes)); }
     // The amount a run is thrown ahead: 1-20 h, or, where the family takes them, two years a time in four.
     int64_t ahead(bool years)
     {
@@ -178,8 +276,7 @@ struct Draw {
         for (size_t i = first; i < first + count; ++i)
             highest = std::max(highest, stamp(copy.bytes, i));
         copy.asRidden = copy.bytes;
-        putEnd(ride, copy.asRidden, uint32_t(highest), EndBy::Session, true);
-        fittest::fixChecksum(copy.asRidden);
+        putEnd(ride, copy.asRidden, endsAt(uint32_t(highest), endBy(lapAlone)), fileEnd(ride, copy.asRidden));
     }
     // The ride's end put at timed record `end` (its session's, or a lap's alone), the records after
     // it moved on by the pause, ridden on for the seconds given (the records after that unstamped:
@@ -196,7 +293,7 @@ struct Draw {
         ride.shiftFrom(bytes, timed[end + 1], pause);
         unstamp(bytes, last + 1, size() - 1);
         putEnd(ride, bytes, at, endBy(lapAlone));
-        if (fileEnd(bytes) != at)
+        if (fileEnd(ride, bytes) != at)
             return SIZE_MAX;
         copy.what += std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
                      std::to_string(size()) + (lapAlone ? " by a lap alone" : " by its session") + ", a " +
@@ -215,15 +312,6 @@ struct Draw {
             return false;
         ride.stopBefore(bytes, timed[i], stop - gap);
         return true;
-    }
-    // Whether the stretch from timed record `first` to `last`, ridden from the one before `first`
-    // on, would end within a minute before the end at `at`, give or take the ride's step there and
-    // the seconds the records after it stamped back take.
-    bool endClosesOn(std::vector<uint8_t> const& bytes, size_t first, size_t last, int64_t at, size_t stampedBack) const
-    {
-        int64_t const before = stamp(bytes, first - 1), step = first > 1 ? before - stamp(bytes, first - 2) : 1;
-        int64_t const left = at - before - (stamp(bytes, last) - stamp(bytes, first));
-        return left >= -step - int64_t(stampedBack) && left <= 60 + 2 * step + int64_t(stampedBack);
     }
     // How many records from timed record `from` on lie within the seconds given of it.
     size_t riddenIn(std::vector<uint8_t> const& bytes, size_t from, int64_t seconds) const
@@ -299,8 +387,23 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
             w.seconds.push_back(stamp);
     }
     w.start = std::min(first, told);
+    // The clock set back: the seconds of the records on either side within the time both wrote.
+    std::vector<uint32_t> overlapped;
+    uint32_t top = 0;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        uint32_t const low = ride.stamp(bytes, kept[k]);
+        if (low + 1 < top)
+            for (size_t j = 0; j < kept.size(); ++j)
+                if (uint32_t const s = ride.stamp(bytes, kept[j]); s >= low && s <= top)
+                    overlapped.push_back(s);
+        top = std::max(top, low);
+    }
     std::sort(w.seconds.begin(), w.seconds.end());
     w.seconds.erase(std::unique(w.seconds.begin(), w.seconds.end()), w.seconds.end());
+    std::sort(overlapped.begin(), overlapped.end());
+    w.seconds.erase(std::remove_if(w.seconds.begin(), w.seconds.end(),
+                                   [&](uint32_t s) { return std::binary_search(overlapped.begin(), overlapped.end(), s); }),
+                    w.seconds.end());
     // The last record the timer ran for before the last one, and where it stopped after that.
     uint32_t ran = first;
     for (uint32_t second : w.seconds)
@@ -341,15 +444,78 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
             continue;
         w.hasDistance = true;
         w.distanceStood = std::max(w.distanceStood, km + offset);
-        if (stoodSince(stamp) == kNoStamp && stamp < end)
+        if (stoodSince(stamp) == kNoStamp && stamp < end && !std::binary_search(overlapped.begin(), overlapped.end(), stamp))
             w.distance = std::max(w.distance, km + offset);
     }
     return w;
 }
 
+// Whether the records written tell which side of the file's end each run past it was ridden (see
+// FamilyCopy::distanceTells): how far the ride went by the end is what the last session that tells
+// an end with its total distance writes (else the last such lap), from the lowest distance of the
+// records the ride kept within it.
+bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vector<size_t> const& timed,
+                   std::vector<size_t> const& damaged)
+{
+    constexpr uint32_t kMargin = 1000; // cm
+    auto const told = [](uint32_t stamp) { return stamp != kNoStamp && stamp != 0; };
+    uint32_t start = 0, end = 0, total = 0;
+    for (uint16_t kind : {FIT_MESG_NUM_SESSION, FIT_MESG_NUM_LAP}) {
+        for (fittest::MessageLayout const& m : ride.messages) {
+            uint32_t const from = fittest::getField4(bytes, m, 2), elapsed = fittest::getField4(bytes, m, 7);
+            uint32_t to = fittest::getField4(bytes, m, 253);
+            if (!told(to) && told(from) && elapsed != kNoStamp)
+                to = from + elapsed / 1000;
+            uint32_t const distance = fittest::getField4(bytes, m, 9);
+            if (m.global == kind && told(from) && told(to) && distance != kNoStamp && to >= end)
+                start = from, end = to, total = distance;
+        }
+        if (end != 0)
+            break;
+    }
+    uint32_t const fileEnds = fileEnd(ride, bytes);
+    if (end == 0 || fileEnds == 0)
+        return false;
+    std::vector<bool> off(timed.size(), false);
+    for (size_t i : damaged)
+        off[i] = true;
+    uint32_t lowest = kNoStamp;
+    for (size_t i = 0; i < timed.size(); ++i) {
+        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = recordDistance(ride, bytes, timed[i]);
+        if (!off[i] && stamp >= start && stamp <= end && distance != kNoStamp)
+            lowest = std::min(lowest, distance);
+    }
+    if (lowest == kNoStamp)
+        return false;
+    uint64_t const reached = uint64_t(lowest) + total;
+    // Past the end: the damaged runs' lowest and highest distance, the kept records' highest.
+    bool any = false, below = false, beyond = false, kept = false;
+    for (size_t i = 0; i < timed.size(); ++i) {
+        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = recordDistance(ride, bytes, timed[i]);
+        if (stamp == kNoStamp || stamp <= fileEnds)
+            continue;
+        if (distance == kNoStamp)
+            return false;
+        any = true;
+        if (off[i]) {
+            below = below || uint64_t(distance) + kMargin < reached;
+            if (distance > reached + kMargin)
+                return false;
+        } else {
+            kept = true;
+            beyond = beyond || distance > reached + kMargin;
+        }
+    }
+    bool const damagedPast = std::any_of(damaged.begin(), damaged.end(), [&](size_t i) {
+        uint32_t const stamp = ride.stamp(bytes, timed[i]);
+        return stamp != kNoStamp && stamp > fileEnds;
+    });
+    return any && (!damagedPast || below) && (!kept || beyond);
+}
+
 void drawSetBack(Draw& d, bool goesOn)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const n = size_t(d.uniform(3, 14)), last = d.size() - 1;
     int64_t const back = d.uniform(60, 600), by = d.ahead(false);
     // The seconds from the first record after the run to the file's last.
@@ -365,6 +531,8 @@ void drawSetBack(Draw& d, bool goesOn)
     if (climbs != goesOn)
         return;
     d.ride.shiftFrom(bytes, d.timed[k], -back);
+    if (!d.placeEnds(bytes, last, false))
+        return;
     std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, first, n, {by});
     d.damaged(thrown);
@@ -382,7 +550,7 @@ void drawSetBack(Draw& d, bool goesOn)
 
 void drawBeforeThrown(Draw& d, bool withinAMinute)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const n = size_t(d.uniform(3, 14)), last = d.size() - 1;
     int64_t const by = d.ahead(false), before = d.uniform(5, 60);
     int64_t const tail = withinAMinute ? d.uniform(1, 60) : d.uniform(61, 1200);
@@ -394,6 +562,8 @@ void drawBeforeThrown(Draw& d, bool withinAMinute)
     if (j <= n + 2 || (after <= 60) != withinAMinute)
         return;
     size_t const first = j + 1 - n, p = first - 1;
+    if (!d.placeEnds(bytes, last, false))
+        return;
     std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, first, n, {by});
     d.set(thrown, p, d.stamp(bytes, p) + before);
@@ -419,7 +589,7 @@ void drawBeforeThrown(Draw& d, bool withinAMinute)
 // The ride's first second, or the seconds below the end, its last records are stamped to.
 void drawStampedBack(Draw& d, bool lapAlone, std::vector<int64_t> const& pauses, std::vector<int64_t> const& belows)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const end = d.endInside(), count = d.uniform(0, 1) ? 1 : 3;
     int64_t const pause = pauses[size_t(d.uniform(0, int64_t(pauses.size()) - 1))];
     int64_t const ridden = d.uniform(0, 1) ? 300 : 1800;
@@ -445,13 +615,13 @@ void drawStampedBack(Draw& d, bool lapAlone, std::vector<int64_t> const& pauses,
 
 void drawEndThrown(Draw& d, bool atTheStart, bool years)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const n = size_t(d.uniform(1, 14));
     int64_t const by = years ? kTwoYears : d.uniform(kHour, 20 * kHour);
     size_t const first = atTheStart ? 0 : d.size() - n;
-    std::vector<uint8_t> thrown = bytes;
-    if (!d.runFits(bytes, first, n, {by}))
+    if (!d.runFits(bytes, first, n, {by}) || !d.placeEnds(bytes, d.size() - 1, false))
         return;
+    std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, first, n, {by});
     d.damaged(thrown);
     d.spanAgainst(d.stamp(thrown, first));
@@ -470,7 +640,7 @@ enum class InStretch { Middle, Last, AtThePause };
 
 void drawStretchThrown(Draw& d, InStretch where)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const end = d.endInside(), n = size_t(d.uniform(1, 14));
     int64_t const pause = d.uniform(0, 1) ? 120 : kHour, ridden = d.uniform(0, 1) ? 300 : 1800;
     int64_t const by = d.ahead(true);
@@ -503,7 +673,7 @@ void drawStretchThrown(Draw& d, InStretch where)
 
 void drawOwnAmounts(Draw& d, bool sideBySide)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     bool const nearTheEnd = d.uniform(0, 1);
     std::vector<int64_t> by;
     size_t n = 0, each = 1;
@@ -525,9 +695,12 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
     std::vector<int64_t> amounts;
     for (size_t j = 0; j < n; ++j)
         amounts.push_back(by[j / each % by.size()]);
-    size_t const first = nearTheEnd ? d.size() - 2 - n : 2;
-    if (!d.runFits(bytes, first, n, amounts))
+    // Near the end, two records after the run, or as the last records: a run stepping back within.
+    bool const last = nearTheEnd && !sideBySide && d.also(0, 1);
+    size_t const first = last ? d.size() - n : nearTheEnd ? d.size() - 2 - n : 2;
+    if (!d.runFits(bytes, first, n, amounts) || !d.placeEnds(bytes, d.size() - 1, false))
         return;
+    d.copy.newShape = d.copy.newShape || last;
     std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, first, n, amounts);
     d.damaged(thrown);
@@ -541,7 +714,7 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
     for (size_t i = first; i < first + n; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the runs");
-    d.copy.shapes = {nearTheEnd ? "near the end, ahead" : "from the third, back"};
+    d.copy.shapes = {last ? "the last records, ahead" : nearTheEnd ? "near the end, ahead" : "from the third, back"};
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown by";
     for (size_t j = 0; j < n; j += each)
@@ -551,7 +724,7 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
 
 void drawStopStampBack(Draw& d)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const end = d.endInside();
     bool const lapAlone = d.uniform(0, 1);
     int64_t const past = d.uniform(300, 900), stop = d.uniform(kHour, 30 * kHour), below = d.uniform(1, 600);
@@ -571,7 +744,7 @@ void drawStopStampBack(Draw& d)
     d.ride.shiftFrom(bytes, d.timed[q + 1], stop);
     d.unstamp(bytes, last + 1, d.size() - 1);
     putEnd(d.ride, bytes, uint32_t(at), endBy(lapAlone));
-    if (fileEnd(bytes) != at)
+    if (fileEnd(d.ride, bytes) != at)
         return;
     std::vector<uint8_t> thrown = bytes;
     d.set(thrown, r, at - below);
@@ -587,12 +760,19 @@ void drawStopStampBack(Draw& d)
 
 void drawThrownBeforeAStop(Draw& d)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     if (d.size() < 200)
         return;
-    size_t const k = d.size() - 51, m = size_t(d.uniform(20, 100));
+    size_t const k = d.size() - 51, drawn = size_t(d.uniform(20, 100));
     int64_t const stop = d.uniform(600, 1800), by = d.uniform(kHour, 3 * kHour);
+    // 51 records after the stop, or 3-8 that end the file, a shorter run before it.
+    bool const cut = d.also(0, 1);
+    size_t const after = cut ? size_t(d.also(3, 8)) : 51, m = cut ? size_t(d.also(3, 30)) : drawn;
     d.ride.shiftFrom(bytes, d.timed[k], stop);
+    d.unstamp(bytes, k + after, d.size() - 1);
+    if (!d.placeEnds(bytes, k + after - 1, cut))
+        return;
+    d.copy.newShape = d.copy.newShape || cut;
     std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, k - m, m, {by});
     d.damaged(thrown);
@@ -601,14 +781,15 @@ void drawThrownBeforeAStop(Draw& d)
     for (size_t i = k - m; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
-    d.copy.shapes = {d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end"};
+    d.copy.shapes = {d.copy.spanReachesTheRun ? "the run within the span" : "the run past the end",
+                     cut ? "3-8 records after it" : "51 records after it"};
     d.copy.what = "the " + std::to_string(m) + " records before a " + std::to_string(stop) + " s stop thrown " +
-                  std::to_string(by) + " s ahead, 51 records after it";
+                  std::to_string(by) + " s ahead, " + std::to_string(after) + " records after it";
 }
 
 void drawRiddenPastTheEnd(Draw& d)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const end = d.endInside();
     bool const lapAlone = d.uniform(0, 1);
     int64_t const pauses[] = {120, kHour, 25 * kHour};
@@ -618,8 +799,8 @@ void drawRiddenPastTheEnd(Draw& d)
         return;
     // The same ride whose file tells its true end, at its last record.
     std::vector<uint8_t> told = bytes;
-    putEnd(d.ride, told, uint32_t(d.stamp(bytes, last)), endBy(lapAlone), true);
-    if (fileEnd(told) != d.stamp(bytes, last))
+    putEnd(d.ride, told, endsAt(uint32_t(d.stamp(bytes, last)), endBy(lapAlone)), fileEnd(d.ride, told));
+    if (fileEnd(d.ride, told) != d.stamp(bytes, last))
         return;
     d.damaged(bytes);
     d.right(told, {}, "the same ride whose file tells its true end");
@@ -631,59 +812,100 @@ void drawRiddenPastTheEnd(Draw& d)
 // itself, 30 s below the record before the stop, or to the ride's first second.
 enum class StampedTo { Nothing, TheEnd, BelowTheStop, FirstSecond };
 
+// Where the stretch after a stop lies against each end inside the stop (`into` seconds after the
+// record before it), ridden on from that record for its span: more than a minute below the end,
+// within the minute below it, or past it.
+std::vector<std::string> spanAgainstEnds(std::vector<int64_t> const& intos, int64_t span, bool two)
+{
+    std::vector<std::string> out;
+    for (size_t e = 0; e < intos.size(); ++e) {
+        int64_t const left = intos[e] - span;
+        out.push_back(std::string("the stretch's span ") +
+                      (left > 60 ? "more than a minute below " : left >= 0 ? "within the minute below " : "past ") +
+                      (!two ? "the end" : e == 0 ? "the lap's end" : "the session's end"));
+    }
+    return out;
+}
+
 void drawEndInAStop(Draw& d)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const before = d.endInside();
-    EndBy const by = EndBy(d.uniform(0, 2));
+    EndBy by = EndBy(d.uniform(0, 2));
     int64_t const band = d.uniform(0, 2);
     int64_t const stop = band == 0 ? d.uniform(120, 600) : band == 1 ? d.uniform(601, 1800) : d.uniform(1801, kHour);
     // The end at the record before the stop a time in four, else anywhere to a minute before the
     // ride goes on.
     int64_t const into = d.uniform(0, 3) == 0 ? 0 : d.uniform(1, stop - 60);
     bool const byRecords = d.uniform(0, 1);
-    int64_t const drawn = byRecords ? d.uniform(3, 60) : d.uniform(61, 1800);
+    int64_t drawn = byRecords ? d.uniform(3, 60) : d.uniform(61, 1800);
     StampedTo const to = StampedTo(d.uniform(0, 3));
     size_t const count = to == StampedTo::Nothing ? 0 : d.uniform(0, 1) ? 1 : 3;
+    // A time in four a lap there and the session minutes later in the stop; a time in six 3
+    // records walked after it, else a time in two the stretch's span drawn within the minute below
+    // an end, ridden on from the record before the stop.
+    if (d.also(0, 3) == 0)
+        by = EndBy::LapThenSession;
+    int64_t const room = stop - into - 1, into2 = by == EndBy::LapThenSession ? into + d.also(60, std::max<int64_t>(60, room)) : into;
+    bool const walked = d.also(0, 5) == 0;
+    int64_t const against = walked ? 0 : d.also(0, 3);
+    if (by == EndBy::LapThenSession && room < 60)
+        return;
+    if (against > 1) {
+        drawn = (against == 2 ? into : into2) - d.also(0, 60);
+        if (drawn < 2)
+            return;
+    }
     if (before + 2 >= d.size())
         return;
     // The records ridden after the stop, then those stamped back.
-    size_t const ridden = byRecords ? size_t(drawn) : d.riddenIn(bytes, before + 1, drawn);
+    size_t const ridden = walked ? 3 : byRecords && against < 2 ? size_t(drawn) : d.riddenIn(bytes, before + 1, drawn);
     size_t const last = before + ridden + count;
     if (ridden < 3 || last >= d.size())
         return;
-    int64_t const at = d.stamp(bytes, before) + into, first = d.stamp(bytes, 0);
+    int64_t const at = d.stamp(bytes, before) + into, end = d.stamp(bytes, before) + into2, first = d.stamp(bytes, 0);
     int64_t const below = d.stamp(bytes, before) - 30;
     if (!d.stopBefore(bytes, before + 1, stop))
         return;
     d.unstamp(bytes, last + 1, d.size() - 1);
-    putEnd(d.ride, bytes, uint32_t(at), by);
-    if (fileEnd(bytes) != at)
+    if (uint32_t const from = recordDistance(d.ride, bytes, d.timed[before]); walked && from != kNoStamp)
+        for (size_t i = before + 1; i <= before + 3; ++i)
+            fittest::putField4(bytes, d.ride.messages[d.ride.records[d.timed[i]].message], 5,
+                               from + uint32_t(120 * (d.stamp(bytes, i) - d.stamp(bytes, before + 1) + 1)));
+    putEnd(d.ride, bytes, endsAt(uint32_t(at), by, uint32_t(end)), uint32_t(at) + 1);
+    if (fileEnd(d.ride, bytes) != end)
         return;
     std::vector<uint8_t> thrown = bytes;
     std::vector<size_t> damaged;
     for (size_t j = 0; j < count; ++j) {
         size_t const r = last + 1 - count + j;
         int64_t const step = int64_t(count - 1 - j);
-        d.set(thrown, r, to == StampedTo::TheEnd ? at - step : to == StampedTo::BelowTheStop ? below - step : first);
+        d.set(thrown, r, to == StampedTo::TheEnd ? end - step : to == StampedTo::BelowTheStop ? below - step : first);
         damaged.push_back(r);
     }
     d.damaged(thrown);
     d.right(bytes, damaged, count ? "the ride without the records stamped back" : "the ride as written");
-    d.copy.endClosesOnTheStretch = d.endClosesOn(bytes, before + 1, before + ridden, at, count);
+    d.copy.newShape = by == EndBy::LapThenSession || walked || against > 1;
     char const* const stamped[] = {"nothing damaged", "the last stamped to the end itself",
                                    "the last stamped 30 s below the record before the stop",
                                    "the last stamped to the ride's first second"};
+    int64_t const span = d.stamp(bytes, before + ridden) - d.stamp(bytes, before + 1);
     d.copy.shapes = {std::string("the end ") + endByText(by), stamped[int(to)],
                      band == 0 ? "a stop of 2-10 min" : band == 1 ? "a stop of 10-30 min" : "a stop of 30-60 min",
                      into == 0 ? "the end at the record before the stop"
                      : 2 * into <= stop ? "the end in the stop's first half"
                                         : "the end in the stop's second half",
-                     byRecords ? "3-60 records ridden after it" : "1-30 min ridden after it"};
-    d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) + " s into a " +
+                     walked ? "3 records walked after it" : byRecords ? "3-60 records ridden after it" : "1-30 min ridden after it"};
+    std::vector<int64_t> intos = {into};
+    if (by == EndBy::LapThenSession)
+        intos.push_back(into2);
+    for (std::string& shape : spanAgainstEnds(intos, span, intos.size() == 2))
+        d.copy.shapes.push_back(std::move(shape));
+    d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) +
+                  (by == EndBy::LapThenSession ? " and " + std::to_string(into2) : std::string()) + " s into a " +
                   std::to_string(stop) + " s stop after timed record " + std::to_string(before) + " of " +
-                  std::to_string(d.size()) + ", " + std::to_string(ridden) + " records (" +
-                  std::to_string(d.stamp(bytes, before + ridden) - d.stamp(bytes, before + 1)) + " s) ridden after it; " +
+                  std::to_string(d.size()) + ", " + std::to_string(ridden) + " records (" + std::to_string(span) +
+                  " s) " + (walked ? "walked" : "ridden") + " after it; " +
                   (count == 0 ? std::string("nothing damaged")
                               : "the " + std::to_string(count) + " after them stamped " +
                                     (to == StampedTo::TheEnd         ? std::string("to the end itself")
@@ -693,7 +915,7 @@ void drawEndInAStop(Draw& d)
 
 void drawSessionEndAfterLast(Draw& d)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const before = d.endInside();
     bool const farPast = d.uniform(0, 1), longStop = d.uniform(0, 1), many = d.uniform(0, 1);
     int64_t const past = farPast ? d.uniform(301, 1200) : d.uniform(60, 300);
@@ -706,16 +928,20 @@ void drawSessionEndAfterLast(Draw& d)
     if (!d.stopBefore(bytes, before + 1, past + stop))
         return;
     d.unstamp(bytes, last + 1, d.size() - 1);
-    putEnd(d.ride, bytes, uint32_t(at), EndBy::Session);
-    if (fileEnd(bytes) != at)
+    // The laps with the session, or at its last record: two ends in the stop.
+    bool const lapsAtLast = d.also(0, 1);
+    uint32_t const lapsAt = uint32_t(lapsAtLast ? d.stamp(bytes, before) : at);
+    putEnd(d.ride, bytes, Ends{lapsAt, uint32_t(at), uint32_t(at)}, lapsAt + 1);
+    if (fileEnd(d.ride, bytes) != at)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
-    d.copy.endClosesOnTheStretch = d.endClosesOn(bytes, before + 1, last, at, 0);
+    d.copy.newShape = lapsAtLast;
     d.copy.shapes = {farPast ? "the session's end 5-20 min past its last record" : "the session's end 1-5 min past its last record",
                      longStop ? "a stop of 5-30 min past the end" : "a stop of 1-5 min past the end",
-                     many ? "61-1,200 records ridden after it" : "3-60 records ridden after it"};
-    d.copy.what = "the session's end put " + std::to_string(past) + " s past timed record " + std::to_string(before) +
+                     many ? "61-1,200 records ridden after it" : "3-60 records ridden after it",
+                     lapsAtLast ? "the laps at the last record" : "the laps with the session"};
+    d.copy.what = std::string(lapsAtLast ? "the laps at the last record, " : "") + "the session's end put " + std::to_string(past) + " s past timed record " + std::to_string(before) +
                   " of " + std::to_string(d.size()) + ", a " + std::to_string(stop) + " s stop past it, " +
                   std::to_string(ridden) + " records (" +
                   std::to_string(d.stamp(bytes, last) - d.stamp(bytes, before + 1)) + " s) ridden after it; nothing damaged";
@@ -723,10 +949,12 @@ void drawSessionEndAfterLast(Draw& d)
 
 void drawStopAndGo(Draw& d)
 {
-    std::vector<uint8_t> bytes = d.ride.bytes;
+    std::vector<uint8_t> bytes = d.base();
     size_t const before = d.endInside();
-    EndBy const by = EndBy(d.uniform(0, 2));
+    EndBy by = EndBy(d.uniform(0, 2));
     size_t const count = size_t(d.uniform(12, 80)), bits = size_t(d.uniform(2, 4));
+    if (d.also(0, 3) == 0)
+        by = EndBy::LapThenSession;
     size_t const last = before + count;
     if (last >= d.size())
         return;
@@ -738,17 +966,22 @@ void drawStopAndGo(Draw& d)
             return;
     }
     int64_t const into = d.uniform(0, stops[0] - 1), at = d.stamp(bytes, before) + into;
+    // The session later in the first stop than the lap.
+    int64_t const end = by == EndBy::LapThenSession ? at + d.also(1, std::max<int64_t>(1, stops[0] - 1 - into)) : at;
+    if (end - d.stamp(bytes, before) >= stops[0])
+        return;
     d.unstamp(bytes, last + 1, d.size() - 1);
-    putEnd(d.ride, bytes, uint32_t(at), by);
-    if (fileEnd(bytes) != at)
+    putEnd(d.ride, bytes, endsAt(uint32_t(at), by, uint32_t(end)), uint32_t(at) + 1);
+    if (fileEnd(d.ride, bytes) != end)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
-    d.copy.endClosesOnTheStretch = d.endClosesOn(bytes, before + 1, last, at, 0);
+    d.copy.newShape = by == EndBy::LapThenSession;
     d.copy.shapes = {std::string("the end ") + endByText(by), std::to_string(bits) + " bits",
                      count <= 40 ? "12-40 records ridden" : "41-80 records ridden"};
     d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) +
-                  " s into the first stop after timed record " + std::to_string(before) + " of " +
+                  " s into the first stop" +
+                  (end > at ? " (the session " + std::to_string(end - at) + " s later)" : std::string()) + " after timed record " + std::to_string(before) + " of " +
                   std::to_string(d.size()) + ", " + std::to_string(count) + " records ridden in " + std::to_string(bits) +
                   " bits after stops of";
     for (int64_t stop : stops)
@@ -771,7 +1004,16 @@ Family familyNamed(std::string const& name)
     return Family::Count;
 }
 
-FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed)
+void sealFamilyCopy(FamilyCopy& copy)
+{
+    for (std::vector<uint8_t>* bytes : {&copy.bytes, &copy.asRidden})
+        if (!bytes->empty())
+            fittest::fixChecksum(*bytes);
+    for (RightReading& right : copy.right)
+        fittest::fixChecksum(right.bytes);
+}
+
+FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed, bool sealed)
 {
     Draw d(ride, family, seed);
     if (!ride.stampsInBodies || d.size() < 100)
@@ -805,6 +1047,12 @@ FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed)
     if (d.copy.bytes.empty() || d.copy.right.empty())
         return {};
     d.copy.written = writtenRide(ride, d.copy.bytes, d.timed, d.damagedRecords);
+    d.copy.shapes.insert(d.copy.shapes.end(), d.endShapes.begin(), d.endShapes.end());
+    d.copy.shapes.push_back(d.copy.written.hasDistance ? "records with distance" : "records without distance");
+    d.copy.what += d.endWhat + (d.noDistance ? "; the records' distance absent" : "");
+    d.copy.distanceTells = distanceTells(ride, d.copy.bytes, d.timed, d.damagedRecords);
+    if (sealed)
+        sealFamilyCopy(d.copy);
     return std::move(d.copy);
 }
 

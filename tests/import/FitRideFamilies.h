@@ -15,6 +15,10 @@ namespace fitdamage {
 
 // The families, by the names the table prints.
 enum class Family {
+    // Each family of runs thrown past the end is also drawn with its file's ends placed as devices
+    // place them: every end 1 s to 20 min after the ride's last record, the session and activity
+    // there with the laps at the last record, or the end told by a lap alone; and each family with
+    // the records' distance absent (record field 5 and the ends' total distance invalid).
     // 3-14 records thrown 1-20 h ahead near the end, every record after them set back 1-10 min: the
     // ride goes on past the record before the run (SetBackGoesOn) or ends first (SetBackEndsFirst).
     SetBackGoesOn,
@@ -39,13 +43,15 @@ enum class Family {
     StretchThrownLast,
     StretchThrownAtThePause,
     // Runs thrown beyond the span stamp by stamp, each stamp by its own amount: near the end ahead,
-    // or from the third record back; and two runs side by side, each by its own amount.
+    // as the last records ahead (stepping back within), or from the third record back; and two runs
+    // side by side, each by its own amount.
     EachByItsOwnAmount,
     TwoRunsSideBySide,
     // The file's end put inside the ride, ridden past it 5-15 min, a stop of 1-30 h, 5 min ridden,
     // one record thrown back below the end, then the rest.
     StopPastTheEndAStampThrownBack,
-    // 20-100 records before a stop of 10-30 min thrown 1-3 h ahead, 51 records after it.
+    // 20-100 records before a stop of 10-30 min thrown 1-3 h ahead, 51 records after it, or 3-8
+    // that end the file at its told end.
     ThrownBeforeAStop,
     // The file's end put inside the ride, a stop of 2 min, 1 h or 25 h, 5 or 30 min ridden, nothing
     // damaged: read as the same ride whose file tells its true end.
@@ -53,16 +59,18 @@ enum class Family {
     // As StampedBack, a pause of 2, 5 or 10 min, the last 1 or 3 records 30 s below the end or at
     // the ride's first second.
     StampedBack30s,
-    // The file's end (by its session, a lap alone or the activity alone) put anywhere in a stop of
-    // 2 min to 1 h, from the record before it to a minute before the ride goes on, then 3 records
-    // to 30 min ridden: nothing damaged, or the last 1 or 3 records stamped to the end itself, 30 s
-    // below the record before the stop, or to the ride's first second.
+    // The file's end (by its session, a lap alone, the activity alone, or a lap and the session
+    // minutes later) put anywhere in a stop of 2 min to 1 h, from the record before it to a minute
+    // before the ride goes on, then 3 records to 30 min ridden, the stretch's span anywhere against
+    // each end (the minute below it drawn on purpose), or 3 records walked at 1.2 m/s: nothing
+    // damaged, or the last 1 or 3 records stamped to the end itself, 30 s below the record before
+    // the stop, or to the ride's first second.
     EndInAStop,
-    // The session's end put 1-20 min after its last record, then a stop of 1-30 min past that end
-    // and 3-1,200 records ridden; nothing damaged.
+    // The session's end put 1-20 min after its last record (the laps with it, or at the last
+    // record), then a stop of 1-30 min past that end and 3-1,200 records ridden; nothing damaged.
     SessionEndAfterLast,
     // The last 12-80 records ridden in 2-4 bits, each after a stop of 30-300 s, the file's end
-    // inside the first stop; nothing damaged.
+    // inside the first stop (or a lap there and the session later in it); nothing damaged.
     StopAndGoPastTheEnd,
     Count
 };
@@ -87,7 +95,10 @@ struct RightReading {
 // timer stood (after a timer stop, before the next start) may be read or not.
 struct WrittenRide {
     uint32_t start = 0;
-    std::vector<uint32_t> seconds; // of every record written with the timer running, ascending, each once
+    // Of every record written with the timer running, ascending, each once; but where the clock was
+    // set back (a record stamped below one before it by more than a clock step), those that both
+    // sides wrote over the same time, which may be read or not.
+    std::vector<uint32_t> seconds;
     uint32_t first = 0;            // the first record's
     // The seconds the ride may end at: its last record's; where the timer stopped after the last
     // record it ran for before that one, also where it stopped (a stop carries nothing).
@@ -95,7 +106,8 @@ struct WrittenRide {
     // A record's values fill the row that ends at the next record's second, so the distance the
     // ride shows is the most of the records before its end, in km (a session that starts over
     // counting on from the one before): at least that of those with the timer running before its
-    // first end, at most that of them all before its last. None without one.
+    // first end (but those a clock set back wrote over), at most that of them all before its last.
+    // None without one.
     bool hasDistance = false;
     double distance = 0, distanceStood = 0;
 };
@@ -114,19 +126,25 @@ struct FamilyCopy {
     WrittenRide written;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
-    // The stretch ridden after a stop, had it been ridden from the record before the stop, would end
-    // within a minute before the file's end inside the stop (or the records stamped to that end):
-    // the bytes are then also those of the ride's last records thrown ahead by the stop, the end
-    // closing on them as sound files' ends close on their last records.
-    bool endClosesOnTheStretch = false;
+    // By the records written: every record past the file's end carries its distance, the end tells
+    // how far the ride went by it (a session, or a lap, with its total distance), and each run past
+    // it lies clear of that distance by more than 10 m: a run damaged (ridden before the end) below
+    // it and never beyond, the records kept past it (ridden after the end) beyond it. Else only the
+    // stamps tell which side of the end the records past it were ridden.
+    bool distanceTells = false;
+    // The file's ends placed as the family drew none before (after the ride's last record, two
+    // ends in a stop, records walked or cut, a run stepping back as the last records).
+    bool newShape = false;
     // Where the run thrown is the file's last records: the same bytes with the file's end put at
     // the run's last stamp, a ride that went on past its end after a stop and recorded the run.
     // Not right; the figures tell the copies read so.
     std::vector<uint8_t> asRidden;
 };
 
-// The copy the seed draws of the ride; the same seed draws the same copy.
-FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed);
+// The copy the seed draws of the ride; the same seed draws the same copy. Unsealed, its checksums
+// are left for sealFamilyCopy (a sample draws many copies and reads few).
+FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed, bool sealed = true);
+void sealFamilyCopy(FamilyCopy& copy);
 
 // What a copy reads as, checksum sound and failing: empty where right, else how it differs from the
 // first right reading; and held to the ride written, empty where it reads as every one of its

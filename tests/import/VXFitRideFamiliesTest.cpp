@@ -31,20 +31,23 @@ namespace fitfamilies {
 
 using fitdamage::Family;
 
-// Whether a family must read right in every copy, or in every copy but those whose run lies within
-// the file's own span (which then tells nothing of it), or but those whose stretch after a stop the
-// file's end closes on as on records thrown ahead (the bytes are as well those of such records), or
-// is read and reported.
-enum class Held { NoneWrong, NoneWrongOutsideTheSpan, NoneWrongWhereTheEndClosesNotOnTheStretch, Reported };
+// Whether a family must read right in every copy; in every copy drawn as the family drew its
+// copies before (the file's ends where the ride had them or the family put them, no new shape) and
+// every one whose records' distance tells which side of the end each run past it was ridden; in
+// every such copy of distance alone; or is read and reported. The copies only the stamps can tell
+// (no distance, a run thrown within a stretch ridden past the end, the end placed minutes after the
+// last record) are held by none of these marks but by the figures, family by family.
+enum class Held { NoneWrong, NoneWrongAsBeforeOrWhereDistanceTells, NoneWrongWhereDistanceTells, Reported };
 
 // Whether a copy read wrong fails the family held so.
 bool mustBeRight(Held held, fitdamage::FamilyCopy const& copy)
 {
-    return held == Held::NoneWrong || (held == Held::NoneWrongOutsideTheSpan && !copy.spanReachesTheRun) ||
-           (held == Held::NoneWrongWhereTheEndClosesNotOnTheStretch && !copy.endClosesOnTheStretch);
+    return held == Held::NoneWrong ||
+           (held == Held::NoneWrongAsBeforeOrWhereDistanceTells && (!copy.newShape || copy.distanceTells)) ||
+           (held == Held::NoneWrongWhereDistanceTells && copy.distanceTells);
 }
 
-// The families every copy of which the rule reads right; the rest are read and reported.
+// How each family is held to the ride itself.
 Held held(Family family)
 {
     switch (family) {
@@ -61,31 +64,34 @@ Held held(Family family)
     case Family::RiddenPastTheEnd:
     case Family::StampedBack30s:
     case Family::EachByItsOwnAmount:
-        return Held::NoneWrong;
+        return Held::NoneWrongAsBeforeOrWhereDistanceTells;
     case Family::EndInAStop:
     case Family::SessionEndAfterLast:
     case Family::StopAndGoPastTheEnd:
-        return Held::NoneWrongWhereTheEndClosesNotOnTheStretch;
+    case Family::SetBackEndsFirst:
+    case Family::TwoRunsSideBySide:
+        return Held::NoneWrongWhereDistanceTells;
     // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
     // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
-    case Family::SetBackEndsFirst:
     case Family::BeforeThrownWithinAMinute:
     case Family::StretchThrownInTheMiddle:
     case Family::StretchThrownLast:
-    case Family::TwoRunsSideBySide:
     case Family::Count:
         return Held::Reported;
     }
     return Held::Reported;
 }
 
-// The families every copy of which reads as the ride written, each of its records where it was
-// written; the rest are read and reported.
+// How each family is held to the ride written: every copy whose distance tells, but where the
+// reading may differ from the records written on either side of the end: a record thrown by
+// seconds that lies in line may stay as the device's own (and hide a record written), and records
+// around a clock set back further than a device sets it are left out as out of line, the same
+// with the rule of the end or without it (both read as the ride itself).
 Held heldToWritten(Family family)
 {
-    bool const endInAStop = family == Family::EndInAStop || family == Family::SessionEndAfterLast ||
-                            family == Family::StopAndGoPastTheEnd;
-    return endInAStop ? Held::NoneWrongWhereTheEndClosesNotOnTheStretch : Held::Reported;
+    bool const eitherReading = family == Family::SetBackGoesOn || family == Family::SetBackEndsFirst ||
+                               family == Family::BeforeThrownWithinAMinute || family == Family::BeforeThrownLonger;
+    return eitherReading ? Held::Reported : Held::NoneWrongWhereDistanceTells;
 }
 
 // By default the copies each shape of a family gets; the seeds drawn for them at most, and those
@@ -121,7 +127,10 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             continue;
         char const* const name = fitdamage::familyName(family);
         size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
-        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0, closes = 0;
+        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0;
+        // Of the copies whose distance tells: read, wrong with either checksum, and so against the
+        // records written.
+        size_t told = 0, toldWrong = 0, toldWrongWritten = 0;
         // By shape: copies read; wrong with a sound checksum, with a failing one; and so against
         // the records written.
         std::map<std::string, std::array<size_t, 5>> shapes;
@@ -150,9 +159,11 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             }
             bool const wrong = !j.sound.empty() || !j.failing.empty();
             bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
+            told += copy.distanceTells;
+            toldWrong += copy.distanceTells && wrong;
+            toldWrongWritten += copy.distanceTells && wrongWritten;
             if (!wrong && !wrongWritten)
                 return;
-            closes += copy.endClosesOnTheStretch;
             if (wrong) {
                 ++either;
                 longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
@@ -161,7 +172,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             }
             std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
                                       (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
-                                      (copy.endClosesOnTheStretch ? " (the end closes on the stretch)" : "") +
+                                      (copy.distanceTells ? " (distance tells)" : "") +
                                       (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
             for (auto const& [kind, checksum, difference] :
                  {std::tuple{"wrong", "sound", j.sound}, std::tuple{"wrong", "failing", j.failing},
@@ -185,7 +196,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             std::map<std::string, size_t> shares;
             unsigned long long lastNew = 0;
             for (unsigned long long seed = 0; seed < kSampleSeeds; ++seed) {
-                fitdamage::FamilyCopy const copy = fitdamage::drawFamilyCopy(rideOf(seed), family, seed);
+                fitdamage::FamilyCopy copy = fitdamage::drawFamilyCopy(rideOf(seed), family, seed, false);
                 bool wanted = false;
                 for (std::string const& shape : copy.shapes) {
                     if (!shares.count(shape))
@@ -195,6 +206,7 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
                 if (wanted) {
                     for (std::string const& shape : copy.shapes)
                         ++shares[shape];
+                    fitdamage::sealFamilyCopy(copy);
                     judge(seed, copy);
                 }
                 if (seed >= lastNew + kQuietSeeds &&
@@ -203,23 +215,26 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             }
         }
         auto const heldText = [](Held h) {
-            return h == Held::NoneWrong                                 ? "none wrong"
-                   : h == Held::NoneWrongOutsideTheSpan                 ? "none wrong outside the span"
-                   : h == Held::NoneWrongWhereTheEndClosesNotOnTheStretch ? "none wrong where the end closes not on the stretch"
-                                                                          : "reported";
+            return h == Held::NoneWrong                               ? "none wrong"
+                   : h == Held::NoneWrongAsBeforeOrWhereDistanceTells ? "none wrong as before or where distance tells"
+                   : h == Held::NoneWrongWhereDistanceTells           ? "none wrong where distance tells"
+                                                                      : "reported";
         };
         std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
                     "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop; "
                     "against the records written %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu of the wrong where the end closes on the stretch; held %s, to the records written %s\n",
+                    "%zu where distance tells, %zu of them wrong, %zu against the records written; held %s, to the records "
+                    "written %s\n",
                     name, read, sound, failing, either, longer, inSpan, asRidden, writtenSound, writtenFailing,
-                    writtenEither, closes, heldText(held(family)), heldText(heldToWritten(family)));
+                    writtenEither, told, toldWrong, toldWrongWritten, heldText(held(family)),
+                    heldText(heldToWritten(family)));
         for (auto const& [shape, figures] : shapes)
             std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one; against the "
                         "records written %zu wrong with a sound checksum, %zu with a failing one\n",
                         name, shape.c_str(), figures[0], figures[1], figures[2], figures[3], figures[4]);
-        if (!chosen)
+        if (!chosen) {
             EXPECT_GT(read, 0u) << "no ride takes " << name;
+        }
     }
 }
 
