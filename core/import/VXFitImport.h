@@ -121,25 +121,36 @@ uint32_t fitSessionlessSwimStart(uint32_t firstLengthStart, uint32_t timerStart,
                                  std::span<uint32_t const> others, uint32_t now);
 // Whether a session is a pool swim's, whose rows the import builds from its lengths.
 bool fitIsLapSwim(FIT_SESSION_MESG const& session);
-// The start of the first pool length (fitLengthStarts), 0xFFFFFFFF where it tells none.
+// The start of the first pool length (fitLengthPlaces), 0xFFFFFFFF where it tells none.
 uint32_t fitFirstLengthStart(VXRawFitData const& store);
-// The start of the first pool length that tells one (fitLengthStarts); 0xFFFFFFFF where none does.
+// The start of the first pool length that tells one (fitLengthPlaces); 0xFFFFFFFF where none does.
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store);
 // The time before which no pool length of a swim starts: the swim's start where its session tells
-// it, else the first time the file tells: its creation when that is a date, its timer's first
-// start, its first stamped record, a lap's or a length's told start. A length's end bounds
-// nothing: some watches stamp it after the next length began. 0xFFFFFFFF where nothing tells one.
+// it, else the first of the swim's own times: its timer's first start, its first stamped record, a
+// lap's or a length's told start; the file's creation, when that is a date, only where none of
+// these tells. A length's end bounds nothing: some watches stamp it after the next length began.
+// 0xFFFFFFFF where nothing tells one.
 uint32_t fitSwimNotBefore(uint32_t sessionStart, uint32_t created, uint32_t timerStart, uint32_t firstRecord,
                           std::span<uint32_t const> lapStarts, std::span<FIT_LENGTH_MESG const> lengths);
-// Where each pool length starts, in file order: its told start; else its end less its elapsed time
-// (fitLengthStart), but never before notBefore nor the start of the length before it: a start so
-// found that would be is none, and the length begins at those bounds. A length that tells neither
-// its start nor its end begins where the length before it ends, else at the next length's told
-// start less its own elapsed time, else at those bounds. 0xFFFFFFFF where nothing tells one.
-std::vector<uint32_t> fitLengthStarts(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore);
+// Where a pool length starts, and whether its elapsed time can be its time.
+struct VXFitLengthPlace {
+    uint32_t start = 0xFFFFFFFFu;
+    bool timed = true;
+};
+// Where each pool length starts, in file order. Its bounds are notBefore and the start of the
+// length before it, but for one past its end stamp. An elapsed time longer than the session's
+// (longest, in ms; 0xFFFFFFFF for none), or of a length that tells no start finding one more than
+// the second of its rounding before the bounds, cannot be the length's: it is not timed. A length
+// starts at its told start; else at its end less its elapsed time (fitLengthStart), at the bounds
+// where that lies before them. One not timed runs from where the length before it ended (its start
+// plus its elapsed time where timed, else its end stamp), else from the bounds, but never from past
+// its own end stamp. One that tells neither its start nor its end begins there too, else at the
+// next length's told start less its own elapsed time. 0xFFFFFFFF where nothing tells a start.
+std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore,
+                                              uint32_t longest);
 // The same of a decoded file's lengths, bounded as fitSwimNotBefore tells of it, the store's start
-// as its session's.
-std::vector<uint32_t> fitLengthStarts(VXRawFitData const& store);
+// as its session's, and no longer than its first session.
+std::vector<VXFitLengthPlace> fitLengthPlaces(VXRawFitData const& store);
 // Whether a length's start tells a time: a start of 0 is a field the device left at its start.
 bool fitLengthStartTold(uint32_t start);
 // Where a pool length starts by itself: its start where told, else its end less its elapsed time

@@ -19,11 +19,11 @@
 namespace {
 
 // Keeps what the start of a workout depends on, exactly as the import takes it: the first valid
-// session start, the number of sessions, the device's local time offset, a pool swim's lengths and
-// its laps' starts, the file's creation, and the stamps of the records and events. Those read
-// out of step before damage are left out as the import leaves them out; the rest give the first
-// valid record time stamp and, for a file cut before its records, the timer's first start. The
-// file's other stamps (fitOtherStamps) tell which of that and the creation is right.
+// session start, the number of sessions, the device's local time offset, a pool swim's lengths, its
+// laps' starts and its session's elapsed time, the file's creation, and the stamps of the records
+// and events. Those read out of step before damage are left out as the import leaves them out; the
+// rest give the first valid record time stamp and, for a file cut before its records, the timer's
+// first start. The file's other stamps (fitOtherStamps) tell which of that and the creation is right.
 class StartSink : public VXFitSink {
 public:
     void message(uint16_t number, void const* data) override
@@ -64,8 +64,10 @@ public:
             auto const* session = static_cast<FIT_SESSION_MESG const*>(data);
             if (_now.sessionStart == kFitDateTimeInvalid)
                 _now.sessionStart = fitSessionStart(*session);
-            if (!_now.sessions)
+            if (!_now.sessions) {
                 _now.lapSwim = fitIsLapSwim(*session);
+                _now.sessionElapsed = session->total_elapsed_time;
+            }
             ++_now.sessions;
             _span.session(*session);
             _others.push_back(session->timestamp);
@@ -125,7 +127,7 @@ public:
         // Where the lengths of a swim whose session tells no start begin, of their stamps dated as
         // the import dates them (a start of 0 is no stamp of the clock, and is moved as none) and
         // bounded as it bounds them.
-        std::vector<uint32_t> lengthStarts;
+        std::vector<VXFitLengthPlace> lengthPlaces;
         if (sessionStart == kFitDateTimeInvalid && !_lengths.empty()) {
             std::vector<FIT_LENGTH_MESG> lengths = _lengths;
             for (FIT_LENGTH_MESG& length : lengths) {
@@ -136,16 +138,18 @@ public:
             std::vector<uint32_t> lapStarts = _lapStarts;
             for (uint32_t& start : lapStarts)
                 start = fitDatedStamp(start, offset);
-            lengthStarts = fitLengthStarts(
-                lengths, fitSwimNotBefore(sessionStart, _now.created, timerStart, recordTime, lapStarts, lengths));
+            lengthPlaces = fitLengthPlaces(
+                lengths, fitSwimNotBefore(sessionStart, _now.created, timerStart, recordTime, lapStarts, lengths),
+                _now.sessionElapsed);
         }
         // A pool swim whose session tells no start, at the first length that tells one, as the
         // import starts it.
         if (sessionStart == kFitDateTimeInvalid && _now.lapSwim) {
-            auto const told = std::find_if(lengthStarts.begin(), lengthStarts.end(),
-                                           [](uint32_t start) { return start != kFitDateTimeInvalid; });
-            if (told != lengthStarts.end())
-                sessionStart = *told;
+            auto const told = std::find_if(lengthPlaces.begin(), lengthPlaces.end(), [](VXFitLengthPlace place) {
+                return place.start != kFitDateTimeInvalid;
+            });
+            if (told != lengthPlaces.end())
+                sessionStart = told->start;
         }
         if (sessionStart != kFitDateTimeInvalid)
             return fitWorkoutStart(sessionStart, recordTime);
@@ -167,7 +171,7 @@ public:
         uint32_t const now = fitNow();
         if (sessionlessSwim) {
             uint32_t const swimStart =
-                fitSessionlessSwimStart(lengthStarts.front(), timerStart, _now.created, others, now);
+                fitSessionlessSwimStart(lengthPlaces.front().start, timerStart, _now.created, others, now);
             if (swimStart != kFitDateTimeInvalid)
                 return swimStart;
         }
@@ -204,6 +208,7 @@ private:
         int32_t offset = VXRawFitData::unknownOffset;
         size_t sessions = 0;
         bool lapSwim = false;
+        uint32_t sessionElapsed = kFitUInt32Invalid;
         uint32_t created = kFitDateTimeInvalid;
         uint32_t activityEnd = kFitDateTimeInvalid;
     };

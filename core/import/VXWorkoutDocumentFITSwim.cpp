@@ -46,6 +46,56 @@ double poolLengthOfLaps(VXRawFitData const& store)
     return NA;
 }
 
+// A length's end less its elapsed time, in the second it began in (its elapsed time in whole
+// seconds, rounded up); none where either is absent or that is no time.
+uint32_t startFromEnd(FIT_LENGTH_MESG const& length)
+{
+    if (length.timestamp == kFitDateTimeInvalid || length.total_elapsed_time == kFitUInt32Invalid)
+        return kFitDateTimeInvalid;
+    uint64_t const elapsed = (uint64_t(length.total_elapsed_time) + 999) / 1000;
+    if (elapsed > length.timestamp)
+        return kFitDateTimeInvalid;
+    uint32_t const start = length.timestamp - uint32_t(elapsed);
+    return fitLengthStartTold(start) ? start : kFitDateTimeInvalid;
+}
+
+// Of each length not timed (fitLengthPlaces), the time in seconds that its lap leaves it: the lap's
+// elapsed time less that of its other lengths, where those are known; NA elsewhere. A lap's lengths
+// are those written since the lap before it.
+std::vector<double> lapLeaves(VXRawFitData const& store, std::vector<VXFitLengthPlace> const& places)
+{
+    std::vector<double> leaves(places.size(), NA);
+    std::vector<FIT_LENGTH_MESG const*> lengths;
+    size_t first = 0;
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
+            lengths.push_back(&entry.length);
+            continue;
+        }
+        if (entry.mesgNum != FIT_MESG_NUM_LAP)
+            continue;
+        size_t const end = std::min(lengths.size(), places.size());
+        size_t untimed = end;
+        bool known = entry.lap.total_elapsed_time != kFitUInt32Invalid;
+        uint64_t others = 0;
+        for (size_t i = first; i < end && known; ++i) {
+            double const duration = lengthDuration(*lengths[i]);
+            if (!places[i].timed && untimed == end)
+                untimed = i;
+            else if (!places[i].timed || duration == NA)
+                known = false;
+            else
+                others += lengths[i]->total_elapsed_time != kFitUInt32Invalid
+                              ? lengths[i]->total_elapsed_time
+                              : uint64_t(duration) * 1000;
+        }
+        if (known && untimed != end && others <= entry.lap.total_elapsed_time)
+            leaves[untimed] = (entry.lap.total_elapsed_time - others) / 1000.0;
+        first = lengths.size();
+    }
+    return leaves;
+}
+
 struct SwimRows {
     bool speed = false, cadence = false, strokes = false, strokeType = false;
     std::vector<double> time, distance, speeds, cadences, strokeCounts;
@@ -90,8 +140,8 @@ bool fitIsLapSwim(FIT_SESSION_MESG const& session)
 
 uint32_t fitFirstLengthStart(VXRawFitData const& store)
 {
-    std::vector<uint32_t> const starts = fitLengthStarts(store);
-    return starts.empty() ? kFitDateTimeInvalid : starts.front();
+    std::vector<VXFitLengthPlace> const places = fitLengthPlaces(store);
+    return places.empty() ? kFitDateTimeInvalid : places.front().start;
 }
 
 bool fitLengthStartTold(uint32_t start)
@@ -101,16 +151,7 @@ bool fitLengthStartTold(uint32_t start)
 
 uint32_t fitLengthStart(FIT_LENGTH_MESG const& length)
 {
-    if (fitLengthStartTold(length.start_time))
-        return length.start_time;
-    if (length.timestamp == kFitDateTimeInvalid || length.total_elapsed_time == kFitUInt32Invalid)
-        return kFitDateTimeInvalid;
-    // The second it began in: its elapsed time in whole seconds, rounded up, back from its end.
-    uint64_t const elapsed = (uint64_t(length.total_elapsed_time) + 999) / 1000;
-    if (elapsed > length.timestamp)
-        return kFitDateTimeInvalid;
-    uint32_t const start = length.timestamp - uint32_t(elapsed);
-    return fitLengthStartTold(start) ? start : kFitDateTimeInvalid;
+    return fitLengthStartTold(length.start_time) ? length.start_time : startFromEnd(length);
 }
 
 uint32_t fitSwimNotBefore(uint32_t sessionStart, uint32_t created, uint32_t timerStart, uint32_t firstRecord,
@@ -119,18 +160,20 @@ uint32_t fitSwimNotBefore(uint32_t sessionStart, uint32_t created, uint32_t time
     if (sessionStart != kFitDateTimeInvalid)
         return sessionStart;
     uint32_t first = std::min(timerStart, firstRecord);
-    if (!VXFitDeviceClock::isDeviceClock(created))
-        first = std::min(first, created);
     for (uint32_t const start : lapStarts)
         if (fitLengthStartTold(start))
             first = std::min(first, start);
     for (FIT_LENGTH_MESG const& length : lengths)
         if (fitLengthStartTold(length.start_time))
             first = std::min(first, length.start_time);
+    // A creation is often made well before or after the swim: it dates only a swim that tells nothing.
+    if (first == kFitDateTimeInvalid && !VXFitDeviceClock::isDeviceClock(created))
+        first = created;
     return first;
 }
 
-std::vector<uint32_t> fitLengthStarts(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore)
+std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore,
+                                              uint32_t longest)
 {
     constexpr uint32_t none = kFitDateTimeInvalid;
     // A time plus or less some milliseconds, in the second it falls in; none where that tells no time.
@@ -138,37 +181,53 @@ std::vector<uint32_t> fitLengthStarts(std::span<FIT_LENGTH_MESG const> lengths, 
         int64_t const to = int64_t(at) * 1000 + ms;
         return to < 1000 || to >= int64_t(none) * 1000 ? none : uint32_t(to / 1000);
     };
-    std::vector<uint32_t> starts(lengths.size(), none);
+    std::vector<VXFitLengthPlace> places(lengths.size());
     uint32_t low = notBefore;
     for (size_t i = 0; i < lengths.size(); ++i) {
         FIT_LENGTH_MESG const& l = lengths[i];
-        uint32_t start = fitLengthStart(l);
-        if (!fitLengthStartTold(l.start_time)) {
-            if (start == none && l.timestamp == none) {
-                // Neither start nor end: where the length before it ends, else at the next one's told
-                // start less its own elapsed time, else at the bounds.
-                FIT_LENGTH_MESG const* before = i > 0 ? &lengths[i - 1] : nullptr;
-                FIT_LENGTH_MESG const* next = i + 1 < lengths.size() ? &lengths[i + 1] : nullptr;
-                if (before && starts[i - 1] != none && before->total_elapsed_time != kFitUInt32Invalid)
-                    start = moved(starts[i - 1], before->total_elapsed_time);
-                else if (next && fitLengthStartTold(next->start_time) && l.total_elapsed_time != kFitUInt32Invalid)
-                    start = moved(next->start_time, -int64_t(l.total_elapsed_time));
-                else
-                    start = low;
-            }
-            // A start found before what the file tells is none (a damaged elapsed time, or one
-            // rounded up): the length begins at the bound.
-            if (start != none && low != none && start < low)
-                start = low;
+        VXFitLengthPlace& place = places[i];
+        bool const ended = l.timestamp != none, elapsed = l.total_elapsed_time != kFitUInt32Invalid;
+        // A bound past the length's end stamp (a creation made after the swim) bounds nothing of it.
+        uint32_t const bound = low != none && (!ended || low <= l.timestamp) ? low : none;
+        bool const told = fitLengthStartTold(l.start_time);
+        uint32_t const found = startFromEnd(l);
+        // An elapsed time longer than the session, or finding a start before the bounds by more than
+        // the second of its rounding up, is no length's time.
+        place.timed = !elapsed || ((longest == kFitUInt32Invalid || l.total_elapsed_time <= longest) &&
+                                   (told || !ended ||
+                                    (found != none && (bound == none || uint64_t(found) + 1 >= bound))));
+        uint32_t start = none;
+        if (told) {
+            start = l.start_time;
+        } else if (place.timed && found != none) {
+            start = bound != none ? std::max(found, bound) : found;
+        } else if (!place.timed || !ended) {
+            // From where the length before it ended, else from the next one's told start less its
+            // own elapsed time, else from the bounds.
+            FIT_LENGTH_MESG const* before = i > 0 ? &lengths[i - 1] : nullptr;
+            FIT_LENGTH_MESG const* next = i + 1 < lengths.size() ? &lengths[i + 1] : nullptr;
+            if (before && places[i - 1].timed && places[i - 1].start != none &&
+                before->total_elapsed_time != kFitUInt32Invalid)
+                start = moved(places[i - 1].start, before->total_elapsed_time);
+            else if (before && !places[i - 1].timed && before->timestamp != none)
+                start = before->timestamp;
+            else if (place.timed && next && fitLengthStartTold(next->start_time) && elapsed)
+                start = moved(next->start_time, -int64_t(l.total_elapsed_time));
+            else
+                start = bound;
+            if (start != none && bound != none && start < bound)
+                start = bound;
+            if (start != none && ended && start > l.timestamp)
+                start = l.timestamp;
         }
-        starts[i] = start;
+        place.start = start;
         if (start != none && (low == none || start > low))
             low = start;
     }
-    return starts;
+    return places;
 }
 
-std::vector<uint32_t> fitLengthStarts(VXRawFitData const& store)
+std::vector<VXFitLengthPlace> fitLengthPlaces(VXRawFitData const& store)
 {
     std::vector<FIT_LENGTH_MESG> lengths;
     std::vector<uint32_t> lapStarts;
@@ -178,16 +237,17 @@ std::vector<uint32_t> fitLengthStarts(VXRawFitData const& store)
         else if (entry.mesgNum == FIT_MESG_NUM_LAP)
             lapStarts.push_back(entry.lap.start_time);
     }
-    return fitLengthStarts(lengths, fitSwimNotBefore(store.startTime, store.fileId.time_created,
-                                                     fitFirstTimerStart(store), fitFirstRecordTime(store), lapStarts,
-                                                     lengths));
+    uint32_t const notBefore = fitSwimNotBefore(store.startTime, store.fileId.time_created, fitFirstTimerStart(store),
+                                                fitFirstRecordTime(store), lapStarts, lengths);
+    return fitLengthPlaces(lengths, notBefore,
+                           store.sessions.empty() ? kFitUInt32Invalid : store.sessions.front().total_elapsed_time);
 }
 
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store)
 {
-    for (uint32_t const start : fitLengthStarts(store))
-        if (start != kFitDateTimeInvalid)
-            return start;
+    for (VXFitLengthPlace const& place : fitLengthPlaces(store))
+        if (place.start != kFitDateTimeInvalid)
+            return place.start;
     return kFitDateTimeInvalid;
 }
 
@@ -245,7 +305,8 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
         return false;
     }
 
-    std::vector<uint32_t> const starts = fitLengthStarts(store);
+    std::vector<VXFitLengthPlace> const places = fitLengthPlaces(store);
+    std::vector<double> const leaves = lapLeaves(store, places);
     double Q = 0, distanceSum = 0;
     long r = -1;
     uint32_t lastLengthTime = 0;
@@ -259,11 +320,26 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
             // file tells. Devices stamp that end as they write the length, often after the next has
             // begun: a start so found may lie after where the length began, and drops no later one.
             bool const told = fitLengthStartTold(l.start_time);
-            uint32_t const start = starts[lengthAt++];
+            size_t const at = lengthAt++;
+            uint32_t const start = places[at].start;
             uint32_t const ts = start != kFitDateTimeInvalid ? start : l.timestamp;
             if (ts == kFitDateTimeInvalid || ts < S || !(double(ts) < E) || ts < lastLengthTime)
                 continue;
-            double const duration = lengthDuration(l);
+            double duration = lengthDuration(l);
+            if (!places[at].timed) {
+                // Its elapsed time is none of its: it runs from where the length before it ended, for
+                // the time its lap leaves it where that ends by its end stamp (within the stamp's
+                // second), else to that stamp; without one, to where the next length starts.
+                double const from = double(S) + Q;
+                if (l.timestamp != kFitDateTimeInvalid) {
+                    double const span = std::max(0.0, double(l.timestamp) - from);
+                    duration = leaves[at] != NA && leaves[at] < span + 1 ? leaves[at] : span;
+                } else if (leaves[at] != NA) {
+                    duration = leaves[at];
+                } else if (at + 1 < places.size() && places[at + 1].start != kFitDateTimeInvalid) {
+                    duration = std::max(0.0, double(places[at + 1].start) - from);
+                }
+            }
             if (duration == NA)
                 continue;
             if (l.length_type == 1) {

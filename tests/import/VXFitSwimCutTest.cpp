@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -631,6 +632,360 @@ TEST(FitSwimStart, ALengthsStartStaysWithinWhatTheFileTells)
                      tenthsSwim(false), tenthsSwim(true), times});
     for (StartsZeroed const& c : cases)
         expectReadAsGiven(c);
+}
+
+// The swim's bytes with every lap's start stamped 0; the checksum made right again.
+std::vector<uint8_t> withLapStartsAtZero(std::vector<uint8_t> bytes)
+{
+    for (fittest::MessageLayout const& m : fittest::layOut(bytes))
+        if (m.global == FIT_MESG_NUM_LAP)
+            if (size_t const at = m.place4(2); at != m.kAbsent)
+                fittest::put32(bytes, at, 0, m.bigEndian);
+    fittest::fixChecksum(bytes);
+    return bytes;
+}
+
+// The lengths after the first and after the one in the middle (firstLength, middleLength).
+bool secondLength(size_t i, size_t)
+{
+    return i == 1;
+}
+bool afterTheMiddleLength(size_t i, size_t n)
+{
+    return i == n / 2 + 1;
+}
+
+// A row of a pool swim as its lengths' own fields tell it; NA where they tell nothing.
+struct SwimRow {
+    double time, distance, speed, strokes;
+};
+
+// The rows of a swim whose laps last as long as their lengths (asserted), from its lengths' fields:
+// each active length a row at the sum of the elapsed times up to its end, at the pool's length
+// times the active lengths so far, at its own speed (km/h) and strokes; each run of rests a row at
+// its end. rowOf tells which row each length ends.
+std::vector<SwimRow> rowsOfTheLengths(fittest::Decoded const& swim, std::vector<size_t>& rowOf)
+{
+    std::vector<SwimRow> rows;
+    uint64_t ms = 0, lapMs = 0, active = 0;
+    size_t lap = 0;
+    bool resting = false;
+    double const pool = swim.sessions.front().pool_length / 100.0;
+    rowOf.clear();
+    for (FIT_LENGTH_MESG const& l : swim.lengths) {
+        EXPECT_NE(l.total_elapsed_time, none32);
+        bool const rest = l.length_type == 0;
+        if (resting && !rest)
+            rows.back().time = ms / 1000.0;
+        ms += l.total_elapsed_time;
+        if (rest && !resting)
+            rows.push_back({NA, NA, NA, NA});
+        else if (!rest)
+            rows.push_back({ms / 1000.0, double(++active) * pool / 1000.0,
+                            l.avg_speed == 0xFFFF ? NA : l.avg_speed * 3600.0 / 1000000.0,
+                            l.total_strokes == 0xFFFF ? NA : double(l.total_strokes)});
+        resting = rest;
+        rowOf.push_back(rows.size() - 1);
+        // The laps follow their lengths: each ends when they do.
+        lapMs += l.total_elapsed_time;
+        if (lap < swim.laps.size() && lapMs == swim.laps[lap].total_elapsed_time) {
+            lapMs = 0;
+            ++lap;
+        }
+    }
+    if (resting)
+        rows.back().time = ms / 1000.0;
+    EXPECT_EQ(lap, swim.laps.size()) << "the laps last as long as their lengths";
+    return rows;
+}
+
+// The reading's rows are the swim's: each at the time, distance, speed and strokes that its
+// lengths' fields tell, but for the row that the damaged length ends, which keeps its distance,
+// speed and strokes and lies between the rows beside it.
+void expectTheLengthsRows(Imported const& read, std::vector<SwimRow> const& rows, size_t damagedRow)
+{
+    std::vector<double> const times = fitimport::channel(read.workout, kTIME);
+    std::vector<double> const distances = fitimport::channel(read.workout, kDISTANCE);
+    std::vector<double> const speeds = fitimport::channel(read.workout, kSPEED);
+    std::vector<double> const strokes = fitimport::channel(read.workout, kSTROKECOUNT);
+    ASSERT_EQ(times.size(), rows.size());
+    ASSERT_EQ(distances.size(), rows.size());
+    ASSERT_EQ(speeds.size(), rows.size());
+    ASSERT_EQ(strokes.size(), rows.size());
+    auto const same = [](double read, double told) {
+        return read == told || (read != NA && told != NA && std::abs(read - told) < 1e-6);
+    };
+    // The workout keeps speeds in tenths of a km/h.
+    auto const sameSpeed = [](double read, double told) {
+        return read == told || (read != NA && told != NA && std::abs(read - told) <= 0.05 + 1e-9);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        if (i == damagedRow) {
+            EXPECT_GT(times[i], i > 0 ? rows[i - 1].time : 0.0);
+            if (i + 1 < rows.size())
+                EXPECT_LT(times[i], rows[i + 1].time);
+        } else {
+            EXPECT_PRED2(same, times[i], rows[i].time);
+        }
+        EXPECT_PRED2(same, distances[i], rows[i].distance);
+        EXPECT_PRED2(sameSpeed, speeds[i], rows[i].speed);
+        EXPECT_PRED2(same, strokes[i], rows[i].strokes);
+    }
+}
+
+// The import and the date probe date the bytes at the start given.
+void expectDatedAt(Imported const& read, std::vector<uint8_t> const& bytes, VXDateTime const& dated)
+{
+    EXPECT_TRUE(read.workout.dateTime() == dated)
+        << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
+    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
+    VXDateTime probed;
+    EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+    EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+}
+
+// A length whose elapsed time cannot be (49.7 days, one short of none: longer than the session, and
+// finding a start before the swim's) takes neither its start nor its time from it, its start told
+// or stamped 0, its end stamped or not: it lies between the lengths beside it, and every other row
+// of the real pool swim keeps its time and every row its distance, speed and strokes, the length
+// after it one without its start and end stamps too. The swim is dated where it was.
+TEST(FitSwimStart, ALengthWhoseElapsedTimeCannotBeTakesNoTimeFromIt)
+{
+    fitimport::ImportTestApp app;
+    std::string const path = testdata::path("fit/event_timestamp.fit");
+    if (path.empty())
+        GTEST_SKIP() << "the real pool swim: shared data not present";
+    std::vector<uint8_t> real = fittest::readFile(path);
+    fittest::fixChecksum(real);
+    fittest::Decoded const given = fittest::decode(real, real.size());
+    ASSERT_FALSE(given.sessions.empty());
+    ASSERT_FALSE(given.records.empty());
+    ASSERT_FALSE(given.activities.empty());
+    FIT_ACTIVITY_MESG const& activity = given.activities.back();
+    uint32_t const begins = std::min(given.sessions.front().start_time, given.records.front().timestamp);
+    VXDateTime const dated = fitToDateTime(begins + activity.local_timestamp - activity.timestamp);
+
+    struct Damage {
+        char const* what;
+        bool (*damaged)(size_t, size_t);
+        bool (*after)(size_t, size_t);
+    } const damages[] = {{"the first length's elapsed time", firstLength, secondLength},
+                         {"the middle length's elapsed time", middleLength, afterTheMiddleLength}};
+    // The swim's starts, and the lengths' end stamps: every one's, all but the next length's, or none.
+    struct Stamps {
+        char const* what;
+        bool startsTold, stamplessAfter, endsStamped;
+    } const stamps[] = {
+        {"the starts told", true, false, true},
+        {"every start 0", false, false, true},
+        {"the starts told, the next length without its start and end", true, true, true},
+        {"every start 0, the next length without its start and end", false, true, true},
+        {"the starts told, no length's end stamped", true, false, false},
+        {"every start 0, no length's end stamped", false, false, false},
+    };
+    for (Stamps const& st : stamps)
+        for (Damage const& d : damages) {
+            SCOPED_TRACE(std::string(d.what) + " damaged, " + st.what);
+            std::vector<uint8_t> swim = real;
+            if (!st.startsTold)
+                swim = withLapStartsAtZero(withStartsAtZero(swim, everyLength, false));
+            if (st.stamplessAfter)
+                swim = withLengthsField(withLengthsField(swim, 253, none32, d.after), 2, none32, d.after);
+            if (!st.endsStamped)
+                swim = withLengthsField(swim, 253, none32, everyLength);
+            std::vector<uint8_t> const damaged = withLengthsField(swim, 3, 0xFFFFFFFEu, d.damaged);
+            fittest::Decoded const undamaged = fittest::decode(swim, swim.size());
+            std::vector<FIT_LENGTH_MESG> const lengths = fittest::decode(damaged, damaged.size()).lengths;
+            size_t const at = size_t(std::find_if(lengths.begin(), lengths.end(),
+                                                  [](FIT_LENGTH_MESG const& l) {
+                                                      return l.total_elapsed_time == 0xFFFFFFFEu;
+                                                  }) -
+                                     lengths.begin());
+            ASSERT_LT(at, undamaged.lengths.size());
+            std::vector<size_t> rowOf;
+            std::vector<SwimRow> const rows = rowsOfTheLengths(undamaged, rowOf);
+            for (bool checksumFails : {false, true}) {
+                SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+                std::vector<uint8_t> whole = swim, bytes = damaged;
+                if (checksumFails) {
+                    whole.back() ^= 0x01;
+                    bytes.back() ^= 0x01;
+                }
+                // The swim as its fields tell it, undamaged and damaged.
+                Imported expected, read;
+                importFIT(expected, whole, "swim.fit");
+                ASSERT_TRUE(expected.ok) << expected.error;
+                expectTheLengthsRows(expected, rows, rows.size());
+                importFIT(read, bytes, "swim.fit");
+                ASSERT_TRUE(read.ok) << read.error;
+                expectTheLengthsRows(read, rows, rowOf[at]);
+                expectDatedAt(read, bytes, dated);
+            }
+        }
+}
+
+// A pool swim of eight lengths in two laps, 28 s to 31 s each, its session's start 0, without a
+// timer start or record (the timer's stop at its end), created when asked. Its lengths' and laps'
+// starts told or stamped 0, its lengths' ends stamped or not, its first length's start 0 and
+// elapsed time damaged when asked, and its laps' elapsed times told or not.
+struct EightLengths {
+    char const* what;
+    bool lengthStarts = true, lapStarts = true, lengthEnds = true, firstDamaged = false, lapTimes = true;
+};
+
+std::vector<uint8_t> eightLengthSwim(EightLengths const& shape, uint32_t created, uint32_t sessionStart = 0)
+{
+    fittest::FitWriter w = swimWriter();
+    w.data(0, cat({{4}, u16(1), u16(2158), u32(3812345678u), u32(created)}));
+    uint32_t t = T0, lapStart = T0;
+    for (uint32_t i = 0; i < 8; ++i) {
+        uint32_t const seconds = 28 + i % 4;
+        bool const damaged = i == 0 && shape.firstDamaged;
+        uint32_t const start = shape.lengthStarts && !damaged ? t : 0;
+        w.data(4, cat({u32(shape.lengthEnds ? t + seconds : none32), u32(start),
+                       u32(damaged ? 0xFFFFFFFEu : seconds * 1000), u16(18), u16(uint16_t(25000000 / seconds)), {0},
+                       {1}}));
+        t += seconds;
+        if (i % 4 == 3) {
+            w.data(5, cat({u32(t), u32(shape.lapStarts ? lapStart : 0),
+                           u32(shape.lapTimes ? (t - lapStart) * 1000 : none32), u32(10000), u16(4)}));
+            lapStart = t;
+        }
+    }
+    w.data(3, cat({u32(t), {0}, {4}}));
+    w.data(6, cat({u32(t), u32(sessionStart), u32((t - T0) * 1000), {5}, {17}, u16(2500), u32(20000)}));
+    w.data(7, cat({u32(t), u32(t + 3600), u16(1)}));
+    return w.file();
+}
+
+// Where its session tells no start, a swim is bounded by its own times (its laps' and lengths'
+// told starts here), its file's creation only where none tells: created an hour or a day before
+// or a day after its lengths, the swim is dated at its first length, as with every start told, by
+// the import and the date probe alike, and reads all its lengths. A bound past a length's end
+// stamp bounds nothing of it.
+TEST(FitSwimStart, ASwimWhoseSessionTellsNoStartIsBoundByItsOwnTimesBeforeItsCreation)
+{
+    fitimport::ImportTestApp app;
+    EightLengths const shapes[] = {
+        {"its first length's start 0 and elapsed time damaged", true, true, true, true},
+        {"its first length's start 0 and elapsed time damaged, its laps' times absent", true, true, true, true, false},
+        {"every length's start 0, no length's end stamped", false, true, false},
+        {"every length's and lap's start 0", false, false, true},
+    };
+    // The same swim with every start and end told.
+    std::vector<uint8_t> const told = eightLengthSwim({"told"}, T0, T0);
+    fittest::Decoded const decoded = fittest::decode(told, told.size());
+    ASSERT_EQ(decoded.lengths.size(), 8u);
+    FIT_ACTIVITY_MESG const& activity = decoded.activities.back();
+    VXDateTime const dated =
+        fitToDateTime(decoded.lengths.front().start_time + activity.local_timestamp - activity.timestamp);
+    std::vector<size_t> rowOf;
+    std::vector<SwimRow> const rows = rowsOfTheLengths(decoded, rowOf);
+    ASSERT_EQ(rows.size(), 8u);
+    for (EightLengths const& shape : shapes)
+        for (int64_t const created : {-3600, -86400, 86400}) {
+            std::vector<uint8_t> const swim = eightLengthSwim(shape, uint32_t(int64_t(T0) + created));
+            for (bool checksumFails : {false, true}) {
+                SCOPED_TRACE(std::string(shape.what) + ", created " + std::to_string(created) + " s from its start" +
+                             (checksumFails ? ", checksum failing" : ", checksum sound"));
+                std::vector<uint8_t> bytes = swim;
+                if (checksumFails)
+                    bytes.back() ^= 0x01;
+                Imported read;
+                importFIT(read, bytes, "swim.fit");
+                ASSERT_TRUE(read.ok) << read.error;
+                expectTheLengthsRows(read, rows, shape.firstDamaged ? rowOf.front() : rows.size());
+                expectDatedAt(read, bytes, dated);
+            }
+        }
+}
+
+// Where each length starts and whether its elapsed time can be its time: one longer than the
+// session, or, where the length tells no start, finding one more than the second of its rounding
+// before the bounds (the swim's start, the length before it's), cannot. A length whose time cannot
+// be runs from where the length before it ended, else from the bounds, never from past its own end
+// stamp, and the length after it that tells neither start nor end begins at its end stamp. A bound
+// past a length's end bounds nothing of it.
+TEST(FitSwimStart, ALengthsElapsedTimeThatCannotBeFindsNoStart)
+{
+    constexpr uint32_t none = kFitDateTimeInvalid, damaged = 0xFFFFFFFEu, longest = 600000;
+    struct Length {
+        uint32_t start, end, elapsed;
+    };
+    struct Place {
+        uint32_t start;
+        bool timed;
+        bool operator==(Place const&) const = default;
+    };
+    struct Case {
+        char const* what;
+        uint32_t notBefore;
+        std::vector<Length> lengths;
+        std::vector<Place> places;
+    } const cases[] = {
+        {"rounded up a second early", T0, {{0, T0 + 28, 28400}}, {{T0, true}}},
+        {"two seconds early", T0, {{0, T0 + 28, 29001}}, {{T0, false}}},
+        {"49.7 days", T0, {{0, T0 + 28, damaged}}, {{T0, false}}},
+        {"49.7 days, a start told", T0, {{T0, T0 + 28, damaged}}, {{T0, false}}},
+        {"a start told, the end stamped at it", T0, {{T0, T0, 30000}}, {{T0, true}}},
+        {"before the clock began", 100, {{0, 1000, 2000000}}, {{100, false}}},
+        {"after a length", T0, {{0, T0 + 28, 28000}, {0, T0 + 60, damaged}}, {{T0, true}, {T0 + 28, false}}},
+        {"before a length without its start and end",
+         T0,
+         {{0, T0 + 31, damaged}, {none, none, 30000}},
+         {{T0, false}, {T0 + 31, true}}},
+        {"past its own end", T0, {{T0, T0 + 100, damaged}, {0, T0 + 50, damaged}}, {{T0, false}, {T0 + 50, false}}},
+        {"longer than the session, its end not stamped", T0, {{T0 + 5, none, 600001}}, {{T0 + 5, false}}},
+        {"as long as the session", T0, {{0, T0 + 600, 600000}}, {{T0, true}}},
+        {"its bound a day after its end", T0 + 86400, {{0, T0 + 28, 28000}}, {{T0, true}}},
+    };
+    for (Case const& c : cases) {
+        std::vector<FIT_LENGTH_MESG> lengths;
+        for (Length const& l : c.lengths) {
+            FIT_LENGTH_MESG& length = lengths.emplace_back();
+            std::memset(&length, 0xFF, sizeof length);
+            length.start_time = l.start;
+            length.timestamp = l.end;
+            length.total_elapsed_time = l.elapsed;
+        }
+        std::vector<Place> places;
+        for (VXFitLengthPlace const& place : fitLengthPlaces(lengths, c.notBefore, longest))
+            places.push_back({place.start, place.timed});
+        std::string got;
+        for (Place const& p : places)
+            got += " " + std::to_string(int64_t(p.start) - int64_t(T0)) + (p.timed ? " timed" : " untimed");
+        EXPECT_TRUE(places == c.places) << c.what << ":" << got;
+    }
+}
+
+// Without its session's start, a swim's bound is the first of its timer's start, its first
+// record and its laps' and lengths' told starts; its creation only where none of these tells.
+TEST(FitSwimStart, WithoutItsSessionsStartASwimIsBoundByItsOwnTimesElseItsCreation)
+{
+    constexpr uint32_t none = kFitDateTimeInvalid;
+    constexpr uint32_t deviceClock = 5000;
+    struct Case {
+        uint32_t session, created, timer, record, lap, length, bound;
+    } const cases[] = {
+        {T0 + 5, T0 - 86400, T0, T0, T0, T0, T0 + 5},
+        {none, T0 - 86400, T0 + 3, T0 + 4, T0 + 2, T0 + 1, T0 + 1},
+        {none, T0 - 3600, T0 + 3, T0, none, none, T0},
+        {none, T0 + 86400, T0 + 3, none, none, none, T0 + 3},
+        {none, T0 - 86400, none, none, T0 + 2, 0, T0 + 2},
+        {none, T0 - 86400, none, none, 0, none, T0 - 86400},
+        {none, T0 + 86400, none, none, none, 0, T0 + 86400},
+        {none, deviceClock, none, none, 0, 0, none},
+        {none, none, none, none, none, none, none},
+    };
+    for (Case const& c : cases) {
+        FIT_LENGTH_MESG length;
+        std::memset(&length, 0xFF, sizeof length);
+        length.start_time = c.length;
+        uint32_t const lapStarts[] = {c.lap};
+        EXPECT_EQ(fitSwimNotBefore(c.session, c.created, c.timer, c.record, lapStarts, {&length, 1}), c.bound)
+            << c.session << " " << c.created << " " << c.timer << " " << c.record << " " << c.lap << " " << c.length;
+    }
 }
 
 class FitSwimCut : public ::testing::Test {
