@@ -278,8 +278,11 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
         // than their own between them and the file's end, then those a day or more beyond it. In
         // that order, so that runs side by side are one run, not a short one left beside the
         // ride's end.
+        // Then the runs whose distance tells they were ridden before the end, stamped past it, which
+        // no device records: the judging would take the ride's own records beside them.
         told = span.leaveOutBeyondSpan(stamps, 0, VXFitRideStamps::Runs::BeyondJudging);
         told += span.leaveOutBeyondSpan(stamps, VXFitRideStamps::kDay);
+        told += span.leaveOutBeyondSpan(stamps, 0, VXFitRideStamps::Runs::RiddenBeforeTheEnd);
         if (told > 0)
             putBack();
         told += fitLeaveOutImpossibleSamples(store);

@@ -67,20 +67,24 @@ uint32_t VXFitRideStamps::recordDistance(FIT_RECORD_MESG const& record)
     return compressed ? kFitUInt32Invalid : record.distance;
 }
 
-int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
+VXFitRideStamps::ToTheEnd VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
 {
     Told const& told = _session.end != kFitDateTimeInvalid ? _session : _lap;
     if (told.end == kFitDateTimeInvalid || told.start == kFitDateTimeInvalid || told.distance == kFitUInt32Invalid ||
         _distances.size() != stamps.size())
-        return -1;
+        return {};
     // The records' distance where it starts: the lowest of those it spans, which counts from its
     // start whether the distance runs on from the session before or starts again.
+    ToTheEnd out;
     int64_t lowest = -1;
-    for (size_t i = 0; i < stamps.size(); ++i)
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        out.reaches = out.reaches && !(stamps[i] > told.end && stamps[i] <= _end);
         if (stamps[i] >= told.start && stamps[i] <= told.end && _distances[i] != kFitUInt32Invalid &&
             (lowest < 0 || _distances[i] < lowest))
             lowest = _distances[i];
-    return lowest < 0 ? -1 : lowest + int64_t(told.distance);
+    }
+    out.distance = lowest < 0 ? -1 : lowest + int64_t(told.distance);
+    return out;
 }
 
 namespace {
@@ -115,8 +119,9 @@ enum class Side { Before, After, Untold };
 class PastTheEnd {
 public:
     PastTheEnd(std::vector<uint32_t> const& stamps, std::vector<size_t> const& at, std::vector<uint32_t> const& distances,
-               int64_t toTheEnd, uint32_t fileEnd, int64_t end, std::vector<uint32_t> ends)
-        : _stamps(stamps), _at(at), _n(at.size()), _fileEnd(fileEnd), _end(end), _toTheEnd(toTheEnd), _ends(std::move(ends))
+               VXFitRideStamps::ToTheEnd toTheEnd, uint32_t fileEnd, int64_t end, std::vector<uint32_t> ends)
+        : _stamps(stamps), _at(at), _n(at.size()), _fileEnd(fileEnd), _end(end), _toTheEnd(toTheEnd.distance),
+          _reaches(toTheEnd.reaches), _ends(std::move(ends))
     {
         std::sort(_ends.begin(), _ends.end());
         _within.resize(_n);
@@ -147,12 +152,13 @@ public:
             lowest = std::min(lowest, stamp(j));
             stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
         }
+        // Within a clock set back of the end, a run goes on from the ride's own last records.
         if (lowest - _end <= kFurthestSetBack)
             return Verdict::Stays;
         Side const side = sideByDistance(first, last);
         if (side == Side::Before)
             return Verdict::RiddenBeforeTheEnd;
-        // The ride never climbs back to a run of its own.
+        // Climbed back to, a run is the ride's.
         if (after.reached >= lowest)
             return Verdict::Stays;
         if (first == 0)
@@ -161,8 +167,9 @@ public:
         bool const setBackAfter = after.count > 0 && after.first + int64_t(VXFitRideStamps::kClockStep) < before;
         if (stepsBack && (setBackAfter || lowest - int64_t(_fileEnd) >= kDay))
             return Verdict::Thrown;
-        return side == Side::Untold && thrownByStamps(first, last, lowest, stepsBack, after) ? Verdict::Thrown
-                                                                                             : Verdict::Stays;
+        if (side == Side::After)
+            return goesOnAbove(before, after) && !stampedToTheEnd(after) ? Verdict::Thrown : Verdict::Stays;
+        return thrownByStamps(first, last, lowest, stepsBack, after) ? Verdict::Thrown : Verdict::Stays;
     }
 
 private:
@@ -185,9 +192,24 @@ private:
         if ((first > 0 && _before[first - 1] >= 0 && _distance[first] < _before[first - 1] - kDistanceMargin) ||
             (last + 1 < _n && _after[last + 1] >= 0 && _distance[last] > _after[last + 1] + kDistanceMargin))
             return Side::Untold;
+        // Beyond the distance of an end that records within the file's end go past (a lap before
+        // the activity's end) is no telling.
         if (highest > _toTheEnd + kDistanceMargin)
-            return Side::After;
+            return _reaches ? Side::After : Side::Untold;
         return lowest < _toTheEnd - kDistanceMargin ? Side::Before : Side::Untold;
+    }
+
+    // The ride after the run goes on above the record before it: the run, wherever it was ridden,
+    // lies out of the ride's way.
+    static bool goesOnAbove(int64_t before, After const& after) { return after.reached > before; }
+
+    // Records after the run stamped to the file's end itself as it closed: no more than the
+    // judging's longest run, the last at an end the file tells, a second apart.
+    bool stampedToTheEnd(After const& after) const
+    {
+        return after.count <= VXOutOfLineRuns::kLongestRun &&
+               std::binary_search(_ends.begin(), _ends.end(), uint64_t(after.reached)) &&
+               after.lowest + int64_t(after.count) > after.reached;
     }
 
     // Where the ride, ridden right after its place before the run, goes after it; else where the
@@ -199,7 +221,7 @@ private:
         int64_t const span = stamp(last) - lowest;
         if (place < 0)
             return false;
-        if (after.reached <= before) {
+        if (!goesOnAbove(before, after)) {
             int64_t const taken = after.count > 0 ? after.reached - after.lowest : 0;
             auto const closing = std::upper_bound(_ends.begin(), _ends.end(), uint64_t(place + span + taken));
             return span < int64_t(_fileEnd) - place && closing != _ends.end() &&
@@ -221,12 +243,7 @@ private:
             paced += step >= 0 && step <= pace ? step : pace;
         }
         int64_t const length = leaps ? paced : span, closes = leaps ? 3 * pace : kCloses;
-        // Records stamped to the file's end itself as it closed: no more than the judging's
-        // longest run, the last at an end the file tells, a second apart.
-        bool const stampedToTheEnd = after.count <= VXOutOfLineRuns::kLongestRun &&
-                                     std::binary_search(_ends.begin(), _ends.end(), uint64_t(after.reached)) &&
-                                     after.lowest + int64_t(after.count) > after.reached;
-        return !stampedToTheEnd || after.first + int64_t(VXFitRideStamps::kClockStep) < before || stepsBack ||
+        return !stampedToTheEnd(after) || after.first + int64_t(VXFitRideStamps::kClockStep) < before || stepsBack ||
                (length < gap && gap - length <= closes);
     }
 
@@ -235,6 +252,7 @@ private:
     size_t const _n;
     uint32_t const _fileEnd;
     int64_t const _end, _toTheEnd;
+    bool const _reaches;
     std::vector<uint32_t> _ends;
     std::vector<int64_t> _within; // the last stamp at or before k within the file's own end
     std::vector<int64_t> _distance, _before, _after;
@@ -272,15 +290,14 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // stepping back within further than a clock is set back, which no stretch of the ride's does,
     // it can tell nothing where no more records follow than the run's own: the steps it judges by
     // are the run's.
-    // A run the distance tells was ridden before the end goes in either pass: the judging could
-    // take the ride's own records beside it for the damage.
-    auto const take = [&](size_t first, size_t last, bool told = false) {
+    auto const take = [&](size_t first, size_t last, bool riddenBefore) {
         size_t const count = last - first + 1;
         bool steps = false;
         for (size_t k = first; k < last && !steps && n - last - 1 <= count; ++k)
             steps = stamp(k) - stamp(k + 1) > kFurthestSetBack;
         bool const judged = count <= VXOutOfLineRuns::kLongestRun && !steps;
-        if (runs == Runs::Every || told || (!judged && first > 0 && last + 1 < n))
+        if (runs == Runs::Every || (runs == Runs::RiddenBeforeTheEnd && riddenBefore) ||
+            (runs == Runs::BeyondJudging && !judged && first > 0 && last + 1 < n))
             for (size_t k = first; k <= last; ++k)
                 out.push_back(at[k]);
     };
@@ -349,7 +366,7 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
             bool const judged = count <= VXOutOfLineRuns::kLongestRun && !steps;
             if (!thrownBack)
                 reached = std::min(reached, lowest);
-            else if (runs == Runs::Every || (!judged && first > 0 && last + 1 < n))
+            else if (runs == Runs::Every || (runs == Runs::BeyondJudging && !judged && first > 0 && last + 1 < n))
                 for (size_t j = first; j <= last; ++j)
                     if (!off(j))
                         out.push_back(at[j]);

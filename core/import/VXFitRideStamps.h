@@ -16,8 +16,11 @@
 //      distance at its start plus its total distance; where no session tells one, the last lap
 //      likewise), a run that stays within that distance was ridden before the end and goes,
 //      wherever its stamps lie and whatever follows it; a run that goes beyond it was ridden
-//      after the end and stays. Within a margin of that distance (what sound files differ by)
-//      distance tells nothing;
+//      after the end and stays, unless the ride after it goes on above the record before it (but
+//      for a few records stamped to an end the file tells as it closed): wherever it was ridden,
+//      it lies out of the ride's way. Within a margin of that distance (what sound files differ
+//      by) distance tells nothing, nor beyond it where records within the file's end lie past
+//      the end that tells it;
 //    - a run that steps back within further than a clock is set back, which no stretch of a ride
 //      does, after which the ride goes back below the record before it or that lies a day or more
 //      past the end, is never the ride's;
@@ -55,11 +58,12 @@ public:
     // A record's distance as the rule reads it: none where its speed and distance are compressed.
     static uint32_t recordDistance(FIT_RECORD_MESG const& record);
 
-    // Which runs to leave out: every one, or only those the judging of a damaged file cannot take
+    // Which runs to leave out: every one; only those the judging of a damaged file cannot take
     // (longer than its longest run, or stepping back within further than a clock is set back with
     // no more records than its own between it and the file's end beyond it, with the ride on both
-    // sides), before it judges.
-    enum class Runs { Every, BeyondJudging };
+    // sides), before it judges; or only those whose distance tells they were ridden before the
+    // end, which the judging could take the ride's own records beside for.
+    enum class Runs { Every, BeyondJudging, RiddenBeforeTheEnd };
     // Record stamps in file order, kFitDateTimeInvalid for a record without one: those in runs
     // thrown beyond the span, widened by `margin` seconds on each side, become kFitDateTimeInvalid.
     // Returns how many. A span widened by a day still bounds the runs thrown furthest where the
@@ -80,9 +84,16 @@ private:
     void takeStart(uint32_t stamp);
     void takeEnd(uint64_t stamp);
     static void takeTold(Told& told, uint32_t start, uint64_t end, uint32_t distance);
-    // How far the ride went by its end, in cm, of the records' distances and stamps; -1 where the
-    // file tells nothing of it.
-    int64_t distanceAtTheEnd(std::vector<uint32_t> const& stamps) const;
+public:
+    // How far the ride went by the end that tells it, in cm (-1 where the file tells nothing of it),
+    // and whether that end reaches the file's: no record within the file's end lies past it.
+    struct ToTheEnd {
+        int64_t distance = -1;
+        bool reaches = true;
+    };
+
+private:
+    ToTheEnd distanceAtTheEnd(std::vector<uint32_t> const& stamps) const;
 
     uint32_t _start = kFitDateTimeInvalid;
     uint32_t _end = kFitDateTimeInvalid;

@@ -583,6 +583,46 @@ static uint32_t toldEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
     return uint32_t(end);
 }
 
+static uint32_t recordDistance(Ride const& ride, std::vector<uint8_t> const& bytes, size_t record)
+{
+    return fittest::getField4(bytes, ride.messages[ride.records[record].message], 5);
+}
+
+// How far the ride went by the end, in cm, as the session with the latest end tells (else the lap):
+// the lowest of its records' distances plus its total distance; -1 where it tells none.
+static int64_t distanceByTheEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
+{
+    uint32_t start = kNoStamp, total = kNoStamp;
+    for (uint16_t kind : {FIT_MESG_NUM_SESSION, FIT_MESG_NUM_LAP}) {
+        uint64_t latest = 0;
+        for (fittest::MessageLayout const& m : ride.messages) {
+            if (m.global != kind)
+                continue;
+            uint32_t const from = fittest::getField4(bytes, m, 2), to = fittest::getField4(bytes, m, 253);
+            uint32_t const elapsed = fittest::getField4(bytes, m, 7);
+            uint64_t ends = to != 0 && to != kNoStamp ? to : 0;
+            if (from != 0 && from != kNoStamp && elapsed != kNoStamp)
+                ends = std::max<uint64_t>(ends, uint64_t(from) + (uint64_t(elapsed) + 999) / 1000);
+            if (ends != 0 && ends >= latest) {
+                latest = ends;
+                start = from != 0 ? from : kNoStamp;
+                total = fittest::getField4(bytes, m, 9);
+            }
+        }
+        if (latest != 0)
+            break;
+    }
+    if (start == kNoStamp || total == kNoStamp)
+        return -1;
+    int64_t lowest = -1;
+    uint32_t const end = toldEnd(ride, bytes);
+    for (size_t r = 0; r < ride.records.size(); ++r)
+        if (uint32_t const s = ride.stamp(bytes, r), d = recordDistance(ride, bytes, r);
+            s != kNoStamp && s >= start && s <= end && d != kNoStamp && (lowest < 0 || d < lowest))
+            lowest = d;
+    return lowest < 0 ? -1 : lowest + total;
+}
+
 std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
 {
     std::vector<uint8_t> damaged = v.sound;
@@ -630,7 +670,14 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
     // those beyond the ride). Of those, only the thrown records, and those that are exactly a run
     // thrown, leave the expected rows: a good record left out must be one that the sound reading
     // of the same bytes hides too, else the rows differ.
-    auto const leftOutAfter = [&](std::set<size_t> const& first, bool* exact) -> std::string {
+    // The note may count besides the records stamped past the file's end that the span takes as
+    // ridden before it, where the judging alone takes fewer or none of them.
+    uint32_t const end = ride.stampsInBodies ? toldEnd(ride, v.sound) : 0;
+    size_t pastTheEnd = 0;
+    for (size_t r = 0; end != 0 && r < ride.records.size(); ++r)
+        if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp && s > end && !beyond.count(r))
+            ++pastTheEnd;
+    auto const leftOutAfter = [&](std::set<size_t> const& first, bool* exact, size_t more) -> std::string {
         std::set<size_t> x = beyond, expectedOut = beyond;
         x.insert(first.begin(), first.end());
         expectedOut.insert(first.begin(), first.end());
@@ -671,33 +718,57 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
         if (!kept.ok)
             return "the expected copy is not read: " + kept.error;
         std::string const difference = firstDifference(read, kept);
-        if (difference.empty() && x.size() + fixes.size() == counted)
+        size_t const told = x.size() + fixes.size();
+        if (difference.empty() && (counted == told || (counted > 0 && counted <= told + more)))
             return {};
         return "the note counts " + std::to_string(counted) + "; " + std::to_string(x.size()) + " stamps and " +
                std::to_string(fixes.size()) + " fixes at 0,0 were left out" +
                (good.empty() ? "" : "; good records left out: " + good) +
                (difference.empty() ? "; the rows are those expected" : "; " + difference);
     };
-    std::string const judged = leftOutAfter({}, ambiguous);
+    std::string const judged = leftOutAfter({}, ambiguous, pastTheEnd);
     if (judged.empty() || !ride.stampsInBodies)
         return judged;
-    // Where the records carry their distance, the span may take the records thrown past the file's
-    // end, further than a clock is set back, before the judging: the distance tells they were
-    // ridden before it.
-    uint32_t const end = toldEnd(ride, v.sound);
+    // Where the records carry their distance, the span takes first the records stamped past the
+    // file's end that its distance there tells were ridden before it: a pause or a run thrown that
+    // no device, closing the file after them, could record.
+    // Taken run by run: the records past the end next to each other, none beyond how far the ride
+    // went by it and some short of it, by more than the 10 m sound files differ by.
+    int64_t const reached = distanceByTheEnd(ride, v.sound);
     std::set<size_t> past;
-    for (size_t r : v.thrown)
-        if (uint32_t const s = ride.stamp(v.sound, r); end != 0 && s != kNoStamp && int64_t(s) > int64_t(end) + 60)
-            past.insert(r);
+    std::vector<size_t> run;
+    bool told = true, short_ = false;
+    auto const close = [&] {
+        if (!run.empty() && told && short_ && reached >= 0)
+            past.insert(run.begin(), run.end());
+        run.clear();
+        told = true;
+        short_ = false;
+    };
+    for (size_t r = 0; r < ride.records.size(); ++r) {
+        uint32_t const s = ride.stamp(v.sound, r), d = recordDistance(ride, v.sound, r);
+        if (!ride.records[r].timed || s == kNoStamp || beyond.count(r))
+            continue;
+        if (s <= end) {
+            close();
+            continue;
+        }
+        run.push_back(r);
+        told = told && d != kNoStamp && int64_t(d) <= reached + 1000;
+        short_ = short_ || (d != kNoStamp && int64_t(d) < reached - 1000);
+    }
+    close();
     if (past.empty())
         return judged;
     bool exact = false;
-    if (leftOutAfter(past, &exact).empty()) {
+    std::string const spanFirst = leftOutAfter(past, &exact, 0);
+    if (spanFirst.empty()) {
         if (ambiguous)
             *ambiguous = exact;
         return {};
     }
-    return judged;
+    return judged + "; with the " + std::to_string(past.size()) + " records past the end within its distance left out first, " +
+           spanFirst;
 }
 
 } // namespace fitdamage

@@ -453,7 +453,9 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
 // Whether the records written tell which side of the file's end each run past it was ridden (see
 // FamilyCopy::distanceTells): how far the ride went by the end is what the last session that tells
 // an end with its total distance writes (else the last such lap), from the lowest distance of the
-// records the ride kept within it.
+// records the ride kept within it. Records beyond it were ridden after the file's end only where
+// that end is the file's: no record lies between them (a lap before the activity's end tells only
+// what was ridden before it).
 bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vector<size_t> const& timed,
                    std::vector<size_t> const& damaged)
 {
@@ -489,9 +491,10 @@ bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vec
         return false;
     uint64_t const reached = uint64_t(lowest) + total;
     // Past the end: the damaged runs' lowest and highest distance, the kept records' highest.
-    bool any = false, below = false, beyond = false, kept = false;
+    bool any = false, below = false, beyond = false, kept = false, reaches = true;
     for (size_t i = 0; i < timed.size(); ++i) {
         uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = recordDistance(ride, bytes, timed[i]);
+        reaches = reaches && !(stamp > end && stamp <= fileEnds);
         if (stamp == kNoStamp || stamp <= fileEnds)
             continue;
         if (distance == kNoStamp)
@@ -510,7 +513,7 @@ bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vec
         uint32_t const stamp = ride.stamp(bytes, timed[i]);
         return stamp != kNoStamp && stamp > fileEnds;
     });
-    return any && (!damagedPast || below) && (!kept || beyond);
+    return any && (!damagedPast || below) && (!kept || (beyond && reaches));
 }
 
 void drawSetBack(Draw& d, bool goesOn)
@@ -868,10 +871,12 @@ void drawEndInAStop(Draw& d)
     if (!d.stopBefore(bytes, before + 1, stop))
         return;
     d.unstamp(bytes, last + 1, d.size() - 1);
+    // Walked at 1.2 m/s, and the records after the walk (those stamped back) on from where it ended.
     if (uint32_t const from = recordDistance(d.ride, bytes, d.timed[before]); walked && from != kNoStamp)
-        for (size_t i = before + 1; i <= before + 3; ++i)
+        for (size_t i = before + 1; i <= last; ++i)
             fittest::putField4(bytes, d.ride.messages[d.ride.records[d.timed[i]].message], 5,
-                               from + uint32_t(120 * (d.stamp(bytes, i) - d.stamp(bytes, before + 1) + 1)));
+                               from + uint32_t(120 * (d.stamp(bytes, std::min(i, before + 3)) - d.stamp(bytes, before + 1) + 1 +
+                                                      int64_t(i > before + 3 ? i - before - 3 : 0))));
     putEnd(d.ride, bytes, endsAt(uint32_t(at), by, uint32_t(end)), uint32_t(at) + 1);
     if (fileEnd(d.ride, bytes) != end)
         return;
