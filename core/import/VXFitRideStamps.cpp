@@ -4,6 +4,14 @@
 #include "import/VXOutOfLineRuns.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// How far a sound file's records and its end differ on the distance ridden by the end, in cm.
+constexpr int64_t kDistanceMargin = 1000;
+
+} // namespace
 
 void VXFitRideStamps::takeStart(uint32_t stamp)
 {
@@ -67,24 +75,35 @@ uint32_t VXFitRideStamps::recordDistance(FIT_RECORD_MESG const& record)
     return compressed ? kFitUInt32Invalid : record.distance;
 }
 
-VXFitRideStamps::ToTheEnd VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
+int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
 {
     Told const& told = _session.end != kFitDateTimeInvalid ? _session : _lap;
     if (told.end == kFitDateTimeInvalid || told.start == kFitDateTimeInvalid || told.distance == kFitUInt32Invalid ||
         _distances.size() != stamps.size())
-        return {};
+        return -1;
     // The records' distance where it starts: the lowest of those it spans, which counts from its
     // start whether the distance runs on from the session before or starts again.
-    ToTheEnd out;
+    // An end that records within the file's end go past (a lap before the activity's end, a
+    // multisport file's distance starting again after it) tells nothing of the file's end.
     int64_t lowest = -1;
     for (size_t i = 0; i < stamps.size(); ++i) {
-        out.reaches = out.reaches && !(stamps[i] > told.end && stamps[i] <= _end);
+        if (stamps[i] > told.end && stamps[i] <= _end)
+            return -1;
         if (stamps[i] >= told.start && stamps[i] <= told.end && _distances[i] != kFitUInt32Invalid &&
             (lowest < 0 || _distances[i] < lowest))
             lowest = _distances[i];
     }
-    out.distance = lowest < 0 ? -1 : lowest + int64_t(told.distance);
-    return out;
+    if (lowest < 0)
+        return -1;
+    // Sound files' records reach the distance their end tells, those thrown past it too; one that
+    // none from its start on reaches (a lap across a restart of a multisport file's distance)
+    // tells nothing.
+    int64_t const distance = lowest + int64_t(told.distance);
+    for (size_t i = 0; i < stamps.size(); ++i)
+        if (stamps[i] >= told.start && stamps[i] != kFitDateTimeInvalid && _distances[i] != kFitUInt32Invalid &&
+            std::abs(int64_t(_distances[i]) - distance) <= kDistanceMargin)
+            return distance;
+    return -1;
 }
 
 namespace {
@@ -93,8 +112,6 @@ constexpr int64_t kFurthestSetBack = VXOutOfLineRuns::Stamps::kLongestSetBack;
 // A file's end, a lap's or its session's, closes on the ride's last records within a minute in
 // sound files, or a told end does (a session's start and elapsed time where its stamp comes later).
 constexpr int64_t kCloses = 60;
-// How far a sound file's records and its end differ on the distance ridden by the end, in cm.
-constexpr int64_t kDistanceMargin = 1000;
 constexpr int64_t kDay = VXFitRideStamps::kDay;
 
 // Of the records after a run past the end that stay: the highest stamp, the lowest, the first,
@@ -119,9 +136,8 @@ enum class Side { Before, After, Untold };
 class PastTheEnd {
 public:
     PastTheEnd(std::vector<uint32_t> const& stamps, std::vector<size_t> const& at, std::vector<uint32_t> const& distances,
-               VXFitRideStamps::ToTheEnd toTheEnd, uint32_t fileEnd, int64_t end, std::vector<uint32_t> ends)
-        : _stamps(stamps), _at(at), _n(at.size()), _fileEnd(fileEnd), _end(end), _toTheEnd(toTheEnd.distance),
-          _reaches(toTheEnd.reaches), _ends(std::move(ends))
+               int64_t toTheEnd, uint32_t fileEnd, int64_t end, std::vector<uint32_t> ends)
+        : _stamps(stamps), _at(at), _n(at.size()), _fileEnd(fileEnd), _end(end), _toTheEnd(toTheEnd), _ends(std::move(ends))
     {
         std::sort(_ends.begin(), _ends.end());
         _within.resize(_n);
@@ -192,10 +208,8 @@ private:
         if ((first > 0 && _before[first - 1] >= 0 && _distance[first] < _before[first - 1] - kDistanceMargin) ||
             (last + 1 < _n && _after[last + 1] >= 0 && _distance[last] > _after[last + 1] + kDistanceMargin))
             return Side::Untold;
-        // Beyond the distance of an end that records within the file's end go past (a lap before
-        // the activity's end) is no telling.
         if (highest > _toTheEnd + kDistanceMargin)
-            return _reaches ? Side::After : Side::Untold;
+            return Side::After;
         return lowest < _toTheEnd - kDistanceMargin ? Side::Before : Side::Untold;
     }
 
@@ -252,7 +266,6 @@ private:
     size_t const _n;
     uint32_t const _fileEnd;
     int64_t const _end, _toTheEnd;
-    bool const _reaches;
     std::vector<uint32_t> _ends;
     std::vector<int64_t> _within; // the last stamp at or before k within the file's own end
     std::vector<int64_t> _distance, _before, _after;

@@ -14,13 +14,13 @@
 //    - where its records carry their distance in line with the records beside them, and the end
 //      tells how far the ride went by it (the last session that tells an end: the records'
 //      distance at its start plus its total distance; where no session tells one, the last lap
-//      likewise), a run that stays within that distance was ridden before the end and goes,
-//      wherever its stamps lie and whatever follows it; a run that goes beyond it was ridden
-//      after the end and stays, unless the ride after it goes on above the record before it (but
-//      for a few records stamped to an end the file tells as it closed): wherever it was ridden,
-//      it lies out of the ride's way. Within a margin of that distance (what sound files differ
-//      by) distance tells nothing, nor beyond it where records within the file's end lie past
-//      the end that tells it;
+//      likewise; one that records within the file's end go past, or that no record from its
+//      start on reaches, tells nothing), a run that stays within that distance was ridden before
+//      the end and goes, wherever its stamps lie and whatever follows it; a run that goes beyond
+//      it was ridden after the end and stays, unless the ride after it goes on above the record
+//      before it (but for a few records stamped to an end the file tells as it closed): wherever
+//      it was ridden, it lies out of the ride's way. Within a margin of that distance (what sound
+//      files differ by) distance tells nothing;
 //    - a run that steps back within further than a clock is set back, which no stretch of a ride
 //      does, after which the ride goes back below the record before it or that lies a day or more
 //      past the end, is never the ride's;
@@ -84,16 +84,9 @@ private:
     void takeStart(uint32_t stamp);
     void takeEnd(uint64_t stamp);
     static void takeTold(Told& told, uint32_t start, uint64_t end, uint32_t distance);
-public:
-    // How far the ride went by the end that tells it, in cm (-1 where the file tells nothing of it),
-    // and whether that end reaches the file's: no record within the file's end lies past it.
-    struct ToTheEnd {
-        int64_t distance = -1;
-        bool reaches = true;
-    };
-
-private:
-    ToTheEnd distanceAtTheEnd(std::vector<uint32_t> const& stamps) const;
+    // How far the ride went by the file's end, in cm, of the records' distances and stamps; -1
+    // where the file tells nothing of it.
+    int64_t distanceAtTheEnd(std::vector<uint32_t> const& stamps) const;
 
     uint32_t _start = kFitDateTimeInvalid;
     uint32_t _end = kFitDateTimeInvalid;

@@ -453,9 +453,9 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
 // Whether the records written tell which side of the file's end each run past it was ridden (see
 // FamilyCopy::distanceTells): how far the ride went by the end is what the last session that tells
 // an end with its total distance writes (else the last such lap), from the lowest distance of the
-// records the ride kept within it. Records beyond it were ridden after the file's end only where
-// that end is the file's: no record lies between them (a lap before the activity's end tells only
-// what was ridden before it).
+// records the ride kept within it, where that end is the file's: no record lies between them (a lap
+// before the activity's end, or a multisport file's distance starting again after it, tells
+// nothing of the file's end).
 bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vector<size_t> const& timed,
                    std::vector<size_t> const& damaged)
 {
@@ -513,7 +513,7 @@ bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vec
         uint32_t const stamp = ride.stamp(bytes, timed[i]);
         return stamp != kNoStamp && stamp > fileEnds;
     });
-    return any && (!damagedPast || below) && (!kept || (beyond && reaches));
+    return any && reaches && (!damagedPast || below) && (!kept || beyond);
 }
 
 void drawSetBack(Draw& d, bool goesOn)
