@@ -192,6 +192,43 @@ void Ride::setFix(std::vector<uint8_t>& in, size_t record, uint32_t latitude, ui
     fittest::put32(in, m.place4(1), longitude, m.bigEndian);
 }
 
+uint32_t Ride::distance(std::vector<uint8_t> const& in, size_t record) const
+{
+    return fittest::getField4(in, messages[records[record].message], 5);
+}
+
+uint32_t Ride::distanceWithin(std::vector<uint8_t> const& in, uint32_t start, uint32_t end) const
+{
+    uint32_t lowest = kNoStamp, atEnd = kNoStamp, latest = 0;
+    for (size_t r = 0; r < records.size(); ++r) {
+        uint32_t const s = stamp(in, r), d = distance(in, r);
+        if (s == kNoStamp || s < start || s > end || d == kNoStamp)
+            continue;
+        lowest = std::min(lowest, d);
+        if (atEnd == kNoStamp || s >= latest)
+            latest = s, atEnd = d;
+    }
+    return atEnd == kNoStamp ? kNoStamp : atEnd - std::min(atEnd, lowest);
+}
+
+uint32_t Ride::fileEnd(std::vector<uint8_t> const& in) const
+{
+    uint64_t end = 0;
+    auto const take = [&](uint64_t s) {
+        if (s != 0 && s < kNoStamp)
+            end = std::max(end, s);
+    };
+    for (fittest::MessageLayout const& m : messages) {
+        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP && m.global != FIT_MESG_NUM_ACTIVITY)
+            continue;
+        take(fittest::getField4(in, m, 253));
+        uint32_t const start = fittest::getField4(in, m, 2), elapsed = fittest::getField4(in, m, 7);
+        if (m.global == FIT_MESG_NUM_SESSION && start != 0 && start != kNoStamp && elapsed != kNoStamp)
+            take(uint64_t(start) + (uint64_t(elapsed) + 999u) / 1000u);
+    }
+    return uint32_t(end);
+}
+
 bool Ride::hasFix(std::vector<uint8_t> const& in, size_t record) const
 {
     fittest::MessageLayout const& m = messages[records[record].message];
@@ -563,31 +600,6 @@ Variant drawVariant(Ride const& ride, uint64_t seed, int shape)
     return v;
 }
 
-// The latest end the file's sessions, laps and activity tell (a session's also by its start and
-// elapsed time), or 0.
-static uint32_t toldEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
-{
-    uint64_t end = 0;
-    auto const take = [&](uint64_t stamp) {
-        if (stamp != 0 && stamp < kNoStamp)
-            end = std::max(end, stamp);
-    };
-    for (fittest::MessageLayout const& m : ride.messages) {
-        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP && m.global != FIT_MESG_NUM_ACTIVITY)
-            continue;
-        take(fittest::getField4(bytes, m, 253));
-        uint32_t const start = fittest::getField4(bytes, m, 2), elapsed = fittest::getField4(bytes, m, 7);
-        if (m.global == FIT_MESG_NUM_SESSION && start != 0 && start != kNoStamp && elapsed != kNoStamp)
-            take(uint64_t(start) + (uint64_t(elapsed) + 999u) / 1000u);
-    }
-    return uint32_t(end);
-}
-
-static uint32_t recordDistance(Ride const& ride, std::vector<uint8_t> const& bytes, size_t record)
-{
-    return fittest::getField4(bytes, ride.messages[ride.records[record].message], 5);
-}
-
 // How far the ride went by the end, in cm, as the session with the latest end tells (else the lap):
 // the lowest of its records' distances plus its total distance; -1 where it tells none.
 static int64_t distanceByTheEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
@@ -615,9 +627,9 @@ static int64_t distanceByTheEnd(Ride const& ride, std::vector<uint8_t> const& by
     if (start == kNoStamp || total == kNoStamp)
         return -1;
     int64_t lowest = -1;
-    uint32_t const end = toldEnd(ride, bytes);
+    uint32_t const end = ride.fileEnd(bytes);
     for (size_t r = 0; r < ride.records.size(); ++r)
-        if (uint32_t const s = ride.stamp(bytes, r), d = recordDistance(ride, bytes, r);
+        if (uint32_t const s = ride.stamp(bytes, r), d = ride.distance(bytes, r);
             s != kNoStamp && s >= start && s <= end && d != kNoStamp && (lowest < 0 || d < lowest))
             lowest = d;
     return lowest < 0 ? -1 : lowest + total;
@@ -672,7 +684,7 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
     // of the same bytes hides too, else the rows differ.
     // The note may count besides the records stamped past the file's end that the span takes as
     // ridden before it, where the judging alone takes fewer or none of them.
-    uint32_t const end = ride.stampsInBodies ? toldEnd(ride, v.sound) : 0;
+    uint32_t const end = ride.stampsInBodies ? ride.fileEnd(v.sound) : 0;
     size_t pastTheEnd = 0;
     for (size_t r = 0; end != 0 && r < ride.records.size(); ++r)
         if (uint32_t const s = ride.stamp(v.sound, r); ride.records[r].timed && s != kNoStamp && s > end && !beyond.count(r))
@@ -746,7 +758,7 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
         short_ = false;
     };
     for (size_t r = 0; r < ride.records.size(); ++r) {
-        uint32_t const s = ride.stamp(v.sound, r), d = recordDistance(ride, v.sound, r);
+        uint32_t const s = ride.stamp(v.sound, r), d = ride.distance(v.sound, r);
         if (!ride.records[r].timed || s == kNoStamp || beyond.count(r))
             continue;
         if (s <= end) {

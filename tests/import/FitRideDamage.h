@@ -42,6 +42,14 @@ struct Ride {
     // session's or lap's start, and the elapsed time of one the stop falls within), moved on by it.
     void stopBefore(std::vector<uint8_t>& in, size_t record, int64_t seconds) const;
     void setFix(std::vector<uint8_t>& in, size_t record, uint32_t latitude, uint32_t longitude) const;
+    // The record's distance field, in cm; 0xFFFFFFFF where it carries none.
+    uint32_t distance(std::vector<uint8_t> const& in, size_t record) const;
+    // How far the records stamped from `start` to `end` went: the distance of the latest less the
+    // lowest, in cm; 0xFFFFFFFF where none carries one.
+    uint32_t distanceWithin(std::vector<uint8_t> const& in, uint32_t start, uint32_t end) const;
+    // The latest end the file's sessions, laps and activity tell (a session's also by its start
+    // and elapsed time, a stamp of 0 telling nothing), or 0.
+    uint32_t fileEnd(std::vector<uint8_t> const& in) const;
     bool atZeroZero(std::vector<uint8_t> const& in, size_t record) const;
     bool hasFix(std::vector<uint8_t> const& in, size_t record) const;
 };

@@ -28,26 +28,6 @@ char const* const kNames[kFamilies] = {
     "stop-and-go-past-end",
 };
 
-// The latest end the file's own figures tell (its sessions' ends, its laps' and activities'
-// stamps, a stamp of 0 telling nothing), or 0.
-uint32_t fileEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
-{
-    uint64_t end = 0;
-    auto const take = [&](uint64_t stamp) {
-        if (stamp != 0 && stamp < kNoStamp)
-            end = std::max(end, stamp);
-    };
-    for (fittest::MessageLayout const& m : ride.messages) {
-        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP && m.global != FIT_MESG_NUM_ACTIVITY)
-            continue;
-        take(fittest::getField4(bytes, m, 253));
-        uint32_t const start = fittest::getField4(bytes, m, 2), elapsed = fittest::getField4(bytes, m, 7);
-        if (m.global == FIT_MESG_NUM_SESSION && start != 0 && start != kNoStamp && elapsed != kNoStamp)
-            take(uint64_t(start) + (elapsed + 999u) / 1000u);
-    }
-    return uint32_t(end);
-}
-
 // What tells the file's end: its session, a lap alone, the activity alone, or a lap and then the
 // session (with the activity) later.
 enum class EndBy { Session, LapAlone, ActivityAlone, LapThenSession };
@@ -80,27 +60,6 @@ Ends endsAt(uint32_t end, EndBy by, uint32_t later = kNoStamp)
     case EndBy::LapThenSession: return {end, later, later};
     }
     return {};
-}
-
-uint32_t recordDistance(Ride const& ride, std::vector<uint8_t> const& bytes, size_t record)
-{
-    return fittest::getField4(bytes, ride.messages[ride.records[record].message], 5);
-}
-
-// How far the ride went from `start` to `end` by its records: the distance of the last stamped
-// within them less the lowest; kNoStamp where none carries one.
-uint32_t distanceWithin(Ride const& ride, std::vector<uint8_t> const& bytes, uint32_t start, uint32_t end)
-{
-    uint32_t lowest = kNoStamp, atEnd = kNoStamp, latest = 0;
-    for (size_t r = 0; r < ride.records.size(); ++r) {
-        uint32_t const stamp = ride.stamp(bytes, r), distance = recordDistance(ride, bytes, r);
-        if (stamp == kNoStamp || stamp < start || stamp > end || distance == kNoStamp)
-            continue;
-        lowest = std::min(lowest, distance);
-        if (atEnd == kNoStamp || stamp >= latest)
-            latest = stamp, atEnd = distance;
-    }
-    return atEnd == kNoStamp ? kNoStamp : atEnd - std::min(atEnd, lowest);
 }
 
 // The file's ends put as a device writes them: every session, lap and activity that ends at or
@@ -154,7 +113,7 @@ void putEnd(Ride const& ride, std::vector<uint8_t>& bytes, Ends const& ends, uin
         put(7, ms);
         if (uint32_t const timer = get(8); timer != kNoStamp && timer > ms)
             put(8, ms);
-        put(9, distanceWithin(ride, bytes, start, end));
+        put(9, ride.distanceWithin(bytes, start, end));
     }
 }
 
@@ -210,8 +169,8 @@ struct Draw {
         }
         uint32_t const at = uint32_t(stamp(bytes, last)), end = at + uint32_t(kind == 0 ? 0 : after);
         Ends const ends = kind == 2 ? Ends{at, end, end} : kind == 3 ? endsAt(end, EndBy::LapAlone) : endsAt(end, EndBy::Session);
-        putEnd(ride, bytes, ends, std::min(at, fileEnd(ride, bytes)));
-        if (fileEnd(ride, bytes) != end)
+        putEnd(ride, bytes, ends, std::min(at, ride.fileEnd(bytes)));
+        if (ride.fileEnd(bytes) != end)
             return false;
         lapAlone = kind == 3;
         copy.newShape = kind != 0;
@@ -247,7 +206,7 @@ struct Draw {
     }
     void damaged(std::vector<uint8_t> bytes) { copy.bytes = std::move(bytes); }
     // A run of records thrown ahead lies within the span the damaged file tells.
-    void spanAgainst(int64_t lowestThrown) { copy.spanReachesTheRun = lowestThrown <= int64_t(fileEnd(ride, copy.bytes)); }
+    void spanAgainst(int64_t lowestThrown) { copy.spanReachesTheRun = lowestThrown <= int64_t(ride.fileEnd(copy.bytes)); }
     // The amount a run is thrown ahead: 1-20 h, or, where the family takes them, two years a time in four.
     int64_t ahead(bool years)
     {
@@ -276,7 +235,7 @@ struct Draw {
         for (size_t i = first; i < first + count; ++i)
             highest = std::max(highest, stamp(copy.bytes, i));
         copy.asRidden = copy.bytes;
-        putEnd(ride, copy.asRidden, endsAt(uint32_t(highest), endBy(lapAlone)), fileEnd(ride, copy.asRidden));
+        putEnd(ride, copy.asRidden, endsAt(uint32_t(highest), endBy(lapAlone)), ride.fileEnd(copy.asRidden));
     }
     // The ride's end put at timed record `end` (its session's, or a lap's alone), the records after
     // it moved on by the pause, ridden on for the seconds given (the records after that unstamped:
@@ -293,7 +252,7 @@ struct Draw {
         ride.shiftFrom(bytes, timed[end + 1], pause);
         unstamp(bytes, last + 1, size() - 1);
         putEnd(ride, bytes, at, endBy(lapAlone));
-        if (fileEnd(ride, bytes) != at)
+        if (ride.fileEnd(bytes) != at)
             return SIZE_MAX;
         copy.what += std::string("the file's end put at timed record ") + std::to_string(end) + " of " +
                      std::to_string(size()) + (lapAlone ? " by a lap alone" : " by its session") + ", a " +
@@ -475,7 +434,7 @@ bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vec
         if (end != 0)
             break;
     }
-    uint32_t const fileEnds = fileEnd(ride, bytes);
+    uint32_t const fileEnds = ride.fileEnd(bytes);
     if (end == 0 || fileEnds == 0)
         return false;
     std::vector<bool> off(timed.size(), false);
@@ -483,7 +442,7 @@ bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vec
         off[i] = true;
     uint32_t lowest = kNoStamp;
     for (size_t i = 0; i < timed.size(); ++i) {
-        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = recordDistance(ride, bytes, timed[i]);
+        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = ride.distance(bytes, timed[i]);
         if (!off[i] && stamp >= start && stamp <= end && distance != kNoStamp)
             lowest = std::min(lowest, distance);
     }
@@ -493,7 +452,7 @@ bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vec
     // Past the end: the damaged runs' lowest and highest distance, the kept records' highest.
     bool any = false, below = false, beyond = false, kept = false, reaches = true;
     for (size_t i = 0; i < timed.size(); ++i) {
-        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = recordDistance(ride, bytes, timed[i]);
+        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = ride.distance(bytes, timed[i]);
         reaches = reaches && !(stamp > end && stamp <= fileEnds);
         if (stamp == kNoStamp || stamp <= fileEnds)
             continue;
@@ -747,7 +706,7 @@ void drawStopStampBack(Draw& d)
     d.ride.shiftFrom(bytes, d.timed[q + 1], stop);
     d.unstamp(bytes, last + 1, d.size() - 1);
     putEnd(d.ride, bytes, uint32_t(at), endBy(lapAlone));
-    if (fileEnd(d.ride, bytes) != at)
+    if (d.ride.fileEnd(bytes) != at)
         return;
     std::vector<uint8_t> thrown = bytes;
     d.set(thrown, r, at - below);
@@ -802,8 +761,8 @@ void drawRiddenPastTheEnd(Draw& d)
         return;
     // The same ride whose file tells its true end, at its last record.
     std::vector<uint8_t> told = bytes;
-    putEnd(d.ride, told, endsAt(uint32_t(d.stamp(bytes, last)), endBy(lapAlone)), fileEnd(d.ride, told));
-    if (fileEnd(d.ride, told) != d.stamp(bytes, last))
+    putEnd(d.ride, told, endsAt(uint32_t(d.stamp(bytes, last)), endBy(lapAlone)), d.ride.fileEnd(told));
+    if (d.ride.fileEnd(told) != d.stamp(bytes, last))
         return;
     d.damaged(bytes);
     d.right(told, {}, "the same ride whose file tells its true end");
@@ -872,13 +831,13 @@ void drawEndInAStop(Draw& d)
         return;
     d.unstamp(bytes, last + 1, d.size() - 1);
     // Walked at 1.2 m/s, and the records after the walk (those stamped back) on from where it ended.
-    if (uint32_t const from = recordDistance(d.ride, bytes, d.timed[before]); walked && from != kNoStamp)
+    if (uint32_t const from = d.ride.distance(bytes, d.timed[before]); walked && from != kNoStamp)
         for (size_t i = before + 1; i <= last; ++i)
             fittest::putField4(bytes, d.ride.messages[d.ride.records[d.timed[i]].message], 5,
                                from + uint32_t(120 * (d.stamp(bytes, std::min(i, before + 3)) - d.stamp(bytes, before + 1) + 1 +
                                                       int64_t(i > before + 3 ? i - before - 3 : 0))));
     putEnd(d.ride, bytes, endsAt(uint32_t(at), by, uint32_t(end)), uint32_t(at) + 1);
-    if (fileEnd(d.ride, bytes) != end)
+    if (d.ride.fileEnd(bytes) != end)
         return;
     std::vector<uint8_t> thrown = bytes;
     std::vector<size_t> damaged;
@@ -937,7 +896,7 @@ void drawSessionEndAfterLast(Draw& d)
     bool const lapsAtLast = d.also(0, 1);
     uint32_t const lapsAt = uint32_t(lapsAtLast ? d.stamp(bytes, before) : at);
     putEnd(d.ride, bytes, Ends{lapsAt, uint32_t(at), uint32_t(at)}, lapsAt + 1);
-    if (fileEnd(d.ride, bytes) != at)
+    if (d.ride.fileEnd(bytes) != at)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
@@ -977,7 +936,7 @@ void drawStopAndGo(Draw& d)
         return;
     d.unstamp(bytes, last + 1, d.size() - 1);
     putEnd(d.ride, bytes, endsAt(uint32_t(at), by, uint32_t(end)), uint32_t(at) + 1);
-    if (fileEnd(d.ride, bytes) != end)
+    if (d.ride.fileEnd(bytes) != end)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");

@@ -906,13 +906,26 @@ std::vector<uint8_t> writeStopBeyondTheEnd(StopBeyondTheEnd const& c, std::funct
     return w.file();
 }
 
+using StampOf = std::function<uint32_t(uint32_t)>;
+
+// A ride written a record every `step` seconds but in the stop, by the writer given the stamp of
+// each second, with each record's distance in km (NA: none).
+struct KeptRide {
+    std::string const& what;
+    uint32_t step, seconds, stopFrom, stopTo;
+    size_t thrown;
+    StampOf const &kept, &written;
+    std::function<std::vector<uint8_t>(StampOf const&)> write;
+    std::function<double(uint32_t)> km;
+};
+
 // Reads the ride as the device wrote it, with the checksum sound and failing, as the same ride
-// written with the records kept alone: as many rows, as long and as far as those records, and dated
-// alike by the import and the date probe; a failing checksum's note tells the records thrown, or
-// no more than those where told up to.
-void expectReadAsKept(StopBeyondTheEnd const& c, bool noteUpTo = false)
+// written with the records kept alone: as many rows, as long and as far as those records, no row
+// without a time, and dated alike by the import and the date probe; a failing checksum's note
+// tells the records thrown, or no more than those where told up to.
+void expectReadAsKept(KeptRide const& c, bool noteUpTo)
 {
-    std::vector<uint8_t> expected = writeStopBeyondTheEnd(c, c.kept);
+    std::vector<uint8_t> expected = c.write(c.kept);
     seal(expected, false);
     Imported kept;
     importFIT(kept, expected);
@@ -927,22 +940,31 @@ void expectReadAsKept(StopBeyondTheEnd const& c, bool noteUpTo = false)
             last = s;
             ++keptRecords;
         }
-    double const metres = double(beforeLast * (kMetresPerStep / kStep));
-    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
-    ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), metres / 1000) << c.what;
+    double const km = c.km(beforeLast);
+    std::vector<double> const time = fitimport::channel(kept.workout, kTIME);
+    ASSERT_EQ(lastAvailable(time), double(last)) << c.what;
+    ASSERT_TRUE(std::find(time.begin(), time.end(), NA) == time.end()) << c.what << ": a row without a time";
+    ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), km) << c.what;
     // A row for each record but the last, whose stamp ends the ride.
     size_t const records = rowsWithValues(kept);
     ASSERT_EQ(records + 1, keptRecords) << c.what;
     Dates const wanted = datesOf(kept, expected, "ride.fit");
     for (bool checksumFails : {false, true}) {
         SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
-        std::vector<uint8_t> bytes = writeStopBeyondTheEnd(c, c.written);
+        std::vector<uint8_t> bytes = c.write(c.written);
         seal(bytes, checksumFails);
         // Only the records thrown are ones no device could record.
-        expectReadAs(bytes, kept,
-                     {records, double(last), metres / 1000, checksumFails ? checksumNote(c.thrown) : "", wanted},
+        expectReadAs(bytes, kept, {records, double(last), km, checksumFails ? checksumNote(c.thrown) : "", wanted},
                      noteUpTo && checksumFails);
     }
+}
+
+void expectReadAsKept(StopBeyondTheEnd const& c, bool noteUpTo = false)
+{
+    expectReadAsKept({c.what, c.step, c.seconds, c.stopFrom, c.stopTo, c.thrown, c.kept, c.written,
+                      [&](StampOf const& stampOf) { return writeStopBeyondTheEnd(c, stampOf); },
+                      [](uint32_t s) { return double(s * (kMetresPerStep / kStep)) / 1000; }},
+                     noteUpTo);
 }
 
 TEST_F(FitRideChain, RecordsAfterAStopBeyondTheFilesEndAreTheRides)
@@ -1069,38 +1091,12 @@ std::vector<uint8_t> writeDistanceTold(DistanceTold const& c, std::function<uint
     return w.file();
 }
 
-// Reads the ride as written, checksum sound and failing, as the same ride written with the records
-// kept alone: as many rows, as long and as far as those records by their own figures.
 void expectReadAsKept(DistanceTold const& c)
 {
-    std::vector<uint8_t> expected = writeDistanceTold(c, c.kept);
-    seal(expected, false);
-    Imported kept;
-    importFIT(kept, expected);
-    ASSERT_TRUE(kept.ok) << kept.error;
-    uint32_t last = 0, beforeLast = 0;
-    size_t keptRecords = 0;
-    for (uint32_t s = 0; s <= c.seconds; ++s)
-        if ((s < c.stopFrom || s >= c.stopTo) && c.kept(s) != kNoStamp) {
-            beforeLast = last;
-            last = s;
-            ++keptRecords;
-        }
-    double const km = c.distances ? riddenBy(c, beforeLast) / 100000.0 : NA;
-    ASSERT_EQ(lastAvailable(fitimport::channel(kept.workout, kTIME)), double(last)) << c.what;
-    ASSERT_DOUBLE_EQ(lastAvailable(fitimport::channel(kept.workout, kDISTANCE)), km) << c.what;
-    std::vector<double> const time = fitimport::channel(kept.workout, kTIME);
-    ASSERT_TRUE(std::find(time.begin(), time.end(), NA) == time.end()) << c.what << ": a row without a time";
-    ASSERT_EQ(rowsWithValues(kept) + 1, keptRecords) << c.what;
-    Dates const wanted = datesOf(kept, expected, "ride.fit");
-    for (bool checksumFails : {false, true}) {
-        SCOPED_TRACE(c.what + (checksumFails ? ", checksum failing" : ", checksum sound"));
-        std::vector<uint8_t> bytes = writeDistanceTold(c, c.written);
-        seal(bytes, checksumFails);
-        expectReadAs(bytes, kept,
-                     {keptRecords - 1, double(last), km, checksumFails ? checksumNote(c.thrown) : "", wanted},
-                     checksumFails);
-    }
+    expectReadAsKept({c.what, 1, c.seconds, c.stopFrom, c.stopTo, c.thrown, c.kept, c.written,
+                      [&](StampOf const& stampOf) { return writeDistanceTold(c, stampOf); },
+                      [&](uint32_t s) { return c.distances ? riddenBy(c, s) / 100000.0 : NA; }},
+                     true);
 }
 
 // Where the file closes minutes after its last record, or its ends lie inside a stop, the stamps
@@ -1327,23 +1323,6 @@ TEST_F(FitRideChain, ARunThrownPastTheEndAfterARecordThrownSecondsAheadGoesWithI
         expectReadAsKept(c, true);
 }
 
-// How far the ride's records went from `start` to `end`: the distance of the last within them less
-// the lowest, in cm; kNoStamp where none carries one.
-uint32_t riddenWithin(fitdamage::Ride const& ride, std::vector<uint8_t> const& bytes, uint32_t start, uint32_t end)
-{
-    uint32_t lowest = kNoStamp, atEnd = kNoStamp, latest = 0;
-    for (size_t r = 0; r < ride.records.size(); ++r) {
-        uint32_t const stamp = ride.stamp(bytes, r);
-        uint32_t const distance = fittest::getField4(bytes, ride.messages[ride.records[r].message], 5);
-        if (stamp == kNoStamp || stamp < start || stamp > end || distance == kNoStamp)
-            continue;
-        lowest = std::min(lowest, distance);
-        if (atEnd == kNoStamp || stamp >= latest)
-            latest = stamp, atEnd = distance;
-    }
-    return atEnd == kNoStamp ? kNoStamp : atEnd - std::min(atEnd, lowest);
-}
-
 // The real ride with its file's own end put at the timed record given, and the records after it
 // moved on by the seconds given: a file that told its end early, and a ride that stopped there and
 // went on. Every end its sessions, laps and activity tell beyond that record's stamp is put at it,
@@ -1360,7 +1339,7 @@ std::vector<uint8_t> endedAt(RealRide const& real, size_t at, uint32_t pause)
             fittest::getField4(bytes, m, 253) != kNoStamp && fittest::getField4(bytes, m, 253) > end) {
             uint32_t const start = fittest::getField4(bytes, m, 2);
             bool const told = start != kNoStamp && start != 0;
-            fittest::putField4(bytes, m, 9, told && start <= end ? riddenWithin(ride, bytes, start, end) : 0);
+            fittest::putField4(bytes, m, 9, told && start <= end ? ride.distanceWithin(bytes, start, end) : 0);
             if (m.global == FIT_MESG_NUM_LAP && told && fittest::getField4(bytes, m, 7) != kNoStamp)
                 fittest::putField4(bytes, m, 7, start <= end ? (end - start) * 1000 : 0);
         }

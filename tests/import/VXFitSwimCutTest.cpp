@@ -180,6 +180,17 @@ std::vector<std::tuple<std::string, double, double>> deviceRanges(VXWorkoutDocum
     return ranges;
 }
 
+// The import and the date probe date the bytes at the start given.
+void expectDatedAt(Imported const& read, std::vector<uint8_t> const& bytes, VXDateTime const& dated)
+{
+    EXPECT_TRUE(read.workout.dateTime() == dated)
+        << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
+    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
+    VXDateTime probed;
+    EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+    EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+}
+
 // The cut copy holds the active lengths that its bytes hold, and every row up to the last of them
 // (lengths and rests) and every lap as the whole file has them. The import and the date probe
 // date it at the whole swim's start, in the computer's time zone: the device's offset came with
@@ -308,12 +319,7 @@ TEST(FitSwimStart, ASessionStartStampedZeroStartsTheSwimAtItsFirstLength)
                 EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
             EXPECT_EQ(deviceRanges(read.workout), deviceRanges(expected.workout));
             VXDateTime const dated = expected.workout.dateTime();
-            EXPECT_TRUE(read.workout.dateTime() == dated)
-                << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
-            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
-            VXDateTime probed;
-            EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
-            EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+            expectDatedAt(read, bytes, dated);
         }
     }
 }
@@ -360,12 +366,7 @@ TEST(FitSwimStart, AFirstLengthStampedZeroStartsTheSwimWhereItBegan)
                 EXPECT_EQ(fitimport::channel(loaded.workout, name), fitimport::channel(expected.workout, name))
                     << name;
             EXPECT_EQ(deviceRanges(loaded.workout), deviceRanges(expected.workout));
-            EXPECT_TRUE(loaded.workout.dateTime() == dated)
-                << "loaded " << loaded.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
-            VXMemoryReader reader(read.data(), static_cast<unsigned int>(read.size()), "swim.fit");
-            VXDateTime probed;
-            EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
-            EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+            expectDatedAt(loaded, read, dated);
         }
     }
 }
@@ -538,12 +539,7 @@ void expectReadAsGiven(StartsZeroed const& c)
         for (std::string const& name : names)
             EXPECT_EQ(fitimport::channel(read.workout, name), fitimport::channel(expected.workout, name)) << name;
         EXPECT_EQ(deviceRanges(read.workout), deviceRanges(expected.workout));
-        EXPECT_TRUE(read.workout.dateTime() == dated)
-            << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
-        VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
-        VXDateTime probed;
-        EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
-        EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
+        expectDatedAt(read, bytes, dated);
     }
 }
 
@@ -732,17 +728,6 @@ void expectTheLengthsRows(Imported const& read, std::vector<SwimRow> const& rows
         EXPECT_PRED2(sameSpeed, speeds[i], rows[i].speed);
         EXPECT_PRED2(same, strokes[i], rows[i].strokes);
     }
-}
-
-// The import and the date probe date the bytes at the start given.
-void expectDatedAt(Imported const& read, std::vector<uint8_t> const& bytes, VXDateTime const& dated)
-{
-    EXPECT_TRUE(read.workout.dateTime() == dated)
-        << "loaded " << read.workout.dateTime().displayISO() << ", expected " << dated.displayISO();
-    VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
-    VXDateTime probed;
-    EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
-    EXPECT_TRUE(probed == dated) << "probed " << probed.displayISO() << ", expected " << dated.displayISO();
 }
 
 // A length whose elapsed time cannot be (49.7 days, one short of none: longer than the session, and
