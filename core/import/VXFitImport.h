@@ -138,18 +138,22 @@ struct VXFitLengthPlace {
     bool timed = true;
 };
 // Where each pool length starts, in file order. Its bounds are notBefore and the start of the
-// length before it, but for one past its end stamp. An elapsed time longer than the session's
-// (longest, in ms; 0xFFFFFFFF for none), or of a length that tells no start finding one more than
-// the second of its rounding before the bounds, cannot be the length's: it is not timed. A length
+// length before it, but for one past its end stamp. An elapsed time is the length's but where it
+// cannot be: longer than the session's (longest, in ms; 0xFFFFFFFF for none) or its lap's
+// (lapTimes, of each length in ms; 0xFFFFFFFF or 0 for none), or held by no place between where
+// the length before it ended at the earliest (the told starts, notBefore and the elapsed times
+// before it tell that) and where it ended at the latest (its end stamp where it tells no start,
+// the next length's told start), within the second a stamp tells: then it is not timed. A length
 // starts at its told start; else at its end less its elapsed time (fitLengthStart), at the bounds
 // where that lies before them. One not timed runs from where the length before it ended (its start
 // plus its elapsed time where timed, else its end stamp), else from the bounds, but never from past
 // its own end stamp. One that tells neither its start nor its end begins there too, else at the
 // next length's told start less its own elapsed time. 0xFFFFFFFF where nothing tells a start.
 std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore,
-                                              uint32_t longest);
+                                              uint32_t longest, std::span<uint32_t const> lapTimes = {});
 // The same of a decoded file's lengths, bounded as fitSwimNotBefore tells of it, the store's start
-// as its session's, and no longer than its first session.
+// as its session's, and no longer than its first session or its lap (a lap's lengths are those
+// written since the lap before it).
 std::vector<VXFitLengthPlace> fitLengthPlaces(VXRawFitData const& store);
 // Whether a length's start tells a time: a start of 0 is a field the device left at its start.
 bool fitLengthStartTold(uint32_t start);

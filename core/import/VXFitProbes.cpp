@@ -56,6 +56,7 @@ public:
             auto const* lap = static_cast<FIT_LAP_MESG const*>(data);
             _span.lap(*lap);
             _lapStarts.push_back(lap->start_time);
+            _lapTimes.resize(_lengths.size(), lap->total_elapsed_time);
             _others.push_back(lap->timestamp);
             _others.push_back(lap->start_time);
             break;
@@ -138,9 +139,11 @@ public:
             std::vector<uint32_t> lapStarts = _lapStarts;
             for (uint32_t& start : lapStarts)
                 start = fitDatedStamp(start, offset);
+            std::vector<uint32_t> lapTimes = _lapTimes;
+            lapTimes.resize(lengths.size(), kFitUInt32Invalid);
             lengthPlaces = fitLengthPlaces(
                 lengths, fitSwimNotBefore(sessionStart, _now.created, timerStart, recordTime, lapStarts, lengths),
-                _now.sessionElapsed);
+                _now.sessionElapsed, lapTimes);
         }
         // A pool swim whose session tells no start, at the first length that tells one, as the
         // import starts it.
@@ -214,9 +217,10 @@ private:
     };
     Values _now;
     VXFitRideStamps _span;
-    // The pool lengths and the laps' starts, where a swim's lengths start.
+    // The pool lengths, the laps' starts and each length's lap's elapsed time, where a swim's
+    // lengths start.
     std::vector<FIT_LENGTH_MESG> _lengths;
-    std::vector<uint32_t> _lapStarts;
+    std::vector<uint32_t> _lapStarts, _lapTimes;
     // The stamps of the laps, lengths and sessions' ends, and of the device infos.
     std::vector<uint32_t> _others;
     std::vector<uint32_t> _deviceInfos;

@@ -60,12 +60,15 @@ uint32_t startFromEnd(FIT_LENGTH_MESG const& length)
 }
 
 // Of each length not timed (fitLengthPlaces), the time in seconds that its lap leaves it: the lap's
-// elapsed time less that of its other lengths, where those are known; NA elsewhere. A lap's lengths
-// are those written since the lap before it.
+// elapsed time less that of its other lengths, where those are known, shared among the lap's lengths
+// not timed by their distance (the pool's of an active length, none of an idle one; alike where
+// they swam none), to the millisecond, so that they end where the lap does; NA elsewhere. A lap's
+// lengths are those written since the lap before it.
 std::vector<double> lapLeaves(VXRawFitData const& store, std::vector<VXFitLengthPlace> const& places)
 {
     std::vector<double> leaves(places.size(), NA);
     std::vector<FIT_LENGTH_MESG const*> lengths;
+    std::vector<size_t> untimed;
     size_t first = 0;
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
         if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
@@ -75,22 +78,33 @@ std::vector<double> lapLeaves(VXRawFitData const& store, std::vector<VXFitLength
         if (entry.mesgNum != FIT_MESG_NUM_LAP)
             continue;
         size_t const end = std::min(lengths.size(), places.size());
-        size_t untimed = end;
         bool known = entry.lap.total_elapsed_time != kFitUInt32Invalid;
-        uint64_t others = 0;
+        uint64_t others = 0, active = 0;
+        untimed.clear();
         for (size_t i = first; i < end && known; ++i) {
             double const duration = lengthDuration(*lengths[i]);
-            if (!places[i].timed && untimed == end)
-                untimed = i;
-            else if (!places[i].timed || duration == NA)
+            if (!places[i].timed) {
+                untimed.push_back(i);
+                active += lengths[i]->length_type == 1;
+            } else if (duration == NA) {
                 known = false;
-            else
+            } else {
                 others += lengths[i]->total_elapsed_time != kFitUInt32Invalid
                               ? lengths[i]->total_elapsed_time
                               : uint64_t(duration) * 1000;
+            }
         }
-        if (known && untimed != end && others <= entry.lap.total_elapsed_time)
-            leaves[untimed] = (entry.lap.total_elapsed_time - others) / 1000.0;
+        if (known && !untimed.empty() && others <= entry.lap.total_elapsed_time) {
+            uint64_t const left = entry.lap.total_elapsed_time - others;
+            uint64_t const parts = active > 0 ? active : untimed.size();
+            uint64_t given = 0, counted = 0;
+            for (size_t const i : untimed) {
+                counted += active == 0 || lengths[i]->length_type == 1;
+                uint64_t const upTo = left * counted / parts;
+                leaves[i] = double(upTo - given) / 1000.0;
+                given = upTo;
+            }
+        }
         first = lengths.size();
     }
     return leaves;
@@ -173,9 +187,10 @@ uint32_t fitSwimNotBefore(uint32_t sessionStart, uint32_t created, uint32_t time
 }
 
 std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> lengths, uint32_t notBefore,
-                                              uint32_t longest)
+                                              uint32_t longest, std::span<uint32_t const> lapTimes)
 {
     constexpr uint32_t none = kFitDateTimeInvalid;
+    constexpr int64_t unknown = -1;
     // A time plus or less some milliseconds, in the second it falls in; none where that tells no time.
     auto const moved = [](uint32_t at, int64_t ms) {
         int64_t const to = int64_t(at) * 1000 + ms;
@@ -183,6 +198,9 @@ std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> l
     };
     std::vector<VXFitLengthPlace> places(lengths.size());
     uint32_t low = notBefore;
+    // Where the lengths so far ended at the earliest, in ms: a start and an elapsed time told are the
+    // least they can be, and a device stamps an end as the length ends or later, never before.
+    int64_t endedBy = unknown;
     for (size_t i = 0; i < lengths.size(); ++i) {
         FIT_LENGTH_MESG const& l = lengths[i];
         VXFitLengthPlace& place = places[i];
@@ -191,21 +209,39 @@ std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> l
         uint32_t const bound = low != none && (!ended || low <= l.timestamp) ? low : none;
         bool const told = fitLengthStartTold(l.start_time);
         uint32_t const found = startFromEnd(l);
-        // An elapsed time longer than the session, or finding a start before the bounds by more than
-        // the second of its rounding up, is no length's time.
-        place.timed = !elapsed || ((longest == kFitUInt32Invalid || l.total_elapsed_time <= longest) &&
-                                   (told || !ended ||
-                                    (found != none && (bound == none || uint64_t(found) + 1 >= bound))));
+        FIT_LENGTH_MESG const* next = i + 1 < lengths.size() ? &lengths[i + 1] : nullptr;
+        // The earliest it began, and the latest it ended, each within the second a stamp tells: by
+        // its end stamp where it tells no start (some devices stamp a length at its start), and by
+        // the next length's told start.
+        int64_t earliest = told ? int64_t(l.start_time) * 1000 : endedBy;
+        if (!told && notBefore != none && (!ended || notBefore <= l.timestamp))
+            earliest = std::max(earliest, int64_t(notBefore) * 1000);
+        uint32_t latest = !told && ended ? l.timestamp : none;
+        if (next && fitLengthStartTold(next->start_time))
+            latest = std::min(latest, next->start_time);
+        uint32_t const lapTime = i < lapTimes.size() && lapTimes[i] != 0 ? lapTimes[i] : kFitUInt32Invalid;
+        // An elapsed time is the length's but where it cannot be: longer than the session or its lap,
+        // or held by no place between where the length before it ended and where it must have ended.
+        place.timed =
+            !elapsed || ((longest == kFitUInt32Invalid || l.total_elapsed_time <= longest) &&
+                         (lapTime == kFitUInt32Invalid || l.total_elapsed_time <= lapTime) &&
+                         (told || !ended || found != none) &&
+                         (earliest == unknown || latest == none ||
+                          earliest + int64_t(l.total_elapsed_time) <= (int64_t(latest) + 1) * 1000));
+        if (earliest != unknown)
+            endedBy = earliest + (place.timed && elapsed ? int64_t(l.total_elapsed_time) : 0);
         uint32_t start = none;
         if (told) {
             start = l.start_time;
         } else if (place.timed && found != none) {
+            // A start found before the bounds tells an end stamped late, or with the lengths after
+            // it, not a wrong elapsed time: the length's row runs on from the row before it all the
+            // same.
             start = bound != none ? std::max(found, bound) : found;
         } else if (!place.timed || !ended) {
             // From where the length before it ended, else from the next one's told start less its
             // own elapsed time, else from the bounds.
             FIT_LENGTH_MESG const* before = i > 0 ? &lengths[i - 1] : nullptr;
-            FIT_LENGTH_MESG const* next = i + 1 < lengths.size() ? &lengths[i + 1] : nullptr;
             if (before && places[i - 1].timed && places[i - 1].start != none &&
                 before->total_elapsed_time != kFitUInt32Invalid)
                 start = moved(places[i - 1].start, before->total_elapsed_time);
@@ -230,17 +266,28 @@ std::vector<VXFitLengthPlace> fitLengthPlaces(std::span<FIT_LENGTH_MESG const> l
 std::vector<VXFitLengthPlace> fitLengthPlaces(VXRawFitData const& store)
 {
     std::vector<FIT_LENGTH_MESG> lengths;
-    std::vector<uint32_t> lapStarts;
+    std::vector<uint32_t> lapStarts, lapTimes;
     for (VXLengthsAndLaps const& entry : store.lengthsAndLaps) {
-        if (entry.mesgNum == FIT_MESG_NUM_LENGTH)
+        if (entry.mesgNum == FIT_MESG_NUM_LENGTH) {
             lengths.push_back(entry.length);
-        else if (entry.mesgNum == FIT_MESG_NUM_LAP)
+        } else if (entry.mesgNum == FIT_MESG_NUM_LAP) {
             lapStarts.push_back(entry.lap.start_time);
+            // The lengths written since the lap before are this lap's.
+            lapTimes.resize(lengths.size(), entry.lap.total_elapsed_time);
+        }
     }
-    uint32_t const notBefore = fitSwimNotBefore(store.startTime, store.fileId.time_created, fitFirstTimerStart(store),
-                                                fitFirstRecordTime(store), lapStarts, lengths);
+    lapTimes.resize(lengths.size(), kFitUInt32Invalid);
+    // The start a session tells bounds the lengths; one taken from the first length bounds nothing.
+    bool const sessionTells =
+        !store.sessionMissing && std::any_of(store.sessions.begin(), store.sessions.end(), [](auto const& session) {
+            return fitSessionStart(session) != kFitDateTimeInvalid;
+        });
+    uint32_t const notBefore =
+        fitSwimNotBefore(sessionTells ? store.startTime : kFitDateTimeInvalid, store.fileId.time_created,
+                         fitFirstTimerStart(store), fitFirstRecordTime(store), lapStarts, lengths);
     return fitLengthPlaces(lengths, notBefore,
-                           store.sessions.empty() ? kFitUInt32Invalid : store.sessions.front().total_elapsed_time);
+                           store.sessions.empty() ? kFitUInt32Invalid : store.sessions.front().total_elapsed_time,
+                           lapTimes);
 }
 
 uint32_t fitFirstToldLengthStart(VXRawFitData const& store)
@@ -328,8 +375,9 @@ bool loadDocumentFitSwim(VXWorkoutDocument& workout, VXRawFitData const& store, 
             double duration = lengthDuration(l);
             if (!places[at].timed) {
                 // Its elapsed time is none of its: it runs from where the length before it ended, for
-                // the time its lap leaves it where that ends by its end stamp (within the stamp's
-                // second), else to that stamp; without one, to where the next length starts.
+                // its share of the time its lap leaves (lapLeaves) where that ends by its end stamp
+                // (within the stamp's second), else to that stamp; without one, to where the next
+                // length starts.
                 double const from = double(S) + Q;
                 if (l.timestamp != kFitDateTimeInvalid) {
                     double const span = std::max(0.0, double(l.timestamp) - from);

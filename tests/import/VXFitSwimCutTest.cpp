@@ -641,7 +641,8 @@ std::vector<uint8_t> withLapStartsAtZero(std::vector<uint8_t> bytes)
     return bytes;
 }
 
-// The lengths after the first and after the one in the middle (firstLength, middleLength).
+// The lengths after the first and after the one in the middle (firstLength, middleLength), the two
+// in the middle, and the lengths after the first two and after the two in the middle.
 bool secondLength(size_t i, size_t)
 {
     return i == 1;
@@ -649,6 +650,18 @@ bool secondLength(size_t i, size_t)
 bool afterTheMiddleLength(size_t i, size_t n)
 {
     return i == n / 2 + 1;
+}
+bool middleTwoLengths(size_t i, size_t n)
+{
+    return i == n / 2 || i == n / 2 + 1;
+}
+bool thirdLength(size_t i, size_t)
+{
+    return i == 2;
+}
+bool afterTheMiddleTwoLengths(size_t i, size_t n)
+{
+    return i == n / 2 + 2;
 }
 
 // A row of a pool swim as its lengths' own fields tell it; NA where they tell nothing.
@@ -696,9 +709,10 @@ std::vector<SwimRow> rowsOfTheLengths(fittest::Decoded const& swim, std::vector<
 }
 
 // The reading's rows are the swim's: each at the time, distance, speed and strokes that its
-// lengths' fields tell, but for the row that the damaged length ends, which keeps its distance,
-// speed and strokes and lies between the rows beside it.
-void expectTheLengthsRows(Imported const& read, std::vector<SwimRow> const& rows, size_t damagedRow)
+// lengths' fields tell, but for the rows that the damaged lengths end, which keep their distance,
+// speed and strokes and lie between the rows beside them.
+void expectTheLengthsRows(Imported const& read, std::vector<SwimRow> const& rows,
+                          std::vector<size_t> const& damagedRows = {})
 {
     std::vector<double> const times = fitimport::channel(read.workout, kTIME);
     std::vector<double> const distances = fitimport::channel(read.workout, kDISTANCE);
@@ -717,10 +731,10 @@ void expectTheLengthsRows(Imported const& read, std::vector<SwimRow> const& rows
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
-        if (i == damagedRow) {
-            EXPECT_GT(times[i], i > 0 ? rows[i - 1].time : 0.0);
+        if (std::find(damagedRows.begin(), damagedRows.end(), i) != damagedRows.end()) {
+            EXPECT_GT(times[i], i > 0 ? times[i - 1] : 0.0);
             if (i + 1 < rows.size())
-                EXPECT_LT(times[i], rows[i + 1].time);
+                EXPECT_LT(times[i], times[i + 1]);
         } else {
             EXPECT_PRED2(same, times[i], rows[i].time);
         }
@@ -734,7 +748,10 @@ void expectTheLengthsRows(Imported const& read, std::vector<SwimRow> const& rows
 // finding a start before the swim's) takes neither its start nor its time from it, its start told
 // or stamped 0, its end stamped or not: it lies between the lengths beside it, and every other row
 // of the real pool swim keeps its time and every row its distance, speed and strokes, the length
-// after it one without its start and end stamps too. The swim is dated where it was.
+// after it one without its start and end stamps too. Two such lengths in a row, the first two or
+// two in the middle of a lap, share what their lap leaves them, and no other row moves. So does a
+// length 60 s longer than it was where the starts are told: no place between its start and the next
+// length's holds it. The swim is dated where it was.
 TEST(FitSwimStart, ALengthWhoseElapsedTimeCannotBeTakesNoTimeFromIt)
 {
     fitimport::ImportTestApp app;
@@ -751,12 +768,19 @@ TEST(FitSwimStart, ALengthWhoseElapsedTimeCannotBeTakesNoTimeFromIt)
     uint32_t const begins = std::min(given.sessions.front().start_time, given.records.front().timestamp);
     VXDateTime const dated = fitToDateTime(begins + activity.local_timestamp - activity.timestamp);
 
+    // The lengths damaged, the one after them, and by how much each is made longer: 0 for 49.7 days.
     struct Damage {
         char const* what;
         bool (*damaged)(size_t, size_t);
         bool (*after)(size_t, size_t);
-    } const damages[] = {{"the first length's elapsed time", firstLength, secondLength},
-                         {"the middle length's elapsed time", middleLength, afterTheMiddleLength}};
+        uint32_t longerBy = 0;
+    } const damages[] = {
+        {"the first length's elapsed time", firstLength, secondLength},
+        {"the middle length's elapsed time", middleLength, afterTheMiddleLength},
+        {"the first two lengths' elapsed times", firstTwoLengths, thirdLength},
+        {"the two middle lengths' elapsed times", middleTwoLengths, afterTheMiddleTwoLengths},
+        {"the middle length's elapsed time 60 s longer", middleLength, afterTheMiddleLength, 60000},
+    };
     // The swim's starts, and the lengths' end stamps: every one's, all but the next length's, or none.
     struct Stamps {
         char const* what;
@@ -771,6 +795,9 @@ TEST(FitSwimStart, ALengthWhoseElapsedTimeCannotBeTakesNoTimeFromIt)
     };
     for (Stamps const& st : stamps)
         for (Damage const& d : damages) {
+            // A length somewhat too long lies where the starts around it tell it.
+            if (d.longerBy > 0 && (!st.startsTold || st.stamplessAfter))
+                continue;
             SCOPED_TRACE(std::string(d.what) + " damaged, " + st.what);
             std::vector<uint8_t> swim = real;
             if (!st.startsTold)
@@ -779,17 +806,21 @@ TEST(FitSwimStart, ALengthWhoseElapsedTimeCannotBeTakesNoTimeFromIt)
                 swim = withLengthsField(withLengthsField(swim, 253, none32, d.after), 2, none32, d.after);
             if (!st.endsStamped)
                 swim = withLengthsField(swim, 253, none32, everyLength);
-            std::vector<uint8_t> const damaged = withLengthsField(swim, 3, 0xFFFFFFFEu, d.damaged);
             fittest::Decoded const undamaged = fittest::decode(swim, swim.size());
+            size_t const n = undamaged.lengths.size();
+            ASSERT_GT(n, 2u);
+            uint32_t const elapsed =
+                d.longerBy > 0 ? undamaged.lengths[n / 2].total_elapsed_time + d.longerBy : 0xFFFFFFFEu;
+            std::vector<uint8_t> const damaged = withLengthsField(swim, 3, elapsed, d.damaged);
             std::vector<FIT_LENGTH_MESG> const lengths = fittest::decode(damaged, damaged.size()).lengths;
-            size_t const at = size_t(std::find_if(lengths.begin(), lengths.end(),
-                                                  [](FIT_LENGTH_MESG const& l) {
-                                                      return l.total_elapsed_time == 0xFFFFFFFEu;
-                                                  }) -
-                                     lengths.begin());
-            ASSERT_LT(at, undamaged.lengths.size());
-            std::vector<size_t> rowOf;
+            ASSERT_EQ(lengths.size(), n);
+            std::vector<size_t> rowOf, damagedRows;
             std::vector<SwimRow> const rows = rowsOfTheLengths(undamaged, rowOf);
+            for (size_t i = 0; i < n; ++i)
+                if (d.damaged(i, n)) {
+                    ASSERT_EQ(lengths[i].total_elapsed_time, elapsed);
+                    damagedRows.push_back(rowOf[i]);
+                }
             for (bool checksumFails : {false, true}) {
                 SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
                 std::vector<uint8_t> whole = swim, bytes = damaged;
@@ -801,10 +832,10 @@ TEST(FitSwimStart, ALengthWhoseElapsedTimeCannotBeTakesNoTimeFromIt)
                 Imported expected, read;
                 importFIT(expected, whole, "swim.fit");
                 ASSERT_TRUE(expected.ok) << expected.error;
-                expectTheLengthsRows(expected, rows, rows.size());
+                expectTheLengthsRows(expected, rows);
                 importFIT(read, bytes, "swim.fit");
                 ASSERT_TRUE(read.ok) << read.error;
-                expectTheLengthsRows(read, rows, rowOf[at]);
+                expectTheLengthsRows(read, rows, damagedRows);
                 expectDatedAt(read, bytes, dated);
             }
         }
@@ -880,23 +911,119 @@ TEST(FitSwimStart, ASwimWhoseSessionTellsNoStartIsBoundByItsOwnTimesBeforeItsCre
                 Imported read;
                 importFIT(read, bytes, "swim.fit");
                 ASSERT_TRUE(read.ok) << read.error;
-                expectTheLengthsRows(read, rows, shape.firstDamaged ? rowOf.front() : rows.size());
+                expectTheLengthsRows(read, rows,
+                                     shape.firstDamaged ? std::vector<size_t>{rowOf.front()} : std::vector<size_t>{});
                 expectDatedAt(read, bytes, dated);
             }
         }
 }
 
+// A pool swim of 20 lengths of 25 m in laps of 6, 8 and 6, its tenth an idle one of 41.3 s, the
+// others 26.5 s to 31.3 s, as a watch that stamps its lengths in batches writes it: a stamp 3 s after
+// the last of the 7, 5 and 8 lengths of each batch ended closes them all, and a lap ending among them
+// is written with them, so stamped. Every length's and lap's start 0, no timer start or record; the
+// session's start given or 0.
+std::vector<uint8_t> batchedSwim(uint32_t sessionStart)
+{
+    constexpr size_t kLengths = 20, kIdle = 9;
+    constexpr size_t lapEnds[] = {5, 13, 19}, batchEnds[] = {6, 11, 19};
+    std::vector<uint32_t> elapsed, endMs;
+    uint32_t ms = 0;
+    for (size_t i = 0; i < kLengths; ++i) {
+        elapsed.push_back(i == kIdle ? 41300 : 26500 + uint32_t(i * 2417 % 4800));
+        ms += elapsed.back();
+        endMs.push_back(ms);
+    }
+    auto const stampOf = [&](size_t i) {
+        size_t const last = *std::find_if(std::begin(batchEnds), std::end(batchEnds), [i](size_t b) { return b >= i; });
+        return T0 + endMs[last] / 1000 + 3;
+    };
+    fittest::FitWriter w = swimWriter();
+    w.data(0, cat({{4}, u16(1), u16(2158), u32(3812345678u), u32(T0)}));
+    uint32_t lapMs = 0, lapActive = 0, active = 0;
+    for (size_t i = 0; i < kLengths; ++i) {
+        bool const idle = i == kIdle;
+        w.data(4, cat({u32(stampOf(i)), u32(0), u32(elapsed[i]), u16(idle ? 0xFFFF : uint16_t(15 + i % 4)),
+                       u16(idle ? 0xFFFF : uint16_t(25000000 / elapsed[i])), {uint8_t(idle ? 0xFF : 0)},
+                       {uint8_t(idle ? 0 : 1)}}));
+        lapMs += elapsed[i];
+        lapActive += !idle;
+        active += !idle;
+        if (std::find(std::begin(lapEnds), std::end(lapEnds), i) != std::end(lapEnds)) {
+            w.data(5, cat({u32(stampOf(i)), u32(0), u32(lapMs), u32(lapActive * 2500), u16(uint16_t(lapActive))}));
+            lapMs = 0;
+            lapActive = 0;
+        }
+    }
+    uint32_t const end = stampOf(kLengths - 1);
+    w.data(3, cat({u32(end), {0}, {4}}));
+    w.data(6, cat({u32(end), u32(sessionStart), u32(ms), {5}, {17}, u16(2500), u32(active * 2500)}));
+    w.data(7, cat({u32(end), u32(end + 3600), u16(1)}));
+    return w.file();
+}
+
+// A swim whose lengths are stamped in batches, every start 0: a length's end less its elapsed time
+// finds a start before the length before it, which tells an end stamped late, not an elapsed time
+// that cannot be. Every row lies at the time its lengths' elapsed times tell, with the whole
+// distance, its session's start given or 0, the checksum sound or failing; the import and the date
+// probe date it alike, at the session's start where given.
+TEST(FitSwimStart, ASwimStampedInBatchesKeepsEveryLengthsTime)
+{
+    fitimport::ImportTestApp app;
+    std::vector<uint8_t> const given = batchedSwim(T0);
+    fittest::Decoded const decoded = fittest::decode(given, given.size());
+    ASSERT_EQ(decoded.lengths.size(), 20u);
+    ASSERT_EQ(decoded.laps.size(), 3u);
+    // Some length finds its start before the one before it does.
+    bool stepsBack = false;
+    for (size_t i = 1; i < decoded.lengths.size(); ++i)
+        stepsBack |= fitLengthStart(decoded.lengths[i]) < fitLengthStart(decoded.lengths[i - 1]);
+    ASSERT_TRUE(stepsBack);
+    std::vector<size_t> rowOf;
+    std::vector<SwimRow> const rows = rowsOfTheLengths(decoded, rowOf);
+    ASSERT_EQ(rows.size(), 20u);
+    FIT_ACTIVITY_MESG const& activity = decoded.activities.back();
+    VXDateTime const dated = fitToDateTime(T0 + activity.local_timestamp - activity.timestamp);
+    for (uint32_t const sessionStart : {T0, 0u})
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::string(sessionStart ? "the session's start given" : "the session's start 0") +
+                         (checksumFails ? ", checksum failing" : ", checksum sound"));
+            std::vector<uint8_t> bytes = batchedSwim(sessionStart);
+            if (checksumFails)
+                bytes.back() ^= 0x01;
+            Imported read;
+            importFIT(read, bytes, "swim.fit");
+            ASSERT_TRUE(read.ok) << read.error;
+            expectTheLengthsRows(read, rows);
+            std::vector<double> const distances = fitimport::channel(read.workout, kDISTANCE);
+            ASSERT_FALSE(distances.empty());
+            EXPECT_NEAR(distances.back(), 19 * 25 / 1000.0, 1e-9);
+            if (sessionStart) {
+                expectDatedAt(read, bytes, dated);
+            } else {
+                VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "swim.fit");
+                VXDateTime probed;
+                EXPECT_TRUE(workoutDateTimeFromFIT(reader, probed));
+                EXPECT_TRUE(probed == read.workout.dateTime())
+                    << "probed " << probed.displayISO() << ", loaded " << read.workout.dateTime().displayISO();
+            }
+        }
+}
+
 // Where each length starts and whether its elapsed time can be its time: one longer than the
-// session, or, where the length tells no start, finding one more than the second of its rounding
-// before the bounds (the swim's start, the length before it's), cannot. A length whose time cannot
-// be runs from where the length before it ended, else from the bounds, never from past its own end
-// stamp, and the length after it that tells neither start nor end begins at its end stamp. A bound
-// past a length's end bounds nothing of it.
+// session or its lap cannot, nor one that no place holds between where the lengths before it ended
+// at the earliest (the swim's start, the told starts and elapsed times) and where it must have
+// ended, within the second a stamp tells: its end stamp where it tells no start, the next length's
+// told start. A start found before the length before it's is an end stamped late or with the
+// lengths after it, and the length starts at the bounds. A length whose time cannot be runs from
+// where the length before it ended, else from the bounds, never from past its own end stamp, and
+// the length after it that tells neither start nor end begins at its end stamp. A bound past a
+// length's end bounds nothing of it.
 TEST(FitSwimStart, ALengthsElapsedTimeThatCannotBeFindsNoStart)
 {
     constexpr uint32_t none = kFitDateTimeInvalid, damaged = 0xFFFFFFFEu, longest = 600000;
     struct Length {
-        uint32_t start, end, elapsed;
+        uint32_t start, end, elapsed, lap = none; // lap: its lap's elapsed time
     };
     struct Place {
         uint32_t start;
@@ -924,10 +1051,30 @@ TEST(FitSwimStart, ALengthsElapsedTimeThatCannotBeFindsNoStart)
         {"longer than the session, its end not stamped", T0, {{T0 + 5, none, 600001}}, {{T0 + 5, false}}},
         {"as long as the session", T0, {{0, T0 + 600, 600000}}, {{T0, true}}},
         {"its bound a day after its end", T0 + 86400, {{0, T0 + 28, 28000}}, {{T0, true}}},
+        {"stamped with the length after it",
+         T0,
+         {{0, T0 + 60, 28000}, {0, T0 + 60, 30000}},
+         {{T0 + 32, true}, {T0 + 32, true}}},
+        {"stamped with the length after it, the two not held by the stamp",
+         T0,
+         {{0, T0 + 60, 28000}, {0, T0 + 60, 33001}},
+         {{T0 + 32, true}, {T0 + 60, false}}},
+        {"longer than its lap", T0, {{0, T0 + 40, 30000, 29999}}, {{T0, false}}},
+        {"as long as its lap", T0, {{0, T0 + 40, 30000, 30000}}, {{T0 + 10, true}}},
+        {"past the next length's told start by a second",
+         T0,
+         {{T0, T0 + 40, 31001}, {T0 + 30, T0 + 70, 28000}},
+         {{T0, false}, {T0 + 30, true}}},
+        {"within the second of the next length's told start",
+         T0,
+         {{T0, T0 + 40, 31000}, {T0 + 30, T0 + 70, 28000}},
+         {{T0, true}, {T0 + 30, true}}},
     };
     for (Case const& c : cases) {
         std::vector<FIT_LENGTH_MESG> lengths;
+        std::vector<uint32_t> laps;
         for (Length const& l : c.lengths) {
+            laps.push_back(l.lap);
             FIT_LENGTH_MESG& length = lengths.emplace_back();
             std::memset(&length, 0xFF, sizeof length);
             length.start_time = l.start;
@@ -935,7 +1082,7 @@ TEST(FitSwimStart, ALengthsElapsedTimeThatCannotBeFindsNoStart)
             length.total_elapsed_time = l.elapsed;
         }
         std::vector<Place> places;
-        for (VXFitLengthPlace const& place : fitLengthPlaces(lengths, c.notBefore, longest))
+        for (VXFitLengthPlace const& place : fitLengthPlaces(lengths, c.notBefore, longest, laps))
             places.push_back({place.start, place.timed});
         std::string got;
         for (Place const& p : places)
