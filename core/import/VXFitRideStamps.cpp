@@ -78,8 +78,9 @@ uint32_t VXFitRideStamps::recordDistance(FIT_RECORD_MESG const& record)
 int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
 {
     Told const& told = _session.end != kFitDateTimeInvalid ? _session : _lap;
+    // A total within the margin (a trainer ride's 0) tells nothing.
     if (told.end == kFitDateTimeInvalid || told.start == kFitDateTimeInvalid || told.distance == kFitUInt32Invalid ||
-        _distances.size() != stamps.size())
+        told.distance <= kDistanceMargin || _distances.size() != stamps.size())
         return -1;
     // The records' distance where it starts: the lowest of those it spans, which counts from its
     // start whether the distance runs on from the session before or starts again.
@@ -97,13 +98,19 @@ int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) c
         return -1;
     // Sound files' records reach the distance their end tells, those thrown past it too; one that
     // none from its start on reaches (a lap across a restart of a multisport file's distance)
-    // tells nothing.
+    // tells nothing. Nor does one the ride went further than before its first record past the
+    // file's end: a total short of what the records rode.
     int64_t const distance = lowest + int64_t(told.distance);
-    for (size_t i = 0; i < stamps.size(); ++i)
-        if (stamps[i] >= told.start && stamps[i] != kFitDateTimeInvalid && _distances[i] != kFitUInt32Invalid &&
-            std::abs(int64_t(_distances[i]) - distance) <= kDistanceMargin)
-            return distance;
-    return -1;
+    bool reached = false, past = false;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        past = past || (stamps[i] != kFitDateTimeInvalid && stamps[i] > _end);
+        if (stamps[i] < told.start || stamps[i] == kFitDateTimeInvalid || _distances[i] == kFitUInt32Invalid)
+            continue;
+        if (!past && int64_t(_distances[i]) > distance + kDistanceMargin)
+            return -1;
+        reached = reached || std::abs(int64_t(_distances[i]) - distance) <= kDistanceMargin;
+    }
+    return reached ? distance : -1;
 }
 
 namespace {
@@ -159,8 +166,10 @@ public:
     }
 
     enum class Verdict { Stays, Thrown, RiddenBeforeTheEnd };
+    static constexpr size_t kNone = SIZE_MAX;
 
-    Verdict judge(size_t first, size_t last, After const& after) const
+    // The run from `first` to `last`, the ride's place before it at `before` (kNone: none).
+    Verdict judge(size_t first, size_t last, size_t before, After const& after) const
     {
         int64_t lowest = stamp(first);
         bool stepsBack = false;
@@ -171,29 +180,29 @@ public:
         // Within a clock set back of the end, a run goes on from the ride's own last records.
         if (lowest - _end <= kFurthestSetBack)
             return Verdict::Stays;
-        Side const side = sideByDistance(first, last);
-        if (side == Side::Before)
-            return Verdict::RiddenBeforeTheEnd;
-        // Climbed back to, a run is the ride's.
+        // Then its distance, where it tells: the stamps' damage throws no run ridden after the end.
+        Side const side = sideByDistance(first, last, before);
+        if (side != Side::Untold)
+            return side == Side::Before ? Verdict::RiddenBeforeTheEnd : Verdict::Stays;
+        // Else its stamps. Climbed back to, a run is the ride's.
         if (after.reached >= lowest)
             return Verdict::Stays;
-        if (first == 0)
+        if (before == kNone)
             return Verdict::Thrown;
-        int64_t const before = stamp(first - 1);
-        bool const setBackAfter = after.count > 0 && after.first + int64_t(VXFitRideStamps::kClockStep) < before;
+        bool const setBackAfter =
+            after.count > 0 && after.first + int64_t(VXFitRideStamps::kClockStep) < stamp(before);
         if (stepsBack && (setBackAfter || lowest - int64_t(_fileEnd) >= kDay))
             return Verdict::Thrown;
-        if (side == Side::After)
-            return goesOnAbove(before, after) && !stampedToTheEnd(after) ? Verdict::Thrown : Verdict::Stays;
-        return thrownByStamps(first, last, lowest, stepsBack, after) ? Verdict::Thrown : Verdict::Stays;
+        return thrownByStamps(first, last, before, lowest, stepsBack, after) ? Verdict::Thrown : Verdict::Stays;
     }
 
 private:
     int64_t stamp(size_t k) const { return int64_t(_stamps[_at[k]]); }
 
-    // Where the run's records carry their distance, in line with the ride beside them: within
-    // the distance the ride went by the end, beyond it, or too near it to tell.
-    Side sideByDistance(size_t first, size_t last) const
+    // Where the run's records carry their distance, in line with the ride beside them: taking the
+    // ride no further than the end's distance (ridden before the end, or adding nothing after it),
+    // all of it beyond it (ridden after the end), or across it, which tells nothing.
+    Side sideByDistance(size_t first, size_t last, size_t before) const
     {
         if (_toTheEnd < 0)
             return Side::Untold;
@@ -205,12 +214,12 @@ private:
             lowest = std::min(lowest, d);
             highest = std::max(highest, d);
         }
-        if ((first > 0 && _before[first - 1] >= 0 && _distance[first] < _before[first - 1] - kDistanceMargin) ||
+        if ((before != kNone && _before[before] >= 0 && _distance[first] < _before[before] - kDistanceMargin) ||
             (last + 1 < _n && _after[last + 1] >= 0 && _distance[last] > _after[last + 1] + kDistanceMargin))
             return Side::Untold;
-        if (highest > _toTheEnd + kDistanceMargin)
-            return Side::After;
-        return lowest < _toTheEnd - kDistanceMargin ? Side::Before : Side::Untold;
+        if (highest <= _toTheEnd + kDistanceMargin)
+            return Side::Before;
+        return lowest >= _toTheEnd - kDistanceMargin ? Side::After : Side::Untold;
     }
 
     // The ride after the run goes on above the record before it: the run, wherever it was ridden,
@@ -228,10 +237,10 @@ private:
 
     // Where the ride, ridden right after its place before the run, goes after it; else where the
     // file's ends close on the run.
-    bool thrownByStamps(size_t first, size_t last, int64_t lowest, bool stepsBack, After const& after) const
+    bool thrownByStamps(size_t first, size_t last, size_t at, int64_t lowest, bool stepsBack, After const& after) const
     {
         size_t const k = first;
-        int64_t const before = stamp(k - 1), place = _within[k > 1 ? k - 2 : 0];
+        int64_t const before = stamp(at), place = _within[at > 0 ? at - 1 : 0];
         int64_t const span = stamp(last) - lowest;
         if (place < 0)
             return false;
@@ -320,6 +329,39 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // one before it are then the ones off the ride, for the chain to leave.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
+        constexpr size_t kNone = PastTheEnd::kNone;
+        // A run thrown ahead inside a stretch past the end, the stretch going on after it from where
+        // it was before the leap, at its own pace within a clock set back: the run and the records
+        // after it are each judged on their own, those after it from the record before the leap.
+        std::vector<size_t> resumes(n, kNone); // the record before the leap, of a stretch's first after a run
+        std::vector<bool> opens(n, false);     // a run thrown inside a stretch starts here
+        // The step from a record past the end to the next one, at the pace given.
+        auto const inLine = [&](size_t k, int64_t pace) {
+            return k + 1 < n && stamp(k) > end && stamp(k + 1) >= stamp(k) && stamp(k + 1) - stamp(k) <= pace;
+        };
+        for (size_t i = 2; i < n;) {
+            size_t const j = i - 1;
+            if (stamp(i) - stamp(j) <= kFurthestSetBack) {
+                ++i;
+                continue;
+            }
+            int64_t pace = 0; // the longest of the stretch's steps just before the leap, a stop none
+            for (size_t m = j > VXOutOfLineRuns::kLongestRun ? j - VXOutOfLineRuns::kLongestRun : 0; m < j; ++m)
+                if (int64_t const step = stamp(m + 1) - stamp(m); step > 0 && step <= kFurthestSetBack)
+                    pace = std::max(pace, step);
+            if (pace == 0 || !inLine(j - 1, pace)) {
+                ++i;
+                continue;
+            }
+            size_t k = i;
+            while (k < n && stamp(k) - stamp(j) > int64_t(k - j) * pace + kFurthestSetBack)
+                ++k;
+            if (k > i && k < n && stamp(k) + int64_t(kClockStep) >= stamp(j) && inLine(k, pace)) {
+                resumes[k] = j;
+                opens[i] = true;
+            }
+            i = std::max(i + 1, k);
+        }
         PastTheEnd const pastTheEnd(stamps, at, _distances, distanceAtTheEnd(stamps), _end, end, _ends);
         After after;
         for (size_t k = n; k > 0;) {
@@ -329,12 +371,14 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 continue;
             }
             int64_t lowest = stamp(last), highest = lowest;
-            while (k > 0 && stamp(k - 1) > end) {
+            while (k > 0 && stamp(k - 1) > end && resumes[k] == kNone && !opens[k]) {
                 --k;
                 lowest = std::min(lowest, stamp(k));
                 highest = std::max(highest, stamp(k));
             }
-            if (PastTheEnd::Verdict const verdict = pastTheEnd.judge(k, last, after); verdict != PastTheEnd::Verdict::Stays) {
+            size_t const before = resumes[k] != kNone ? resumes[k] : k > 0 ? k - 1 : kNone;
+            if (PastTheEnd::Verdict const verdict = pastTheEnd.judge(k, last, before, after);
+                verdict != PastTheEnd::Verdict::Stays) {
                 take(k, last, verdict == PastTheEnd::Verdict::RiddenBeforeTheEnd);
                 thrown.resize(n, false);
                 std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
