@@ -168,22 +168,40 @@ public:
     enum class Verdict { Stays, Thrown, RiddenBeforeTheEnd };
     static constexpr size_t kNone = SIZE_MAX;
 
-    // The run from `first` to `last`, the ride's place before it at `before` (kNone: none).
+    // What tells of the run from `first` to `last`, the ride's place before it at `before` (kNone:
+    // none), before its own stamps do: within a clock set back of the end, it goes on from the
+    // ride's own last records; else its distance, where it tells. Ridden after the end, it stays
+    // whatever damage its stamps show, but where the ride after it goes on above the record before
+    // it (but for a few records stamped to an end the file tells as it closed): wherever it was
+    // ridden, it lies out of the ride's way. False where neither tells.
+    bool toldApartFromItsStamps(size_t first, size_t last, size_t before, After const& after, Verdict& verdict) const
+    {
+        int64_t lowest = stamp(first);
+        for (size_t j = first + 1; j <= last; ++j)
+            lowest = std::min(lowest, stamp(j));
+        if (lowest - _end <= kFurthestSetBack) {
+            verdict = Verdict::Stays;
+            return true;
+        }
+        Side const side = sideByDistance(first, last, before);
+        if (side == Side::Untold)
+            return false;
+        bool const outOfTheWay = after.reached < lowest && (before == kNone || (goesOnAbove(stamp(before), after) &&
+                                                                                !stampedToTheEnd(after)));
+        verdict = side == Side::Before ? Verdict::RiddenBeforeTheEnd : outOfTheWay ? Verdict::Thrown : Verdict::Stays;
+        return true;
+    }
+
     Verdict judge(size_t first, size_t last, size_t before, After const& after) const
     {
+        if (Verdict verdict; toldApartFromItsStamps(first, last, before, after, verdict))
+            return verdict;
         int64_t lowest = stamp(first);
         bool stepsBack = false;
         for (size_t j = first + 1; j <= last; ++j) {
             lowest = std::min(lowest, stamp(j));
             stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
         }
-        // Within a clock set back of the end, a run goes on from the ride's own last records.
-        if (lowest - _end <= kFurthestSetBack)
-            return Verdict::Stays;
-        // Then its distance, where it tells: the stamps' damage throws no run ridden after the end.
-        Side const side = sideByDistance(first, last, before);
-        if (side != Side::Untold)
-            return side == Side::Before ? Verdict::RiddenBeforeTheEnd : Verdict::Stays;
         // Else its stamps. Climbed back to, a run is the ride's.
         if (after.reached >= lowest)
             return Verdict::Stays;
@@ -353,10 +371,14 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
                 ++i;
                 continue;
             }
+            // The run lies ahead of that pace, and the stretch after it below all of it: thrown, no
+            // pause of the stretch's.
             size_t k = i;
-            while (k < n && stamp(k) - stamp(j) > int64_t(k - j) * pace + kFurthestSetBack)
-                ++k;
-            if (k > i && k < n && stamp(k) + int64_t(kClockStep) >= stamp(j) && inLine(k, pace)) {
+            int64_t lowest = INT64_MAX;
+            for (; k < n && stamp(k) - stamp(j) > int64_t(k - j) * pace + kFurthestSetBack; ++k)
+                lowest = std::min(lowest, stamp(k));
+            if (k > i && k < n && stamp(k) + int64_t(kClockStep) >= stamp(j) && lowest - stamp(k) > kFurthestSetBack &&
+                inLine(k, pace)) {
                 resumes[k] = j;
                 opens[i] = true;
             }
@@ -364,26 +386,43 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
         }
         PastTheEnd const pastTheEnd(stamps, at, _distances, distanceAtTheEnd(stamps), _end, end, _ends);
         After after;
+        auto const apply = [&](size_t first, size_t last, PastTheEnd::Verdict verdict) {
+            if (verdict != PastTheEnd::Verdict::Stays) {
+                take(first, last, verdict == PastTheEnd::Verdict::RiddenBeforeTheEnd);
+                thrown.resize(n, false);
+                std::fill(thrown.begin() + long(first), thrown.begin() + long(last) + 1, true);
+                return;
+            }
+            int64_t lowest = stamp(first), highest = lowest;
+            for (size_t k = first + 1; k <= last; ++k) {
+                lowest = std::min(lowest, stamp(k));
+                highest = std::max(highest, stamp(k));
+            }
+            after.take(lowest, highest, stamp(first), last - first + 1);
+        };
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
             if (stamp(last) <= end) {
                 after.take(stamp(last), stamp(last), stamp(last), 1);
                 continue;
             }
-            int64_t lowest = stamp(last), highest = lowest;
-            while (k > 0 && stamp(k - 1) > end && resumes[k] == kNone && !opens[k]) {
+            while (k > 0 && stamp(k - 1) > end)
                 --k;
-                lowest = std::min(lowest, stamp(k));
-                highest = std::max(highest, stamp(k));
+            // The records past the end in a row are one run where what tells apart from the stamps
+            // tells of them all (records standing after the end and a stretch ridden on from them);
+            // else each part apart.
+            if (PastTheEnd::Verdict verdict; pastTheEnd.toldApartFromItsStamps(k, last, k > 0 ? k - 1 : kNone, after, verdict)) {
+                apply(k, last, verdict);
+                continue;
             }
-            size_t const before = resumes[k] != kNone ? resumes[k] : k > 0 ? k - 1 : kNone;
-            if (PastTheEnd::Verdict const verdict = pastTheEnd.judge(k, last, before, after);
-                verdict != PastTheEnd::Verdict::Stays) {
-                take(k, last, verdict == PastTheEnd::Verdict::RiddenBeforeTheEnd);
-                thrown.resize(n, false);
-                std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
-            } else {
-                after.take(lowest, highest, stamp(k), last - k + 1);
+            for (size_t partEnd = last + 1; partEnd > k;) {
+                size_t const partLast = partEnd - 1;
+                size_t first = partLast;
+                while (first > k && resumes[first] == kNone && !opens[first])
+                    --first;
+                size_t const before = resumes[first] != kNone ? resumes[first] : first > 0 ? first - 1 : kNone;
+                apply(first, partLast, pastTheEnd.judge(first, partLast, before, after));
+                partEnd = first;
             }
         }
     }
