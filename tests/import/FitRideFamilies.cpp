@@ -1236,6 +1236,8 @@ void knowWhatItWrote(Draw& d)
         why.push_back("the end's total not the records'");
     if (startsAgain)
         why.push_back("a distance that starts again after the end");
+    if (d.copy.spanReachesTheRun)
+        why.push_back("a run within the file's own span");
     if (w.runInAStretch)
         why.push_back("a run thrown within a stretch ridden after the end");
     if (w.clockChanged)
@@ -1277,8 +1279,9 @@ Family familyNamed(std::string const& name)
     return Family::Count;
 }
 
-void sealFamilyCopy(FamilyCopy& copy)
+void sealFamilyCopy(Ride const& ride, FamilyCopy& copy)
 {
+    copy.written = writtenRide(ride, copy.asWritten, ride.timedRecords(), copy.damagedRecords);
     for (std::vector<uint8_t>* bytes : {&copy.bytes, &copy.asRidden})
         if (!bytes->empty())
             fittest::fixChecksum(*bytes);
@@ -1334,13 +1337,14 @@ FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed, bool s
     stampEndsAtTheirStart(d);
     drawFault(d, family);
     knowWhatItWrote(d);
-    d.copy.written = writtenRide(ride, d.asWritten, d.timed, d.damagedRecords);
+    d.copy.asWritten = std::move(d.asWritten);
+    d.copy.damagedRecords = d.damagedRecords;
     d.copy.shapes.insert(d.copy.shapes.end(), d.endShapes.begin(), d.endShapes.end());
-    d.copy.shapes.push_back(d.copy.written.hasDistance ? "records with distance" : "records without distance");
+    d.copy.shapes.push_back(d.copy.wrote.distance ? "records with distance" : "records without distance");
     d.copy.shapes.push_back(d.copy.hold == Hold::NoneWrong ? "held to none wrong" : "held by count");
     d.copy.what += d.endWhat + (d.noDistance ? "; the records' distance absent" : "");
     if (sealed)
-        sealFamilyCopy(d.copy);
+        sealFamilyCopy(ride, d.copy);
     return std::move(d.copy);
 }
 
@@ -1381,7 +1385,7 @@ struct Reading {
     double length() const { return rows.empty() ? 0 : lastAvailable(rows[0]); }
 };
 
-Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksumFails)
+Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksumFails, bool probed = true)
 {
     if (checksumFails)
         bytes.back() ^= 0x01;
@@ -1397,6 +1401,8 @@ Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksu
         out.dated = !read.workout.startUndated();
         out.loaded = read.workout.dateTime();
     }
+    if (!probed)
+        return out;
     VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
     out.probed = workoutDateTimeFromFIT(reader, out.probe);
     return out;
@@ -1502,13 +1508,13 @@ std::string differsFromWritten(Reading const& got, WrittenRide const& written)
 
 } // namespace
 
-FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy)
+FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy, bool againstItself)
 {
     FamilyJudgement out;
     for (bool checksumFails : {false, true}) {
-        Reading const got = readAs(copy.bytes, ride.path, checksumFails);
+        Reading const got = readAs(copy.bytes, ride.path, checksumFails, againstItself);
         std::string first;
-        for (size_t k = 0; k < copy.right.size(); ++k) {
+        for (size_t k = 0; againstItself && k < copy.right.size(); ++k) {
             RightReading const& right = copy.right[k];
             Reading const want = readAs(right.bytes, ride.path, checksumFails);
             if (k == 0)

@@ -1,9 +1,9 @@
 #pragma once
 
-// Families of damage to the real rides, each copy judged against the ride itself: the same bytes
-// without the records that were damaged, read with the same checksum. A copy drawn from a seed
-// names the readings that are right; any other reading, with a sound checksum or a failing one,
-// is wrong.
+// Families of damage to the real rides, each copy judged against the records it was written with,
+// and against the ride itself: the same bytes without the records that were damaged, read with the
+// same checksum. A copy drawn from a seed names the readings that are right; any other reading,
+// with a sound checksum or a failing one, is wrong. What the copy wrote tells how it is held.
 
 #include "FitRideDamage.h"
 
@@ -170,7 +170,10 @@ struct FamilyCopy {
     // are stamped back, where a run lies, how far it is thrown; the end's kind, the damage, the
     // bands of a stop and a stretch. A copy counts in each.
     std::vector<std::string> shapes;
+    // Filled as the copy is sealed, from the ride as ridden and the timed records it damaged.
     WrittenRide written;
+    std::vector<uint8_t> asWritten;
+    std::vector<size_t> damagedRecords;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
     Wrote wrote;
@@ -192,9 +195,9 @@ bool takesAFault(Family family);
 std::vector<std::string> const& faultNames();
 
 // The copy the seed draws of the ride; the same seed draws the same copy. Unsealed, its checksums
-// are left for sealFamilyCopy (a sample draws many copies and reads few).
+// and the ride written are left for sealFamilyCopy (a sample draws many copies and reads few).
 FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed, bool sealed = true);
-void sealFamilyCopy(FamilyCopy& copy);
+void sealFamilyCopy(Ride const& ride, FamilyCopy& copy);
 
 // What a copy reads as, checksum sound and failing: empty where right, else how it differs from the
 // first right reading; and held to the ride written, empty where it reads as every one of its
@@ -208,6 +211,7 @@ struct FamilyJudgement {
     bool soundAsRidden = false, failingAsRidden = false;
 };
 
-FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy);
+// Against the ride itself only where asked.
+FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy, bool againstItself = true);
 
 } // namespace fitdamage

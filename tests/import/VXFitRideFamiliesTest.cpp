@@ -6,8 +6,9 @@
 // seconds, none wrong; every other copy only the stamps can tell, and those of a family may read
 // no more wrong than the count FitRideFamilyCounts.inc holds for it over the sample below. A count
 // read lower is written there (scripts/damaged-ride-families --write-counts); none ever rises.
-// Each copy is read against the ride itself too (the same bytes without the damaged records, read
-// alike, with its note and dates): one held to none wrong reads so, the others are reported.
+// Each copy held to none wrong is read against the ride itself too (the same bytes without the
+// damaged records, read alike, with its note and dates) and held so; over seeds every copy is,
+// the others reported.
 //
 // By default a sample of each family that gives each of its shapes (the end's kind, the damage,
 // each band of an amount) ZYL4_FAMILY_SAMPLE copies, 3 unless set, three times that of the copies
@@ -98,10 +99,11 @@ TEST_P(FitRideFamilies, EachCopyReadsAsTheRecordsWritten)
         if (copy.bytes.empty())
             return;
         ++read;
-        fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
+        bool const holds = copy.hold == fitdamage::Hold::NoneWrong;
+        // The sample reads a copy held by count against the records written alone.
+        fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy, holds || chosen);
         bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
         bool const wrongItself = !j.sound.empty() || !j.failing.empty();
-        bool const holds = copy.hold == fitdamage::Hold::NoneWrong;
         wrong += wrongWritten;
         sound += !j.soundWritten.empty();
         failing += !j.failingWritten.empty();
@@ -170,7 +172,7 @@ TEST_P(FitRideFamilies, EachCopyReadsAsTheRecordsWritten)
             if (more) {
                 for (std::string const& shape : copy.shapes)
                     ++shares[shape];
-                fitdamage::sealFamilyCopy(copy);
+                fitdamage::sealFamilyCopy(rideOf(seed), copy);
                 judge(seed, copy);
             }
             bool const everyFault = !fitdamage::takesAFault(family) ||
