@@ -78,8 +78,9 @@ uint32_t VXFitRideStamps::recordDistance(FIT_RECORD_MESG const& record)
 int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) const
 {
     Told const& told = _session.end != kFitDateTimeInvalid ? _session : _lap;
+    // A total within the margin (a trainer ride's 0) tells nothing.
     if (told.end == kFitDateTimeInvalid || told.start == kFitDateTimeInvalid || told.distance == kFitUInt32Invalid ||
-        _distances.size() != stamps.size())
+        told.distance <= kDistanceMargin || _distances.size() != stamps.size())
         return -1;
     // The records' distance where it starts: the lowest of those it spans, which counts from its
     // start whether the distance runs on from the session before or starts again.
@@ -97,13 +98,19 @@ int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) c
         return -1;
     // Sound files' records reach the distance their end tells, those thrown past it too; one that
     // none from its start on reaches (a lap across a restart of a multisport file's distance)
-    // tells nothing.
+    // tells nothing. Nor does one the ride went further than before its first record past the
+    // file's end: a total short of what the records rode.
     int64_t const distance = lowest + int64_t(told.distance);
-    for (size_t i = 0; i < stamps.size(); ++i)
-        if (stamps[i] >= told.start && stamps[i] != kFitDateTimeInvalid && _distances[i] != kFitUInt32Invalid &&
-            std::abs(int64_t(_distances[i]) - distance) <= kDistanceMargin)
-            return distance;
-    return -1;
+    bool reached = false, past = false;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        past = past || (stamps[i] != kFitDateTimeInvalid && stamps[i] > _end);
+        if (stamps[i] < told.start || stamps[i] == kFitDateTimeInvalid || _distances[i] == kFitUInt32Invalid)
+            continue;
+        if (!past && int64_t(_distances[i]) > distance + kDistanceMargin)
+            return -1;
+        reached = reached || std::abs(int64_t(_distances[i]) - distance) <= kDistanceMargin;
+    }
+    return reached ? distance : -1;
 }
 
 namespace {
@@ -159,41 +166,61 @@ public:
     }
 
     enum class Verdict { Stays, Thrown, RiddenBeforeTheEnd };
+    static constexpr size_t kNone = SIZE_MAX;
 
-    Verdict judge(size_t first, size_t last, After const& after) const
+    // What tells of the run from `first` to `last`, the ride's place before it at `before` (kNone:
+    // none), before its own stamps do: within a clock set back of the end, it goes on from the
+    // ride's own last records; else its distance, where it tells. Ridden after the end, it stays
+    // whatever damage its stamps show, but where the ride after it goes on above the record before
+    // it (but for a few records stamped to an end the file tells as it closed): wherever it was
+    // ridden, it lies out of the ride's way. False where neither tells.
+    bool toldApartFromItsStamps(size_t first, size_t last, size_t before, After const& after, Verdict& verdict) const
     {
+        int64_t lowest = stamp(first);
+        for (size_t j = first + 1; j <= last; ++j)
+            lowest = std::min(lowest, stamp(j));
+        if (lowest - _end <= kFurthestSetBack) {
+            verdict = Verdict::Stays;
+            return true;
+        }
+        Side const side = sideByDistance(first, last, before);
+        if (side == Side::Untold)
+            return false;
+        bool const outOfTheWay = after.reached < lowest && (before == kNone || (goesOnAbove(stamp(before), after) &&
+                                                                                !stampedToTheEnd(after)));
+        verdict = side == Side::Before ? Verdict::RiddenBeforeTheEnd : outOfTheWay ? Verdict::Thrown : Verdict::Stays;
+        return true;
+    }
+
+    Verdict judge(size_t first, size_t last, size_t before, After const& after) const
+    {
+        if (Verdict verdict; toldApartFromItsStamps(first, last, before, after, verdict))
+            return verdict;
         int64_t lowest = stamp(first);
         bool stepsBack = false;
         for (size_t j = first + 1; j <= last; ++j) {
             lowest = std::min(lowest, stamp(j));
             stepsBack = stepsBack || stamp(j - 1) - stamp(j) > kFurthestSetBack;
         }
-        // Within a clock set back of the end, a run goes on from the ride's own last records.
-        if (lowest - _end <= kFurthestSetBack)
-            return Verdict::Stays;
-        Side const side = sideByDistance(first, last);
-        if (side == Side::Before)
-            return Verdict::RiddenBeforeTheEnd;
-        // Climbed back to, a run is the ride's.
+        // Else its stamps. Climbed back to, a run is the ride's.
         if (after.reached >= lowest)
             return Verdict::Stays;
-        if (first == 0)
+        if (before == kNone)
             return Verdict::Thrown;
-        int64_t const before = stamp(first - 1);
-        bool const setBackAfter = after.count > 0 && after.first + int64_t(VXFitRideStamps::kClockStep) < before;
+        bool const setBackAfter =
+            after.count > 0 && after.first + int64_t(VXFitRideStamps::kClockStep) < stamp(before);
         if (stepsBack && (setBackAfter || lowest - int64_t(_fileEnd) >= kDay))
             return Verdict::Thrown;
-        if (side == Side::After)
-            return goesOnAbove(before, after) && !stampedToTheEnd(after) ? Verdict::Thrown : Verdict::Stays;
-        return thrownByStamps(first, last, lowest, stepsBack, after) ? Verdict::Thrown : Verdict::Stays;
+        return thrownByStamps(first, last, before, lowest, stepsBack, after) ? Verdict::Thrown : Verdict::Stays;
     }
 
 private:
     int64_t stamp(size_t k) const { return int64_t(_stamps[_at[k]]); }
 
-    // Where the run's records carry their distance, in line with the ride beside them: within
-    // the distance the ride went by the end, beyond it, or too near it to tell.
-    Side sideByDistance(size_t first, size_t last) const
+    // Where the run's records carry their distance, in line with the ride beside them: taking the
+    // ride no further than the end's distance (ridden before the end, or adding nothing after it),
+    // all of it beyond it (ridden after the end), or across it, which tells nothing.
+    Side sideByDistance(size_t first, size_t last, size_t before) const
     {
         if (_toTheEnd < 0)
             return Side::Untold;
@@ -205,12 +232,12 @@ private:
             lowest = std::min(lowest, d);
             highest = std::max(highest, d);
         }
-        if ((first > 0 && _before[first - 1] >= 0 && _distance[first] < _before[first - 1] - kDistanceMargin) ||
+        if ((before != kNone && _before[before] >= 0 && _distance[first] < _before[before] - kDistanceMargin) ||
             (last + 1 < _n && _after[last + 1] >= 0 && _distance[last] > _after[last + 1] + kDistanceMargin))
             return Side::Untold;
-        if (highest > _toTheEnd + kDistanceMargin)
-            return Side::After;
-        return lowest < _toTheEnd - kDistanceMargin ? Side::Before : Side::Untold;
+        if (highest <= _toTheEnd + kDistanceMargin)
+            return Side::Before;
+        return lowest >= _toTheEnd - kDistanceMargin ? Side::After : Side::Untold;
     }
 
     // The ride after the run goes on above the record before it: the run, wherever it was ridden,
@@ -228,10 +255,10 @@ private:
 
     // Where the ride, ridden right after its place before the run, goes after it; else where the
     // file's ends close on the run.
-    bool thrownByStamps(size_t first, size_t last, int64_t lowest, bool stepsBack, After const& after) const
+    bool thrownByStamps(size_t first, size_t last, size_t at, int64_t lowest, bool stepsBack, After const& after) const
     {
         size_t const k = first;
-        int64_t const before = stamp(k - 1), place = _within[k > 1 ? k - 2 : 0];
+        int64_t const before = stamp(at), place = _within[at > 0 ? at - 1 : 0];
         int64_t const span = stamp(last) - lowest;
         if (place < 0)
             return false;
@@ -320,26 +347,82 @@ size_t VXFitRideStamps::leaveOutBeyondSpan(std::vector<uint32_t>& stamps, uint32
     // one before it are then the ones off the ride, for the chain to leave.
     std::vector<bool> thrown; // judged thrown past the end, taken in this pass or not
     if (end != INT64_MAX) {
+        constexpr size_t kNone = PastTheEnd::kNone;
+        // A run thrown ahead inside a stretch past the end, the stretch going on after it from where
+        // it was before the leap, at its own pace within a clock set back: the run and the records
+        // after it are each judged on their own, those after it from the record before the leap.
+        std::vector<size_t> resumes(n, kNone); // the record before the leap, of a stretch's first after a run
+        std::vector<bool> opens(n, false);     // a run thrown inside a stretch starts here
+        // The step from a record past the end to the next one, at the pace given.
+        auto const inLine = [&](size_t k, int64_t pace) {
+            return k + 1 < n && stamp(k) > end && stamp(k + 1) >= stamp(k) && stamp(k + 1) - stamp(k) <= pace;
+        };
+        for (size_t i = 2; i < n;) {
+            size_t const j = i - 1;
+            if (stamp(i) - stamp(j) <= kFurthestSetBack) {
+                ++i;
+                continue;
+            }
+            int64_t pace = 0; // the longest of the stretch's steps just before the leap, a stop none
+            for (size_t m = j > VXOutOfLineRuns::kLongestRun ? j - VXOutOfLineRuns::kLongestRun : 0; m < j; ++m)
+                if (int64_t const step = stamp(m + 1) - stamp(m); step > 0 && step <= kFurthestSetBack)
+                    pace = std::max(pace, step);
+            if (pace == 0 || !inLine(j - 1, pace)) {
+                ++i;
+                continue;
+            }
+            // The run lies ahead of that pace, and the stretch after it below all of it: thrown, no
+            // pause of the stretch's.
+            size_t k = i;
+            int64_t lowest = INT64_MAX;
+            for (; k < n && stamp(k) - stamp(j) > int64_t(k - j) * pace + kFurthestSetBack; ++k)
+                lowest = std::min(lowest, stamp(k));
+            if (k > i && k < n && stamp(k) + int64_t(kClockStep) >= stamp(j) && lowest - stamp(k) > kFurthestSetBack &&
+                inLine(k, pace)) {
+                resumes[k] = j;
+                opens[i] = true;
+            }
+            i = std::max(i + 1, k);
+        }
         PastTheEnd const pastTheEnd(stamps, at, _distances, distanceAtTheEnd(stamps), _end, end, _ends);
         After after;
+        auto const apply = [&](size_t first, size_t last, PastTheEnd::Verdict verdict) {
+            if (verdict != PastTheEnd::Verdict::Stays) {
+                take(first, last, verdict == PastTheEnd::Verdict::RiddenBeforeTheEnd);
+                thrown.resize(n, false);
+                std::fill(thrown.begin() + long(first), thrown.begin() + long(last) + 1, true);
+                return;
+            }
+            int64_t lowest = stamp(first), highest = lowest;
+            for (size_t k = first + 1; k <= last; ++k) {
+                lowest = std::min(lowest, stamp(k));
+                highest = std::max(highest, stamp(k));
+            }
+            after.take(lowest, highest, stamp(first), last - first + 1);
+        };
         for (size_t k = n; k > 0;) {
             size_t const last = --k;
             if (stamp(last) <= end) {
                 after.take(stamp(last), stamp(last), stamp(last), 1);
                 continue;
             }
-            int64_t lowest = stamp(last), highest = lowest;
-            while (k > 0 && stamp(k - 1) > end) {
+            while (k > 0 && stamp(k - 1) > end)
                 --k;
-                lowest = std::min(lowest, stamp(k));
-                highest = std::max(highest, stamp(k));
+            // The records past the end in a row are one run where what tells apart from the stamps
+            // tells of them all (records standing after the end and a stretch ridden on from them);
+            // else each part apart.
+            if (PastTheEnd::Verdict verdict; pastTheEnd.toldApartFromItsStamps(k, last, k > 0 ? k - 1 : kNone, after, verdict)) {
+                apply(k, last, verdict);
+                continue;
             }
-            if (PastTheEnd::Verdict const verdict = pastTheEnd.judge(k, last, after); verdict != PastTheEnd::Verdict::Stays) {
-                take(k, last, verdict == PastTheEnd::Verdict::RiddenBeforeTheEnd);
-                thrown.resize(n, false);
-                std::fill(thrown.begin() + long(k), thrown.begin() + long(last) + 1, true);
-            } else {
-                after.take(lowest, highest, stamp(k), last - k + 1);
+            for (size_t partEnd = last + 1; partEnd > k;) {
+                size_t const partLast = partEnd - 1;
+                size_t first = partLast;
+                while (first > k && resumes[first] == kNone && !opens[first])
+                    --first;
+                size_t const before = resumes[first] != kNone ? resumes[first] : first > 0 ? first - 1 : kNone;
+                apply(first, partLast, pastTheEnd.judge(first, partLast, before, after));
+                partEnd = first;
             }
         }
     }

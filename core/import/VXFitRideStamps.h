@@ -9,30 +9,29 @@
 // Which record stamps of a FIT file are the ride's. Both the import and the date probe ask it, so
 // that a workout is dated by the records it keeps. The rules run in this order:
 // 1. The file's own span (its sessions, laps and activity), widened by a day, then as it is, leaves
-//    out the runs thrown beyond it. A run past its end by more than a clock is set back is judged
-//    on its own, by what lies after it and by how far the ride went by the end:
-//    - where its records carry their distance in line with the records beside them, and the end
-//      tells how far the ride went by it (the last session that tells an end: the records'
-//      distance at its start plus its total distance; where no session tells one, the last lap
-//      likewise; one that records within the file's end go past, or that no record from its
-//      start on reaches, tells nothing), a run that stays within that distance was ridden before
-//      the end and goes, wherever its stamps lie and whatever follows it; a run that goes beyond
-//      it was ridden after the end and stays, unless the ride after it goes on above the record
-//      before it (but for a few records stamped to an end the file tells as it closed): wherever
-//      it was ridden, it lies out of the ride's way. Within a margin of that distance (what sound
-//      files differ by) distance tells nothing;
-//    - a run that steps back within further than a clock is set back, which no stretch of a ride
-//      does, after which the ride goes back below the record before it or that lies a day or more
-//      past the end, is never the ride's;
-//    - else its stamps tell, where the ride never climbs back to it: it was thrown where, ridden
-//      right after the ride's place before it (the last record within the end before the one just
-//      before the run, which may be thrown with it), the ride after it goes on above the record
-//      before it, but for a few records stamped to an end the file tells as it closed after a run
-//      that neither steps back within nor, so ridden, fills the gap to them; or where its span,
-//      with the records after it, fits before the file's end and fills the room to the first end
-//      the file tells past it within a minute: the end closes on the records thrown (a run that
-//      opens the file has no place and goes). A stretch ridden after a stop, wherever the end lies
-//      in that stop, leaves that room unfilled or outlasts it; one that fills it is read as thrown.
+//    out the runs thrown beyond it. A run past its end is the records in a row stamped past it; a
+//    run thrown ahead inside a stretch there, the stretch going on after it from where it was
+//    before the leap at its own pace, is a run apart, and so are the records after it. The first
+//    evidence that tells decides each run:
+//    - within a clock set back of the end, it goes on from the ride's own last records: it stays;
+//    - its distance, where its records carry it in line with the ride beside them and the end
+//      tells how far the ride went by it (the last session's start distance plus its total, else
+//      the last lap's; an end that is the file's, whose total is more than the margin of what
+//      sound files differ by, that some record reaches and that the ride's records before its
+//      first past the end go no further than): a run taking the ride no further than that plus
+//      the margin goes, wherever its stamps lie; one lying all at or beyond it less the margin was
+//      ridden after the end and stays, whatever damage its stamps show (the chain leaves what
+//      steps back); one across it tells nothing;
+//    - else its stamps, where the ride never climbs back to it: a run that steps back within
+//      further than a clock is set back, after which the ride goes back below the record before
+//      it or that lies a day or more past the end, is thrown; so is one where, ridden right after
+//      the ride's place before it (the last record within the end before the one just before the
+//      run), the ride after it goes on above the record before it, but for a few records stamped
+//      to an end the file tells as it closed after a run that neither steps back within nor, so
+//      ridden, fills the gap to them; or one whose span, with the records after it, fits before
+//      the file's end and fills the room to the first end the file tells past it within a minute
+//      (a run that opens the file has no place and goes). A stretch ridden after a stop leaves
+//      that room unfilled or outlasts it.
 //    Before its start likewise, by the stamps alone, where the ride leaps up from a run and lay
 //    above it from the file's start; a run judged thrown past the end is none of the ride's there
 //    and parts no records before the start. Every other record is the ride's: those reached by its
@@ -61,8 +60,8 @@ public:
     // Which runs to leave out: every one; only those the judging of a damaged file cannot take
     // (longer than its longest run, or stepping back within further than a clock is set back with
     // no more records than its own between it and the file's end beyond it, with the ride on both
-    // sides), before it judges; or only those whose distance tells they were ridden before the
-    // end, which the judging could take the ride's own records beside for.
+    // sides), before it judges; or only those whose distance takes the ride no further than the
+    // end's, which the judging could take the ride's own records beside for.
     enum class Runs { Every, BeyondJudging, RiddenBeforeTheEnd };
     // Record stamps in file order, kFitDateTimeInvalid for a record without one: those in runs
     // thrown beyond the span, widened by `margin` seconds on each side, become kFitDateTimeInvalid.

@@ -1061,16 +1061,23 @@ struct DistanceTold {
     size_t thrown;
     std::function<uint32_t(uint32_t)> kept, written;
     bool distances = true; // the records carry their distance
+    uint32_t cmPerSecond = 500;
+    uint32_t walkedAfter = kNoStamp; // the ride walks at 1.2 m/s after this second
+    // The total distance the session tells, of the distance ridden by its end.
+    std::function<uint32_t(uint32_t)> total = [](uint32_t cm) { return cm; };
 };
 
-constexpr uint32_t kMetresPerSecond = 5;
+constexpr uint32_t kMetresPerSecond = 5, kWalkedCmPerSecond = 120;
 
 // The distance in cm the ride went by its second s, of the records up to it.
 uint32_t riddenBy(DistanceTold const& c, uint32_t s)
 {
-    uint32_t const last = s >= c.stopFrom && s < c.stopTo ? c.stopFrom - 1 : std::min(s, c.seconds);
-    uint32_t const stopped = last >= c.stopTo ? c.stopTo - c.stopFrom : 0;
-    return (last - stopped) * kMetresPerSecond * 100;
+    auto const ridden = [&](uint32_t at) {
+        uint32_t const last = at >= c.stopFrom && at < c.stopTo ? c.stopFrom - 1 : std::min(at, c.seconds);
+        return last - (last >= c.stopTo ? c.stopTo - c.stopFrom : 0);
+    };
+    uint32_t const all = ridden(s), paced = c.walkedAfter == kNoStamp ? all : std::min(all, ridden(c.walkedAfter));
+    return paced * c.cmPerSecond + (all - paced) * kWalkedCmPerSecond;
 }
 
 std::vector<uint8_t> writeDistanceTold(DistanceTold const& c, std::function<uint32_t(uint32_t)> const& stampOf)
@@ -1080,14 +1087,15 @@ std::vector<uint8_t> writeDistanceTold(DistanceTold const& c, std::function<uint
     w.timerStart(T);
     for (uint32_t s = 0; s <= c.seconds; ++s)
         if (s < c.stopFrom || s >= c.stopTo)
-            w.record(stampOf(s), kMetresPerSecond * 1000, 2500, ActivityWriter::none32, ActivityWriter::none32,
-                     uint8_t(120 + s % 40), c.distances ? riddenBy(c, s) : ActivityWriter::none32);
+            w.record(stampOf(s), uint16_t((c.walkedAfter != kNoStamp && s > c.walkedAfter ? kWalkedCmPerSecond : c.cmPerSecond) * 10),
+                     2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(120 + s % 40),
+                     c.distances ? riddenBy(c, s) : ActivityWriter::none32);
     uint32_t const end = std::max(c.lapEnd == kNoStamp ? 0 : c.lapEnd, c.sessionEnd == kNoStamp ? 0 : c.sessionEnd);
     w.timerStop(T + end);
     if (c.lapEnd != kNoStamp)
         w.lapStamped(T + c.lapEnd, T, c.lapEnd * 1000, riddenBy(c, c.lapEnd));
     if (c.sessionEnd != kNoStamp)
-        w.sessionEnded(T + c.sessionEnd, T, c.sessionEnd * 1000, 2, riddenBy(c, c.sessionEnd));
+        w.sessionEnded(T + c.sessionEnd, T, c.sessionEnd * 1000, 2, c.total(riddenBy(c, c.sessionEnd)));
     return w.file();
 }
 
@@ -1144,6 +1152,99 @@ TEST_F(FitRideChain, TheDistanceRiddenByTheEndTellsWhichSideOfItARunWasRidden)
                          [=](uint32_t s) { return s >= kFirst ? T + s + days * kDay : T + s; }});
         cases.back().distances = false;
     }
+    for (DistanceTold const& c : cases)
+        expectReadAsKept(c);
+}
+
+// A ride every second whose session ends at its half, 1,800 s, then a 600 s stop and 1,800 s ridden
+// on past that end; 8 records in the middle of that stretch thrown 5 h ahead, and the last record
+// stamped 30 s below the end as the file closed. The stretch goes on after the run from where it
+// was before the leap: the run is judged apart from it, and the stretch, ridden after the end as
+// its distance and its stamps tell, stays but for the 8 and that record, with the records'
+// distance or without.
+TEST_F(FitRideChain, ARunThrownInsideAStretchRiddenPastTheEndGoesAloneAndTheStretchStays)
+{
+    constexpr uint32_t kEnd = 1800, kStopTo = kEnd + 600, kSeconds = kStopTo + 1800, kRun = 8;
+    constexpr uint32_t kThrownFrom = kStopTo + 900;
+    auto const damaged = [=](uint32_t s) { return s == kSeconds || (s >= kThrownFrom && s < kThrownFrom + kRun); };
+    std::vector<DistanceTold> cases;
+    for (bool distances : {true, false}) {
+        cases.push_back({std::string(distances ? "with" : "without") +
+                             " distance: the session at 1,800 s, a 600 s stop, 1,800 s ridden on, 8 records in its "
+                             "middle thrown 5 h ahead, the last stamped 30 s below the end",
+                         kSeconds, kEnd + 1, kStopTo, kNoStamp, kEnd, kRun + 1,
+                         [=](uint32_t s) { return damaged(s) ? kNoStamp : T + s; },
+                         [=](uint32_t s) {
+                             return s == kSeconds ? T + kEnd - 30 : damaged(s) ? T + s + 5 * kHour : T + s;
+                         }});
+        cases.back().distances = distances;
+        if (!distances)
+            cases.back().total = [](uint32_t) { return kNoStamp; };
+    }
+    for (DistanceTold const& c : cases)
+        expectReadAsKept(c);
+}
+
+// An hour's ride at 8 m/s whose last 5 records are thrown 2 h ahead, its session at the last record
+// telling a total the ride went further than: 0, 2 % or 10 % short, or 11 m short. That distance
+// tells nothing; the stamps tell the session closing on the records thrown, and the 5 go. A trainer
+// ride whose records and total carry 0, 60 s ridden after a 900 s stop, its session 600 s into the
+// stop: its distance tells nothing either, and the stretch stays.
+TEST_F(FitRideChain, AnEndsTotalThatTheRideWentFurtherThanTellsNothing)
+{
+    constexpr uint32_t kRide = kHour, kRun = 5, kFirst = kRide + 1 - kRun, kStop = 900;
+    struct Short {
+        char const* what;
+        std::function<uint32_t(uint32_t)> total;
+    } const shorts[] = {
+        {"0", [](uint32_t) { return 0u; }},
+        {"2 % short", [](uint32_t cm) { return cm / 100 * 98; }},
+        {"10 % short", [](uint32_t cm) { return cm / 10 * 9; }},
+        {"11 m short", [](uint32_t cm) { return cm - 1100; }},
+    };
+    std::vector<DistanceTold> cases;
+    for (Short const& t : shorts) {
+        cases.push_back({std::string("the last 5 records thrown 2 h ahead, the session at the last record, its total ") +
+                             t.what,
+                         kRide, kRide + 1, kRide + 1, kNoStamp, kRide, kRun,
+                         [=](uint32_t s) { return s >= kFirst ? kNoStamp : T + s; },
+                         [=](uint32_t s) { return s >= kFirst ? T + s + 2 * kHour : T + s; }});
+        cases.back().cmPerSecond = 800;
+        cases.back().total = t.total;
+    }
+    cases.push_back({"a trainer ride, its records and total 0, 60 s ridden after a 900 s stop, the session 600 s into it",
+                     kRide + kStop + 60, kRide + 1, kRide + kStop, kNoStamp, kRide + 600, 0,
+                     [](uint32_t s) { return T + s; }, [](uint32_t s) { return T + s; }});
+    cases.back().cmPerSecond = 0;
+    for (DistanceTold const& c : cases)
+        expectReadAsKept(c);
+}
+
+// A run past the end whose distance takes the ride no further than the end's goes, wherever its
+// stamps lie: an hour's ride whose session closes 300 s after its last record, the last record alone
+// thrown 2 h ahead, or the last 3, walked at 1.2 m/s, thrown 30 min ahead; and the 5 records walked
+// before a 300 s stop thrown 2 h ahead, then 3 records walked to the session's end, which stay.
+TEST_F(FitRideChain, ARunTakingTheRideNoFurtherThanItsEndGoesWhereverItsStampsLie)
+{
+    constexpr uint32_t kRide = kHour, kStopFrom = 3000, kStopTo = 3300;
+    auto const lastThrown = [](uint32_t first, uint32_t by) {
+        return std::make_pair(StampOf([=](uint32_t s) { return s >= first ? kNoStamp : T + s; }),
+                              StampOf([=](uint32_t s) { return s >= first ? T + s + by : T + s; }));
+    };
+    auto const one = lastThrown(kRide, 2 * kHour), three = lastThrown(kRide - 2, 30 * 60);
+    auto const beforeTheStop = [=](uint32_t s) { return s >= kStopFrom - 5 && s < kStopFrom; };
+    std::vector<DistanceTold> cases = {
+        {"the session closing 300 s after the last record, the last record thrown 2 h ahead", kRide, kRide + 1,
+         kRide + 1, kNoStamp, kRide + 300, 1, one.first, one.second},
+        {"the session closing 300 s after the last record, the last 3, walked at 1.2 m/s, thrown 30 min ahead", kRide,
+         kRide + 1, kRide + 1, kNoStamp, kRide + 300, 3, three.first, three.second},
+        {"5 records walked before a 300 s stop thrown 2 h ahead, then 3 records walked to the session's end",
+         kStopTo + 2, kStopFrom, kStopTo, kNoStamp, kStopTo + 2, 5,
+         [=](uint32_t s) { return beforeTheStop(s) ? kNoStamp : T + s; },
+         [=](uint32_t s) { return beforeTheStop(s) ? T + s + 2 * kHour : T + s; }},
+    };
+    cases[1].walkedAfter = kRide - 3;
+    cases[2].walkedAfter = kStopFrom - 6;
     for (DistanceTold const& c : cases)
         expectReadAsKept(c);
 }
@@ -1433,6 +1534,62 @@ TEST_F(FitRideChain, ARealRideRiddenOnPastAnEndToldAtItsHalfKeepsAllButTheRecord
         }
     }
     EXPECT_GE(checked, 5u);
+}
+
+// A real ride whose file told its end at the ride's half, the records after it moved on by a 600 s
+// stop, 8 records in the middle of the stretch after it thrown 5 h ahead and the last record
+// stamped 30 s below the end as the file closed: the stretch stays but for the 8 and that record,
+// as the same file with those 9 unstamped reads, and is dated alike by the import and the date
+// probe. A failing checksum's note tells no more than those 9 besides what it tells of that file.
+TEST_F(FitRideChain, ARealRideRiddenOnPastAnEndToldAtItsHalfLosesOnlyARunThrownInsideTheStretch)
+{
+    ZYL4_REQUIRE_DATA(path, "fit/Edge810-Vector-2013-08-16-15-35-10.fit");
+    RealRide real{fitdamage::Ride(path), {}, "Edge810"};
+    ASSERT_TRUE(real.ride.stampsInBodies);
+    real.timed = real.ride.timedRecords();
+    readSpan(real);
+    fitdamage::Ride const& ride = real.ride;
+    size_t const n = real.timed.size(), half = n / 2, middle = half + (n - half) / 2, run = 8;
+    ASSERT_GT(n, 600u);
+    uint32_t const end = ride.stamp(ride.bytes, real.timed[half]);
+    std::vector<uint8_t> thrown = endedAt(real, half, 600), expected = thrown;
+    for (size_t i = middle; i < middle + run; ++i) {
+        ride.setStamp(thrown, real.timed[i], ride.stamp(thrown, real.timed[i]) + 5 * kHour);
+        ride.setStamp(expected, real.timed[i], kNoStamp);
+    }
+    ride.setStamp(thrown, real.timed.back(), end - 30);
+    ride.setStamp(expected, real.timed.back(), kNoStamp);
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected, ride.path);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    Dates const wanted = datesOf(kept, expected, ride.path);
+    std::vector<uint8_t> failing = expected;
+    seal(failing, true);
+    Imported keptFailing;
+    importFIT(keptFailing, failing, ride.path);
+    size_t const toldOfTheFile = countInNote(keptFailing.workout.importNote());
+    ASSERT_NE(toldOfTheFile, SIZE_MAX) << keptFailing.workout.importNote();
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+        seal(thrown, checksumFails);
+        Imported read;
+        importFIT(read, thrown, ride.path);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(difference(read, kept), "");
+        EXPECT_EQ(rowsWithValues(read), rowsWithValues(kept));
+        if (checksumFails) {
+            size_t const told = countInNote(read.workout.importNote());
+            EXPECT_NE(told, SIZE_MAX) << read.workout.importNote();
+            EXPECT_LE(told, toldOfTheFile + run + 1) << read.workout.importNote();
+        } else {
+            EXPECT_EQ(read.workout.importNote(), kept.workout.importNote());
+        }
+        Dates const got = datesOf(read, thrown, ride.path);
+        expectSameDates(got, wanted);
+        EXPECT_TRUE(got.probed == got.loaded)
+            << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+    }
 }
 
 // A ride whose session's start is stamped 0 (its end, its laps, its activity and every record

@@ -266,6 +266,15 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
         {"ridden on after a stop, the last 3 records stamped to the end itself",
          riddenOn(300, 600, {kStart + kHour, kStart + kHour, kStart + kHour}), range(n, n + 3)},
         {"ridden on after a stop, nothing after", ridden, {}},
+        // A run thrown inside the stretch, which goes on after it from where it was before the
+        // leap: the run goes alone, and the last record stamped below the end with it.
+        {"ridden on after a stop, 8 records in its middle thrown 5 h ahead, the last record 30 s below the end",
+         moved(riddenOn(300, 600, {end[0]}), range(kHour + 301, kHour + 309), 5 * kHour),
+         [&] {
+             std::set<size_t> out = range(kHour + 301, kHour + 309);
+             out.insert(n);
+             return out;
+         }()},
         // The ride goes on after the run from where it was, or to the end and then falls below it.
         {"a run an hour ahead, the ride going on to the end", moved(ride(kHour + 1), range(3000, 3014), kHour),
          range(3000, 3014)},
@@ -324,9 +333,11 @@ TEST(FitRideStamps, WhereTheRideGoesAfterARunPastTheEndTellsTheRidesOwnFromAThro
 
 // Past an end that closes minutes after the last record, or inside a stop, the stamps alone cannot
 // tell the ride's last records thrown ahead from a stretch ridden after the stop. How far the ride
-// went by its end can: a run within it was ridden before the end, one beyond it after. Where the
-// run's distance lies within the margin of that, is out of line with the ride beside it, or the end
-// tells none, the stamps decide as they do without distances.
+// went by its end can, where the ride agrees with it: a run that takes the ride no further goes,
+// one lying all beyond it was ridden after the end and stays, whatever its stamps show. Where the
+// run lies across that distance, is out of line with the ride beside it, or the end tells none (a
+// total the ride went further than, or one within the margin), the stamps decide as they do
+// without distances.
 TEST(FitRideStamps, HowFarTheRideWentByItsEndTellsWhichSideOfItARunWasRidden)
 {
     constexpr uint32_t kHour = 3600, kRide = 3600, kStop = 900, kCmPerSecond = 500;
@@ -364,6 +375,15 @@ TEST(FitRideStamps, HowFarTheRideWentByItsEndTellsWhichSideOfItARunWasRidden)
     uint32_t const byTheEnd = kRide * kCmPerSecond;
     Ride const plain = ridden(0, 0), stretch = ridden(60, kCmPerSecond), walked = ridden(3, 120);
     Ride const lastThrown{moved(plain.stamps, range(kRide - 4, kRide + 1), 2 * kHour), plain.distances};
+    Ride const lastAlone{moved(plain.stamps, {kRide}, 2 * kHour), plain.distances};
+    Ride const lastEight{moved(plain.stamps, range(kRide - 7, kRide + 1), 2 * kHour), plain.distances};
+    // A trainer ride: every record's distance 0.
+    Ride trainer = stretch;
+    std::fill(trainer.distances.begin(), trainer.distances.end(), 0u);
+    // 8 records in the middle of a 600 s stretch thrown 5 h ahead, its last record 30 s below the end.
+    Ride thrownInside = ridden(600, kCmPerSecond);
+    thrownInside.stamps = moved(thrownInside.stamps, range(kRide + 301, kRide + 309), 5 * kHour);
+    thrownInside.stamps.back() = kStart + kRide - 30;
     Ride const yearsThrown{moved(plain.stamps, range(kRide - 4, kRide + 1), 2 * 365 * 86400), plain.distances};
     // The end 10 s before the last record: the run after it beyond the end by distance, but
     // stepping back within, and the clock set back after it below the record before it.
@@ -371,6 +391,7 @@ TEST(FitRideStamps, HowFarTheRideWentByItsEndTellsWhichSideOfItARunWasRidden)
     for (size_t i = kRide - 9; i <= kRide; ++i)
         steppingBack.stamps[i] = i <= kRide - 5 ? steppingBack.stamps[i] + (i % 2 ? 2 : 1) * kHour
                                                  : steppingBack.stamps[i] - 300;
+    uint32_t const shortBy2Percent = byTheEnd / 100 * 98;
     // A run whose distances fall back below the ride before it: a damaged field.
     Ride outOfLine = lastThrown;
     for (size_t i = kRide - 4; i <= kRide; ++i)
@@ -393,9 +414,29 @@ TEST(FitRideStamps, HowFarTheRideWentByItsEndTellsWhichSideOfItARunWasRidden)
         {"a stretch of 60 s after a 900 s stop, the session 600 s into it", stretch, kRide + 600, byTheEnd, false, {}},
         {"the same, the end 60 s before the stretch", stretch, kRide + kStop - 60, byTheEnd, false, {}},
         {"the same, told by a lap alone", stretch, kRide + 600, byTheEnd, true, {}},
+        // Ridden after the end by distance, a run stays whatever its stamps show: the chain takes what
+        // steps back.
         {"records beyond the end by distance stepping back within, the ride after them below the one before",
-         steppingBack, kRide - 10, (kRide - 10) * kCmPerSecond, false, range(kRide - 9, kRide - 4)},
+         steppingBack, kRide - 10, (kRide - 10) * kCmPerSecond, false, {}},
+        {"a stretch after a stop, 8 records in its middle thrown 5 h ahead, the last 30 s below the end",
+         thrownInside, kRide, byTheEnd, false, {}},
+        // Taking the ride no further than the end's distance, a run goes wherever its stamps lie: the
+        // ride's last records, or a few walked after the end, which add nothing to it.
+        {"the last record alone thrown 2 h ahead, the session closing 300 s after it", lastAlone, kRide + 300,
+         byTheEnd, false, {kRide}},
+        {"a stretch of 3 records walked after a 900 s stop, the session 600 s into it", walked, kRide + 600, byTheEnd,
+         false, range(kRide + 1, kRide + 4)},
+        // Within a clock set back of the end, a run goes on from the ride's last records.
         {"a stretch of 3 records walked", walked, kRide + kStop - 3, byTheEnd, false, asTheStamps},
+        // An end's distance the ride disagrees with, or one within the margin, tells nothing; nor
+        // does a run across it.
+        {"the last 5 records thrown 2 h ahead, the session at the last, its total 0", lastThrown, kRide, 0, false,
+         asTheStamps},
+        {"the same, its total 2 % short", lastThrown, kRide, shortBy2Percent, false, asTheStamps},
+        {"a trainer ride, records and total 0, a stretch of 60 s after a 900 s stop", trainer, kRide + 600, 0, false,
+         asTheStamps},
+        {"the last 8 records thrown 2 h ahead across the end's distance, the session 4 records before the last",
+         lastEight, kRide - 4, (kRide - 4) * kCmPerSecond, false, asTheStamps},
         {"the last records thrown with distances out of line", outOfLine, kRide + 77, byTheEnd, false, asTheStamps},
         {"a stretch after a stop, the end telling no distance", stretch, kRide + kStop - 60, kNone, false, asTheStamps},
     };
