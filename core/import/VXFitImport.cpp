@@ -297,54 +297,138 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
     size_t left = far;
     left += span.leaveOutBeyondSpan(stamps);
     left += VXFitRideStamps::keepLongestChain(stamps);
-    // A workout's time holds no more than 2^31 - 1 ms from its start: a record stamped further past
-    // it would be a row without a time. Where most records lie there, the start is what is wrong.
-    auto const stamped = std::find_if(stamps.begin(), stamps.end(), [](uint32_t s) { return s != kFitDateTimeInvalid; });
-    uint32_t const first = stamped != stamps.end() ? *stamped : kFitDateTimeInvalid;
-    uint32_t const start = store.startTime != kFitDateTimeInvalid ? fitWorkoutStart(store.startTime, first) : first;
-    constexpr int64_t kLongestWorkout = 2147483;
-    size_t count = 0, beyond = 0;
-    for (uint32_t s : stamps)
-        if (s != kFitDateTimeInvalid) {
-            ++count;
-            beyond += start != kFitDateTimeInvalid && int64_t(s) - int64_t(start) > kLongestWorkout;
-        }
-    if (beyond > 0 && 2 * beyond < count) {
-        for (uint32_t& s : stamps)
-            if (s != kFitDateTimeInvalid && int64_t(s) - int64_t(start) > kLongestWorkout)
-                s = kFitDateTimeInvalid;
-        left += beyond;
-        if (store.checksumFailed)
-            told += beyond;
-    }
     if (left > 0)
         putBack();
     return told;
 }
 
-// Every stamp of the device's clock moved by the offset that makes it a date.
-void datedStamps(VXRawFitData& store, uint32_t offset)
+// Every time stamp of the messages the builders read, the start among them, given to `move`.
+template <typename Move>
+void moveStamps(VXRawFitData& store, Move move)
 {
-    auto const dated = [offset](uint32_t& stamp) { stamp = fitDatedStamp(stamp, offset); };
-    dated(store.startTime);
-    dated(store.activity.timestamp);
+    move(store.startTime);
+    move(store.activity.timestamp);
     for (FIT_SESSION_MESG& session : store.sessions) {
-        dated(session.timestamp);
-        dated(session.start_time);
+        move(session.timestamp);
+        move(session.start_time);
     }
     for (VXLengthsAndLaps& entry : store.lengthsAndLaps) {
         if (entry.mesgNum == FIT_MESG_NUM_LAP) {
-            dated(entry.lap.timestamp);
-            dated(entry.lap.start_time);
+            move(entry.lap.timestamp);
+            move(entry.lap.start_time);
         } else {
-            dated(entry.length.timestamp);
+            move(entry.length.timestamp);
             // A length's start of 0 tells nothing: moved, it would read as a date.
             if (fitLengthStartTold(entry.length.start_time))
-                dated(entry.length.start_time);
+                move(entry.length.start_time);
         }
     }
     for (VXRecordsAndEvents& entry : store.recordsAndEvents)
-        dated(entry.mesgNum == FIT_MESG_NUM_RECORD ? entry.record.timestamp : entry.event.timestamp);
+        move(entry.mesgNum == FIT_MESG_NUM_RECORD ? entry.record.timestamp : entry.event.timestamp);
+}
+
+// Every stamp of the device's clock moved by the offset that makes it a date.
+void datedStamps(VXRawFitData& store, uint32_t offset)
+{
+    moveStamps(store, [offset](uint32_t& stamp) { stamp = fitDatedStamp(stamp, offset); });
+}
+
+// The latest end the file tells: its sessions' stamps and their starts with their elapsed times,
+// its laps' and its activity's stamps; kFitDateTimeInvalid where it tells none.
+uint32_t latestToldEnd(VXRawFitData const& store)
+{
+    uint64_t end = 0;
+    auto const take = [&end](uint64_t stamp) {
+        if (stamp < kFitDateTimeInvalid)
+            end = std::max(end, stamp);
+    };
+    for (FIT_SESSION_MESG const& session : store.sessions) {
+        take(session.timestamp);
+        if (uint32_t const start = fitSessionStart(session);
+            start != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid)
+            take(uint64_t(start) + (uint64_t(session.total_elapsed_time) + 999u) / 1000u);
+    }
+    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
+        if (entry.mesgNum == FIT_MESG_NUM_LAP)
+            take(entry.lap.timestamp);
+    take(store.activity.timestamp);
+    return end > 0 ? uint32_t(end) : kFitDateTimeInvalid;
+}
+
+// A workout's time holds no more than 2^31 - 1 ms from its start: a record stamped further past it
+// would be a row without a time. Of the stamps as dates, so that a device's clock counts from the
+// date it was:
+// - where the device's clock was set forward by more than that while it recorded, and the file's
+//   ends came with it, the jump is taken out of every stamp: the records after it follow those
+//   before by the step the ride was taking;
+// - a run thrown that far ahead past the file's end goes, unless most records lie there: then the
+//   start is what is wrong.
+// Returns how many records went.
+size_t keepWithinAWorkoutsTime(VXRawFitData& store)
+{
+    constexpr int64_t kLongestWorkout = 2147483;
+    std::vector<VXRecordsAndEvents>& entries = store.recordsAndEvents;
+    uint32_t const end = latestToldEnd(store);
+    // Each jump taken out: the stamp before it, the one after, and all taken out up to it.
+    struct Jump {
+        uint32_t from, to;
+        uint64_t out;
+    };
+    std::vector<Jump> jumps;
+    uint32_t last = kFitDateTimeInvalid, step = 1;
+    uint64_t out = 0;
+    for (VXRecordsAndEvents const& entry : entries) {
+        uint32_t const s = entry.mesgNum == FIT_MESG_NUM_RECORD ? entry.record.timestamp : kFitDateTimeInvalid;
+        if (s == kFitDateTimeInvalid)
+            continue;
+        if (last != kFitDateTimeInvalid && s > last) {
+            if (int64_t(s) - int64_t(last) > kLongestWorkout && end != kFitDateTimeInvalid && s <= end) {
+                out += s - last - step;
+                jumps.push_back({last, s, out});
+            } else if (s - last < 3600) {
+                step = s - last;
+            }
+        }
+        last = s;
+    }
+    if (!jumps.empty()) {
+        store.clockSetForward = true;
+        moveStamps(store, [&jumps](uint32_t& stamp) {
+            if (stamp == kFitDateTimeInvalid)
+                return;
+            auto const after = std::upper_bound(jumps.begin(), jumps.end(), stamp,
+                                                [](uint32_t s, Jump const& jump) { return s < jump.to; });
+            uint64_t const before = after == jumps.begin() ? 0 : std::prev(after)->out;
+            uint64_t moved = stamp - before;
+            // A stamp within the time skipped lies no further than the first record after it.
+            if (after != jumps.end() && stamp > after->from)
+                moved = std::min(moved, uint64_t(after->to) - after->out);
+            stamp = uint32_t(moved);
+        });
+    }
+
+    auto const stamped = std::find_if(entries.begin(), entries.end(), [](VXRecordsAndEvents const& e) {
+        return e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid;
+    });
+    uint32_t const first = stamped != entries.end() ? stamped->record.timestamp : kFitDateTimeInvalid;
+    uint32_t const start = store.startTime != kFitDateTimeInvalid ? fitWorkoutStart(store.startTime, first) : first;
+    if (start == kFitDateTimeInvalid)
+        return 0;
+    auto const beyond = [start](VXRecordsAndEvents const& e) {
+        return e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid &&
+               int64_t(e.record.timestamp) - int64_t(start) > kLongestWorkout;
+    };
+    size_t count = 0, far = 0;
+    for (VXRecordsAndEvents const& e : entries) {
+        count += e.mesgNum == FIT_MESG_NUM_RECORD && e.record.timestamp != kFitDateTimeInvalid;
+        far += beyond(e);
+    }
+    if (far == 0 || 2 * far >= count)
+        return 0;
+    for (VXRecordsAndEvents& e : entries)
+        if (beyond(e))
+            e.record.timestamp = kFitDateTimeInvalid;
+    return far;
 }
 
 } // namespace
@@ -462,6 +546,9 @@ bool loadFIT(std::string const& bytes, VXRawFitData& store, std::string& error)
         store.totalElapsedTime += double(store.startTime) - double(start);
         store.startTime = start;
     }
+    size_t const beyondAWorkout = keepWithinAWorkoutsTime(store);
+    if (store.checksumFailed)
+        store.samplesLeftOut += beyondAWorkout;
     // A pool swim whose session tells no start starts at the first length that tells one, as its
     // rows do: its records may begin lengths later.
     if (store.startTime == kFitDateTimeInvalid && !store.sessions.empty() && fitIsLapSwim(store.sessions.front()))

@@ -67,4 +67,7 @@ struct VXRawFitData {
     bool sessionMissing = false;
     // Samples that the builder left out as no device could have recorded them.
     size_t samplesLeftOut = 0;
+    // The device's clock was set forward while it recorded, further than a workout's time holds:
+    // the time it skipped was taken out of every stamp.
+    bool clockSetForward = false;
 };

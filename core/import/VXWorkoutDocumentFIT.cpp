@@ -38,6 +38,10 @@ std::string readingNote(VXRawFitData const& store, std::string const& bytes)
     bool const cut = store.bytesRead < store.bytesPresent && store.bytesRead <= bytes.size();
     if (store.checksumFailed) {
         std::string note = checksumNote(store.samplesLeftOut);
+        // Records a year on are the device's clock set forward, not samples no device could record.
+        if (store.clockSetForward)
+            note += std::string(" ") +
+                    translate("The device's clock was set forward while it recorded: the time it skipped is left out.");
         // A failed checksum ends the reading: a file chained after it is not read.
         if (cut && startsWithFitHeader(reinterpret_cast<uint8_t const*>(bytes.data()) + store.bytesRead,
                                        bytes.size() - store.bytesRead))

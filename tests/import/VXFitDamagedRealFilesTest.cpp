@@ -341,6 +341,70 @@ TEST_F(FitDamagedRecords, TheDeviceClocksStartTakesTheFirstDatedRecord)
     EXPECT_EQ(probed, imported.workout.dateTime());
 }
 
+// However many of a ride's records lie on the device's clock before it learnt the date, the ride
+// keeps every one, dated by its dated records: it reads as the same records written dated
+// throughout, one step apart, by the import and the date probe alike, with either checksum. The
+// session starts on the clock; its end, and the activity's, carry the date.
+TEST_F(FitDamagedRecords, ARideThatLearnsItsDateWhileItRecordsKeepsEveryRecord)
+{
+    constexpr uint32_t kClock = 5000, kDate = 1000000000;
+    constexpr uint32_t none = fitimport::ActivityWriter::none32;
+    struct Case {
+        uint32_t clocked, dated;
+    } const cases[] = {{10, 10}, {11, 10}, {1200, 2400}, {2400, 1200}, {3599, 1}};
+    for (Case const& c : cases) {
+        uint32_t const records = c.clocked + c.dated;
+        // The first dated record follows the last of the clock by a step.
+        uint32_t const start = kDate - c.clocked;
+        auto const write = [&](bool learnt) {
+            auto const stamp = [&](uint32_t i) { return learnt && i < c.clocked ? kClock + i : start + i; };
+            fitimport::ActivityWriter w;
+            w.fileId(1, 1036, 3812345678u);
+            w.timerStart(stamp(0));
+            for (uint32_t i = 0; i < records; ++i)
+                w.record(stamp(i), 5000, 2500, none, none, uint8_t(120 + i % 40), i * 500);
+            w.timerStop(stamp(records - 1));
+            w.sessionEnded(stamp(records - 1), stamp(0), (records - 1) * 1000, 2, (records - 1) * 500);
+            w.activity(stamp(records - 1), stamp(records - 1));
+            return w.file();
+        };
+        std::vector<uint8_t> const learnt = write(true), dated = write(false);
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.clocked) + " records on the clock, then " + std::to_string(c.dated) +
+                         " dated" + (checksumFails ? ", a failing checksum" : ""));
+            std::vector<uint8_t> bytes = learnt, expectedBytes = dated;
+            for (std::vector<uint8_t>* file : {&bytes, &expectedBytes})
+                if (checksumFails)
+                    file->back() ^= 0x01;
+            Imported read, expected;
+            importFIT(read, bytes, "ride.fit");
+            importFIT(expected, expectedBytes, "ride.fit");
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(expected.ok) << expected.error;
+            // The ride written dated holds a row for every record but the last, which its end closes
+            // on, each with a time, as far as the record before the last went.
+            std::vector<double> const time = fitimport::channel(expected.workout, kTIME);
+            std::vector<double> const heartRate = fitimport::channel(expected.workout, kHEARTRATE);
+            EXPECT_EQ(size_t(std::count_if(heartRate.begin(), heartRate.end(), [](double v) { return v != NA; })),
+                      records - 1);
+            EXPECT_EQ(std::count(time.begin(), time.end(), NA), 0);
+            EXPECT_DOUBLE_EQ(lastAvailable(fitimport::channel(expected.workout, kDISTANCE)), (records - 2) * 0.005);
+            for (std::string const& channel : {kTIME, kDISTANCE, kSPEED, kHEARTRATE, kALTITUDE})
+                EXPECT_EQ(fitimport::channel(read.workout, channel), fitimport::channel(expected.workout, channel))
+                    << channel;
+            EXPECT_EQ(read.workout.importNote(), checksumFails ? "Its checksum does not match." : "");
+            VXDateTime const wanted = fitStartDateTime(start, VXRawFitData::unknownOffset, "ride.fit");
+            EXPECT_FALSE(read.workout.startUndated());
+            EXPECT_TRUE(read.workout.dateTime() == wanted)
+                << "loaded " << read.workout.dateTime().displayISO() << ", expected " << wanted.displayISO();
+            VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), "ride.fit");
+            VXDateTime probed;
+            ASSERT_TRUE(workoutDateTimeFromFIT(reader, probed));
+            EXPECT_TRUE(probed == wanted) << "probed " << probed.displayISO() << ", expected " << wanted.displayISO();
+        }
+    }
+}
+
 // --- A pool swim without its session ---
 
 // Cut before the session message at its end, a pool swim is still read length by length.

@@ -780,6 +780,83 @@ TEST_F(FitRideChain, AClockSetBackCostsNoMoreThanTheShorterSide)
     EXPECT_GE(checked, 5u);
 }
 
+// A device whose clock is set forward while it records, further than a workout's time holds
+// (2^31 ms), its laps, session and activity ending on the later clock: the time skipped is taken
+// out, and the ride reads as the same records written without the jump, every record in order with
+// its time, as long as the records' own steps, dated at its start by the import and the date probe
+// alike. A failing checksum's note says the clock was set forward. Where the ends lie before the
+// jump, the records after it are a run thrown ahead past the file's end, and go.
+TEST_F(FitRideChain, AClockSetForwardWhileItRecordsCostsNoRecord)
+{
+    constexpr uint32_t kRecords = 3600, kJumpAt = 2400, kLap = 1200;
+    std::string const setForward =
+        " The device's clock was set forward while it recorded: the time it skipped is left out.";
+    struct Case {
+        std::string what;
+        uint32_t forward, step;
+        bool distances = true;
+        bool endsWithTheJump = true;
+    } const cases[] = {
+        {"a year", 365 * kDay, 1},
+        {"a year, no distance", 365 * kDay, 1, false},
+        {"a year, a record every 5 s", 365 * kDay, 5},
+        {"25 days", 25 * kDay, 1},
+        {"two years, no distance", kTwoYears, 1, false},
+        {"a year, the ends before it", 365 * kDay, 1, true, false},
+    };
+    for (Case const& c : cases) {
+        // The ride as written, and as expected: the same without the jump, or without the records
+        // after it where the ends lie before.
+        auto const write = [&](uint32_t forward, uint32_t records) {
+            auto const stamp = [&](uint32_t i) { return T + i * c.step + (i >= kJumpAt ? forward : 0); };
+            auto const ridden = [&](uint32_t i) { return c.distances ? i * c.step * 500 : ActivityWriter::none32; };
+            uint32_t const last = c.endsWithTheJump ? kRecords - 1 : kJumpAt - 1;
+            ActivityWriter w;
+            w.fileId(1, 1036, 3812345678u);
+            w.timerStart(T);
+            for (uint32_t i = 0; i < records; ++i) {
+                w.record(stamp(i), 5000, 2500, ActivityWriter::none32, ActivityWriter::none32, uint8_t(120 + i % 40),
+                         ridden(i));
+                if (i % kLap == kLap - 1 && i <= last)
+                    w.lapStamped(stamp(i), stamp(i + 1 - kLap), (kLap - 1) * c.step * 1000,
+                                 c.distances ? (kLap - 1) * c.step * 500 : ActivityWriter::none32);
+            }
+            w.timerStop(stamp(last));
+            w.sessionEnded(stamp(last), T, last * c.step * 1000, 2, ridden(last));
+            w.activity(stamp(last), stamp(last));
+            return w.file();
+        };
+        uint32_t const kept = c.endsWithTheJump ? kRecords : kJumpAt;
+        std::vector<uint8_t> const written = write(c.forward, kRecords), expectedBytes = write(0, kept);
+        for (bool checksumFails : {false, true}) {
+            SCOPED_TRACE("the clock set forward " + c.what + (checksumFails ? ", a failing checksum" : ""));
+            std::vector<uint8_t> bytes = written, expectedFile = expectedBytes;
+            seal(bytes, checksumFails);
+            seal(expectedFile, checksumFails);
+            Imported read, expected;
+            importFIT(read, bytes);
+            importFIT(expected, expectedFile);
+            ASSERT_TRUE(read.ok) << read.error;
+            ASSERT_TRUE(expected.ok) << expected.error;
+            // The ride written without the jump: a row for every record it keeps but the last, which
+            // its end closes on, each with a time, as long as their steps.
+            std::vector<double> const time = fitimport::channel(expected.workout, kTIME);
+            ASSERT_EQ(rowsWithValues(expected) + 1, kept);
+            ASSERT_EQ(std::count(time.begin(), time.end(), NA), 0);
+            ASSERT_EQ(lastAvailable(time), double((kept - 1) * c.step));
+            EXPECT_EQ(difference(read, expected), "");
+            EXPECT_EQ(rowsWithValues(read) + 1, kept);
+            std::string note = checksumNote(c.endsWithTheJump ? 0 : kRecords - kJumpAt);
+            if (c.endsWithTheJump)
+                note += setForward;
+            EXPECT_EQ(read.workout.importNote(), checksumFails ? note : "");
+            Dates const want = datesOf(expected, expectedFile, "ride.fit");
+            EXPECT_TRUE(want.loaded == fitStartDateTime(T, VXRawFitData::unknownOffset, "ride.fit"));
+            expectSameDates(datesOf(read, bytes, "ride.fit"), want);
+        }
+    }
+}
+
 // --- Rides longer than a day ---
 
 constexpr uint32_t kStep = 10;          // seconds between records
