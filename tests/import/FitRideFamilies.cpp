@@ -1104,7 +1104,8 @@ void drawFault(Draw& d, Family family)
         break;
     }
     case 1: {
-        if (d.noDistance || endsAtTheFileEnd(d.ride, d.copy.bytes).empty())
+        bool const totals = family >= Family::TotalZero && family <= Family::TotalFromAnotherSensor;
+        if (totals || d.noDistance || endsAtTheFileEnd(d.ride, d.copy.bytes).empty())
             return;
         int64_t const share = d.extraIn(1, 10);
         changeTotals(d, [&](int64_t t) { return t * (100 - share) / 100; });
