@@ -1073,8 +1073,8 @@ std::vector<std::string> const kFaults = {"with the first records thrown", "with
                                           "with the clock a year forward", "with the date learned"};
 
 // One fault of another family drawn on the ride, within its first quarter, a time in three: its
-// first records thrown ahead, the ends' total short, the clock set back or a year forward there,
-// or the records before it on the device's clock.
+// first records thrown ahead, the ends' total short (but for a family of wrong totals), the clock
+// set back or a year forward there, or the records before it on the device's clock.
 void drawFault(Draw& d, Family family)
 {
     if (!takesAFault(family) || d.extraIn(0, 2) != 0)
@@ -1267,9 +1267,14 @@ bool takesAFault(Family family)
     }
 }
 
-std::vector<std::string> const& faultNames()
+std::vector<std::string> faultsOf(Family family)
 {
-    return kFaults;
+    if (!takesAFault(family))
+        return {};
+    std::vector<std::string> faults = kFaults;
+    if (family >= Family::TotalZero && family <= Family::TotalFromAnotherSensor)
+        faults.erase(faults.begin() + 1);
+    return faults;
 }
 
 Family familyNamed(std::string const& name)

@@ -191,8 +191,8 @@ struct FamilyCopy {
 // The families whose copies are also drawn with one fault of another family on the same ride:
 // those of a stretch ridden after the end, and those of runs thrown past it.
 bool takesAFault(Family family);
-// The faults drawn so, by the names of their shapes.
-std::vector<std::string> const& faultNames();
+// The faults drawn so on the family's copies, by the names of their shapes.
+std::vector<std::string> faultsOf(Family family);
 
 // The copy the seed draws of the ride; the same seed draws the same copy. Unsealed, its checksums
 // and the ride written are left for sealFamilyCopy (a sample draws many copies and reads few).

@@ -146,7 +146,7 @@ TEST_P(FitRideFamilies, EachCopyReadsAsTheRecordsWritten)
             ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the ride itself, sound: " << j.sound
                           << "; failing: " << j.failing;
     };
-    std::vector<std::string> const& faults = fitdamage::faultNames();
+    std::vector<std::string> const faults = fitdamage::faultsOf(family);
     if (chosen) {
         for (unsigned long long seed = first; seed < first + count; ++seed)
             judge(seed, fitdamage::drawFamilyCopy(rideOf(seed), family, seed));
@@ -175,16 +175,15 @@ TEST_P(FitRideFamilies, EachCopyReadsAsTheRecordsWritten)
                 fitdamage::sealFamilyCopy(rideOf(seed), copy);
                 judge(seed, copy);
             }
-            bool const everyFault = !fitdamage::takesAFault(family) ||
-                                    std::all_of(faults.begin(), faults.end(), [&](auto const& s) { return shares.count(s) > 0; });
+            bool const everyFault =
+                std::all_of(faults.begin(), faults.end(), [&](auto const& s) { return shares.count(s) > 0; });
             if (seed >= lastNew + kQuietSeeds && everyFault &&
                 std::all_of(shares.begin(), shares.end(), [&](auto const& s) { return s.second >= share(s.first); }))
                 break;
         }
         EXPECT_GT(read, 0u) << "no ride takes " << name;
-        if (fitdamage::takesAFault(family))
-            for (std::string const& fault : faults)
-                EXPECT_TRUE(shares.count(fault)) << name << " is never drawn " << fault;
+        for (std::string const& fault : faults)
+            EXPECT_TRUE(shares.count(fault)) << name << " is never drawn " << fault;
     }
     size_t countHeld = SIZE_MAX;
     for (Count const& c : kCounts)
