@@ -25,8 +25,13 @@ char const* const kNames[kFamilies] = {
     "last-thrown-years",       "stretch-thrown-middle",   "stretch-thrown-last",      "stretch-thrown-at-pause",
     "each-by-its-own-amount",  "two-runs-side-by-side",   "stop-past-end-stamp-back", "thrown-before-a-stop",
     "ridden-past-the-end",     "stamped-back-30s",        "end-in-a-stop",            "session-end-after-last",
-    "stop-and-go-past-end",
+    "stop-and-go-past-end",    "total-zero",              "total-short-by-a-share",   "total-short-by-metres",
+    "total-long",              "total-from-another-sensor", "trainer-ride",            "stretch-holding-a-run",
+    "learns-its-date",         "clock-forward",
 };
+
+// What sound files' distances differ by, in cm.
+constexpr int64_t kMargin = 1000;
 
 // What tells the file's end: its session, a lap alone, the activity alone, or a lap and then the
 // session (with the activity) later.
@@ -134,12 +139,32 @@ struct Draw {
     // The shapes added since draw from their own numbers, so that a seed draws the same damage.
     std::mt19937_64 more;
     bool noDistance;
+    // The ends stamped at their start, and a fault of another family, draw from their own too.
+    std::mt19937_64 extra;
+    // Every record's distance and every total 0, as a trainer writes them.
+    bool trainer = false;
+    // The bytes as ridden (the first right reading's, before the damaged records lose their
+    // stamps), and how far each damaged record was thrown.
+    std::vector<uint8_t> asWritten;
+    std::vector<std::pair<size_t, int64_t>> thrownBy;
+    bool clockChanged = false, bySeconds = false;
 
     Draw(Ride const& r, Family family, uint64_t seed)
         : ride(r), rng(seed * 0x9E3779B97F4A7C15ull + uint64_t(family) * 0xD1B54A32D192ED03ull + 0x2545F4914F6CDD1Dull),
           timed(r.timedRecords()), more(seed * 0xBF58476D1CE4E5B9ull + uint64_t(family) * 0x94D049BB133111EBull + 1),
-          noDistance(also(0, 1))
+          noDistance(also(0, 1)), extra(seed * 0x94D049BB133111EBull + uint64_t(family) * 0xBF58476D1CE4E5B9ull + 7)
     {
+    }
+    int64_t extraIn(int64_t low, int64_t high) { return low + int64_t(extra() % uint64_t(high - low + 1)); }
+    // Every copy of the bytes the draw holds: the damaged one, the right readings, the one read
+    // as ridden on, and the ride as written.
+    template <typename Change> void everyCopy(Change const& change)
+    {
+        for (std::vector<uint8_t>* bytes : {&copy.bytes, &copy.asRidden, &asWritten})
+            if (!bytes->empty())
+                change(*bytes);
+        for (RightReading& r : copy.right)
+            change(r.bytes);
     }
     int64_t uniform(int64_t low, int64_t high) { return low + int64_t(rng() % uint64_t(high - low + 1)); }
     int64_t also(int64_t low, int64_t high) { return low + int64_t(more() % uint64_t(high - low + 1)); }
@@ -150,8 +175,8 @@ struct Draw {
         std::vector<uint8_t> bytes = ride.bytes;
         for (fittest::MessageLayout const& m : ride.messages) {
             bool const end = m.global == FIT_MESG_NUM_SESSION || m.global == FIT_MESG_NUM_LAP;
-            if (noDistance && (end || m.global == FIT_MESG_NUM_RECORD))
-                fittest::putField4(bytes, m, end ? 9 : 5, kNoStamp);
+            if ((noDistance || trainer) && (end || m.global == FIT_MESG_NUM_RECORD))
+                fittest::putField4(bytes, m, end ? 9 : 5, noDistance ? kNoStamp : 0);
         }
         return bytes;
     }
@@ -173,7 +198,6 @@ struct Draw {
         if (ride.fileEnd(bytes) != end)
             return false;
         lapAlone = kind == 3;
-        copy.newShape = kind != 0;
         char const* const kinds[] = {"every end at the last record", "every end after the last record",
                                      "the session after the last record, the laps at it", "a lap alone after the last record"};
         endShapes = {kinds[kind]};
@@ -198,8 +222,15 @@ struct Draw {
     // The first right reading: the bytes as ridden without the damaged records.
     void right(std::vector<uint8_t> bytes, std::vector<size_t> const& damaged, std::string why)
     {
-        if (copy.right.empty())
+        if (copy.right.empty()) {
             damagedRecords = damaged;
+            if (asWritten.empty())
+                asWritten = bytes;
+            for (size_t i : damaged) {
+                int64_t const was = stamp(bytes, i), is = stamp(copy.bytes, i);
+                thrownBy.emplace_back(i, was == kNoStamp || is == kNoStamp ? 0 : is - was);
+            }
+        }
         for (size_t i : damaged)
             unstamp(bytes, i, i);
         copy.right.push_back({std::move(bytes), damaged.size(), std::move(why)});
@@ -409,72 +440,6 @@ WrittenRide writtenRide(Ride const& ride, std::vector<uint8_t> const& bytes, std
     return w;
 }
 
-// Whether the records written tell which side of the file's end each run past it was ridden (see
-// FamilyCopy::distanceTells): how far the ride went by the end is what the last session that tells
-// an end with its total distance writes (else the last such lap), from the lowest distance of the
-// records the ride kept within it, where that end is the file's: no record lies between them (a lap
-// before the activity's end, or a multisport file's distance starting again after it, tells
-// nothing of the file's end).
-bool distanceTells(Ride const& ride, std::vector<uint8_t> const& bytes, std::vector<size_t> const& timed,
-                   std::vector<size_t> const& damaged)
-{
-    constexpr uint32_t kMargin = 1000; // cm
-    auto const told = [](uint32_t stamp) { return stamp != kNoStamp && stamp != 0; };
-    uint32_t start = 0, end = 0, total = 0;
-    for (uint16_t kind : {FIT_MESG_NUM_SESSION, FIT_MESG_NUM_LAP}) {
-        for (fittest::MessageLayout const& m : ride.messages) {
-            uint32_t const from = fittest::getField4(bytes, m, 2), elapsed = fittest::getField4(bytes, m, 7);
-            uint32_t to = fittest::getField4(bytes, m, 253);
-            if (!told(to) && told(from) && elapsed != kNoStamp)
-                to = from + elapsed / 1000;
-            uint32_t const distance = fittest::getField4(bytes, m, 9);
-            if (m.global == kind && told(from) && told(to) && distance != kNoStamp && to >= end)
-                start = from, end = to, total = distance;
-        }
-        if (end != 0)
-            break;
-    }
-    uint32_t const fileEnds = ride.fileEnd(bytes);
-    if (end == 0 || fileEnds == 0)
-        return false;
-    std::vector<bool> off(timed.size(), false);
-    for (size_t i : damaged)
-        off[i] = true;
-    uint32_t lowest = kNoStamp;
-    for (size_t i = 0; i < timed.size(); ++i) {
-        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = ride.distance(bytes, timed[i]);
-        if (!off[i] && stamp >= start && stamp <= end && distance != kNoStamp)
-            lowest = std::min(lowest, distance);
-    }
-    if (lowest == kNoStamp)
-        return false;
-    uint64_t const reached = uint64_t(lowest) + total;
-    // Past the end: the damaged runs' lowest and highest distance, the kept records' highest.
-    bool any = false, below = false, beyond = false, kept = false, reaches = true;
-    for (size_t i = 0; i < timed.size(); ++i) {
-        uint32_t const stamp = ride.stamp(bytes, timed[i]), distance = ride.distance(bytes, timed[i]);
-        reaches = reaches && !(stamp > end && stamp <= fileEnds);
-        if (stamp == kNoStamp || stamp <= fileEnds)
-            continue;
-        if (distance == kNoStamp)
-            return false;
-        any = true;
-        if (off[i]) {
-            below = below || uint64_t(distance) + kMargin < reached;
-            if (distance > reached + kMargin)
-                return false;
-        } else {
-            kept = true;
-            beyond = beyond || distance > reached + kMargin;
-        }
-    }
-    bool const damagedPast = std::any_of(damaged.begin(), damaged.end(), [&](size_t i) {
-        uint32_t const stamp = ride.stamp(bytes, timed[i]);
-        return stamp != kNoStamp && stamp > fileEnds;
-    });
-    return any && reaches && (!damagedPast || below) && (!kept || beyond);
-}
-
 void drawSetBack(Draw& d, bool goesOn)
 {
     std::vector<uint8_t> bytes = d.base();
@@ -503,6 +468,7 @@ void drawSetBack(Draw& d, bool goesOn)
     for (size_t i = first; i < k; ++i)
         run.push_back(i);
     d.right(bytes, run, "the ride without the run");
+    d.clockChanged = true;
     d.copy.shapes = {by < 6 * kHour ? "thrown 1-6 h" : "thrown 6-20 h"};
     d.copy.what = std::to_string(n) + " records from timed record " + std::to_string(first) + " of " +
                   std::to_string(d.size()) + " thrown " + std::to_string(by) + " s ahead, every record after them set back " +
@@ -535,6 +501,7 @@ void drawBeforeThrown(Draw& d, bool withinAMinute)
     for (size_t i = first; i <= j; ++i)
         damaged.push_back(i);
     d.right(bytes, damaged, "the ride without the run and the record before it");
+    d.bySeconds = true;
     // The record before the run, thrown past no more than one record after the run (and a clock
     // step: a sound file's clock steps back by one now and then), may stay: in line it is as the
     // device's own, and past one record the bytes are as well those of that record thrown back by
@@ -662,7 +629,6 @@ void drawOwnAmounts(Draw& d, bool sideBySide)
     size_t const first = last ? d.size() - n : nearTheEnd ? d.size() - 2 - n : 2;
     if (!d.runFits(bytes, first, n, amounts) || !d.placeEnds(bytes, d.size() - 1, false))
         return;
-    d.copy.newShape = d.copy.newShape || last;
     std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, first, n, amounts);
     d.damaged(thrown);
@@ -734,7 +700,6 @@ void drawThrownBeforeAStop(Draw& d)
     d.unstamp(bytes, k + after, d.size() - 1);
     if (!d.placeEnds(bytes, k + after - 1, cut))
         return;
-    d.copy.newShape = d.copy.newShape || cut;
     std::vector<uint8_t> thrown = bytes;
     d.throwRun(thrown, k - m, m, {by});
     d.damaged(thrown);
@@ -765,6 +730,7 @@ void drawRiddenPastTheEnd(Draw& d)
     if (d.ride.fileEnd(told) != d.stamp(bytes, last))
         return;
     d.damaged(bytes);
+    d.asWritten = bytes;
     d.right(told, {}, "the same ride whose file tells its true end");
     d.copy.shapes = {"a pause of " + std::to_string(pause) + " s" + (lapAlone ? ", lap" : ", session")};
     d.copy.what += "nothing damaged";
@@ -849,7 +815,6 @@ void drawEndInAStop(Draw& d)
     }
     d.damaged(thrown);
     d.right(bytes, damaged, count ? "the ride without the records stamped back" : "the ride as written");
-    d.copy.newShape = by == EndBy::LapThenSession || walked || against > 1;
     char const* const stamped[] = {"nothing damaged", "the last stamped to the end itself",
                                    "the last stamped 30 s below the record before the stop",
                                    "the last stamped to the ride's first second"};
@@ -900,7 +865,6 @@ void drawSessionEndAfterLast(Draw& d)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
-    d.copy.newShape = lapsAtLast;
     d.copy.shapes = {farPast ? "the session's end 5-20 min past its last record" : "the session's end 1-5 min past its last record",
                      longStop ? "a stop of 5-30 min past the end" : "a stop of 1-5 min past the end",
                      many ? "61-1,200 records ridden after it" : "3-60 records ridden after it",
@@ -940,7 +904,6 @@ void drawStopAndGo(Draw& d)
         return;
     d.damaged(bytes);
     d.right(bytes, {}, "the ride as written");
-    d.copy.newShape = by == EndBy::LapThenSession;
     d.copy.shapes = {std::string("the end ") + endByText(by), std::to_string(bits) + " bits",
                      count <= 40 ? "12-40 records ridden" : "41-80 records ridden"};
     d.copy.what = "the file's end put " + std::string(endByText(by)) + " " + std::to_string(into) +
@@ -953,11 +916,365 @@ void drawStopAndGo(Draw& d)
     d.copy.what += " s; nothing damaged";
 }
 
+
+// The messages that tell an end (sessions, laps) whose end (their stamp, or their start and
+// elapsed time) is the file's end as `bytes` tell it.
+std::vector<fittest::MessageLayout const*> endsAtTheFileEnd(Ride const& ride, std::vector<uint8_t> const& bytes)
+{
+    uint32_t const fileEnd = ride.fileEnd(bytes);
+    std::vector<fittest::MessageLayout const*> out;
+    for (fittest::MessageLayout const& m : ride.messages) {
+        if (m.global != FIT_MESG_NUM_SESSION && m.global != FIT_MESG_NUM_LAP)
+            continue;
+        uint32_t const stamp = fittest::getField4(bytes, m, 253), start = fittest::getField4(bytes, m, 2),
+                       elapsed = fittest::getField4(bytes, m, 7);
+        bool const byStart = start != 0 && start != kNoStamp && elapsed != kNoStamp &&
+                             uint64_t(start) + (uint64_t(elapsed) + 999) / 1000 == fileEnd;
+        if (stamp == fileEnd || byStart)
+            out.push_back(&m);
+    }
+    return out;
+}
+
+// The total distance of every end at the file's end, changed.
+template <typename Change> void changeTotals(Draw& d, Change const& change)
+{
+    d.everyCopy([&](std::vector<uint8_t>& bytes) {
+        for (fittest::MessageLayout const* m : endsAtTheFileEnd(d.ride, bytes))
+            if (uint32_t const total = fittest::getField4(bytes, *m, 9); total != kNoStamp)
+                fittest::putField4(bytes, *m, 9, uint32_t(std::max<int64_t>(0, change(int64_t(total)))));
+    });
+}
+
+// The last records thrown ahead, the ends telling a total other than the records'.
+void drawWrongTotal(Draw& d, Family family)
+{
+    drawEndThrown(d, false, false);
+    if (d.copy.bytes.empty() || d.noDistance)
+        return;
+    int64_t const share = d.uniform(1, 10), metres = d.uniform(11, 500), permille = d.uniform(-30, 30);
+    switch (family) {
+    case Family::TotalZero: changeTotals(d, [](int64_t) { return int64_t(0); }); break;
+    case Family::TotalShortByAShare:
+        changeTotals(d, [&](int64_t t) { return t * (100 - share) / 100; });
+        d.copy.what += "; the total " + std::to_string(share) + " % short";
+        break;
+    case Family::TotalShortByMetres:
+        changeTotals(d, [&](int64_t t) { return t - 100 * metres; });
+        d.copy.what += "; the total " + std::to_string(metres) + " m short";
+        break;
+    case Family::TotalLong: changeTotals(d, [](int64_t t) { return t * 105 / 100; }); break;
+    case Family::TotalFromAnotherSensor:
+        changeTotals(d, [&](int64_t t) { return t * (1000 + permille) / 1000; });
+        d.copy.what += "; the total off by " + std::to_string(permille) + " per mille";
+        break;
+    default: break;
+    }
+}
+
+void drawStretchHoldingARun(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.base();
+    size_t const end = d.size() / 2, n = size_t(d.uniform(3, 14));
+    bool const lapAlone = d.uniform(0, 1);
+    int64_t const stop = d.uniform(120, kHour), ridden = d.uniform(0, 1) ? 300 : 1800, by = d.uniform(kHour, 20 * kHour);
+    size_t const last = d.rideOnPastTheEnd(bytes, end, stop, ridden, lapAlone);
+    if (last == SIZE_MAX || last < end + n + 6)
+        return;
+    size_t const first = end + 1 + (last - end - n) / 2;
+    std::vector<uint8_t> thrown = bytes;
+    d.throwRun(thrown, first, n, {by});
+    d.set(thrown, last, d.stamp(bytes, end) - 30);
+    d.damaged(thrown);
+    d.spanAgainst(d.stamp(thrown, first));
+    std::vector<size_t> damaged;
+    for (size_t i = first; i < first + n; ++i)
+        damaged.push_back(i);
+    damaged.push_back(last);
+    d.right(bytes, damaged, "the ride without the run and the last record");
+    d.copy.shapes = {stop <= 600 ? "a stop of 2-10 min" : "a stop of 10-60 min", ridden == 300 ? "5 min ridden" : "30 min ridden",
+                     lapAlone ? "the end by a lap alone" : "the end by its session"};
+    d.copy.what += std::to_string(n) + " records from timed record " + std::to_string(first) + " thrown " +
+                   std::to_string(by) + " s ahead, the last stamped 30 s below the end";
+}
+
+// Every stamp of the messages before timed record `k` moved by the seconds (the clock not yet
+// dated), or of those from it on (a clock set forward), with the starts told there.
+void moveStamps(Draw const& d, std::vector<uint8_t>& bytes, size_t k, int64_t seconds, bool before)
+{
+    size_t const at = d.ride.records[d.timed[k]].message;
+    uint32_t const from = uint32_t(d.stamp(bytes, k));
+    for (size_t i = 0; i < d.ride.messages.size(); ++i) {
+        fittest::MessageLayout const& m = d.ride.messages[i];
+        auto const move = [&](uint8_t field) {
+            if (uint32_t const v = fittest::getField4(bytes, m, field); v != kNoStamp && v != 0)
+                fittest::putField4(bytes, m, field, uint32_t(int64_t(v) + seconds));
+        };
+        if ((i < at) == before)
+            move(253);
+        bool const end = m.global == FIT_MESG_NUM_SESSION || m.global == FIT_MESG_NUM_LAP;
+        uint32_t const start = end ? fittest::getField4(bytes, m, 2) : kNoStamp;
+        if (end && start != kNoStamp && start != 0 && (before ? start < from : start >= from) &&
+            (before ? m.global == FIT_MESG_NUM_LAP && i < at : true))
+            move(2);
+        if (m.global == FIT_MESG_NUM_ACTIVITY && (i < at) == before)
+            move(5);
+    }
+}
+
+// The records before timed record `k` on the device's clock: seconds since it started, below
+// what a date is.
+int64_t onTheClock(Draw& d, std::vector<uint8_t>& bytes, size_t k, int64_t clock)
+{
+    int64_t const by = clock - d.stamp(bytes, 0);
+    moveStamps(d, bytes, k, by, true);
+    return by;
+}
+
+void drawLearnsItsDate(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.base();
+    int64_t const part = d.uniform(0, 2);
+    size_t const k = part == 0 ? d.size() / 3 : part == 1 ? d.size() / 2 : 2 * d.size() / 3;
+    int64_t const clock = d.uniform(kDay, 100 * kDay);
+    if (!d.placeEnds(bytes, d.size() - 1, false))
+        return;
+    std::vector<uint8_t> clocked = bytes;
+    onTheClock(d, clocked, k, clock);
+    d.damaged(clocked);
+    d.right(bytes, {}, "the ride dated throughout");
+    d.clockChanged = true;
+    char const* const parts[] = {"a third on the clock", "a half on the clock", "two thirds on the clock"};
+    d.copy.shapes = {parts[part]};
+    d.copy.what = std::string("the records before timed record ") + std::to_string(k) + " of " + std::to_string(d.size()) +
+                  " on the device's clock from " + std::to_string(clock) + " s";
+}
+
+constexpr int64_t kYear = 365 * kDay;
+
+void drawClockForward(Draw& d)
+{
+    std::vector<uint8_t> bytes = d.base();
+    size_t const k = size_t(d.uniform(int64_t(d.size() / 3), int64_t(2 * d.size() / 3)));
+    int64_t const jump = d.uniform(0, 1) ? kDay : kYear;
+    if (!d.placeEnds(bytes, d.size() - 1, false))
+        return;
+    std::vector<uint8_t> forward = bytes;
+    moveStamps(d, forward, k, jump, false);
+    d.damaged(forward);
+    d.right(bytes, {}, "the ride as ridden");
+    d.clockChanged = true;
+    d.copy.shapes = {jump == kDay ? "a day forward" : "a year forward"};
+    d.copy.what = "the clock set " + std::to_string(jump) + " s forward at timed record " + std::to_string(k) + " of " +
+                  std::to_string(d.size());
+}
+
+std::vector<std::string> const kFaults = {"with the first records thrown", "with a total short", "with the clock set back",
+                                          "with the clock a year forward", "with the date learned"};
+
+// One fault of another family drawn on the ride, within its first quarter, a time in three: its
+// first records thrown ahead, the ends' total short (but for a family of wrong totals), the clock
+// set back or a year forward there, or the records before it on the device's clock.
+void drawFault(Draw& d, Family family)
+{
+    if (!takesAFault(family) || d.extraIn(0, 2) != 0)
+        return;
+    size_t const kind = size_t(d.extraIn(0, int64_t(kFaults.size()) - 1)), reach = d.size() / 4;
+    size_t const k = size_t(d.extraIn(int64_t(d.size() / 8), int64_t(reach)));
+    for (size_t i : d.damagedRecords)
+        if (i <= reach + 10)
+            return;
+    std::string what;
+    switch (kind) {
+    case 0: {
+        size_t const n = size_t(d.extraIn(1, 14));
+        int64_t const by = d.extraIn(kHour, 20 * kHour);
+        d.throwRun(d.copy.bytes, 0, n, {by});
+        for (size_t i = 0; i < n; ++i) {
+            d.damagedRecords.push_back(i);
+            d.thrownBy.emplace_back(i, by);
+        }
+        for (RightReading& r : d.copy.right) {
+            d.unstamp(r.bytes, 0, n - 1);
+            r.lacks += n;
+        }
+        if (!d.copy.asRidden.empty())
+            d.throwRun(d.copy.asRidden, 0, n, {by});
+        what = "the first " + std::to_string(n) + " records thrown " + std::to_string(by) + " s ahead";
+        break;
+    }
+    case 1: {
+        bool const totals = family >= Family::TotalZero && family <= Family::TotalFromAnotherSensor;
+        if (totals || d.noDistance || endsAtTheFileEnd(d.ride, d.copy.bytes).empty())
+            return;
+        int64_t const share = d.extraIn(1, 10);
+        changeTotals(d, [&](int64_t t) { return t * (100 - share) / 100; });
+        what = "the ends' total " + std::to_string(share) + " % short";
+        break;
+    }
+    case 2: {
+        int64_t const back = d.extraIn(60, 600);
+        d.everyCopy([&](std::vector<uint8_t>& bytes) { d.ride.shiftFrom(bytes, d.timed[k], -back); });
+        d.clockChanged = true;
+        what = "the clock set back " + std::to_string(back) + " s at timed record " + std::to_string(k);
+        break;
+    }
+    case 3:
+        for (std::vector<uint8_t>* bytes : {&d.copy.bytes, &d.copy.asRidden})
+            if (!bytes->empty())
+                moveStamps(d, *bytes, k, kYear, false);
+        d.clockChanged = true;
+        what = "the clock set a year forward at timed record " + std::to_string(k);
+        break;
+    default: {
+        int64_t const clock = d.extraIn(kDay, 100 * kDay);
+        for (std::vector<uint8_t>* bytes : {&d.copy.bytes, &d.copy.asRidden})
+            if (!bytes->empty())
+                onTheClock(d, *bytes, k, clock);
+        d.clockChanged = true;
+        what = "the records before timed record " + std::to_string(k) + " on the device's clock";
+        break;
+    }
+    }
+    d.copy.fault = kFaults[kind];
+    d.copy.shapes.push_back(kFaults[kind]);
+    d.copy.what += "; " + what;
+}
+
+// Where the session tells the file's end, a time in four every session and lap stamped at its
+// start, its end told by its start and elapsed time, as one watch writes them.
+void stampEndsAtTheirStart(Draw& d)
+{
+    if (d.extraIn(0, 3) != 0)
+        return;
+    auto const atStart = [&](std::vector<uint8_t> bytes) {
+        for (fittest::MessageLayout const& m : d.ride.messages)
+            if (m.global == FIT_MESG_NUM_SESSION || m.global == FIT_MESG_NUM_LAP)
+                if (uint32_t const start = fittest::getField4(bytes, m, 2), stamp = fittest::getField4(bytes, m, 253);
+                    start != kNoStamp && start != 0 && stamp != kNoStamp && stamp != 0 &&
+                    fittest::getField4(bytes, m, 7) != kNoStamp)
+                    fittest::putField4(bytes, m, 253, start);
+        return bytes;
+    };
+    bool same = true;
+    d.everyCopy([&](std::vector<uint8_t>& bytes) { same = same && d.ride.fileEnd(atStart(bytes)) == d.ride.fileEnd(bytes); });
+    if (!same)
+        return;
+    d.everyCopy([&](std::vector<uint8_t>& bytes) { bytes = atStart(bytes); });
+    d.copy.shapes.push_back("the ends stamped at their start");
+    d.copy.what += "; the ends stamped at their start";
+}
+
+// What the copy wrote, from the ride as ridden and the damage it drew; and so how it is held.
+void knowWhatItWrote(Draw& d)
+{
+    Ride const& ride = d.ride;
+    Wrote& w = d.copy.wrote;
+    w.thrown = d.thrownBy;
+    w.clockChanged = d.clockChanged;
+    w.bySeconds = d.bySeconds;
+    std::vector<bool> off(d.size(), false);
+    for (size_t i : d.damagedRecords)
+        off[i] = true;
+    std::vector<uint8_t> kept = d.asWritten;
+    for (size_t i : d.damagedRecords)
+        d.unstamp(kept, i, i);
+    uint32_t const end = ride.fileEnd(d.asWritten);
+    // The records' distances; the last record's by the end, and the least and most of those after.
+    int64_t lowest = INT64_MAX, highest = -1, byTheEnd = -1, afterLeast = INT64_MAX, after = -1;
+    int64_t latest = -1;
+    for (size_t i = 0; i < d.size(); ++i) {
+        int64_t const s = d.stamp(kept, i);
+        uint32_t const distance = ride.distance(kept, d.timed[i]);
+        if (off[i] || s == kNoStamp)
+            continue;
+        if (end != 0 && s > end)
+            w.riddenAfterTheEnd.push_back(i);
+        if (distance == kNoStamp)
+            continue;
+        lowest = std::min<int64_t>(lowest, distance);
+        highest = std::max<int64_t>(highest, distance);
+        if (end != 0 && s > end) {
+            after = std::max<int64_t>(after, distance);
+            afterLeast = std::min<int64_t>(afterLeast, distance);
+        } else if (s >= latest) {
+            latest = s;
+            byTheEnd = distance;
+        }
+    }
+    w.distance = highest >= 0 && highest - lowest > kMargin;
+    // The total the end at the file's end tells (its session's, else its lap's), against the
+    // records' own over its span.
+    std::vector<fittest::MessageLayout const*> const ends = endsAtTheFileEnd(ride, d.asWritten);
+    bool const bySession = std::any_of(ends.begin(), ends.end(), [](auto const* m) { return m->global == FIT_MESG_NUM_SESSION; });
+    for (fittest::MessageLayout const* m : ends) {
+        uint32_t const start = fittest::getField4(d.asWritten, *m, 2), total = fittest::getField4(d.asWritten, *m, 9);
+        if ((m->global == FIT_MESG_NUM_SESSION) != bySession || start == kNoStamp || start == 0 || total == kNoStamp)
+            continue;
+        uint32_t const own = ride.distanceWithin(d.asWritten, start, end);
+        w.totalTrue = own != kNoStamp && std::abs(int64_t(total) - int64_t(own)) <= kMargin;
+    }
+    for (auto const& [i, by] : d.thrownBy)
+        w.runInAStretch = w.runInAStretch || (by > 0 && end != 0 && d.stamp(d.asWritten, i) > end);
+    // A stretch after the end that takes the ride less than the margin beyond it goes; one whose
+    // distance starts again below the end's tells nothing by it.
+    bool const startsAgain = after >= 0 && byTheEnd >= 0 && afterLeast < byTheEnd - kMargin;
+    w.stretchWithinTheMargin = w.distance && w.totalTrue && !startsAgain && !w.riddenAfterTheEnd.empty() &&
+                               byTheEnd >= 0 && after >= 0 && after <= byTheEnd + kMargin;
+    if (w.stretchWithinTheMargin) {
+        for (size_t i : w.riddenAfterTheEnd)
+            d.damagedRecords.push_back(i);
+        std::vector<uint8_t> without = kept;
+        for (size_t i : w.riddenAfterTheEnd)
+            d.unstamp(without, i, i);
+        d.copy.right = {{std::move(without), d.damagedRecords.size(), "the ride without the stretch after its end"}};
+        d.copy.what += "; the stretch after the end within the margin of its distance";
+    }
+    std::vector<std::string> why;
+    if (!w.distance)
+        why.push_back(d.noDistance || highest < 0 ? "no distance" : "a distance that does not grow");
+    else if (!w.totalTrue)
+        why.push_back("the end's total not the records'");
+    if (startsAgain)
+        why.push_back("a distance that starts again after the end");
+    if (d.copy.spanReachesTheRun)
+        why.push_back("a run within the file's own span");
+    if (w.runInAStretch)
+        why.push_back("a run thrown within a stretch ridden after the end");
+    if (w.clockChanged)
+        why.push_back("the clock changed");
+    if (w.bySeconds)
+        why.push_back("a record thrown by seconds");
+    d.copy.hold = why.empty() ? Hold::NoneWrong : Hold::ByCount;
+    for (std::string const& reason : why)
+        d.copy.byCount += (d.copy.byCount.empty() ? "" : ", ") + reason;
+}
 } // namespace
 
 char const* familyName(Family family)
 {
     return int(family) >= 0 && int(family) < kFamilies ? kNames[int(family)] : "none";
+}
+
+bool takesAFault(Family family)
+{
+    switch (family) {
+    case Family::FirstThrown:
+    case Family::LearnsItsDate:
+    case Family::ClockForward:
+    case Family::Count: return false;
+    default: return true;
+    }
+}
+
+std::vector<std::string> faultsOf(Family family)
+{
+    if (!takesAFault(family))
+        return {};
+    std::vector<std::string> faults = kFaults;
+    if (family >= Family::TotalZero && family <= Family::TotalFromAnotherSensor)
+        faults.erase(faults.begin() + 1);
+    return faults;
 }
 
 Family familyNamed(std::string const& name)
@@ -968,8 +1285,9 @@ Family familyNamed(std::string const& name)
     return Family::Count;
 }
 
-void sealFamilyCopy(FamilyCopy& copy)
+void sealFamilyCopy(Ride const& ride, FamilyCopy& copy)
 {
+    copy.written = writtenRide(ride, copy.asWritten, ride.timedRecords(), copy.damagedRecords);
     for (std::vector<uint8_t>* bytes : {&copy.bytes, &copy.asRidden})
         if (!bytes->empty())
             fittest::fixChecksum(*bytes);
@@ -1006,17 +1324,33 @@ FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed, bool s
     case Family::EndInAStop: drawEndInAStop(d); break;
     case Family::SessionEndAfterLast: drawSessionEndAfterLast(d); break;
     case Family::StopAndGoPastTheEnd: drawStopAndGo(d); break;
+    case Family::TotalZero:
+    case Family::TotalShortByAShare:
+    case Family::TotalShortByMetres:
+    case Family::TotalLong:
+    case Family::TotalFromAnotherSensor: drawWrongTotal(d, family); break;
+    case Family::TrainerRide:
+        d.trainer = true;
+        drawEndThrown(d, false, false);
+        break;
+    case Family::StretchHoldingARun: drawStretchHoldingARun(d); break;
+    case Family::LearnsItsDate: drawLearnsItsDate(d); break;
+    case Family::ClockForward: drawClockForward(d); break;
     case Family::Count: break;
     }
     if (d.copy.bytes.empty() || d.copy.right.empty())
         return {};
-    d.copy.written = writtenRide(ride, d.copy.bytes, d.timed, d.damagedRecords);
+    stampEndsAtTheirStart(d);
+    drawFault(d, family);
+    knowWhatItWrote(d);
+    d.copy.asWritten = std::move(d.asWritten);
+    d.copy.damagedRecords = d.damagedRecords;
     d.copy.shapes.insert(d.copy.shapes.end(), d.endShapes.begin(), d.endShapes.end());
-    d.copy.shapes.push_back(d.copy.written.hasDistance ? "records with distance" : "records without distance");
+    d.copy.shapes.push_back(d.copy.wrote.distance ? "records with distance" : "records without distance");
+    d.copy.shapes.push_back(d.copy.hold == Hold::NoneWrong ? "held to none wrong" : "held by count");
     d.copy.what += d.endWhat + (d.noDistance ? "; the records' distance absent" : "");
-    d.copy.distanceTells = distanceTells(ride, d.copy.bytes, d.timed, d.damagedRecords);
     if (sealed)
-        sealFamilyCopy(d.copy);
+        sealFamilyCopy(ride, d.copy);
     return std::move(d.copy);
 }
 
@@ -1057,7 +1391,7 @@ struct Reading {
     double length() const { return rows.empty() ? 0 : lastAvailable(rows[0]); }
 };
 
-Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksumFails)
+Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksumFails, bool probed = true)
 {
     if (checksumFails)
         bytes.back() ^= 0x01;
@@ -1073,6 +1407,8 @@ Reading readAs(std::vector<uint8_t> bytes, std::string const& path, bool checksu
         out.dated = !read.workout.startUndated();
         out.loaded = read.workout.dateTime();
     }
+    if (!probed)
+        return out;
     VXMemoryReader reader(bytes.data(), static_cast<unsigned int>(bytes.size()), path);
     out.probed = workoutDateTimeFromFIT(reader, out.probe);
     return out;
@@ -1178,13 +1514,13 @@ std::string differsFromWritten(Reading const& got, WrittenRide const& written)
 
 } // namespace
 
-FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy)
+FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy, bool againstItself)
 {
     FamilyJudgement out;
     for (bool checksumFails : {false, true}) {
-        Reading const got = readAs(copy.bytes, ride.path, checksumFails);
+        Reading const got = readAs(copy.bytes, ride.path, checksumFails, againstItself);
         std::string first;
-        for (size_t k = 0; k < copy.right.size(); ++k) {
+        for (size_t k = 0; againstItself && k < copy.right.size(); ++k) {
             RightReading const& right = copy.right[k];
             Reading const want = readAs(right.bytes, ride.path, checksumFails);
             if (k == 0)

@@ -1,9 +1,9 @@
 #pragma once
 
-// Families of damage to the real rides, each copy judged against the ride itself: the same bytes
-// without the records that were damaged, read with the same checksum. A copy drawn from a seed
-// names the readings that are right; any other reading, with a sound checksum or a failing one,
-// is wrong.
+// Families of damage to the real rides, each copy judged against the records it was written with,
+// and against the ride itself: the same bytes without the records that were damaged, read with the
+// same checksum. A copy drawn from a seed names the readings that are right; any other reading,
+// with a sound checksum or a failing one, is wrong. What the copy wrote tells how it is held.
 
 #include "FitRideDamage.h"
 
@@ -72,8 +72,55 @@ enum class Family {
     // The last 12-80 records ridden in 2-4 bits, each after a stop of 30-300 s, the file's end
     // inside the first stop (or a lap there and the session later in it); nothing damaged.
     StopAndGoPastTheEnd,
+    // The last 1-14 records thrown 1-20 h ahead, the file's ends (placed as above) telling a total
+    // distance of 0, short of the records by 1-10 % or by 11-500 m, 5 % long, or off by up to 3 %
+    // as from another sensor; and a trainer ride whose records and total carry 0.
+    TotalZero,
+    TotalShortByAShare,
+    TotalShortByMetres,
+    TotalLong,
+    TotalFromAnotherSensor,
+    TrainerRide,
+    // The file's end at the ride's half (its session, or a lap alone), a stop of 2-60 min, 5 or 30
+    // min ridden after it, 3-14 records in the middle of that stretch thrown 1-20 h ahead, its last
+    // record stamped 30 s below the end.
+    StretchHoldingARun,
+    // A third, a half or two thirds of the records (and what the file tells among them) stamped on
+    // the device's own clock, before it learned the date; nothing else damaged.
+    LearnsItsDate,
+    // Every stamp from a third to two thirds into the ride on set forward a day or a year, the
+    // ends with it; nothing else damaged.
+    ClockForward,
     Count
 };
+
+// What a copy wrote, by which it is held. Its records' seconds and distances are the ride's as
+// ridden; the rest it knows because it wrote them.
+struct Wrote {
+    // The records damaged, by timed record, and how far each was thrown (0 where it lost its stamp
+    // or was stamped to a place rather than by an amount).
+    std::vector<std::pair<size_t, int64_t>> thrown;
+    // The records ridden after the file's end that the ride keeps.
+    std::vector<size_t> riddenAfterTheEnd;
+    // Those records, where they take the ride less than the margin beyond its distance at the end:
+    // the ride goes without them.
+    bool stretchWithinTheMargin = false;
+    // The records carry a distance that grows (more than the margin over the ride).
+    bool distance = false;
+    // The end that tells the file's end tells a total distance, and it is the records' own over its
+    // span within the margin.
+    bool totalTrue = false;
+    // A record thrown ahead from a stretch ridden after the end.
+    bool runInAStretch = false;
+    // The device's clock was set back or forward, or learned the date while recording.
+    bool clockChanged = false;
+    // A record thrown by seconds, which either side may read as the device's own.
+    bool bySeconds = false;
+};
+
+// How a copy is held against the records written: none wrong, or with its family's wrong copies
+// no more than the count held.
+enum class Hold { NoneWrong, ByCount };
 
 constexpr int kFamilies = int(Family::Count);
 
@@ -123,28 +170,34 @@ struct FamilyCopy {
     // are stamped back, where a run lies, how far it is thrown; the end's kind, the damage, the
     // bands of a stop and a stretch. A copy counts in each.
     std::vector<std::string> shapes;
+    // Filled as the copy is sealed, from the ride as ridden and the timed records it damaged.
     WrittenRide written;
+    std::vector<uint8_t> asWritten;
+    std::vector<size_t> damagedRecords;
     // A run thrown ahead lies within the file's own span, which then tells nothing of it.
     bool spanReachesTheRun = false;
-    // By the records written: every record past the file's end carries its distance, the end tells
-    // how far the ride went by it (a session, or a lap, with its total distance), and each run past
-    // it lies clear of that distance by more than 10 m: a run damaged (ridden before the end) below
-    // it and never beyond, the records kept past it (ridden after the end) beyond it. Else only the
-    // stamps tell which side of the end the records past it were ridden.
-    bool distanceTells = false;
-    // The file's ends placed as the family drew none before (after the ride's last record, two
-    // ends in a stop, records walked or cut, a run stepping back as the last records).
-    bool newShape = false;
+    Wrote wrote;
+    Hold hold = Hold::ByCount;
+    // Why a copy is held by count.
+    std::string byCount;
+    // The other family's fault drawn on the same ride, or empty.
+    std::string fault;
     // Where the run thrown is the file's last records: the same bytes with the file's end put at
     // the run's last stamp, a ride that went on past its end after a stop and recorded the run.
     // Not right; the figures tell the copies read so.
     std::vector<uint8_t> asRidden;
 };
 
+// The families whose copies are also drawn with one fault of another family on the same ride:
+// those of a stretch ridden after the end, and those of runs thrown past it.
+bool takesAFault(Family family);
+// The faults drawn so on the family's copies, by the names of their shapes.
+std::vector<std::string> faultsOf(Family family);
+
 // The copy the seed draws of the ride; the same seed draws the same copy. Unsealed, its checksums
-// are left for sealFamilyCopy (a sample draws many copies and reads few).
+// and the ride written are left for sealFamilyCopy (a sample draws many copies and reads few).
 FamilyCopy drawFamilyCopy(Ride const& ride, Family family, uint64_t seed, bool sealed = true);
-void sealFamilyCopy(FamilyCopy& copy);
+void sealFamilyCopy(Ride const& ride, FamilyCopy& copy);
 
 // What a copy reads as, checksum sound and failing: empty where right, else how it differs from the
 // first right reading; and held to the ride written, empty where it reads as every one of its
@@ -158,6 +211,7 @@ struct FamilyJudgement {
     bool soundAsRidden = false, failingAsRidden = false;
 };
 
-FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy);
+// Against the ride itself only where asked.
+FamilyJudgement judgeFamilyCopy(Ride const& ride, FamilyCopy const& copy, bool againstItself = true);
 
 } // namespace fitdamage

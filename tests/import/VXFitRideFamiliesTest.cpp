@@ -1,15 +1,22 @@
 // Every family of damage over the real rides, each copy read with a sound checksum and a failing
-// one and held to the ride itself: the same bytes without the damaged records, read with the same
-// checksum, in rows by time with distance and position, length, distance, note, and the dates the
-// loader and the date probe give; and held to the records written: a row at each one's second, the
-// ride's first and last second, its distance. A family held to none wrong by a judgement fails on
-// any copy read otherwise; the others are read and reported.
+// one and held to the records it was written with: a row at each one's second, the ride's first
+// and last second, its distance. What the copy wrote decides how: where its records carry a
+// distance that grows and the end that tells the file's end tells the records' own total, with
+// no run thrown from a stretch ridden after the end, no clock changed and no record thrown by
+// seconds, none wrong; every other copy only the stamps can tell, and those of a family may read
+// no more wrong than the count FitRideFamilyCounts.inc holds for it over the sample below. A count
+// read lower is written there (scripts/damaged-ride-families --write-counts); none ever rises.
+// Each copy held to none wrong is read against the ride itself too (the same bytes without the
+// damaged records, read alike, with its note and dates) and held so; over seeds every copy is,
+// the others reported.
 //
 // By default a sample of each family that gives each of its shapes (the end's kind, the damage,
-// each band of an amount) ZYL4_FAMILY_SAMPLE copies, 3 unless set (the rides in turn). With
-// ZYL4_FAMILY_SEEDS ("first:count") those seeds of each family, and ZYL4_FAMILIES (names, comma
-// separated) only those families, as scripts/damaged-ride-families reads them. Each family prints
-// a line of figures, each copy read wrong a line with its seed.
+// each band of an amount) ZYL4_FAMILY_SAMPLE copies, 3 unless set, three times that of the copies
+// held to none wrong, and each fault of another family drawn on the same ride one at least (the rides in turn, the seeds fixed). With
+// ZYL4_FAMILY_SEEDS ("first:count") those seeds of each family instead, held to none wrong where
+// the copy is so and reported otherwise, and ZYL4_FAMILIES (names, comma separated) only those
+// families, as scripts/damaged-ride-families reads them. Each family prints a line of figures,
+// each copy read wrong a line with its seed.
 
 #include "FitImportTestSupport.h"
 #include "FitRideFamilies.h"
@@ -31,75 +38,38 @@ namespace fitfamilies {
 
 using fitdamage::Family;
 
-// Whether a family must read right in every copy; in every copy drawn as the family drew its
-// copies before (the file's ends where the ride had them or the family put them, no new shape) and
-// every one whose records' distance tells which side of the end each run past it was ridden; in
-// every such copy of distance alone; or is read and reported. The copies only the stamps can tell
-// (no distance, a run thrown within a stretch ridden past the end, the end placed minutes after the
-// last record) are held by none of these marks but by the figures, family by family.
-enum class Held { NoneWrong, NoneWrongAsBeforeOrWhereDistanceTells, NoneWrongWhereDistanceTells, Reported };
+// The wrong copies each family may read over the sample, of those held by count.
+struct Count {
+    char const* family;
+    size_t wrong;
+};
+Count const kCounts[] = {
+#include "FitRideFamilyCounts.inc"
+};
 
-// Whether a copy read wrong fails the family held so.
-bool mustBeRight(Held held, fitdamage::FamilyCopy const& copy)
+// By default the copies each shape of a family gets, each fault one; the seeds drawn for them at
+// most, and those drawn after the last new shape once every shape has its share.
+constexpr unsigned long long kSample = 3, kSampleSeeds = 500, kQuietSeeds = 40;
+
+bool wanted(Family family)
 {
-    return held == Held::NoneWrong ||
-           (held == Held::NoneWrongAsBeforeOrWhereDistanceTells && (!copy.newShape || copy.distanceTells)) ||
-           (held == Held::NoneWrongWhereDistanceTells && copy.distanceTells);
+    char const* names = std::getenv("ZYL4_FAMILIES");
+    if (!names || !*names)
+        return true;
+    std::stringstream list(names);
+    for (std::string name; std::getline(list, name, ',');)
+        if (fitdamage::familyNamed(name) == family)
+            return true;
+    return false;
 }
 
-// How each family is held to the ride itself.
-Held held(Family family)
-{
-    switch (family) {
-    case Family::SetBackGoesOn:
-    case Family::BeforeThrownLonger:
-    case Family::StampedBackBySession:
-    case Family::StampedBackByLap:
-    case Family::FirstThrown:
-    case Family::LastThrownHours:
-    case Family::LastThrownYears:
-    case Family::StretchThrownAtThePause:
-    case Family::StopPastTheEndAStampThrownBack:
-    case Family::ThrownBeforeAStop:
-    case Family::RiddenPastTheEnd:
-    case Family::StampedBack30s:
-    case Family::EachByItsOwnAmount:
-        return Held::NoneWrongAsBeforeOrWhereDistanceTells;
-    case Family::EndInAStop:
-    case Family::SessionEndAfterLast:
-    case Family::StopAndGoPastTheEnd:
-    case Family::SetBackEndsFirst:
-    case Family::TwoRunsSideBySide:
-        return Held::NoneWrongWhereDistanceTells;
-    // Some copies here the bytes cannot tell from another reading (a record thrown by seconds, a
-    // short stretch past the end around a longer run), or a failing checksum's note is the judging's.
-    case Family::BeforeThrownWithinAMinute:
-    case Family::StretchThrownInTheMiddle:
-    case Family::StretchThrownLast:
-    case Family::Count:
-        return Held::Reported;
-    }
-    return Held::Reported;
-}
+class FitRideFamilies : public testing::TestWithParam<int> {};
 
-// How each family is held to the ride written: every copy whose distance tells, but where the
-// reading may differ from the records written on either side of the end: a record thrown by
-// seconds that lies in line may stay as the device's own (and hide a record written), and records
-// around a clock set back further than a device sets it are left out as out of line, the same
-// with the rule of the end or without it (both read as the ride itself).
-Held heldToWritten(Family family)
+TEST_P(FitRideFamilies, EachCopyReadsAsTheRecordsWritten)
 {
-    bool const eitherReading = family == Family::SetBackGoesOn || family == Family::SetBackEndsFirst ||
-                               family == Family::BeforeThrownWithinAMinute || family == Family::BeforeThrownLonger;
-    return eitherReading ? Held::Reported : Held::NoneWrongWhereDistanceTells;
-}
-
-// By default the copies each shape of a family gets; the seeds drawn for them at most, and those
-// drawn after the last new shape once every shape has its share.
-constexpr unsigned long long kSample = 3, kSampleSeeds = 400, kQuietSeeds = 40;
-
-TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
-{
+    Family const family = Family(GetParam());
+    if (!wanted(family))
+        GTEST_SKIP() << "not among ZYL4_FAMILIES";
     fitimport::ImportTestApp app;
     ZYL4_REQUIRE_DATA(folder, "fit");
     std::vector<fitdamage::Ride> const& rides = fitdamage::realRidesLaidOut(folder);
@@ -111,131 +81,140 @@ TEST(FitRideFamilies, EachCopyReadsAsTheRideItself)
             << "ZYL4_FAMILY_SEEDS=first:count, not " << std::getenv("ZYL4_FAMILY_SEEDS");
     else if (char const* sample = std::getenv("ZYL4_FAMILY_SAMPLE"))
         count = std::strtoull(sample, nullptr, 10);
-    std::vector<bool> wanted(fitdamage::kFamilies, true);
-    if (char const* names = std::getenv("ZYL4_FAMILIES"); names && *names) {
-        wanted.assign(fitdamage::kFamilies, false);
-        std::stringstream list(names);
-        for (std::string name; std::getline(list, name, ',');) {
-            Family const family = fitdamage::familyNamed(name);
-            ASSERT_NE(family, Family::Count) << "no family " << name;
-            wanted[size_t(family)] = true;
+    int const f = GetParam();
+    char const* const name = fitdamage::familyName(family);
+    size_t read = 0, wrong = 0, sound = 0, failing = 0, held = 0, heldWrong = 0, byCount = 0, byCountWrong = 0;
+    size_t itself = 0, itselfSound = 0, itselfFailing = 0, itselfHeld = 0;
+    // By shape: copies read; wrong against the records written with a sound checksum, a failing
+    // one; against the ride itself likewise.
+    std::map<std::string, std::array<size_t, 5>> shapes;
+    // By why copies are held by count: copies read, wrong against the records written.
+    std::map<std::string, std::array<size_t, 2>> reasons;
+    // Each family starts on another ride.
+    auto const rideOf = [&](unsigned long long seed) -> fitdamage::Ride const& {
+        return rides[(seed + 7 * unsigned(f)) % rides.size()];
+    };
+    auto const judge = [&](unsigned long long seed, fitdamage::FamilyCopy const& copy) {
+        fitdamage::Ride const& ride = rideOf(seed);
+        if (copy.bytes.empty())
+            return;
+        ++read;
+        bool const holds = copy.hold == fitdamage::Hold::NoneWrong;
+        // The sample reads a copy held by count against the records written alone.
+        fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy, holds || chosen);
+        bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
+        bool const wrongItself = !j.sound.empty() || !j.failing.empty();
+        wrong += wrongWritten;
+        sound += !j.soundWritten.empty();
+        failing += !j.failingWritten.empty();
+        held += holds;
+        heldWrong += holds && wrongWritten;
+        byCount += !holds;
+        byCountWrong += !holds && wrongWritten;
+        itself += wrongItself;
+        itselfSound += !j.sound.empty();
+        itselfFailing += !j.failing.empty();
+        itselfHeld += holds && wrongItself;
+        for (std::string const& shape : copy.shapes) {
+            std::array<size_t, 5>& byShape = shapes[shape];
+            ++byShape[0];
+            byShape[1] += !j.soundWritten.empty();
+            byShape[2] += !j.failingWritten.empty();
+            byShape[3] += !j.sound.empty();
+            byShape[4] += !j.failing.empty();
         }
-    }
-    for (int f = 0; f < fitdamage::kFamilies; ++f) {
-        Family const family = Family(f);
-        if (!wanted[size_t(f)])
-            continue;
-        char const* const name = fitdamage::familyName(family);
-        size_t read = 0, sound = 0, failing = 0, either = 0, longer = 0, inSpan = 0, asRidden = 0;
-        size_t writtenSound = 0, writtenFailing = 0, writtenEither = 0;
-        // Of the copies whose distance tells: read, wrong with either checksum, and so against the
-        // records written.
-        size_t told = 0, toldWrong = 0, toldWrongWritten = 0;
-        // By shape: copies read; wrong with a sound checksum, with a failing one; and so against
-        // the records written.
-        std::map<std::string, std::array<size_t, 5>> shapes;
-        // Each family starts on another ride.
-        auto const rideOf = [&](unsigned long long seed) -> fitdamage::Ride const& {
-            return rides[(seed + 7 * unsigned(f)) % rides.size()];
+        if (!holds) {
+            ++reasons[copy.byCount][0];
+            reasons[copy.byCount][1] += wrongWritten;
+        }
+        if (!wrongWritten && !wrongItself)
+            return;
+        std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
+                                  (holds ? " (held to none wrong)" : " (held by count: " + copy.byCount + ")") +
+                                  (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
+                                  (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
+        for (auto const& [kind, checksum, difference] :
+             {std::tuple{"wrong-written", "sound", j.soundWritten}, std::tuple{"wrong-written", "failing", j.failingWritten},
+              std::tuple{"wrong-itself", "sound", j.sound}, std::tuple{"wrong-itself", "failing", j.failing}})
+            if (!difference.empty())
+                std::printf("%s %s seed %llu, checksum %s: %s: %s\n", kind, name, seed, checksum, where.c_str(),
+                            difference.c_str());
+        if (wrongWritten && holds)
+            ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the records written, sound: "
+                          << j.soundWritten << "; failing: " << j.failingWritten;
+        if (wrongItself && holds)
+            ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the ride itself, sound: " << j.sound
+                          << "; failing: " << j.failing;
+    };
+    std::vector<std::string> const faults = fitdamage::faultsOf(family);
+    if (chosen) {
+        for (unsigned long long seed = first; seed < first + count; ++seed)
+            judge(seed, fitdamage::drawFamilyCopy(rideOf(seed), family, seed));
+    } else {
+        // The sample: the seeds in turn, each copy read where one of its shapes has fewer than its
+        // share (a fault one), until every shape drawn has its share, each fault came where the
+        // family takes one, and no new shape came for a while.
+        std::map<std::string, size_t> shares;
+        auto const share = [&](std::string const& shape) {
+            return std::find(faults.begin(), faults.end(), shape) != faults.end() ? 1
+                   : shape == "held to none wrong"                               ? 3 * count
+                                                                                 : count;
         };
-        auto const judge = [&](unsigned long long seed, fitdamage::FamilyCopy const& copy) {
-            fitdamage::Ride const& ride = rideOf(seed);
-            if (copy.bytes.empty())
-                return;
-            ++read;
-            fitdamage::FamilyJudgement const j = fitdamage::judgeFamilyCopy(ride, copy);
-            sound += !j.sound.empty();
-            failing += !j.failing.empty();
-            writtenSound += !j.soundWritten.empty();
-            writtenFailing += !j.failingWritten.empty();
-            writtenEither += !j.soundWritten.empty() || !j.failingWritten.empty();
+        unsigned long long lastNew = 0;
+        for (unsigned long long seed = 0; seed < kSampleSeeds; ++seed) {
+            fitdamage::FamilyCopy copy = fitdamage::drawFamilyCopy(rideOf(seed), family, seed, false);
+            bool more = false;
             for (std::string const& shape : copy.shapes) {
-                std::array<size_t, 5>& byShape = shapes[shape];
-                ++byShape[0];
-                byShape[1] += !j.sound.empty();
-                byShape[2] += !j.failing.empty();
-                byShape[3] += !j.soundWritten.empty();
-                byShape[4] += !j.failingWritten.empty();
+                if (!shares.count(shape))
+                    lastNew = seed;
+                more = more || shares[shape] < share(shape);
             }
-            bool const wrong = !j.sound.empty() || !j.failing.empty();
-            bool const wrongWritten = !j.soundWritten.empty() || !j.failingWritten.empty();
-            told += copy.distanceTells;
-            toldWrong += copy.distanceTells && wrong;
-            toldWrongWritten += copy.distanceTells && wrongWritten;
-            if (!wrong && !wrongWritten)
-                return;
-            if (wrong) {
-                ++either;
-                longer += std::max(j.soundLength, j.failingLength) > j.rightLength + 600;
-                inSpan += copy.spanReachesTheRun;
-                asRidden += (j.sound.empty() || j.soundAsRidden) && (j.failing.empty() || j.failingAsRidden);
+            if (more) {
+                for (std::string const& shape : copy.shapes)
+                    ++shares[shape];
+                fitdamage::sealFamilyCopy(rideOf(seed), copy);
+                judge(seed, copy);
             }
-            std::string const where = ride.path.substr(ride.path.find_last_of('/') + 1) + ": " + copy.what +
-                                      (copy.spanReachesTheRun ? " (within the file's own span)" : "") +
-                                      (copy.distanceTells ? " (distance tells)" : "") +
-                                      (j.soundAsRidden || j.failingAsRidden ? " (read as ridden on after a stop)" : "");
-            for (auto const& [kind, checksum, difference] :
-                 {std::tuple{"wrong", "sound", j.sound}, std::tuple{"wrong", "failing", j.failing},
-                  std::tuple{"wrong-written", "sound", j.soundWritten}, std::tuple{"wrong-written", "failing", j.failingWritten}})
-                if (!difference.empty())
-                    std::printf("%s %s seed %llu, checksum %s: %s: %s\n", kind, name, seed, checksum, where.c_str(),
-                                difference.c_str());
-            if (wrong && mustBeRight(held(family), copy))
-                ADD_FAILURE() << name << " seed " << seed << ": " << where << ": sound: " << j.sound
-                              << "; failing: " << j.failing;
-            if (wrongWritten && mustBeRight(heldToWritten(family), copy))
-                ADD_FAILURE() << name << " seed " << seed << ": " << where << ": against the records written, sound: "
-                              << j.soundWritten << "; failing: " << j.failingWritten;
-        };
-        if (chosen) {
-            for (unsigned long long seed = first; seed < first + count; ++seed)
-                judge(seed, fitdamage::drawFamilyCopy(rideOf(seed), family, seed));
-        } else {
-            // The sample: the seeds in turn, each copy read where one of its shapes has fewer than
-            // its share, until every shape drawn has its share and no new one came for a while.
-            std::map<std::string, size_t> shares;
-            unsigned long long lastNew = 0;
-            for (unsigned long long seed = 0; seed < kSampleSeeds; ++seed) {
-                fitdamage::FamilyCopy copy = fitdamage::drawFamilyCopy(rideOf(seed), family, seed, false);
-                bool wanted = false;
-                for (std::string const& shape : copy.shapes) {
-                    if (!shares.count(shape))
-                        lastNew = seed;
-                    wanted = wanted || shares[shape] < count;
-                }
-                if (wanted) {
-                    for (std::string const& shape : copy.shapes)
-                        ++shares[shape];
-                    fitdamage::sealFamilyCopy(copy);
-                    judge(seed, copy);
-                }
-                if (seed >= lastNew + kQuietSeeds &&
-                    std::all_of(shares.begin(), shares.end(), [&](auto const& s) { return s.second >= count; }))
-                    break;
-            }
+            bool const everyFault =
+                std::all_of(faults.begin(), faults.end(), [&](auto const& s) { return shares.count(s) > 0; });
+            if (seed >= lastNew + kQuietSeeds && everyFault &&
+                std::all_of(shares.begin(), shares.end(), [&](auto const& s) { return s.second >= share(s.first); }))
+                break;
         }
-        auto const heldText = [](Held h) {
-            return h == Held::NoneWrong                               ? "none wrong"
-                   : h == Held::NoneWrongAsBeforeOrWhereDistanceTells ? "none wrong as before or where distance tells"
-                   : h == Held::NoneWrongWhereDistanceTells           ? "none wrong where distance tells"
-                                                                      : "reported";
-        };
-        std::printf("family %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu longer by more than 10 min, %zu within the file's own span, %zu read as ridden on after a stop; "
-                    "against the records written %zu wrong with a sound checksum, %zu with a failing one, %zu with either, "
-                    "%zu where distance tells, %zu of them wrong, %zu against the records written; held %s, to the records "
-                    "written %s\n",
-                    name, read, sound, failing, either, longer, inSpan, asRidden, writtenSound, writtenFailing,
-                    writtenEither, told, toldWrong, toldWrongWritten, heldText(held(family)),
-                    heldText(heldToWritten(family)));
-        for (auto const& [shape, figures] : shapes)
-            std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one; against the "
-                        "records written %zu wrong with a sound checksum, %zu with a failing one\n",
-                        name, shape.c_str(), figures[0], figures[1], figures[2], figures[3], figures[4]);
-        if (!chosen) {
-            EXPECT_GT(read, 0u) << "no ride takes " << name;
-        }
+        EXPECT_GT(read, 0u) << "no ride takes " << name;
+        for (std::string const& fault : faults)
+            EXPECT_TRUE(shares.count(fault)) << name << " is never drawn " << fault;
     }
+    size_t countHeld = SIZE_MAX;
+    for (Count const& c : kCounts)
+        if (name == std::string(c.family))
+            countHeld = c.wrong;
+    std::printf("family %s: %zu read, %zu wrong against the records written, %zu with a sound checksum, %zu with a "
+                "failing one; %zu held to none wrong, %zu of them wrong; %zu held by count, %zu of them wrong, %lld the "
+                "count held; %zu wrong against the ride itself, %zu with a sound checksum, %zu with a failing one, %zu of "
+                "them held to none wrong\n",
+                name, read, wrong, sound, failing, held, heldWrong, byCount, byCountWrong,
+                countHeld == SIZE_MAX ? -1ll : (long long)countHeld, itself, itselfSound, itselfFailing, itselfHeld);
+    for (auto const& [shape, figures] : shapes)
+        std::printf("shape %s / %s: %zu read, %zu wrong with a sound checksum, %zu with a failing one; against the "
+                    "ride itself %zu wrong with a sound checksum, %zu with a failing one\n",
+                    name, shape.c_str(), figures[0], figures[1], figures[2], figures[3], figures[4]);
+    for (auto const& [why, figures] : reasons)
+        std::printf("by count %s / %s: %zu read, %zu wrong\n", name, why.c_str(), figures[0], figures[1]);
+    if (chosen)
+        return;
+    ASSERT_NE(countHeld, SIZE_MAX) << "FitRideFamilyCounts.inc holds no count for " << name;
+    EXPECT_LE(byCountWrong, countHeld) << name << " reads " << byCountWrong
+                                       << " copies held by count wrong, more than the count held";
+    EXPECT_GE(byCountWrong, countHeld) << name << " reads " << byCountWrong << " copies held by count wrong, fewer than "
+                                       << countHeld << ": write the lower count (scripts/damaged-ride-families --write-counts)";
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, FitRideFamilies, testing::Range(0, fitdamage::kFamilies),
+                         [](testing::TestParamInfo<int> const& info) {
+                             std::string name = fitdamage::familyName(Family(info.param));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace fitfamilies
