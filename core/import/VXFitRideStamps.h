@@ -9,29 +9,28 @@
 // Which record stamps of a FIT file are the ride's. Both the import and the date probe ask it, so
 // that a workout is dated by the records it keeps. The rules run in this order:
 // 1. The file's own span (its sessions, laps and activity), widened by a day, then as it is, leaves
-//    out the runs thrown beyond it. A run past its end is the records in a row stamped past it; a
-//    run thrown ahead inside a stretch there, the stretch going on after it from where it was
-//    before the leap at its own pace, is a run apart, and so are the records after it. The first
-//    evidence that tells decides each run:
+//    out the runs thrown beyond it. A run past its end is the records in a row stamped past it.
+//    The first evidence that tells decides:
 //    - within a clock set back of the end, it goes on from the ride's own last records: it stays;
 //    - its distance, where its records carry it in line with the ride beside them and the end
 //      tells how far the ride went by it (the last session's start distance plus its total, else
-//      the last lap's; an end that is the file's, whose total is more than the margin of what
-//      sound files differ by, that some record reaches and that the ride's records before its
-//      first past the end go no further than): a run taking the ride no further than that plus
-//      the margin goes, wherever its stamps lie; one lying all at or beyond it less the margin was
-//      ridden after the end and stays, whatever damage its stamps show (the chain leaves what
-//      steps back); one across it tells nothing;
-//    - else its stamps, where the ride never climbs back to it: a run that steps back within
-//      further than a clock is set back, after which the ride goes back below the record before
-//      it or that lies a day or more past the end, is thrown; so is one where, ridden right after
-//      the ride's place before it (the last record within the end before the one just before the
-//      run), the ride after it goes on above the record before it, but for a few records stamped
-//      to an end the file tells as it closed after a run that neither steps back within nor, so
-//      ridden, fills the gap to them; or one whose span, with the records after it, fits before
-//      the file's end and fills the room to the first end the file tells past it within a minute
-//      (a run that opens the file has no place and goes). A stretch ridden after a stop leaves
-//      that room unfilled or outlasts it.
+//      the last lap's): only an end that is the file's, whose total is more than the margin sound
+//      files differ by, that some record reaches and that the ride's records before its first
+//      past the end go no further than. A run taking the ride no further than that plus the
+//      margin goes, wherever its stamps lie; one lying all at or beyond it less the margin was
+//      ridden after the end and stays whatever its stamps show, but where the ride after it goes
+//      on above the record before it (but for a few records stamped to an end the file tells as it
+//      closed): it lies out of the ride's way. One across it tells nothing;
+//    - else its stamps, a run thrown ahead inside a stretch (the stretch going on after it, below
+//      all of it, from where it was before the leap at its pace) judged apart from the stretch and
+//      the records after it apart too. Where the ride never climbs back to it, it was thrown where
+//      it steps back within and the ride after it falls below the record before it, or it lies a
+//      day past the end; where, ridden right after the ride's place before it (the last record
+//      within the end before the one just before it), the ride after it goes on above the record
+//      before it, but for a few records stamped to an end as the file closed that, so ridden, it
+//      does not fill the gap to; or where its span, with the records after it, fills the room to
+//      the first end the file tells past that place within a minute (a stretch ridden after a stop
+//      leaves that room unfilled or outlasts it). A run that opens the file goes.
 //    Before its start likewise, by the stamps alone, where the ride leaps up from a run and lay
 //    above it from the file's start; a run judged thrown past the end is none of the ride's there
 //    and parts no records before the start. Every other record is the ride's: those reached by its

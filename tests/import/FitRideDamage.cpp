@@ -624,7 +624,8 @@ static int64_t distanceByTheEnd(Ride const& ride, std::vector<uint8_t> const& by
         if (latest != 0)
             break;
     }
-    if (start == kNoStamp || total == kNoStamp)
+    // A total within the 10 m sound files differ by (a trainer ride's 0) tells nothing.
+    if (start == kNoStamp || total == kNoStamp || total <= 1000)
         return -1;
     int64_t lowest = -1;
     uint32_t const end = ride.fileEnd(bytes);
@@ -632,7 +633,19 @@ static int64_t distanceByTheEnd(Ride const& ride, std::vector<uint8_t> const& by
         if (uint32_t const s = ride.stamp(bytes, r), d = ride.distance(bytes, r);
             s != kNoStamp && s >= start && s <= end && d != kNoStamp && (lowest < 0 || d < lowest))
             lowest = d;
-    return lowest < 0 ? -1 : lowest + total;
+    if (lowest < 0)
+        return -1;
+    // Nor does one the ride's records before the first past the file's end went further than.
+    for (size_t r = 0; r < ride.records.size(); ++r) {
+        uint32_t const s = ride.stamp(bytes, r), d = ride.distance(bytes, r);
+        if (!ride.records[r].timed || s == kNoStamp)
+            continue;
+        if (s > end)
+            break;
+        if (s >= start && d != kNoStamp && int64_t(d) > lowest + total + 1000)
+            return -1;
+    }
+    return lowest + total;
 }
 
 std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
@@ -745,17 +758,16 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
     // file's end that its distance there tells were ridden before it: a pause or a run thrown that
     // no device, closing the file after them, could record.
     // Taken run by run: the records past the end next to each other, none beyond how far the ride
-    // went by it and some short of it, by more than the 10 m sound files differ by.
+    // went by it by more than the 10 m sound files differ by.
     int64_t const reached = distanceByTheEnd(ride, v.sound);
     std::set<size_t> past;
     std::vector<size_t> run;
-    bool told = true, short_ = false;
+    bool told = true;
     auto const close = [&] {
-        if (!run.empty() && told && short_ && reached >= 0)
+        if (!run.empty() && told && reached >= 0)
             past.insert(run.begin(), run.end());
         run.clear();
         told = true;
-        short_ = false;
     };
     for (size_t r = 0; r < ride.records.size(); ++r) {
         uint32_t const s = ride.stamp(v.sound, r), d = ride.distance(v.sound, r);
@@ -767,7 +779,6 @@ std::string checkVariant(Ride const& ride, Variant const& v, bool* ambiguous)
         }
         run.push_back(r);
         told = told && d != kNoStamp && int64_t(d) <= reached + 1000;
-        short_ = short_ || (d != kNoStamp && int64_t(d) < reached - 1000);
     }
     close();
     if (past.empty())

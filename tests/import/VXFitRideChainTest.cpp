@@ -1138,13 +1138,13 @@ struct DistanceTold {
     size_t thrown;
     std::function<uint32_t(uint32_t)> kept, written;
     bool distances = true; // the records carry their distance
-    uint32_t cmPerSecond = 500;
+    uint32_t cmPerSecond = 500; // 5 m/s
     uint32_t walkedAfter = kNoStamp; // the ride walks at 1.2 m/s after this second
     // The total distance the session tells, of the distance ridden by its end.
     std::function<uint32_t(uint32_t)> total = [](uint32_t cm) { return cm; };
 };
 
-constexpr uint32_t kMetresPerSecond = 5, kWalkedCmPerSecond = 120;
+constexpr uint32_t kWalkedCmPerSecond = 120;
 
 // The distance in cm the ride went by its second s, of the records up to it.
 uint32_t riddenBy(DistanceTold const& c, uint32_t s)
