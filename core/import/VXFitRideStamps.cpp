@@ -83,17 +83,22 @@ int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) c
         told.distance <= kDistanceMargin || _distances.size() != stamps.size())
         return -1;
     // The records' distance where it starts: the lowest of those it spans, which counts from its
-    // start whether the distance runs on from the session before or starts again.
+    // start whether the distance runs on from the session before or starts again, and of those
+    // thrown past its end from amid them (the ride's first records among them).
     // An end that records within the file's end go past (a lap before the activity's end, a
     // multisport file's distance starting again after it) tells nothing of the file's end.
-    int64_t lowest = -1;
+    size_t spanned = 0; // one past the last record within the span
     for (size_t i = 0; i < stamps.size(); ++i) {
         if (stamps[i] > told.end && stamps[i] <= _end)
             return -1;
-        if (stamps[i] >= told.start && stamps[i] <= told.end && _distances[i] != kFitUInt32Invalid &&
+        if (stamps[i] >= told.start && stamps[i] <= told.end)
+            spanned = i + 1;
+    }
+    int64_t lowest = -1;
+    for (size_t i = 0; i < spanned; ++i)
+        if (stamps[i] >= told.start && stamps[i] != kFitDateTimeInvalid && _distances[i] != kFitUInt32Invalid &&
             (lowest < 0 || _distances[i] < lowest))
             lowest = _distances[i];
-    }
     if (lowest < 0)
         return -1;
     // Sound files' records reach the distance their end tells, those thrown past it too; one that

@@ -1230,7 +1230,17 @@ void knowWhatItWrote(Draw& d)
         d.copy.right = {{std::move(without), d.damagedRecords.size(), "the ride without the stretch after its end"}};
         d.copy.what += "; the stretch after the end within the margin of its distance";
     }
+    // Where the stretch goes, a record it stamped to the end itself lies between the ride's last
+    // record and its end, where the ride's own last record may lie as well: the stamps can't tell.
+    bool stampedBetween = false;
+    if (w.stretchWithinTheMargin)
+        for (auto const& [i, by] : d.thrownBy)
+            if (int64_t const s = d.stamp(d.copy.bytes, i), copyEnd = ride.fileEnd(d.copy.bytes);
+                s != kNoStamp && s > latest && copyEnd != 0 && s <= copyEnd)
+                stampedBetween = true;
     std::vector<std::string> why;
+    if (stampedBetween)
+        why.push_back("a record stamped between the ride's last record and its end");
     if (!w.distance)
         why.push_back(d.noDistance || highest < 0 ? "no distance" : "a distance that does not grow");
     else if (!w.totalTrue)
