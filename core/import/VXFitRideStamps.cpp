@@ -83,8 +83,10 @@ int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) c
         told.distance <= kDistanceMargin || _distances.size() != stamps.size())
         return -1;
     // The records' distance where it starts: the lowest of those it spans, which counts from its
-    // start whether the distance runs on from the session before or starts again, and of those
-    // thrown past its end from amid them (the ride's first records among them).
+    // start whether the distance runs on from the session before or starts again, and, of a
+    // session, which holds the ride from its start, of those thrown past its end from before its
+    // last (the ride's first records among them). A lap may start mid-ride: the records before
+    // it are other laps'.
     // An end that records within the file's end go past (a lap before the activity's end, a
     // multisport file's distance starting again after it) tells nothing of the file's end.
     size_t spanned = 0; // one past the last record within the span
@@ -95,9 +97,10 @@ int64_t VXFitRideStamps::distanceAtTheEnd(std::vector<uint32_t> const& stamps) c
             spanned = i + 1;
     }
     int64_t lowest = -1;
+    bool const session = &told == &_session;
     for (size_t i = 0; i < spanned; ++i)
-        if (stamps[i] >= told.start && stamps[i] != kFitDateTimeInvalid && _distances[i] != kFitUInt32Invalid &&
-            (lowest < 0 || _distances[i] < lowest))
+        if (stamps[i] >= told.start && (session ? stamps[i] != kFitDateTimeInvalid : stamps[i] <= told.end) &&
+            _distances[i] != kFitUInt32Invalid && (lowest < 0 || _distances[i] < lowest))
             lowest = _distances[i];
     if (lowest < 0)
         return -1;
