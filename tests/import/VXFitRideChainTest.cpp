@@ -1555,6 +1555,42 @@ std::vector<uint8_t> endedAt(RealRide const& real, size_t at, uint32_t pause)
     return bytes;
 }
 
+// The damaged bytes read, with a sound and a failing checksum, as the expected bytes read with a
+// sound one: the same rows, dated alike by the import and the date probe. A failing checksum's
+// note is checked by `note`, given how many records that of the expected file tells of.
+template <typename Note>
+void expectReadsAs(std::vector<uint8_t> thrown, std::vector<uint8_t> expected, std::string const& path, Note const& note)
+{
+    seal(expected, false);
+    Imported kept;
+    importFIT(kept, expected, path);
+    ASSERT_TRUE(kept.ok) << kept.error;
+    Dates const wanted = datesOf(kept, expected, path);
+    std::vector<uint8_t> failing = expected;
+    seal(failing, true);
+    Imported keptFailing;
+    importFIT(keptFailing, failing, path);
+    size_t const toldOfTheFile = countInNote(keptFailing.workout.importNote());
+    ASSERT_NE(toldOfTheFile, SIZE_MAX) << keptFailing.workout.importNote();
+    for (bool checksumFails : {false, true}) {
+        SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
+        seal(thrown, checksumFails);
+        Imported read;
+        importFIT(read, thrown, path);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(difference(read, kept), "");
+        EXPECT_EQ(rowsWithValues(read), rowsWithValues(kept));
+        if (checksumFails)
+            note(read.workout.importNote(), toldOfTheFile);
+        else
+            EXPECT_EQ(read.workout.importNote(), kept.workout.importNote());
+        Dates const got = datesOf(read, thrown, path);
+        expectSameDates(got, wanted);
+        EXPECT_TRUE(got.probed == got.loaded)
+            << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
+    }
+}
+
 // Each real ride of 600 records or more whose file told its end at the ride's half: the records
 // after it moved on by 2 minutes, a stop, and the last record stamped 30 s below the end as the
 // file closed. The second half, ridden on from the end, is the ride's: it keeps every record but
@@ -1578,37 +1614,11 @@ TEST_F(FitRideChain, ARealRideRiddenOnPastAnEndToldAtItsHalfKeepsAllButTheRecord
         std::vector<uint8_t> thrown = endedAt(real, half, kPause), expected = thrown;
         ride.setStamp(thrown, last, end - kBelow);
         ride.setStamp(expected, last, kNoStamp);
-        seal(expected, false);
-        Imported kept;
-        importFIT(kept, expected, ride.path);
-        ASSERT_TRUE(kept.ok) << real.name << kept.error;
-        Dates const wanted = datesOf(kept, expected, ride.path);
-        std::vector<uint8_t> failing = expected;
-        seal(failing, true);
-        Imported keptFailing;
-        importFIT(keptFailing, failing, ride.path);
-        size_t const toldOfTheFile = countInNote(keptFailing.workout.importNote());
-        for (bool checksumFails : {false, true}) {
-            SCOPED_TRACE(real.name + ": its end put at timed record " + std::to_string(half) + " of " +
-                         std::to_string(real.timed.size()) +
-                         (checksumFails ? ", checksum failing" : ", checksum sound"));
-            seal(thrown, checksumFails);
-            Imported read;
-            importFIT(read, thrown, ride.path);
-            ASSERT_TRUE(read.ok) << read.error;
-            EXPECT_EQ(difference(read, kept), "");
-            EXPECT_EQ(rowsWithValues(read), rowsWithValues(kept));
-            if (checksumFails) {
-                ASSERT_NE(toldOfTheFile, SIZE_MAX) << keptFailing.workout.importNote();
-                EXPECT_EQ(read.workout.importNote(), checksumNote(toldOfTheFile + 1));
-            } else {
-                EXPECT_EQ(read.workout.importNote(), kept.workout.importNote());
-            }
-            Dates const got = datesOf(read, thrown, ride.path);
-            expectSameDates(got, wanted);
-            EXPECT_TRUE(got.probed == got.loaded)
-                << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
-        }
+        SCOPED_TRACE(real.name + ": its end put at timed record " + std::to_string(half) + " of " +
+                     std::to_string(real.timed.size()));
+        expectReadsAs(thrown, expected, ride.path, [](std::string const& note, size_t toldOfTheFile) {
+            EXPECT_EQ(note, checksumNote(toldOfTheFile + 1));
+        });
     }
     EXPECT_GE(checked, 5u);
 }
@@ -1636,37 +1646,12 @@ TEST_F(FitRideChain, ARealRideRiddenOnPastAnEndToldAtItsHalfLosesOnlyARunThrownI
     }
     ride.setStamp(thrown, real.timed.back(), end - 30);
     ride.setStamp(expected, real.timed.back(), kNoStamp);
-    seal(expected, false);
-    Imported kept;
-    importFIT(kept, expected, ride.path);
-    ASSERT_TRUE(kept.ok) << kept.error;
-    Dates const wanted = datesOf(kept, expected, ride.path);
-    std::vector<uint8_t> failing = expected;
-    seal(failing, true);
-    Imported keptFailing;
-    importFIT(keptFailing, failing, ride.path);
-    size_t const toldOfTheFile = countInNote(keptFailing.workout.importNote());
-    ASSERT_NE(toldOfTheFile, SIZE_MAX) << keptFailing.workout.importNote();
-    for (bool checksumFails : {false, true}) {
-        SCOPED_TRACE(checksumFails ? "checksum failing" : "checksum sound");
-        seal(thrown, checksumFails);
-        Imported read;
-        importFIT(read, thrown, ride.path);
-        ASSERT_TRUE(read.ok) << read.error;
-        EXPECT_EQ(difference(read, kept), "");
-        EXPECT_EQ(rowsWithValues(read), rowsWithValues(kept));
-        if (checksumFails) {
-            size_t const told = countInNote(read.workout.importNote());
-            EXPECT_NE(told, SIZE_MAX) << read.workout.importNote();
-            EXPECT_LE(told, toldOfTheFile + run + 1) << read.workout.importNote();
-        } else {
-            EXPECT_EQ(read.workout.importNote(), kept.workout.importNote());
-        }
-        Dates const got = datesOf(read, thrown, ride.path);
-        expectSameDates(got, wanted);
-        EXPECT_TRUE(got.probed == got.loaded)
-            << "probed " << got.probed.displayISO() << ", loaded " << got.loaded.displayISO();
-    }
+    // The note tells no more than the run and the last record besides what it tells of the file.
+    expectReadsAs(thrown, expected, ride.path, [&](std::string const& note, size_t toldOfTheFile) {
+        size_t const told = countInNote(note);
+        EXPECT_NE(told, SIZE_MAX) << note;
+        EXPECT_LE(told, toldOfTheFile + run + 1) << note;
+    });
 }
 
 // A ride whose session's start is stamped 0 (its end, its laps, its activity and every record
