@@ -238,10 +238,8 @@ size_t dropMisreadTail(std::vector<VXRecordsAndEvents>& entries)
     return dropped;
 }
 
-// Leaves out the record stamps that are none of the ride's: beyond the file's own span, and, in a
-// file whose checksum failed, those no device could record, then those off the longest chain that
-// never goes back. Returns how many a failed checksum's note tells.
-size_t leaveOutStampsOffTheRide(VXRawFitData& store)
+// The span the file's sessions, laps and activity tell.
+VXFitRideStamps spanOf(VXRawFitData const& store)
 {
     VXFitRideStamps span;
     for (FIT_SESSION_MESG const& session : store.sessions)
@@ -250,6 +248,15 @@ size_t leaveOutStampsOffTheRide(VXRawFitData& store)
         if (entry.mesgNum == FIT_MESG_NUM_LAP)
             span.lap(entry.lap);
     span.activity(store.activity.timestamp);
+    return span;
+}
+
+// Leaves out the record stamps that are none of the ride's: beyond the file's own span, and, in a
+// file whose checksum failed, those no device could record, then those off the longest chain that
+// never goes back. Returns how many a failed checksum's note tells.
+size_t leaveOutStampsOffTheRide(VXRawFitData& store)
+{
+    VXFitRideStamps span = spanOf(store);
     std::vector<uint32_t> stamps, distances;
     // The distances too: a distance no device could record tells nothing once left out.
     auto const take = [&] {
@@ -333,28 +340,6 @@ void datedStamps(VXRawFitData& store, uint32_t offset)
     moveStamps(store, [offset](uint32_t& stamp) { stamp = fitDatedStamp(stamp, offset); });
 }
 
-// The latest end the file tells: its sessions' stamps and their starts with their elapsed times,
-// its laps' and its activity's stamps; kFitDateTimeInvalid where it tells none.
-uint32_t latestToldEnd(VXRawFitData const& store)
-{
-    uint64_t end = 0;
-    auto const take = [&end](uint64_t stamp) {
-        if (stamp < kFitDateTimeInvalid)
-            end = std::max(end, stamp);
-    };
-    for (FIT_SESSION_MESG const& session : store.sessions) {
-        take(session.timestamp);
-        if (uint32_t const start = fitSessionStart(session);
-            start != kFitDateTimeInvalid && session.total_elapsed_time != kFitUInt32Invalid)
-            take(uint64_t(start) + (uint64_t(session.total_elapsed_time) + 999u) / 1000u);
-    }
-    for (VXLengthsAndLaps const& entry : store.lengthsAndLaps)
-        if (entry.mesgNum == FIT_MESG_NUM_LAP)
-            take(entry.lap.timestamp);
-    take(store.activity.timestamp);
-    return end > 0 ? uint32_t(end) : kFitDateTimeInvalid;
-}
-
 // A workout's time holds no more than 2^31 - 1 ms from its start: a record stamped further past it
 // would be a row without a time. Of the stamps as dates, so that a device's clock counts from the
 // date it was:
@@ -368,7 +353,7 @@ size_t keepWithinAWorkoutsTime(VXRawFitData& store)
 {
     constexpr int64_t kLongestWorkout = 2147483;
     std::vector<VXRecordsAndEvents>& entries = store.recordsAndEvents;
-    uint32_t const end = latestToldEnd(store);
+    uint32_t const end = spanOf(store).end();
     // Each jump taken out: the stamp before it, the one after, and all taken out up to it.
     struct Jump {
         uint32_t from, to;

@@ -53,6 +53,8 @@ public:
     // The records' distances in cm, in the order of the stamps leaveOutBeyondSpan is given,
     // kFitUInt32Invalid where a record tells none; without them the stamps alone tell.
     void distances(std::vector<uint32_t> distances);
+    // The latest end the file tells; kFitDateTimeInvalid where it tells none.
+    uint32_t end() const { return _end; }
     // A record's distance as the rule reads it: none where its speed and distance are compressed.
     static uint32_t recordDistance(FIT_RECORD_MESG const& record);
 
